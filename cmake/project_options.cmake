@@ -1,0 +1,19 @@
+# Warnings are errors for our own code only; third-party headers come in as system includes.
+function(qv_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+endfunction()
+
+# Collects a folder's sources so that new files need no edit of the build script.
+function(qv_glob_sources out dir)
+  file(GLOB_RECURSE _files CONFIGURE_DEPENDS "${dir}/*.cpp")
+  set(${out} ${_files} PARENT_SCOPE)
+endfunction()
+
+# One GoogleTest executable per library, registered case by case with CTest.
+function(qv_add_test_suite name dir)
+  qv_glob_sources(_srcs ${dir})
+  add_executable(${name} ${_srcs})
+  qv_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60)
+endfunction()

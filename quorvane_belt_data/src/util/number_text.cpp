@@ -1,0 +1,216 @@
+#include "util/number_text.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <vector>
+
+namespace quorvane {
+namespace {
+
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// The double's exact decimal expansion (glibc prints exact digits), as "int.frac" without sign.
+std::string exactDigits(double magnitude) {
+  // A double has at most 1074 significant fractional digits.
+  constexpr int kFrac = 1100;
+  std::vector<char> buf(400 + kFrac);
+  int n = std::snprintf(buf.data(), buf.size(), "%.*f", kFrac, magnitude);
+  return std::string(buf.data(), static_cast<std::size_t>(n));
+}
+
+}  // namespace
+
+std::string formatDouble(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  if (value == 0) return std::signbit(value) ? "-0.0" : "0.0";
+
+  std::array<char, 64> buf{};
+  auto res = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value),
+                           std::chars_format::scientific);
+  std::string sci(buf.data(), res.ptr);
+  // sci is "d[.ddd]e[+-]xx": split into significant digits and decimal exponent.
+  auto ePos = sci.find('e');
+  std::string digits;
+  for (std::size_t i = 0; i < ePos; ++i)
+    if (sci[i] != '.') digits.push_back(sci[i]);
+  int exp10 = std::stoi(sci.substr(ePos + 1));
+  int k = static_cast<int>(digits.size());
+  int n = exp10 + 1;  // position of the decimal point relative to the digits
+
+  std::string out = value < 0 ? "-" : "";
+  if (k <= n && n <= 21) {
+    out += digits + std::string(static_cast<std::size_t>(n - k), '0') + ".0";
+  } else if (0 < n && n <= 21) {
+    out += digits.substr(0, static_cast<std::size_t>(n)) + "." +
+           digits.substr(static_cast<std::size_t>(n));
+  } else if (-6 < n && n <= 0) {
+    out += "0." + std::string(static_cast<std::size_t>(-n), '0') + digits;
+  } else {
+    out += digits.substr(0, 1);
+    if (k > 1) out += "." + digits.substr(1);
+    int e = n - 1;
+    out += e < 0 ? "e-" : "e+";
+    out += std::to_string(std::abs(e));
+  }
+  return out;
+}
+
+std::string formatFixed(double value, int decimals) {
+  if (decimals < 0 || decimals > 20) throw std::invalid_argument("decimals out of range 0..20");
+  if (!std::isfinite(value) || std::fabs(value) >= 1e21) return formatDouble(value);
+
+  std::string exact = exactDigits(std::fabs(value));
+  auto point = exact.find('.');
+  std::string intPart = exact.substr(0, point);
+  std::string frac = exact.substr(point + 1);
+  std::string kept = intPart + frac.substr(0, static_cast<std::size_t>(decimals));
+  // Digits beyond the kept ones decide; an exact half ("5000...") rounds up in magnitude.
+  bool roundUp = frac[static_cast<std::size_t>(decimals)] >= '5';
+  if (roundUp) {
+    int i = static_cast<int>(kept.size()) - 1;
+    while (i >= 0) {
+      if (kept[static_cast<std::size_t>(i)] == '9') {
+        kept[static_cast<std::size_t>(i)] = '0';
+        --i;
+      } else {
+        ++kept[static_cast<std::size_t>(i)];
+        break;
+      }
+    }
+    if (i < 0) kept.insert(kept.begin(), '1');
+  }
+  std::size_t intLen = kept.size() - static_cast<std::size_t>(decimals);
+  std::string out = kept.substr(0, intLen);
+  if (decimals > 0) out += "." + kept.substr(intLen);
+  // Any negative value keeps its sign, negative zero included ("-0.00").
+  if (std::signbit(value)) out.insert(out.begin(), '-');
+  return out;
+}
+
+double roundHalfAway(double value) {
+  return std::round(value);
+}
+
+std::int64_t roundToInt(double value) {
+  return truncToInt(std::round(value));
+}
+
+std::int64_t truncToInt(double value) {
+  if (!std::isfinite(value)) {
+    throw NonFiniteValueError("cannot convert " + formatDouble(value) + " to a whole number");
+  }
+  double t = std::trunc(value);
+  // 2^63 is exactly representable; anything at or beyond it does not fit.
+  if (t >= 9223372036854775808.0 || t < -9223372036854775808.0) {
+    throw NonFiniteValueError("value " + formatDouble(value) + " is out of the integer range");
+  }
+  return static_cast<std::int64_t>(t);
+}
+
+std::optional<double> tryParseDouble(std::string_view text) {
+  std::string_view s = trim(text);
+  if (s.empty()) return std::nullopt;
+  bool negative = false;
+  std::string_view body = s;
+  if (body.front() == '+' || body.front() == '-') {
+    negative = body.front() == '-';
+    body.remove_prefix(1);
+  }
+  if (body == "NaN") return std::numeric_limits<double>::quiet_NaN();
+  if (body == "Infinity") {
+    return negative ? -std::numeric_limits<double>::infinity()
+                    : std::numeric_limits<double>::infinity();
+  }
+  // Grammar: digits* [. digits*] [(e|E) [+-] digits+], with at least one mantissa digit.
+  std::size_t i = 0;
+  std::size_t mantissaDigits = 0;
+  while (i < body.size() && body[i] >= '0' && body[i] <= '9') ++i, ++mantissaDigits;
+  if (i < body.size() && body[i] == '.') {
+    ++i;
+    while (i < body.size() && body[i] >= '0' && body[i] <= '9') ++i, ++mantissaDigits;
+  }
+  if (mantissaDigits == 0) return std::nullopt;
+  if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
+    ++i;
+    if (i < body.size() && (body[i] == '+' || body[i] == '-')) ++i;
+    std::size_t expDigits = 0;
+    while (i < body.size() && body[i] >= '0' && body[i] <= '9') ++i, ++expDigits;
+    if (expDigits == 0) return std::nullopt;
+  }
+  if (i != body.size()) return std::nullopt;
+
+  double result = 0;
+  // from_chars does not take a leading '+'; the sign is applied afterwards.
+  auto res = std::from_chars(body.data(), body.data() + body.size(), result);
+  if (res.ec == std::errc::result_out_of_range) {
+    // Overflow reads as infinity and underflow as zero, as a decimal reader does.
+    bool tiny = false;
+    auto ePos = body.find_first_of("eE");
+    if (ePos != std::string_view::npos && body.find('-', ePos) != std::string_view::npos)
+      tiny = true;
+    result = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+  } else if (res.ec != std::errc() || res.ptr != body.data() + body.size()) {
+    return std::nullopt;
+  }
+  return negative ? -result : result;
+}
+
+double parseLenient(std::string_view text) {
+  return tryParseDouble(text).value_or(0.0);
+}
+
+double parseLenient(const std::optional<std::string>& text) {
+  return text ? parseLenient(std::string_view(*text)) : 0.0;
+}
+
+double parseStrict(std::string_view text) {
+  auto v = tryParseDouble(text);
+  if (!v) throw NumberFormatError("Invalid double: \"" + std::string(text) + "\"");
+  return *v;
+}
+
+std::optional<std::int64_t> tryParseWhole(std::string_view text) {
+  std::string_view s = trim(text);
+  bool negative = false;
+  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+    negative = s.front() == '-';
+    s.remove_prefix(1);
+  }
+  int base = 10;
+  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    base = 16;
+    s.remove_prefix(2);
+  }
+  if (s.empty()) return std::nullopt;
+  std::uint64_t magnitude = 0;
+  auto res = std::from_chars(s.data(), s.data() + s.size(), magnitude, base);
+  if (res.ec != std::errc() || res.ptr != s.data() + s.size()) return std::nullopt;
+  constexpr std::uint64_t kMaxPos = static_cast<std::uint64_t>(INT64_MAX);
+  if (negative) {
+    if (magnitude > kMaxPos + 1) return std::nullopt;
+    if (magnitude == kMaxPos + 1) return INT64_MIN;
+    return -static_cast<std::int64_t>(magnitude);
+  }
+  if (magnitude > kMaxPos) return std::nullopt;
+  return static_cast<std::int64_t>(magnitude);
+}
+
+std::int64_t parseWhole(std::string_view text) {
+  auto v = tryParseWhole(text);
+  if (!v) throw NumberFormatError("Invalid number: \"" + std::string(text) + "\"");
+  return *v;
+}
+
+}  // namespace quorvane
