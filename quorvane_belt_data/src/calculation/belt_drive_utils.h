@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quorvane {
+
+// Where the nearest entries below and above a target stand in one list of dimensions.
+struct FilterResult1 {
+  int lowIndex = -1;   // last entry equal to the low value
+  int highIndex = -1;  // last entry equal to the high value
+  int lowCount = 0;
+  int highCount = 0;
+
+  bool operator==(const FilterResult1&) const = default;
+};
+
+// The same search over the dimensions a driver and a driven list share (r = driver, n = driven,
+// l = low, h = high, trailing n = count).
+struct FilterResult {
+  int rl = -1;
+  int rh = -1;
+  int nl = -1;
+  int nh = -1;
+  int rln = -1;
+  int rhn = -1;
+  int nln = -1;
+  int nhn = -1;
+
+  bool operator==(const FilterResult&) const = default;
+  std::string toString() const;
+};
+
+// Last matching column of a recommended pulley row and how many columns match.
+struct PulleyIndexResult {
+  int index = -1;
+  int count = 0;
+
+  bool operator==(const PulleyIndexResult&) const = default;
+};
+
+namespace BeltDriveUtils {
+
+// Nearest value at or below `target` (low) and at or above it (high); a value equal to the
+// target is high only. Throws std::invalid_argument for an empty list.
+FilterResult1 filterNearestDimensionIndices(const std::vector<double>& values, double target);
+
+// filterNearestDimensionIndices over the values both lists share, with positions in each list;
+// every field is -1 when the lists share nothing.
+FilterResult filterBeltDimensions(const std::vector<double>& driver,
+                                  const std::vector<double>& driven, double target);
+
+}  // namespace BeltDriveUtils
+}  // namespace quorvane
