@@ -1,6 +1,7 @@
 #include "calculation/belt_drive_utils.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace quorvane {
@@ -50,6 +51,49 @@ void locate(const std::vector<double>& values, double wanted, int& index, int& c
 }
 
 }  // namespace
+
+bool isFriction(const BeltDriveType& type) {
+  const int code = type.code;
+  return code == 1 || (code >= 100 && code <= 132) || (code >= 148 && code <= 154);
+}
+
+Point fltToPoint(double x, double y) {
+  return Point{x, y};
+}
+
+Point addVectors(const std::vector<Point>& points) {
+  Point sum{0, 0};
+  for (const Point& p : points) {
+    sum.x += p.x;
+    sum.y += p.y;
+  }
+  return sum;
+}
+
+Point subVectors(const std::vector<Point>& points) {
+  if (points.empty()) throw std::invalid_argument("No element");
+  Point result = points.front();
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    result.x -= points[i].x;
+    result.y -= points[i].y;
+  }
+  return result;
+}
+
+Point normalize(const Point& p) {
+  const double length = std::sqrt(p.x * p.x + p.y * p.y);
+  if (length == 0) return p;
+  return Point{p.x / length, p.y / length};
+}
+
+double getOverallWidth(const std::vector<PulleyXY>& pulleys) {
+  double widest = 0;
+  for (const PulleyXY& pulley : pulleys) {
+    const double width = pulley.isStandard && pulley.dWidth != 0 ? pulley.dWidth : pulley.thickness;
+    widest = std::max(widest, width);
+  }
+  return widest;
+}
 
 FilterResult1 filterNearestDimensionIndices(const std::vector<double>& values, double target) {
   if (values.empty()) throw std::invalid_argument("No element");

@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "models/belt_drive_type.h"
+#include "models/point.h"
+#include "models/pulley_xy.h"
+
 namespace quorvane {
 
 // Where the nearest entries below and above a target stand in one list of dimensions.
@@ -40,6 +44,20 @@ struct PulleyIndexResult {
 };
 
 namespace BeltDriveUtils {
+
+// V and ribbed belts: codes 100-132 and 148-154, and the fallback stDravikA (code 1).
+bool isFriction(const BeltDriveType& type);
+
+Point fltToPoint(double x, double y);
+// Component-wise sum; (0, 0) for no points.
+Point addVectors(const std::vector<Point>& points);
+// The first point minus all the others; throws std::invalid_argument for no points.
+Point subVectors(const std::vector<Point>& points);
+// Unit vector in the same direction; a zero vector comes back as it is.
+Point normalize(const Point& p);
+
+// Widest pulley: the catalogue face width of a standard pulley that has one, else the thickness.
+double getOverallWidth(const std::vector<PulleyXY>& pulleys);
 
 // Nearest value at or below `target` (low) and at or above it (high); a value equal to the
 // target is high only. Throws std::invalid_argument for an empty list.

@@ -10,10 +10,10 @@ namespace quorvane {
 
 // One group of sections as offered in belt selection.
 struct BeltType {
-  std::optional<BeltCategory> category;  // absent for synchronous groups
+  std::optional<BeltCategory> category{};  // absent for synchronous groups
   BeltDesignType designType;
-  std::vector<BeltDriveType> beltDriveTypes;  // display order
-  bool isDiscontinued = false;                // not offered for new drives
+  std::vector<BeltDriveType> beltDriveTypes{};  // display order
+  bool isDiscontinued = false;                  // not offered for new drives
 };
 
 }  // namespace quorvane

@@ -10,8 +10,8 @@ namespace quorvane {
 struct BeltTypeNameAppendix {
   BeltDriveType beltDriveType;
   double width = -1;  // mm; -1 means any width
-  std::string appendix;
-  std::string name;
+  std::string appendix{};
+  std::string name{};
 };
 
 }  // namespace quorvane

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "models/drive_enums.h"
+#include "models/point.h"
+
+namespace quorvane {
+
+class BaseBeltData;
+class BeltDriveType;
+struct BeltDriveXY;
+
+// The drive's belt: its geometry results (written by validation) and the engines' results.
+// Built with designated initializers; fields left out take the defaults below.
+struct Belt {
+  bool isCollision = false;       // some pulley, span or arc collides; length is then 0
+  bool isStandardLength = false;  // length is a stock length of the section
+  int adjustableIndex = 1;        // the pulley that moves when the length is set
+  TBeltType beltType = TBeltType::btStandard;
+  double length = 0;  // pitch or datum length, mm
+  double width = 0;   // mm (synchronous), or the chosen width or groove value
+  double speed = 0;   // m/s
+  double beltCount = 0;
+  double designPower = 0;  // kW
+  double ratedPower = 0;   // kW
+  double theoreticalWidth = 0;
+  double upperLimit = 0;  // take-up travel of the adjustable pulley, mm
+  double lowerLimit = 0;  // installation travel of the adjustable pulley, mm
+  double takeUpAllowance = 0;
+  double slackOffAllowance = 0;
+  double cost = 0;
+  std::string catalogueName{};
+  double adjustAngle = 0;  // direction that lengthens the belt, degrees in [0, 360)
+  double noise = 0;        // dB(A)
+  double installationTension = 0;
+  double maxInstallationTension = 0;
+
+  struct Changes {
+    std::optional<double> upperLimit{};
+    std::optional<double> lowerLimit{};
+  };
+
+  // Copy with new travel limits; cost and catalogue name go back to their defaults.
+  Belt copyWith(const Changes& changes) const;
+  Belt copyWith() const { return copyWith(Changes{}); }
+
+  // Receives the travel pair (forward, backward), mm.
+  using TravelReceiver = std::function<void(double forward, double backward)>;
+
+  // Brings every geometry field of the drive up to date; call it on the drive's own belt.
+  void validate(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data);
+  // Recomputes the belt fields from the current geometry.
+  void changed(const BeltDriveType& type, BeltDriveXY& drive, const BaseBeltData& data);
+
+  // Moves the adjustable pulley along adjustAngle until the belt has the target length within
+  // 0.01 mm; false (pulley back at start) when the target cannot be reached.
+  bool moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,
+                      Point start, double forwardTravel, double backwardTravel, double target);
+  // Collision-free travel of the adjustable pulley from where it stands (existing drives).
+  void bracket(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,
+               const TravelReceiver& receiver, double forwardTravel, double backwardTravel);
+  // Travel limits from the positions of the other pulleys; the travels given are ignored.
+  void restrain(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,
+                const TravelReceiver& receiver, double forwardTravel, double backwardTravel);
+};
+
+}  // namespace quorvane

@@ -1,0 +1,98 @@
+#include "calculation/v_belt_part_numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "util/number_text.h"
+
+namespace quorvane {
+namespace {
+
+using T = BeltDriveType;
+
+struct PartNumberCase {
+  const BeltDriveType& type;
+  double beltCount;
+  double length;
+  bool isStandardLength;
+  const char* catalogueName;
+  const char* expected;
+};
+
+void expectPartNumbers(std::initializer_list<PartNumberCase> cases) {
+  for (const PartNumberCase& c : cases) {
+    const Belt belt{
+        .isStandardLength = c.isStandardLength, .length = c.length, .beltCount = c.beltCount};
+    EXPECT_EQ(BeltDriveUtils::getBeltPartNumber(belt, c.catalogueName, c.type), c.expected)
+        << c.type.name() << ", " << c.beltCount << " x " << c.length << " mm"
+        << (c.isStandardLength ? " (stock)" : "");
+  }
+}
+
+TEST(GetBeltPartNumberTest, WedgeWritesTenthsOfAnInch) {
+  expectPartNumbers({
+      {T::stNaWedge5V, 2, 2540, false, "", "2 - 5V1000"},
+      {T::stNaWedge5V, 2, 2540, true, "5V1000", "2 - 5V1000"},
+      {T::stNaWedge3VX, 1, 1000, false, "", "1 - 3VX394"},
+      {T::stNaWedgeQzt5V, 1, 1270, false, "", "1 - 5VT500"},
+      {T::stNaWedgeQzt8V, 4, 9999, true, "8VT3550", "4 - 8VT3550"},
+  });
+}
+
+TEST(GetBeltPartNumberTest, BandedUsesTheAlternativeNameAndASlash) {
+  expectPartNumbers({
+      {T::stNaKaldren5V, 3, 2540, false, "", "3/5V1000"},
+      {T::stNaKaldren8VF, 3, 2540, false, "", "3/8VF1000"},
+      {T::stNaKaldren3VX, 2, 1270, true, "3VX500", "2/3VX500"},
+      {T::stNaKaldrenB, 3, 1270, false, "", "3/B48"},
+      {T::stNaKaldrenD, 3, 2540, false, "", "3/D97"},
+      {T::stNaKaldrenCX, 2, 2540, true, "CX97", "2/CX97"},
+  });
+}
+
+TEST(GetBeltPartNumberTest, ClassicalWritesInchesLessTheSectionOffset) {
+  expectPartNumbers({
+      {T::stNaClassicalB, 1, 1270, false, "", "1 - B48"},
+      {T::stNaClassicalA, 1, 1270, false, "", "1 - A49"},
+      {T::stNaClassicalAX, 1, 1270, false, "", "1 - AX49"},
+      {T::stNaClassicalBX, 2, 1270, false, "", "2 - BX48"},
+      {T::stNaClassicalC, 1, 2540, false, "", "1 - C97"},
+      {T::stNaClassicalCX, 1, 2540, false, "", "1 - CX97"},
+      {T::stNaClassicalD, 1, 2540, false, "", "1 - D97"},
+      {T::stNaClassicalB, 1, 1270, true, "B48", "1 - B48"},
+      {T::stNaClassicalZ, 2, 1000, true, "Z38", "2 - Z38"},
+      {T::stNaClassicalZ, 2, 1000, false, "", ""},
+  });
+}
+
+TEST(GetBeltPartNumberTest, MetricWritesMillimetresWithBlanks) {
+  expectPartNumbers({
+      {T::stNaOlvendSPA, 2, 1250, false, "", "2 SPA 1250"},
+      {T::stNaOlvendXPC, 1, 2000.4, false, "", "1 XPC 2000"},
+      {T::stNaOlvendSPB, 2, 1250, true, "SPB1250", "2 - SPB1250"},
+  });
+}
+
+TEST(GetBeltPartNumberTest, SectionsWithoutDesignation) {
+  expectPartNumbers({
+      {T::stNaWedgeZ, 1, 1000, false, "", ""},
+      {T::stNaWedgeZ, 1, 1000, true, "Z1000", ""},
+      {T::stNaOstrelPK, 1, 1000, true, "PK1000", ""},
+      {T::stNaTalvyn8M, 1, 1000, false, "", ""},
+      {T::stDravikA, 1, 1000, false, "", ""},
+  });
+}
+
+TEST(GetBeltPartNumberTest, BeltCountRoundsHalfAwayFromZero) {
+  expectPartNumbers({
+      {T::stNaWedge5V, 2.5, 2540, false, "", "3 - 5V1000"},
+      {T::stNaWedge5V, 2.49, 2540, false, "", "2 - 5V1000"},
+      {T::stNaKaldren5V, 1.5, 2540, true, "5V1000", "2/5V1000"},
+  });
+  const Belt belt{.length = 2540, .beltCount = std::numeric_limits<double>::quiet_NaN()};
+  EXPECT_THROW(BeltDriveUtils::getBeltPartNumber(belt, "", T::stNaWedge5V), NonFiniteValueError);
+}
+
+}  // namespace
+}  // namespace quorvane
