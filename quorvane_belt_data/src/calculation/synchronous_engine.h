@@ -79,11 +79,11 @@ class SynchronousEngine {
                            int driverRow, int drivenRow, double margin, const BeltDriveType& type,
                            bool strict);
 
-  void _processDrive(PulleyXY& pulley, const SyncBeltData& beltData, BeltDriveXY& drive, int column,
-                     int row, const BeltDriveType& type);
+  virtual void _processDrive(PulleyXY& pulley, const SyncBeltData& beltData, BeltDriveXY& drive,
+                             int column, int row, const BeltDriveType& type);
   void validateShaftSize(BeltDriveXY& drive, int pulleyIndex,
                          const std::function<void()>& onOutOfRange);
-  void _setDefaultDriveValues(PulleyXY& pulley, BeltDriveXY& drive);
+  virtual void _setDefaultDriveValues(PulleyXY& pulley, BeltDriveXY& drive);
 
   // Completes the candidate and appends its row (a line may gate the save).
   virtual void saveResult(ResultTask& task, BeltDriveXY& drive, const BeltDriveType& type);
@@ -119,6 +119,26 @@ class SynchronousEngine {
                           double width) const = 0;
   virtual std::shared_ptr<const ShaftData> shaftData() const;
 
+  // Extension points of the lines that check bushings and finished bores; the defaults keep
+  // the first-shape behaviour.
+  // Shaft test of a standard pulley just filled from entry `column` of row `row`.
+  virtual void checkShaft(BeltDriveXY& drive, int pulleyIndex, int row, int column,
+                          const BeltDriveType& type, const std::function<void()>& onOutOfRange);
+  // Strict runs test each catalogue pulley's bushing torque (G-factor x speed against power).
+  virtual bool checksBushings() const { return false; }
+  // A catalogue pulley entry the line never uses; `manualPass` selects how a given shaft size is
+  // recognised.
+  virtual bool excludedEntry(const PulleyXY& /*pulley*/, bool /*manualPass*/) const {
+    return false;
+  }
+  // Slack-off allowance of the first pass's minimum centre distance.
+  virtual double firstPassSlackOff(const std::optional<CentreDistanceAllowance>& allowance) const;
+  // Result row: the "Silver!" line, and whether the row reports and tracks the flange flags.
+  virtual bool silverWarning(const BeltDriveType& /*type*/, double /*width*/) const {
+    return false;
+  }
+  virtual bool tracksFlanges() const { return true; }
+
  private:
   struct RunContext;
   void evaluateCandidate(RunContext& run, int r, int n);
@@ -130,7 +150,7 @@ class SynchronousEngine {
   // Pulley step of the high- and low-side passes; false when the candidate is to be dropped.
   bool pulleyStep(BeltDriveXY& drive, int index, const SyncBeltData& beltData, int column, int row,
                   const BeltDriveType& type, const std::function<void()>& onOutOfRange,
-                  const bool& handled);
+                  const bool& handled, bool strict);
   std::vector<double> standardWidths(const SyncBeltData& beltData, const BeltDriveType& type) const;
 };
 
