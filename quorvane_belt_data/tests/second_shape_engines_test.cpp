@@ -452,5 +452,100 @@ TEST_F(SecondShapeEngines, FirstPassSlackOffColumnPerLine) {
   }
 }
 
+// Drive of two pulleys of `teeth` and twice as many teeth on an 8 or 14 mm pitch, 1750 rpm driver.
+BeltDriveXY ratingDrive(double pitch, int teeth, double length) {
+  const double d1 = teeth * pitch / SyncEngineMath::kPi;
+  BeltDriveXY drive = passDrive(d1, 2 * d1, length, 1750, 10);
+  drive.pulleys[1].speed = 875;
+  drive.belt.speed = 1750 * d1 / 19098.6;
+  drive.pulleys[0].arc->angle = 170;
+  drive.pulleys[1].arc->angle = 190;
+  return drive;
+}
+
+TEST_F(SecondShapeEngines, RatingsOverTheSampleSections) {
+  struct Case {
+    SynchronousEngine* engine;
+    const BeltDriveType* type;
+    std::shared_ptr<const SyncBeltData> (BeltDataProvider::*data)() const;
+    double pitch, referenceWidth;
+    double low, high;  // plausible rating of the reference width at 1750 rpm, 30 teeth, kW
+  };
+  const Case cases[] = {
+      {&Brenzo::instance(), &BeltDriveType::stNaBrenzo8XVP, &BeltDataProvider::getBrenzoData, 8, 12,
+       3, 12},
+      {&Brenzo::instance(), &BeltDriveType::stNaBrenzo14XVP, &BeltDataProvider::getBrenzoData, 14,
+       20, 12, 45},
+      {&Lumeth::instance(), &BeltDriveType::stNaLumethC8M, &BeltDataProvider::getLumethData, 8, 12,
+       3, 12},
+      {&Lumeth::instance(), &BeltDriveType::stNaLumethC14M, &BeltDataProvider::getLumethData, 14,
+       20, 12, 45},
+      {&Quessar::instance(), &BeltDriveType::stNaQuessar8M, &BeltDataProvider::getQuessarData, 8,
+       16, 3, 12},
+      {&Quessar::instance(), &BeltDriveType::stNaQuessar14M, &BeltDataProvider::getQuessarData, 14,
+       35, 12, 45},
+  };
+  for (const Case& c : cases) {
+    const auto data = (BeltDataProvider::instance().*c.data)();
+    // The reference width rates the corrected rating; the theoretical width is its inverse.
+    BeltDriveXY drive = ratingDrive(c.pitch, 30, 2000);
+    drive.belt.width = c.referenceWidth;
+    c.engine->powerRatingCalculation(drive, *c.type);
+    const double rating = drive.belt.ratedPower;
+    EXPECT_GT(rating, c.low) << c.type->shortName;
+    EXPECT_LT(rating, c.high) << c.type->shortName;
+    drive.belt.designPower = rating;
+    ASSERT_TRUE(c.engine->theoreticalCalculation(drive, drive.belt, *data, *c.type));
+    EXPECT_EQ(drive.belt.theoreticalWidth, c.referenceWidth) << c.type->shortName;
+    for (int teeth : {22, 30, 48, 90}) {
+      BeltDriveXY other = ratingDrive(c.pitch, teeth, 1200);
+      other.belt.designPower = 7.5;
+      ASSERT_TRUE(c.engine->theoreticalCalculation(other, other.belt, *data, *c.type));
+      other.belt.width = other.belt.theoreticalWidth;
+      c.engine->powerRatingCalculation(other, *c.type);
+      EXPECT_NEAR(other.belt.ratedPower, 7.5, 1e-9) << c.type->shortName << " " << teeth;
+    }
+    // A type of another line is not rated.
+    BeltDriveXY foreign = ratingDrive(c.pitch, 30, 2000);
+    foreign.belt.ratedPower = -5;
+    foreign.belt.theoreticalWidth = -5;
+    c.engine->powerRatingCalculation(foreign, BeltDriveType::stNaTalvyn8M);
+    EXPECT_EQ(foreign.belt.ratedPower, -5);
+    EXPECT_FALSE(c.engine->theoreticalCalculation(foreign, foreign.belt, *data,
+                                                  BeltDriveType::stNaTalvyn8M));
+    EXPECT_EQ(foreign.belt.theoreticalWidth, -5);
+  }
+}
+
+TEST_F(SecondShapeEngines, BrenzoCentrifugalPullAboveTheRatingFailsTheWidth) {
+  const auto data = BeltDataProvider::instance().getBrenzoData();
+  BeltDriveXY drive = ratingDrive(8, 30, 2000);
+  drive.belt.speed = 400;  // centrifugal tension far above the permissible pull
+  drive.belt.width = 12;
+  drive.belt.designPower = 5;
+  drive.belt.theoreticalWidth = 3;
+  EXPECT_FALSE(Brenzo::instance().theoreticalCalculation(drive, drive.belt, *data,
+                                                         BeltDriveType::stNaBrenzo8XVP));
+  EXPECT_EQ(drive.belt.theoreticalWidth, 3);
+  Brenzo::instance().powerRatingCalculation(drive, BeltDriveType::stNaBrenzo8XVP);
+  EXPECT_LT(drive.belt.ratedPower, 0);
+}
+
+TEST_F(SecondShapeEngines, RatingCatalogueGaps) {
+  // No rating row: every constant reads 0 and no width can be computed; a coefficient list
+  // without entries is a catalogue error.
+  SyncBeltData noRow = *BeltDataProvider::instance().getLumethData();
+  noRow.powerRatingConstants.clear();
+  BeltDriveXY drive = ratingDrive(8, 30, 2000);
+  drive.belt.designPower = 5;
+  EXPECT_FALSE(Lumeth::instance().theoreticalCalculation(drive, drive.belt, noRow,
+                                                         BeltDriveType::stNaLumethC8M));
+  SyncBeltData emptyList = *BeltDataProvider::instance().getQuessarData();
+  emptyList.powerRatingConstants.at(0).d.clear();
+  EXPECT_THROW(Quessar::instance().theoreticalCalculation(drive, drive.belt, emptyList,
+                                                          BeltDriveType::stNaQuessar8M),
+               CatalogueLookupError);
+}
+
 }  // namespace
 }  // namespace quorvane
