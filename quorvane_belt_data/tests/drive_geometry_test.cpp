@@ -212,6 +212,13 @@ TEST_F(DriveGeometry, ChangedReportsAFailureAndKeepsTheFieldsSetBeforeIt) {
   EXPECT_EQ(drive.belt.adjustAngle, 42);
 }
 
+TEST_F(DriveGeometry, NonFiniteGeometryFailsClearly) {
+  // A NaN diameter leaves every tangent point NaN; rounding the tensioner angle reports it.
+  BeltDriveXY drive = makeDrive(200, {0, 0}, 200, {800, 0}, kSync);
+  drive.pulleys[1].diameter = std::nan("");
+  EXPECT_THROW(drive.belt.validate(drive, kSync, catalogues.sync), NonFiniteValueError);
+}
+
 TEST_F(DriveGeometry, ValidationOfACloneIsSeenThroughTheSource) {
   BeltDriveXY drive = makeDrive(200, {0, 0}, 200, {800, 0}, kSync);
   BeltDriveXY copy = drive.clone();
