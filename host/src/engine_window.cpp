@@ -27,6 +27,8 @@ bool EngineWindow::onCreated() {
 
 void EngineWindow::onDestroyed() {
   if (viewController) {
+    // The field is cleared first: destroying the view sends messages to this window, and
+    // they must not reach a controller that is half gone.
     std::unique_ptr<vantro::ViewController> controller = std::move(viewController);
     controller.reset();
   }

@@ -53,6 +53,12 @@ bool Engine::run(QWidget* rootWidget) {
 }
 
 void Engine::runEntry() {
+  // The module is only ever started with a root widget to fill.
+  if (!_root) {
+    std::cerr << "vantro: the application's root widget is gone; its entry is not called"
+              << std::endl;
+    return;
+  }
   try {
     _entry(_context.get());
   } catch (const std::exception& error) {
