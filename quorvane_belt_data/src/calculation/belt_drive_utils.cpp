@@ -1,0 +1,241 @@
+#include "calculation/belt_drive_utils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "calculation/data/brenzo_data.h"
+#include "calculation/data/catalogue_lookup.h"
+#include "calculation/data/dravik_data.h"
+#include "calculation/data/lumeth_data.h"
+#include "calculation/data/morvath_data.h"
+#include "calculation/data/ostrel_data.h"
+#include "calculation/data/quessar_data.h"
+#include "calculation/data/talvyn_data.h"
+#include "calculation/data/zentor_data.h"
+#include "models/base_belt_data.h"
+#include "util/number_text.h"
+
+namespace quorvane {
+
+std::string FilterResult::toString() const {
+  return "FilterResult(rl: " + std::to_string(rl) + ", rh: " + std::to_string(rh) +
+         ", nl: " + std::to_string(nl) + ", nh: " + std::to_string(nh) +
+         ", rln: " + std::to_string(rln) + ", rhn: " + std::to_string(rhn) +
+         ", nln: " + std::to_string(nln) + ", nhn: " + std::to_string(nhn) + ")";
+}
+
+namespace BeltDriveUtils {
+
+namespace {
+
+struct LowHigh {
+  double low;
+  double high;
+};
+
+// -1 stands for "none": real dimensions are never negative.
+LowHigh findLowHigh(const std::vector<double>& values, double target) {
+  const auto [minIt, maxIt] = std::minmax_element(values.begin(), values.end());
+  const double min = *minIt;
+  const double max = *maxIt;
+  if (target < min) return {-1, min};
+  if (target > max) return {max, -1};
+  double low = min;
+  double high = max;
+  for (double v : values) {
+    if (v > low && v <= target) low = v;
+    if (v < high && v >= target) high = v;
+  }
+  if (low == high) low = -1;
+  return {low, high};
+}
+
+void locate(const std::vector<double>& values, double wanted, int& index, int& count) {
+  index = -1;
+  count = 0;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (values[i] == wanted) {
+      index = static_cast<int>(i);
+      ++count;
+    }
+  }
+}
+
+}  // namespace
+
+bool isFriction(const BeltDriveType& type) {
+  const int code = type.code;
+  return code == 1 || (code >= 100 && code <= 132) || (code >= 148 && code <= 154);
+}
+
+Point fltToPoint(double x, double y) {
+  return Point{x, y};
+}
+
+Point addVectors(const std::vector<Point>& points) {
+  Point sum{0, 0};
+  for (const Point& p : points) {
+    sum.x += p.x;
+    sum.y += p.y;
+  }
+  return sum;
+}
+
+Point subVectors(const std::vector<Point>& points) {
+  if (points.empty()) throw std::invalid_argument("No element");
+  Point result = points.front();
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    result.x -= points[i].x;
+    result.y -= points[i].y;
+  }
+  return result;
+}
+
+Point normalize(const Point& p) {
+  const double length = std::sqrt(p.x * p.x + p.y * p.y);
+  if (length == 0) return p;
+  return Point{p.x / length, p.y / length};
+}
+
+double getOverallWidth(const std::vector<PulleyXY>& pulleys) {
+  double widest = 0;
+  for (const PulleyXY& pulley : pulleys) {
+    const double width = pulley.isStandard && pulley.dWidth != 0 ? pulley.dWidth : pulley.thickness;
+    widest = std::max(widest, width);
+  }
+  return widest;
+}
+
+PulleyIndexResult getPulleyIndex(const std::vector<BeltDriveType>& belts, const BeltDriveType& type,
+                                 int row, const BaseBeltData& catalogue, double value) {
+  if (!CatalogueLookup::contains(belts, type)) return {};
+  std::vector<const RecommendedPulleyDiameter*> sectionRows;
+  for (const auto& r : CatalogueLookup::rowsOf(catalogue.recommendedPulleyDiameters)) {
+    if (CatalogueLookup::inSection(r, type)) sectionRows.push_back(&r);
+  }
+  if (sectionRows.empty()) return {};
+  if (row < 0 || static_cast<std::size_t>(row) >= sectionRows.size()) {
+    throw std::out_of_range("Row " + std::to_string(row) + " is outside the " +
+                            std::to_string(sectionRows.size()) + " recommended rows of section " +
+                            type.shortName);
+  }
+  const RecommendedPulleyDiameter& selected = *sectionRows[static_cast<std::size_t>(row)];
+  const auto& entries = isFriction(type) ? selected.numberOfGrooves : selected.beltWidth;
+  PulleyIndexResult result;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (parseLenient(entries[i]) == value) {
+      result.index = static_cast<int>(i);
+      ++result.count;
+    }
+  }
+  return result;
+}
+
+namespace {
+
+enum class LineOf { none, dravik, ostrel, zentor, talvyn, morvath, quessar, brenzo, lumeth };
+
+LineOf lineOf(const BeltDriveType& type) {
+  const int c = type.code;
+  if ((c >= 100 && c <= 132) || (c >= 148 && c <= 150)) return LineOf::dravik;
+  if (c >= 151 && c <= 154) return LineOf::ostrel;
+  if (c >= 133 && c <= 137) return LineOf::zentor;
+  if (c >= 138 && c <= 141) return LineOf::talvyn;
+  if (c >= 142 && c <= 143) return LineOf::morvath;
+  if (c >= 144 && c <= 145) return LineOf::quessar;
+  if (c >= 146 && c <= 147) return LineOf::brenzo;
+  if (c >= 155 && c <= 156) return LineOf::lumeth;
+  return LineOf::none;
+}
+
+// Calls f with a value of the synchronous line class of the type, or returns `otherwise`.
+template <typename R, typename F>
+R withSynchronousLine(const BeltDriveType& type, R otherwise, F&& f) {
+  switch (lineOf(type)) {
+    case LineOf::zentor:
+      return f(ZentorData{});
+    case LineOf::talvyn:
+      return f(TalvynData{});
+    case LineOf::morvath:
+      return f(MorvathData{});
+    case LineOf::quessar:
+      return f(QuessarData{});
+    case LineOf::brenzo:
+      return f(BrenzoData{});
+    case LineOf::lumeth:
+      return f(LumethData{});
+    default:
+      return otherwise;
+  }
+}
+
+}  // namespace
+
+bool isStandardLength(const BeltDriveType& type, const BaseBeltData& catalogue, double length) {
+  switch (lineOf(type)) {
+    case LineOf::dravik:
+      return DravikData::isStandardLength(type, catalogue, length);
+    case LineOf::ostrel:
+      return OstrelData::isStandardLength(type, catalogue, length);
+    default:
+      return withSynchronousLine(type, false, [&](auto line) {
+        return decltype(line)::isStandardLength(type, catalogue, length);
+      });
+  }
+}
+
+bool isStandardDiameter(const BeltDriveType& type, const BaseBeltData& catalogue, double diameter) {
+  switch (lineOf(type)) {
+    case LineOf::dravik:
+      return DravikData::isStandardDiameter(type, catalogue, diameter);
+    case LineOf::ostrel:
+      return OstrelData::isStandardDiameter(type, catalogue, diameter);
+    default:
+      return withSynchronousLine(type, false, [&](auto line) {
+        return decltype(line)::isStandardDiameter(type, catalogue,
+                                                  diameterToNT(type, catalogue, diameter));
+      });
+  }
+}
+
+int diameterToNT(const BeltDriveType& type, const BaseBeltData& catalogue, double pitchDiameter) {
+  return withSynchronousLine(type, 0, [&](auto line) {
+    return decltype(line)::diameterToNt(type, catalogue, pitchDiameter);
+  });
+}
+
+double ntToDiameter(const BeltDriveType& type, const BaseBeltData& catalogue, double teeth) {
+  return withSynchronousLine(
+      type, 0.0, [&](auto line) { return decltype(line)::ntToDiameter(type, catalogue, teeth); });
+}
+
+FilterResult1 filterNearestDimensionIndices(const std::vector<double>& values, double target) {
+  if (values.empty()) throw std::invalid_argument("No element");
+  const LowHigh lh = findLowHigh(values, target);
+  FilterResult1 result;
+  locate(values, lh.low, result.lowIndex, result.lowCount);
+  locate(values, lh.high, result.highIndex, result.highCount);
+  return result;
+}
+
+FilterResult filterBeltDimensions(const std::vector<double>& driver,
+                                  const std::vector<double>& driven, double target) {
+  std::vector<double> common;
+  for (double r : driver) {
+    for (double n : driven) {
+      if (r == n) common.push_back(r);
+    }
+  }
+  FilterResult result;
+  if (common.empty()) return result;
+  const LowHigh lh = findLowHigh(common, target);
+  locate(driver, lh.low, result.rl, result.rln);
+  locate(driver, lh.high, result.rh, result.rhn);
+  locate(driven, lh.low, result.nl, result.nln);
+  locate(driven, lh.high, result.nh, result.nhn);
+  return result;
+}
+
+}  // namespace BeltDriveUtils
+}  // namespace quorvane

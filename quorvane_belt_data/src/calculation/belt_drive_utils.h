@@ -1,0 +1,88 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "models/belt_drive_type.h"
+#include "models/point.h"
+#include "models/pulley_xy.h"
+
+namespace quorvane {
+
+class BaseBeltData;
+
+// Where the nearest entries below and above a target stand in one list of dimensions.
+struct FilterResult1 {
+  int lowIndex = -1;   // last entry equal to the low value
+  int highIndex = -1;  // last entry equal to the high value
+  int lowCount = 0;
+  int highCount = 0;
+
+  bool operator==(const FilterResult1&) const = default;
+};
+
+// The same search over the dimensions a driver and a driven list share (r = driver, n = driven,
+// l = low, h = high, trailing n = count).
+struct FilterResult {
+  int rl = -1;
+  int rh = -1;
+  int nl = -1;
+  int nh = -1;
+  int rln = -1;
+  int rhn = -1;
+  int nln = -1;
+  int nhn = -1;
+
+  bool operator==(const FilterResult&) const = default;
+  std::string toString() const;
+};
+
+// Last matching column of a recommended pulley row and how many columns match.
+struct PulleyIndexResult {
+  int index = -1;
+  int count = 0;
+
+  bool operator==(const PulleyIndexResult&) const = default;
+};
+
+namespace BeltDriveUtils {
+
+// V and ribbed belts: codes 100-132 and 148-154, and the fallback stDravikA (code 1).
+bool isFriction(const BeltDriveType& type);
+
+Point fltToPoint(double x, double y);
+// Component-wise sum; (0, 0) for no points.
+Point addVectors(const std::vector<Point>& points);
+// The first point minus all the others; throws std::invalid_argument for no points.
+Point subVectors(const std::vector<Point>& points);
+// Unit vector in the same direction; a zero vector comes back as it is.
+Point normalize(const Point& p);
+
+// Widest pulley: the catalogue face width of a standard pulley that has one, else the thickness.
+double getOverallWidth(const std::vector<PulleyXY>& pulleys);
+
+// Last column of the section's recommended row at `row` whose width (friction types: groove count)
+// equals `value` exactly, and how many do; (-1, 0) for a type outside `belts` or a section without
+// rows. Throws std::out_of_range for a row position outside the section.
+PulleyIndexResult getPulleyIndex(const std::vector<BeltDriveType>& belts, const BeltDriveType& type,
+                                 int row, const BaseBeltData& catalogue, double value);
+
+// Dispatch to the line class of the type's code; false or 0 for codes of no line (stDravikA).
+bool isStandardLength(const BeltDriveType& type, const BaseBeltData& catalogue, double length);
+// Synchronous types compare whole tooth counts, friction types diameters within 0.1 mm.
+bool isStandardDiameter(const BeltDriveType& type, const BaseBeltData& catalogue, double diameter);
+// Tooth count and pitch diameter of synchronous types; 0 for every other type.
+int diameterToNT(const BeltDriveType& type, const BaseBeltData& catalogue, double pitchDiameter);
+double ntToDiameter(const BeltDriveType& type, const BaseBeltData& catalogue, double teeth);
+
+// Nearest value at or below `target` (low) and at or above it (high); a value equal to the
+// target is high only. Throws std::invalid_argument for an empty list.
+FilterResult1 filterNearestDimensionIndices(const std::vector<double>& values, double target);
+
+// filterNearestDimensionIndices over the values both lists share, with positions in each list;
+// every field is -1 when the lists share nothing.
+FilterResult filterBeltDimensions(const std::vector<double>& driver,
+                                  const std::vector<double>& driven, double target);
+
+}  // namespace BeltDriveUtils
+}  // namespace quorvane

@@ -1,0 +1,142 @@
+#include "calculation/belt_drive_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace quorvane {
+namespace {
+
+PulleyXY makePulley(bool isStandard, double dWidth, double thickness) {
+  PulleyXY pulley({.isStandard = isStandard,
+                   .diameter = 100,
+                   .origin = std::make_shared<Point>(),
+                   .serviceFactor = std::make_shared<Point>(),
+                   .power = 1,
+                   .speed = 1000,
+                   .minSpeed = 0,
+                   .maxSpeed = 0,
+                   .thickness = thickness,
+                   .span = std::make_shared<SpanXY>(),
+                   .arc = std::make_shared<ArcXY>(),
+                   .tensioner = std::make_shared<TensionerXY>(),
+                   .dWidth = dWidth});
+  return pulley;
+}
+
+TEST(BeltDriveUtils, IsFrictionByCode) {
+  for (const BeltDriveType& type : BeltDriveType::values()) {
+    const int c = type.code;
+    const bool expected = c == 1 || (c >= 100 && c <= 132) || (c >= 148 && c <= 154);
+    EXPECT_EQ(BeltDriveUtils::isFriction(type), expected) << type.toString();
+  }
+  EXPECT_TRUE(BeltDriveUtils::isFriction(BeltDriveType::stDravikA));
+  EXPECT_TRUE(BeltDriveUtils::isFriction(BeltDriveType::stNaWedgeQzt3V));
+  EXPECT_TRUE(BeltDriveUtils::isFriction(BeltDriveType::stNaOstrelPM));
+  EXPECT_FALSE(BeltDriveUtils::isFriction(BeltDriveType::stNaZentorXL));
+  EXPECT_FALSE(BeltDriveUtils::isFriction(BeltDriveType::stNaLumethC14M));
+}
+
+TEST(BeltDriveUtils, VectorArithmetic) {
+  const Point sum = BeltDriveUtils::addVectors({{1, 2}, {3, -5}, {0.5, 0.25}});
+  EXPECT_DOUBLE_EQ(sum.x, 4.5);
+  EXPECT_DOUBLE_EQ(sum.y, -2.75);
+  const Point none = BeltDriveUtils::addVectors({});
+  EXPECT_EQ(none.x, 0);
+  EXPECT_EQ(none.y, 0);
+  const Point diff = BeltDriveUtils::subVectors({{10, 10}, {3, 4}, {1, -1}});
+  EXPECT_DOUBLE_EQ(diff.x, 6);
+  EXPECT_DOUBLE_EQ(diff.y, 7);
+  const Point single = BeltDriveUtils::subVectors({{5, 5}});
+  EXPECT_EQ(single.x, 5);
+  EXPECT_EQ(single.y, 5);
+  EXPECT_THROW(BeltDriveUtils::subVectors({}), std::invalid_argument);
+
+  const Point unit = BeltDriveUtils::normalize({3, 4});
+  EXPECT_DOUBLE_EQ(unit.x, 0.6);
+  EXPECT_DOUBLE_EQ(unit.y, 0.8);
+  const Point zero = BeltDriveUtils::normalize({0, 0});
+  EXPECT_EQ(zero.x, 0);
+  EXPECT_EQ(zero.y, 0);
+  const Point p = BeltDriveUtils::fltToPoint(1.5, -2);
+  EXPECT_EQ(p.x, 1.5);
+  EXPECT_EQ(p.y, -2);
+}
+
+TEST(BeltDriveUtils, OverallWidthPrefersTheStandardFaceWidth) {
+  struct Case {
+    std::vector<PulleyXY> pulleys;
+    double expected;
+  };
+  const Case cases[] = {
+      // standard without face width uses its thickness; a non-standard one never its dWidth
+      {{makePulley(true, 0, 30), makePulley(false, 50, 20)}, 30},
+      {{makePulley(true, 45, 30), makePulley(false, 50, 20)}, 45},
+      {{makePulley(true, 25, 60)}, 25},
+      {{}, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BeltDriveUtils::getOverallWidth(c.pulleys), c.expected);
+  }
+}
+
+TEST(BeltDriveUtils, FilterNearestDimensionIndices) {
+  struct Case {
+    std::vector<double> values;
+    double target;
+    FilterResult1 expected;  // lowIndex, highIndex, lowCount, highCount
+  };
+  const std::vector<double> widths{10, 15, 15, 20};
+  const Case cases[] = {
+      {widths, 15, {-1, 2, 0, 2}},  // a listed value is high only
+      {widths, 12, {0, 2, 1, 2}},
+      {widths, 5, {-1, 0, 0, 1}},
+      {widths, 25, {3, -1, 1, 0}},
+      {widths, 10, {-1, 0, 0, 1}},
+      {widths, 20, {-1, 3, 0, 1}},
+      {widths, 17.5, {2, 3, 2, 1}},
+      {{20, 10, 20, 10}, 12, {3, 2, 2, 2}},  // unsorted lists: last position counts
+      {{8}, 8, {-1, 0, 0, 1}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BeltDriveUtils::filterNearestDimensionIndices(c.values, c.target), c.expected)
+        << "target " << c.target;
+  }
+}
+
+TEST(BeltDriveUtils, FilterNearestDimensionIndicesNeedsValues) {
+  EXPECT_THROW(BeltDriveUtils::filterNearestDimensionIndices({}, 1.0), std::invalid_argument);
+}
+
+TEST(BeltDriveUtils, FilterBeltDimensions) {
+  struct Case {
+    std::vector<double> driver;
+    std::vector<double> driven;
+    double target;
+    FilterResult expected;  // rl, rh, nl, nh, rln, rhn, nln, nhn
+  };
+  const FilterResult none{-1, -1, -1, -1, -1, -1, -1, -1};
+  const Case cases[] = {
+      {{10, 20, 30}, {20, 30, 40}, 25, {1, 2, 0, 1, 1, 1, 1, 1}},
+      {{10, 20, 30}, {40, 50}, 25, none},
+      {{10, 20, 30}, {}, 25, none},
+      {{10, 20, 30}, {20, 30, 40}, 20, {-1, 1, -1, 0, 0, 1, 0, 1}},
+      {{10, 20, 30}, {20, 30, 40}, 35, {2, -1, 1, -1, 1, 0, 1, 0}},
+      {{10, 20, 30}, {20, 30, 40}, 5, {-1, 1, -1, 0, 0, 1, 0, 1}},
+      // a value that only one list holds (10, 40) is never low or high
+      {{10, 20, 20, 30}, {30, 20, 40}, 25, {2, 3, 1, 0, 2, 1, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BeltDriveUtils::filterBeltDimensions(c.driver, c.driven, c.target), c.expected)
+        << BeltDriveUtils::filterBeltDimensions(c.driver, c.driven, c.target).toString();
+  }
+}
+
+TEST(BeltDriveUtils, FilterResultText) {
+  EXPECT_EQ((FilterResult{1, 2, 0, 1, 1, 1, 1, 1}.toString()),
+            "FilterResult(rl: 1, rh: 2, nl: 0, nh: 1, rln: 1, rhn: 1, nln: 1, nhn: 1)");
+}
+
+}  // namespace
+}  // namespace quorvane
