@@ -70,7 +70,7 @@ TEST_F(SecondShapeEngines, PulleyDetailsWithDrawingAndGFactor) {
   EXPECT_EQ(driver.fit, "1210");
   EXPECT_DOUBLE_EQ(driver.flangeDiameter, 89.2);
   EXPECT_EQ(driver.pulleyDrawing, "BZ-P30-8XVP-21.pdf");
-  EXPECT_DOUBLE_EQ(driver.gFactor, 0.0408);
+  EXPECT_DOUBLE_EQ(driver.gFactor, 0.0245);
   EXPECT_EQ(driver.dWidth, 28);
   EXPECT_GT(driver.weight, 0);
   EXPECT_GT(drive.belt.cost, 0);  // 1200 mm x 21 mm is a stock belt
@@ -151,8 +151,8 @@ TEST_F(SecondShapeEngines, ShortListColumnIsACatalogueError) {
   }
 }
 
-// Brenzo 8XVP: driver row 0 (22 teeth, bush 1008, G 0.0142), driven row 5 (30 teeth, bush 1210,
-// G 0.0408); width 21 sits at entry 1 of both rows.
+// Brenzo 8XVP: driver row 0 (22 teeth, bush 1008, G 0.0085), driven row 5 (30 teeth, bush 1210,
+// G 0.0245); width 21 sits at entry 1 of both rows.
 struct BushingCase {
   const char* name;
   double driverSpeed, drivenSpeed, power;
@@ -165,8 +165,8 @@ const BushingCase kBushingCases[] = {
     {"both carry it", 3000, 3000, 10, true, 1, 0, 0, 0},
     {"driver weak", 500, 500, 10, true, 0, 1, 0, 0},
     {"both weak", 500, 500, 30, true, 0, 1, 0, 1},
-    {"driven weak", 3000, 500, 25, true, 0, 0, 1, 0},
-    {"equal passes", 1000, 1000, 0.0142 * 1000, true, 1, 0, 0, 0},
+    {"driven weak", 3000, 500, 20, true, 0, 0, 1, 0},
+    {"equal passes", 1000, 1000, 0.0085 * 1000, true, 1, 0, 0, 0},
     {"not strict", 500, 500, 30, false, 1, 0, 0, 0},
 };
 

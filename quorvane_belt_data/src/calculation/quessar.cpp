@@ -221,10 +221,6 @@ bool Quessar::excludedEntry(const PulleyXY& pulley, bool manualPass) const {
   return MathUtils::convertFractionToDouble(pulley.shaftSize) != -1;
 }
 
-double Quessar::firstPassSlackOff(const std::optional<CentreDistanceAllowance>& allowance) const {
-  return allowance ? parseLenient(allowance->minSlackOff) : 0;
-}
-
 bool Quessar::silverWarning(const BeltDriveType& type, double width) const {
   return QuessarData::getShortName(type, width) == "S";
 }

@@ -56,9 +56,13 @@ class Quessar final : public SecondShapeEngine {
                   const BeltDriveType& type, const std::function<void()>& onOutOfRange) override;
   // A finished-bore sprocket is not used on a metric shaft of given size.
   bool excludedEntry(const PulleyXY& pulley, bool manualPass) const override;
-  double firstPassSlackOff(const std::optional<CentreDistanceAllowance>& allowance) const override;
   bool silverWarning(const BeltDriveType& type, double width) const override;
-  bool tracksFlanges() const override { return false; }
+  ShapeSettings shapeSettings() const override {
+    return {.flangeFromRow = false,
+            .usesFlanges = false,
+            .selectionChart = false,
+            .existingRowMustMatch = true};
+  }
 
  private:
   static std::unique_ptr<Quessar> _instance;

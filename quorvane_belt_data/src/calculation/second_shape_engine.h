@@ -24,6 +24,12 @@ class SecondShapeEngine : public SynchronousEngine {
  protected:
   bool checksBushings() const override { return true; }
   double speedUpMidStep() const override { return 0; }
+  ShapeSettings shapeSettings() const override {
+    return {.flangeFromRow = true,
+            .usesFlanges = true,
+            .selectionChart = true,
+            .existingRowMustMatch = true};
+  }
 
   // The recommended row at `row` of the section; a position outside the section is a fault of
   // the caller.

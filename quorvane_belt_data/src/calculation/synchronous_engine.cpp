@@ -144,8 +144,9 @@ void SynchronousEngine::initialMicroOptimization(const std::vector<double>& driv
   task.centerDistance = measured;
   const double requested = distance(*driver.origin, templateOrigin);
 
-  if (strict &&
-      measured < task.outsideDiameterSum / 2 + firstPassSlackOff(task.centreDistanceAllowance)) {
+  const int slackOffCase = shapeSettings().usesFlanges ? 2 : -1;
+  if (strict && measured < task.outsideDiameterSum / 2 +
+                               MorvathData::getMSOA(task.centreDistanceAllowance, slackOffCase)) {
     countRejection(minCenterDistanceCount);
     return;
   }
@@ -179,11 +180,6 @@ void SynchronousEngine::initialMicroOptimization(const std::vector<double>& driv
   task.bestWidth = belt.width;
   task.bestDeviation = deviation;
   task.bestLength = belt.length;
-}
-
-double SynchronousEngine::firstPassSlackOff(
-    const std::optional<CentreDistanceAllowance>& allowance) const {
-  return MorvathData::getMSOA(allowance, 2);
 }
 
 void SynchronousEngine::checkShaft(BeltDriveXY& drive, int pulleyIndex, int /*row*/, int /*column*/,
@@ -569,9 +565,10 @@ void SynchronousEngine::saveResult(ResultTask& task, BeltDriveXY& drive,
            !bothStandard,
        "The belt and sprocket may not be a stock item. Contact your sales representative for "
        "availability and lead time!");
-  warn(tracksFlanges() && flangedAtStart.has_value() && !flangedAtStart->item1 &&
-           !flangedAtStart->item2,
-       "Check if pulley has a flange.");
+  const bool usesFlanges = shapeSettings().usesFlanges;
+  warn(
+      usesFlanges && flangedAtStart.has_value() && !flangedAtStart->item1 && !flangedAtStart->item2,
+      "Check if pulley has a flange.");
   warn(!bothStandard, "Taper-lock bush fit not available!");
   warn(!belt.isStandardLength, "Special belt length. Check if available!");
   warn(task.teethInMesh < 6, "Warning a sprocket has less than 6 teeth in mesh!");
@@ -597,7 +594,7 @@ void SynchronousEngine::saveResult(ResultTask& task, BeltDriveXY& drive,
   const bool allPriced = driver.pCosts != 0 && driven.pCosts != 0 && belt.cost != 0;
   const std::string shortName = getShortName(type, belt.width);
 
-  if (tracksFlanges() && drive.solutionType != TSolutionType::stSpecific) {
+  if (usesFlanges && drive.solutionType != TSolutionType::stSpecific) {
     flangedAtStart = Tuple2<bool, bool>{driver.flanged, driven.flanged};
   }
 

@@ -131,13 +131,24 @@ class SynchronousEngine {
   virtual bool excludedEntry(const PulleyXY& /*pulley*/, bool /*manualPass*/) const {
     return false;
   }
-  // Slack-off allowance of the first pass's minimum centre distance.
-  virtual double firstPassSlackOff(const std::optional<CentreDistanceAllowance>& allowance) const;
   // Result row: the "Silver!" line, and whether the row reports and tracks the flange flags.
   virtual bool silverWarning(const BeltDriveType& /*type*/, double /*width*/) const {
     return false;
   }
-  virtual bool tracksFlanges() const { return true; }
+
+  // Switches of the search and the result row in which the lines differ.
+  struct ShapeSettings {
+    // A standard pulley takes its row's flange diameter, any other pulley none (not a number).
+    bool flangeFromRow = false;
+    // Flange flags, flanged outside diameters, flange-dependent slack-off allowances and the
+    // flange line of the row; without them the plain slack-off column applies.
+    bool usesFlanges = true;
+    // Strict runs test the section's selection chart.
+    bool selectionChart = true;
+    // An existing drive's standard pulley that matches no recommended row gives no candidate.
+    bool existingRowMustMatch = false;
+  };
+  virtual ShapeSettings shapeSettings() const { return {}; }
 
  private:
   struct RunContext;
