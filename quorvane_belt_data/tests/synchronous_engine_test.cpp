@@ -624,3 +624,31 @@ TEST(SynchronousEngineSearch, SpeedUpDriveAndSpeedWindow) {
 
 }  // namespace
 }  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+TEST(SynchronousEngineSearch, WidthFanOutAroundTheRequiredWidth) {
+  // Common widths of rows 0 {20, 30} and 1 {20, 30, 30}; design power 7.5 kW.
+  struct Case {
+    double ratingPerMm;  // required width 7.5 / rating
+    std::vector<double> widths;
+  };
+  const Case cases[] = {
+      {0.3, {20, 30, 30}},  // 25 mm: the low side first, then both columns of 30 mm
+      {0.01, {30, 30}},     // above every common width: the low side at the widest
+      {10, {20}},           // below every common width: the high side only
+      {0.25, {30, 30}},     // exactly 30 mm: a listed width is high only, no low side
+  };
+  for (const Case& c : cases) {
+    ExistingRun f;
+    f.engine.ratingPerMm = c.ratingPerMm;
+    f.run(false);
+    std::vector<double> widths;
+    for (const SolutionData& row : f.engine.results) widths.push_back(row.beltCountAndWidth.item2);
+    EXPECT_EQ(widths, c.widths) << c.ratingPerMm;
+  }
+}
+
+}  // namespace
+}  // namespace quorvane
