@@ -652,3 +652,39 @@ TEST(SynchronousEngineSearch, WidthFanOutAroundTheRequiredWidth) {
 
 }  // namespace
 }  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+TEST(SynchronousEngineResultRow, LineHooksForOtherSynchronousLines) {
+  PassFixture gated;
+  gated.engine.offers = false;
+  gated.drive.belt.ratedPower = 5;
+  gated.drive.belt.width = 30;
+  gated.engine.saveResult(gated.task, gated.drive, kType);
+  EXPECT_TRUE(gated.engine.results.empty());
+  EXPECT_EQ(gated.drive.belt.beltCount, 0);  // nothing was changed
+  EXPECT_EQ(gated.task.driver, nullptr);
+  EXPECT_EQ(totalRejectedCount, 0);
+
+  PassFixture line;
+  line.engine.extraLine = "Silver!";
+  line.engine.flanges = false;
+  line.engine.flangedAtStart = Tuple2<bool, bool>{false, false};
+  line.drive.pulleys[0].fit = "MPB";
+  line.drive.pulleys[0].flanged = true;
+  line.drive.belt.ratedPower = 5;
+  line.drive.belt.width = 30;
+  line.engine.saveResult(line.task, line.drive, kType);
+  const SolutionData& row = line.engine.results.at(0);
+  EXPECT_EQ(row.warnings.rfind(
+                "# MPB or SLB sprockets have to be bored for shaft or bushing!\nSilver!\nCheck "
+                "shaft lengths!\n",
+                0),
+            0u);
+  EXPECT_EQ(row.warnings.find("Check if pulley has a flange."), std::string::npos);
+  EXPECT_EQ(row.flangedPulleys, (Tuple2<bool, bool>{false, false}));
+}
+
+}  // namespace
+}  // namespace quorvane
