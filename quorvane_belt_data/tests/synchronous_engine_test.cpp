@@ -624,3 +624,67 @@ TEST(SynchronousEngineSearch, SpeedUpDriveAndSpeedWindow) {
 
 }  // namespace
 }  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+TEST(SynchronousEngineSearch, WidthFanOutAroundTheRequiredWidth) {
+  // Common widths of rows 0 {20, 30} and 1 {20, 30, 30}; design power 7.5 kW.
+  struct Case {
+    double ratingPerMm;  // required width 7.5 / rating
+    std::vector<double> widths;
+  };
+  const Case cases[] = {
+      {0.3, {20, 30, 30}},  // 25 mm: the low side first, then both columns of 30 mm
+      {0.01, {30, 30}},     // above every common width: the low side at the widest
+      {10, {20}},           // below every common width: the high side only
+      {0.25, {30, 30}},     // exactly 30 mm: a listed width is high only, no low side
+  };
+  for (const Case& c : cases) {
+    ExistingRun f;
+    f.engine.ratingPerMm = c.ratingPerMm;
+    f.run(false);
+    std::vector<double> widths;
+    for (const SolutionData& row : f.engine.results) widths.push_back(row.beltCountAndWidth.item2);
+    EXPECT_EQ(widths, c.widths) << c.ratingPerMm;
+  }
+}
+
+}  // namespace
+}  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+TEST(SynchronousEngineResultRow, LineHooksForOtherSynchronousLines) {
+  PassFixture gated;
+  gated.engine.offers = false;
+  gated.drive.belt.ratedPower = 5;
+  gated.drive.belt.width = 30;
+  gated.engine.saveResult(gated.task, gated.drive, kType);
+  EXPECT_TRUE(gated.engine.results.empty());
+  EXPECT_EQ(gated.drive.belt.beltCount, 0);  // nothing was changed
+  EXPECT_EQ(gated.task.driver, nullptr);
+  EXPECT_EQ(totalRejectedCount, 0);
+
+  PassFixture line;
+  line.engine.extraLine = "Silver!";
+  line.engine.flanges = false;
+  line.engine.flangedAtStart = Tuple2<bool, bool>{false, false};
+  line.drive.pulleys[0].fit = "MPB";
+  line.drive.pulleys[0].flanged = true;
+  line.drive.belt.ratedPower = 5;
+  line.drive.belt.width = 30;
+  line.engine.saveResult(line.task, line.drive, kType);
+  const SolutionData& row = line.engine.results.at(0);
+  EXPECT_EQ(row.warnings.rfind(
+                "# MPB or SLB sprockets have to be bored for shaft or bushing!\nSilver!\nCheck "
+                "shaft lengths!\n",
+                0),
+            0u);
+  EXPECT_EQ(row.warnings.find("Check if pulley has a flange."), std::string::npos);
+  EXPECT_EQ(row.flangedPulleys, (Tuple2<bool, bool>{false, false}));
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -221,17 +221,17 @@ bool Quessar::excludedEntry(const PulleyXY& pulley, bool manualPass) const {
   return MathUtils::convertFractionToDouble(pulley.shaftSize) != -1;
 }
 
-bool Quessar::silverWarning(const BeltDriveType& type, double width) const {
-  return QuessarData::getShortName(type, width) == "S";
+bool Quessar::offersRow(const BeltDriveType& type, const SyncBeltData& beltData,
+                        const Belt& belt) const {
+  return QuessarData::isStandardWidth(type, beltData, type.shortName, belt.length, belt.width);
 }
 
-void Quessar::saveResult(ResultTask& task, BeltDriveXY& drive, const BeltDriveType& type) {
-  const std::shared_ptr<const SyncBeltData> catalogue = lineData();
-  if (!QuessarData::isStandardWidth(type, *catalogue, type.shortName, drive.belt.length,
-                                    drive.belt.width)) {
-    return;
-  }
-  SynchronousEngine::saveResult(task, drive, type);
+std::string Quessar::lineWarning(const BeltDriveType& type, const Belt& belt) const {
+  return QuessarData::getShortName(type, belt.width) == "S" ? "Silver!" : "";
+}
+
+double Quessar::centreDistanceSlackOff(const std::optional<CentreDistanceAllowance>& row) const {
+  return row ? parseLenient(row->minSlackOff) : 0;
 }
 
 }  // namespace quorvane

@@ -31,8 +31,6 @@ class Quessar final : public SecondShapeEngine {
   void validateShaftSize(BeltDriveXY& drive, int pulleyIndex, int row, int entry,
                          const std::string& shortName, const std::function<void()>& onOutOfRange);
   using SynchronousEngine::validateShaftSize;
-  // Only stock combinations of length and width become rows.
-  void saveResult(ResultTask& task, BeltDriveXY& drive, const BeltDriveType& type) override;
 
  protected:
   std::shared_ptr<const SyncBeltData> lineData() const override;
@@ -56,7 +54,14 @@ class Quessar final : public SecondShapeEngine {
                   const BeltDriveType& type, const std::function<void()>& onOutOfRange) override;
   // A finished-bore sprocket is not used on a metric shaft of given size.
   bool excludedEntry(const PulleyXY& pulley, bool manualPass) const override;
-  bool silverWarning(const BeltDriveType& type, double width) const override;
+  // Only stock combinations of length and width become rows.
+  bool offersRow(const BeltDriveType& type, const SyncBeltData& beltData,
+                 const Belt& belt) const override;
+  // "Silver!" for the 48 mm 8M belt.
+  std::string lineWarning(const BeltDriveType& type, const Belt& belt) const override;
+  bool tracksFlanges() const override { return false; }
+  // The plain slack-off column, whatever the flanges.
+  double centreDistanceSlackOff(const std::optional<CentreDistanceAllowance>& row) const override;
   ShapeSettings shapeSettings() const override {
     return {.flangeFromRow = false,
             .usesFlanges = false,

@@ -77,6 +77,19 @@ void energyConsumptionCalculation(const BeltDriveType& type, BeltDriveXY& drive)
       drive.hoursPerWeek * drive.weeksPerYear * drive.energyCost * power / efficiency;
 }
 
+double SynchronousEngine::centreDistanceSlackOff(
+    const std::optional<CentreDistanceAllowance>& row) const {
+  return MorvathData::getMSOA(row, 2);  // the all-flanged column, whatever the flanges
+}
+
+bool SynchronousEngine::offersRow(const BeltDriveType&, const SyncBeltData&, const Belt&) const {
+  return true;
+}
+
+std::string SynchronousEngine::lineWarning(const BeltDriveType&, const Belt&) const {
+  return "";
+}
+
 std::shared_ptr<const ShaftData> SynchronousEngine::shaftData() const {
   return BeltDataProvider::instance().getShaftDataData();
 }
@@ -144,9 +157,8 @@ void SynchronousEngine::initialMicroOptimization(const std::vector<double>& driv
   task.centerDistance = measured;
   const double requested = distance(*driver.origin, templateOrigin);
 
-  const int slackOffCase = shapeSettings().usesFlanges ? 2 : -1;
   if (strict && measured < task.outsideDiameterSum / 2 +
-                               MorvathData::getMSOA(task.centreDistanceAllowance, slackOffCase)) {
+                               centreDistanceSlackOff(task.centreDistanceAllowance)) {
     countRejection(minCenterDistanceCount);
     return;
   }
@@ -514,6 +526,8 @@ void SynchronousEngine::saveResult(ResultTask& task, BeltDriveXY& drive,
   PulleyXY& driven = drive.pulleys.at(1);
   Belt& belt = drive.belt;
 
+  if (!offersRow(type, data, belt)) return;
+
   // Values the row rounds to whole numbers must be finite.
   if (!std::isfinite(belt.length) || !std::isfinite(belt.width) || !std::isfinite(driven.speed)) {
     countRejection(otherReasonsCount);
@@ -558,17 +572,16 @@ void SynchronousEngine::saveResult(ResultTask& task, BeltDriveXY& drive,
     return false;
   }({"MPB", "SLB"});
   warn(anyFit, "# MPB or SLB sprockets have to be bored for shaft or bushing!");
-  warn(silverWarning(type, belt.width), "Silver!");
+  if (const std::string line = lineWarning(type, belt); !line.empty()) warnings += line + "\n";
   warn(true, "Check shaft lengths!");
   warn(requiredServiceFactor - actual >= 0.01, "Under belting solution!");
   warn(belt.beltType == TBeltType::btOptimal || !belt.isStandardLength || belt.cost == 0 ||
            !bothStandard,
        "The belt and sprocket may not be a stock item. Contact your sales representative for "
        "availability and lead time!");
-  const bool usesFlanges = shapeSettings().usesFlanges;
-  warn(
-      usesFlanges && flangedAtStart.has_value() && !flangedAtStart->item1 && !flangedAtStart->item2,
-      "Check if pulley has a flange.");
+  warn(tracksFlanges() && flangedAtStart.has_value() && !flangedAtStart->item1 &&
+           !flangedAtStart->item2,
+       "Check if pulley has a flange.");
   warn(!bothStandard, "Taper-lock bush fit not available!");
   warn(!belt.isStandardLength, "Special belt length. Check if available!");
   warn(task.teethInMesh < 6, "Warning a sprocket has less than 6 teeth in mesh!");
@@ -594,7 +607,7 @@ void SynchronousEngine::saveResult(ResultTask& task, BeltDriveXY& drive,
   const bool allPriced = driver.pCosts != 0 && driven.pCosts != 0 && belt.cost != 0;
   const std::string shortName = getShortName(type, belt.width);
 
-  if (usesFlanges && drive.solutionType != TSolutionType::stSpecific) {
+  if (tracksFlanges() && drive.solutionType != TSolutionType::stSpecific) {
     flangedAtStart = Tuple2<bool, bool>{driver.flanged, driven.flanged};
   }
 
