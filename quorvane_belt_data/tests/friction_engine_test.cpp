@@ -219,3 +219,117 @@ TEST_F(FrictionEngineRun, CustomPulleysOfferTheRoundedCountByValue) {
 
 }  // namespace
 }  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+TEST_F(FrictionEngineRun, ReferenceDrivesPerLine) {
+  // A: 1450 -> 725 rpm, 4 kW, factor 1.3, 500 mm; PK: 2900 -> 725 rpm, 3 kW, 1.3, 400 mm.
+  Design a = newDesign(725, 4, 1.3, 500);
+  Dravik& dravik = Dravik::_instance();
+  dravik.calculateResults(BeltDriveType::stNaClassicalA, a.drive, a.task, a.drivenTemplate, true);
+  ASSERT_EQ(dravik.results.size(), 13u);
+  const SolutionData& v = dravik.results.front();
+  EXPECT_EQ(v.beltTypeName, "ardix V");
+  EXPECT_EQ(v.beltPartNumber, "5 - A51");
+  EXPECT_EQ(v.driveRDiameter, 80);
+  EXPECT_EQ(v.driveNDiameter, 160);
+  EXPECT_EQ(v.driveNSpeed, 725);
+  EXPECT_EQ(v.beltSpeed, 1195.6);
+  EXPECT_EQ(v.overallLength, 600.6);
+  EXPECT_EQ(v.centerDistance, 474);
+  EXPECT_EQ(v.bushing, "1008/1610");
+  EXPECT_NEAR(v.driveCost, 137.29, 1e-9);
+  EXPECT_NEAR(v.power.item2, 1.07317, 1e-5);
+  EXPECT_EQ(v.beltCountAndWidth, (Tuple2<double, double>{5, 13}));
+  EXPECT_EQ(v.centerDistanceAllowances, (Tuple2<double, double>{44, 48}));
+  EXPECT_NEAR(v.installationTension.item1, 206.145, 1e-3);
+  EXPECT_NEAR(v.tensionForce.item2, 10.2718, 1e-4);
+  EXPECT_EQ(v.sapNumbers.item3, "20100040");
+  EXPECT_EQ(v.warnings,
+            "Check shaft lengths!\nEnsure Driver and Driven bearings can handle hub load!\n"
+            "Drive must be properly aligned to give intended service life!\n");
+  EXPECT_EQ(dravik.results[1].beltPartNumber, "4 - A51");
+  EXPECT_NE(dravik.results[1].warnings.find("Under belting solution!"), std::string::npos);
+  EXPECT_EQ(Counters::now(), (Counters{0, 0, 1, 1, 9, 0, 0, 0, 11}));
+
+  resetRejectionCounters();
+  Design k = newDesign(725, 3, 1.3, 400, 2900);
+  Ostrel& ostrel = Ostrel::_instance();
+  ostrel.calculateResults(BeltDriveType::stNaOstrelPK, k.drive, k.task, k.drivenTemplate, true);
+  ASSERT_EQ(ostrel.results.size(), 13u);
+  const SolutionData& r = ostrel.results.front();
+  EXPECT_EQ(r.beltPartNumber, "480 K 10");
+  EXPECT_EQ(r.driveRDiameter, 45);
+  EXPECT_EQ(r.driveNDiameter, 190);
+  EXPECT_EQ(r.driveNSpeed, 721);
+  EXPECT_EQ(r.beltSpeed, 1434.7);
+  EXPECT_EQ(r.centerDistance, 418.7);
+  EXPECT_EQ(r.bushing, "MPB/2517");
+  EXPECT_NEAR(r.power.item2, 0.390756, 1e-6);
+  EXPECT_NEAR(r.tensionDeflection, 6.44398, 1e-5);
+  EXPECT_NEAR(r.tensionForce.item1, 42.4396, 1e-4);
+  EXPECT_EQ(r.sapNumbers.item3, "20304890");
+  EXPECT_EQ(Counters::now(), (Counters{0, 0, 0, 6, 16, 0, 0, 0, 22}));
+}
+
+TEST_F(FrictionEngineRun, ExistingDriveKeepsItsOwnBelt) {
+  Design d = newDesign(725, 4, 1.3, 520);
+  BeltDriveXY& drive = d.drive;
+  drive.solutionType = TSolutionType::stSpecific;
+  // An existing drive's standard pulleys are looked up by their own diameters.
+  for (auto [i, diameter] : {std::pair{0, 100.0}, std::pair{1, 200.0}}) {
+    PulleyXY& pulley = drive.pulleys[static_cast<std::size_t>(i)];
+    pulley.diameter = pulley.minDiameter = pulley.maxDiameter = diameter;
+  }
+  drive.pulleys[1].speed = 725;
+  drive.belt.upperLimit = 65;
+  drive.belt.lowerLimit = 65;
+  const auto data = BeltDataProvider::instance().getDravikData();
+  drive.belt.validate(drive, BeltDriveType::stNaClassicalA, *data);
+  const double length = drive.belt.length;
+  ASSERT_GT(length, 0);
+  Dravik& engine = Dravik::_instance();
+  engine.calculateResults(BeltDriveType::stNaClassicalA, drive, d.task, d.drivenTemplate, false);
+  ASSERT_FALSE(engine.results.empty());
+  for (const SolutionData& row : engine.results) {
+    EXPECT_EQ(row.driveRDiameter, 100);
+    EXPECT_EQ(row.driveNDiameter, 200);
+    EXPECT_EQ(row.centerDistance, 520);
+    EXPECT_NE(row.warnings.find("Special belt length. Check if available!"), std::string::npos);
+    EXPECT_EQ(row.beltPartNumber.substr(1, 4), " - A");
+  }
+  EXPECT_NEAR(drive.belt.length, length, 1e-9);
+}
+
+TEST_F(FrictionEngineRun, MissingSpeedLimitsRejectEveryPair) {
+  struct Case {
+    bool dropSectionLimit, dropOverallLimit, strict;
+    int maxSpeed, other;
+  };
+  // Two pairs lie in the speed window: 100 mm on 125 and on 125.6 mm.
+  const Case cases[] = {{true, false, true, 2, 0},
+                        {true, false, false, 0, 0},
+                        {false, true, false, 0, 2},
+                        {false, true, true, 0, 2}};
+  for (const Case& c : cases) {
+    resetRejectionCounters();
+    auto data = std::make_shared<VBeltData>(*friction_testing::fixtureCatalogue());
+    if (c.dropSectionLimit) data->maximumBeltSpeed.clear();
+    if (c.dropOverallLimit) data->overallBeltSpeed.clear();
+    FixtureEngine<Dravik> engine;
+    engine.catalogueOverride = data;
+    Design d = newDesign(1160, 4, 1.0, 420);
+    d.drive.pulleys[0].minDiameter = 100;
+    d.drive.pulleys[0].maxDiameter = 100;
+    engine.calculateResults(BeltDriveType::stNaClassicalA, d.drive, d.task, d.drivenTemplate,
+                            c.strict);
+    SCOPED_TRACE(testing::Message() << c.dropSectionLimit << c.dropOverallLimit << c.strict);
+    EXPECT_EQ(maxBeltSpeedCount, c.maxSpeed);
+    EXPECT_EQ(otherReasonsCount, c.other);
+    EXPECT_EQ(engine.results.empty(), c.maxSpeed + c.other > 0);
+  }
+}
+
+}  // namespace
+}  // namespace quorvane
