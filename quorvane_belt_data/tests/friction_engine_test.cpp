@@ -331,5 +331,74 @@ TEST_F(FrictionEngineRun, MissingSpeedLimitsRejectEveryPair) {
   }
 }
 
+// Records the counts the search hands to the given-count pass instead of running it.
+struct RecordingDravik : FixtureEngine<Dravik> {
+  std::vector<std::pair<int, int>> calls;
+  void microOptimization02(int lowCount, int highCount, ResultTask&, BeltDriveXY&, const VBeltData&,
+                           int, int, const BeltDriveType&, bool) override {
+    calls.emplace_back(lowCount, highCount);
+  }
+};
+
+TEST_F(FrictionEngineRun, WidthModeChoosesTheGivenCounts) {
+  // An existing 80 on 100 mm drive of the fixture; the power is set so that the required
+  // number of belts is `required`.
+  auto existing = [](double power) {
+    Design d = newDesign(1160, power, 1.0, 420);
+    d.drive.solutionType = TSolutionType::stSpecific;
+    for (auto [i, diameter] : {std::pair{0, 80.0}, std::pair{1, 100.0}}) {
+      PulleyXY& pulley = d.drive.pulleys[static_cast<std::size_t>(i)];
+      pulley.diameter = pulley.minDiameter = pulley.maxDiameter = diameter;
+    }
+    d.drive.pulleys[1].speed = 1160;
+    d.drive.belt.upperLimit = d.drive.belt.lowerLimit = 65;
+    d.drive.belt.validate(d.drive, BeltDriveType::stNaClassicalA,
+                          *friction_testing::fixtureCatalogue());
+    return d;
+  };
+  RecordingDravik probe;
+  Design first = existing(1);
+  probe.calculateResults(BeltDriveType::stNaClassicalA, first.drive, first.task,
+                         first.drivenTemplate, false);
+  const double rating = first.drive.belt.ratedPower;
+  ASSERT_GT(rating, 0);
+
+  struct Case {
+    TBeltType mode;
+    double required, userCount;
+    std::pair<int, int> counts;  // (low, high)
+  };
+  const Case cases[] = {
+      {TBeltType::btOptimal, 1.2, 0, {1, 2}}, {TBeltType::btOptimal, 0.8, 0, {-1, 1}},
+      {TBeltType::btOptimal, 3.6, 0, {3, 4}}, {TBeltType::btManual, 2.9, 3, {-1, 3}},
+      {TBeltType::btManual, 3.1, 3, {3, -1}}, {TBeltType::btManual, 3.5, 3.7, {-1, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.required);
+    RecordingDravik engine;
+    Design d = existing(c.required * rating);
+    d.drive.belt.beltType = c.mode;
+    d.drive.belt.beltCount = c.userCount;
+    engine.calculateResults(BeltDriveType::stNaClassicalA, d.drive, d.task, d.drivenTemplate,
+                            false);
+    ASSERT_EQ(engine.calls.size(), 1u);
+    EXPECT_NEAR(d.drive.belt.theoreticalWidth, c.required, 1e-9);
+    EXPECT_EQ(engine.calls[0], c.counts);
+  }
+
+  // A user count or a required count that is no whole number is a rejection, never a cast.
+  for (TBeltType mode : {TBeltType::btManual, TBeltType::btOptimal}) {
+    resetRejectionCounters();
+    RecordingDravik engine;
+    Design d = existing(mode == TBeltType::btOptimal ? 1e300 : 1);
+    d.drive.belt.beltType = mode;
+    d.drive.belt.beltCount = std::nan("");
+    engine.calculateResults(BeltDriveType::stNaClassicalA, d.drive, d.task, d.drivenTemplate,
+                            false);
+    EXPECT_TRUE(engine.calls.empty());
+    EXPECT_EQ(otherReasonsCount, 1);
+  }
+}
+
 }  // namespace
 }  // namespace quorvane
