@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "calculation/drive_efficiency.h"
+#include "calculation/motor_standards.h"
 #include "calculation/rejection_counters.h"
 #include "sync_engine_fixture.h"
 
@@ -384,6 +386,128 @@ TEST(SynchronousEngineTensioning, WritesReferencePulleyAndSpans) {
   EXPECT_NEAR(f.drive.belt.maxInstallationTension, 1.4 * f.drive.belt.installationTension, 1e-9);
   EXPECT_EQ(f.drive.pulleys[0].installationHubLoad.x, f.drive.pulleys[1].installationHubLoad.y);
   EXPECT_NEAR(f.drive.pulleys[0].span->q, 400.0 / 64, 1e-12);
+}
+
+}  // namespace
+}  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+// The length choice on a drive whose driven pulley stands at `centre` (driver at the origin);
+// the designed centre distance is 500 mm.
+struct LengthChoice {
+  testing::FixtureEngine engine;
+  BeltDriveXY drive = testing::makeDrive(50, 80, 500);
+  ResultTask task;
+  std::vector<double> widths{20, 30};
+  Point designed{500, 0};
+
+  LengthChoice() {
+    resetRejectionCounters();
+    task.bestWidth = 1e10;
+    task.bestDeviation = 0;
+    task.bestLength = 0;
+    task.power = 5;
+    task.outsideDiameterSum = 140;
+    CentreDistanceAllowance row;
+    row.minSlackOffAllFlanged = "30";
+    task.centreDistanceAllowance = row;
+    drive.pulleys[1].serviceFactor->y = 1;
+    task.bestDeviation = 1e9;
+  }
+  void tryAt(double centre, double length, int drivenIndex, bool strict = true) {
+    drive.pulleys[1].origin->x = centre;
+    drive.belt.length = length;
+    engine.initialMicroOptimization(widths, widths, -1, drivenIndex, task, drive, designed,
+                                    BeltDriveType::stNaMorvath8M, strict);
+  }
+};
+
+TEST(SynchronousEngineLengthChoice, NarrowestThenNearestThenFirst) {
+  LengthChoice f;
+  f.tryAt(520, 1200, 1);  // 30 mm, 20 away
+  EXPECT_EQ(f.task.bestLength, 1200);
+  f.tryAt(510, 1180, 1);  // same width, nearer: replaces
+  EXPECT_EQ(f.task.bestLength, 1180);
+  f.tryAt(490, 1140, 1);  // same width, equally near: the first stays
+  EXPECT_EQ(f.task.bestLength, 1180);
+  f.tryAt(600, 1400, 0);  // narrower at any deviation: replaces
+  EXPECT_EQ(f.task.bestLength, 1400);
+  EXPECT_EQ(f.task.bestWidth, 20);
+  EXPECT_EQ(f.task.bestDeviation, 100);
+  f.tryAt(500, 1000, 1);  // wider: kept out, but the belt carries the width tried
+  EXPECT_EQ(f.task.bestLength, 1400);
+  EXPECT_EQ(f.drive.belt.width, 30);
+  f.tryAt(500, 1000, -1);  // no index: no effect, no count
+  EXPECT_EQ(totalRejectedCount, 0);
+}
+
+TEST(SynchronousEngineLengthChoice, StrictTestsAndTheirEnds) {
+  struct Case {
+    double centre;
+    double ratingPerMm;
+    bool strict;
+    bool kept;
+    int minCentre;
+    int band;
+  };
+  const Case cases[] = {
+      {100, 0.25, true, true, 0, 0},     // 140 / 2 + 30 exactly: passes
+      {99.9, 0.25, true, false, 1, 0},   // closer than the limit
+      {99.9, 0.25, false, true, 0, 0},   // non-strict: no test
+      {500, 0.2376, true, true, 0, 0},   // 20 mm rate 4.752 kW: margin just above -0.05
+      {500, 0.2374, true, false, 0, 1},  // just below
+      {500, 1.125, true, true, 0, 0},    // margin exactly 3.5
+      {500, 1.15, true, false, 0, 1},    // above the band
+      {500, 1.15, false, true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    LengthChoice f;
+    f.engine.ratingPerMm = c.ratingPerMm;
+    f.tryAt(c.centre, 1000, 0, c.strict);
+    EXPECT_EQ(f.task.bestLength == 1000, c.kept) << c.centre << " " << c.ratingPerMm;
+    EXPECT_EQ(minCenterDistanceCount, c.minCentre);
+    EXPECT_EQ(serviceFactorCount, c.band);
+    EXPECT_EQ(totalRejectedCount, c.minCentre + c.band);
+    EXPECT_DOUBLE_EQ(f.task.centerDistance, c.centre);
+  }
+}
+
+TEST(SynchronousEngineSharedSteps, MotorStandardMinimumAndAnnualEnergy) {
+  struct Case {
+    TSolutionType solution;
+    bool motorStandard;
+    bool changed;
+  };
+  for (const Case c : {Case{TSolutionType::stMultipleGen, true, true},
+                       Case{TSolutionType::stMultiplePos, true, true},
+                       Case{TSolutionType::stMultipleGen, false, false},
+                       Case{TSolutionType::stSpecific, true, false}}) {
+    BeltDriveXY drive = testing::makeDrive(50, 80, 500, 1450, 7.5);
+    drive.solutionType = c.solution;
+    drive.isElectricMotorStandard = c.motorStandard;
+    drive.pulleys[0].minDiameter = 1;
+    setMinDiameter(drive);
+    EXPECT_EQ(drive.pulleys[0].minDiameter,
+              c.changed ? BeltDriveUtils::getNema(1, 1450, 7.5) : 1.0);
+  }
+
+  BeltDriveXY drive = testing::makeDrive(90, 60, 500, 1450, 10);
+  drive.hoursPerWeek = 10;
+  drive.weeksPerYear = 10;
+  drive.energyCost = 0.1;
+  drive.belt.ratedPower = 12;
+  drive.belt.beltCount = 3;
+  energyConsumptionCalculation(BeltDriveType::stNaMorvath8M, drive);
+  EXPECT_DOUBLE_EQ(
+      drive.annualEnergy,
+      10 * 10 * 0.1 * 10 / BeltDriveUtils::getEfficiency(BeltDriveType::stNaMorvath8M, 60, 10, 12));
+  // A friction type rates the whole set of belts.
+  energyConsumptionCalculation(BeltDriveType::stNaClassicalA, drive);
+  EXPECT_DOUBLE_EQ(drive.annualEnergy,
+                   10 * 10 * 0.1 * 10 /
+                       BeltDriveUtils::getEfficiency(BeltDriveType::stNaClassicalA, 60, 10, 36));
 }
 
 }  // namespace
