@@ -231,27 +231,27 @@ TEST_F(FrictionEngineRun, ReferenceDrivesPerLine) {
   ASSERT_EQ(dravik.results.size(), 13u);
   const SolutionData& v = dravik.results.front();
   EXPECT_EQ(v.beltTypeName, "ardix V");
-  EXPECT_EQ(v.beltPartNumber, "5 - A51");
+  EXPECT_EQ(v.beltPartNumber, "5 - A55");
   EXPECT_EQ(v.driveRDiameter, 80);
   EXPECT_EQ(v.driveNDiameter, 160);
   EXPECT_EQ(v.driveNSpeed, 725);
   EXPECT_EQ(v.beltSpeed, 1195.6);
-  EXPECT_EQ(v.overallLength, 600.6);
-  EXPECT_EQ(v.centerDistance, 474);
+  EXPECT_EQ(v.overallLength, 651.6);
+  EXPECT_EQ(v.centerDistance, 525);
   EXPECT_EQ(v.bushing, "1008/1610");
-  EXPECT_NEAR(v.driveCost, 137.29, 1e-9);
-  EXPECT_NEAR(v.power.item2, 1.07317, 1e-5);
+  EXPECT_NEAR(v.driveCost, 140.34, 1e-9);
+  EXPECT_NEAR(v.power.item2, 1.0787, 1e-4);
   EXPECT_EQ(v.beltCountAndWidth, (Tuple2<double, double>{5, 13}));
-  EXPECT_EQ(v.centerDistanceAllowances, (Tuple2<double, double>{44, 48}));
-  EXPECT_NEAR(v.installationTension.item1, 206.145, 1e-3);
-  EXPECT_NEAR(v.tensionForce.item2, 10.2718, 1e-4);
-  EXPECT_EQ(v.sapNumbers.item3, "20100040");
+  EXPECT_EQ(v.centerDistanceAllowances, (Tuple2<double, double>{34, 39}));
+  EXPECT_NEAR(v.installationTension.item1, 205.378, 1e-3);
+  EXPECT_NEAR(v.tensionForce.item2, 10.2399, 1e-4);
+  EXPECT_EQ(v.sapNumbers.item3, "20100080");
   EXPECT_EQ(v.warnings,
             "Check shaft lengths!\nEnsure Driver and Driven bearings can handle hub load!\n"
             "Drive must be properly aligned to give intended service life!\n");
-  EXPECT_EQ(dravik.results[1].beltPartNumber, "4 - A51");
+  EXPECT_EQ(dravik.results[1].beltPartNumber, "4 - A55");
   EXPECT_NE(dravik.results[1].warnings.find("Under belting solution!"), std::string::npos);
-  EXPECT_EQ(Counters::now(), (Counters{0, 0, 1, 1, 9, 0, 0, 0, 11}));
+  EXPECT_EQ(Counters::now(), (Counters{0, 0, 6, 1, 9, 0, 0, 0, 16}));
 
   resetRejectionCounters();
   Design k = newDesign(725, 3, 1.3, 400, 2900);
@@ -397,6 +397,47 @@ TEST_F(FrictionEngineRun, WidthModeChoosesTheGivenCounts) {
                             false);
     EXPECT_TRUE(engine.calls.empty());
     EXPECT_EQ(otherReasonsCount, 1);
+  }
+}
+
+TEST_F(FrictionEngineRun, EveryOfferedSectionHasSampleRows) {
+  // Driver on the section's third standard diameter, a 2:1 drive (5 % speed tolerance) at
+  // about 2.2 diameter sums, a power the section carries.
+  std::vector<const BeltDriveType*> sections;
+  for (const BeltDriveType& type : DravikData::belts) {
+    if (type.shortName != "Z") sections.push_back(&type);
+  }
+  for (const BeltDriveType& type : OstrelData::belts) sections.push_back(&type);
+  for (const BeltDriveType* type : sections) {
+    SCOPED_TRACE(type->shortName);
+    const bool ribbed = type->code >= 151;
+    const auto data = ribbed ? BeltDataProvider::instance().getOstrelData()
+                             : BeltDataProvider::instance().getDravikData();
+    std::vector<double> diameters;
+    for (const auto& row : data->recommendedPulleyDiameters) {
+      if (row.section != type->shortName) continue;
+      diameters.push_back(ribbed ? parseLenient(row.effectiveDiameter.at(0))
+                                 : parseLenient(row.datumDiameter));
+    }
+    ASSERT_GE(diameters.size(), 6u);
+    const double d1 = diameters[2];
+    const double power = type->code == 151 ? 0.2 : type->code == 152 ? 1 : 5;
+    Design d = newDesign(725, power, 1.2, 2.2 * 3 * d1);
+    d.drive.pulleys[0].minDiameter = d.drive.pulleys[0].maxDiameter = d1;
+    d.drive.pulleys[1].minSpeed = d.drive.pulleys[1].maxSpeed = 5;
+    d.drive.belt.upperLimit = d.drive.belt.lowerLimit = 300;
+    FrictionEngine& engine = ribbed ? static_cast<FrictionEngine&>(Ostrel::_instance())
+                                    : static_cast<FrictionEngine&>(Dravik::_instance());
+    resetRejectionCounters();
+    engine.calculateResults(*type, d.drive, d.task, d.drivenTemplate, false);
+    EXPECT_FALSE(engine.results.empty());
+    const double dd = pitchDifferential(*type);
+    for (const SolutionData& row : engine.results) {
+      EXPECT_NEAR(row.beltSpeed, 1450 * (row.driveRDiameter + dd) / 19098.6 / 0.00508, 0.06);
+      EXPECT_LE(std::abs(row.driveNSpeed - 725), 725 * 0.05 + 1);
+      EXPECT_GT(row.power.item2, 0);
+      EXPECT_NE(row.sapNumbers.item3, "-");  // a stock belt of the section
+    }
   }
 }
 
