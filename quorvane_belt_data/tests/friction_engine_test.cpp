@@ -105,6 +105,7 @@ TEST_F(FrictionEngineRun, VBeltSectionsGiveStrictRows) {
       {&BeltDriveType::stNaKaldrenB, 725, 15, 900},
       {&BeltDriveType::stNaOlvendSPB, 960, 22, 900},
       {&BeltDriveType::stNaOlvendXPZ, 1160, 3, 450},
+      {&BeltDriveType::stNaWedgeQzt5V, 725, 30, 1000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type->shortName);
@@ -116,6 +117,12 @@ TEST_F(FrictionEngineRun, VBeltSectionsGiveStrictRows) {
     for (const SolutionData& row : engine.results) {
       EXPECT_EQ(row.beltTypeName, Dravik::getBeltTypeName(*c.type));
       EXPECT_TRUE(row.pulleyPartNames.has_value());
+      // Banded belts are named by strands and band ("3/B60"), single belts by count ("3 - A46").
+      const bool banded = c.type->code >= 114 && c.type->code <= 125;
+      EXPECT_EQ(row.beltPartNumber.find(banded ? "/" : " - ") != std::string::npos, true);
+      if (banded) {
+        EXPECT_EQ(row.installationTension.item1, 1.5 * row.installationTension.item2);
+      }
     }
   }
 }
