@@ -448,5 +448,48 @@ TEST_F(FrictionEngineRun, EveryOfferedSectionHasSampleRows) {
   }
 }
 
+TEST_F(FrictionEngineRun, SearchRejectionsByReason) {
+  // Fixture section A, driver 100 mm at 1450 rpm; driven rows 80, 100, 125 and 125.6 mm.
+  struct Case {
+    const char* what;
+    bool chartFarAway;
+    double centre, tolerance, requiredSpeed;
+    int chart, other;
+    bool rows;
+  };
+  const Case cases[] = {
+      {"both 125 mm rows in a 3 % window", false, 420, 3, 1160, 0, 0, true},
+      {"a 0 % window keeps the exact speed only", false, 420, 0, 1160, 0, 0, true},
+      {"no pair in the window", false, 420, 0, 1161, 0, 0, false},
+      {"design point outside the chart", true, 420, 3, 1160, 2, 0, false},
+      {"centre distance below 0.55 x the outside diameter sum", false, 120, 3, 1160, 0, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    resetRejectionCounters();
+    auto data = std::make_shared<VBeltData>(*friction_testing::fixtureCatalogue());
+    if (c.chartFarAway) {
+      for (auto& vertex : data->sectionSelectionGraphs) {
+        vertex.logDesignPower = parseLenient(vertex.logDesignPower) < 0 ? "2" : "3";
+      }
+    }
+    FixtureEngine<Dravik> engine;
+    engine.catalogueOverride = data;
+    Design d = newDesign(c.requiredSpeed, 4, 1.0, c.centre);
+    d.drive.pulleys[0].minDiameter = d.drive.pulleys[0].maxDiameter = 100;
+    d.drive.pulleys[1].minSpeed = d.drive.pulleys[1].maxSpeed = c.tolerance;
+    engine.calculateResults(BeltDriveType::stNaClassicalA, d.drive, d.task, d.drivenTemplate, true);
+    EXPECT_EQ(optimalBeltTypeCount, c.chart);
+    EXPECT_EQ(otherReasonsCount, c.other);
+    EXPECT_EQ(maxBeltSpeedCount, 0);
+    EXPECT_EQ(!engine.results.empty(), c.rows);
+    for (const SolutionData& row : engine.results) {
+      if (c.tolerance == 0) {
+        EXPECT_EQ(row.driveNDiameter, 125);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorvane
