@@ -491,5 +491,32 @@ TEST_F(FrictionEngineRun, SearchRejectionsByReason) {
   }
 }
 
+TEST_F(FrictionEngineRun, TravelEndsKeepTheMinimumCentreDistance) {
+  // An existing 100 on 125 mm drive at 420 mm; the slack-off end lies `slackOff` mm closer.
+  for (const auto& [slackOff, rejected] : {std::pair{"280", false}, std::pair{"300", true}}) {
+    SCOPED_TRACE(slackOff);
+    resetRejectionCounters();
+    auto data = std::make_shared<VBeltData>(*friction_testing::fixtureCatalogue());
+    for (auto& row : data->centreDistanceAllowances) row.minSlackOff = slackOff;
+    FixtureEngine<Dravik> engine;
+    engine.catalogueOverride = data;
+    Design d = newDesign(1160, 4, 1.0, 420);
+    d.drive.solutionType = TSolutionType::stSpecific;
+    for (auto [i, diameter] : {std::pair{0, 100.0}, std::pair{1, 125.0}}) {
+      PulleyXY& pulley = d.drive.pulleys[static_cast<std::size_t>(i)];
+      pulley.diameter = pulley.minDiameter = pulley.maxDiameter = diameter;
+    }
+    d.drive.pulleys[1].speed = 1160;
+    d.drive.belt.upperLimit = d.drive.belt.lowerLimit = 400;
+    d.drive.belt.validate(d.drive, BeltDriveType::stNaClassicalA, *data);
+    engine.calculateResults(BeltDriveType::stNaClassicalA, d.drive, d.task, d.drivenTemplate,
+                            false);
+    // 0.55 x (100 + 125 + 2 x 6.6) = 131.01 mm; 420 - 300 lies below, 420 - 280 does not.
+    EXPECT_EQ(otherReasonsCount, rejected ? 2 : 0);  // one pair per 125 mm row
+    EXPECT_EQ(engine.results.empty(), rejected);
+    EXPECT_NEAR(d.drive.pulleys[1].origin->x, 420, 1e-9);
+  }
+}
+
 }  // namespace
 }  // namespace quorvane
