@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calculation/input_config.h"
+#include "models/belt_drive_type.h"
+#include "models/belt_drive_xy.h"
+#include "models/belt_type.h"
+#include "models/drive_enums.h"
+
+namespace quorvane {
+
+// The design session: the one drive every design screen edits and the session's belt selection.
+// Pulley 0 of the drive is the driver, pulley 1 the driven pulley. Operations that replace the
+// drive return a reference to the session's drive; callers read it afresh after every call.
+class BeltDataManager {
+ public:
+  // Keeps both and gives the drive two default pulleys of 200 mm.
+  BeltDataManager(BeltDriveXY drive, InputConfig config);
+
+  BeltDriveXY beltDrive;
+  InputConfig inputConfig;
+
+  // Power of both pulleys, kW.
+  void setPowerLoad(double power);
+  // A new service-factor point on each pulley: x for friction belts, y for synchronous belts.
+  void setServiceFactor(double vBeltServiceFactor, double syncServiceFactor);
+  void setDriveDirection(TDDirectionType direction);
+  bool setDriveRFlanged(bool flanged);
+  bool setDriveNFlanged(bool flanged);
+
+  // Stock lengths of the first selected type are listed in inches.
+  bool isStockBeltLengthInch() const;
+  // The first selected type is a classical V-belt section.
+  bool isClassicalExistingSelected() const;
+
+  // The belt groups offered by belt selection; new records and lists on every call.
+  std::vector<BeltType> loadSynchronousBeltList() const;
+  std::vector<BeltType> loadVBeltTypeList() const;
+
+ private:
+  friend struct BeltDataManagerTestAccess;
+
+  // First selected type, else stDravikA.
+  const BeltDriveType& _currentBeltType() const;
+  void _sortBeltDriveList(std::vector<BeltDriveType>& list) const;
+};
+
+}  // namespace quorvane
