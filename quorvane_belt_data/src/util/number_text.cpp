@@ -59,7 +59,7 @@ std::string formatDouble(double value) {
     out += "0." + std::string(static_cast<std::size_t>(-n), '0') + digits;
   } else {
     out += digits.substr(0, 1);
-    if (k > 1) out += "." + digits.substr(1);
+    if (k > 1) out.append(".").append(digits, 1);
     int e = n - 1;
     out += e < 0 ? "e-" : "e+";
     out += std::to_string(std::abs(e));
@@ -93,7 +93,7 @@ std::string formatFixed(double value, int decimals) {
   }
   std::size_t intLen = kept.size() - static_cast<std::size_t>(decimals);
   std::string out = kept.substr(0, intLen);
-  if (decimals > 0) out += "." + kept.substr(intLen);
+  if (decimals > 0) out.append(".").append(kept, intLen);
   // Any negative value keeps its sign, negative zero included ("-0.00").
   if (std::signbit(value)) out.insert(out.begin(), '-');
   return out;

@@ -1,0 +1,69 @@
+#pragma once
+
+// Reading of catalogue files: the top-level object, its tables and the cells of one row by
+// column kind. Cells stay texts (number tokens become their shortest decimal text); only the
+// price lists hold numbers.
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "models/catalogue_errors.h"
+
+namespace quorvane {
+
+// Converted text list: a missing or null cell gives an empty list, a single value a one-text
+// list, and every array element its text.
+std::vector<std::string> getSapList(const nlohmann::json& value);
+
+// Number list: numbers stay numbers; texts (and the text of any other value) are parsed as
+// decimal numbers. A single text that does not parse gives an empty list, an array element
+// that does not parse fails with CatalogueTypeError.
+std::vector<double> getPriceList(const nlohmann::json& value);
+
+namespace CatalogueCells {
+
+// The text of any JSON value: a string as is, integer tokens as their digits, other numbers as
+// formatDouble gives them, "true"/"false"/"null", and arrays and objects as "[a, b]" and
+// "{key: value}" built from the texts of their members.
+std::string valueText(const nlohmann::json& value);
+
+// The member of a row named by `caption`; a shared null value when there is none.
+const nlohmann::json& cell(const nlohmann::json& row, const char* caption);
+
+// Column kinds. Each reads the member `caption` of the row object and throws
+// CatalogueTypeError where the kind rejects the value.
+std::optional<std::string> text(const nlohmann::json& row, const char* caption);
+std::string textOfAnyValue(const nlohmann::json& row, const char* caption);
+std::vector<std::string> textList(const nlohmann::json& row, const char* caption);
+std::vector<std::string> textListAnySingleValue(const nlohmann::json& row, const char* caption);
+std::optional<std::string> firstTextElseTextOfAnyValue(const nlohmann::json& row,
+                                                       const char* caption);
+std::optional<std::string> firstTextElseText(const nlohmann::json& row, const char* caption);
+
+// Parses a whole catalogue text; throws CatalogueFormatError when it is not JSON.
+nlohmann::json parseFile(std::string_view text);
+
+// Throws CatalogueTypeError unless the parsed file is one JSON object.
+void checkFile(const nlohmann::json& file);
+
+// Throws CatalogueTypeError unless `table` is an array of objects (or null).
+void checkTable(const nlohmann::json& table, const char* name);
+
+// The rows of table `name` in file order; missing or null gives an empty list.
+template <class Row>
+std::vector<Row> table(const nlohmann::json& file, const char* name) {
+  const nlohmann::json& value = cell(file, name);
+  checkTable(value, name);
+  std::vector<Row> rows;
+  if (value.is_array()) {
+    rows.reserve(value.size());
+    for (const nlohmann::json& row : value) rows.push_back(Row::fromJson(row));
+  }
+  return rows;
+}
+
+}  // namespace CatalogueCells
+}  // namespace quorvane

@@ -1,0 +1,17 @@
+#include "models/common_belt_models/back_side_diameter_differential.h"
+
+#include <nlohmann/json.hpp>
+
+#include "models/catalogue_cells.h"
+
+namespace quorvane {
+
+BackSideDiameterDifferential BackSideDiameterDifferential::fromJson(const nlohmann::json& json) {
+  BackSideDiameterDifferential row;
+  row.section = CatalogueCells::text(json, "Section");
+  row.backsideDiameterDifferential =
+      CatalogueCells::text(json, "Backside diameter differential [mm]");
+  return row;
+}
+
+}  // namespace quorvane

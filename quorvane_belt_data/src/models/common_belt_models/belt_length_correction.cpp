@@ -1,0 +1,17 @@
+#include "models/common_belt_models/belt_length_correction.h"
+
+#include <nlohmann/json.hpp>
+
+#include "models/catalogue_cells.h"
+
+namespace quorvane {
+
+BeltLengthCorrection BeltLengthCorrection::fromJson(const nlohmann::json& json) {
+  BeltLengthCorrection row;
+  row.section = CatalogueCells::text(json, "Section");
+  row.upToPitchLength = CatalogueCells::text(json, "Up to pitch length [mm]");
+  row.lengthCorrectionFactor = CatalogueCells::text(json, "Length correction factor");
+  return row;
+}
+
+}  // namespace quorvane

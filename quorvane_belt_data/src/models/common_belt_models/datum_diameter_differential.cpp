@@ -1,0 +1,18 @@
+#include "models/common_belt_models/datum_diameter_differential.h"
+
+#include <nlohmann/json.hpp>
+
+#include "models/catalogue_cells.h"
+
+namespace quorvane {
+
+DatumDiameterDifferential DatumDiameterDifferential::fromJson(const nlohmann::json& json) {
+  DatumDiameterDifferential row;
+  row.section = CatalogueCells::text(json, "Section");
+  row.datumDiameterDifferential = CatalogueCells::text(json, "Datum diameter differential [mm]");
+  row.effectiveDiameterDifferential =
+      CatalogueCells::text(json, "Effective diameter differential [mm]");
+  return row;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,16 @@
+#include "models/common_belt_models/maximum_belt_speed.h"
+
+#include <nlohmann/json.hpp>
+
+#include "models/catalogue_cells.h"
+
+namespace quorvane {
+
+MaximumBeltSpeed MaximumBeltSpeed::fromJson(const nlohmann::json& json) {
+  MaximumBeltSpeed row;
+  row.section = CatalogueCells::text(json, "Section Maximum belt speed [m/s]");
+  row.maximumBeltSpeed = CatalogueCells::text(json, "Extra Column Name 1");
+  return row;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+
+namespace quorvane {
+
+// A row of the catalogue table "OUTSIDEDIAMETERDIFFERENTIALS". Difference between outside and pitch
+// diameter of one section.
+struct OutsideDiameterDifferential {
+  std::optional<std::string> section;                      // "Section"
+  std::optional<std::string> outsideDiameterDifferential;  // "Outside diameter differential [mm]"
+
+  // Reads one row object; a missing cell never fails by itself.
+  static OutsideDiameterDifferential fromJson(const nlohmann::json& json);
+
+  bool operator==(const OutsideDiameterDifferential&) const = default;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,41 @@
+#include "models/common_belt_models/power_rating_constant.h"
+
+#include <nlohmann/json.hpp>
+
+#include "models/catalogue_cells.h"
+
+namespace quorvane {
+
+PowerRatingConstant PowerRatingConstant::fromJson(const nlohmann::json& json) {
+  PowerRatingConstant row;
+  row.section = CatalogueCells::text(json, "Section");
+  row.w = CatalogueCells::text(json, "W");
+  row.n = CatalogueCells::text(json, "N");
+  row.a = CatalogueCells::textList(json, "A");
+  row.b = CatalogueCells::textList(json, "B");
+  row.c = CatalogueCells::textList(json, "C");
+  row.d = CatalogueCells::textList(json, "D");
+  row.mt = CatalogueCells::text(json, "Mt");
+  row.e = CatalogueCells::textList(json, "E");
+  row.f = CatalogueCells::textList(json, "F");
+  row.g = CatalogueCells::textList(json, "G");
+  row.h = CatalogueCells::textList(json, "H");
+  row.x = CatalogueCells::textList(json, "X");
+  row.j = CatalogueCells::textList(json, "J");
+  row.k = CatalogueCells::textList(json, "K");
+  row.l = CatalogueCells::textList(json, "L");
+  row.tw1 = CatalogueCells::text(json, "TW1");
+  row.lkf = CatalogueCells::text(json, "Lkf");
+  row.bw = CatalogueCells::text(json, "BW");
+  row.k1 = CatalogueCells::text(json, "K1");
+  row.k2 = CatalogueCells::text(json, "K2");
+  row.k3 = CatalogueCells::text(json, "K3");
+  row.k4 = CatalogueCells::text(json, "K4");
+  row.k5 = CatalogueCells::text(json, "K5");
+  row.k6 = CatalogueCells::text(json, "K6");
+  row.exponent = CatalogueCells::text(json, "Exponent");
+  row.numberOfTeeth = CatalogueCells::text(json, "Number of teeth");
+  return row;
+}
+
+}  // namespace quorvane

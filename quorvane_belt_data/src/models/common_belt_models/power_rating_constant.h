@@ -1,0 +1,47 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorvane {
+
+// A row of the catalogue table "POWERRATINGCONSTANTS". Power-rating formula constants of one
+// section; list cells hold coefficient sets.
+struct PowerRatingConstant {
+  std::optional<std::string> section;        // "Section"
+  std::optional<std::string> w;              // "W"
+  std::optional<std::string> n;              // "N"
+  std::vector<std::string> a;                // "A"
+  std::vector<std::string> b;                // "B"
+  std::vector<std::string> c;                // "C"
+  std::vector<std::string> d;                // "D"
+  std::optional<std::string> mt;             // "Mt"
+  std::vector<std::string> e;                // "E"
+  std::vector<std::string> f;                // "F"
+  std::vector<std::string> g;                // "G"
+  std::vector<std::string> h;                // "H"
+  std::vector<std::string> x;                // "X"
+  std::vector<std::string> j;                // "J"
+  std::vector<std::string> k;                // "K"
+  std::vector<std::string> l;                // "L"
+  std::optional<std::string> tw1;            // "TW1"
+  std::optional<std::string> lkf;            // "Lkf"
+  std::optional<std::string> bw;             // "BW"
+  std::optional<std::string> k1;             // "K1"
+  std::optional<std::string> k2;             // "K2"
+  std::optional<std::string> k3;             // "K3"
+  std::optional<std::string> k4;             // "K4"
+  std::optional<std::string> k5;             // "K5"
+  std::optional<std::string> k6;             // "K6"
+  std::optional<std::string> exponent;       // "Exponent"
+  std::optional<std::string> numberOfTeeth;  // "Number of teeth"
+
+  // Reads one row object; a missing cell never fails by itself.
+  static PowerRatingConstant fromJson(const nlohmann::json& json);
+
+  bool operator==(const PowerRatingConstant&) const = default;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,17 @@
+#include "models/common_belt_models/section_selection_graph.h"
+
+#include <nlohmann/json.hpp>
+
+#include "models/catalogue_cells.h"
+
+namespace quorvane {
+
+SectionSelectionGraph SectionSelectionGraph::fromJson(const nlohmann::json& json) {
+  SectionSelectionGraph row;
+  row.section = CatalogueCells::text(json, "Section");
+  row.logDesignPower = CatalogueCells::text(json, "Log design power [kW]");
+  row.logFasterShaftSpeed = CatalogueCells::text(json, "Log speed of faster shaft [rpm]");
+  return row;
+}
+
+}  // namespace quorvane

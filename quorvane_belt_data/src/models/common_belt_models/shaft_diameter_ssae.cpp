@@ -1,0 +1,16 @@
+#include "models/common_belt_models/shaft_diameter_ssae.h"
+
+#include <nlohmann/json.hpp>
+
+#include "models/catalogue_cells.h"
+
+namespace quorvane {
+
+ShaftDiameterSSAE ShaftDiameterSSAE::fromJson(const nlohmann::json& json) {
+  ShaftDiameterSSAE row;
+  row.extraColumnName1 = CatalogueCells::text(json, "Extra Column Name 1");
+  row.extraColumnName2 = CatalogueCells::text(json, "Extra Column Name 2");
+  return row;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+
+namespace quorvane {
+
+// A row of the catalogue table "SHAFTDIAMETERSMETRIC". One metric shaft size.
+struct ShaftDiametersMetric {
+  std::optional<std::string> extraColumnName1;  // "Extra Column Name 1"
+
+  // Reads one row object; a missing cell never fails by itself.
+  static ShaftDiametersMetric fromJson(const nlohmann::json& json);
+
+  bool operator==(const ShaftDiametersMetric&) const = default;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,21 @@
+#include "models/common_belt_models/standard_pulley_dimension.h"
+
+#include <nlohmann/json.hpp>
+
+#include "models/catalogue_cells.h"
+
+namespace quorvane {
+
+StandardPulleyDimension StandardPulleyDimension::fromJson(const nlohmann::json& json) {
+  StandardPulleyDimension row;
+  row.section = CatalogueCells::text(json, "Section");
+  row.beltWidth = CatalogueCells::textList(json, "Belt width [mm]");
+  row.sprocketFaceWidth = CatalogueCells::textList(json, "Sprocket face width [mm]");
+  row.numberOfGrooves = CatalogueCells::textList(json, "Number of grooves");
+  row.centreToCentreOfGrooves = CatalogueCells::text(json, "Centre to centre of grooves [mm]");
+  row.edgeOfPulleyToFirstGrooveCentre =
+      CatalogueCells::text(json, "Edge of pulley to first groove centre [mm]");
+  return row;
+}
+
+}  // namespace quorvane

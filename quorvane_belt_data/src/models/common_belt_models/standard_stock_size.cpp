@@ -1,0 +1,30 @@
+#include "models/common_belt_models/standard_stock_size.h"
+
+#include <nlohmann/json.hpp>
+
+#include "models/catalogue_cells.h"
+
+namespace quorvane {
+
+StandardStockSize StandardStockSize::fromJson(const nlohmann::json& json) {
+  StandardStockSize row;
+  row.section = CatalogueCells::text(json, "Section");
+  row.pitchLength = CatalogueCells::textOfAnyValue(json, "Standard belt pitch length [mm]");
+  row.beltWidthA = CatalogueCells::textList(json, "Belt Width[mm]");
+  row.beltWidthB = CatalogueCells::textList(json, "Belt width [mm]");
+  row.beltCost = CatalogueCells::textList(json, "Belt Cost[$]");
+  row.extraColumnName1 = getSapList(CatalogueCells::cell(json, "Extra Column Name 1"));
+  row.extraColumnName2 = CatalogueCells::textList(json, "Extra Column Name 2");
+  row.datumLength = CatalogueCells::textOfAnyValue(json, "Standard belt datum length [mm]");
+  row.effectiveLength = CatalogueCells::textOfAnyValue(json, "Standard belt effective length [mm]");
+  row.bName = CatalogueCells::textList(json, "BName");
+  row.cost = CatalogueCells::text(json, "Cost [$] ");
+  row.productLine = CatalogueCells::textList(json, "Product Line");
+  row.description = CatalogueCells::textList(json, "Description");
+  row.sap = getSapList(CatalogueCells::cell(json, "SAP"));
+  row.industryStandard = CatalogueCells::textList(json, "Industry Standard");
+  row.listPrice = getPriceList(CatalogueCells::cell(json, "List Price (USD)"));
+  return row;
+}
+
+}  // namespace quorvane

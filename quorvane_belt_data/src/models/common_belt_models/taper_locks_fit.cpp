@@ -1,0 +1,19 @@
+#include "models/common_belt_models/taper_locks_fit.h"
+
+#include <nlohmann/json.hpp>
+
+#include "models/catalogue_cells.h"
+
+namespace quorvane {
+
+TaperLocksFit TaperLocksFit::fromJson(const nlohmann::json& json) {
+  TaperLocksFit row;
+  row.nominalTaperLockBushFit = CatalogueCells::text(json, "Nominal taper-lock bush fit");
+  row.minShaftDiameter =
+      CatalogueCells::text(json, "Shaft diameter range min. fit for TL bush [mm]");
+  row.maxShaftDiameter =
+      CatalogueCells::text(json, "Shaft diameter range max. fit for TL bush [mm]");
+  return row;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+#include <string_view>
+#include <vector>
+
+#include "models/common_belt_models/shaft_diameter_ssae.h"
+#include "models/common_belt_models/shaft_diameters_metric.h"
+#include "models/common_belt_models/taper_locks_fit.h"
+
+namespace quorvane {
+
+// The shaft and bush catalogue: taper-lock bush fits and the offered shaft sizes.
+class ShaftData {
+ public:
+  std::vector<TaperLocksFit> taperLocksFit;
+  std::vector<ShaftDiameterSSAE> shaftDiametersSAE;
+  std::vector<ShaftDiametersMetric> shaftDiametersMetric;
+
+  // Builds the catalogue from the parsed top-level object.
+  static ShaftData fromJson(const nlohmann::json& json);
+
+  bool operator==(const ShaftData&) const = default;
+};
+
+// Parses the decrypted text of the shaft catalogue file.
+ShaftData shaftDataFromJson(std::string_view text);
+
+}  // namespace quorvane

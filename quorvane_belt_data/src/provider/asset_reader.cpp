@@ -1,0 +1,46 @@
+#include "provider/asset_reader.h"
+
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+namespace quorvane::AssetReader {
+
+namespace {
+
+std::mutex& rootMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::filesystem::path& rootPath() {
+  static std::filesystem::path root;
+  return root;
+}
+
+}  // namespace
+
+void setAssetRoot(std::filesystem::path root) {
+  std::lock_guard lock(rootMutex());
+  rootPath() = std::move(root);
+}
+
+std::filesystem::path assetRoot() {
+  std::lock_guard lock(rootMutex());
+  return rootPath();
+}
+
+std::string loadString(std::string_view assetKey) {
+  std::filesystem::path path = assetRoot() / std::filesystem::path(assetKey);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    throw AssetReadError("Asset not found: " + std::string(assetKey));
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw AssetReadError("Asset could not be read: " + std::string(assetKey));
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) throw AssetReadError("Asset could not be read: " + std::string(assetKey));
+  return bytes;
+}
+
+}  // namespace quorvane::AssetReader

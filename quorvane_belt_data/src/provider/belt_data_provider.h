@@ -1,0 +1,84 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "models/catalogue_errors.h"
+#include "models/shaft_data.h"
+#include "models/sync_belt_data.h"
+#include "models/v_belt_data.h"
+#include "provider/file_type.h"
+
+namespace quorvane {
+
+// A getter asked for a catalogue whose file has not been loaded.
+class CatalogueNotLoadedError : public CatalogueTypeError {
+ public:
+  using CatalogueTypeError::CatalogueTypeError;
+};
+
+// One loaded catalogue, shared read-only with every reader.
+using CatalogueEntry =
+    std::variant<std::shared_ptr<const SyncBeltData>, std::shared_ptr<const VBeltData>,
+                 std::shared_ptr<const ShaftData>>;
+
+// The process-wide holder of the loaded catalogues. Loaded catalogues are never changed: a
+// reload stores new objects, and whoever still holds an earlier one keeps it valid.
+class BeltDataProvider {
+ public:
+  // The single instance, created on first use; nothing destroys it.
+  static BeltDataProvider& instance();
+
+  BeltDataProvider(const BeltDataProvider&) = delete;
+  BeltDataProvider& operator=(const BeltDataProvider&) = delete;
+
+  // Asset key of each file, in the order in which loading starts them.
+  const std::vector<std::pair<FileType, std::string>> assetPaths;
+  // Initialisation vector of each file as base64 text.
+  const std::map<FileType, std::string> fileIvs;
+
+  // Loads all nine files with the catalogue key text. The files are read, decrypted and
+  // parsed concurrently; the call returns once every one has finished. Each file that loads
+  // replaces its earlier catalogue; a file that fails keeps it. When any file failed, the
+  // error of the first failure (in time) is rethrown after all have finished.
+  void loadAssetData(const std::string& key);
+
+  // Reads, decrypts and parses one file and stores its catalogue under `type`; on failure it
+  // stores nothing and throws.
+  void loadBeltDataFromAssets(const std::string& assetKey, FileType type, const std::string& key);
+
+  // The loaded catalogue of one file; CatalogueNotLoadedError when it is absent.
+  std::shared_ptr<const VBeltData> getDravikData() const;
+  std::shared_ptr<const VBeltData> getOstrelData() const;
+  std::shared_ptr<const SyncBeltData> getQuessarData() const;
+  std::shared_ptr<const ShaftData> getShaftDataData() const;
+  std::shared_ptr<const SyncBeltData> getLumethData() const;
+  std::shared_ptr<const SyncBeltData> getBrenzoData() const;
+  std::shared_ptr<const SyncBeltData> getTalvynData() const;
+  std::shared_ptr<const SyncBeltData> getMorvathData() const;
+  std::shared_ptr<const SyncBeltData> getZentorData() const;
+
+  // A snapshot of the loaded catalogues by file type.
+  std::map<FileType, CatalogueEntry> beltData() const;
+
+  // Forgets every loaded catalogue, for tests that need a fresh process state.
+  void resetForTests();
+
+ private:
+  BeltDataProvider();
+  static BeltDataProvider* _internal();
+
+  template <class T>
+  std::shared_ptr<const T> get(FileType type) const;
+
+  mutable std::mutex _mutex;
+  std::map<FileType, CatalogueEntry> _beltData;
+};
+
+}  // namespace quorvane

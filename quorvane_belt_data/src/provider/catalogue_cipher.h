@@ -1,0 +1,51 @@
+#pragma once
+
+// The catalogue file format: standard base64 text of AES-256-CTR ciphertext whose plaintext
+// carries PKCS #7 padding. The counter block starts at the file's initialisation vector and
+// counts as one 128-bit big-endian number. The key is the catalogue key text right-padded
+// with blanks to 32 characters, as UTF-8.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace quorvane {
+
+// Any failure of the format or of the cipher; the message says what went wrong.
+class CatalogueCipherError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+namespace CatalogueCipher {
+
+// Strict standard base64: length a multiple of 4, '=' padding only at the end, no blanks.
+std::string base64Decode(std::string_view text);
+std::string base64Encode(std::string_view bytes);
+
+// Key bytes of a key text: padded with blanks to 32 characters (code points), then UTF-8.
+// A text longer than 32 characters, or one with non-ASCII characters, does not give 32 bytes
+// and fails.
+std::string keyBytes(std::string_view keyText);
+
+// AES-256 in counter mode; the same operation encrypts and decrypts. `key` must hold 32
+// bytes and `iv` 16.
+std::string aes256Ctr(std::string_view input, std::string_view key, std::string_view iv);
+
+// PKCS #7 to a multiple of 16 bytes: always 1 to 16 pad bytes.
+std::string pkcs7Pad(std::string_view bytes);
+
+// Checks and removes PKCS #7 padding; the length must be a positive multiple of 16.
+std::string pkcs7Unpad(std::string_view bytes);
+
+// Decodes UTF-8, replacing each maximal invalid sequence with U+FFFD.
+std::string repairUtf8(std::string_view bytes);
+
+// Whole file: plain text -> base64 file content, and back.
+std::string encryptFile(std::string_view plainText, std::string_view keyText,
+                        std::string_view ivBase64);
+std::string decryptFile(std::string_view content, std::string_view keyText,
+                        std::string_view ivBase64);
+
+}  // namespace CatalogueCipher
+}  // namespace quorvane
