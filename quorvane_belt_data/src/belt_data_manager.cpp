@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <exception>
+#include <iostream>
 #include <memory>
 #include <utility>
 
@@ -11,6 +13,8 @@
 #include "models/pulley_xy.h"
 #include "models/span_xy.h"
 #include "models/tensioner_xy.h"
+#include "provider/belt_data_provider.h"
+#include "util/number_text.h"
 
 namespace quorvane {
 
@@ -73,6 +77,43 @@ const BeltDriveType& BeltDataManager::_currentBeltType() const {
   const auto& list = inputConfig.beltDriveTypeList;
   if (list && !list->empty()) return list->front();
   return BeltDriveType::stDravikA;
+}
+
+bool BeltDataManager::loadBeltData(const std::string& key) {
+  try {
+    BeltDataProvider::instance().loadAssetData(key);
+    return true;
+  } catch (const std::exception& e) {
+    std::cerr << "Loading Belt Failed: " << e.what() << std::endl;
+  } catch (...) {
+    std::cerr << "Loading Belt Failed: unknown error" << std::endl;
+  }
+  return false;
+}
+
+std::shared_ptr<const BaseBeltData> BeltDataManager::_getBaseBeltData(
+    const BeltDriveType& type) const {
+  const BeltDataProvider& provider = BeltDataProvider::instance();
+  if (inRange(type, 100, 132) || inRange(type, 148, 150)) return provider.getDravikData();
+  if (inRange(type, 151, 154)) return provider.getOstrelData();
+  if (inRange(type, 142, 143)) return provider.getMorvathData();
+  if (inRange(type, 144, 145)) return provider.getQuessarData();
+  if (inRange(type, 138, 141)) return provider.getTalvynData();
+  if (inRange(type, 133, 137)) return provider.getZentorData();
+  if (inRange(type, 146, 147)) return provider.getBrenzoData();
+  if (inRange(type, 155, 156)) return provider.getLumethData();
+  return provider.getDravikData();
+}
+
+double BeltDataManager::_getDDiff(const BeltDriveType& type) const {
+  if (!(inRange(type, 100, 132) || inRange(type, 148, 154))) return 0;
+  const std::shared_ptr<const BaseBeltData> data = _getBaseBeltData(type);
+  if (!data->datumDiameterDifferentials) return 0;
+  // Catalogue rows name their section by the type's short name.
+  for (const DatumDiameterDifferential& row : *data->datumDiameterDifferentials) {
+    if (row.section == type.shortName) return parseLenient(row.datumDiameterDifferential);
+  }
+  return 0;
 }
 
 void BeltDataManager::_sortBeltDriveList(std::vector<BeltDriveType>& list) const {

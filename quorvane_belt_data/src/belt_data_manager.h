@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "calculation/input_config.h"
+#include "models/base_belt_data.h"
 #include "models/belt_drive_type.h"
 #include "models/belt_drive_xy.h"
 #include "models/belt_type.h"
@@ -22,6 +23,10 @@ class BeltDataManager {
 
   BeltDriveXY beltDrive;
   InputConfig inputConfig;
+
+  // Loads every catalogue with the key. Never throws: a failure prints
+  // "Loading Belt Failed: " and its cause to stderr and gives false.
+  bool loadBeltData(const std::string& key);
 
   // Power of both pulleys, kW.
   void setPowerLoad(double power);
@@ -45,6 +50,10 @@ class BeltDataManager {
 
   // First selected type, else stDravikA.
   const BeltDriveType& _currentBeltType() const;
+  // Catalogue of the type's product line; throws when it has not been loaded.
+  std::shared_ptr<const BaseBeltData> _getBaseBeltData(const BeltDriveType& type) const;
+  // Datum diameter differential of a friction section, mm; 0 for every other type.
+  double _getDDiff(const BeltDriveType& type) const;
   void _sortBeltDriveList(std::vector<BeltDriveType>& list) const;
 };
 

@@ -9,11 +9,24 @@
 #include <string>
 #include <vector>
 
+#include "provider/belt_data_provider.h"
+#include "quorvane_belt_data.h"
+#include "support/edited_catalogues.h"
+#include "support/temp_dir.h"
+#include "support/test_assets.h"
+
 namespace quorvane {
 
 struct BeltDataManagerTestAccess {
   static void sort(const BeltDataManager& m, std::vector<BeltDriveType>& list) {
     m._sortBeltDriveList(list);
+  }
+  static std::shared_ptr<const BaseBeltData> catalogue(const BeltDataManager& m,
+                                                       const BeltDriveType& type) {
+    return m._getBaseBeltData(type);
+  }
+  static double dDiff(const BeltDataManager& m, const BeltDriveType& type) {
+    return m._getDDiff(type);
   }
 };
 
@@ -256,6 +269,113 @@ TEST(BeltDataManagerTest, GroupListsAreFreshOnEveryCall) {
   const std::vector<BeltType> second = m.loadVBeltTypeList();
   EXPECT_EQ(second[0].beltDriveTypes.size(), 4u);
   EXPECT_FALSE(second[0].isDiscontinued);
+}
+
+TEST(BeltDataManagerTest, LoadBeltDataReportsFailureWithoutThrowing) {
+  test_support::TempDir empty;
+  AssetReader::setAssetRoot(empty.path());
+  BeltDataManager m = newManager();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(m.loadBeltData("wrong-key"));
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(printed.rfind("Loading Belt Failed: ", 0), 0u) << printed;
+  EXPECT_EQ(printed.find("wrong-key"), std::string::npos);
+
+  AssetReader::setAssetRoot(test_support::sampleAssetDir());
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(m.loadBeltData("not the catalogue key"));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Loading Belt Failed: "),
+            std::string::npos);
+  EXPECT_THROW(BeltDataProvider::instance().getTalvynData(), CatalogueNotLoadedError);
+
+  EXPECT_TRUE(m.loadBeltData(test_support::sampleCatalogueKey()));
+  EXPECT_NO_THROW(BeltDataProvider::instance().getTalvynData());
+}
+
+TEST(BeltDataManagerTest, CatalogueChosenByCodeRange) {
+  test_support::loadSampleCatalogues();
+  const BeltDataProvider& p = BeltDataProvider::instance();
+  const BeltDataManager m = newManager();
+  const std::vector<std::pair<BeltDriveType, std::shared_ptr<const BaseBeltData>>> cases{
+      {BDT::stNaClassicalZ, p.getDravikData()}, {BDT::stNaOlvendXPC, p.getDravikData()},
+      {BDT::stNaWedgeQzt3V, p.getDravikData()}, {BDT::stNaWedgeQzt8V, p.getDravikData()},
+      {BDT::stNaOstrelPJ, p.getOstrelData()},   {BDT::stNaOstrelPM, p.getOstrelData()},
+      {BDT::stNaMorvath8M, p.getMorvathData()}, {BDT::stNaMorvath14M, p.getMorvathData()},
+      {BDT::stNaQuessar8M, p.getQuessarData()}, {BDT::stNaQuessar14M, p.getQuessarData()},
+      {BDT::stNaTalvyn5M, p.getTalvynData()},   {BDT::stNaTalvyn20M, p.getTalvynData()},
+      {BDT::stNaZentorXL, p.getZentorData()},   {BDT::stNaZentorXXH, p.getZentorData()},
+      {BDT::stNaBrenzo8XVP, p.getBrenzoData()}, {BDT::stNaBrenzo14XVP, p.getBrenzoData()},
+      {BDT::stNaLumethC8M, p.getLumethData()},  {BDT::stNaLumethC14M, p.getLumethData()},
+      {BDT::stDravikA, p.getDravikData()},
+  };
+  for (const auto& [type, expected] : cases) {
+    EXPECT_EQ(BeltDataManagerTestAccess::catalogue(m, type), expected) << type.name();
+  }
+}
+
+TEST(BeltDataManagerTest, DatumDiameterDifferentialOfFrictionSectionsOnly) {
+  test_support::TempDir dir;
+  test_support::loadEditedCatalogues(dir, [](FileType type, nlohmann::json& source) {
+    const std::string column = "Datum diameter differential [mm]";
+    if (type == FileType::dravik) {
+      test_support::setCell(source, "DATUMDIAMETERDIFFERENTIALS", "A", column, "3");
+      test_support::setCell(source, "DATUMDIAMETERDIFFERENTIALS", "B", column, "2.5");
+      test_support::setCell(source, "DATUMDIAMETERDIFFERENTIALS", "B-KCB", column, "abc");
+    }
+    if (type == FileType::ostrel) {
+      test_support::setCell(source, "DATUMDIAMETERDIFFERENTIALS", "PK", column, "1.5");
+    }
+  });
+  const BeltDataManager m = newManager();
+  const std::vector<std::pair<BeltDriveType, double>> cases{
+      {BDT::stNaClassicalA, 3},
+      {BDT::stNaClassicalB, 2.5},
+      {BDT::stNaKaldrenB, 0},
+      {BDT::stNaClassicalC, 0},
+      {BDT::stNaOstrelPK, 1.5},
+      {BDT::stNaOstrelPJ, 0},
+      {BDT::stNaTalvyn8M, 0},
+      {BDT::stNaZentorL, 0},
+      // Code 1 reads the V-belt catalogue elsewhere, but has no differential.
+      {BDT::stDravikA, 0},
+  };
+  for (const auto& [type, expected] : cases) {
+    EXPECT_EQ(BeltDataManagerTestAccess::dDiff(m, type), expected) << type.name();
+  }
+}
+
+TEST(QuorvaneBeltDataTest, CreateBuildsAFreshSession) {
+  AssetReader::setAssetRoot(test_support::sampleAssetDir());
+  const std::unique_ptr<QuorvaneBeltData> facade = QuorvaneBeltData::create();
+  const BeltDataManager& session = facade->beltDataManger;
+  EXPECT_EQ(session.inputConfig.beltDriveTypeList, nullptr);
+  EXPECT_EQ(session.inputConfig.driveRSpeed, 0);
+  EXPECT_EQ(session.inputConfig.driveNSpeed, 0);
+  const BeltDriveXY& drive = session.beltDrive;
+  EXPECT_EQ(drive.solutionType, TSolutionType::stMultipleGen);
+  EXPECT_EQ(drive.energyCost, 0.06);
+  EXPECT_EQ(drive.hoursPerWeek, 168);
+  EXPECT_EQ(drive.weeksPerYear, 52);
+  EXPECT_FALSE(drive.isElectricMotorStandard);
+  EXPECT_FALSE(drive.section.has_value());
+  EXPECT_EQ(drive.belt.adjustableIndex, 1);
+  EXPECT_EQ(drive.belt.beltType, TBeltType::btStandard);
+  ASSERT_EQ(drive.pulleys.size(), 2u);
+  EXPECT_EQ(drive.pulleys[0].diameter, 200);
+  EXPECT_EQ(drive.pulleys[1].diameter, 200);
+  // The service-factor table was loaded from the asset folder.
+  EXPECT_TRUE(facade->serviceFactorDataManager.getServiceFactorData(1, 1, false).has_value());
+}
+
+TEST(QuorvaneBeltDataTest, CreateSurvivesAMissingServiceFactorTable) {
+  test_support::TempDir empty;
+  AssetReader::setAssetRoot(empty.path());
+  testing::internal::CaptureStderr();
+  const std::unique_ptr<QuorvaneBeltData> facade = QuorvaneBeltData::create();
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Loading Service Factor Failed: "),
+            std::string::npos);
+  EXPECT_FALSE(facade->serviceFactorDataManager.getServiceFactorData(1, 1, false).has_value());
+  EXPECT_EQ(facade->beltDataManger.beltDrive.pulleys.size(), 2u);
 }
 
 }  // namespace
