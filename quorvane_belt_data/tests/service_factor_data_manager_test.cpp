@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "provider/asset_reader.h"
 #include "provider/service_factor_provider.h"
+#include "support/test_assets.h"
 
 namespace quorvane {
 namespace {
@@ -18,7 +22,7 @@ using nlohmann::json;
 
 // A provider whose asset reader hands out `text` and records the key it was asked for.
 ServiceFactorProvider providerOf(std::string text, std::string* requestedKey = nullptr) {
-  return ServiceFactorProvider([text = std::move(text), requestedKey](const std::string& key) {
+  return ServiceFactorProvider([text = std::move(text), requestedKey](std::string_view key) {
     if (requestedKey) *requestedKey = key;
     return text;
   });
@@ -54,7 +58,7 @@ void expectValues(const std::optional<ServiceFactorValues>& actual,
 }
 
 TEST(ServiceFactorProviderTest, MachineListsAndCategories) {
-  const ServiceFactorProvider provider(readAssetFile);
+  const ServiceFactorProvider provider;
   ASSERT_EQ(provider.driveRList.size(), 20u);
   ASSERT_EQ(provider.driveNList.size(), 54u);
   EXPECT_TRUE(provider.data.empty());
@@ -153,7 +157,7 @@ TEST(ServiceFactorProviderTest, FailedOrEmptyLoadKeepsThePreviousTable) {
   };
   for (const Case& c : cases) {
     std::string text = good;
-    ServiceFactorProvider provider([&text](const std::string&) { return text; });
+    ServiceFactorProvider provider([&text](std::string_view) { return text; });
     provider.loadServiceFactorData();
     text = c.text;
     if (c.throws) {
@@ -167,10 +171,12 @@ TEST(ServiceFactorProviderTest, FailedOrEmptyLoadKeepsThePreviousTable) {
 }
 
 TEST(ServiceFactorProviderTest, UnreadableAssetFailsTheLoad) {
-  ServiceFactorDataManager manager(ServiceFactorProvider(
-      [](const std::string& key) { return readAssetFile("/nonexistent/" + key); }));
-  EXPECT_THROW(manager.loadServiceFactorData(), std::runtime_error);
+  const std::filesystem::path previousRoot = AssetReader::assetRoot();
+  AssetReader::setAssetRoot(test_support::sampleAssetDir() / "no such folder");
+  ServiceFactorDataManager manager;
+  EXPECT_THROW(manager.loadServiceFactorData(), AssetReadError);
   EXPECT_FALSE(manager.getServiceFactorData(1, 1, false).has_value());
+  AssetReader::setAssetRoot(previousRoot);
 }
 
 TEST(ServiceFactorLookupTest, NothingBeforeTheLoad) {
@@ -244,18 +250,22 @@ TEST(ServiceFactorLookupTest, MatchesBothCategoriesAndTheFirstRowWins) {
   EXPECT_FALSE(manager.getServiceFactorData(55, 2, false).has_value());
 }
 
-// The file that ships with the catalogue assets.
+// The file that ships with the catalogue assets, read from the packed assets of the build tree.
 class ShippedServiceFactorTest : public ::testing::Test {
  protected:
-  void SetUp() override { manager.loadServiceFactorData(); }
+  void SetUp() override {
+    AssetReader::setAssetRoot(test_support::sampleAssetDir());
+    manager.loadServiceFactorData();
+  }
+  void TearDown() override { AssetReader::setAssetRoot(previousRoot); }
 
   double factor(int drivenCategory, int driverCategory, std::size_t entry) const {
     const auto values = manager.getServiceFactorData(drivenCategory, driverCategory, false);
     return values ? (*values)[entry].second : 0;
   }
 
-  ServiceFactorDataManager manager{ServiceFactorProvider(
-      [](const std::string&) { return readAssetFile(QV_SERVICE_FACTOR_JSON); })};
+  const std::filesystem::path previousRoot = AssetReader::assetRoot();
+  ServiceFactorDataManager manager;
 };
 
 TEST_F(ShippedServiceFactorTest, EveryDialogChoiceHasOneRow) {

@@ -1,11 +1,10 @@
 #include "provider/service_factor_provider.h"
 
 #include <array>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <utility>
+
+#include "provider/asset_reader.h"
 
 namespace quorvane {
 
@@ -101,18 +100,10 @@ ServiceFactorDriveData machine(const char* name, int category, bool isGearReduce
 
 }  // namespace
 
-std::string readAssetFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("Unable to load asset: " + path);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw std::runtime_error("Unable to load asset: " + path);
-  return text;
-}
+ServiceFactorProvider::ServiceFactorProvider() : ServiceFactorProvider(AssetReader::loadString) {}
 
-ServiceFactorProvider::ServiceFactorProvider() : ServiceFactorProvider(readAssetFile) {}
-
-ServiceFactorProvider::ServiceFactorProvider(AssetReader assetReader)
-    : _assetReader(std::move(assetReader)) {
+ServiceFactorProvider::ServiceFactorProvider(AssetLoader assetLoader)
+    : _assetLoader(std::move(assetLoader)) {
   driveRList.reserve(kDriverNames.size());
   for (std::size_t i = 0; i < kDriverNames.size(); ++i) {
     const std::string_view name = kDriverNames[i];
@@ -126,7 +117,7 @@ ServiceFactorProvider::ServiceFactorProvider(AssetReader assetReader)
 }
 
 void ServiceFactorProvider::loadServiceFactorData() {
-  const std::string text = _assetReader(kAssetKey);
+  const std::string text = _assetLoader(kAssetKey);
   const nlohmann::json document = nlohmann::json::parse(text);
   if (!document.is_object()) {
     throw ServiceFactorTypeError("service factor file is not a JSON object");

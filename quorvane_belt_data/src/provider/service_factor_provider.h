@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "models/service_factor_drive_data.h"
@@ -14,13 +15,13 @@ namespace quorvane {
 class ServiceFactorProvider {
  public:
   // Gives the text of a packaged asset by its key; throws when the asset cannot be read.
-  using AssetReader = std::function<std::string(const std::string& assetKey)>;
+  using AssetLoader = std::function<std::string(std::string_view assetKey)>;
 
   static constexpr const char* kAssetKey = "packages/quorvane_belt_data/assets/service_factor.json";
 
-  // Reads assets as files at their key, relative to the working directory.
+  // Reads the asset through the package's asset reader (below its asset root).
   ServiceFactorProvider();
-  explicit ServiceFactorProvider(AssetReader assetReader);
+  explicit ServiceFactorProvider(AssetLoader assetLoader);
 
   // Reads and decodes the asset and replaces `data` with its rows in file order. Any failure
   // (unreadable asset, not JSON, wrong layout, bad row) throws and leaves `data` unchanged.
@@ -32,10 +33,7 @@ class ServiceFactorProvider {
   std::vector<ServiceFactorMapData> data;
 
  private:
-  AssetReader _assetReader;
+  AssetLoader _assetLoader;
 };
-
-// Reads a file as text; throws std::runtime_error naming the path when it cannot be read.
-std::string readAssetFile(const std::string& path);
 
 }  // namespace quorvane
