@@ -8,7 +8,6 @@
 #include "calculation/input_config.h"
 #include "models/belt.h"
 #include "models/belt_drive_xy.h"
-#include "provider/asset_reader.h"
 
 namespace quorvane {
 
@@ -35,9 +34,7 @@ std::unique_ptr<QuorvaneBeltData> QuorvaneBeltData::create() {
       .driveCost = 0,
       .isElectricMotorStandard = false,
   };
-  // The table is read like every other package asset, below the asset root the program chose.
-  ServiceFactorProvider provider(
-      [](const std::string& assetKey) { return AssetReader::loadString(assetKey); });
+  ServiceFactorProvider provider;
   auto facade = std::make_unique<QuorvaneBeltData>(
       BeltDataManager(std::move(drive), std::move(config)),
       ServiceFactorDataManager(std::move(provider)), PdfDataManager());
