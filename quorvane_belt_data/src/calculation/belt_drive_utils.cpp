@@ -4,6 +4,18 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "calculation/data/brenzo_data.h"
+#include "calculation/data/catalogue_lookup.h"
+#include "calculation/data/dravik_data.h"
+#include "calculation/data/lumeth_data.h"
+#include "calculation/data/morvath_data.h"
+#include "calculation/data/ostrel_data.h"
+#include "calculation/data/quessar_data.h"
+#include "calculation/data/talvyn_data.h"
+#include "calculation/data/zentor_data.h"
+#include "models/base_belt_data.h"
+#include "util/number_text.h"
+
 namespace quorvane {
 
 std::string FilterResult::toString() const {
@@ -93,6 +105,109 @@ double getOverallWidth(const std::vector<PulleyXY>& pulleys) {
     widest = std::max(widest, width);
   }
   return widest;
+}
+
+PulleyIndexResult getPulleyIndex(const std::vector<BeltDriveType>& belts, const BeltDriveType& type,
+                                 int row, const BaseBeltData& catalogue, double value) {
+  if (!CatalogueLookup::contains(belts, type)) return {};
+  std::vector<const RecommendedPulleyDiameter*> sectionRows;
+  for (const auto& r : CatalogueLookup::rowsOf(catalogue.recommendedPulleyDiameters)) {
+    if (CatalogueLookup::inSection(r, type)) sectionRows.push_back(&r);
+  }
+  if (sectionRows.empty()) return {};
+  if (row < 0 || static_cast<std::size_t>(row) >= sectionRows.size()) {
+    throw std::out_of_range("Row " + std::to_string(row) + " is outside the " +
+                            std::to_string(sectionRows.size()) + " recommended rows of section " +
+                            type.shortName);
+  }
+  const RecommendedPulleyDiameter& selected = *sectionRows[static_cast<std::size_t>(row)];
+  const auto& entries = isFriction(type) ? selected.numberOfGrooves : selected.beltWidth;
+  PulleyIndexResult result;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (parseLenient(entries[i]) == value) {
+      result.index = static_cast<int>(i);
+      ++result.count;
+    }
+  }
+  return result;
+}
+
+namespace {
+
+enum class LineOf { none, dravik, ostrel, zentor, talvyn, morvath, quessar, brenzo, lumeth };
+
+LineOf lineOf(const BeltDriveType& type) {
+  const int c = type.code;
+  if ((c >= 100 && c <= 132) || (c >= 148 && c <= 150)) return LineOf::dravik;
+  if (c >= 151 && c <= 154) return LineOf::ostrel;
+  if (c >= 133 && c <= 137) return LineOf::zentor;
+  if (c >= 138 && c <= 141) return LineOf::talvyn;
+  if (c >= 142 && c <= 143) return LineOf::morvath;
+  if (c >= 144 && c <= 145) return LineOf::quessar;
+  if (c >= 146 && c <= 147) return LineOf::brenzo;
+  if (c >= 155 && c <= 156) return LineOf::lumeth;
+  return LineOf::none;
+}
+
+// Calls f with a value of the synchronous line class of the type, or returns `otherwise`.
+template <typename R, typename F>
+R withSynchronousLine(const BeltDriveType& type, R otherwise, F&& f) {
+  switch (lineOf(type)) {
+    case LineOf::zentor:
+      return f(ZentorData{});
+    case LineOf::talvyn:
+      return f(TalvynData{});
+    case LineOf::morvath:
+      return f(MorvathData{});
+    case LineOf::quessar:
+      return f(QuessarData{});
+    case LineOf::brenzo:
+      return f(BrenzoData{});
+    case LineOf::lumeth:
+      return f(LumethData{});
+    default:
+      return otherwise;
+  }
+}
+
+}  // namespace
+
+bool isStandardLength(const BeltDriveType& type, const BaseBeltData& catalogue, double length) {
+  switch (lineOf(type)) {
+    case LineOf::dravik:
+      return DravikData::isStandardLength(type, catalogue, length);
+    case LineOf::ostrel:
+      return OstrelData::isStandardLength(type, catalogue, length);
+    default:
+      return withSynchronousLine(type, false, [&](auto line) {
+        return decltype(line)::isStandardLength(type, catalogue, length);
+      });
+  }
+}
+
+bool isStandardDiameter(const BeltDriveType& type, const BaseBeltData& catalogue, double diameter) {
+  switch (lineOf(type)) {
+    case LineOf::dravik:
+      return DravikData::isStandardDiameter(type, catalogue, diameter);
+    case LineOf::ostrel:
+      return OstrelData::isStandardDiameter(type, catalogue, diameter);
+    default:
+      return withSynchronousLine(type, false, [&](auto line) {
+        return decltype(line)::isStandardDiameter(type, catalogue,
+                                                  diameterToNT(type, catalogue, diameter));
+      });
+  }
+}
+
+int diameterToNT(const BeltDriveType& type, const BaseBeltData& catalogue, double pitchDiameter) {
+  return withSynchronousLine(type, 0, [&](auto line) {
+    return decltype(line)::diameterToNt(type, catalogue, pitchDiameter);
+  });
+}
+
+double ntToDiameter(const BeltDriveType& type, const BaseBeltData& catalogue, double teeth) {
+  return withSynchronousLine(
+      type, 0.0, [&](auto line) { return decltype(line)::ntToDiameter(type, catalogue, teeth); });
 }
 
 FilterResult1 filterNearestDimensionIndices(const std::vector<double>& values, double target) {

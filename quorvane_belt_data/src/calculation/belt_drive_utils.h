@@ -9,6 +9,8 @@
 
 namespace quorvane {
 
+class BaseBeltData;
+
 // Where the nearest entries below and above a target stand in one list of dimensions.
 struct FilterResult1 {
   int lowIndex = -1;   // last entry equal to the low value
@@ -58,6 +60,20 @@ Point normalize(const Point& p);
 
 // Widest pulley: the catalogue face width of a standard pulley that has one, else the thickness.
 double getOverallWidth(const std::vector<PulleyXY>& pulleys);
+
+// Last column of the section's recommended row at `row` whose width (friction types: groove count)
+// equals `value` exactly, and how many do; (-1, 0) for a type outside `belts` or a section without
+// rows. Throws std::out_of_range for a row position outside the section.
+PulleyIndexResult getPulleyIndex(const std::vector<BeltDriveType>& belts, const BeltDriveType& type,
+                                 int row, const BaseBeltData& catalogue, double value);
+
+// Dispatch to the line class of the type's code; false or 0 for codes of no line (stDravikA).
+bool isStandardLength(const BeltDriveType& type, const BaseBeltData& catalogue, double length);
+// Synchronous types compare whole tooth counts, friction types diameters within 0.1 mm.
+bool isStandardDiameter(const BeltDriveType& type, const BaseBeltData& catalogue, double diameter);
+// Tooth count and pitch diameter of synchronous types; 0 for every other type.
+int diameterToNT(const BeltDriveType& type, const BaseBeltData& catalogue, double pitchDiameter);
+double ntToDiameter(const BeltDriveType& type, const BaseBeltData& catalogue, double teeth);
 
 // Nearest value at or below `target` (low) and at or above it (high); a value equal to the
 // target is high only. Throws std::invalid_argument for an empty list.

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "models/base_belt_data.h"
+#include "models/belt_drive_type.h"
+
+namespace quorvane {
+
+// Catalogue accessors of the V-belt line (codes 100-132 and 148-150). The fallback type
+// stDravikA is not in `belts`, so it gets the neutral answers of another line's type.
+class DravikData {
+ public:
+  static inline const std::vector<BeltDriveType> belts{
+      BeltDriveType::stNaClassicalZ,  BeltDriveType::stNaClassicalA,
+      BeltDriveType::stNaClassicalB,  BeltDriveType::stNaClassicalC,
+      BeltDriveType::stNaClassicalD,  BeltDriveType::stNaClassicalAX,
+      BeltDriveType::stNaClassicalBX, BeltDriveType::stNaClassicalCX,
+      BeltDriveType::stNaWedgeZ,      BeltDriveType::stNaWedge3V,
+      BeltDriveType::stNaWedge5V,     BeltDriveType::stNaWedge8V,
+      BeltDriveType::stNaWedge3VX,    BeltDriveType::stNaWedge5VX,
+      BeltDriveType::stNaKaldren3V,   BeltDriveType::stNaKaldren3VX,
+      BeltDriveType::stNaKaldren5V,   BeltDriveType::stNaKaldren5VX,
+      BeltDriveType::stNaKaldren8V,   BeltDriveType::stNaKaldrenB,
+      BeltDriveType::stNaKaldrenBX,   BeltDriveType::stNaKaldrenC,
+      BeltDriveType::stNaKaldrenCX,   BeltDriveType::stNaKaldrenD,
+      BeltDriveType::stNaKaldren5VF,  BeltDriveType::stNaKaldren8VF,
+      BeltDriveType::stNaOlvendSPA,   BeltDriveType::stNaOlvendSPB,
+      BeltDriveType::stNaOlvendSPC,   BeltDriveType::stNaOlvendXPZ,
+      BeltDriveType::stNaOlvendXPA,   BeltDriveType::stNaOlvendXPB,
+      BeltDriveType::stNaOlvendXPC,   BeltDriveType::stNaWedgeQzt3V,
+      BeltDriveType::stNaWedgeQzt5V,  BeltDriveType::stNaWedgeQzt8V};
+
+  // A datum length within 0.1 mm of a stock belt of the section.
+  static bool isStandardLength(const BeltDriveType& type, const BaseBeltData& catalogue,
+                               double length);
+  // A recommended datum diameter of the section within 0.1 mm.
+  static bool isStandardDiameter(const BeltDriveType& type, const BaseBeltData& catalogue,
+                                 double diameter);
+  // List price of `count` stock belts of that datum length; 0 when there is none.
+  static double getCosts(const BeltDriveType& type, int count, const BaseBeltData& catalogue,
+                         double length);
+  // SAP number of the stock belt for that datum length and count; "-" when there is none.
+  static std::string getBeltSAPNumber(const BeltDriveType& type, int count,
+                                      const BaseBeltData& catalogue, double length);
+  // Catalogue name of the stock belt; "N/A" when the length is not a stock length.
+  static std::string getName(const BeltDriveType& type, const BaseBeltData& catalogue,
+                             double length);
+  // Datum diameter differential of the section, mm.
+  static double getDDDiff(const BeltDriveType& type, const BaseBeltData& catalogue);
+  // Allowance row by "Up to datum length [mm]" (0 looks up the current length); an empty
+  // allowance when no row covers the length.
+  static CentreDistanceAllowance getCDALim(const BeltDriveType& type, const BaseBeltData& catalogue,
+                                           double length, double currentLength);
+};
+
+}  // namespace quorvane

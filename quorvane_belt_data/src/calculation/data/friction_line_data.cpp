@@ -1,0 +1,100 @@
+#include "calculation/data/friction_line_data.h"
+
+#include "calculation/data/catalogue_lookup.h"
+#include "util/number_text.h"
+
+namespace quorvane::FrictionLookup {
+
+namespace {
+
+bool isAsciiLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+}  // namespace
+
+double stockLength(Line line, const StandardStockSize& row) {
+  return parseLenient(line == Line::dravik ? row.datumLength : row.effectiveLength);
+}
+
+std::optional<long long> countOf(Line line, std::string_view text) {
+  std::string_view part = text;
+  if (line == Line::dravik) {
+    part = text.substr(0, text.find('/'));
+  } else {
+    for (std::size_t i = text.size(); i > 0; --i) {
+      if (isAsciiLetter(text[i - 1])) {
+        part = text.substr(i);
+        break;
+      }
+    }
+  }
+  if (part.empty()) return std::nullopt;
+  const auto count = tryParseWhole(part);
+  if (!count) return std::nullopt;
+  return static_cast<long long>(*count);
+}
+
+std::optional<StockEntry> findStockEntry(Line line, const BeltDriveType& type,
+                                         const BaseBeltData& catalogue, int count, double length) {
+  for (const auto& row : CatalogueLookup::rowsOf(catalogue.standardStockSizes)) {
+    if (!CatalogueLookup::inSection(row, type) ||
+        !CatalogueLookup::within(stockLength(line, row), length, 0.1)) {
+      continue;
+    }
+    if (row.industryStandard.size() <= 1) return StockEntry{&row, 0};
+    for (std::size_t j = 0; j < row.industryStandard.size(); ++j) {
+      if (countOf(line, row.industryStandard[j]) == count) return StockEntry{&row, j};
+    }
+  }
+  return std::nullopt;
+}
+
+bool isStandardLength(Line line, const std::vector<BeltDriveType>& belts, const BeltDriveType& type,
+                      const BaseBeltData& catalogue, double length) {
+  if (!CatalogueLookup::contains(belts, type)) return false;
+  for (const auto& row : CatalogueLookup::rowsOf(catalogue.standardStockSizes)) {
+    if (CatalogueLookup::inSection(row, type) &&
+        CatalogueLookup::within(stockLength(line, row), length, 0.1)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string getBeltSAPNumber(Line line, const std::vector<BeltDriveType>& belts,
+                             const BeltDriveType& type, int count, const BaseBeltData& catalogue,
+                             double length) {
+  if (!CatalogueLookup::contains(belts, type)) return "-";
+  const auto entry = findStockEntry(line, type, catalogue, count, length);
+  if (!entry) return "-";
+  const auto& sap = entry->row->sap;
+  // A row without count entries may also have no SAP number at all.
+  if (entry->row->industryStandard.size() <= 1 && sap.empty()) return "-";
+  return CatalogueLookup::parallelEntry(sap, entry->position, "SAP");
+}
+
+double getDDDiff(Line line, const std::vector<BeltDriveType>& belts, const BeltDriveType& type,
+                 const BaseBeltData& catalogue) {
+  if (!CatalogueLookup::contains(belts, type)) return 0;
+  const auto& row = CatalogueLookup::requireFirstOfSection(catalogue.datumDiameterDifferentials,
+                                                           type, "diameter differential");
+  return parseLenient(line == Line::dravik ? row.datumDiameterDifferential
+                                           : row.effectiveDiameterDifferential);
+}
+
+CentreDistanceAllowance getCDALim(const std::vector<BeltDriveType>& belts,
+                                  const BeltDriveType& type, const BaseBeltData& catalogue,
+                                  double length, double currentLength) {
+  if (length == 0) length = currentLength;
+  if (CatalogueLookup::contains(belts, type)) {
+    for (const auto& row : CatalogueLookup::rowsOf(catalogue.centreDistanceAllowances)) {
+      if (CatalogueLookup::inSection(row, type) && parseLenient(row.upToDatumLength) >= length) {
+        return row;
+      }
+    }
+  }
+  return CentreDistanceAllowance{};
+}
+
+}  // namespace quorvane::FrictionLookup

@@ -1,0 +1,47 @@
+#pragma once
+
+// Lookups the V-belt and the ribbed belt accessors share; they differ in the columns read and in
+// how an "Industry Standard" text names its belt or rib count.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "models/base_belt_data.h"
+#include "models/belt_drive_type.h"
+
+namespace quorvane::FrictionLookup {
+
+enum class Line { dravik, ostrel };
+
+// Stock length of a row: datum length (V-belts) or effective length (ribbed belts).
+double stockLength(Line line, const StandardStockSize& row);
+
+// Count an "Industry Standard" text stands for: V-belts the part before the first "/", ribbed
+// belts the part after the last ASCII letter, read as a whole number; none when that part is
+// empty or not a whole number.
+std::optional<long long> countOf(Line line, std::string_view industryStandard);
+
+struct StockEntry {
+  const StandardStockSize* row;
+  std::size_t position;
+};
+// The stock belt of the section for a length (within 0.1 mm) and count: a matching row with at
+// most one Industry Standard entry gives position 0 whatever the count; otherwise the first
+// entry whose count equals n. Rows of that length without the count are passed over.
+std::optional<StockEntry> findStockEntry(Line line, const BeltDriveType& type,
+                                         const BaseBeltData& catalogue, int count, double length);
+
+bool isStandardLength(Line line, const std::vector<BeltDriveType>& belts, const BeltDriveType& type,
+                      const BaseBeltData& catalogue, double length);
+std::string getBeltSAPNumber(Line line, const std::vector<BeltDriveType>& belts,
+                             const BeltDriveType& type, int count, const BaseBeltData& catalogue,
+                             double length);
+double getDDDiff(Line line, const std::vector<BeltDriveType>& belts, const BeltDriveType& type,
+                 const BaseBeltData& catalogue);
+CentreDistanceAllowance getCDALim(const std::vector<BeltDriveType>& belts,
+                                  const BeltDriveType& type, const BaseBeltData& catalogue,
+                                  double length, double currentLength);
+
+}  // namespace quorvane::FrictionLookup

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "calculation/data/synchronous_line_data.h"
+#include "models/belt_drive_type.h"
+#include "models/belt_type_name_appendix.h"
+
+namespace quorvane {
+
+// Catalogue accessors of the Morvath line (codes 142-143).
+class MorvathData : public SynchronousLineData<MorvathData> {
+ public:
+  static inline const std::vector<BeltDriveType> belts{BeltDriveType::stNaMorvath8M,
+                                                       BeltDriveType::stNaMorvath14M};
+
+  static inline const std::vector<BeltTypeNameAppendix> beltAppendixList{
+      {BeltDriveType::stNaMorvath8M, -1, "", "8M ZQF"},
+      {BeltDriveType::stNaMorvath14M, -1, "", "14M ZQF"},
+  };
+
+  static constexpr StockWidthColumn stockWidthColumn = StockWidthColumn::beltWidthA;
+  static constexpr UpToLengthReading lengthCorrectionReading = UpToLengthReading::decimalNumber;
+
+  // Minimum slack-off allowance by flange case: 0 none flanged, 1 one flanged, 2 both flanged,
+  // any other value the plain column. 0 without a row or for an unreadable cell.
+  static double getMSOA(const CentreDistanceAllowance& allowance, int flangeCase);
+  static double getMSOA(const std::optional<CentreDistanceAllowance>& allowance, int flangeCase);
+};
+
+}  // namespace quorvane

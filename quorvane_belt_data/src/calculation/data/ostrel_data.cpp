@@ -1,0 +1,53 @@
+#include "calculation/data/ostrel_data.h"
+
+#include "calculation/data/catalogue_lookup.h"
+#include "calculation/data/friction_line_data.h"
+#include "util/number_text.h"
+
+namespace quorvane {
+
+namespace {
+constexpr auto kLine = FrictionLookup::Line::ostrel;
+}  // namespace
+
+bool OstrelData::isStandardLength(const BeltDriveType& type, const BaseBeltData& catalogue,
+                                  double length) {
+  return FrictionLookup::isStandardLength(kLine, belts, type, catalogue, length);
+}
+
+bool OstrelData::isStandardDiameter(const BeltDriveType& type, const BaseBeltData& catalogue,
+                                    double diameter) {
+  if (!CatalogueLookup::contains(belts, type)) return false;
+  for (const auto& row : CatalogueLookup::rowsOf(catalogue.recommendedPulleyDiameters)) {
+    if (!CatalogueLookup::inSection(row, type)) continue;
+    if (row.effectiveDiameter.empty()) {
+      throw CatalogueLookupError("No element: recommended pulley of section " + type.shortName +
+                                 " has no effective diameter");
+    }
+    if (CatalogueLookup::within(parseLenient(row.effectiveDiameter.front()), diameter, 0.1)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string OstrelData::getBeltSAPNumber(const BeltDriveType& type, int ribs,
+                                         const BaseBeltData& catalogue, double length) {
+  return FrictionLookup::getBeltSAPNumber(kLine, belts, type, ribs, catalogue, length);
+}
+
+std::string OstrelData::getShortName(const BeltDriveType& type, double width) {
+  return CatalogueLookup::shortNameOf(beltAppendixList, type, width);
+}
+
+double OstrelData::getDDDiff(const BeltDriveType& type, const BaseBeltData& catalogue) {
+  return FrictionLookup::getDDDiff(kLine, belts, type, catalogue);
+}
+
+CentreDistanceAllowance OstrelData::getCDALim(const BeltDriveType& type,
+                                              const BaseBeltData& catalogue, double length,
+                                              double currentLength) {
+  return FrictionLookup::getCDALim(belts, type, catalogue, length, currentLength);
+}
+
+}  // namespace quorvane

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "models/base_belt_data.h"
+#include "models/belt_drive_type.h"
+#include "models/belt_type_name_appendix.h"
+
+namespace quorvane {
+
+// Catalogue accessors of the ribbed belt line (codes 151-154); counts are rib counts.
+class OstrelData {
+ public:
+  static inline const std::vector<BeltDriveType> belts{
+      BeltDriveType::stNaOstrelPJ, BeltDriveType::stNaOstrelPK, BeltDriveType::stNaOstrelPL,
+      BeltDriveType::stNaOstrelPM};
+
+  static inline const std::vector<BeltTypeNameAppendix> beltAppendixList{
+      {BeltDriveType::stNaOstrelPJ, -1, "", "J"},
+      {BeltDriveType::stNaOstrelPK, -1, "", "K"},
+      {BeltDriveType::stNaOstrelPL, -1, "", "L"},
+      {BeltDriveType::stNaOstrelPM, -1, "", "M"},
+  };
+
+  // An effective length within 0.1 mm of a stock belt of the section.
+  static bool isStandardLength(const BeltDriveType& type, const BaseBeltData& catalogue,
+                               double length);
+  // The first effective diameter of a recommended row of the section within 0.1 mm.
+  static bool isStandardDiameter(const BeltDriveType& type, const BaseBeltData& catalogue,
+                                 double diameter);
+  // SAP number of the stock belt for that effective length and rib count; "-" when none.
+  static std::string getBeltSAPNumber(const BeltDriveType& type, int ribs,
+                                      const BaseBeltData& catalogue, double length);
+  // Profile letter of the section ("J" for PJ).
+  static std::string getShortName(const BeltDriveType& type, double width);
+  // Effective diameter differential of the section, mm.
+  static double getDDDiff(const BeltDriveType& type, const BaseBeltData& catalogue);
+  // Allowance row by "Up to datum length [mm]" (0 looks up the current length); an empty
+  // allowance when no row covers the length.
+  static CentreDistanceAllowance getCDALim(const BeltDriveType& type, const BaseBeltData& catalogue,
+                                           double length, double currentLength);
+};
+
+}  // namespace quorvane

@@ -1,0 +1,193 @@
+#include "calculation/data/synchronous_line_data.h"
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "calculation/data/catalogue_lookup.h"
+#include "util/number_text.h"
+
+namespace quorvane::SynchronousLookup {
+
+namespace {
+
+using CatalogueLookup::contains;
+using CatalogueLookup::inSection;
+using CatalogueLookup::rowsOf;
+using CatalogueLookup::within;
+
+constexpr double kPi = 3.141592653589793;
+
+const std::vector<std::string>& widthsOf(const StandardStockSize& row, StockWidthColumn column) {
+  switch (column) {
+    case StockWidthColumn::extraColumnName1:
+      return row.extraColumnName1;
+    case StockWidthColumn::beltWidthA:
+      return row.beltWidthA;
+    case StockWidthColumn::beltWidthB:
+      break;
+  }
+  return row.beltWidthB;
+}
+
+struct StockMatch {
+  const StandardStockSize* row;
+  std::size_t position;
+};
+
+// First stock row of the section within 0.1 mm of the length that lists a width within 0.05 mm;
+// rows of that length without the width are passed over.
+std::optional<StockMatch> findStockBelt(StockWidthColumn column, const BeltDriveType& type,
+                                        const BaseBeltData& catalogue, double length,
+                                        double width) {
+  for (const auto& row : rowsOf(catalogue.standardStockSizes)) {
+    if (!inSection(row, type) || !within(parseLenient(row.pitchLength), length, 0.1)) continue;
+    const auto& widths = widthsOf(row, column);
+    for (std::size_t j = 0; j < widths.size(); ++j) {
+      if (within(parseLenient(widths[j]), width, 0.05)) return StockMatch{&row, j};
+    }
+  }
+  return std::nullopt;
+}
+
+double sectionPitch(const BeltDriveType& type, const BaseBeltData& catalogue) {
+  const auto& row = CatalogueLookup::requireFirstOfSection(catalogue.basicSectionData, type,
+                                                           "basic section data");
+  return parseLenient(row.pitch);
+}
+
+// Unchecked diameter-to-teeth conversion for a type already known to be of the line.
+int toTeeth(const BeltDriveType& type, const BaseBeltData& catalogue, double diameter) {
+  const double teeth = diameter * kPi / sectionPitch(type, catalogue);
+  const std::int64_t rounded = roundToInt(teeth);  // throws for a missing or zero pitch
+  if (rounded < std::numeric_limits<int>::min() || rounded > std::numeric_limits<int>::max()) {
+    throw NonFiniteValueError("tooth count " + formatDouble(teeth) + " is out of range");
+  }
+  return static_cast<int>(rounded);
+}
+
+// "Up to pitch length [mm]" as a whole number: anything else, a decimal point included, is 0.
+std::int64_t readWhole(const std::optional<std::string>& text) {
+  if (!text) return 0;
+  return tryParseWhole(*text).value_or(0);
+}
+
+}  // namespace
+
+bool isStandardLength(const std::vector<BeltDriveType>& belts, const BeltDriveType& type,
+                      const BaseBeltData& catalogue, double length) {
+  if (!contains(belts, type)) return false;
+  for (const auto& row : rowsOf(catalogue.standardStockSizes)) {
+    if (inSection(row, type) && within(parseLenient(row.pitchLength), length, 0.1)) return true;
+  }
+  return false;
+}
+
+bool isStandardDiameter(const std::vector<BeltDriveType>& belts, const BeltDriveType& type,
+                        const BaseBeltData& catalogue, int teeth) {
+  if (!contains(belts, type)) return false;
+  for (const auto& row : rowsOf(catalogue.recommendedPulleyDiameters)) {
+    if (inSection(row, type) &&
+        toTeeth(type, catalogue, parseLenient(row.pitchDiameter)) == teeth) {
+      return true;
+    }
+  }
+  return false;
+}
+
+double getCosts(const std::vector<BeltDriveType>& belts, StockWidthColumn column,
+                const BeltDriveType& type, const BaseBeltData& catalogue, double length,
+                double width) {
+  if (!contains(belts, type)) return 0;
+  const auto match = findStockBelt(column, type, catalogue, length, width);
+  if (!match) return 0;
+  return CatalogueLookup::parallelEntry(match->row->listPrice, match->position, "List Price (USD)");
+}
+
+std::string getBeltSAPNumber(const std::vector<BeltDriveType>& belts, StockWidthColumn column,
+                             const BeltDriveType& type, const BaseBeltData& catalogue,
+                             double length, double width) {
+  if (!contains(belts, type)) return "-";
+  const auto match = findStockBelt(column, type, catalogue, length, width);
+  if (!match) return "-";
+  return CatalogueLookup::parallelEntry(match->row->sap, match->position, "SAP");
+}
+
+int diameterToNt(const std::vector<BeltDriveType>& belts, const BeltDriveType& type,
+                 const BaseBeltData& catalogue, double diameter) {
+  if (!contains(belts, type)) return -1;
+  return toTeeth(type, catalogue, diameter);
+}
+
+double ntToDiameter(const std::vector<BeltDriveType>& belts, const BeltDriveType& type,
+                    const BaseBeltData& catalogue, double teeth) {
+  if (!contains(belts, type)) return -1;
+  return teeth * sectionPitch(type, catalogue) / kPi;
+}
+
+double getSPDim(const std::vector<BeltDriveType>& belts, const BeltDriveType& type,
+                const BaseBeltData& catalogue, double width) {
+  if (!contains(belts, type)) return 0;
+  const auto& row = CatalogueLookup::requireFirstOfSection(catalogue.standardPulleyDimensions, type,
+                                                           "standard pulley dimension");
+  // The width columns hold the catalogue's own number texts ("20.0", "12.5").
+  const std::string text = formatDouble(width);
+  for (std::size_t j = 0; j < row.beltWidth.size(); ++j) {
+    if (row.beltWidth[j] == text) {
+      return parseLenient(
+          CatalogueLookup::parallelEntry(row.sprocketFaceWidth, j, "Sprocket face width [mm]"));
+    }
+  }
+  return width;
+}
+
+const BeltLengthCorrection& getBeltLengthCorrectionFactor(const std::vector<BeltDriveType>& belts,
+                                                          UpToLengthReading reading,
+                                                          const BaseBeltData& catalogue,
+                                                          const BeltDriveType& type,
+                                                          double length) {
+  const BeltLengthCorrection* first = nullptr;
+  const bool search = contains(belts, type);
+  const std::int64_t wanted = search ? roundToInt(length) : 0;
+  for (const auto& row : rowsOf(catalogue.beltLengthCorrection)) {
+    if (!inSection(row, type)) continue;
+    if (!first) first = &row;
+    if (!search) break;
+    const bool reaches = reading == UpToLengthReading::decimalNumber
+                             ? parseLenient(row.upToPitchLength) >= static_cast<double>(wanted)
+                             : readWhole(row.upToPitchLength) >= wanted;
+    if (reaches) return row;
+  }
+  if (!first) {
+    throw CatalogueLookupError("No element: no belt length correction row for section " +
+                               type.shortName);
+  }
+  return *first;
+}
+
+const TeethCorrection& getTeethCorrectionFactor(int teethInMesh, const BaseBeltData& catalogue) {
+  const auto& rows = rowsOf(catalogue.teethCorrection);
+  if (rows.empty()) throw CatalogueLookupError("No element: the teeth correction table is empty");
+  const double firstCount = parseLenient(rows.front().teethInMesh);
+  if (teethInMesh < firstCount) {
+    const std::string text = std::to_string(teethInMesh);
+    for (const auto& row : rows) {
+      if (row.teethInMesh == text) return row;
+    }
+  }
+  return rows.front();
+}
+
+CentreDistanceAllowance getCDALim(const std::vector<BeltDriveType>& belts,
+                                  const BeltDriveType& type, const BaseBeltData& catalogue,
+                                  double length, double currentLength) {
+  if (length == 0) length = currentLength;
+  if (contains(belts, type)) {
+    for (const auto& row : rowsOf(catalogue.centreDistanceAllowances)) {
+      if (inSection(row, type) && parseLenient(row.upToPitchLength) >= length) return row;
+    }
+  }
+  return CentreDistanceAllowance{};
+}
+
+}  // namespace quorvane::SynchronousLookup

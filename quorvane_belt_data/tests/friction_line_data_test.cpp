@@ -1,0 +1,288 @@
+#include "calculation/data/friction_line_data.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "calculation/belt_drive_utils.h"
+#include "calculation/data/catalogue_lookup.h"
+#include "calculation/data/dravik_data.h"
+#include "calculation/data/ostrel_data.h"
+#include "calculation/data/talvyn_data.h"
+#include "models/sync_belt_data.h"
+#include "models/v_belt_data.h"
+#include "util/number_text.h"
+
+namespace quorvane {
+namespace {
+
+// Rows of section "A" would answer for the fallback type stDravikA if `belts` did not keep it
+// out. Section "PJ" holds the ribbed belt rows.
+const VBeltData& catalogue() {
+  static const VBeltData data = vBeltDataFromJson(R"json({
+    "DATUMDIAMETERDIFFERENTIALS": [
+      {"Section": "A", "Datum diameter differential [mm]": "3"},
+      {"Section": "B", "Datum diameter differential [mm]": "5",
+       "Effective diameter differential [mm]": "7"},
+      {"Section": "PJ", "Datum diameter differential [mm]": "1.2",
+       "Effective diameter differential [mm]": "2.5"}
+    ],
+    "STANDARDSTOCKSIZES": [
+      {"Section": "A", "Standard belt datum length [mm]": "1270", "BName": ["A48"],
+       "List Price (USD)": [9], "SAP": ["VA"]},
+      {"Section": "B", "Standard belt datum length [mm]": "1270",
+       "Standard belt effective length [mm]": "1300", "BName": ["B48"],
+       "Industry Standard": ["B48"], "List Price (USD)": [20], "SAP": ["V1"]},
+      {"Section": "B", "Standard belt datum length [mm]": "1500", "BName": ["B58"],
+       "Industry Standard": ["1/B58", "3/B58"], "List Price (USD)": [30, 85],
+       "SAP": ["V2a", "V2b"]},
+      {"Section": "B", "Standard belt datum length [mm]": "1500", "BName": ["B58X"],
+       "Industry Standard": ["5/B58"], "List Price (USD)": [140], "SAP": ["V3"]},
+      {"Section": "B", "Standard belt datum length [mm]": "1600", "BName": ["B63"],
+       "Industry Standard": ["1/B63", "3/B63", "x/B63", "/B63"], "List Price (USD)": [31, 86],
+       "SAP": ["V4a", "V4b"]},
+      {"Section": "B", "Standard belt datum length [mm]": "1700", "BName": ["B67"],
+       "Industry Standard": ["1/B67", "2/B67"], "List Price (USD)": [32], "SAP": ["V5a"]},
+      {"Section": "B", "Standard belt datum length [mm]": "1800"},
+      {"Section": "PJ", "Standard belt datum length [mm]": "1900",
+       "Standard belt effective length [mm]": "1905",
+       "Industry Standard": ["1905PJ6", "1905PJ8", "1905PJ", "1905PJ10"],
+       "SAP": ["R6", "R8", "RX", "R10"]},
+      {"Section": "PK", "Standard belt effective length [mm]": "1000",
+       "Industry Standard": ["PK"]}
+    ],
+    "RECOMMENDEDPULLEYDIAMETERS": [
+      {"Section": "A", "Datum diameter [mm]": "100"},
+      {"Section": "B", "Datum diameter [mm]": "125"},
+      {"Section": "PJ", "Effective diameter [mm]": ["50.8", "51"]},
+      {"Section": "PJ", "Effective diameter [mm]": []},
+      {"Section": "PK", "Effective diameter [mm]": "63.5"}
+    ],
+    "CENTREDISTANCEALLOWANCES": [
+      {"Section": "B", "Up to datum length [mm]": "1500", "Up to pitch length [mm]": "9999",
+       "Minimum take-up allowance [mm]": "25", "Minimum slack-off allowance [mm]": "15"},
+      {"Section": "PJ", "Up to datum length [mm]": "2000",
+       "Minimum take-up allowance [mm]": "12"}
+    ]
+  })json");
+  return data;
+}
+
+const BeltDriveType& tB = BeltDriveType::stNaClassicalB;
+const BeltDriveType& tPJ = BeltDriveType::stNaOstrelPJ;
+
+TEST(FrictionLineData, AnotherLinesTypeGetsNeutralAnswers) {
+  for (const BeltDriveType* type :
+       {&BeltDriveType::stDravikA, &tPJ, &BeltDriveType::stNaTalvyn8M}) {
+    SCOPED_TRACE(type->toString());
+    EXPECT_FALSE(DravikData::isStandardLength(*type, catalogue(), 1270));
+    EXPECT_FALSE(DravikData::isStandardDiameter(*type, catalogue(), 100));
+    EXPECT_EQ(DravikData::getCosts(*type, 1, catalogue(), 1270), 0);
+    EXPECT_EQ(DravikData::getBeltSAPNumber(*type, 1, catalogue(), 1270), "-");
+    EXPECT_EQ(DravikData::getName(*type, catalogue(), 1270), "N/A");
+    EXPECT_EQ(DravikData::getDDDiff(*type, catalogue()), 0);
+    EXPECT_EQ(DravikData::getCDALim(*type, catalogue(), 1500, 0), CentreDistanceAllowance{});
+  }
+  for (const BeltDriveType* type : {&BeltDriveType::stDravikA, &tB}) {
+    SCOPED_TRACE(type->toString());
+    EXPECT_FALSE(OstrelData::isStandardLength(*type, catalogue(), 1300));
+    EXPECT_FALSE(OstrelData::isStandardDiameter(*type, catalogue(), 50.8));
+    EXPECT_EQ(OstrelData::getBeltSAPNumber(*type, 1, catalogue(), 1300), "-");
+    EXPECT_EQ(OstrelData::getDDDiff(*type, catalogue()), 0);
+    EXPECT_EQ(OstrelData::getCDALim(*type, catalogue(), 1500, 0), CentreDistanceAllowance{});
+    EXPECT_EQ(OstrelData::getShortName(*type, 6), "");
+  }
+}
+
+TEST(FrictionLineData, StockLengthsCompareTheLinesOwnColumn) {
+  struct Case {
+    const BeltDriveType* type;
+    double length;
+    bool expected;
+  };
+  const Case cases[] = {
+      {&tB, 1270.05, true}, {&tB, 1269.95, true},  {&tB, 1270.2, false},
+      {&tB, 1300, false},  // the effective length of that row
+      {&tPJ, 1905, true},   {&tPJ, 1904.95, true}, {&tPJ, 1900, false},  // datum length
+  };
+  for (const auto& c : cases) {
+    const bool got = c.type == &tB ? DravikData::isStandardLength(*c.type, catalogue(), c.length)
+                                   : OstrelData::isStandardLength(*c.type, catalogue(), c.length);
+    EXPECT_EQ(got, c.expected) << c.type->toString() << " " << c.length;
+  }
+}
+
+TEST(FrictionLineData, PriceAndSapNumberByBeltCount) {
+  struct Case {
+    const char* name;
+    int count;
+    double length;
+    double price;
+    const char* sap;
+  };
+  const Case cases[] = {
+      {"single entry, any count", 2, 1270, 40, "V1"},
+      {"single entry, count 0", 0, 1270.05, 0, "V1"},
+      {"second entry names 3", 3, 1500, 255, "V2b"},
+      {"first entry names 1", 1, 1500, 30, "V2a"},
+      {"next row of that length", 5, 1500, 700, "V3"},
+      {"no entry for the count", 5, 1600, 0, "-"},
+      {"entries without a count", 4, 1600, 0, "-"},
+      {"not a stock length", 1, 1270.2, 0, "-"},
+      {"stock row without entries or prices", 2, 1800, 0, "-"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DravikData::getCosts(tB, c.count, catalogue(), c.length), c.price) << c.name;
+    EXPECT_EQ(DravikData::getBeltSAPNumber(tB, c.count, catalogue(), c.length), c.sap) << c.name;
+  }
+  // The price and SAP lists run parallel to the Industry Standard entries.
+  EXPECT_THROW(DravikData::getCosts(tB, 2, catalogue(), 1700), CatalogueLookupError);
+  EXPECT_THROW(DravikData::getBeltSAPNumber(tB, 2, catalogue(), 1700), CatalogueLookupError);
+}
+
+TEST(FrictionLineData, RibbedSapNumberByTheCountAfterTheLastLetter) {
+  struct Case {
+    int ribs;
+    const char* sap;
+  };
+  // "1905PJ" ends in a letter and stands for no count.
+  const Case cases[] = {{6, "R6"}, {8, "R8"}, {10, "R10"}, {0, "-"}, {1, "-"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(OstrelData::getBeltSAPNumber(tPJ, c.ribs, catalogue(), 1905), c.sap) << c.ribs;
+  }
+  EXPECT_EQ(OstrelData::getBeltSAPNumber(tPJ, 6, catalogue(), 1900), "-");
+  // A single entry answers for every count, here without a SAP number.
+  EXPECT_EQ(OstrelData::getBeltSAPNumber(BeltDriveType::stNaOstrelPK, 4, catalogue(), 1000), "-");
+}
+
+TEST(FrictionLineData, CountRules) {
+  using FrictionLookup::countOf;
+  using FrictionLookup::Line;
+  EXPECT_EQ(countOf(Line::dravik, "3/B58"), 3);
+  EXPECT_EQ(countOf(Line::dravik, "12"), 12);
+  EXPECT_EQ(countOf(Line::dravik, "/B58"), std::nullopt);
+  EXPECT_EQ(countOf(Line::dravik, "B58"), std::nullopt);
+  EXPECT_EQ(countOf(Line::ostrel, "1905PJ6"), 6);
+  EXPECT_EQ(countOf(Line::ostrel, "J-6"), -6);
+  EXPECT_EQ(countOf(Line::ostrel, "16"), 16);
+  EXPECT_EQ(countOf(Line::ostrel, "1905PJ"), std::nullopt);
+  EXPECT_EQ(countOf(Line::ostrel, ""), std::nullopt);
+}
+
+TEST(FrictionLineData, CatalogueNameOfTheStockBelt) {
+  EXPECT_EQ(DravikData::getName(tB, catalogue(), 1270), "B48");
+  EXPECT_EQ(DravikData::getName(tB, catalogue(), 1500.09), "B58");
+  EXPECT_EQ(DravikData::getName(tB, catalogue(), 1270.2), "N/A");
+  EXPECT_THROW(DravikData::getName(tB, catalogue(), 1800), CatalogueLookupError);
+}
+
+TEST(FrictionLineData, DiameterDifferentials) {
+  EXPECT_EQ(DravikData::getDDDiff(tB, catalogue()), 5);
+  EXPECT_EQ(OstrelData::getDDDiff(tPJ, catalogue()), 2.5);  // the effective column
+  EXPECT_THROW(DravikData::getDDDiff(BeltDriveType::stNaClassicalC, catalogue()),
+               CatalogueLookupError);
+  // A synchronous catalogue has no differential table at all.
+  const SyncBeltData sync = syncBeltDataFromJson("{}");
+  EXPECT_THROW(OstrelData::getDDDiff(tPJ, sync), CatalogueLookupError);
+}
+
+TEST(FrictionLineData, RecommendedDiameters) {
+  EXPECT_TRUE(DravikData::isStandardDiameter(tB, catalogue(), 125.09));
+  EXPECT_FALSE(DravikData::isStandardDiameter(tB, catalogue(), 125.11));
+  EXPECT_FALSE(DravikData::isStandardDiameter(tB, catalogue(), 100));  // section A
+  EXPECT_TRUE(OstrelData::isStandardDiameter(tPJ, catalogue(), 50.8));
+  EXPECT_TRUE(OstrelData::isStandardDiameter(BeltDriveType::stNaOstrelPK, catalogue(), 63.5));
+  // The search reaches a row without effective diameters.
+  EXPECT_THROW(OstrelData::isStandardDiameter(tPJ, catalogue(), 51), CatalogueLookupError);
+}
+
+TEST(FrictionLineData, AllowanceByDatumLength) {
+  EXPECT_EQ(parseLenient(DravikData::getCDALim(tB, catalogue(), 0, 1400).minTakeUp), 25);
+  EXPECT_EQ(parseLenient(DravikData::getCDALim(tB, catalogue(), 1500, 0).minSlackOff), 15);
+  EXPECT_EQ(DravikData::getCDALim(tB, catalogue(), 1600, 0), CentreDistanceAllowance{});
+  EXPECT_EQ(parseLenient(OstrelData::getCDALim(tPJ, catalogue(), 1905, 0).minTakeUp), 12);
+  EXPECT_EQ(OstrelData::getShortName(tPJ, 6), "J");
+  EXPECT_EQ(OstrelData::getShortName(BeltDriveType::stNaOstrelPM, 8), "M");
+}
+
+TEST(BeltDriveUtilsDispatch, ByCodeRange) {
+  const SyncBeltData talvyn = syncBeltDataFromJson(R"json({
+    "BASICSECTIONDATA": [{"Section": "8M", "Pitch [mm]": "8"}],
+    "STANDARDSTOCKSIZES": [{"Section": "8M", "Standard belt pitch length [mm]": "800"}],
+    "RECOMMENDEDPULLEYDIAMETERS": [{"Section": "8M", "Pitch diameter [mm]": "76.3"}]
+  })json");
+  const BeltDriveType& t8M = BeltDriveType::stNaTalvyn8M;
+  EXPECT_TRUE(BeltDriveUtils::isStandardLength(t8M, talvyn, 800.05));
+  // Any diameter that converts to the tooth count of a recommended sprocket (30 teeth).
+  EXPECT_TRUE(BeltDriveUtils::isStandardDiameter(t8M, talvyn, 76.0));
+  EXPECT_TRUE(BeltDriveUtils::isStandardDiameter(t8M, talvyn, 240 / 3.141592653589793));
+  EXPECT_FALSE(BeltDriveUtils::isStandardDiameter(t8M, talvyn, 73));
+  EXPECT_EQ(BeltDriveUtils::diameterToNT(t8M, talvyn, 76.3), 30);
+  EXPECT_DOUBLE_EQ(BeltDriveUtils::ntToDiameter(t8M, talvyn, 30), 240 / 3.141592653589793);
+  // Morvath shares the section text but dispatches to its own class by code.
+  EXPECT_FALSE(BeltDriveUtils::isStandardLength(BeltDriveType::stNaZentorXL, talvyn, 800));
+
+  EXPECT_TRUE(BeltDriveUtils::isStandardLength(tB, catalogue(), 1270));
+  EXPECT_TRUE(BeltDriveUtils::isStandardDiameter(tB, catalogue(), 125));
+  EXPECT_TRUE(BeltDriveUtils::isStandardLength(tPJ, catalogue(), 1905));
+  EXPECT_TRUE(BeltDriveUtils::isStandardDiameter(tPJ, catalogue(), 50.8));
+  EXPECT_FALSE(BeltDriveUtils::isStandardLength(BeltDriveType::stDravikA, catalogue(), 1270));
+  EXPECT_FALSE(BeltDriveUtils::isStandardDiameter(BeltDriveType::stDravikA, catalogue(), 100));
+  for (const BeltDriveType& type : BeltDriveType::values()) {
+    if (!BeltDriveUtils::isFriction(type)) continue;
+    EXPECT_EQ(BeltDriveUtils::diameterToNT(type, catalogue(), 125), 0) << type.toString();
+    EXPECT_EQ(BeltDriveUtils::ntToDiameter(type, catalogue(), 30), 0) << type.toString();
+  }
+}
+
+TEST(BeltDriveUtilsDispatch, PulleyIndexOfAWidthOrGrooveCount) {
+  const SyncBeltData talvyn = syncBeltDataFromJson(R"json({
+    "RECOMMENDEDPULLEYDIAMETERS": [
+      {"Section": "5M", "Belt width [mm]": ["20"]},
+      {"Section": "8M", "Belt width [mm]": ["20", "30", "20", "x"]},
+      {"Section": "8M", "Belt width [mm]": ["50"], "Number of grooves": ["20"]}
+    ]
+  })json");
+  const VBeltData vbelt = vBeltDataFromJson(R"json({
+    "RECOMMENDEDPULLEYDIAMETERS": [
+      {"Section": "B", "Belt width [mm]": ["3"], "Number of grooves": ["1", "2", "3", "3"]}
+    ]
+  })json");
+  const BeltDriveType& t8M = BeltDriveType::stNaTalvyn8M;
+  struct Case {
+    const char* name;
+    const BeltDriveType* type;
+    const std::vector<BeltDriveType>* belts;
+    const BaseBeltData* data;
+    int row;
+    double value;
+    PulleyIndexResult expected;
+  };
+  const Case cases[] = {
+      {"two matches", &t8M, &TalvynData::belts, &talvyn, 0, 20, {2, 2}},
+      {"text that is not a number is 0", &t8M, &TalvynData::belts, &talvyn, 0, 0, {3, 1}},
+      {"no match", &t8M, &TalvynData::belts, &talvyn, 0, 40, {-1, 0}},
+      {"row within the section", &t8M, &TalvynData::belts, &talvyn, 1, 50, {0, 1}},
+      {"type not admissible", &t8M, &DravikData::belts, &talvyn, 0, 20, {-1, 0}},
+      {"section without rows",
+       &BeltDriveType::stNaTalvyn14M,
+       &TalvynData::belts,
+       &talvyn,
+       0,
+       20,
+       {-1, 0}},
+      {"friction reads grooves", &tB, &DravikData::belts, &vbelt, 0, 3, {3, 2}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BeltDriveUtils::getPulleyIndex(*c.belts, *c.type, c.row, *c.data, c.value),
+              c.expected)
+        << c.name;
+  }
+  EXPECT_THROW(BeltDriveUtils::getPulleyIndex(TalvynData::belts, t8M, 2, talvyn, 20),
+               std::out_of_range);
+  EXPECT_THROW(BeltDriveUtils::getPulleyIndex(TalvynData::belts, t8M, -1, talvyn, 20),
+               std::out_of_range);
+}
+
+}  // namespace
+}  // namespace quorvane

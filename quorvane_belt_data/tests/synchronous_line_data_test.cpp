@@ -1,0 +1,333 @@
+#include "calculation/data/synchronous_line_data.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "calculation/data/brenzo_data.h"
+#include "calculation/data/catalogue_lookup.h"
+#include "calculation/data/lumeth_data.h"
+#include "calculation/data/morvath_data.h"
+#include "calculation/data/quessar_data.h"
+#include "calculation/data/talvyn_data.h"
+#include "calculation/data/zentor_data.h"
+#include "models/sync_belt_data.h"
+#include "util/number_text.h"
+
+namespace quorvane {
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+// Section "8M" is read by the Talvyn, Morvath and Quessar tests alike; each line class only
+// answers for its own types.
+const SyncBeltData& catalogue() {
+  static const SyncBeltData data = syncBeltDataFromJson(R"json({
+    "BASICSECTIONDATA": [
+      {"Section": "8M", "Pitch [mm]": "8"},
+      {"Section": "14M", "Pitch [mm]": ""},
+      {"Section": "20M", "Pitch [mm]": "0"}
+    ],
+    "STANDARDSTOCKSIZES": [
+      {"Section": "5M", "Standard belt pitch length [mm]": "900", "Extra Column Name 1": ["20"],
+       "List Price (USD)": [1], "SAP": ["S5M"]},
+      {"Section": "8M", "Standard belt pitch length [mm]": "800",
+       "Extra Column Name 1": ["20", "30"], "Belt Width[mm]": ["21"], "Belt width [mm]": ["22"],
+       "List Price (USD)": [10, 11], "SAP": ["A20", "A30"]},
+      {"Section": "8M", "Standard belt pitch length [mm]": "800", "Extra Column Name 1": ["50"],
+       "List Price (USD)": [15], "SAP": ["B50"]},
+      {"Section": "8M", "Standard belt pitch length [mm]": "1200",
+       "Extra Column Name 1": ["20", "85"], "List Price (USD)": [12], "SAP": ["C20"]}
+    ],
+    "RECOMMENDEDPULLEYDIAMETERS": [
+      {"Section": "8M", "Pitch diameter [mm]": "76.3"},
+      {"Section": "8M", "Pitch diameter [mm]": "81.49"}
+    ],
+    "STANDARDPULLEYDIMENSIONS": [
+      {"Section": "8M", "Belt width [mm]": ["20.0", "12.5", "30.0", "85.0"],
+       "Sprocket face width [mm]": ["26.0", "17.5", "x"]}
+    ],
+    "BELTLENGTHCORRECTION": [
+      {"Section": "8M", "Up to pitch length [mm]": "600", "Length correction factor": "0.8"},
+      {"Section": "8M", "Up to pitch length [mm]": "1000.5", "Length correction factor": "0.95"},
+      {"Section": "8M", "Up to pitch length [mm]": "2000", "Length correction factor": "1.0"},
+      {"Section": "8XVP", "Up to pitch length [mm]": "600", "Length correction factor": "0.7"},
+      {"Section": "8XVP", "Up to pitch length [mm]": "1000.5", "Length correction factor": "0.9"},
+      {"Section": "8XVP", "Up to pitch length [mm]": "2000", "Length correction factor": "1.1"}
+    ],
+    "TEETHCORRECTION": [
+      {"Teeth in mesh": "6", "Teeth correction factor": "1.0"},
+      {"Teeth in mesh": "5", "Teeth correction factor": "0.8"},
+      {"Teeth in mesh": "3", "Teeth correction factor": "0.4"}
+    ],
+    "CENTREDISTANCEALLOWANCES": [
+      {"Section": "8M", "Up to pitch length [mm]": "1000", "Minimum take-up allowance [mm]": "5",
+       "Minimum slack-off allowance [mm]": "1",
+       "Minimum slack-off allowance (all not flanged) [mm]": "2",
+       "Minimum slack-off allowance (at least one not flanged) [mm]": "3",
+       "Minimum slack-off allowance (all flanged) [mm]": "4"},
+      {"Section": "8M", "Up to pitch length [mm]": "2000", "Minimum take-up allowance [mm]": "7"}
+    ]
+})json");
+  return data;
+}
+
+const BeltDriveType& t8M = BeltDriveType::stNaTalvyn8M;
+
+TEST(SynchronousLineData, AnotherLinesTypeGetsNeutralAnswers) {
+  // stNaMorvath8M shares the section text "8M" with the Talvyn rows: only `belts` keeps it out.
+  for (const BeltDriveType* type :
+       {&BeltDriveType::stNaMorvath8M, &BeltDriveType::stDravikA, &BeltDriveType::stNaClassicalB}) {
+    SCOPED_TRACE(type->toString());
+    EXPECT_FALSE(TalvynData::isStandardLength(*type, catalogue(), 800));
+    EXPECT_FALSE(TalvynData::isStandardDiameter(*type, catalogue(), 30));
+    EXPECT_EQ(TalvynData::getCosts(*type, catalogue(), 800, 20), 0);
+    EXPECT_EQ(TalvynData::getBeltSAPNumber(*type, catalogue(), 800, 20), "-");
+    EXPECT_EQ(TalvynData::diameterToNt(*type, catalogue(), 76.3), -1);
+    EXPECT_EQ(TalvynData::ntToDiameter(*type, catalogue(), 30), -1);
+    EXPECT_EQ(TalvynData::getSPDim(*type, catalogue(), 20), 0);
+    EXPECT_EQ(TalvynData::getCDALim(*type, catalogue(), 900, 900), CentreDistanceAllowance{});
+    EXPECT_EQ(TalvynData::getShortName(*type, 20), "");
+  }
+  EXPECT_FALSE(MorvathData::isStandardLength(t8M, catalogue(), 800));
+  EXPECT_FALSE(QuessarData::isStandardWidth(t8M, catalogue(), "8M", 800, 22));
+  EXPECT_EQ(ZentorData::getCosts(t8M, catalogue(), 800, 21), 0);
+  EXPECT_EQ(BrenzoData::diameterToNt(t8M, catalogue(), 76.3), -1);
+  EXPECT_EQ(LumethData::getBeltSAPNumber(t8M, catalogue(), 800, 21), "-");
+}
+
+TEST(SynchronousLineData, StockLengthWithinATenthOfTheSection) {
+  struct Case {
+    const BeltDriveType* type;
+    double length;
+    bool expected;
+  };
+  const Case cases[] = {
+      {&t8M, 800, true},
+      {&t8M, 800.05, true},
+      {&t8M, 799.95, true},
+      {&t8M, 800.2, false},
+      {&t8M, 800.1 + 1e-9, false},
+      {&t8M, 900, false},  // a stock length of section 5M only
+      {&BeltDriveType::stNaTalvyn5M, 900, true},
+      {&BeltDriveType::stNaTalvyn14M, 800, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TalvynData::isStandardLength(*c.type, catalogue(), c.length), c.expected)
+        << c.type->toString() << " " << c.length;
+  }
+}
+
+TEST(SynchronousLineData, PriceAndSapNumberOfTheFirstRowListingTheWidth) {
+  struct Case {
+    double length;
+    double width;
+    double price;
+    const char* sap;
+  };
+  const Case cases[] = {
+      {800, 20, 10, "A20"},  {800, 30.04, 11, "A30"}, {800, 29.95, 0, "-"},
+      {800, 50, 15, "B50"},  // the first row of that length does not list the width
+      {800, 40, 0, "-"},     {800.05, 20, 10, "A20"}, {800.2, 20, 0, "-"},
+      {1200, 20, 12, "C20"}, {900, 20, 0, "-"},  // 900 is a stock length of 5M only
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TalvynData::getCosts(t8M, catalogue(), c.length, c.width), c.price)
+        << c.length << " x " << c.width;
+    EXPECT_EQ(TalvynData::getBeltSAPNumber(t8M, catalogue(), c.length, c.width), c.sap)
+        << c.length << " x " << c.width;
+  }
+  // Each line searches its own width column of the stock rows.
+  EXPECT_EQ(MorvathData::getCosts(BeltDriveType::stNaMorvath8M, catalogue(), 800, 21), 10);
+  EXPECT_EQ(MorvathData::getCosts(BeltDriveType::stNaMorvath8M, catalogue(), 800, 20), 0);
+  EXPECT_EQ(QuessarData::getBeltSAPNumber(BeltDriveType::stNaQuessar8M, catalogue(), 800, 22),
+            "A20");
+  EXPECT_EQ(TalvynData::getCosts(t8M, catalogue(), 800, 21), 0);
+}
+
+TEST(SynchronousLineData, ShortParallelListIsACatalogueFault) {
+  EXPECT_THROW(TalvynData::getCosts(t8M, catalogue(), 1200, 85), CatalogueLookupError);
+  EXPECT_THROW(TalvynData::getBeltSAPNumber(t8M, catalogue(), 1200, 85), CatalogueLookupError);
+}
+
+TEST(SynchronousLineData, ShortNames) {
+  struct Case {
+    std::string name;
+    double width;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"talvyn 8M", 20, "8M"},         {"talvyn 20M", 85, "20M"},   {"morvath 14M", 40, "14M ZQF"},
+      {"zentor XXH", 2, "XXH"},        {"brenzo 8XVP", 10, "8XVP"}, {"lumeth C14M", 10, "NWK14M"},
+      {"quessar 14M 52.5", 52.5, "G"}, {"quessar 14M 50", 50, ""},  {"quessar 8M 64", 64, "P"},
+  };
+  const std::string got[] = {
+      TalvynData::getShortName(t8M, 20),
+      TalvynData::getShortName(BeltDriveType::stNaTalvyn20M, 85),
+      MorvathData::getShortName(BeltDriveType::stNaMorvath14M, 40),
+      ZentorData::getShortName(BeltDriveType::stNaZentorXXH, 2),
+      BrenzoData::getShortName(BeltDriveType::stNaBrenzo8XVP, 10),
+      LumethData::getShortName(BeltDriveType::stNaLumethC14M, 10),
+      QuessarData::getShortName(BeltDriveType::stNaQuessar14M, 52.5),
+      QuessarData::getShortName(BeltDriveType::stNaQuessar14M, 50),
+      QuessarData::getShortName(BeltDriveType::stNaQuessar8M, 64),
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(got[i], cases[i].expected) << cases[i].name;
+  }
+}
+
+TEST(SynchronousLineData, ToothCountAndPitchDiameter) {
+  EXPECT_DOUBLE_EQ(TalvynData::ntToDiameter(t8M, catalogue(), 30), 240 / kPi);
+  for (double d : {240 / kPi, 240 / kPi + 0.03, 240 / kPi - 0.03}) {
+    EXPECT_EQ(TalvynData::diameterToNt(t8M, catalogue(), d), 30) << d;
+  }
+  // A missing or zero pitch cannot give a tooth count; the reverse conversion gives 0.
+  for (const BeltDriveType* type : {&BeltDriveType::stNaTalvyn14M, &BeltDriveType::stNaTalvyn20M}) {
+    EXPECT_THROW(TalvynData::diameterToNt(*type, catalogue(), 100), NonFiniteValueError);
+    EXPECT_EQ(TalvynData::ntToDiameter(*type, catalogue(), 30), 0);
+  }
+  EXPECT_THROW(TalvynData::diameterToNt(BeltDriveType::stNaTalvyn5M, catalogue(), 100),
+               CatalogueLookupError);
+}
+
+TEST(SynchronousLineData, RecommendedSprocketsCompareToothCounts) {
+  // 76.3 mm is 29.96 teeth and 81.49 mm 32.0 teeth at pitch 8.
+  EXPECT_TRUE(TalvynData::isStandardDiameter(t8M, catalogue(), 30));
+  EXPECT_TRUE(TalvynData::isStandardDiameter(t8M, catalogue(), 32));
+  EXPECT_FALSE(TalvynData::isStandardDiameter(t8M, catalogue(), 31));
+  EXPECT_FALSE(TalvynData::isStandardDiameter(BeltDriveType::stNaTalvyn5M, catalogue(), 30));
+}
+
+TEST(SynchronousLineData, SprocketFaceWidthByTheWidthText) {
+  EXPECT_EQ(TalvynData::getSPDim(t8M, catalogue(), 20), 26);  // sought as "20.0"
+  EXPECT_EQ(TalvynData::getSPDim(t8M, catalogue(), 12.5), 17.5);
+  EXPECT_EQ(TalvynData::getSPDim(t8M, catalogue(), 30), 0);   // face width not a number
+  EXPECT_EQ(TalvynData::getSPDim(t8M, catalogue(), 40), 40);  // not listed: the width itself
+  EXPECT_EQ(TalvynData::getSPDim(t8M, catalogue(), 20.01), 20.01);
+  EXPECT_THROW(TalvynData::getSPDim(t8M, catalogue(), 85), CatalogueLookupError);
+  EXPECT_THROW(TalvynData::getSPDim(BeltDriveType::stNaTalvyn5M, catalogue(), 20),
+               CatalogueLookupError);
+}
+
+TEST(SynchronousLineData, LengthCorrectionRow) {
+  struct Case {
+    const char* name;
+    double length;
+    const char* talvyn;  // decimal reading of "Up to pitch length [mm]"
+    const char* brenzo;  // whole-number reading: "1000.5" counts as 0
+  };
+  const Case cases[] = {
+      {"below the first row", 500, "0.8", "0.7"},     {"between", 900, "0.95", "1.1"},
+      {"rounds down to 1000", 1000.4, "0.95", "1.1"}, {"rounds up to 1001", 1000.5, "1.0", "1.1"},
+      {"equal to the last row", 2000, "1.0", "1.1"},  {"beyond every row", 2500, "0.8", "0.7"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TalvynData::getBeltLengthCorrectionFactor(catalogue(), t8M, c.length)
+                  .lengthCorrectionFactor,
+              c.talvyn)
+        << c.name;
+    EXPECT_EQ(BrenzoData::getBeltLengthCorrectionFactor(catalogue(), BeltDriveType::stNaBrenzo8XVP,
+                                                        c.length)
+                  .lengthCorrectionFactor,
+              c.brenzo)
+        << c.name;
+  }
+  // Another line's type takes the first row of the section without searching.
+  EXPECT_EQ(
+      TalvynData::getBeltLengthCorrectionFactor(catalogue(), BeltDriveType::stNaMorvath8M, 900)
+          .lengthCorrectionFactor,
+      "0.8");
+  EXPECT_THROW(
+      TalvynData::getBeltLengthCorrectionFactor(catalogue(), BeltDriveType::stNaTalvyn5M, 900),
+      CatalogueLookupError);
+}
+
+TEST(SynchronousLineData, TeethCorrectionRow) {
+  struct Case {
+    int teeth;
+    const char* factor;
+  };
+  const Case cases[] = {{6, "1.0"}, {9, "1.0"}, {5, "0.8"}, {3, "0.4"}, {4, "1.0"}, {-1, "1.0"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(TalvynData::getTeethCorrectionFactor(c.teeth, catalogue()).teethCorrectionFactor,
+              c.factor)
+        << c.teeth;
+  }
+  const SyncBeltData empty = syncBeltDataFromJson("{}");
+  EXPECT_THROW(TalvynData::getTeethCorrectionFactor(6, empty), CatalogueLookupError);
+}
+
+TEST(SynchronousLineData, CentreDistanceAllowanceRow) {
+  struct Case {
+    double length;
+    double current;
+    std::optional<std::string> takeUp;
+  };
+  const Case cases[] = {
+      {0, 1500, "7"},                                 // 0 looks up the current length
+      {1000, 5000, "5"},                              // equal to a row's up-to length
+      {1000.01, 0, "7"}, {2500, 2500, std::nullopt},  // beyond every row: an empty allowance
+      {1500, 0, "7"},                                 // the empty answer left the rows untouched
+  };
+  for (const auto& c : cases) {
+    const CentreDistanceAllowance row =
+        TalvynData::getCDALim(t8M, catalogue(), c.length, c.current);
+    EXPECT_EQ(row.minTakeUp, c.takeUp) << c.length;
+  }
+  const CentreDistanceAllowance none = TalvynData::getCDALim(t8M, catalogue(), 2500, 0);
+  EXPECT_EQ(parseLenient(none.minTakeUp), 0);
+  EXPECT_EQ(MorvathData::getMSOA(none, 2), 0);
+}
+
+TEST(SynchronousLineData, SlackOffByFlangeCase) {
+  const CentreDistanceAllowance row = TalvynData::getCDALim(t8M, catalogue(), 900, 0);
+  struct Case {
+    int flangeCase;
+    double expected;
+  };
+  const Case cases[] = {{0, 2}, {1, 3}, {2, 4}, {3, 1}, {-1, 1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(MorvathData::getMSOA(row, c.flangeCase), c.expected) << c.flangeCase;
+    EXPECT_EQ(MorvathData::getMSOA(std::optional<CentreDistanceAllowance>(row), c.flangeCase),
+              c.expected);
+    EXPECT_EQ(MorvathData::getMSOA(std::optional<CentreDistanceAllowance>(), c.flangeCase), 0);
+  }
+}
+
+TEST(SynchronousLineData, QuessarStandardWidth) {
+  struct Case {
+    std::string section;
+    double length;
+    double width;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"8M", 800.5, 22, true},   {"8M", 799.01, 22, true},
+      {"8M", 800, 22.01, false}, {"8M", 801, 22, false},  // within 1 is strict
+      {"14M", 800, 22, false},   {"8M", 1200, 22, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(QuessarData::isStandardWidth(BeltDriveType::stNaQuessar8M, catalogue(), c.section,
+                                           c.length, c.width),
+              c.expected)
+        << c.section << " " << c.length << " " << c.width;
+  }
+}
+
+TEST(SynchronousLineData, FixedLists) {
+  EXPECT_EQ(TalvynData::belts.size(), 4u);
+  EXPECT_EQ(ZentorData::belts.size(), 5u);
+  for (const auto* belts :
+       {&MorvathData::belts, &QuessarData::belts, &BrenzoData::belts, &LumethData::belts}) {
+    EXPECT_EQ(belts->size(), 2u);
+  }
+  EXPECT_EQ(ZentorData::belts.front(), BeltDriveType::stNaZentorXL);
+  EXPECT_EQ(LumethData::belts.back(), BeltDriveType::stNaLumethC14M);
+  EXPECT_EQ(QuessarData::beltAppendixList.size(), 8u);
+  EXPECT_EQ(QuessarData::beltAppendixList[5].width, 52.5);
+}
+
+}  // namespace
+}  // namespace quorvane
