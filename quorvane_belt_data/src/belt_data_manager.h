@@ -13,6 +13,50 @@
 
 namespace quorvane {
 
+// The inputs of a new-design calculation, in the order the calculation takes them.
+struct NewDriveInputs {
+  std::string drivenShaftSize;  // "-1" when unknown
+  std::string driverShaftSize;  // "-1" when unknown
+  std::string shaftUnit;        // "In": SAE shafts on both pulleys; anything else metric
+  bool motorStandard;           // apply the motor standard's minimum driver diameter
+  double centreDistance;        // mm
+  double drivenSpeed;           // rpm
+  double driverSpeed;           // rpm
+  double energyCost;            // per kWh
+  double hoursPerWeek;
+  double takeUpTravel;               // largest centre-distance travel of the adjustable pulley, mm
+  double drivenMaxDiameter;          // mm
+  double drivenMaxWidth;             // mm
+  double driverMaxDiameter;          // mm
+  double driverMaxWidth;             // mm
+  double drivenSpeedPlusTolerance;   // %
+  double installationTravel;         // smallest centre-distance travel of the adjustable pulley, mm
+  double drivenSpeedMinusTolerance;  // %
+  double power;                      // kW
+  double syncServiceFactor;
+  double vBeltServiceFactor;
+  double weeksPerYear;
+};
+
+// The inputs that set up an existing drive, in the order the set-up takes them.
+struct ExistingDriveInputs {
+  std::string widthGroove;   // "Standard", "Optimal" or a width (synchronous) or groove count
+  std::string dimensionKey;  // "centerDistance": the value is a centre distance in mm;
+                             // any other key: the value is a belt length text
+  std::string dimensionValue;
+  bool clockwise;
+  bool drivenAdjustable;  // the driven pulley is the adjustable one
+  bool flanged;
+  double drivenDiameter;  // mm (friction) or tooth count (synchronous)
+  double driverDiameter;  // mm (friction) or tooth count (synchronous)
+  double energyCost;      // per kWh
+  double hoursPerWeek;
+  double power;  // kW
+  double syncServiceFactor;
+  double vBeltServiceFactor;
+  double weeksPerYear;
+};
+
 // The design session: the one drive every design screen edits and the session's belt selection.
 // Pulley 0 of the drive is the driver, pulley 1 the driven pulley. Operations that replace the
 // drive return a reference to the session's drive; callers read it afresh after every call.
