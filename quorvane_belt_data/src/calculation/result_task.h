@@ -1,0 +1,28 @@
+#pragma once
+
+// The scratch record of one calculation run, handed to every engine call of that run; values
+// carry over from one belt type to the next.
+
+#include <optional>
+
+#include "models/common_belt_models/centre_distance_allowance.h"
+
+namespace quorvane {
+
+struct PulleyXY;
+
+struct ResultTask {
+  PulleyXY* driver = nullptr;     // the drive's pulley 0 (the same object)
+  PulleyXY* driven = nullptr;     // the drive's pulley 1 (the same object)
+  double centerDistance = 0;      // mm, centre distance of the candidate in hand
+  double outsideDiameterSum = 0;  // mm
+  double power = 0;               // kW the candidate transmits
+  double bestBeltCount = 0;       // friction engines: fewest belts or ribs so far
+  double bestDeviation = 0;       // mm, centre-distance deviation of the best try
+  double bestLength = 0;          // mm, belt length of the best try
+  double bestWidth = 0;           // mm, synchronous engines: narrowest width so far
+  int teethInMesh = 0;            // on the smaller pulley
+  std::optional<CentreDistanceAllowance> centreDistanceAllowance;  // of the current length
+};
+
+}  // namespace quorvane

@@ -1,0 +1,591 @@
+#include "calculation/synchronous_engine.h"
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+
+#include "calculation/belt_drive_utils.h"
+#include "calculation/data/morvath_data.h"
+#include "calculation/drive_efficiency.h"
+#include "calculation/math_utils.h"
+#include "calculation/motor_standards.h"
+#include "calculation/rejection_counters.h"
+#include "calculation/section_rows.h"
+#include "calculation/sprocket_tooth_limits.h"
+#include "calculation/sync_engine_math.h"
+#include "models/base_belt_data.h"
+#include "models/shaft_data.h"
+#include "provider/belt_data_provider.h"
+#include "util/number_text.h"
+
+namespace quorvane {
+
+namespace {
+
+using SyncEngineMath::kPi;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+using SectionRows::first;
+
+template <class Row>
+const Row* rowAt(const std::vector<const Row*>& rows, int index) {
+  if (index < 0 || index >= static_cast<int>(rows.size())) return nullptr;
+  return rows[static_cast<std::size_t>(index)];
+}
+
+double distance(const Point& a, const Point& b) {
+  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
+}
+
+std::optional<std::string> entryAt(const std::vector<std::string>& list, int column) {
+  if (column < 0 || column >= static_cast<int>(list.size())) return std::nullopt;
+  return list[static_cast<std::size_t>(column)];
+}
+
+// One decimal for the row; a value that is not finite has no decimals and stays as it is.
+double oneDecimal(double value) {
+  return std::isfinite(value) ? MathUtils::roundDecimal(value) : value;
+}
+
+bool isMultipleSolution(const BeltDriveXY& drive) {
+  return drive.solutionType == TSolutionType::stMultipleGen ||
+         drive.solutionType == TSolutionType::stMultiplePos;
+}
+
+}  // namespace
+
+void setMinDiameter(BeltDriveXY& drive) {
+  if (!isMultipleSolution(drive) || !drive.isElectricMotorStandard) return;
+  PulleyXY& driver = drive.pulleys.at(0);
+  driver.minDiameter = BeltDriveUtils::getNema(1, driver.speed, driver.power);
+}
+
+void energyConsumptionCalculation(const BeltDriveType& type, BeltDriveXY& drive) {
+  const int code = type.code;
+  const bool friction = (code >= 0 && code <= 21) || (code >= 39 && code <= 41) ||
+                        (code >= 100 && code <= 132) || (code >= 148 && code <= 154);
+  const PulleyXY& driver = drive.pulleys.at(0);
+  const PulleyXY& driven = drive.pulleys.at(1);
+  const double smaller = SyncEngineMath::minOrNaN(driver.diameter, driven.diameter);
+  const double power = driver.power;
+  const double capacity =
+      friction ? drive.belt.ratedPower * drive.belt.beltCount : drive.belt.ratedPower;
+  const double efficiency = BeltDriveUtils::getEfficiency(type, smaller, power, capacity);
+  drive.annualEnergy =
+      drive.hoursPerWeek * drive.weeksPerYear * drive.energyCost * power / efficiency;
+}
+
+std::shared_ptr<const ShaftData> SynchronousEngine::shaftData() const {
+  return BeltDataProvider::instance().getShaftDataData();
+}
+
+std::vector<double> SynchronousEngine::standardWidths(const SyncBeltData& beltData,
+                                                      const BeltDriveType& type) const {
+  std::vector<double> widths;
+  if (const auto* row = first(beltData.standardPulleyDimensions, type.shortName)) {
+    for (const std::string& entry : row->beltWidth) widths.push_back(parseLenient(entry));
+  }
+  return widths;
+}
+
+int SynchronousEngine::getMinStdDiameterIndex(const SyncBeltData& beltData,
+                                              const BeltDriveType& type, const BeltDriveXY& drive,
+                                              double minDiameter) const {
+  const auto rows = SectionRows::of(beltData.recommendedPulleyDiameters, type.shortName);
+  const int count = static_cast<int>(rows.size());
+  if (isMultipleSolution(drive)) {
+    for (int i = 0; i < count; ++i) {
+      const double d = parseLenient(rows[static_cast<std::size_t>(i)]->pitchDiameter);
+      if (d >= minDiameter || std::isnan(d) || std::isnan(minDiameter)) return i;
+    }
+    return count;
+  }
+  for (int i = 0; i < count; ++i) {
+    if (std::fabs(parseLenient(rows[static_cast<std::size_t>(i)]->pitchDiameter) - minDiameter) <
+        1) {
+      return i;
+    }
+  }
+  return 0;
+}
+
+int SynchronousEngine::getMaxStdDiameterIndex(const SyncBeltData& beltData,
+                                              const BeltDriveType& type, const BeltDriveXY& drive,
+                                              double maxDiameter) const {
+  const auto rows = SectionRows::of(beltData.recommendedPulleyDiameters, type.shortName);
+  const int count = static_cast<int>(rows.size());
+  if (isMultipleSolution(drive)) {
+    if (maxDiameter == 0) return count - 1;
+    for (int i = count - 1; i >= 0; --i) {
+      if (!(parseLenient(rows[static_cast<std::size_t>(i)]->pitchDiameter) > maxDiameter)) return i;
+    }
+    return -1;
+  }
+  for (int i = count - 1; i >= 0; --i) {
+    if (std::fabs(parseLenient(rows[static_cast<std::size_t>(i)]->pitchDiameter) - maxDiameter) <
+        1) {
+      return i;
+    }
+  }
+  return 0;
+}
+
+void SynchronousEngine::initialMicroOptimization(const std::vector<double>& driverWidths,
+                                                 const std::vector<double>& drivenWidths,
+                                                 int driverIndex, int drivenIndex, ResultTask& task,
+                                                 BeltDriveXY& drive, const Point& templateOrigin,
+                                                 const BeltDriveType& type, bool strict) {
+  const PulleyXY& driver = drive.pulleys.at(0);
+  const PulleyXY& driven = drive.pulleys.at(1);
+  Belt& belt = drive.belt;
+  const double measured = distance(*driver.origin, *driven.origin);
+  task.centerDistance = measured;
+  const double requested = distance(*driver.origin, templateOrigin);
+
+  if (strict && measured < task.outsideDiameterSum / 2 +
+                               MorvathData::getMSOA(task.centreDistanceAllowance, 2)) {
+    countRejection(minCenterDistanceCount);
+    return;
+  }
+
+  // A manual width stays the user's; otherwise the deciding pulley's list gives it.
+  if (belt.beltType != TBeltType::btManual) {
+    if (driven.isStandard) {
+      if (drivenIndex < 0) return;
+      belt.width = drivenWidths.at(static_cast<std::size_t>(drivenIndex));
+    } else if (driver.isStandard || belt.beltType == TBeltType::btStandard) {
+      if (driverIndex < 0) return;
+      belt.width = driverWidths.at(static_cast<std::size_t>(driverIndex));
+    }
+  }
+
+  powerRatingCalculation(drive, type);
+
+  if (strict) {
+    const double margin =
+        SyncEngineMath::serviceFactorMargin(belt.ratedPower, task.power, driven.serviceFactor->y);
+    if (!SyncEngineMath::marginInBand(margin)) {
+      countRejection(serviceFactorCount);
+      return;
+    }
+  }
+
+  const double deviation = std::fabs(measured - requested);
+  const bool better = belt.width < task.bestWidth ||
+                      (belt.width == task.bestWidth && deviation < task.bestDeviation);
+  if (!better) return;
+  task.bestWidth = belt.width;
+  task.bestDeviation = deviation;
+  task.bestLength = belt.length;
+}
+
+bool SynchronousEngine::pulleyStep(BeltDriveXY& drive, int index, const SyncBeltData& beltData,
+                                   int column, int row, const BeltDriveType& type,
+                                   const std::function<void()>& onOutOfRange, const bool& handled) {
+  PulleyXY& pulley = drive.pulleys.at(static_cast<std::size_t>(index));
+  if (!pulley.isStandard) {
+    _setDefaultDriveValues(pulley, drive);
+    return true;
+  }
+  _processDrive(pulley, beltData, drive, column, row, type);
+  validateShaftSize(drive, index, onOutOfRange);
+  if (handled) return false;
+  return !(pulley.maxWidth > 0 && pulley.maxWidth < pulley.dWidth);
+}
+
+namespace {
+
+// Sets the belt width from the deciding side; false when that side has no index.
+bool takeWidth(BeltDriveXY& drive, const std::vector<double>& driverWidths,
+               const std::vector<double>& drivenWidths, int driverIndex, int drivenIndex) {
+  const PulleyXY& driver = drive.pulleys.at(0);
+  const PulleyXY& driven = drive.pulleys.at(1);
+  Belt& belt = drive.belt;
+  if (driven.isStandard) {
+    if (drivenIndex < 0) return false;
+    belt.width = drivenWidths.at(static_cast<std::size_t>(drivenIndex));
+  } else if (driver.isStandard || belt.beltType == TBeltType::btStandard) {
+    if (driverIndex < 0) return false;
+    belt.width = driverWidths.at(static_cast<std::size_t>(driverIndex));
+  }
+  return true;
+}
+
+}  // namespace
+
+void SynchronousEngine::microOptimization(const std::vector<double>& driverWidths,
+                                          const std::vector<double>& drivenWidths, int driverLow,
+                                          int driverHigh, int drivenLow, int drivenHigh,
+                                          ResultTask& task, BeltDriveXY& drive,
+                                          const SyncBeltData& beltData, int driverRow,
+                                          int drivenRow, const BeltDriveType& type, bool strict) {
+  bool handled = false;
+  auto lowSide = [&] {
+    microOptimizationUnderBelting(driverWidths, drivenWidths, driverLow, drivenLow, task, drive,
+                                  beltData, driverRow, drivenRow, type, strict);
+  };
+  if (!takeWidth(drive, driverWidths, drivenWidths, driverHigh, drivenHigh)) {
+    lowSide();
+    return;
+  }
+  powerRatingCalculation(drive, type);
+  if (strict) {
+    const double margin = SyncEngineMath::serviceFactorMargin(drive.belt.ratedPower, task.power,
+                                                              drive.pulleys[1].serviceFactor->y);
+    if (!SyncEngineMath::marginInBand(margin)) {
+      countRejection(serviceFactorCount);
+      lowSide();
+      return;
+    }
+  }
+  const std::function<void()> onOutOfRange = [&] {
+    lowSide();
+    handled = true;
+  };
+  if (!pulleyStep(drive, 0, beltData, driverHigh, driverRow, type, onOutOfRange, handled) ||
+      !pulleyStep(drive, 1, beltData, drivenHigh, drivenRow, type, onOutOfRange, handled)) {
+    if (!handled) lowSide();
+    return;
+  }
+  saveResult(task, drive, type);
+  lowSide();
+}
+
+void SynchronousEngine::microOptimizationUnderBelting(
+    const std::vector<double>& driverWidths, const std::vector<double>& drivenWidths, int driverLow,
+    int drivenLow, ResultTask& task, BeltDriveXY& drive, const SyncBeltData& beltData,
+    int driverRow, int drivenRow, const BeltDriveType& type, bool strict) {
+  bool handled = false;
+  if (!takeWidth(drive, driverWidths, drivenWidths, driverLow, drivenLow)) return;
+  powerRatingCalculation(drive, type);
+  if (strict) {
+    const double margin = SyncEngineMath::serviceFactorMargin(drive.belt.ratedPower, task.power,
+                                                              drive.pulleys[1].serviceFactor->y);
+    // Unlike the other passes, a margin that is not a number passes here.
+    if (margin < -0.05 || margin > 3.5) {
+      countRejection(serviceFactorCount);
+      return;
+    }
+  }
+  const std::function<void()> onOutOfRange = [&] { handled = true; };
+  if (!pulleyStep(drive, 0, beltData, driverLow, driverRow, type, onOutOfRange, handled)) return;
+  if (!pulleyStep(drive, 1, beltData, drivenLow, drivenRow, type, onOutOfRange, handled)) return;
+  saveResult(task, drive, type);
+}
+
+void SynchronousEngine::microOptimization02(ResultTask& task, BeltDriveXY& drive,
+                                            const SyncBeltData& beltData, int driverRow,
+                                            int drivenRow, double margin, const BeltDriveType& type,
+                                            bool strict) {
+  if (strict && !SyncEngineMath::marginInBand(margin)) {
+    countRejection(serviceFactorCount);
+    return;
+  }
+  PulleyXY& driver = drive.pulleys.at(0);
+  PulleyXY& driven = drive.pulleys.at(1);
+  auto columns = [&](const PulleyXY& pulley, int row) {
+    std::vector<int> found;
+    if (!pulley.isStandard) return found;
+    const PulleyIndexResult index =
+        BeltDriveUtils::getPulleyIndex(lineBelts(), type, row, beltData, drive.belt.width);
+    if (index.index < 0) return found;
+    for (int c = index.index - index.count + 1; c <= index.index; ++c) found.push_back(c);
+    return found;
+  };
+  const std::vector<int> driverColumns = columns(driver, driverRow);
+  const std::vector<int> drivenColumns = columns(driven, drivenRow);
+  auto save = [&] { saveResult(task, drive, type); };
+  auto fillDriven = [&] {
+    if (drivenColumns.empty()) {
+      _setDefaultDriveValues(driven, drive);
+      save();
+      return;
+    }
+    for (int d : drivenColumns) {
+      _processDrive(driven, beltData, drive, d, drivenRow, type);
+      save();
+    }
+  };
+
+  if (driver.isStandard && driven.isStandard) {
+    if (driverColumns.empty()) {
+      _setDefaultDriveValues(driver, drive);
+      fillDriven();
+      return;
+    }
+    for (int c : driverColumns) {
+      _processDrive(driver, beltData, drive, c, driverRow, type);
+      fillDriven();
+    }
+  } else if (driver.isStandard) {
+    _setDefaultDriveValues(driven, drive);
+    if (driverColumns.empty()) {
+      _setDefaultDriveValues(driver, drive);
+      save();
+      return;
+    }
+    for (int c : driverColumns) {
+      _processDrive(driver, beltData, drive, c, driverRow, type);
+      save();
+    }
+  } else if (driven.isStandard) {
+    _setDefaultDriveValues(driver, drive);
+    fillDriven();
+  } else {
+    _setDefaultDriveValues(driver, drive);
+    _setDefaultDriveValues(driven, drive);
+    save();
+  }
+}
+
+void SynchronousEngine::_processDrive(PulleyXY& pulley, const SyncBeltData& beltData,
+                                      BeltDriveXY& drive, int column, int row,
+                                      const BeltDriveType& type) {
+  const auto rows = SectionRows::of(beltData.recommendedPulleyDiameters, type.shortName);
+  const RecommendedPulleyDiameter* r = rowAt(rows, row);
+  if (r == nullptr) throw std::out_of_range("No recommended pulley row " + std::to_string(row));
+  pulley.fit = entryAt(r->nominalTaperLockBushFit, column).value_or("");
+  pulley.flangeDiameter = parseLenient(r->flangeDiameter);
+  pulley.weight = parseLenient(entryAt(r->weightB, column));
+  if (pulley.shaftType == TShaftType::stMetric) {
+    pulley.minHole = parseLenient(entryAt(r->minHoleMetric, column));
+    pulley.maxHole = parseLenient(entryAt(r->maxHoleMetric, column));
+  } else {
+    pulley.minHole = parseLenient(entryAt(r->minHoleSAE, column));
+    pulley.maxHole = parseLenient(entryAt(r->maxHoleSAE, column));
+  }
+  pulley.dWidth = parseLenient(entryAt(r->dWidth, column));
+  pulley.pCosts = column >= 0 && column < static_cast<int>(r->listPrice.size())
+                      ? r->listPrice[static_cast<std::size_t>(column)]
+                      : 0;
+  pulley.sap = entryAt(r->sap, column).value_or("");
+  drive.belt.cost = getCosts(type, beltData, drive.belt.length, drive.belt.width);
+}
+
+void SynchronousEngine::validateShaftSize(BeltDriveXY& drive, int pulleyIndex,
+                                          const std::function<void()>& onOutOfRange) {
+  const PulleyXY& pulley = drive.pulleys.at(static_cast<std::size_t>(pulleyIndex));
+  double size = MathUtils::convertFractionToDouble(pulley.shaftSize);
+  if (pulley.shaftType == TShaftType::stSAE) size *= 25.4;
+  if (!(size > -1)) return;
+  double bore = 0;
+  const std::shared_ptr<const ShaftData> shaftCatalogue = shaftData();
+  const ShaftData& shafts = *shaftCatalogue;
+  if (pulley.shaftType != TShaftType::stMetric) {
+    for (const auto& row : shafts.shaftDiametersSAE) {
+      if (row.extraColumnName1 && *row.extraColumnName1 == pulley.shaftSize) {
+        bore = parseLenient(row.extraColumnName2);
+        break;
+      }
+    }
+  } else {
+    for (const auto& row : shafts.shaftDiametersMetric) {
+      if (row.extraColumnName1 && *row.extraColumnName1 == pulley.shaftSize) {
+        bore = parseLenient(row.extraColumnName1);
+        break;
+      }
+    }
+  }
+  if (bore < pulley.minHole || bore > pulley.maxHole) onOutOfRange();
+}
+
+void SynchronousEngine::_setDefaultDriveValues(PulleyXY& pulley, BeltDriveXY& drive) {
+  pulley.fit = "N/A";
+  pulley.flangeDiameter = kNaN;
+  pulley.weight = kNaN;
+  pulley.minHole = kNaN;
+  pulley.maxHole = kNaN;
+  pulley.dWidth = kNaN;
+  pulley.pCosts = 0;
+  drive.belt.cost = 0;
+}
+
+double SynchronousEngine::getOverallLength(const ResultTask& task, const std::string& section) {
+  double differential = 0;
+  const std::shared_ptr<const SyncBeltData> catalogue = lineData();
+  if (const auto* row = first(catalogue->outsideDiameterDifferentials, section)) {
+    differential = parseLenient(row->outsideDiameterDifferential);
+  }
+  return SyncEngineMath::overallLength(task.driver->origin->x, task.driver->diameter,
+                                       task.driven->origin->x, task.driven->diameter, differential);
+}
+
+void SynchronousEngine::tensioning(const BeltDriveType& type, BeltDriveXY& drive,
+                                   const ResultTask& task, const SyncBeltData& beltData) {
+  const SyncTensioningSettings settings = tensioningSettings();
+  Belt& belt = drive.belt;
+  belt.installationTension = 0;
+  SyncEngineMath::TensioningInput in;
+  in.power = task.power;
+  in.ratedPower = belt.ratedPower;
+  in.ratedPowerInPull = settings.ratedPowerInPull;
+  in.beltSpeed = belt.speed;
+  in.width = belt.width;
+  in.length = belt.length;
+  if (const auto* row = first(beltData.basicSectionData, type.shortName)) {
+    in.mass = parseLenient(row->massPerWidthAndLength);
+    if (settings.modulusColumn != nullptr) in.modulus = parseLenient(row->*settings.modulusColumn);
+  }
+  in.newBeltFactor = settings.newBeltFactor;
+  for (std::size_t i = 0; i < 2; ++i) {
+    in.wrapAngles[i] = drive.pulleys.at(i).arc->angle;
+    in.spanLengths[i] = drive.pulleys.at(i).span->length;
+  }
+  const SyncEngineMath::TensioningResult out = SyncEngineMath::tensioning(in);
+
+  PulleyXY& reference = drive.pulleys.at(static_cast<std::size_t>(out.referencePulley));
+  reference.arc->e = out.effectivePull;
+  reference.span->t = out.ratioFactor;
+  reference.span->c = out.centrifugalTension;
+  belt.installationTension = out.installationTension;
+  belt.maxInstallationTension = out.maxInstallationTension;
+  for (std::size_t i = 0; i < 2; ++i) {
+    PulleyXY& pulley = drive.pulleys.at(i);
+    pulley.operatingHubLoad = Point{out.operatingHubLoad, out.operatingHubLoad};
+    pulley.runInHubLoad = Point{out.runInHubLoad, out.runInHubLoad};
+    pulley.installationHubLoad = Point{out.installationHubLoad, out.installationHubLoad};
+    SpanXY& span = *pulley.span;
+    span.un = out.spans[i].un;
+    span.nn = out.spans[i].nn;
+    span.q = out.spans[i].q;
+    span.uf = out.spans[i].uf;
+    span.nf = out.spans[i].nf;
+  }
+}
+
+void SynchronousEngine::saveResult(ResultTask& task, BeltDriveXY& drive,
+                                   const BeltDriveType& type) {
+  const std::shared_ptr<const SyncBeltData> catalogue = lineData();
+  const SyncBeltData& data = *catalogue;
+  PulleyXY& driver = drive.pulleys.at(0);
+  PulleyXY& driven = drive.pulleys.at(1);
+  Belt& belt = drive.belt;
+
+  // Values the row rounds to whole numbers must be finite.
+  if (!std::isfinite(belt.length) || !std::isfinite(belt.width) || !std::isfinite(driven.speed)) {
+    countRejection(otherReasonsCount);
+    return;
+  }
+
+  belt.beltCount = 1;
+  task.driver = &driver;
+  task.driven = &driven;
+  const double beltSpeed = belt.speed;
+  const double drivenSpeed = driven.speed;
+
+  const double overall = getOverallLength(task, type.shortName);
+  const double faceWidth = getSPDim(type, data, belt.width);
+  driver.thickness = faceWidth;
+  driven.thickness = faceWidth;
+  drive.driveCost = driver.pCosts + driven.pCosts + belt.cost;
+  noiseCalculation(type, drive);
+  tensioning(type, drive, task, data);
+  energyConsumptionCalculation(type, drive);
+  const double actual = belt.ratedPower / task.power;
+  driven.serviceFactor->y = actual;
+
+  const int driverTeeth = diameterToNt(type, data, driver.diameter);
+  const int drivenTeeth = diameterToNt(type, data, driven.diameter);
+  double sectionMaxSpeed = 0;
+  if (const auto* row = first(data.maximumBeltSpeed, type.shortName)) {
+    sectionMaxSpeed = parseLenient(row->maximumBeltSpeed);
+  }
+  const bool reducedLife = driverTeeth < BeltDriveUtils::getWarnTeeth(type, driver.speed) ||
+                           drivenTeeth < BeltDriveUtils::getWarnTeeth(type, driven.speed);
+
+  std::string warnings;
+  auto warn = [&](bool condition, const char* text) {
+    if (condition) warnings += std::string(text) + "\n";
+  };
+  const bool bothStandard = driver.isStandard && driven.isStandard;
+  const bool anyFit = [&](std::initializer_list<const char*> fits) {
+    for (const char* fit : fits) {
+      if (driver.fit == fit || driven.fit == fit) return true;
+    }
+    return false;
+  }({"MPB", "SLB"});
+  warn(anyFit, "# MPB or SLB sprockets have to be bored for shaft or bushing!");
+  warn(true, "Check shaft lengths!");
+  warn(requiredServiceFactor - actual >= 0.01, "Under belting solution!");
+  warn(belt.beltType == TBeltType::btOptimal || !belt.isStandardLength || belt.cost == 0 ||
+           !bothStandard,
+       "The belt and sprocket may not be a stock item. Contact your sales representative for "
+       "availability and lead time!");
+  warn(flangedAtStart.has_value() && !flangedAtStart->item1 && !flangedAtStart->item2,
+       "Check if pulley has a flange.");
+  warn(!bothStandard, "Taper-lock bush fit not available!");
+  warn(!belt.isStandardLength, "Special belt length. Check if available!");
+  warn(task.teethInMesh < 6, "Warning a sprocket has less than 6 teeth in mesh!");
+  warn(!drive.isElectricMotorStandard || drive.solutionType == TSolutionType::stSpecific,
+       "Ensure Driver and Driven bearings can handle hub load!");
+  warn(true, "Drive must be properly aligned to give intended service life!");
+  warn(driven.speedRatio < 1, "Speed-up drive! The required service factor has been increased!");
+  warn(belt.noise > 85, "Noise levels over 85(dB(A)), may need noise protection for personnel!");
+  warn(actual > 2.5,
+       "Service factor is greater than 2.5, contact Velmora for minimum tension requirements!");
+  warn(driver.fit == "FSB" || driven.fit == "FSB",
+       "Shaft used in conjunction with finished bores should use ANSI h6 tolerance to achieve "
+       "the recommended ANSI class LC2 fit!");
+  const char* highSpeed =
+      "Special material/balancing is required due to high belt speed! Please contact your "
+      "sprocket/pulley supplier or Velmora technical representative";
+  warn(belt.speed > 33, highSpeed);
+  warn(belt.speed > sectionMaxSpeed, highSpeed);
+  warn(reducedLife, "This drive should only be used if a reduction in life is allowable!");
+
+  const double noiseLevel =
+      (belt.noise == 0 || !std::isfinite(belt.noise)) ? -1 : roundHalfAway(belt.noise);
+  const bool allPriced = driver.pCosts != 0 && driven.pCosts != 0 && belt.cost != 0;
+  const std::string shortName = getShortName(type, belt.width);
+
+  if (drive.solutionType != TSolutionType::stSpecific) {
+    flangedAtStart = Tuple2<bool, bool>{driver.flanged, driven.flanged};
+  }
+
+  SolutionData row{
+      .beltTypeName = displayName(),
+      .beltPartNumber = designation(belt.length, shortName, belt.width),
+      .driveRDiameter = static_cast<double>(driverTeeth),
+      .driveNDiameter = static_cast<double>(drivenTeeth),
+      .driveNSpeed = roundHalfAway(MathUtils::roundDecimal(drivenSpeed)),
+      .beltSpeed = oneDecimal(beltSpeed / 0.00508),
+      .overallLength = oneDecimal(overall),
+      .annualEnergy = oneDecimal(drive.annualEnergy),
+      .noiseLevel = noiseLevel,
+      .actualServiceFactor = oneDecimal(actual),
+      .overallWidth = oneDecimal(BeltDriveUtils::getOverallWidth(drive.pulleys)),
+      .bushing = driver.fit + "/" + driven.fit,
+      .driveCost = allPriced ? drive.driveCost : -1,
+      .centerDistance = oneDecimal(distance(*driver.origin, *driven.origin)),
+      .isReducedLife = reducedLife,
+      .beltDriveType = type,
+      .power = {task.power, belt.ratedPower},
+      .requiredServiceFactor =
+          BeltDriveUtils::isFriction(type) ? driver.serviceFactor->x : driver.serviceFactor->y,
+      .energyCost = drive.energyCost,
+      .operatingHubLoad = {driver.operatingHubLoad.x, driver.operatingHubLoad.y},
+      .installationHubLoad = {driver.installationHubLoad.x, driver.installationHubLoad.y},
+      .installationTension = {belt.maxInstallationTension, belt.installationTension},
+      .tensionForce = {driver.span->nf, driver.span->uf},
+      .tensionDeflection = driver.span->q,
+      .spanLength = driver.span->length,
+      .driveRSpeed = driver.speed,
+      .tensionFrequency = {driver.span->nn, driver.span->un},
+      .flangeDiameters = {driver.flangeDiameter, driven.flangeDiameter},
+      .pulleyWidths = {driver.dWidth, driven.dWidth},
+      .beltCountAndWidth = {belt.beltCount, belt.width},
+      .pulleyWeights = {driver.weight, driven.weight},
+      .shaftSizes = {driver.shaftSize, driven.shaftSize},
+      .centerDistanceAllowances = {belt.takeUpAllowance, belt.slackOffAllowance},
+      .pitchDiameters = Tuple2<double, double>{driver.diameter, driven.diameter},
+      .pulleyPartNames = std::nullopt,
+      .isFriction = BeltDriveUtils::isFriction(type),
+      .flangedPulleys = flangedAtStart.value_or(Tuple2<bool, bool>{false, false}),
+      .warnings = warnings,
+      .sapNumbers = {driver.sap, driven.sap, getBeltSAPNumber(type, data, belt.length, belt.width)},
+  };
+  results.push_back(std::move(row));
+}
+
+}  // namespace quorvane

@@ -1,0 +1,137 @@
+#pragma once
+
+// The shared algorithm of the synchronous belt engines: candidate search, length choice, width
+// passes, pulley details, result row and tensioning. A line supplies its catalogue, accessors,
+// rating and noise formulas and a few constants by overriding the hooks below; everything else
+// is common, so further synchronous lines reuse it without a copy.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calculation/result_task.h"
+#include "calculation/solution_data.h"
+#include "models/belt_drive_type.h"
+#include "models/belt_drive_xy.h"
+#include "models/tuples.h"
+
+namespace quorvane {
+
+class SyncBeltData;
+class ShaftData;
+struct BasicSectionDatum;
+struct CentreDistanceAllowance;
+
+// Motor-standard minimum of the driver in new designs with the motor-standard flag set.
+void setMinDiameter(BeltDriveXY& drive);
+
+// Annual energy cost of the drive from its energy inputs, driver power and efficiency.
+void energyConsumptionCalculation(const BeltDriveType& type, BeltDriveXY& drive);
+
+// The line constants of the tensioning step.
+struct SyncTensioningSettings {
+  // The belt modulus column of the section's basic data row.
+  std::optional<std::string> BasicSectionDatum::*modulusColumn = nullptr;
+  double newBeltFactor = 1.4;
+  // The effective pull carries the rated power with weight 0 (a non-finite rating spoils it).
+  bool ratedPowerInPull = false;
+};
+
+class SynchronousEngine {
+ public:
+  virtual ~SynchronousEngine() = default;
+
+  std::vector<SolutionData> results;                 // rows of the last run
+  std::optional<Tuple2<bool, bool>> flangedAtStart;  // (driver, driven) flags
+  double requiredServiceFactor = 0;
+
+  // The engine entry: all accepted candidates of one belt type end up in `results`.
+  void calculateResults(const BeltDriveType& type, BeltDriveXY& drive, ResultTask& task,
+                        const PulleyXY& drivenTemplate, bool strict);
+
+  int getMinStdDiameterIndex(const SyncBeltData& beltData, const BeltDriveType& type,
+                             const BeltDriveXY& drive, double minDiameter) const;
+  int getMaxStdDiameterIndex(const SyncBeltData& beltData, const BeltDriveType& type,
+                             const BeltDriveXY& drive, double maxDiameter) const;
+
+  // Length choice: judges one width at the stock length the belt was just moved to.
+  void initialMicroOptimization(const std::vector<double>& driverWidths,
+                                const std::vector<double>& drivenWidths, int driverIndex,
+                                int drivenIndex, ResultTask& task, BeltDriveXY& drive,
+                                const Point& templateOrigin, const BeltDriveType& type,
+                                bool strict);
+
+  // High-side pass, followed by exactly one low-side pass.
+  void microOptimization(const std::vector<double>& driverWidths,
+                         const std::vector<double>& drivenWidths, int driverLow, int driverHigh,
+                         int drivenLow, int drivenHigh, ResultTask& task, BeltDriveXY& drive,
+                         const SyncBeltData& beltData, int driverRow, int drivenRow,
+                         const BeltDriveType& type, bool strict);
+  void microOptimizationUnderBelting(const std::vector<double>& driverWidths,
+                                     const std::vector<double>& drivenWidths, int driverLow,
+                                     int drivenLow, ResultTask& task, BeltDriveXY& drive,
+                                     const SyncBeltData& beltData, int driverRow, int drivenRow,
+                                     const BeltDriveType& type, bool strict);
+  // Manual-width pass over every catalogue column carrying the belt's width.
+  void microOptimization02(ResultTask& task, BeltDriveXY& drive, const SyncBeltData& beltData,
+                           int driverRow, int drivenRow, double margin, const BeltDriveType& type,
+                           bool strict);
+
+  void _processDrive(PulleyXY& pulley, const SyncBeltData& beltData, BeltDriveXY& drive, int column,
+                     int row, const BeltDriveType& type);
+  void validateShaftSize(BeltDriveXY& drive, int pulleyIndex,
+                         const std::function<void()>& onOutOfRange);
+  void _setDefaultDriveValues(PulleyXY& pulley, BeltDriveXY& drive);
+
+  // Completes the candidate and appends its row (a line may gate the save).
+  virtual void saveResult(ResultTask& task, BeltDriveXY& drive, const BeltDriveType& type);
+  double getOverallLength(const ResultTask& task, const std::string& section);
+  void tensioning(const BeltDriveType& type, BeltDriveXY& drive, const ResultTask& task,
+                  const SyncBeltData& beltData);
+
+  // Line formulas.
+  virtual bool theoreticalCalculation(BeltDriveXY& drive, Belt& belt, const SyncBeltData& beltData,
+                                      const BeltDriveType& type) = 0;
+  virtual void powerRatingCalculation(BeltDriveXY& drive, const BeltDriveType& type) = 0;
+  virtual void noiseCalculation(const BeltDriveType& type, BeltDriveXY& drive) = 0;
+
+ protected:
+  // Line settings and catalogue accessors.
+  virtual std::shared_ptr<const SyncBeltData> lineData() const = 0;
+  virtual const std::vector<BeltDriveType>& lineBelts() const = 0;
+  virtual std::string displayName() const = 0;
+  virtual double speedUpMidStep() const = 0;
+  virtual SyncTensioningSettings tensioningSettings() const = 0;
+  virtual std::string designation(double length, const std::string& shortName,
+                                  double width) const = 0;
+  virtual CentreDistanceAllowance getCDALim(const BeltDriveType& type, const SyncBeltData& beltData,
+                                            double length, double fallbackLength) const = 0;
+  virtual double getCosts(const BeltDriveType& type, const SyncBeltData& beltData, double length,
+                          double width) const = 0;
+  virtual std::string getBeltSAPNumber(const BeltDriveType& type, const SyncBeltData& beltData,
+                                       double length, double width) const = 0;
+  virtual std::string getShortName(const BeltDriveType& type, double width) const = 0;
+  virtual int diameterToNt(const BeltDriveType& type, const SyncBeltData& beltData,
+                           double diameter) const = 0;
+  virtual double getSPDim(const BeltDriveType& type, const SyncBeltData& beltData,
+                          double width) const = 0;
+  virtual std::shared_ptr<const ShaftData> shaftData() const;
+
+ private:
+  struct RunContext;
+  void evaluateCandidate(RunContext& run, int r, int n);
+  bool chooseNewDesignLength(RunContext& run, int r, int n, int flangeCase,
+                             const std::vector<double>& driverWidths,
+                             const std::vector<double>& drivenWidths);
+  void widthFanOut(RunContext& run, int r, int n, const std::vector<double>& driverWidths,
+                   const std::vector<double>& drivenWidths);
+  // Pulley step of the high- and low-side passes; false when the candidate is to be dropped.
+  bool pulleyStep(BeltDriveXY& drive, int index, const SyncBeltData& beltData, int column, int row,
+                  const BeltDriveType& type, const std::function<void()>& onOutOfRange,
+                  const bool& handled);
+  std::vector<double> standardWidths(const SyncBeltData& beltData, const BeltDriveType& type) const;
+};
+
+}  // namespace quorvane

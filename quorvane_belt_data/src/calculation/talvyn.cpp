@@ -1,0 +1,194 @@
+#include "calculation/talvyn.h"
+
+#include <limits>
+#include <optional>
+#include "calculation/data/talvyn_data.h"
+
+#include "calculation/section_rows.h"
+#include "calculation/sync_engine_math.h"
+#include "models/base_belt_data.h"
+#include "provider/belt_data_provider.h"
+#include "util/number_text.h"
+
+namespace quorvane {
+
+std::unique_ptr<Talvyn> Talvyn::_instance;
+
+Talvyn& Talvyn::instance() {
+  if (!_instance) _instance = std::make_unique<Talvyn>();
+  return *_instance;
+}
+
+void Talvyn::resetInstance() {
+  _instance.reset();
+}
+
+std::shared_ptr<const SyncBeltData> Talvyn::lineData() const {
+  return BeltDataProvider::instance().getTalvynData();
+}
+
+const std::vector<BeltDriveType>& Talvyn::lineBelts() const {
+  return TalvynData::belts;
+}
+
+SyncTensioningSettings Talvyn::tensioningSettings() const {
+  return {&BasicSectionDatum::beltModulusFactor, 1.4, true};
+}
+
+std::string Talvyn::designation(double length, const std::string& shortName, double width) const {
+  return SyncEngineMath::talvynDesignation(length, shortName, width);
+}
+
+CentreDistanceAllowance Talvyn::getCDALim(const BeltDriveType& type, const SyncBeltData& beltData,
+                                          double length, double fallbackLength) const {
+  return TalvynData::getCDALim(type, beltData, length, fallbackLength);
+}
+
+double Talvyn::getCosts(const BeltDriveType& type, const SyncBeltData& beltData, double length,
+                        double width) const {
+  return TalvynData::getCosts(type, beltData, length, width);
+}
+
+std::string Talvyn::getBeltSAPNumber(const BeltDriveType& type, const SyncBeltData& beltData,
+                                     double length, double width) const {
+  return TalvynData::getBeltSAPNumber(type, beltData, length, width);
+}
+
+std::string Talvyn::getShortName(const BeltDriveType& type, double width) const {
+  return TalvynData::getShortName(type, width);
+}
+
+int Talvyn::diameterToNt(const BeltDriveType& type, const SyncBeltData& beltData,
+                         double diameter) const {
+  return TalvynData::diameterToNt(type, beltData, diameter);
+}
+
+double Talvyn::getSPDim(const BeltDriveType& type, const SyncBeltData& beltData,
+                        double width) const {
+  return TalvynData::getSPDim(type, beltData, width);
+}
+
+}  // namespace quorvane
+
+namespace quorvane {
+
+namespace {
+
+using SyncEngineMath::NoiseBand;
+using SyncEngineMath::TalvynSection;
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+const std::vector<NoiseBand>* talvynNoiseBands(const BeltDriveType& type) {
+  static const std::vector<NoiseBand> m5{{15, 7.32, 0.16666666666666666, 5.5},
+                                         {kInf, 7.32, 0.3, 3.5}};
+  static const std::vector<NoiseBand> m8{{30, 7.32, 0.5, 6},
+                                         {50, 7.32, 0.25, 13.5},
+                                         {kInf, 7.32, 0.14285714285714285, 18.857142857142858}};
+  static const std::vector<NoiseBand> m14{{55, 10.69, 0.2, -11.5},
+                                          {85, 10.69, 0.1, -6},
+                                          {115, 10.69, 0.1, -6},
+                                          {kInf, 10.69, 0.05454545454545454, -0.7727272727272725}};
+  static const std::vector<NoiseBand> m20{{170, 10.69, 0.05454545454545454, 2.2272727272727275},
+                                          {230, 10.69, 0.008333333333333333, 10.083333333333334},
+                                          {290, 10.69, 0.008333333333333333, 10.083333333333334},
+                                          {kInf, 10.69, 0.01, 9.6}};
+  if (type == BeltDriveType::stNaTalvyn5M) return &m5;
+  if (type == BeltDriveType::stNaTalvyn8M) return &m8;
+  if (type == BeltDriveType::stNaTalvyn14M) return &m14;
+  if (type == BeltDriveType::stNaTalvyn20M) return &m20;
+  return nullptr;
+}
+
+std::optional<TalvynSection> talvynSection(const BeltDriveType& type) {
+  if (type == BeltDriveType::stNaTalvyn5M) return TalvynSection::m5;
+  if (type == BeltDriveType::stNaTalvyn8M) return TalvynSection::m8;
+  if (type == BeltDriveType::stNaTalvyn14M) return TalvynSection::m14;
+  if (type == BeltDriveType::stNaTalvyn20M) return TalvynSection::m20;
+  return std::nullopt;
+}
+
+struct TalvynRating {
+  TalvynSection section;
+  double rating;
+  double referenceWidth;
+  double exponent;
+};
+
+// Corrected rating Pr of the section; none for a type of another line, not a number when the
+// tooth count, the teeth in mesh or a 20M coefficient cannot be had.
+std::optional<TalvynRating> talvynRating(const BeltDriveXY& drive, const SyncBeltData& data,
+                                         const BeltDriveType& type) {
+  const PulleyXY& driver = drive.pulleys.at(0);
+  const PulleyXY& driven = drive.pulleys.at(1);
+  const double n = SyncEngineMath::maxOrNaN(driver.speed, driven.speed);
+  const double d = SyncEngineMath::minOrNaN(driver.diameter, driven.diameter);
+  const PowerRatingConstant* constants =
+      SectionRows::first(data.powerRatingConstants, type.shortName);
+  double bw = 0, toothLimit = 0, exponent = 0, p = 0;
+  if (constants != nullptr) {
+    bw = parseLenient(constants->bw);
+    toothLimit = parseLenient(constants->numberOfTeeth);
+    exponent = parseLenient(constants->exponent);
+  }
+  if (const auto* row = SectionRows::first(data.basicSectionData, type.shortName)) {
+    p = parseLenient(row->pitch);
+  }
+  const auto section = talvynSection(type);
+  if (!section) return std::nullopt;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  TalvynRating result{*section, nan, bw, exponent};
+  const auto teeth = SyncEngineMath::toothCount(d, p);
+  if (!teeth) return result;
+  const double t = static_cast<double>(*teeth);
+
+  SyncEngineMath::Talvyn20MCoefficients coefficients{};
+  if (*section == TalvynSection::m20 && constants != nullptr) {
+    const std::size_t set = t <= toothLimit ? 0 : 1;
+    const std::vector<std::string>* lists[] = {
+        &constants->a, &constants->b, &constants->c, &constants->d, &constants->e, &constants->f,
+        &constants->g, &constants->h, &constants->x, &constants->j, &constants->k, &constants->l};
+    for (std::size_t i = 0; i < coefficients.size(); ++i) {
+      if (set >= lists[i]->size()) return result;  // no coefficient: no rating
+      coefficients[i] = parseLenient((*lists[i])[set]);
+    }
+  }
+  const double base =
+      SyncEngineMath::talvynBaseRating(*section, t, n, drive.belt.speed, d, coefficients);
+  const auto inMesh = SyncEngineMath::teethInMesh(
+      *teeth, SyncEngineMath::minOrNaN(driver.arc->angle, driven.arc->angle));
+  if (!inMesh) return result;
+  const double tcf =
+      parseLenient(TalvynData::getTeethCorrectionFactor(*inMesh, data).teethCorrectionFactor);
+  const double lcf =
+      parseLenient(TalvynData::getBeltLengthCorrectionFactor(data, type, drive.belt.length)
+                       .lengthCorrectionFactor);
+  result.rating = tcf * lcf * base;
+  return result;
+}
+
+}  // namespace
+
+bool Talvyn::theoreticalCalculation(BeltDriveXY& drive, Belt& belt, const SyncBeltData& beltData,
+                                    const BeltDriveType& type) {
+  const auto r = talvynRating(drive, beltData, type);
+  if (!r || !(r->rating > 0)) return false;
+  belt.theoreticalWidth = SyncEngineMath::talvynWidthForPower(
+      r->section, belt.designPower, r->rating, r->referenceWidth, r->exponent);
+  return true;
+}
+
+void Talvyn::powerRatingCalculation(BeltDriveXY& drive, const BeltDriveType& type) {
+  const std::shared_ptr<const SyncBeltData> catalogue = lineData();
+  const auto r = talvynRating(drive, *catalogue, type);
+  if (!r) return;
+  drive.belt.ratedPower = SyncEngineMath::talvynPowerForWidth(
+      r->section, r->rating, drive.belt.width, r->referenceWidth, r->exponent);
+}
+
+void Talvyn::noiseCalculation(const BeltDriveType& type, BeltDriveXY& drive) {
+  if (const auto* bands = talvynNoiseBands(type)) {
+    drive.belt.noise = SyncEngineMath::noiseFromBands(*bands, drive.belt.speed, drive.belt.width);
+  }
+}
+
+}  // namespace quorvane

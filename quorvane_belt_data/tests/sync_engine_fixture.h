@@ -1,0 +1,181 @@
+#pragma once
+
+// A synchronous engine over a small in-memory catalogue with a linear rating, for testing the
+// shared steps without the line formulas.
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calculation/data/morvath_data.h"
+#include "calculation/sync_engine_math.h"
+#include "calculation/synchronous_engine.h"
+#include "models/shaft_data.h"
+#include "models/sync_belt_data.h"
+
+namespace quorvane::testing {
+
+inline std::shared_ptr<Point> pointAt(double x, double y) {
+  return std::make_shared<Point>(Point{x, y});
+}
+
+// A two-pulley drive; the driven pulley sits on the x axis at `centre`.
+inline BeltDriveXY makeDrive(double d1, double d2, double centre, double speed = 1750,
+                             double power = 5) {
+  auto pulley = [&](double d, double x, double sf) {
+    return PulleyXY(PulleyXY::Params{.diameter = d,
+                                     .origin = pointAt(x, 0),
+                                     .serviceFactor = pointAt(sf, sf),
+                                     .power = power,
+                                     .speed = speed,
+                                     .minSpeed = 3,
+                                     .maxSpeed = 3,
+                                     .shaftSize = "-1",
+                                     .span = std::make_shared<SpanXY>(),
+                                     .arc = std::make_shared<ArcXY>(),
+                                     .tensioner = std::make_shared<TensionerXY>()});
+  };
+  BeltDriveXY drive;
+  drive.pulleys.push_back(pulley(d1, 0, 1.0));
+  drive.pulleys.push_back(pulley(d2, centre, 1.5));
+  return drive;
+}
+
+inline RecommendedPulleyDiameter recommendedRow(std::string pitch, std::string flange,
+                                                std::vector<std::string> widths) {
+  RecommendedPulleyDiameter row;
+  row.section = "8M";
+  row.pitchDiameter = std::move(pitch);
+  if (!flange.empty()) row.flangeDiameter = std::move(flange);
+  const std::size_t n = widths.size();
+  row.beltWidth = std::move(widths);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string k = std::to_string(i);
+    row.nominalTaperLockBushFit.push_back("F" + k);
+    row.weightB.push_back("0." + std::to_string(i + 5));
+    row.minHoleMetric.push_back("10");
+    row.maxHoleMetric.push_back("30");
+    row.minHoleSAE.push_back("12.7");
+    row.maxHoleSAE.push_back("34.925");
+    row.dWidth.push_back(std::to_string(30 + 10 * i));
+    row.listPrice.push_back(10.0 + static_cast<double>(i));
+    row.sap.push_back("S" + k);
+  }
+  return row;
+}
+
+inline std::shared_ptr<SyncBeltData> fixtureCatalogue() {
+  auto data = std::make_shared<SyncBeltData>();
+  data->recommendedPulleyDiameters = {
+      recommendedRow("50", "60", {"20", "30"}),
+      recommendedRow("60", "", {"20", "30", "30"}),
+      recommendedRow("80", "90", {"20", "20", "30", "30", "30"}),
+      recommendedRow("80.5", "90", {"30"}),
+  };
+  RecommendedPulleyDiameter other = recommendedRow("10", "12", {"9"});
+  other.section = "14M";
+  data->recommendedPulleyDiameters.insert(data->recommendedPulleyDiameters.begin(), other);
+  BasicSectionDatum basic;
+  basic.section = "8M";
+  basic.pitch = "8";
+  basic.massPerWidthAndLength = "0.0052";
+  basic.beltModulusFactorPerMm = "900";
+  data->basicSectionData = {basic};
+  OutsideDiameterDifferential od;
+  od.section = "8M";
+  od.outsideDiameterDifferential = "1.37";
+  data->outsideDiameterDifferentials = {od};
+  MaximumBeltSpeed maxSpeed;
+  maxSpeed.section = "8M";
+  maxSpeed.maximumBeltSpeed = "35";
+  data->maximumBeltSpeed = {maxSpeed};
+  StandardPulleyDimension dims;
+  dims.section = "8M";
+  dims.beltWidth = {"20", "30", "50"};
+  data->standardPulleyDimensions = {dims};
+  return data;
+}
+
+inline std::shared_ptr<ShaftData> fixtureShafts() {
+  auto shafts = std::make_shared<ShaftData>();
+  ShaftDiameterSSAE inch;
+  inch.extraColumnName1 = "1 3/8";
+  inch.extraColumnName2 = "34.925";
+  ShaftDiameterSSAE half;
+  half.extraColumnName1 = "1/2";
+  half.extraColumnName2 = "12.7";
+  shafts->shaftDiametersSAE = {inch, half};
+  ShaftDiametersMetric metric;
+  metric.extraColumnName1 = "25";
+  ShaftDiametersMetric ten;
+  ten.extraColumnName1 = "10";
+  shafts->shaftDiametersMetric = {metric, ten};
+  return shafts;
+}
+
+// Rating: `ratingPerMm` kW per mm of width; theoretical width accordingly.
+class FixtureEngine final : public SynchronousEngine {
+ public:
+  std::shared_ptr<SyncBeltData> data = fixtureCatalogue();
+  std::shared_ptr<ShaftData> shafts = fixtureShafts();
+  double ratingPerMm = 0.25;
+  double beltPrice = 20;
+  int saves = 0;
+
+  bool theoreticalCalculation(BeltDriveXY&, Belt& belt, const SyncBeltData&,
+                              const BeltDriveType&) override {
+    if (!(ratingPerMm > 0)) return false;
+    belt.theoreticalWidth = belt.designPower / ratingPerMm;
+    return true;
+  }
+  void powerRatingCalculation(BeltDriveXY& drive, const BeltDriveType&) override {
+    drive.belt.ratedPower = drive.belt.width * ratingPerMm;
+  }
+  void noiseCalculation(const BeltDriveType&, BeltDriveXY& drive) override {
+    drive.belt.noise = 80;
+  }
+  void saveResult(ResultTask& task, BeltDriveXY& drive, const BeltDriveType& type) override {
+    ++saves;
+    SynchronousEngine::saveResult(task, drive, type);
+  }
+
+ protected:
+  std::shared_ptr<const SyncBeltData> lineData() const override { return data; }
+  std::shared_ptr<const ShaftData> shaftData() const override { return shafts; }
+  const std::vector<BeltDriveType>& lineBelts() const override { return MorvathData::belts; }
+  std::string displayName() const override { return "Fixture"; }
+  double speedUpMidStep() const override { return 0.1; }
+  SyncTensioningSettings tensioningSettings() const override {
+    return {&BasicSectionDatum::beltModulusFactorPerMm, 1.4, false};
+  }
+  std::string designation(double length, const std::string& shortName,
+                          double width) const override {
+    return SyncEngineMath::talvynDesignation(length, shortName, width);
+  }
+  CentreDistanceAllowance getCDALim(const BeltDriveType&, const SyncBeltData&, double,
+                                    double) const override {
+    CentreDistanceAllowance row;
+    row.minTakeUp = "5";
+    row.minSlackOffAllFlanged = "20";
+    row.minSlackOffOneNotFlanged = "15";
+    row.minSlackOffNoneFlanged = "10";
+    return row;
+  }
+  double getCosts(const BeltDriveType&, const SyncBeltData&, double, double) const override {
+    return beltPrice;
+  }
+  std::string getBeltSAPNumber(const BeltDriveType&, const SyncBeltData&, double,
+                               double) const override {
+    return "B1";
+  }
+  std::string getShortName(const BeltDriveType&, double) const override { return "8M"; }
+  int diameterToNt(const BeltDriveType&, const SyncBeltData&, double diameter) const override {
+    return static_cast<int>(std::lround(diameter * SyncEngineMath::kPi / 8));
+  }
+  double getSPDim(const BeltDriveType&, const SyncBeltData&, double width) const override {
+    return width + 8;
+  }
+};
+
+}  // namespace quorvane::testing

@@ -1,0 +1,390 @@
+#include "calculation/synchronous_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "calculation/rejection_counters.h"
+#include "sync_engine_fixture.h"
+
+namespace quorvane {
+namespace {
+
+using testing::FixtureEngine;
+using testing::makeDrive;
+const BeltDriveType& kType = BeltDriveType::stNaMorvath8M;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+TEST(SynchronousEngineIndex, DiameterRowRanges) {
+  FixtureEngine engine;
+  BeltDriveXY drive = makeDrive(50, 80, 500);
+  // Section rows: 50, 60, 80, 80.5 (a 14M row in front is not counted).
+  struct Case {
+    TSolutionType solution;
+    double minDiameter;
+    double maxDiameter;
+    int first;
+    int last;
+  };
+  const Case cases[] = {
+      {TSolutionType::stMultipleGen, 0, 0, 0, 3},
+      {TSolutionType::stMultipleGen, 60, 80, 1, 2},    // limits equal to rows are included
+      {TSolutionType::stMultiplePos, 55, 1000, 1, 3},  // above every row: the last row
+      {TSolutionType::stMultipleGen, 81, 40, 4, -1},   // above every row / below every row
+      {TSolutionType::stSpecific, 60.6, 60.6, 1, 1},   // 0.6 mm away matches
+      {TSolutionType::stSpecific, 61, 61, 0, 0},       // exactly 1 mm away does not
+      {TSolutionType::stSpecific, 80.2, 80.2, 2, 3},   // two rows within 1 mm
+  };
+  for (const Case& c : cases) {
+    drive.solutionType = c.solution;
+    EXPECT_EQ(engine.getMinStdDiameterIndex(*engine.data, kType, drive, c.minDiameter), c.first)
+        << c.minDiameter;
+    EXPECT_EQ(engine.getMaxStdDiameterIndex(*engine.data, kType, drive, c.maxDiameter), c.last)
+        << c.maxDiameter;
+  }
+  SyncBeltData empty;
+  drive.solutionType = TSolutionType::stMultipleGen;
+  EXPECT_EQ(engine.getMinStdDiameterIndex(empty, kType, drive, 10), 0);
+  EXPECT_EQ(engine.getMaxStdDiameterIndex(empty, kType, drive, 10), -1);
+  drive.solutionType = TSolutionType::stSpecific;
+  EXPECT_EQ(engine.getMaxStdDiameterIndex(empty, kType, drive, 10), 0);
+}
+
+TEST(SynchronousEnginePulleyDetails, ProcessDriveAndDefaults) {
+  FixtureEngine engine;
+  BeltDriveXY drive = makeDrive(50, 80, 500);
+  PulleyXY& driven = drive.pulleys[1];
+  drive.belt.length = 1000;
+  drive.belt.width = 30;
+
+  engine._setDefaultDriveValues(drive.pulleys[0], drive);
+  EXPECT_EQ(drive.pulleys[0].fit, "N/A");
+  EXPECT_TRUE(std::isnan(drive.pulleys[0].dWidth));
+  EXPECT_TRUE(std::isnan(drive.pulleys[0].flangeDiameter));
+  EXPECT_EQ(drive.pulleys[0].pCosts, 0);
+  EXPECT_EQ(drive.belt.cost, 0);
+
+  engine._processDrive(driven, *engine.data, drive, 1, 1, kType);
+  EXPECT_EQ(driven.fit, "F1");
+  EXPECT_EQ(driven.flangeDiameter, 0);  // the row has no flange diameter
+  EXPECT_DOUBLE_EQ(driven.weight, 0.6);
+  EXPECT_EQ(driven.minHole, 10);
+  EXPECT_EQ(driven.maxHole, 30);
+  EXPECT_EQ(driven.dWidth, 40);
+  EXPECT_EQ(driven.pCosts, 11);
+  EXPECT_EQ(driven.sap, "S1");
+  EXPECT_EQ(drive.belt.cost, 20);  // restored by the standard pulley
+
+  driven.shaftType = TShaftType::stSAE;
+  engine._processDrive(driven, *engine.data, drive, 0, 0, kType);
+  EXPECT_DOUBLE_EQ(driven.minHole, 12.7);
+  EXPECT_DOUBLE_EQ(driven.maxHole, 34.925);
+  EXPECT_EQ(driven.flangeDiameter, 60);
+
+  engine.data->recommendedPulleyDiameters[1].nominalTaperLockBushFit.clear();
+  engine._processDrive(driven, *engine.data, drive, 0, 0, kType);
+  EXPECT_EQ(driven.fit, "");
+}
+
+TEST(SynchronousEnginePulleyDetails, ShaftCheck) {
+  FixtureEngine engine;
+  struct Case {
+    TShaftType shaft;
+    const char* size;
+    double minHole;
+    double maxHole;
+    bool outOfRange;
+  };
+  const Case cases[] = {
+      {TShaftType::stSAE, "1 3/8", 12.7, 34.925, false},  // bore equal to the maximum fits
+      {TShaftType::stSAE, "1 3/8", 12.7, 30, true},
+      {TShaftType::stSAE, "1/2", 12.7, 30, false},  // bore equal to the minimum fits
+      {TShaftType::stSAE, "-1", 50, 60, false},     // unknown size: no check
+      {TShaftType::stMetric, "-1", 50, 60, false},
+      {TShaftType::stMetric, "25", 10, 30, false},
+      {TShaftType::stMetric, "40", 10, 50, true},       // not in the table: bore 0
+      {TShaftType::stMetric, "25", kNaN, kNaN, false},  // no limits: never out of range
+  };
+  for (const Case& c : cases) {
+    BeltDriveXY drive = makeDrive(50, 80, 500);
+    PulleyXY& pulley = drive.pulleys[1];
+    pulley.shaftType = c.shaft;
+    pulley.shaftSize = c.size;
+    pulley.minHole = c.minHole;
+    pulley.maxHole = c.maxHole;
+    int calls = 0;
+    engine.validateShaftSize(drive, 1, [&] { ++calls; });
+    EXPECT_EQ(calls, c.outOfRange ? 1 : 0) << c.size << " " << c.maxHole;
+  }
+}
+
+// Both pulleys standard on rows 0 (50 mm) and 2 (80 mm); power 5 kW, required factor 1.
+struct PassFixture {
+  FixtureEngine engine;
+  BeltDriveXY drive = makeDrive(50, 80, 500);
+  ResultTask task;
+  std::vector<double> driverWidths{20, 30};
+  std::vector<double> drivenWidths{20, 20, 30, 30, 30};
+
+  PassFixture() {
+    resetRejectionCounters();
+    drive.belt.length = 1000;
+    drive.belt.speed = 5;
+    drive.belt.isStandardLength = true;
+    drive.pulleys[1].serviceFactor->y = 1;
+    engine.requiredServiceFactor = 1;
+    for (auto& p : drive.pulleys) {
+      p.arc->angle = 180;
+      p.span->length = 400;
+    }
+    task.power = 5;
+  }
+  void high(int rl, int rh, int nl, int nh, bool strict = true) {
+    engine.microOptimization(driverWidths, drivenWidths, rl, rh, nl, nh, task, drive, *engine.data,
+                             0, 2, kType, strict);
+  }
+};
+
+TEST(SynchronousEnginePasses, HighSideThenLowSide) {
+  struct Case {
+    const char* name;
+    double ratingPerMm;
+    int rl, rh, nl, nh;
+    double maxWidth;
+    const char* shaft;
+    int rows;
+    int serviceFactorRejections;
+    std::vector<double> widths;
+  };
+  const Case cases[] = {
+      // 30 mm rates 7.5 kW (margin 0.5), 20 mm 5 kW (margin 0): both saved, high first.
+      {"both", 0.25, -1, 1, -1, 4, 0, "-1", 1, 0, {30}},
+      {"low only", 0.25, 0, -1, 1, -1, 0, "-1", 1, 0, {20}},
+      // The high row's actual factor 1.5 is the reference of the low try: margin -1/3.
+      {"high, then low out of band", 0.25, 0, 1, 1, 4, 0, "-1", 1, 1, {30}},
+      {"high out of band, low saved", 1.0, 0, 1, 1, 4, 0, "-1", 1, 1, {20}},
+      {"face too wide: no row, no count", 0.25, -1, 1, -1, 4, 69, "-1", 0, 0, {}},
+      {"face equal to the limit", 0.25, -1, 1, -1, 4, 70, "-1", 1, 0, {30}},
+      {"shaft out of range: low side once", 0.25, 0, 1, 1, 4, 0, "40", 0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    PassFixture f;
+    f.engine.ratingPerMm = c.ratingPerMm;
+    f.drive.pulleys[1].maxWidth = c.maxWidth;
+    f.drive.pulleys[1].shaftSize = c.shaft;
+    f.high(c.rl, c.rh, c.nl, c.nh);
+    ASSERT_EQ(f.engine.results.size(), c.widths.size()) << c.name;
+    for (std::size_t i = 0; i < c.widths.size(); ++i) {
+      EXPECT_EQ(f.engine.results[i].beltCountAndWidth.item2, c.widths[i]) << c.name;
+    }
+    EXPECT_EQ(serviceFactorCount, c.serviceFactorRejections) << c.name;
+    EXPECT_EQ(totalRejectedCount, c.serviceFactorRejections) << c.name;
+    (void)c.rows;
+  }
+}
+
+TEST(SynchronousEnginePasses, NonStrictSavesWhateverTheMargin) {
+  PassFixture f;
+  f.engine.ratingPerMm = 10;
+  f.high(0, 1, 1, 4, false);
+  EXPECT_EQ(f.engine.results.size(), 2u);
+  EXPECT_EQ(totalRejectedCount, 0);
+}
+
+TEST(SynchronousEnginePasses, UnderBeltingPassAcceptsANaNMargin) {
+  PassFixture f;
+  f.engine.ratingPerMm = 0;
+  f.task.power = 0;
+  f.engine.microOptimizationUnderBelting(f.driverWidths, f.drivenWidths, 0, 1, f.task, f.drive,
+                                         *f.engine.data, 0, 2, kType, true);
+  EXPECT_EQ(f.engine.results.size(), 1u);
+  // The high-side pass rejects the same margin.
+  PassFixture g;
+  g.engine.ratingPerMm = 0;
+  g.task.power = 0;
+  g.high(-1, 1, -1, 4);
+  EXPECT_EQ(g.engine.results.size(), 0u);
+  EXPECT_EQ(serviceFactorCount, 1);
+}
+
+TEST(SynchronousEnginePasses, ManualWidthColumns) {
+  struct Case {
+    const char* name;
+    double width;
+    bool driverStandard;
+    bool drivenStandard;
+    std::vector<std::string> bushings;
+    std::vector<double> beltCosts;  // drive cost -1 marks a missing price
+  };
+  const Case cases[] = {
+      // Driver row 0 has 30 at column 1; driven row 2 has 30 at columns 2, 3, 4.
+      {"1 x 3 columns", 30, true, true, {"F1/F2", "F1/F3", "F1/F4"}, {43, 44, 45}},
+      {"width in no row", 25, true, true, {"N/A/N/A"}, {-1}},
+      {"driven not standard", 20, true, false, {"F0/N/A"}, {-1}},
+      {"neither standard", 30, false, false, {"N/A/N/A"}, {-1}},
+  };
+  for (const Case& c : cases) {
+    PassFixture f;
+    f.drive.belt.width = c.width;
+    f.drive.belt.beltType = TBeltType::btManual;
+    f.drive.belt.ratedPower = 5;
+    f.drive.pulleys[0].isStandard = c.driverStandard;
+    f.drive.pulleys[1].isStandard = c.drivenStandard;
+    f.engine.microOptimization02(f.task, f.drive, *f.engine.data, 0, 2, 0.0, kType, true);
+    ASSERT_EQ(f.engine.results.size(), c.bushings.size()) << c.name;
+    for (std::size_t i = 0; i < c.bushings.size(); ++i) {
+      EXPECT_EQ(f.engine.results[i].bushing, c.bushings[i]) << c.name;
+      EXPECT_EQ(f.engine.results[i].driveCost, c.beltCosts[i]) << c.name;
+      EXPECT_EQ(f.engine.results[i].beltCountAndWidth.item2, c.width) << c.name;
+    }
+  }
+  PassFixture out;
+  out.engine.microOptimization02(out.task, out.drive, *out.engine.data, 0, 2, 3.51, kType, true);
+  EXPECT_TRUE(out.engine.results.empty());
+  EXPECT_EQ(serviceFactorCount, 1);
+}
+
+TEST(SynchronousEngineResultRow, WarningsAndRounding) {
+  const std::string kHighSpeed =
+      "Special material/balancing is required due to high belt speed! Please contact your "
+      "sprocket/pulley supplier or Velmora technical representative\n";
+  auto count = [](const std::string& text, const std::string& line) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(line); at != std::string::npos;
+         at = text.find(line, at + line.size())) {
+      ++n;
+    }
+    return n;
+  };
+  struct Case {
+    double beltSpeed;
+    int teethInMesh;
+    double rated;  // power 5, required factor 1.5
+    std::size_t highSpeedLines;
+    bool teethLine;
+    bool underBelting;
+  };
+  const Case cases[] = {
+      {40, 5, 7.45, 2, true, true},     // 40 above 33 and above the section's 35
+      {34, 6, 7.475, 1, false, false},  // 1.495 is within 0.01 of 1.5
+      {30, 6, 7.5, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    PassFixture f;
+    f.engine.requiredServiceFactor = 1.5;
+    f.drive.belt.speed = c.beltSpeed;
+    f.drive.belt.ratedPower = c.rated;
+    f.drive.belt.width = 30;
+    f.task.teethInMesh = c.teethInMesh;
+    f.engine.saveResult(f.task, f.drive, kType);
+    ASSERT_EQ(f.engine.results.size(), 1u);
+    const SolutionData& row = f.engine.results[0];
+    EXPECT_EQ(count(row.warnings, kHighSpeed), c.highSpeedLines) << c.beltSpeed;
+    EXPECT_EQ(count(row.warnings, "Warning a sprocket has less than 6 teeth in mesh!\n"),
+              c.teethLine ? 1u : 0u);
+    EXPECT_EQ(count(row.warnings, "Under belting solution!\n"), c.underBelting ? 1u : 0u);
+    EXPECT_EQ(row.warnings.rfind("Check shaft lengths!\n", 0), 0u);
+    EXPECT_DOUBLE_EQ(f.drive.pulleys[1].serviceFactor->y, c.rated / 5);
+  }
+}
+
+TEST(SynchronousEngineResultRow, RowFields) {
+  PassFixture f;
+  f.drive.pulleys[1].speed = 2.46;
+  f.drive.belt.speed = 0.1;
+  f.drive.belt.ratedPower = 5;
+  f.drive.belt.width = 30;
+  f.drive.belt.noise = 0;
+  f.drive.pulleys[0].pCosts = 12.5;
+  f.drive.pulleys[1].pCosts = 20;
+  f.engine.beltPrice = 0;
+  f.drive.belt.cost = 0;
+  f.engine.saveResult(f.task, f.drive, kType);
+  const SolutionData& row = f.engine.results.at(0);
+  EXPECT_EQ(row.driveNSpeed, 3);  // 2.5 first, then 3
+  EXPECT_DOUBLE_EQ(row.beltSpeed, 19.7);
+  EXPECT_EQ(row.driveCost, -1);
+  EXPECT_DOUBLE_EQ(f.drive.driveCost, 32.5);
+  EXPECT_EQ(row.noiseLevel, 80);  // the fixture's noise step ran
+  EXPECT_EQ(row.beltPartNumber, "1000-8M-30");
+  EXPECT_EQ(row.beltTypeName, "Fixture");
+  EXPECT_EQ(row.driveRDiameter, 20);
+  EXPECT_EQ(row.driveNDiameter, 31);
+  EXPECT_DOUBLE_EQ(row.overallLength, 566.4);  // 500 + 25 + 40 + 1.37
+  EXPECT_DOUBLE_EQ(row.centerDistance, 500);
+  EXPECT_EQ(row.sapNumbers.item3, "B1");
+  EXPECT_EQ(row.pitchDiameters, (Tuple2<double, double>{50, 80}));
+  EXPECT_FALSE(row.pulleyPartNames.has_value());
+  EXPECT_EQ(f.drive.pulleys[0].thickness, 38);
+  EXPECT_EQ(f.drive.belt.beltCount, 1);
+  EXPECT_EQ(f.task.driver, &f.drive.pulleys[0]);
+}
+
+TEST(SynchronousEngineResultRow, FlangeLineFollowsThePreviousRow) {
+  PassFixture f;
+  f.drive.belt.ratedPower = 5;
+  f.drive.belt.width = 30;
+  f.engine.flangedAtStart = Tuple2<bool, bool>{true, true};
+  f.drive.pulleys[0].flanged = false;
+  f.drive.pulleys[1].flanged = false;
+  f.engine.saveResult(f.task, f.drive, kType);
+  f.drive.pulleys[0].flanged = true;
+  f.engine.saveResult(f.task, f.drive, kType);
+  const std::string line = "Check if pulley has a flange.\n";
+  EXPECT_EQ(f.engine.results[0].warnings.find(line), std::string::npos);
+  EXPECT_NE(f.engine.results[1].warnings.find(line), std::string::npos);
+  EXPECT_EQ(f.engine.results[1].flangedPulleys, (Tuple2<bool, bool>{true, false}));
+
+  // An existing drive keeps the pair of the run start.
+  PassFixture g;
+  g.drive.solutionType = TSolutionType::stSpecific;
+  g.drive.belt.ratedPower = 5;
+  g.drive.belt.width = 30;
+  g.engine.flangedAtStart = Tuple2<bool, bool>{false, false};
+  g.drive.pulleys[0].flanged = true;
+  g.engine.saveResult(g.task, g.drive, kType);
+  g.engine.saveResult(g.task, g.drive, kType);
+  for (const SolutionData& row : g.engine.results) {
+    EXPECT_NE(row.warnings.find(line), std::string::npos);
+    EXPECT_NE(row.warnings.find("Ensure Driver and Driven bearings can handle hub load!\n"),
+              std::string::npos);
+  }
+}
+
+TEST(SynchronousEngineResultRow, NonFiniteValuesAreNotRounded) {
+  PassFixture f;
+  f.drive.belt.ratedPower = 5;
+  f.drive.belt.width = kNaN;
+  f.engine.saveResult(f.task, f.drive, kType);
+  EXPECT_TRUE(f.engine.results.empty());
+  EXPECT_EQ(otherReasonsCount, 1);
+  EXPECT_EQ(totalRejectedCount, 1);
+
+  PassFixture g;
+  g.drive.belt.ratedPower = 5;
+  g.drive.belt.width = 30;
+  g.drive.belt.speed = 0;  // noise and pull are not finite
+  g.engine.saveResult(g.task, g.drive, kType);
+  ASSERT_EQ(g.engine.results.size(), 1u);
+  EXPECT_EQ(g.engine.results[0].noiseLevel, 80);
+}
+
+TEST(SynchronousEngineTensioning, WritesReferencePulleyAndSpans) {
+  PassFixture f;
+  f.drive.belt.width = 20;
+  f.drive.belt.speed = 20;
+  f.task.power = 10;
+  f.drive.pulleys[0].arc->angle = 190;
+  f.drive.pulleys[1].arc->angle = 170;
+  f.drive.pulleys[0].arc->e = -1;
+  f.engine.tensioning(kType, f.drive, f.task, *f.engine.data);
+  EXPECT_EQ(f.drive.pulleys[0].arc->e, -1);  // not the reference pulley
+  EXPECT_NEAR(f.drive.pulleys[1].arc->e, 500, 1e-9);
+  EXPECT_NEAR(f.drive.belt.maxInstallationTension, 1.4 * f.drive.belt.installationTension, 1e-9);
+  EXPECT_EQ(f.drive.pulleys[0].installationHubLoad.x, f.drive.pulleys[1].installationHubLoad.y);
+  EXPECT_NEAR(f.drive.pulleys[0].span->q, 400.0 / 64, 1e-12);
+}
+
+}  // namespace
+}  // namespace quorvane
