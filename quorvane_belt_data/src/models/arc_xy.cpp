@@ -1,5 +1,9 @@
 #include "models/arc_xy.h"
 
+#include <vector>
+
+#include "models/belt_drive_xy.h"
+#include "models/drive_geometry.h"
 #include "util/number_text.h"
 
 namespace quorvane {
@@ -11,6 +15,40 @@ std::string ArcXY::toString() const {
          ", a: " + formatDouble(a) + ", b: " + formatDouble(b) + ", z: " + formatDouble(z) +
          ", angle: " + formatDouble(angle) + ", prev: " + prev.toString() +
          ", curr: " + curr.toString() + ")";
+}
+
+}  // namespace quorvane
+
+namespace quorvane {
+
+using namespace drive_geometry;
+
+void ArcXY::validateArc(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,
+                        int i) {
+  if (!visible) return;
+  collision = false;
+  const std::vector<PulleyXY>& pulleys = drive.pulleys;
+  const int n = static_cast<int>(pulleys.size());
+  const int prev = prevIndex(i, n);
+  const Point centre = *pulleys[i].origin;
+  const double radius = (pulleys[i].diameter + diameterDifferential(type, data)) / 2;
+
+  // The two spans that touch this pulley are skipped.
+  for (int j = 0; j < n; ++j) {
+    if (j == i || j == prev || !pulleys[j].span->visible) continue;
+    const SpanXY& span = *pulleys[j].span;
+    const Point a = sub(span.next, span.curr);
+    const Point w = sub(centre, span.curr);
+    const double k = (w.x * a.y - w.y * a.x) / (a.x * a.x + a.y * a.y);
+    const Point p{a.y * k, -a.x * k};
+    if (magnitude(p) - radius < 0) {
+      const double s = (w.x * p.y - w.y * p.x) / (a.x * p.y - a.y * p.x);
+      if (s > 0 && s < 1) {
+        collision = true;
+        return;
+      }
+    }
+  }
 }
 
 }  // namespace quorvane

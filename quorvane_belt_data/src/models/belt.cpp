@@ -1,6 +1,43 @@
 #include "models/belt.h"
 
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "calculation/belt_drive_utils.h"
+#include "calculation/math_utils.h"
+#include "models/belt_drive_xy.h"
+#include "models/drive_geometry.h"
+#include "util/number_text.h"
+
 namespace quorvane {
+
+using namespace drive_geometry;
+
+namespace {
+
+// Bound of every search loop below. Halving any finite step reaches exactly zero in fewer than
+// 2100 steps, so no search that meets its own stopping rule gets this far.
+constexpr int kMaxSearchSteps = 2200;
+
+// Positions are rounded and compared; a NaN or infinite input would make that meaningless.
+void requireFinite(double value, const char* what) {
+  if (!std::isfinite(value)) {
+    throw NonFiniteValueError(std::string(what) +
+                              " is not a finite number: " + formatDouble(value));
+  }
+}
+
+double dot(const Point& a, const Point& b) {
+  return a.x * b.x + a.y * b.y;
+}
+
+}  // namespace
 
 Belt Belt::copyWith(const Changes& changes) const {
   Belt copy = *this;
@@ -9,6 +46,239 @@ Belt Belt::copyWith(const Changes& changes) const {
   copy.cost = 0;
   copy.catalogueName.clear();
   return copy;
+}
+
+void Belt::validate(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data) {
+  const int n = static_cast<int>(drive.pulleys.size());
+  for (int i = 0; i < n; ++i) drive.pulleys[i].validatePulley(drive, type, data, i);
+  for (int i = 0; i < n; ++i) drive.pulleys[i].span->validateSpan(drive, type, data, i);
+  for (int i = 0; i < n; ++i) drive.pulleys[i].arc->validateArc(drive, type, data, i);
+  for (int i = 0; i < n; ++i) drive.pulleys[i].tensioner->validateTensioner(drive, i);
+  changed(type, drive, data);
+}
+
+void Belt::changed(const BeltDriveType& type, BeltDriveXY& drive, const BaseBeltData& data) {
+  try {
+    isCollision = false;
+    length = 0;
+    for (const PulleyXY& pulley : drive.pulleys) {
+      if (pulley.isCollision || pulley.span->collision || pulley.arc->collision) {
+        isCollision = true;
+        break;
+      }
+      length += pulley.arc->length + pulley.span->length;
+    }
+    // Arcs run on the effective diameter; the belt length belongs to the datum diameter.
+    length -= std::numbers::pi * diameterDifferential(type, data);
+    if (isCollision) length = 0;
+    isStandardLength = BeltDriveUtils::isStandardLength(type, data, length);
+
+    const int n = static_cast<int>(drive.pulleys.size());
+    const SpanXY& own = *drive.pulleys.at(static_cast<std::size_t>(adjustableIndex)).span;
+    const SpanXY& incoming =
+        *drive.pulleys.at(static_cast<std::size_t>(prevIndex(adjustableIndex, n))).span;
+    const Point t1 = BeltDriveUtils::normalize(sub(own.curr, own.next));
+    const Point t2 = BeltDriveUtils::normalize(sub(incoming.next, incoming.curr));
+    const Point bisector = add(t1, t2);
+    double angle = roundChecked(direction(bisector.x, bisector.y), 3, "Adjustment angle");
+    if (angle < 0) angle += 360;
+    if (angle >= 360) angle -= 360;
+    adjustAngle = angle;
+  } catch (const std::exception& e) {
+    std::cerr << "Error " << e.what() << std::endl;
+  }
+}
+
+bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,
+                          Point start, double forwardTravel, double backwardTravel, double target) {
+  if (length == 0) return false;
+  const double initialGap = target - length;
+  if (initialGap == 0 || std::abs(initialGap) < 0.01) return true;
+
+  requireFinite(start.x, "Start position");
+  requireFinite(start.y, "Start position");
+  requireFinite(forwardTravel, "Forward travel");
+  requireFinite(backwardTravel, "Backward travel");
+  requireFinite(target, "Target length");
+  requireFinite(adjustAngle, "Adjustment angle");
+  PulleyXY& pulley = drive.pulleys.at(static_cast<std::size_t>(adjustableIndex));
+  const Point u = unitOf(adjustAngle);
+
+  // Every probe stores a new point: a copied pulley shares the old one with its source.
+  auto place = [&](const Point& position) {
+    pulley.origin = std::make_shared<Point>(position);
+    validate(drive, type, data);
+  };
+  auto fail = [&] {
+    place(start);
+    return false;
+  };
+
+  if (drive.solutionType == TSolutionType::stSpecific) {
+    const bool bracketed = bracket(
+        drive, type, data,
+        [&](double forward, double backward) {
+          forwardTravel = forward;
+          backwardTravel = backward;
+        },
+        forwardTravel, backwardTravel);
+    if (!bracketed) return fail();
+  }
+
+  const Point startRounded = round3(start);
+
+  // Forward end; a colliding end is replaced by the farthest collision-free point found by
+  // halving back towards the start, and the sign test then uses the gap at the start.
+  Point high = round3(add(start, scale(u, forwardTravel)));
+  place(high);
+  double highGap = target - length;
+  if (pulley.isCollision) {
+    place(startRounded);
+    highGap = target - length;
+    if (pulley.isCollision) return fail();
+    Point colliding = high;
+    Point step = sub(start, colliding);
+    bool found = false;
+    for (int n = 0; n < kMaxSearchSteps && !found; ++n) {
+      step = scale(step, 0.5);
+      const Point probe = round3(add(colliding, step));
+      place(probe);
+      if (pulley.isCollision) {
+        colliding = probe;
+      } else if (magnitude(step) < 0.1) {
+        high = probe;
+        found = true;
+      }
+    }
+    if (!found) return fail();
+  }
+
+  // Backward end: the back-off ends after a fixed number of halvings, colliding or not.
+  Point low = round3(sub(start, scale(u, backwardTravel)));
+  place(low);
+  double lowGap = target - length;
+  if (pulley.isCollision) {
+    place(startRounded);
+    lowGap = target - length;
+    if (pulley.isCollision) return fail();
+    Point colliding = low;
+    Point step = sub(start, colliding);
+    bool found = false;
+    for (int n = 0; n < kMaxSearchSteps && !found; ++n) {
+      step = scale(step, 0.5);
+      const Point probe = round3(add(colliding, step));
+      place(probe);
+      const bool collides = pulley.isCollision;
+      if (collides) colliding = probe;
+      if (magnitude(step) < 0.1) {
+        if (collides) return fail();
+        low = probe;
+        found = true;
+      }
+    }
+    if (!found) return fail();
+  }
+
+  // The target must lie between the two ends (a NaN gap fails as well).
+  if (!(highGap * lowGap < 0)) return fail();
+
+  // Bisection from the end that is too long towards the one that is too short.
+  Point longEnd = highGap >= 0 ? low : high;
+  const Point shortEnd = highGap >= 0 ? high : low;
+  Point step = sub(shortEnd, longEnd);
+  for (int n = 0; n < kMaxSearchSteps; ++n) {
+    step = scale(step, 0.5);
+    const Point probe = round3(add(longEnd, step));
+    place(probe);
+    const double gap = target - length;
+    if (gap <= 0) longEnd = probe;
+    if (gap == 0 || std::abs(gap) < 0.01 || (step.x == 0 && step.y == 0) || isCollision) {
+      if (isCollision) return fail();
+      return true;
+    }
+  }
+  return fail();
+}
+
+bool Belt::bracket(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,
+                   const TravelReceiver& receiver, double forwardTravel, double backwardTravel) {
+  PulleyXY& pulley = drive.pulleys.at(static_cast<std::size_t>(adjustableIndex));
+  const std::shared_ptr<Point> home = pulley.origin;
+  double forwardLimit = 0;
+  double backwardLimit = 0;
+  restrain(
+      drive, type, data,
+      [&](double forward, double backward) {
+        forwardLimit = forward;
+        backwardLimit = backward;
+      },
+      forwardTravel, backwardTravel);
+  requireFinite(adjustAngle, "Adjustment angle");
+  requireFinite(forwardLimit, "Forward travel limit");
+  requireFinite(backwardLimit, "Backward travel limit");
+  const Point u = unitOf(adjustAngle);
+
+  // Walks from home along u (sign +1) or against it (-1), halving the step and turning back on
+  // a collision, until a collision-free position is pinned to within 0.01 mm. Gives the
+  // distance from home, or -1 when the step bound is reached.
+  auto search = [&](double sign, double firstStep) {
+    Point position = *home;
+    double step = firstStep;
+    for (int n = 0; n < kMaxSearchSteps; ++n) {
+      position = add(position, scale(u, sign * step));
+      pulley.origin = std::make_shared<Point>(position);
+      validate(drive, type, data);
+      if (length != 0) {
+        if (n == 0) return magnitude(sub(position, *home));
+        step = std::abs(step) * 0.5;
+      } else {
+        step = -std::abs(step) * 0.5;
+      }
+      if (std::abs(step) < 0.01 && length > 0) return magnitude(sub(position, *home));
+    }
+    return -1.0;
+  };
+
+  const double forward = search(1, forwardLimit);
+  const double backward = forward < 0 ? -1.0 : search(-1, backwardLimit);
+
+  pulley.origin = home;
+  validate(drive, type, data);
+  if (forward < 0 || backward < 0) return false;
+  receiver(MathUtils::roundPlaces(std::max(forward - 1, 0.0), 3),
+           MathUtils::roundPlaces(std::max(backward - 1, 0.0), 3));
+  return true;
+}
+
+void Belt::restrain(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,
+                    const TravelReceiver& receiver, double /*forwardTravel*/,
+                    double /*backwardTravel*/) {
+  const std::vector<PulleyXY>& pulleys = drive.pulleys;
+  const std::size_t own = static_cast<std::size_t>(adjustableIndex);
+  const PulleyXY& pulley = pulleys.at(own);
+  const double dd = diameterDifferential(type, data);
+  const Point u = unitOf(adjustAngle);
+
+  double forward = 100000;  // no limit
+  double backward = 100000;
+  auto scan = [&](bool nearLineOnly) {
+    for (std::size_t j = 0; j < pulleys.size(); ++j) {
+      if (j == own) continue;
+      const Point w = sub(*pulleys[j].origin, *pulley.origin);
+      const double h = dot(u, w);  // how far ahead along u
+      const double q = magnitude(sub(w, scale(u, h)));
+      const bool inReach =
+          !nearLineOnly || q < (pulleys[j].diameter + dd + pulley.diameter + dd) / 2;
+      if (h >= 0 && h < forward && inReach) {
+        forward = h;
+      } else if (h <= 0 && -h < backward && inReach) {
+        backward = -h;
+      }
+    }
+  };
+  scan(true);
+  if (pulleys.size() == 2 && forward == 100000 && backward == 100000) scan(false);
+  receiver(forward, backward);
 }
 
 }  // namespace quorvane

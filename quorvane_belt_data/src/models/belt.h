@@ -59,8 +59,10 @@ struct Belt {
   // 0.01 mm; false (pulley back at start) when the target cannot be reached.
   bool moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,
                       Point start, double forwardTravel, double backwardTravel, double target);
-  // Collision-free travel of the adjustable pulley from where it stands (existing drives).
-  void bracket(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,
+  // Collision-free travel of the adjustable pulley from where it stands (existing drives),
+  // handed to the receiver. Leaves the pulley where it found it. False, with the receiver not
+  // called, when a search reaches its step bound without pinning a collision-free position.
+  bool bracket(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,
                const TravelReceiver& receiver, double forwardTravel, double backwardTravel);
   // Travel limits from the positions of the other pulleys; the travels given are ignored.
   void restrain(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,

@@ -21,7 +21,7 @@ struct BeltDriveXY {
   double annualEnergy = 0;
   std::optional<Section> section{};  // copied along, never read
   std::vector<PulleyXY> pulleys{};
-  Belt belt;
+  Belt belt{};
   double driveCost = 0;
   bool isElectricMotorStandard = false;
 

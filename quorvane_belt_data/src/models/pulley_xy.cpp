@@ -1,6 +1,11 @@
 #include "models/pulley_xy.h"
 
+#include <numbers>
 #include <stdexcept>
+#include <vector>
+
+#include "models/belt_drive_xy.h"
+#include "models/drive_geometry.h"
 
 namespace quorvane {
 
@@ -80,6 +85,60 @@ PulleyXY PulleyXY::copyWith(const Changes& c) const {
       .gFactor = gFactor,
       .sap = sap,
   });
+}
+
+}  // namespace quorvane
+
+namespace quorvane {
+
+using namespace drive_geometry;
+
+void PulleyXY::validatePulley(BeltDriveXY& drive, const BeltDriveType& type,
+                              const BaseBeltData& data, int i) {
+  std::vector<PulleyXY>& pulleys = drive.pulleys;
+  const int n = static_cast<int>(pulleys.size());
+  const double dd = diameterDifferential(type, data);
+  const double ownE = diameter + dd;
+
+  // More than two pulleys are never built; with them the last other pulley decides.
+  for (int j = 0; j < n; ++j) {
+    if (j == i) continue;
+    const Point d = sub(*pulleys[j].origin, *origin);
+    const double reach = (pulleys[j].diameter + dd + ownE) / 2;
+    isCollision = d.x * d.x + d.y * d.y - reach * reach < 0;
+  }
+
+  const int prev = prevIndex(i, n);
+  const int next = nextIndex(i, n);
+  if (isCollision) {
+    pulleys[prev].span->visible = false;
+    span->visible = false;
+    arc->visible = false;
+    return;
+  }
+  pulleys[prev].span->visible = !pulleys[prev].isCollision;
+  span->visible = !pulleys[next].isCollision;
+  arc->visible = true;
+
+  const double ownR = ownE / 2;
+  const PulleyXY& nextPulley = pulleys[next];
+  const double nextR = (nextPulley.diameter + dd) / 2;
+  const Point out = tangentNormal(*origin, ownR, *nextPulley.origin, nextR);
+  span->curr = add(*origin, scale(out, ownR));
+  span->next = add(*nextPulley.origin, scale(out, nextR));
+  span->length = magnitude(sub(span->next, span->curr));
+
+  const PulleyXY& prevPulley = pulleys[prev];
+  const Point in = tangentNormal(*prevPulley.origin, (prevPulley.diameter + dd) / 2, *origin, ownR);
+  arc->prev = add(*origin, scale(in, ownR));
+  arc->curr = span->curr;
+
+  const Point toEnd = sub(arc->curr, *origin);
+  const Point toStart = sub(arc->prev, *origin);
+  const double s = direction(toEnd.x, toEnd.y);
+  const double u = direction(toStart.x, toStart.y);
+  arc->angle = s >= u ? s - u : s - u + 360;
+  arc->length = arc->angle * ownE * std::numbers::pi / 360;
 }
 
 }  // namespace quorvane

@@ -1,5 +1,11 @@
 #include "models/tensioner_xy.h"
 
+#include <cmath>
+#include <vector>
+
+#include "calculation/belt_drive_utils.h"
+#include "models/belt_drive_xy.h"
+#include "models/drive_geometry.h"
 #include "util/number_text.h"
 
 namespace quorvane {
@@ -13,6 +19,28 @@ std::string TensionerXY::toString() const {
          ", ST: " + formatDouble(ST) + ", pivot: " + formatDouble(pivot) + ", B: " + B.toString() +
          ", E: " + E.toString() + ", O: " + O.toString() + ", min: " + min.toString() +
          ", max: " + max.toString() + ")";
+}
+
+}  // namespace quorvane
+
+namespace quorvane {
+
+using namespace drive_geometry;
+
+void TensionerXY::validateTensioner(BeltDriveXY& drive, int i) {
+  const std::vector<PulleyXY>& pulleys = drive.pulleys;
+  const int n = static_cast<int>(pulleys.size());
+  const SpanXY& own = *pulleys[i].span;
+  const SpanXY& incoming = *pulleys[prevIndex(i, n)].span;
+  const Point t1 = BeltDriveUtils::normalize(sub(own.curr, own.next));
+  const Point t2 = BeltDriveUtils::normalize(sub(incoming.next, incoming.curr));
+  const Point bisector = add(t1, t2);
+  const double degrees = direction(bisector.x, bisector.y);
+  if (!std::isfinite(degrees)) {
+    throw NonFiniteValueError("Tensioner angle is not a finite number: " + formatDouble(degrees));
+  }
+  const double whole = roundHalfAway(degrees);
+  angle = whole == 360 ? 0 : whole;
 }
 
 }  // namespace quorvane

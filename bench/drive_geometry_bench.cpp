@@ -1,0 +1,58 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <numbers>
+
+#include "models/belt_drive_type.h"
+#include "models/belt_drive_xy.h"
+#include "models/sync_belt_data.h"
+
+namespace {
+
+using namespace quorvane;
+
+PulleyXY benchPulley(double diameter, double x) {
+  return PulleyXY({.diameter = diameter,
+                   .origin = std::make_shared<Point>(Point{x, 0}),
+                   .serviceFactor = std::make_shared<Point>(),
+                   .power = 5,
+                   .speed = 1450,
+                   .minSpeed = 0,
+                   .maxSpeed = 0,
+                   .span = std::make_shared<SpanXY>(),
+                   .arc = std::make_shared<ArcXY>(),
+                   .tensioner = std::make_shared<TensionerXY>()});
+}
+
+BeltDriveXY benchDrive(TSolutionType solution) {
+  return BeltDriveXY{.solutionType = solution,
+                     .pulleys = {benchPulley(100, 0), benchPulley(300, 1000)}};
+}
+
+// One validation: what every probe of the adjustable pulley costs.
+void BM_ValidateTwoPulleys(benchmark::State& state) {
+  const SyncBeltData data;
+  BeltDriveXY drive = benchDrive(TSolutionType::stMultipleGen);
+  for (auto _ : state) {
+    drive.belt.validate(drive, BeltDriveType::stNaTalvyn8M, data);
+    benchmark::DoNotOptimize(drive.belt.length);
+  }
+}
+BENCHMARK(BM_ValidateTwoPulleys);
+
+// One stock-length trial as the engines run it, new drive and existing drive (with bracket).
+void BM_MoveAdjustable(benchmark::State& state) {
+  const SyncBeltData data;
+  const auto solution = state.range(0) ? TSolutionType::stSpecific : TSolutionType::stMultipleGen;
+  for (auto _ : state) {
+    BeltDriveXY drive = benchDrive(solution);
+    drive.belt.validate(drive, BeltDriveType::stNaTalvyn8M, data);
+    const bool ok =
+        drive.belt.moveAdjustable(drive, BeltDriveType::stNaTalvyn8M, data,
+                                  *drive.pulleys[1].origin, 500, 500, drive.belt.length + 123.456);
+    benchmark::DoNotOptimize(ok);
+  }
+}
+BENCHMARK(BM_MoveAdjustable)->Arg(0)->Arg(1);
+
+}  // namespace

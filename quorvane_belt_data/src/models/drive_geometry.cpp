@@ -1,0 +1,74 @@
+#include "models/drive_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "calculation/math_utils.h"
+#include "models/base_belt_data.h"
+#include "models/belt_drive_type.h"
+#include "util/number_text.h"
+
+namespace quorvane::drive_geometry {
+
+double magnitude(const Point& p) {
+  return std::sqrt(p.x * p.x + p.y * p.y);
+}
+
+double diameterDifferential(const BeltDriveType& type, const BaseBeltData& data) {
+  const int c = type.code;
+  const bool friction = (c >= 100 && c <= 132) || (c >= 148 && c <= 154);
+  if (!friction || !data.datumDiameterDifferentials) return 0;
+  for (const auto& row : *data.datumDiameterDifferentials) {
+    if (row.section == type.shortName) return parseLenient(row.datumDiameterDifferential);
+  }
+  return 0;
+}
+
+double direction(double x, double y) {
+  if (x != 0) {
+    double angle = std::atan(y / x) * 180 / std::numbers::pi;
+    if (x < 0) angle += 180;
+    if (x > 0 && y < 0) angle += 360;
+    return angle;
+  }
+  return y >= 0 ? 90 : 270;
+}
+
+Point tangentNormal(const Point& ca, double ra, const Point& cb, double rb) {
+  const Point d = sub(cb, ca);
+  const double c2 = d.x * d.x + d.y * d.y;
+  const double r = rb - ra;
+  const double root = std::sqrt(c2 - r * r);
+  const double u = std::clamp((-r * d.y - root * d.x) / c2, -1.0, 1.0);
+  double v = std::asin(u);
+  // asin leaves the sign of the cosine open. Testing the candidate against N . d = -r cannot tell
+  // the two apart when d.x is tiny (a drive turned to almost vertical), so take the sign of the
+  // exact cosine, (-r * d.x + root * d.y) / c2, instead.
+  if (d.x != 0) {
+    if (-r * d.x + root * d.y < 0) v = std::numbers::pi - v;
+  } else if (d.y < 0) {
+    v = std::numbers::pi - v;
+  }
+  return {std::cos(v), std::sin(v)};
+}
+
+Point unitOf(double degrees) {
+  const double theta = degrees * std::numbers::pi / 180;
+  return {std::cos(theta), std::sin(theta)};
+}
+
+double roundChecked(double value, int places, const char* what) {
+  if (!std::isfinite(value)) {
+    throw NonFiniteValueError(std::string(what) +
+                              " is not a finite number: " + formatDouble(value));
+  }
+  return MathUtils::roundPlaces(value, places);
+}
+
+Point round3(const Point& p) {
+  return {roundChecked(p.x, 3, "Pulley position"), roundChecked(p.y, 3, "Pulley position")};
+}
+
+}  // namespace quorvane::drive_geometry
