@@ -1,8 +1,8 @@
 #pragma once
 
-// Sample catalogues with test-specific changes: the plain sources beside service_factor.json
-// (QV_SERVICE_FACTOR_JSON) are edited, packed with the development key into a temporary asset
-// folder and loaded into the provider.
+// Sample catalogues with test-specific changes: the plain sources of the repository's catalogue/
+// folder are edited, packed with the development key into a temporary asset folder and loaded
+// into the provider.
 //
 //   TempDir dir;
 //   loadEditedCatalogues(dir, [](FileType type, nlohmann::json& source) { ... });
@@ -28,7 +28,9 @@ namespace quorvane::test_support {
 using CatalogueEdit = std::function<void(FileType type, nlohmann::json& source)>;
 
 inline std::filesystem::path catalogueSourceDir() {
-  return std::filesystem::path(QV_SERVICE_FACTOR_JSON).parent_path();
+  // This header lives in quorvane_belt_data/tests/support/.
+  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() /
+         "catalogue";
 }
 
 inline void loadEditedCatalogues(const TempDir& dir, const CatalogueEdit& edit) {
