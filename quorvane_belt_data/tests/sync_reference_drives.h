@@ -61,6 +61,10 @@ inline Calculation prepare(const ReferenceDrive& r) {
   for (PulleyXY& p : c.drive.pulleys) {
     p.maxDiameter = r.maxDiameter;
     p.flanged = true;
+    if (r.solution == TSolutionType::stSpecific) {
+      p.minDiameter = p.diameter;
+      p.maxDiameter = p.diameter;
+    }
   }
   c.drive.pulleys[0].serviceFactor->y = 1.0;
   c.drive.belt.beltType = r.widthMode;

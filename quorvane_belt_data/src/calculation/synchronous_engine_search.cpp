@@ -1,0 +1,449 @@
+// The candidate search of the synchronous engines: pulley pairs, length choice, clearance and
+// the hand-over to the width passes.
+#include <cmath>
+#include <memory>
+
+#include "calculation/belt_drive_utils.h"
+#include "calculation/data/morvath_data.h"
+#include "calculation/rejection_counters.h"
+#include "calculation/section_rows.h"
+#include "calculation/sync_engine_math.h"
+#include "calculation/synchronous_engine.h"
+#include "models/base_belt_data.h"
+#include "models/sync_belt_data.h"
+#include "util/number_text.h"
+
+namespace quorvane {
+
+namespace {
+
+using SectionRows::first;
+using SyncEngineMath::kPi;
+
+template <class Row>
+const Row* rowAt(const std::vector<const Row*>& rows, int index) {
+  if (index < 0 || index >= static_cast<int>(rows.size())) return nullptr;
+  return rows[static_cast<std::size_t>(index)];
+}
+
+double distance(const Point& a, const Point& b) {
+  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
+}
+
+// Width lists of recommended rows are read strictly: a malformed entry fails the run.
+std::vector<double> strictWidths(const RecommendedPulleyDiameter* row) {
+  std::vector<double> widths;
+  if (row == nullptr) return widths;
+  for (const std::string& entry : row->beltWidth) widths.push_back(parseStrict(entry));
+  return widths;
+}
+
+int flangeCaseOf(const PulleyXY& driver, const PulleyXY& driven) {
+  if (driver.flanged && driven.flanged) return 2;
+  if (driver.flanged || driven.flanged) return 1;
+  return 0;
+}
+
+double slackOff(const std::optional<CentreDistanceAllowance>& row, int flangeCase) {
+  return MorvathData::getMSOA(row, flangeCase);
+}
+
+double minTakeUp(const CentreDistanceAllowance& row) {
+  return parseLenient(row.minTakeUp);
+}
+
+// The driven pulley's service factor as it was when a run began: the run's own writes stay
+// inside the run, so the next engine of the same calculation starts from the given factor.
+class ServiceFactorRestore {
+ public:
+  explicit ServiceFactorRestore(PulleyXY& pulley)
+      : pulley_(pulley), point_(pulley.serviceFactor), value_(*pulley.serviceFactor) {}
+  ~ServiceFactorRestore() {
+    *point_ = value_;
+    pulley_.serviceFactor = point_;
+  }
+  ServiceFactorRestore(const ServiceFactorRestore&) = delete;
+  ServiceFactorRestore& operator=(const ServiceFactorRestore&) = delete;
+
+ private:
+  PulleyXY& pulley_;
+  std::shared_ptr<Point> point_;
+  Point value_;
+};
+
+}  // namespace
+
+struct SynchronousEngine::RunContext {
+  RunContext(const BeltDriveType& type, BeltDriveXY& drive, ResultTask& task,
+             const SyncBeltData& data, bool strict, bool multiple, Point templateOrigin)
+      : type(type),
+        drive(drive),
+        task(task),
+        data(data),
+        strict(strict),
+        multiple(multiple),
+        templateOrigin(templateOrigin) {}
+
+  const BeltDriveType& type;
+  BeltDriveXY& drive;
+  ResultTask& task;
+  const SyncBeltData& data;
+  bool strict;
+  bool multiple;
+  Point templateOrigin;
+  std::vector<const RecommendedPulleyDiameter*> rows;
+  double pitch = 0;
+  double outsideDifferential = 0;
+  double maxSpeed = 0;
+  double overallSpeed = 0;
+  std::vector<SyncEngineMath::ChartVertex> chart;
+  std::vector<double> stockLengths;
+  SyncEngineMath::SpeedWindow window;
+};
+
+void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& drive,
+                                         ResultTask& task, const PulleyXY& drivenTemplate,
+                                         bool strict) {
+  const std::shared_ptr<const SyncBeltData> catalogue = lineData();
+  const SyncBeltData& data = *catalogue;
+  PulleyXY& driver = drive.pulleys.at(0);
+  PulleyXY& driven = drive.pulleys.at(1);
+
+  results.clear();
+  flangedAtStart = Tuple2<bool, bool>{driver.flanged, driven.flanged};
+  requiredServiceFactor = driven.serviceFactor->y;
+  const ServiceFactorRestore restore(driven);
+
+  setMinDiameter(drive);
+
+  int driverFirst = 1, driverLast = 1, drivenFirst = 1, drivenLast = 1;
+  if (driver.isStandard) {
+    driverFirst = getMinStdDiameterIndex(data, type, drive, driver.minDiameter);
+    driverLast = getMaxStdDiameterIndex(data, type, drive, driver.maxDiameter);
+  }
+  if (driven.isStandard) {
+    drivenFirst = getMinStdDiameterIndex(data, type, drive, driven.minDiameter);
+    drivenLast = getMaxStdDiameterIndex(data, type, drive, driven.maxDiameter);
+  }
+
+  const bool multiple = drive.solutionType != TSolutionType::stSpecific;
+  if (multiple) driven.speed = drivenTemplate.speed;
+
+  RunContext run(type, drive, task, data, strict, multiple, *drivenTemplate.origin);
+  run.rows = SectionRows::of(data.recommendedPulleyDiameters, type.shortName);
+  const std::string& section = type.shortName;
+  if (const auto* row = first(data.basicSectionData, section)) {
+    run.pitch = parseLenient(row->pitch);
+  }
+  if (const auto* row = first(data.outsideDiameterDifferentials, section)) {
+    run.outsideDifferential = parseLenient(row->outsideDiameterDifferential);
+  }
+  if (const auto* row = first(data.maximumBeltSpeed, section)) {
+    run.maxSpeed = parseLenient(row->maximumBeltSpeed);
+  }
+  if (const auto* row = first(data.overallBeltSpeed, section)) {
+    run.overallSpeed = parseLenient(row->overallBeltSpeed);
+  }
+  for (const auto* row : SectionRows::of(data.sectionSelectionGraphs, section)) {
+    run.chart.push_back(
+        {parseLenient(row->logDesignPower), parseLenient(row->logFasterShaftSpeed)});
+  }
+  for (const auto* row : SectionRows::of(data.standardStockSizes, section)) {
+    run.stockLengths.push_back(parseLenient(row->pitchLength));
+  }
+  run.window = SyncEngineMath::SpeedWindow::of(driven.speed, driven.minSpeed, driven.maxSpeed);
+
+  for (int r = driverFirst; r <= driverLast; ++r) {
+    if (multiple) {
+      driver.flanged = true;
+      driven.flanged = true;
+    }
+    for (int n = drivenFirst; n <= drivenLast; ++n) evaluateCandidate(run, r, n);
+  }
+}
+
+void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
+  BeltDriveXY& drive = run.drive;
+  ResultTask& task = run.task;
+  const BeltDriveType& type = run.type;
+  const SyncBeltData& data = run.data;
+  PulleyXY& driver = drive.pulleys[0];
+  PulleyXY& driven = drive.pulleys[1];
+  Belt& belt = drive.belt;
+  const RecommendedPulleyDiameter* driverRow = rowAt(run.rows, r);
+  const RecommendedPulleyDiameter* drivenRow = rowAt(run.rows, n);
+
+  driven.serviceFactor->y = requiredServiceFactor;
+
+  // A standard pulley takes its row's diameter; any other is moved to whole teeth.
+  for (auto [pulley, row] : {std::pair{&driver, driverRow}, std::pair{&driven, drivenRow}}) {
+    if (pulley->isStandard) {
+      if (row == nullptr) return;
+      pulley->diameter = parseLenient(row->pitchDiameter);
+    } else {
+      const auto whole = SyncEngineMath::diameterAtWholeTeeth(pulley->diameter, run.pitch);
+      if (!whole) {
+        countRejection(otherReasonsCount);
+        return;
+      }
+      pulley->diameter = *whole;
+    }
+  }
+
+  task.centerDistance = distance(*driver.origin, *driven.origin);
+
+  if (run.multiple) {
+    if (driverRow != nullptr &&
+        parseLenient(driverRow->pitchDiameter) > parseLenient(driverRow->flangeDiameter)) {
+      driver.flanged = false;
+    }
+    if (drivenRow != nullptr &&
+        parseLenient(drivenRow->pitchDiameter) > parseLenient(drivenRow->flangeDiameter)) {
+      driven.flanged = false;
+    }
+  }
+
+  auto outside = [&](const PulleyXY& pulley, const RecommendedPulleyDiameter* row) {
+    if (pulley.isStandard && pulley.flanged && row != nullptr) {
+      return parseLenient(row->flangeDiameter);
+    }
+    return pulley.diameter + run.outsideDifferential;
+  };
+  task.outsideDiameterSum = outside(driver, driverRow) + outside(driven, drivenRow);
+  if (task.centerDistance < 0.55 * task.outsideDiameterSum) {
+    countRejection(otherReasonsCount);
+    return;
+  }
+
+  driven.speedRatio = driven.diameter / driver.diameter;
+  driven.speed = driver.speed / driven.speedRatio;
+  if (!run.window.contains(driven.speed)) return;
+
+  belt.speed = SyncEngineMath::beltSpeed(driver.speed, driver.diameter);
+  if (run.strict && belt.speed > run.maxSpeed) {
+    countRejection(maxBeltSpeedCount);
+    return;
+  }
+  if (belt.speed > run.overallSpeed) {
+    countRejection(otherReasonsCount);
+    return;
+  }
+
+  driven.serviceFactor->y += SyncEngineMath::speedUpIncrement(driven.speedRatio, speedUpMidStep());
+  belt.designPower = driven.serviceFactor->y * driven.power;
+  task.power = driven.power;
+  if (belt.designPower < driver.power) {
+    belt.designPower = driver.power;
+    driven.serviceFactor = std::make_shared<Point>(Point{1, 1});
+    task.power = driver.power;
+  }
+
+  if (run.strict) {
+    const double x = std::log10(belt.designPower);
+    const double y = std::log10(SyncEngineMath::maxOrNaN(driven.speed, driver.speed));
+    if (!SyncEngineMath::insideSelectionChart(run.chart, x, y)) {
+      countRejection(optimalBeltTypeCount);
+      return;
+    }
+  }
+
+  belt.validate(drive, type, data);
+  const int flangeCase = flangeCaseOf(driver, driven);
+  const std::vector<double> driverWidths = strictWidths(driverRow);
+  const std::vector<double> drivenWidths = strictWidths(drivenRow);
+
+  if (run.multiple) {
+    if (!chooseNewDesignLength(run, r, n, flangeCase, driverWidths, drivenWidths)) return;
+  } else {
+    const CentreDistanceAllowance row = getCDALim(type, data, task.bestLength, belt.length);
+    task.centreDistanceAllowance = row;
+    belt.takeUpAllowance = minTakeUp(row);
+    belt.slackOffAllowance = slackOff(row, flangeCase);
+    const double takeUp = belt.upperLimit - belt.takeUpAllowance;
+    const double installation = belt.lowerLimit - belt.slackOffAllowance;
+    if (takeUp + installation < 0) return;
+    const double length = run.pitch * roundHalfAway(belt.length / run.pitch);
+    task.bestLength = length;
+    if (!belt.moveAdjustable(drive, type, data, run.templateOrigin, takeUp, installation, length)) {
+      return;
+    }
+    task.centerDistance = distance(*driver.origin, *driven.origin);
+  }
+
+  // Installation and take-up clearance of the adjustable pulley.
+  {
+    PulleyXY& adjustable = drive.pulleys.at(static_cast<std::size_t>(belt.adjustableIndex));
+    const double angle = belt.adjustAngle * kPi / 180;
+    const Point direction{std::cos(angle), std::sin(angle)};
+    const Point base = *adjustable.origin;
+    const double installationShift = -slackOff(task.centreDistanceAllowance, flangeCase);
+    for (const double shift : {installationShift, belt.takeUpAllowance}) {
+      *adjustable.origin = Point{base.x + shift * direction.x, base.y + shift * direction.y};
+      belt.validate(drive, type, data);
+      task.centerDistance = distance(*driver.origin, *driven.origin);
+      if (task.centerDistance < 0.55 * task.outsideDiameterSum) {
+        countRejection(otherReasonsCount);
+        return;
+      }
+    }
+    *adjustable.origin = base;
+    belt.validate(drive, type, data);
+  }
+
+  if (!theoreticalCalculation(drive, belt, data, type)) {
+    countRejection(otherReasonsCount);
+    return;
+  }
+
+  const auto teeth = SyncEngineMath::toothCount(
+      SyncEngineMath::minOrNaN(driver.diameter, driven.diameter), run.pitch);
+  const auto inMesh =
+      teeth ? SyncEngineMath::teethInMesh(
+                  *teeth, SyncEngineMath::minOrNaN(driver.arc->angle, driven.arc->angle))
+            : std::nullopt;
+  if (!inMesh) {
+    countRejection(otherReasonsCount);
+    return;
+  }
+  task.teethInMesh = *inMesh;
+
+  powerRatingCalculation(drive, type);
+  const double margin =
+      SyncEngineMath::serviceFactorMargin(belt.ratedPower, task.power, driven.serviceFactor->y);
+
+  switch (belt.beltType) {
+    case TBeltType::btOptimal:
+      if (run.strict && !SyncEngineMath::marginInBand(margin)) {
+        countRejection(serviceFactorCount);
+        return;
+      }
+      belt.width = belt.theoreticalWidth;
+      // The row reports the rating of the width it saves.
+      powerRatingCalculation(drive, type);
+      _setDefaultDriveValues(driver, drive);
+      _setDefaultDriveValues(driven, drive);
+      saveResult(task, drive, type);
+      return;
+    case TBeltType::btManual:
+      microOptimization02(task, drive, data, r, n, margin, type, run.strict);
+      return;
+    case TBeltType::btStandard:
+      widthFanOut(run, r, n, driverWidths, drivenWidths);
+      return;
+  }
+}
+
+bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int /*r*/, int /*n*/, int flangeCase,
+                                              const std::vector<double>& driverWidths,
+                                              const std::vector<double>& drivenWidths) {
+  BeltDriveXY& drive = run.drive;
+  ResultTask& task = run.task;
+  const BeltDriveType& type = run.type;
+  const SyncBeltData& data = run.data;
+  Belt& belt = drive.belt;
+  const PulleyXY& driver = drive.pulleys[0];
+  const PulleyXY& driven = drive.pulleys[1];
+
+  belt.isStandardLength = true;
+  task.bestWidth = 1e10;
+  task.bestDeviation = belt.length;
+  task.bestLength = 0;
+
+  auto tryWidth = [&](const std::vector<double>& driverList, const std::vector<double>& drivenList,
+                      int driverIndex, int drivenIndex) {
+    initialMicroOptimization(driverList, drivenList, driverIndex, drivenIndex, task, drive,
+                             run.templateOrigin, type, run.strict);
+  };
+
+  for (const double length : run.stockLengths) {
+    const CentreDistanceAllowance row = getCDALim(type, data, length, belt.length);
+    task.centreDistanceAllowance = row;
+    const double takeUp = belt.upperLimit - minTakeUp(row);
+    const double installation = belt.lowerLimit - slackOff(row, flangeCase);
+    if (takeUp + installation < 0) continue;
+    if (!belt.moveAdjustable(drive, type, data, run.templateOrigin, takeUp, installation, length)) {
+      continue;
+    }
+    if (!theoreticalCalculation(drive, belt, data, type)) continue;
+
+    if (belt.beltType == TBeltType::btManual) {
+      // The user's width is judged as it is at every stock length.
+      tryWidth(driverWidths, drivenWidths, -1, -1);
+    } else if (driver.isStandard && driven.isStandard) {
+      const FilterResult f =
+          BeltDriveUtils::filterBeltDimensions(driverWidths, drivenWidths, belt.theoreticalWidth);
+      for (int k = 0; k < f.rhn; ++k) {
+        for (int l = 0; l < f.nhn; ++l) tryWidth(driverWidths, drivenWidths, f.rh - k, f.nh - l);
+      }
+    } else if (driver.isStandard) {
+      const FilterResult1 g =
+          BeltDriveUtils::filterNearestDimensionIndices(driverWidths, belt.theoreticalWidth);
+      for (int k = 0; k < g.highCount; ++k)
+        tryWidth(driverWidths, drivenWidths, g.highIndex - k, -1);
+    } else if (driven.isStandard) {
+      const FilterResult1 g =
+          BeltDriveUtils::filterNearestDimensionIndices(drivenWidths, belt.theoreticalWidth);
+      for (int k = 0; k < g.highCount; ++k)
+        tryWidth(driverWidths, drivenWidths, -1, g.highIndex - k);
+    } else {
+      const std::vector<double> widths = standardWidths(data, type);
+      const FilterResult f =
+          BeltDriveUtils::filterBeltDimensions(widths, widths, belt.theoreticalWidth);
+      tryWidth(widths, widths, f.rh, f.nh);
+    }
+  }
+
+  if (!(task.bestLength > 0)) return false;
+  const CentreDistanceAllowance row = getCDALim(type, data, task.bestLength, belt.length);
+  task.centreDistanceAllowance = row;
+  belt.takeUpAllowance = minTakeUp(row);
+  belt.slackOffAllowance = slackOff(row, flangeCase);
+  belt.moveAdjustable(drive, type, data, run.templateOrigin, belt.upperLimit - belt.takeUpAllowance,
+                      belt.lowerLimit - belt.slackOffAllowance, task.bestLength);
+  task.centerDistance = distance(*driver.origin, *driven.origin);
+  return true;
+}
+
+void SynchronousEngine::widthFanOut(RunContext& run, int r, int n,
+                                    const std::vector<double>& driverWidths,
+                                    const std::vector<double>& drivenWidths) {
+  BeltDriveXY& drive = run.drive;
+  const PulleyXY& driver = drive.pulleys[0];
+  const PulleyXY& driven = drive.pulleys[1];
+  const double target = drive.belt.theoreticalWidth;
+  auto call = [&](const std::vector<double>& driverList, const std::vector<double>& drivenList,
+                  int rl, int rh, int nl, int nh) {
+    microOptimization(driverList, drivenList, rl, rh, nl, nh, run.task, drive, run.data, r, n,
+                      run.type, run.strict);
+  };
+
+  if (driver.isStandard && driven.isStandard) {
+    const FilterResult f = BeltDriveUtils::filterBeltDimensions(driverWidths, drivenWidths, target);
+    for (int j = 0; j < f.rln; ++j) {
+      for (int k = 0; k < f.nln; ++k) call(driverWidths, drivenWidths, f.rl - j, -1, f.nl - k, -1);
+    }
+    for (int j = 0; j < f.rhn; ++j) {
+      for (int k = 0; k < f.nhn; ++k) call(driverWidths, drivenWidths, -1, f.rh - j, -1, f.nh - k);
+    }
+  } else if (driver.isStandard) {
+    const FilterResult1 g = BeltDriveUtils::filterNearestDimensionIndices(driverWidths, target);
+    for (int j = 0; j < g.lowCount; ++j)
+      call(driverWidths, drivenWidths, g.lowIndex - j, -1, -1, -1);
+    for (int j = 0; j < g.highCount; ++j) {
+      call(driverWidths, drivenWidths, -1, g.highIndex - j, -1, -1);
+    }
+  } else if (driven.isStandard) {
+    const FilterResult1 g = BeltDriveUtils::filterNearestDimensionIndices(drivenWidths, target);
+    for (int j = 0; j < g.lowCount; ++j)
+      call(driverWidths, drivenWidths, -1, -1, g.lowIndex - j, -1);
+    for (int j = 0; j < g.highCount; ++j) {
+      call(driverWidths, drivenWidths, -1, -1, -1, g.highIndex - j);
+    }
+  } else {
+    const std::vector<double> widths = standardWidths(run.data, run.type);
+    const FilterResult f = BeltDriveUtils::filterBeltDimensions(widths, widths, target);
+    call(widths, widths, f.rl, f.rh, f.nl, f.nh);
+  }
+}
+
+}  // namespace quorvane
