@@ -265,5 +265,24 @@ TEST_F(DriveEditsTest, ExistingCalculationSetsTheServiceFactors) {
   }
 }
 
+TEST_F(DriveEditsTest, ExistingCalculationLeavesTheEnginesChangesOnTheSessionPulleys) {
+  BeltDataManager m = existingSession(BDT::stNaTalvyn8M);
+  ExistingDriveInputs in = existingInputs();
+  in.driverDiameter = 30;
+  in.drivenDiameter = 60;
+  in.dimensionValue = "500";
+  m.getBeltDriveData(in);
+  m.setDriveRSpeed(1750);
+  ASSERT_EQ(m.beltDrive.pulleys[0].sap, "");
+  const double upperLimit = m.beltDrive.belt.upperLimit;
+  const std::vector<SolutionData> rows = m.calculateExistingSolutionResults(false, 1.4, 1.9);
+  ASSERT_FALSE(rows.empty());
+  // The engine filled the catalogue pulleys it rated: the session shows them.
+  EXPECT_NE(m.beltDrive.pulleys[0].sap, "");
+  EXPECT_EQ(rows.back().sapNumbers.item1, m.beltDrive.pulleys[0].sap);
+  // The belt the engines ran with was a copy.
+  EXPECT_EQ(m.beltDrive.belt.upperLimit, upperLimit);
+}
+
 }  // namespace
 }  // namespace quorvane

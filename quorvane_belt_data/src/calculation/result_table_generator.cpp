@@ -4,8 +4,10 @@
 #include <stdexcept>
 #include <utility>
 
+#include "calculation/dravik.h"
 #include "calculation/drive_editing.h"
 #include "calculation/morvath.h"
+#include "calculation/ostrel.h"
 #include "calculation/rejection_counters.h"
 #include "calculation/result_task.h"
 #include "calculation/solution_data.h"
@@ -23,10 +25,10 @@ using EngineRun = void (*)(const BeltDriveType& type, BeltDriveXY& drive, Result
                            const PulleyXY& drivenTemplate, bool strict,
                            std::vector<SolutionData>& rows);
 
-template <typename Engine>
+template <typename Engine, Engine& (*instance)()>
 void runEngine(const BeltDriveType& type, BeltDriveXY& drive, ResultTask& task,
                const PulleyXY& drivenTemplate, bool strict, std::vector<SolutionData>& rows) {
-  Engine& engine = Engine::instance();
+  Engine& engine = instance();
   engine.calculateResults(type, drive, task, drivenTemplate, strict);
   rows.insert(rows.end(), engine.results.begin(), engine.results.end());
 }
@@ -44,14 +46,14 @@ struct EngineEntry {
 // The engine of each product line by code range, tested in this order; the first match runs.
 const std::vector<EngineEntry>& engineTable() {
   static const std::vector<EngineEntry> table{
-      {{{100, 132}, {148, 150}}, nullptr},  // Dravik
-      {{{151, 154}}, nullptr},              // Ostrel
-      {{{144, 145}}, nullptr},              // Quessar
-      {{{155, 156}}, nullptr},              // Lumeth
-      {{{146, 147}}, nullptr},              // Brenzo
-      {{{138, 141}}, nullptr /*T*/},
-      {{{142, 143}}, nullptr /*M*/},
-      {{{133, 137}}, nullptr /*Z*/},
+      {{{100, 132}, {148, 150}}, &runEngine<Dravik, &Dravik::_instance>},
+      {{{151, 154}}, &runEngine<Ostrel, &Ostrel::_instance>},
+      {{{144, 145}}, nullptr},  // Quessar
+      {{{155, 156}}, nullptr},  // Lumeth
+      {{{146, 147}}, nullptr},  // Brenzo
+      {{{138, 141}}, &runEngine<Talvyn, &Talvyn::instance>},
+      {{{142, 143}}, &runEngine<Morvath, &Morvath::instance>},
+      {{{133, 137}}, &runEngine<Zentor, &Zentor::instance>},
   };
   return table;
 }
