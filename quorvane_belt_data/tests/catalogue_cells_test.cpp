@@ -279,6 +279,7 @@ TEST(CatalogueReaders, MalformedFilesFailWhole) {
   const std::vector<Case> cases = {
       {"", Failure::format},
       {"{\"TAPERLOCKSFIT\": [}", Failure::format},
+      {"{\"TAPERLOCKSFIT\": 1e400}", Failure::format},
       {"[]", Failure::type},
       {"\"text\"", Failure::type},
       // Each table the three readers share, in the wrong kind.

@@ -219,3 +219,227 @@ TEST_F(FrictionEngineRun, CustomPulleysOfferTheRoundedCountByValue) {
 
 }  // namespace
 }  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+TEST_F(FrictionEngineRun, ReferenceDrivesPerLine) {
+  // A: 1450 -> 725 rpm, 4 kW, factor 1.3, 500 mm; PK: 2900 -> 725 rpm, 3 kW, 1.3, 400 mm.
+  Design a = newDesign(725, 4, 1.3, 500);
+  Dravik& dravik = Dravik::_instance();
+  dravik.calculateResults(BeltDriveType::stNaClassicalA, a.drive, a.task, a.drivenTemplate, true);
+  ASSERT_EQ(dravik.results.size(), 13u);
+  const SolutionData& v = dravik.results.front();
+  EXPECT_EQ(v.beltTypeName, "ardix V");
+  EXPECT_EQ(v.beltPartNumber, "5 - A55");
+  EXPECT_EQ(v.driveRDiameter, 80);
+  EXPECT_EQ(v.driveNDiameter, 160);
+  EXPECT_EQ(v.driveNSpeed, 725);
+  EXPECT_EQ(v.beltSpeed, 1195.6);
+  EXPECT_EQ(v.overallLength, 651.6);
+  EXPECT_EQ(v.centerDistance, 525);
+  EXPECT_EQ(v.bushing, "1008/1610");
+  EXPECT_NEAR(v.driveCost, 140.34, 1e-9);
+  EXPECT_NEAR(v.power.item2, 1.0787, 1e-4);
+  EXPECT_EQ(v.beltCountAndWidth, (Tuple2<double, double>{5, 13}));
+  EXPECT_EQ(v.centerDistanceAllowances, (Tuple2<double, double>{34, 39}));
+  EXPECT_NEAR(v.installationTension.item1, 205.378, 1e-3);
+  EXPECT_NEAR(v.tensionForce.item2, 10.2399, 1e-4);
+  EXPECT_EQ(v.sapNumbers.item3, "20100080");
+  EXPECT_EQ(v.warnings,
+            "Check shaft lengths!\nEnsure Driver and Driven bearings can handle hub load!\n"
+            "Drive must be properly aligned to give intended service life!\n");
+  EXPECT_EQ(dravik.results[1].beltPartNumber, "4 - A55");
+  EXPECT_NE(dravik.results[1].warnings.find("Under belting solution!"), std::string::npos);
+  EXPECT_EQ(Counters::now(), (Counters{0, 0, 6, 1, 9, 0, 0, 0, 16}));
+
+  resetRejectionCounters();
+  Design k = newDesign(725, 3, 1.3, 400, 2900);
+  Ostrel& ostrel = Ostrel::_instance();
+  ostrel.calculateResults(BeltDriveType::stNaOstrelPK, k.drive, k.task, k.drivenTemplate, true);
+  ASSERT_EQ(ostrel.results.size(), 13u);
+  const SolutionData& r = ostrel.results.front();
+  EXPECT_EQ(r.beltPartNumber, "480 K 10");
+  EXPECT_EQ(r.driveRDiameter, 45);
+  EXPECT_EQ(r.driveNDiameter, 190);
+  EXPECT_EQ(r.driveNSpeed, 721);
+  EXPECT_EQ(r.beltSpeed, 1434.7);
+  EXPECT_EQ(r.centerDistance, 418.7);
+  EXPECT_EQ(r.bushing, "MPB/2517");
+  EXPECT_NEAR(r.power.item2, 0.390756, 1e-6);
+  EXPECT_NEAR(r.tensionDeflection, 6.44398, 1e-5);
+  EXPECT_NEAR(r.tensionForce.item1, 42.4396, 1e-4);
+  EXPECT_EQ(r.sapNumbers.item3, "20304890");
+  EXPECT_EQ(Counters::now(), (Counters{0, 0, 0, 6, 16, 0, 0, 0, 22}));
+}
+
+TEST_F(FrictionEngineRun, ExistingDriveKeepsItsOwnBelt) {
+  Design d = newDesign(725, 4, 1.3, 520);
+  BeltDriveXY& drive = d.drive;
+  drive.solutionType = TSolutionType::stSpecific;
+  // An existing drive's standard pulleys are looked up by their own diameters.
+  for (auto [i, diameter] : {std::pair{0, 100.0}, std::pair{1, 200.0}}) {
+    PulleyXY& pulley = drive.pulleys[static_cast<std::size_t>(i)];
+    pulley.diameter = pulley.minDiameter = pulley.maxDiameter = diameter;
+  }
+  drive.pulleys[1].speed = 725;
+  drive.belt.upperLimit = 65;
+  drive.belt.lowerLimit = 65;
+  const auto data = BeltDataProvider::instance().getDravikData();
+  drive.belt.validate(drive, BeltDriveType::stNaClassicalA, *data);
+  const double length = drive.belt.length;
+  ASSERT_GT(length, 0);
+  Dravik& engine = Dravik::_instance();
+  engine.calculateResults(BeltDriveType::stNaClassicalA, drive, d.task, d.drivenTemplate, false);
+  ASSERT_FALSE(engine.results.empty());
+  for (const SolutionData& row : engine.results) {
+    EXPECT_EQ(row.driveRDiameter, 100);
+    EXPECT_EQ(row.driveNDiameter, 200);
+    EXPECT_EQ(row.centerDistance, 520);
+    EXPECT_NE(row.warnings.find("Special belt length. Check if available!"), std::string::npos);
+    EXPECT_EQ(row.beltPartNumber.substr(1, 4), " - A");
+  }
+  EXPECT_NEAR(drive.belt.length, length, 1e-9);
+}
+
+TEST_F(FrictionEngineRun, MissingSpeedLimitsRejectEveryPair) {
+  struct Case {
+    bool dropSectionLimit, dropOverallLimit, strict;
+    int maxSpeed, other;
+  };
+  // Two pairs lie in the speed window: 100 mm on 125 and on 125.6 mm.
+  const Case cases[] = {{true, false, true, 2, 0},
+                        {true, false, false, 0, 0},
+                        {false, true, false, 0, 2},
+                        {false, true, true, 0, 2}};
+  for (const Case& c : cases) {
+    resetRejectionCounters();
+    auto data = std::make_shared<VBeltData>(*friction_testing::fixtureCatalogue());
+    if (c.dropSectionLimit) data->maximumBeltSpeed.clear();
+    if (c.dropOverallLimit) data->overallBeltSpeed.clear();
+    FixtureEngine<Dravik> engine;
+    engine.catalogueOverride = data;
+    Design d = newDesign(1160, 4, 1.0, 420);
+    d.drive.pulleys[0].minDiameter = 100;
+    d.drive.pulleys[0].maxDiameter = 100;
+    engine.calculateResults(BeltDriveType::stNaClassicalA, d.drive, d.task, d.drivenTemplate,
+                            c.strict);
+    SCOPED_TRACE(testing::Message() << c.dropSectionLimit << c.dropOverallLimit << c.strict);
+    EXPECT_EQ(maxBeltSpeedCount, c.maxSpeed);
+    EXPECT_EQ(otherReasonsCount, c.other);
+    EXPECT_EQ(engine.results.empty(), c.maxSpeed + c.other > 0);
+  }
+}
+
+// Records the counts the search hands to the given-count pass instead of running it.
+struct RecordingDravik : FixtureEngine<Dravik> {
+  std::vector<std::pair<int, int>> calls;
+  void microOptimization02(int lowCount, int highCount, ResultTask&, BeltDriveXY&, const VBeltData&,
+                           int, int, const BeltDriveType&, bool) override {
+    calls.emplace_back(lowCount, highCount);
+  }
+};
+
+TEST_F(FrictionEngineRun, WidthModeChoosesTheGivenCounts) {
+  // An existing 80 on 100 mm drive of the fixture; the power is set so that the required
+  // number of belts is `required`.
+  auto existing = [](double power) {
+    Design d = newDesign(1160, power, 1.0, 420);
+    d.drive.solutionType = TSolutionType::stSpecific;
+    for (auto [i, diameter] : {std::pair{0, 80.0}, std::pair{1, 100.0}}) {
+      PulleyXY& pulley = d.drive.pulleys[static_cast<std::size_t>(i)];
+      pulley.diameter = pulley.minDiameter = pulley.maxDiameter = diameter;
+    }
+    d.drive.pulleys[1].speed = 1160;
+    d.drive.belt.upperLimit = d.drive.belt.lowerLimit = 65;
+    d.drive.belt.validate(d.drive, BeltDriveType::stNaClassicalA,
+                          *friction_testing::fixtureCatalogue());
+    return d;
+  };
+  RecordingDravik probe;
+  Design first = existing(1);
+  probe.calculateResults(BeltDriveType::stNaClassicalA, first.drive, first.task,
+                         first.drivenTemplate, false);
+  const double rating = first.drive.belt.ratedPower;
+  ASSERT_GT(rating, 0);
+
+  struct Case {
+    TBeltType mode;
+    double required, userCount;
+    std::pair<int, int> counts;  // (low, high)
+  };
+  const Case cases[] = {
+      {TBeltType::btOptimal, 1.2, 0, {1, 2}}, {TBeltType::btOptimal, 0.8, 0, {-1, 1}},
+      {TBeltType::btOptimal, 3.6, 0, {3, 4}}, {TBeltType::btManual, 2.9, 3, {-1, 3}},
+      {TBeltType::btManual, 3.1, 3, {3, -1}}, {TBeltType::btManual, 3.5, 3.7, {-1, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.required);
+    RecordingDravik engine;
+    Design d = existing(c.required * rating);
+    d.drive.belt.beltType = c.mode;
+    d.drive.belt.beltCount = c.userCount;
+    engine.calculateResults(BeltDriveType::stNaClassicalA, d.drive, d.task, d.drivenTemplate,
+                            false);
+    ASSERT_EQ(engine.calls.size(), 1u);
+    EXPECT_NEAR(d.drive.belt.theoreticalWidth, c.required, 1e-9);
+    EXPECT_EQ(engine.calls[0], c.counts);
+  }
+
+  // A user count or a required count that is no whole number is a rejection, never a cast.
+  for (TBeltType mode : {TBeltType::btManual, TBeltType::btOptimal}) {
+    resetRejectionCounters();
+    RecordingDravik engine;
+    Design d = existing(mode == TBeltType::btOptimal ? 1e300 : 1);
+    d.drive.belt.beltType = mode;
+    d.drive.belt.beltCount = std::nan("");
+    engine.calculateResults(BeltDriveType::stNaClassicalA, d.drive, d.task, d.drivenTemplate,
+                            false);
+    EXPECT_TRUE(engine.calls.empty());
+    EXPECT_EQ(otherReasonsCount, 1);
+  }
+}
+
+TEST_F(FrictionEngineRun, EveryOfferedSectionHasSampleRows) {
+  // Driver on the section's third standard diameter, a 2:1 drive (5 % speed tolerance) at
+  // about 2.2 diameter sums, a power the section carries.
+  std::vector<const BeltDriveType*> sections;
+  for (const BeltDriveType& type : DravikData::belts) {
+    if (type.shortName != "Z") sections.push_back(&type);
+  }
+  for (const BeltDriveType& type : OstrelData::belts) sections.push_back(&type);
+  for (const BeltDriveType* type : sections) {
+    SCOPED_TRACE(type->shortName);
+    const bool ribbed = type->code >= 151;
+    const auto data = ribbed ? BeltDataProvider::instance().getOstrelData()
+                             : BeltDataProvider::instance().getDravikData();
+    std::vector<double> diameters;
+    for (const auto& row : data->recommendedPulleyDiameters) {
+      if (row.section != type->shortName) continue;
+      diameters.push_back(ribbed ? parseLenient(row.effectiveDiameter.at(0))
+                                 : parseLenient(row.datumDiameter));
+    }
+    ASSERT_GE(diameters.size(), 6u);
+    const double d1 = diameters[2];
+    const double power = type->code == 151 ? 0.2 : type->code == 152 ? 1 : 5;
+    Design d = newDesign(725, power, 1.2, 2.2 * 3 * d1);
+    d.drive.pulleys[0].minDiameter = d.drive.pulleys[0].maxDiameter = d1;
+    d.drive.pulleys[1].minSpeed = d.drive.pulleys[1].maxSpeed = 5;
+    d.drive.belt.upperLimit = d.drive.belt.lowerLimit = 300;
+    FrictionEngine& engine = ribbed ? static_cast<FrictionEngine&>(Ostrel::_instance())
+                                    : static_cast<FrictionEngine&>(Dravik::_instance());
+    resetRejectionCounters();
+    engine.calculateResults(*type, d.drive, d.task, d.drivenTemplate, false);
+    EXPECT_FALSE(engine.results.empty());
+    const double dd = pitchDifferential(*type);
+    for (const SolutionData& row : engine.results) {
+      EXPECT_NEAR(row.beltSpeed, 1450 * (row.driveRDiameter + dd) / 19098.6 / 0.00508, 0.06);
+      EXPECT_LE(std::abs(row.driveNSpeed - 725), 725 * 0.05 + 1);
+      EXPECT_GT(row.power.item2, 0);
+      EXPECT_NE(row.sapNumbers.item3, "-");  // a stock belt of the section
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorvane

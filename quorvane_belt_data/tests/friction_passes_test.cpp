@@ -413,5 +413,125 @@ TEST_F(FrictionPasses, IndustryStandardCountsChoosePriceAndSap) {
   }
 }
 
+// --- result rows --------------------------------------------------------------------------------
+
+struct RowSetup {
+  double speedRatio = 2;
+  double beltSpeed = 10;    // m/s
+  double actualBelow = -1;  // required factor minus the actual one
+  const char* driverFit = "1610";
+  bool motorStandard = true;
+};
+
+SolutionData savedRow(const RowSetup& setup) {
+  FixtureEngine<Dravik> engine;
+  BeltDriveXY drive = makeDrive(100, 200, 500);
+  drive.isElectricMotorStandard = setup.motorStandard;
+  drive.pulleys[1].speedRatio = setup.speedRatio;
+  drive.pulleys[0].fit = setup.driverFit;
+  drive.pulleys[1].fit = "2012";
+  drive.pulleys[0].pCosts = drive.pulleys[1].pCosts = drive.belt.cost = 10;
+  drive.belt.speed = setup.beltSpeed;
+  drive.belt.beltCount = 2;
+  drive.belt.ratedPower = 2.4;  // actual factor 2 x 2.4 / 4 = 1.2
+  engine.requiredServiceFactor = 1.2 + setup.actualBelow;
+  ResultTask task = taskFor(drive);
+  engine.saveResult(task, drive, BeltDriveType::stNaClassicalA);
+  return engine.results.at(0);
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    out.push_back(text.substr(start, end - start));
+  }
+  return out;
+}
+
+TEST_F(FrictionPasses, WarningLines) {
+  const std::string speedUp = "Speed-up drive!";
+  const std::string bore = "# MPB or SLB sprockets have to be bored for shaft or bushing!";
+  const std::string under = "Under belting solution!";
+  const std::string hub = "Ensure Driver and Driven bearings can handle hub load!";
+  const std::string fsb =
+      "Shaft used in conjunction with finished bores should use ANSI h6 tolerance to achieve the "
+      "recommended ANSI class LC2 fit!";
+  const std::string fast =
+      "Special material/balancing is required due to high belt speed! Please contact your "
+      "sprocket/pulley supplier or Velmora technical representative";
+  const std::string shafts = "Check shaft lengths!";
+  const std::string aligned = "Drive must be properly aligned to give intended service life!";
+  struct Case {
+    RowSetup setup;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {{}, {shafts, aligned}},
+      {{.speedRatio = 0.999}, {speedUp, shafts, aligned}},
+      {{.speedRatio = 1}, {shafts, aligned}},
+      {{.beltSpeed = 34}, {shafts, aligned, fast, fast}},  // above 33 and the 30 m/s maximum
+      {{.beltSpeed = 33}, {shafts, aligned, fast}},
+      {{.actualBelow = 0.02}, {shafts, under, aligned}},
+      {{.actualBelow = 0.005}, {shafts, aligned}},
+      {{.driverFit = "SLB"}, {bore, shafts, aligned}},
+      {{.driverFit = "FSB"}, {shafts, aligned, fsb}},
+      {{.motorStandard = false}, {shafts, hub, aligned}},
+  };
+  for (const Case& c : cases) {
+    const SolutionData row = savedRow(c.setup);
+    EXPECT_EQ(lines(row.warnings), c.expected) << row.warnings;
+  }
+}
+
+TEST_F(FrictionPasses, RowFieldsOfAFrictionRow) {
+  const SolutionData row = savedRow({});
+  EXPECT_EQ(row.noiseLevel, -1);
+  EXPECT_FALSE(row.isReducedLife);
+  EXPECT_EQ(row.flangedPulleys, (Tuple2<bool, bool>{false, false}));
+  EXPECT_FALSE(row.pitchDiameters.has_value());
+  EXPECT_EQ(row.actualServiceFactor, 1.2);
+  EXPECT_EQ(row.driveCost, 30);
+  EXPECT_EQ(row.beltSpeed, 1968.5);  // 10 m/s in ft/min, to 0.1
+  EXPECT_EQ(row.pulleyWidths.item1, 0);
+  EXPECT_EQ(row.beltCountAndWidth, (Tuple2<double, double>{2, 13}));
+  EXPECT_EQ(row.overallLength, 656.6);  // extent 650 plus the 6.6 mm differential
+}
+
+TEST_F(FrictionPasses, BeltDesignations) {
+  struct Case {
+    bool ribbed;
+    double length, count;
+    bool stock;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {false, 1201.4, 3, true, "3 - A46"},
+      {false, 1300, 3, false, "3 - A50"},
+      {true, 1905, 6, true, "750 J 6"},
+      {true, 1000, 4, false, "394 J 4"},
+  };
+  for (const Case& c : cases) {
+    BeltDriveXY drive = makeDrive(100, 200, 500);
+    drive.belt.length = c.length;
+    drive.belt.beltCount = c.count;
+    drive.belt.isStandardLength = c.stock;
+    drive.belt.catalogueName = "A46";
+    drive.belt.ratedPower = 1;
+    ResultTask task = taskFor(drive);
+    std::string designation;
+    if (c.ribbed) {
+      FixtureEngine<Ostrel> engine;
+      engine.saveResult(task, drive, BeltDriveType::stNaOstrelPJ);
+      designation = engine.results.at(0).beltPartNumber;
+    } else {
+      FixtureEngine<Dravik> engine;
+      engine.saveResult(task, drive, BeltDriveType::stNaClassicalA);
+      designation = engine.results.at(0).beltPartNumber;
+    }
+    EXPECT_EQ(designation, c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace quorvane

@@ -122,6 +122,9 @@ class FixtureEngine final : public SynchronousEngine {
   double ratingPerMm = 0.25;
   double beltPrice = 20;
   int saves = 0;
+  bool offers = true;
+  std::string extraLine;
+  bool flanges = true;
 
   bool theoreticalCalculation(BeltDriveXY&, Belt& belt, const SyncBeltData&,
                               const BeltDriveType&) override {
@@ -141,6 +144,11 @@ class FixtureEngine final : public SynchronousEngine {
   }
 
  protected:
+  bool offersRow(const BeltDriveType&, const SyncBeltData&, const Belt&) const override {
+    return offers;
+  }
+  std::string lineWarning(const BeltDriveType&, const Belt&) const override { return extraLine; }
+  bool tracksFlanges() const override { return flanges; }
   std::shared_ptr<const SyncBeltData> lineData() const override { return data; }
   std::shared_ptr<const ShaftData> shaftData() const override { return shafts; }
   const std::vector<BeltDriveType>& lineBelts() const override { return MorvathData::belts; }

@@ -167,3 +167,63 @@ TEST_F(SyncLineRating, ForeignTypesAndExhaustedRatings) {
 
 }  // namespace
 }  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+TEST_F(SyncLineRating, LineSettingsOfTheResultRow) {
+  struct Case {
+    const BeltDriveType* type;
+    double pitch;
+    double length;
+    double width;
+    const char* name;
+    const char* designation;
+    double newBeltFactor;
+    double modulus;  // of the line's modulus column in the sample catalogue
+  };
+  const Case cases[] = {
+      {&BeltDriveType::stNaTalvyn8M, 8, 1800, 30, "Talvyn", "1800-8M-30", 1.4, 25000},
+      {&BeltDriveType::stNaMorvath8M, 8, 1600, 21, "Morvath", "1600 8M ZQF 21", 1.4, 1150},
+      {&BeltDriveType::stNaMorvath14M, 14, 875, 84.6, "Morvath", "875 14M ZQF 85", 1.4, 2012},
+      {&BeltDriveType::stNaZentorH, 12.7, 1270, 25.4, "Zentor", "500 H 100", 1.25, 1826},
+      {&BeltDriveType::stNaZentorXL, 5.08, 254, 6.35, "Zentor", "100 XL 25", 1.25, 730},
+  };
+  for (const Case& c : cases) {
+    SynchronousEngine& engine = engineFor(*c.type);
+    engine.results.clear();
+    BeltDriveXY drive = ratingDrive(c.pitch, 30, c.length);
+    drive.belt.width = c.width;
+    drive.belt.ratedPower = 6;
+    drive.belt.isStandardLength = true;
+    for (PulleyXY& p : drive.pulleys) p.span->length = 6400;  // plain deflection 100 mm
+    ResultTask task;
+    task.power = 0.001;  // a small pull keeps the force at s/64 below 650 N
+    task.teethInMesh = 15;
+    engine.saveResult(task, drive, *c.type);
+    ASSERT_EQ(engine.results.size(), 1u) << c.designation;
+    const SolutionData& row = engine.results.back();
+    EXPECT_EQ(row.beltTypeName, c.name);
+    EXPECT_EQ(row.beltPartNumber, c.designation);
+    EXPECT_NEAR(row.installationTension.item1, c.newBeltFactor * row.installationTension.item2,
+                1e-9);
+    const double stretch = c.width * c.modulus * 6400 / c.length;
+    if ((row.installationTension.item1 + stretch) / 16.00781 <= 650) {
+      EXPECT_NEAR(row.tensionForce.item2, (row.installationTension.item2 + stretch) / 16.00781,
+                  1e-6)
+          << c.designation;
+      EXPECT_EQ(row.tensionDeflection, 100);
+    } else {
+      // The search has run: the forces belong to its deflection, with the deflected stretch.
+      const double q = row.tensionDeflection;
+      const double h = std::sqrt(q * q + 6400.0 * 6400 / 4);
+      const double deflected = c.width * c.modulus * (2 * h - 6400) / c.length;
+      EXPECT_NEAR(row.tensionForce.item2, (row.installationTension.item2 + deflected) * 2 * q / h,
+                  1e-6)
+          << c.designation;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
+#include "calculation/drive_efficiency.h"
+#include "calculation/motor_standards.h"
 #include "calculation/rejection_counters.h"
 #include "sync_engine_fixture.h"
 
@@ -384,6 +387,303 @@ TEST(SynchronousEngineTensioning, WritesReferencePulleyAndSpans) {
   EXPECT_NEAR(f.drive.belt.maxInstallationTension, 1.4 * f.drive.belt.installationTension, 1e-9);
   EXPECT_EQ(f.drive.pulleys[0].installationHubLoad.x, f.drive.pulleys[1].installationHubLoad.y);
   EXPECT_NEAR(f.drive.pulleys[0].span->q, 400.0 / 64, 1e-12);
+}
+
+}  // namespace
+}  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+// The length choice on a drive whose driven pulley stands at `centre` (driver at the origin);
+// the designed centre distance is 500 mm.
+struct LengthChoice {
+  testing::FixtureEngine engine;
+  BeltDriveXY drive = testing::makeDrive(50, 80, 500);
+  ResultTask task;
+  std::vector<double> widths{20, 30};
+  Point designed{500, 0};
+
+  LengthChoice() {
+    resetRejectionCounters();
+    task.bestWidth = 1e10;
+    task.bestDeviation = 0;
+    task.bestLength = 0;
+    task.power = 5;
+    task.outsideDiameterSum = 140;
+    CentreDistanceAllowance row;
+    row.minSlackOffAllFlanged = "30";
+    task.centreDistanceAllowance = row;
+    drive.pulleys[1].serviceFactor->y = 1;
+    task.bestDeviation = 1e9;
+  }
+  void tryAt(double centre, double length, int drivenIndex, bool strict = true) {
+    drive.pulleys[1].origin->x = centre;
+    drive.belt.length = length;
+    engine.initialMicroOptimization(widths, widths, -1, drivenIndex, task, drive, designed,
+                                    BeltDriveType::stNaMorvath8M, strict);
+  }
+};
+
+TEST(SynchronousEngineLengthChoice, NarrowestThenNearestThenFirst) {
+  LengthChoice f;
+  f.tryAt(520, 1200, 1);  // 30 mm, 20 away
+  EXPECT_EQ(f.task.bestLength, 1200);
+  f.tryAt(510, 1180, 1);  // same width, nearer: replaces
+  EXPECT_EQ(f.task.bestLength, 1180);
+  f.tryAt(490, 1140, 1);  // same width, equally near: the first stays
+  EXPECT_EQ(f.task.bestLength, 1180);
+  f.tryAt(600, 1400, 0);  // narrower at any deviation: replaces
+  EXPECT_EQ(f.task.bestLength, 1400);
+  EXPECT_EQ(f.task.bestWidth, 20);
+  EXPECT_EQ(f.task.bestDeviation, 100);
+  f.tryAt(500, 1000, 1);  // wider: kept out, but the belt carries the width tried
+  EXPECT_EQ(f.task.bestLength, 1400);
+  EXPECT_EQ(f.drive.belt.width, 30);
+  f.tryAt(500, 1000, -1);  // no index: no effect, no count
+  EXPECT_EQ(totalRejectedCount, 0);
+}
+
+TEST(SynchronousEngineLengthChoice, StrictTestsAndTheirEnds) {
+  struct Case {
+    double centre;
+    double ratingPerMm;
+    bool strict;
+    bool kept;
+    int minCentre;
+    int band;
+  };
+  const Case cases[] = {
+      {100, 0.25, true, true, 0, 0},     // 140 / 2 + 30 exactly: passes
+      {99.9, 0.25, true, false, 1, 0},   // closer than the limit
+      {99.9, 0.25, false, true, 0, 0},   // non-strict: no test
+      {500, 0.2376, true, true, 0, 0},   // 20 mm rate 4.752 kW: margin just above -0.05
+      {500, 0.2374, true, false, 0, 1},  // just below
+      {500, 1.125, true, true, 0, 0},    // margin exactly 3.5
+      {500, 1.15, true, false, 0, 1},    // above the band
+      {500, 1.15, false, true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    LengthChoice f;
+    f.engine.ratingPerMm = c.ratingPerMm;
+    f.tryAt(c.centre, 1000, 0, c.strict);
+    EXPECT_EQ(f.task.bestLength == 1000, c.kept) << c.centre << " " << c.ratingPerMm;
+    EXPECT_EQ(minCenterDistanceCount, c.minCentre);
+    EXPECT_EQ(serviceFactorCount, c.band);
+    EXPECT_EQ(totalRejectedCount, c.minCentre + c.band);
+    EXPECT_DOUBLE_EQ(f.task.centerDistance, c.centre);
+  }
+}
+
+TEST(SynchronousEngineSharedSteps, MotorStandardMinimumAndAnnualEnergy) {
+  struct Case {
+    TSolutionType solution;
+    bool motorStandard;
+    bool changed;
+  };
+  for (const Case c : {Case{TSolutionType::stMultipleGen, true, true},
+                       Case{TSolutionType::stMultiplePos, true, true},
+                       Case{TSolutionType::stMultipleGen, false, false},
+                       Case{TSolutionType::stSpecific, true, false}}) {
+    BeltDriveXY drive = testing::makeDrive(50, 80, 500, 1450, 7.5);
+    drive.solutionType = c.solution;
+    drive.isElectricMotorStandard = c.motorStandard;
+    drive.pulleys[0].minDiameter = 1;
+    setMinDiameter(drive);
+    EXPECT_EQ(drive.pulleys[0].minDiameter,
+              c.changed ? BeltDriveUtils::getNema(1, 1450, 7.5) : 1.0);
+  }
+
+  BeltDriveXY drive = testing::makeDrive(90, 60, 500, 1450, 10);
+  drive.hoursPerWeek = 10;
+  drive.weeksPerYear = 10;
+  drive.energyCost = 0.1;
+  drive.belt.ratedPower = 12;
+  drive.belt.beltCount = 3;
+  energyConsumptionCalculation(BeltDriveType::stNaMorvath8M, drive);
+  EXPECT_DOUBLE_EQ(
+      drive.annualEnergy,
+      10 * 10 * 0.1 * 10 / BeltDriveUtils::getEfficiency(BeltDriveType::stNaMorvath8M, 60, 10, 12));
+  // A friction type rates the whole set of belts.
+  energyConsumptionCalculation(BeltDriveType::stNaClassicalA, drive);
+  EXPECT_DOUBLE_EQ(drive.annualEnergy,
+                   10 * 10 * 0.1 * 10 /
+                       BeltDriveUtils::getEfficiency(BeltDriveType::stNaClassicalA, 60, 10, 36));
+}
+
+}  // namespace
+}  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+// An existing drive on the fixture catalogue: 50 mm driver (row 0) at 1600 rpm, 60 mm driven
+// pulley (row 1) 300 mm away, power 5 kW, required factor 1.5.
+struct ExistingRun {
+  testing::FixtureEngine engine;
+  BeltDriveXY drive = testing::makeDrive(50, 60, 300, 1600, 5);
+  ResultTask task;
+
+  ExistingRun() {
+    resetRejectionCounters();
+    OverallBeltSpeed overall;
+    overall.section = "8M";
+    overall.overallBeltSpeed = "40";
+    engine.data->overallBeltSpeed = {overall};
+    for (const auto& [x, y] : {std::pair{-3.0, 0.0}, {3.0, 0.0}, {3.0, 5.0}, {-3.0, 5.0}}) {
+      SectionSelectionGraph vertex;
+      vertex.section = "8M";
+      vertex.logDesignPower = std::to_string(x);
+      vertex.logFasterShaftSpeed = std::to_string(y);
+      engine.data->sectionSelectionGraphs.push_back(vertex);
+    }
+    drive.solutionType = TSolutionType::stSpecific;
+    drive.pulleys[1].speed = 1600 / 1.2;
+    for (PulleyXY& p : drive.pulleys) {
+      p.minDiameter = p.diameter;
+      p.maxDiameter = p.diameter;
+    }
+    drive.belt.upperLimit = 65;
+    drive.belt.lowerLimit = 65;
+    drive.belt.adjustableIndex = 1;
+    task.driver = &drive.pulleys[0];
+    task.driven = &drive.pulleys[1];
+  }
+  void run(bool strict) {
+    const PulleyXY drivenTemplate = drive.pulleys[1].copyWith();
+    engine.calculateResults(BeltDriveType::stNaMorvath8M, drive, task, drivenTemplate, strict);
+  }
+};
+
+TEST(SynchronousEngineSearch, ExistingDriveAndMissingSectionLimits) {
+  struct Case {
+    const char* name;
+    bool dropOverall;
+    bool dropMaximum;
+    bool dropChart;
+    bool strict;
+    bool rows;
+    int* counter;
+  };
+  const Case cases[] = {
+      {"complete", false, false, false, true, true, nullptr},
+      {"no overall speed: every run", true, false, false, false, false, &otherReasonsCount},
+      {"no maximum speed: strict", false, true, false, true, false, &maxBeltSpeedCount},
+      {"no maximum speed: not strict", false, true, false, false, true, nullptr},
+      {"no chart: strict", false, false, true, true, false, &optimalBeltTypeCount},
+      {"no chart: not strict", false, false, true, false, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    ExistingRun f;
+    if (c.dropOverall) f.engine.data->overallBeltSpeed.clear();
+    if (c.dropMaximum) f.engine.data->maximumBeltSpeed.clear();
+    if (c.dropChart) f.engine.data->sectionSelectionGraphs.clear();
+    f.run(c.strict);
+    EXPECT_EQ(!f.engine.results.empty(), c.rows) << c.name;
+    if (c.counter != nullptr) {
+      EXPECT_EQ(*c.counter, 1) << c.name;
+      EXPECT_EQ(totalRejectedCount, 1) << c.name;
+    }
+    for (const SolutionData& row : f.engine.results) {
+      EXPECT_EQ(row.driveNSpeed, 1333) << c.name;
+      EXPECT_EQ(row.pitchDiameters, (Tuple2<double, double>{50, 60})) << c.name;
+      EXPECT_EQ(std::fmod(row.beltCountAndWidth.item2, 10), 0) << c.name;
+    }
+    // The run gives the driven pulley its factor back.
+    EXPECT_EQ(f.drive.pulleys[1].serviceFactor->y, 1.5) << c.name;
+  }
+}
+
+TEST(SynchronousEngineSearch, SpeedUpDriveAndSpeedWindow) {
+  struct Case {
+    double driverSpeed;
+    double drivenSpeed;  // required
+    bool rows;
+  };
+  // 60 mm driver, 50 mm driven: the driven pulley turns 1.2 times as fast.
+  const Case cases[] = {{1000, 1200, true},
+                        {1000, 1200 / 1.03, true},    // the upper end of the window
+                        {1000, 1200 / 1.031, false},  // just outside
+                        {1000, 1200 / 0.97, true},    // the lower end
+                        {1000, 1200 / 0.969, false}};
+  for (const Case& c : cases) {
+    ExistingRun f;
+    std::swap(f.drive.pulleys[0].diameter, f.drive.pulleys[1].diameter);
+    for (PulleyXY& p : f.drive.pulleys) p.minDiameter = p.maxDiameter = p.diameter;
+    f.drive.pulleys[0].speed = c.driverSpeed;
+    f.drive.pulleys[1].speed = c.drivenSpeed;
+    f.run(false);
+    EXPECT_EQ(!f.engine.results.empty(), c.rows) << c.drivenSpeed;
+    for (const SolutionData& row : f.engine.results) {
+      EXPECT_NE(
+          row.warnings.find("Speed-up drive! The required service factor has been increased!"),
+          std::string::npos);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+TEST(SynchronousEngineSearch, WidthFanOutAroundTheRequiredWidth) {
+  // Common widths of rows 0 {20, 30} and 1 {20, 30, 30}; design power 7.5 kW.
+  struct Case {
+    double ratingPerMm;  // required width 7.5 / rating
+    std::vector<double> widths;
+  };
+  const Case cases[] = {
+      {0.3, {20, 30, 30}},  // 25 mm: the low side first, then both columns of 30 mm
+      {0.01, {30, 30}},     // above every common width: the low side at the widest
+      {10, {20}},           // below every common width: the high side only
+      {0.25, {30, 30}},     // exactly 30 mm: a listed width is high only, no low side
+  };
+  for (const Case& c : cases) {
+    ExistingRun f;
+    f.engine.ratingPerMm = c.ratingPerMm;
+    f.run(false);
+    std::vector<double> widths;
+    for (const SolutionData& row : f.engine.results) widths.push_back(row.beltCountAndWidth.item2);
+    EXPECT_EQ(widths, c.widths) << c.ratingPerMm;
+  }
+}
+
+}  // namespace
+}  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+TEST(SynchronousEngineResultRow, LineHooksForOtherSynchronousLines) {
+  PassFixture gated;
+  gated.engine.offers = false;
+  gated.drive.belt.ratedPower = 5;
+  gated.drive.belt.width = 30;
+  gated.engine.saveResult(gated.task, gated.drive, kType);
+  EXPECT_TRUE(gated.engine.results.empty());
+  EXPECT_EQ(gated.drive.belt.beltCount, 0);  // nothing was changed
+  EXPECT_EQ(gated.task.driver, nullptr);
+  EXPECT_EQ(totalRejectedCount, 0);
+
+  PassFixture line;
+  line.engine.extraLine = "Silver!";
+  line.engine.flanges = false;
+  line.engine.flangedAtStart = Tuple2<bool, bool>{false, false};
+  line.drive.pulleys[0].fit = "MPB";
+  line.drive.pulleys[0].flanged = true;
+  line.drive.belt.ratedPower = 5;
+  line.drive.belt.width = 30;
+  line.engine.saveResult(line.task, line.drive, kType);
+  const SolutionData& row = line.engine.results.at(0);
+  EXPECT_EQ(row.warnings.rfind(
+                "# MPB or SLB sprockets have to be bored for shaft or bushing!\nSilver!\nCheck "
+                "shaft lengths!\n",
+                0),
+            0u);
+  EXPECT_EQ(row.warnings.find("Check if pulley has a flange."), std::string::npos);
+  EXPECT_EQ(row.flangedPulleys, (Tuple2<bool, bool>{false, false}));
 }
 
 }  // namespace

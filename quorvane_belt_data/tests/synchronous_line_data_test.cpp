@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -190,6 +191,24 @@ TEST(SynchronousLineData, ToothCountAndPitchDiameter) {
   }
   EXPECT_THROW(TalvynData::diameterToNt(BeltDriveType::stNaTalvyn5M, catalogue(), 100),
                CatalogueLookupError);
+}
+
+TEST(SynchronousLineData, NonFiniteValuesNeverBecomeCounts) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double v : {nan, inf, 1e300}) {
+    EXPECT_THROW(TalvynData::diameterToNt(t8M, catalogue(), v), NonFiniteValueError) << v;
+    EXPECT_THROW(TalvynData::getBeltLengthCorrectionFactor(catalogue(), t8M, v),
+                 NonFiniteValueError)
+        << v;
+  }
+  // Without a search the length is never rounded.
+  EXPECT_EQ(
+      TalvynData::getBeltLengthCorrectionFactor(catalogue(), BeltDriveType::stNaMorvath8M, nan)
+          .lengthCorrectionFactor,
+      "0.8");
+  EXPECT_FALSE(TalvynData::isStandardLength(t8M, catalogue(), nan));
+  EXPECT_EQ(TalvynData::getCosts(t8M, catalogue(), 800, nan), 0);
 }
 
 TEST(SynchronousLineData, RecommendedSprocketsCompareToothCounts) {

@@ -76,6 +76,19 @@ void energyConsumptionCalculation(const BeltDriveType& type, BeltDriveXY& drive)
       drive.hoursPerWeek * drive.weeksPerYear * drive.energyCost * power / efficiency;
 }
 
+double SynchronousEngine::centreDistanceSlackOff(
+    const std::optional<CentreDistanceAllowance>& row) const {
+  return MorvathData::getMSOA(row, 2);  // the all-flanged column, whatever the flanges
+}
+
+bool SynchronousEngine::offersRow(const BeltDriveType&, const SyncBeltData&, const Belt&) const {
+  return true;
+}
+
+std::string SynchronousEngine::lineWarning(const BeltDriveType&, const Belt&) const {
+  return "";
+}
+
 std::shared_ptr<const ShaftData> SynchronousEngine::shaftData() const {
   return BeltDataProvider::instance().getShaftDataData();
 }
@@ -144,7 +157,7 @@ void SynchronousEngine::initialMicroOptimization(const std::vector<double>& driv
   const double requested = distance(*driver.origin, templateOrigin);
 
   if (strict && measured < task.outsideDiameterSum / 2 +
-                               MorvathData::getMSOA(task.centreDistanceAllowance, 2)) {
+                               centreDistanceSlackOff(task.centreDistanceAllowance)) {
     countRejection(minCenterDistanceCount);
     return;
   }
@@ -462,6 +475,8 @@ void SynchronousEngine::saveResult(ResultTask& task, BeltDriveXY& drive,
   PulleyXY& driven = drive.pulleys.at(1);
   Belt& belt = drive.belt;
 
+  if (!offersRow(type, data, belt)) return;
+
   // Values the row rounds to whole numbers must be finite.
   if (!std::isfinite(belt.length) || !std::isfinite(belt.width) || !std::isfinite(driven.speed)) {
     countRejection(otherReasonsCount);
@@ -506,13 +521,15 @@ void SynchronousEngine::saveResult(ResultTask& task, BeltDriveXY& drive,
     return false;
   }({"MPB", "SLB"});
   warn(anyFit, "# MPB or SLB sprockets have to be bored for shaft or bushing!");
+  if (const std::string line = lineWarning(type, belt); !line.empty()) warnings += line + "\n";
   warn(true, "Check shaft lengths!");
   warn(requiredServiceFactor - actual >= 0.01, "Under belting solution!");
   warn(belt.beltType == TBeltType::btOptimal || !belt.isStandardLength || belt.cost == 0 ||
            !bothStandard,
        "The belt and sprocket may not be a stock item. Contact your sales representative for "
        "availability and lead time!");
-  warn(flangedAtStart.has_value() && !flangedAtStart->item1 && !flangedAtStart->item2,
+  warn(tracksFlanges() && flangedAtStart.has_value() && !flangedAtStart->item1 &&
+           !flangedAtStart->item2,
        "Check if pulley has a flange.");
   warn(!bothStandard, "Taper-lock bush fit not available!");
   warn(!belt.isStandardLength, "Special belt length. Check if available!");
@@ -539,7 +556,7 @@ void SynchronousEngine::saveResult(ResultTask& task, BeltDriveXY& drive,
   const bool allPriced = driver.pCosts != 0 && driven.pCosts != 0 && belt.cost != 0;
   const std::string shortName = getShortName(type, belt.width);
 
-  if (drive.solutionType != TSolutionType::stSpecific) {
+  if (tracksFlanges() && drive.solutionType != TSolutionType::stSpecific) {
     flangedAtStart = Tuple2<bool, bool>{driver.flanged, driven.flanged};
   }
 

@@ -48,8 +48,8 @@ class SynchronousEngine {
   double requiredServiceFactor = 0;
 
   // The engine entry: all accepted candidates of one belt type end up in `results`.
-  void calculateResults(const BeltDriveType& type, BeltDriveXY& drive, ResultTask& task,
-                        const PulleyXY& drivenTemplate, bool strict);
+  virtual void calculateResults(const BeltDriveType& type, BeltDriveXY& drive, ResultTask& task,
+                                const PulleyXY& drivenTemplate, bool strict);
 
   int getMinStdDiameterIndex(const SyncBeltData& beltData, const BeltDriveType& type,
                              const BeltDriveXY& drive, double minDiameter) const;
@@ -119,10 +119,21 @@ class SynchronousEngine {
                           double width) const = 0;
   virtual std::shared_ptr<const ShaftData> shaftData() const;
 
+  // Points where other synchronous lines differ; the defaults are this shape's behaviour.
+  // Slack-off allowance of the minimum centre distance of the length choice.
+  virtual double centreDistanceSlackOff(const std::optional<CentreDistanceAllowance>& row) const;
+  // A candidate the line does not offer leaves no row and changes nothing.
+  virtual bool offersRow(const BeltDriveType& type, const SyncBeltData& beltData,
+                         const Belt& belt) const;
+  // A line-specific warning line written right after the bore line ("" for none).
+  virtual std::string lineWarning(const BeltDriveType& type, const Belt& belt) const;
+  // Whether rows carry the flange line and move `flangedAtStart` on in new designs.
+  virtual bool tracksFlanges() const { return true; }
+
  private:
   struct RunContext;
   void evaluateCandidate(RunContext& run, int r, int n);
-  bool chooseNewDesignLength(RunContext& run, int r, int n, int flangeCase,
+  bool chooseNewDesignLength(RunContext& run, int flangeCase,
                              const std::vector<double>& driverWidths,
                              const std::vector<double>& drivenWidths);
   void widthFanOut(RunContext& run, int r, int n, const std::vector<double>& driverWidths,

@@ -253,7 +253,7 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
   const std::vector<double> drivenWidths = strictWidths(drivenRow);
 
   if (run.multiple) {
-    if (!chooseNewDesignLength(run, r, n, flangeCase, driverWidths, drivenWidths)) return;
+    if (!chooseNewDesignLength(run, flangeCase, driverWidths, drivenWidths)) return;
   } else {
     const CentreDistanceAllowance row = getCDALim(type, data, task.bestLength, belt.length);
     task.centreDistanceAllowance = row;
@@ -333,7 +333,7 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
   }
 }
 
-bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int /*r*/, int /*n*/, int flangeCase,
+bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
                                               const std::vector<double>& driverWidths,
                                               const std::vector<double>& drivenWidths) {
   BeltDriveXY& drive = run.drive;

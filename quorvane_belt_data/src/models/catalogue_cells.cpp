@@ -166,7 +166,7 @@ nlohmann::json parseFile(std::string_view text) {
   nlohmann::json file;
   try {
     file = nlohmann::json::parse(text.begin(), text.end());
-  } catch (const nlohmann::json::parse_error& error) {
+  } catch (const nlohmann::json::exception& error) {  // syntax errors and number overflow
     throw CatalogueFormatError(std::string("Catalogue is not valid JSON: ") + error.what());
   }
   return file;
