@@ -8,6 +8,10 @@
 
 namespace quorvane {
 
+struct BeltDriveXY;
+struct Point;
+struct ResultTask;
+
 // Catalogue accessors of the V-belt line (codes 100-132 and 148-150). The fallback type
 // stDravikA is not in `belts`, so it gets the neutral answers of another line's type.
 class DravikData {
@@ -53,6 +57,13 @@ class DravikData {
   // allowance when no row covers the length.
   static CentreDistanceAllowance getCDALim(const BeltDriveType& type, const BaseBeltData& catalogue,
                                            double length, double currentLength);
+
+  // First optimisation pass of new designs: keeps the stock length needing the fewest belts
+  // (then the nearest centre distance) in the task.
+  static void initialMicroOptimization(const std::vector<double>& driverGrooves,
+                                       const std::vector<double>& drivenGrooves, int driverPosition,
+                                       int drivenPosition, ResultTask& task, BeltDriveXY& drive,
+                                       const Point& desiredOrigin, bool strict);
 };
 
 }  // namespace quorvane

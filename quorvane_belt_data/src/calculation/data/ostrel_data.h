@@ -9,6 +9,10 @@
 
 namespace quorvane {
 
+struct BeltDriveXY;
+struct Point;
+struct ResultTask;
+
 // Catalogue accessors of the ribbed belt line (codes 151-154); counts are rib counts.
 class OstrelData {
  public:
@@ -40,6 +44,16 @@ class OstrelData {
   // allowance when no row covers the length.
   static CentreDistanceAllowance getCDALim(const BeltDriveType& type, const BaseBeltData& catalogue,
                                            double length, double currentLength);
+
+  // First optimisation pass of new designs: keeps the stock length needing the fewest ribs
+  // (then the nearest centre distance) in the task.
+  static void initialMicroOptimization(const std::vector<double>& driverGrooves,
+                                       const std::vector<double>& drivenGrooves, int driverPosition,
+                                       int drivenPosition, ResultTask& task, BeltDriveXY& drive,
+                                       const Point& desiredOrigin, bool strict);
+  // First position of the row's "Number of grooves" entries holding the rib count; -1 when none.
+  static int getPulleyIndex(const BeltDriveType& type, int row, const BaseBeltData& catalogue,
+                            double count);
 };
 
 }  // namespace quorvane

@@ -1,0 +1,65 @@
+// One new design of the V-belt and the ribbed belt engines over the sample catalogues: every
+// pulley pair, stock length and groove or rib count of one section.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "calculation/dravik.h"
+#include "calculation/ostrel.h"
+#include "calculation/rejection_counters.h"
+#include "support/test_assets.h"
+
+namespace {
+
+using namespace quorvane;
+
+std::shared_ptr<Point> at(double x, double y) {
+  return std::make_shared<Point>(Point{x, y});
+}
+
+PulleyXY pulley(double x, double speed, double power) {
+  return PulleyXY(PulleyXY::Params{.diameter = 100,
+                                   .origin = at(x, 0),
+                                   .serviceFactor = at(1.3, 1.3),
+                                   .power = power,
+                                   .speed = speed,
+                                   .minSpeed = 3,
+                                   .maxSpeed = 3,
+                                   .shaftSize = "-1",
+                                   .span = std::make_shared<SpanXY>(),
+                                   .arc = std::make_shared<ArcXY>(),
+                                   .tensioner = std::make_shared<TensionerXY>()});
+}
+
+void runDesign(benchmark::State& state, FrictionEngine& engine, const BeltDriveType& type,
+               double driverSpeed, double power, double centre) {
+  test_support::loadSampleCatalogues();
+  for (auto _ : state) {
+    state.PauseTiming();
+    BeltDriveXY drive;
+    drive.pulleys.push_back(pulley(0, driverSpeed, power));
+    drive.pulleys.push_back(pulley(centre, 725, power));
+    drive.belt.upperLimit = 150;
+    drive.belt.lowerLimit = 150;
+    const PulleyXY drivenTemplate = drive.pulleys[1].copyWith({.origin = at(centre, 0)});
+    ResultTask task;
+    task.driver = &drive.pulleys[0];
+    task.driven = &drive.pulleys[1];
+    resetRejectionCounters();
+    state.ResumeTiming();
+    engine.calculateResults(type, drive, task, drivenTemplate, true);
+    benchmark::DoNotOptimize(engine.results.size());
+  }
+}
+
+void BM_DravikClassicalADesign(benchmark::State& state) {
+  runDesign(state, Dravik::_instance(), BeltDriveType::stNaClassicalA, 1450, 4, 500);
+}
+BENCHMARK(BM_DravikClassicalADesign)->Unit(benchmark::kMillisecond);
+
+void BM_OstrelPKDesign(benchmark::State& state) {
+  runDesign(state, Ostrel::_instance(), BeltDriveType::stNaOstrelPK, 2900, 3, 400);
+}
+BENCHMARK(BM_OstrelPKDesign)->Unit(benchmark::kMillisecond);
+
+}  // namespace

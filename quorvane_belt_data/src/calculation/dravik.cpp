@@ -1,0 +1,324 @@
+#include "calculation/dravik.h"
+
+#include <cmath>
+#include <limits>
+
+#include "calculation/belt_drive_utils.h"
+#include "calculation/data/dravik_data.h"
+#include "calculation/motor_standards.h"
+#include "calculation/rejection_counters.h"
+#include "calculation/v_belt_part_numbers.h"
+#include "models/v_belt_data.h"
+#include "provider/belt_data_provider.h"
+#include "util/number_text.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+template <class Row>
+const Row* firstOf(const std::vector<Row>& table, const std::string& section) {
+  for (const Row& row : table) {
+    if (row.section && *row.section == section) return &row;
+  }
+  return nullptr;
+}
+
+const std::string* entryAt(const std::vector<std::string>& list, int column) {
+  if (column < 0 || column >= static_cast<int>(list.size())) return nullptr;
+  return &list[static_cast<std::size_t>(column)];
+}
+
+double numberAt(const std::vector<std::string>& list, int column) {
+  const std::string* entry = entryAt(list, column);
+  return entry ? parseLenient(*entry) : 0;
+}
+
+std::string textAt(const std::vector<std::string>& list, int column) {
+  const std::string* entry = entryAt(list, column);
+  return entry ? *entry : std::string();
+}
+
+bool inRange(int code, int from, int to) {
+  return from <= code && code <= to;
+}
+
+// A belt count held as a double, cut to a whole number for the catalogue lookups.
+int wholeCount(double count) {
+  if (!std::isfinite(count) || std::abs(count) > 1e9) return 0;
+  return static_cast<int>(truncToInt(count));
+}
+
+}  // namespace
+
+Dravik& Dravik::_instance() {
+  static Dravik instance;
+  return instance;
+}
+
+std::shared_ptr<const VBeltData> Dravik::providerData() const {
+  return BeltDataProvider::instance().getDravikData();
+}
+
+double Dravik::rowDiameter(const RecommendedPulleyDiameter& row) const {
+  return parseLenient(row.datumDiameter);
+}
+
+double Dravik::pitchDifferential(const VBeltData& data, const std::string& section) const {
+  if (!data.datumDiameterDifferentials) return 0;
+  const auto* row = firstOf(*data.datumDiameterDifferentials, section);
+  return row ? parseLenient(row->datumDiameterDifferential) : 0;
+}
+
+double Dravik::stockLength(const StandardStockSize& row) const {
+  return parseLenient(row.datumLength);
+}
+
+CentreDistanceAllowance Dravik::allowanceFor(const BeltDriveType& type, const VBeltData& data,
+                                             double length, double currentLength) const {
+  return DravikData::getCDALim(type, data, length, currentLength);
+}
+
+void Dravik::setMinDiameter(const BeltDriveType& type, BeltDriveXY& drive) {
+  if ((drive.solutionType != TSolutionType::stMultipleGen &&
+       drive.solutionType != TSolutionType::stMultiplePos) ||
+      !drive.isElectricMotorStandard) {
+    return;
+  }
+  const int code = type.code;
+  int selector = 0;
+  if (inRange(code, 100, 107) || inRange(code, 119, 123)) {
+    selector = 3;
+  } else if (code == 108) {
+    selector = 1;
+  } else if (inRange(code, 109, 118) || inRange(code, 124, 132) || inRange(code, 148, 150)) {
+    selector = 2;
+  } else {
+    return;
+  }
+  PulleyXY& driver = drive.pulleys.at(0);
+  driver.minDiameter = BeltDriveUtils::getNema(selector, driver.speed, driver.power);
+}
+
+void Dravik::applyMinDiameter(const BeltDriveType& type, BeltDriveXY& drive) {
+  setMinDiameter(type, drive);
+}
+
+void Dravik::firstPass(const std::vector<double>& driverGrooves,
+                       const std::vector<double>& drivenGrooves, int driverPosition,
+                       int drivenPosition, ResultTask& task, BeltDriveXY& drive,
+                       const Point& desiredOrigin, bool strict) {
+  DravikData::initialMicroOptimization(driverGrooves, drivenGrooves, driverPosition, drivenPosition,
+                                       task, drive, desiredOrigin, strict);
+}
+
+void Dravik::_processDrive(PulleyXY& pulley, const VBeltData& data, BeltDriveXY& drive, int column,
+                           int row, const BeltDriveType& type) {
+  const RecommendedPulleyDiameter& r = rowAt(data, type, row);
+  pulley.fit = textAt(r.nominalTaperLockBushFit, column);
+  pulley.flangeDiameter = numberAt(r.flangeDia, column);
+  pulley.weight = numberAt(r.weightA, column);
+  if (pulley.shaftType == TShaftType::stMetric) {
+    pulley.minHole = numberAt(r.minHoleMetric, column);
+    pulley.maxHole = numberAt(r.maxHoleMetric, column);
+  } else {
+    pulley.minHole = numberAt(r.minHoleSAE, column);
+    pulley.maxHole = numberAt(r.maxHoleSAE, column);
+  }
+  pulley.dWidth = numberAt(r.dWidth, column);
+  pulley.pCosts = column >= 0 && column < static_cast<int>(r.listPrice.size())
+                      ? r.listPrice[static_cast<std::size_t>(column)]
+                      : 0;
+  pulley.sap = textAt(r.sap, column);
+  pulley.pName = textAt(r.pName, column);
+  Belt& belt = drive.belt;
+  belt.cost = DravikData::getCosts(type, wholeCount(belt.beltCount), data, belt.length);
+  belt.catalogueName = DravikData::getName(type, data, belt.length);
+}
+
+void Dravik::_setDefaultDriveValues(PulleyXY& pulley, BeltDriveXY& drive, const VBeltData& data,
+                                    const BeltDriveType& type) {
+  pulley.fit = "N/A";
+  pulley.pName = "N/A";
+  pulley.flangeDiameter = kNaN;
+  pulley.weight = kNaN;
+  pulley.minHole = kNaN;
+  pulley.maxHole = kNaN;
+  pulley.dWidth = kNaN;
+  pulley.pCosts = 0;
+  drive.belt.cost = 0;
+  drive.belt.catalogueName = DravikData::getName(type, data, drive.belt.length);
+}
+
+bool Dravik::_checkBushingTorque(const PulleyXY& pulley, const BeltDriveXY& drive) const {
+  if (pulley.pName.find("AK") == std::string::npos &&
+      pulley.pName.find("BK") == std::string::npos) {
+    return true;
+  }
+  const double capacity = pulley.speed * 11.19 / 1750;
+  const double power = drive.belt.designPower;
+  if (std::isnan(capacity) || std::isnan(power)) return true;
+  return capacity > power;
+}
+
+void Dravik::processPulley(PulleyXY& pulley, const VBeltData& data, BeltDriveXY& drive, int column,
+                           int row, const BeltDriveType& type) {
+  _processDrive(pulley, data, drive, column, row, type);
+}
+
+void Dravik::defaultPulley(PulleyXY& pulley, BeltDriveXY& drive, const VBeltData& data,
+                           const BeltDriveType& type) {
+  _setDefaultDriveValues(pulley, drive, data, type);
+}
+
+bool Dravik::bushingCarries(const PulleyXY& pulley, const BeltDriveXY& drive) const {
+  return _checkBushingTorque(pulley, drive);
+}
+
+void Dravik::microOptimization02(int lowCount, int highCount, ResultTask& task, BeltDriveXY& drive,
+                                 const VBeltData& data, int driverRow, int drivenRow,
+                                 const BeltDriveType& type, bool strict) {
+  if (highCount >= 0) givenCount(highCount, task, drive, data, driverRow, drivenRow, type, strict);
+  microOptimization02UnderBelting(lowCount, task, drive, data, driverRow, drivenRow, type, strict);
+}
+
+void Dravik::microOptimization02UnderBelting(int lowCount, ResultTask& task, BeltDriveXY& drive,
+                                             const VBeltData& data, int driverRow, int drivenRow,
+                                             const BeltDriveType& type, bool strict) {
+  if (lowCount < 0) return;
+  givenCount(lowCount, task, drive, data, driverRow, drivenRow, type, strict);
+}
+
+void Dravik::givenCount(int count, ResultTask& task, BeltDriveXY& drive, const VBeltData& data,
+                        int driverRow, int drivenRow, const BeltDriveType& type, bool strict) {
+  PulleyXY& driver = drive.pulleys.at(0);
+  PulleyXY& driven = drive.pulleys.at(1);
+  drive.belt.beltCount = count;
+  const PulleyIndexResult driverMatch =
+      BeltDriveUtils::getPulleyIndex(DravikData::belts, type, driverRow, data, count);
+  const PulleyIndexResult drivenMatch =
+      BeltDriveUtils::getPulleyIndex(DravikData::belts, type, drivenRow, data, count);
+
+  const double m = margin(count, drive, task);
+  const bool bandFails = strict && (std::isnan(m) || m < -0.05 || m > 3.5);
+  auto rejectedByBand = [&] {
+    if (bandFails) countRejection(serviceFactorCount);
+    return bandFails;
+  };
+  // Driver variant e; with `drivenVariant` set, a failed driver also tests that driven variant.
+  auto driverAccepted = [&](int e, std::optional<int> drivenVariant) {
+    if (!driver.isStandard) {
+      _setDefaultDriveValues(driver, drive, data, type);
+      return true;
+    }
+    _processDrive(driver, data, drive, e, driverRow, type);
+    if (_checkBushingTorque(driver, drive)) return true;
+    countRejection(driveRBushingCount);
+    if (drivenVariant && driven.isStandard) {
+      driven.pName = textAt(rowAt(data, type, drivenRow).pName, *drivenVariant);
+      if (!_checkBushingTorque(driven, drive)) ++bothBushingsCount;
+    }
+    return false;
+  };
+  auto drivenAccepted = [&](int i) {
+    if (!driven.isStandard) {
+      _setDefaultDriveValues(driven, drive, data, type);
+      return true;
+    }
+    _processDrive(driven, data, drive, i, drivenRow, type);
+    if (_checkBushingTorque(driven, drive)) return true;
+    countRejection(driveNBushingCount);
+    return false;
+  };
+  const int driverFirst = driverMatch.index - driverMatch.count + 1;
+  const int drivenFirst = drivenMatch.index - drivenMatch.count + 1;
+
+  if (driverMatch.count > 0 && drivenMatch.count > 0) {
+    for (int e = driverFirst; e <= driverMatch.index; ++e) {
+      for (int i = drivenFirst; i <= drivenMatch.index; ++i) {
+        if (rejectedByBand()) continue;
+        if (!driverAccepted(e, i)) continue;
+        if (!drivenAccepted(i)) continue;
+        saveResult(task, drive, type);
+      }
+    }
+  } else if (drivenMatch.count > 0) {
+    for (int i = drivenFirst; i <= drivenMatch.index; ++i) {
+      if (rejectedByBand()) continue;
+      if (!drivenAccepted(i)) continue;
+      _setDefaultDriveValues(driver, drive, data, type);
+      saveResult(task, drive, type);
+    }
+  } else if (driverMatch.count > 0) {
+    for (int e = driverFirst; e <= driverMatch.index; ++e) {
+      if (rejectedByBand()) continue;
+      if (!driverAccepted(e, std::nullopt)) continue;
+      _setDefaultDriveValues(driven, drive, data, type);
+      saveResult(task, drive, type);
+    }
+  } else if (!rejectedByBand()) {
+    _setDefaultDriveValues(driver, drive, data, type);
+    _setDefaultDriveValues(driven, drive, data, type);
+    saveResult(task, drive, type);
+  }
+}
+
+void Dravik::tensioning(const BeltDriveType& type, BeltDriveXY& drive, const VBeltData& data) {
+  FrictionMath::TensionInput in;
+  in.diameterDifferential = DravikData::getDDDiff(type, data);
+  in.mode = FrictionMath::vBeltTensionMode(type.code);
+  Belt& belt = drive.belt;
+  in.designPower = belt.designPower;
+  in.beltSpeed = belt.speed;
+  in.length = belt.length;
+  in.count = belt.beltCount;
+  if (const auto* row = firstOf(data.basicSectionData, type.shortName)) {
+    in.mass = parseLenient(row->massPerBeltLength);
+    in.modulus = parseLenient(row->beltModulusFactorN);
+  }
+  for (std::size_t i = 0; i < 2; ++i) {
+    in.wrapAngles[i] = drive.pulleys.at(i).arc->angle;
+    in.spanLengths[i] = drive.pulleys.at(i).span->length;
+  }
+  const FrictionMath::TensionResult out = FrictionMath::tension(in);
+
+  writeTension(out, drive);
+}
+
+std::string Dravik::getBeltTypeName(const BeltDriveType& type) {
+  const int c = type.code;
+  if (inRange(c, 100, 104) || inRange(c, 109, 111) || inRange(c, 126, 128)) return "ardix V";
+  if (inRange(c, 105, 107) || inRange(c, 112, 113) || inRange(c, 129, 132)) {
+    return "ardix VX Drenwick";
+  }
+  if (c == 114 || c == 116 || c == 118 || c == 119 || c == 121 || c == 123) {
+    return "ardix V Kaldren";
+  }
+  if (c == 115 || c == 117 || c == 120 || c == 122) return "ardix VX Kaldren Drenwick";
+  if (inRange(c, 124, 125)) return "ardix V Kaldren Korvik";
+  if (inRange(c, 148, 150)) return "Wedge QZT";
+  return "";
+}
+
+FrictionEngine::RowParts Dravik::rowParts(const ResultTask& task, const BeltDriveXY& drive,
+                                          const BeltDriveType& type, const VBeltData& data,
+                                          double beltSpeed, double drivenSpeed) const {
+  const Belt& belt = drive.belt;
+  double modulus = 0;
+  if (const auto* row = firstOf(data.basicSectionData, type.shortName)) {
+    modulus = parseLenient(row->beltModulusFactorN);
+  }
+  RowParts parts;
+  parts.beltTypeName = getBeltTypeName(type);
+  parts.beltPartNumber = BeltDriveUtils::getBeltPartNumber(belt, belt.catalogueName, type);
+  parts.drivenSpeed =
+      FrictionMath::loadCorrectedSpeed(drivenSpeed, task.power, beltSpeed, belt.beltCount, modulus);
+  parts.pulleyPartNames =
+      Tuple2<std::string, std::string>{drive.pulleys.at(0).pName, drive.pulleys.at(1).pName};
+  parts.beltSap = DravikData::getBeltSAPNumber(type, wholeCount(belt.beltCount), data, belt.length);
+  return parts;
+}
+
+}  // namespace quorvane

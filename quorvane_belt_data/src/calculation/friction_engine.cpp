@@ -1,0 +1,940 @@
+#include "calculation/friction_engine.h"
+
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "calculation/belt_drive_utils.h"
+#include "calculation/math_utils.h"
+#include "calculation/rejection_counters.h"
+#include "calculation/sync_engine_math.h"
+#include "calculation/synchronous_engine.h"
+#include "models/shaft_data.h"
+#include "models/v_belt_data.h"
+#include "provider/belt_data_provider.h"
+#include "util/number_text.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr double kLn10 = 2.302585092994046;
+
+double log10Of(double x) {
+  return std::log(x) / kLn10;
+}
+
+template <class Row>
+const Row* firstOf(const std::vector<Row>& table, const std::string& section) {
+  for (const Row& row : table) {
+    if (row.section && *row.section == section) return &row;
+  }
+  return nullptr;
+}
+
+double distance(const Point& a, const Point& b) {
+  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
+}
+
+bool isMultipleSolution(const BeltDriveXY& drive) {
+  return drive.solutionType == TSolutionType::stMultipleGen ||
+         drive.solutionType == TSolutionType::stMultiplePos;
+}
+
+bool inList(const std::vector<double>& list, int position) {
+  return position >= 0 && position < static_cast<int>(list.size());
+}
+
+// A count from an up-rounded real number; none when it is not a usable whole number.
+std::optional<int> ceilCount(double value) {
+  if (!std::isfinite(value)) return std::nullopt;
+  const double up = std::ceil(value);
+  if (up < INT_MIN / 2.0 || up > INT_MAX / 2.0) return std::nullopt;
+  return static_cast<int>(up);
+}
+
+// The driven pulley's service factor point and value as the run found them; put back when the
+// run ends, so that the next engine of the calculation starts from the calculation's factor.
+class ServiceFactorGuard {
+ public:
+  explicit ServiceFactorGuard(PulleyXY& pulley)
+      : pulley_(pulley), point_(pulley.serviceFactor), value_(*pulley.serviceFactor) {}
+  ~ServiceFactorGuard() {
+    *point_ = value_;
+    pulley_.serviceFactor = point_;
+  }
+  ServiceFactorGuard(const ServiceFactorGuard&) = delete;
+  ServiceFactorGuard& operator=(const ServiceFactorGuard&) = delete;
+
+ private:
+  PulleyXY& pulley_;
+  std::shared_ptr<Point> point_;
+  Point value_;
+};
+
+struct Deflection {
+  double q, uf, nf;
+};
+
+// Deflection at which the new-belt force is 450 N, by halving; then the 6.35 mm floor.
+Deflection deflectionSearch(double runIn, double newBelt, double s, double length,
+                            double halvingModulus, double floorModulus, double startNf,
+                            double startUf) {
+  double lo = 0;
+  double hi = s / 64;
+  Deflection d{s / 64, startUf, startNf};
+  for (int step = 0; step < FrictionMath::kDeflectionSearchLimit; ++step) {
+    if (std::isnan(d.nf) || std::abs(d.nf - 450) <= 0.1) break;
+    d.q = (lo + hi) / 2;
+    const double h = std::sqrt(d.q * d.q + s * s * 0.25);
+    const double g = 2 * d.q / h;
+    const double dT = halvingModulus * (2 * h - s) / length;
+    d.nf = (newBelt + dT) * g;
+    d.uf = (runIn + dT) * g;
+    if (d.nf >= 450 || std::isnan(d.nf)) {
+      hi = d.q;
+    } else {
+      lo = d.q;
+    }
+  }
+  if (d.q < 6.35) {
+    d.q = 6.35;
+    const double h = std::sqrt(6.35 * 6.35 + s * s * 0.25);
+    const double g = 12.7 / h;
+    const double dT = floorModulus * (2 * h - s) / length;
+    d.nf = (newBelt + dT) * g;
+    d.uf = (runIn + dT) * g;
+  }
+  return d;
+}
+
+}  // namespace
+
+// --- formulas ------------------------------------------------------------------------------
+
+namespace FrictionMath {
+
+double beltRating(const RatingConstants& k, double n, double d, double length, double baseLength,
+                  double speedRatio, double wrapAngle) {
+  const double f = n / 1000 * d;
+  const double base = f * (k.k1 - k.k2 / d - k.k3 * f * f - k.k4 * log10Of(f));
+  const double lengthTerm = f * k.k4 * log10Of(length / baseLength);
+  const double i = speedRatio > 1 / speedRatio ? speedRatio : 1 / speedRatio;
+  const double q = std::pow(10.0, k.k2 * (1 / i - 1) / (d * k.k4));
+  const double ratioTerm = f * k.k4 * log10Of(2 / (q + 1));
+  const double arc = k.k5 * (1 - std::pow(k.k6, -wrapAngle / 180));
+  return arc * (base + lengthTerm + ratioTerm);
+}
+
+TensionMode vBeltTensionMode(int code) {
+  if (code >= 114 && code <= 125) return TensionMode::banded;
+  if (code >= 148 && code <= 150) return TensionMode::singleQzt;
+  if ((code >= 100 && code <= 113) || (code >= 126 && code <= 132)) return TensionMode::single;
+  return TensionMode::hubOnly;
+}
+
+TensionResult tension(const TensionInput& in) {
+  TensionResult out;
+  const double lengthPrime = in.length + in.diameterDifferential * kPi;
+  const double a0 = in.wrapAngles[0];
+  const double a1 = in.wrapAngles[1];
+  out.referencePulley = (std::isnan(a0) || std::isnan(a1) || a0 > a1) ? 1 : 0;
+  const double theta = in.wrapAngles[static_cast<std::size_t>(out.referencePulley)];
+  const double v = in.beltSpeed;
+  const double z = in.count;
+  const double m = in.mass;
+  const double e = in.modulus;
+
+  const double te = in.designPower * 1000 / v;
+  const double k = std::exp(theta / 180 * std::log(5.0));
+  const double t = k / (k - 1);
+  const double c = z * m * v * v;
+  const double tension = te * (2 * t - 1) / 2 + c;
+  out.effectivePull = te;
+  out.ratioFactor = t;
+  out.centrifugalTension = c;
+
+  const bool qzt = in.mode == TensionMode::singleQzt;
+  double runIn = qzt ? tension * 1.25 : tension;
+  double newBelt = tension * 1.5;
+
+  const double cosTheta = std::cos(theta * kPi / 180);
+  const double wrap = std::sqrt(2 * (1 - cosTheta));
+  const double operatingTi = qzt ? runIn / 1.25 : runIn;
+  out.operatingHubLoad = std::sqrt(
+      2 * ((operatingTi - c) * (operatingTi - c) * (1 - cosTheta) + te * te / 4 * (1 + cosTheta)));
+  out.installationHubLoad = newBelt * wrap;
+  out.runInHubLoad = runIn * wrap;
+
+  if (in.mode == TensionMode::single || qzt) {
+    runIn = runIn / z;
+    newBelt = qzt ? runIn * 1.5 / 1.25 : runIn * 1.5;
+  }
+  out.installationTension = runIn;
+  out.maxInstallationTension = newBelt;
+  if (in.mode == TensionMode::hubOnly) return out;
+
+  std::array<SpanValues, 2> spans{};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const double s = in.spanLengths[i];
+    SpanValues& sv = spans[i];
+    double startModulus = 0;
+    double halving = z * e;
+    double floor = e;
+    switch (in.mode) {
+      case TensionMode::ribbed:
+        sv.un = std::sqrt(runIn / (m * z)) * 500 / s;
+        sv.nn = std::sqrt(newBelt / (m * z)) * 500 / s;
+        startModulus = z * e * s / lengthPrime;
+        floor = z * e;
+        break;
+      case TensionMode::banded:
+        sv.un = std::sqrt(runIn / z / m) * 500 / s;
+        sv.nn = std::sqrt(newBelt / z / m) * 500 / s;
+        startModulus = s * e * z / lengthPrime;
+        break;
+      default:
+        sv.un = std::sqrt(runIn / m) * 500 / s;
+        sv.nn = std::sqrt(newBelt / m) * 500 / s;
+        startModulus = z == 1 ? s * e / lengthPrime : e;
+        break;
+    }
+    sv.q = s / 64;
+    sv.uf = (runIn + startModulus) / 16.00781;
+    sv.nf = (newBelt + startModulus) / 16.00781;
+    if (sv.nf > 650) {
+      const Deflection d =
+          deflectionSearch(runIn, newBelt, s, in.length, halving, floor, sv.nf, sv.uf);
+      sv.q = d.q;
+      sv.uf = d.uf;
+      sv.nf = d.nf;
+    }
+  }
+  out.spans = spans;
+  return out;
+}
+
+double loadCorrectedSpeed(double drivenSpeed, double power, double beltSpeed, double count,
+                          double modulus) {
+  const double corrected = (1 - power * 1000 / beltSpeed / count / (modulus * 32768)) * drivenSpeed;
+  return std::isfinite(corrected) ? corrected : drivenSpeed;
+}
+
+double tenth(double value) {
+  return std::isfinite(value) ? MathUtils::roundDecimal(value) : value;
+}
+
+double rowSpeed(double speed) {
+  return std::isfinite(speed) ? roundHalfAway(MathUtils::roundDecimal(speed)) : speed;
+}
+
+}  // namespace FrictionMath
+
+// --- engine --------------------------------------------------------------------------------
+
+struct FrictionEngine::Run {
+  const BeltDriveType& type;
+  BeltDriveXY& drive;
+  ResultTask& task;
+  const VBeltData& data;
+  const PulleyXY& drivenTemplate;
+  bool strict;
+  std::vector<const RecommendedPulleyDiameter*> rows;
+  double outsideDifferential = 0;
+  double pitchDifferential = 0;
+  double maxSpeed = 0;
+  double overallSpeed = 0;
+  std::vector<SyncEngineMath::ChartVertex> chart;
+  SyncEngineMath::SpeedWindow window;
+};
+
+std::shared_ptr<const VBeltData> FrictionEngine::lineData() const {
+  return catalogueOverride ? catalogueOverride : providerData();
+}
+
+std::shared_ptr<const ShaftData> FrictionEngine::shaftData() const {
+  return shaftCatalogueOverride ? shaftCatalogueOverride
+                                : BeltDataProvider::instance().getShaftDataData();
+}
+
+std::vector<const RecommendedPulleyDiameter*> FrictionEngine::sectionRows(
+    const VBeltData& data, const std::string& section) {
+  std::vector<const RecommendedPulleyDiameter*> rows;
+  for (const RecommendedPulleyDiameter& row : data.recommendedPulleyDiameters) {
+    if (row.section && *row.section == section) rows.push_back(&row);
+  }
+  return rows;
+}
+
+const RecommendedPulleyDiameter& FrictionEngine::rowAt(const VBeltData& data,
+                                                       const BeltDriveType& type, int row) {
+  const auto rows = sectionRows(data, type.shortName);
+  if (row < 0 || row >= static_cast<int>(rows.size())) {
+    throw std::out_of_range("No recommended pulley row " + std::to_string(row) + " for " +
+                            type.shortName);
+  }
+  return *rows[static_cast<std::size_t>(row)];
+}
+
+std::vector<double> FrictionEngine::grooveCounts(const RecommendedPulleyDiameter& row) {
+  std::vector<double> counts;
+  counts.reserve(row.numberOfGrooves.size());
+  for (const std::string& entry : row.numberOfGrooves) counts.push_back(parseLenient(entry));
+  return counts;
+}
+
+int FrictionEngine::getMinStdDiameterIndex(const VBeltData& beltData, const BeltDriveType& type,
+                                           const BeltDriveXY& drive, double minDiameter) const {
+  const auto rows = sectionRows(beltData, type.shortName);
+  const int count = static_cast<int>(rows.size());
+  if (isMultipleSolution(drive)) {
+    for (int i = 0; i < count; ++i) {
+      if (rowDiameter(*rows[static_cast<std::size_t>(i)]) >= minDiameter) return i;
+    }
+    return count;
+  }
+  for (int i = 0; i < count; ++i) {
+    if (std::abs(rowDiameter(*rows[static_cast<std::size_t>(i)]) - minDiameter) < 1) return i;
+  }
+  return 0;
+}
+
+int FrictionEngine::getMaxStdDiameterIndex(const VBeltData& beltData, const BeltDriveType& type,
+                                           const BeltDriveXY& drive, double maxDiameter) const {
+  const auto rows = sectionRows(beltData, type.shortName);
+  const int count = static_cast<int>(rows.size());
+  if (isMultipleSolution(drive)) {
+    if (maxDiameter == 0) return count - 1;
+    for (int i = count - 1; i >= 0; --i) {
+      if (rowDiameter(*rows[static_cast<std::size_t>(i)]) <= maxDiameter) return i;
+    }
+    return -1;
+  }
+  for (int i = count - 1; i >= 0; --i) {
+    if (std::abs(rowDiameter(*rows[static_cast<std::size_t>(i)]) - maxDiameter) < 1) return i;
+  }
+  return 0;
+}
+
+bool FrictionEngine::theoreticalCalculation(BeltDriveXY& drive, Belt& belt, const VBeltData& data,
+                                            const std::string& section) const {
+  const PulleyXY& driver = drive.pulleys.at(0);
+  const PulleyXY& driven = drive.pulleys.at(1);
+  const double n = driver.speed > driven.speed ? driver.speed : driven.speed;
+  const double smaller = driver.diameter < driven.diameter ? driver.diameter : driven.diameter;
+  const double d = smaller + pitchDifferential(data, section);
+  FrictionMath::RatingConstants k;
+  if (const auto* row = firstOf(data.powerRatingConstants, section)) {
+    k = {parseLenient(row->k1), parseLenient(row->k2), parseLenient(row->k3),
+         parseLenient(row->k4), parseLenient(row->k5), parseLenient(row->k6)};
+  }
+  double baseLength = 0;
+  if (data.baseBeltLength) {
+    if (const auto* row = firstOf(*data.baseBeltLength, section)) {
+      baseLength = parseLenient(row->baseBeltLength);
+    }
+  }
+  const double a0 = driver.arc->angle;
+  const double a1 = driven.arc->angle;
+  const double theta = a0 < a1 ? a0 : a1;
+  const double rating =
+      FrictionMath::beltRating(k, n, d, belt.length, baseLength, driven.speedRatio, theta);
+  belt.ratedPower = rating;
+  if (!(rating > 0)) return false;
+  belt.theoreticalWidth = belt.designPower / rating;
+  return true;
+}
+
+void FrictionEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& drive,
+                                      ResultTask& task, const PulleyXY& drivenTemplate,
+                                      bool strict) {
+  const std::shared_ptr<const VBeltData> catalogue = lineData();
+  const VBeltData& data = *catalogue;
+  results.clear();
+  PulleyXY& driver = drive.pulleys.at(0);
+  PulleyXY& driven = drive.pulleys.at(1);
+  ServiceFactorGuard serviceFactorGuard(driven);
+  requiredServiceFactor = driven.serviceFactor->x;
+  clearLeftovers(drive);
+  applyMinDiameter(type, drive);
+
+  int driverFirst = 1, driverLast = 1, drivenFirst = 1, drivenLast = 1;
+  if (driver.isStandard) {
+    driverFirst = getMinStdDiameterIndex(data, type, drive, driver.minDiameter);
+    driverLast = getMaxStdDiameterIndex(data, type, drive, driver.maxDiameter);
+  }
+  if (driven.isStandard) {
+    drivenFirst = getMinStdDiameterIndex(data, type, drive, driven.minDiameter);
+    drivenLast = getMaxStdDiameterIndex(data, type, drive, driven.maxDiameter);
+  }
+  if (drive.solutionType != TSolutionType::stSpecific) driven.speed = drivenTemplate.speed;
+
+  Run run{type, drive, task, data, drivenTemplate, strict, sectionRows(data, type.shortName), 0, 0,
+          0,    0,     {},   {}};
+  if (const auto* row = firstOf(data.outsideDiameterDifferentials, type.shortName)) {
+    run.outsideDifferential = parseLenient(row->outsideDiameterDifferential);
+  }
+  run.pitchDifferential = pitchDifferential(data, type.shortName);
+  if (const auto* row = firstOf(data.maximumBeltSpeed, type.shortName)) {
+    run.maxSpeed = parseLenient(row->maximumBeltSpeed);
+  }
+  if (const auto* row = firstOf(data.overallBeltSpeed, type.shortName)) {
+    run.overallSpeed = parseLenient(row->overallBeltSpeed);
+  }
+  for (const auto& vertex : data.sectionSelectionGraphs) {
+    if (vertex.section && *vertex.section == type.shortName) {
+      run.chart.push_back(
+          {parseLenient(vertex.logDesignPower), parseLenient(vertex.logFasterShaftSpeed)});
+    }
+  }
+  run.window = SyncEngineMath::SpeedWindow::of(driven.speed, driven.minSpeed, driven.maxSpeed);
+
+  for (int r = driverFirst; r <= driverLast; ++r) {
+    for (int n = drivenFirst; n <= drivenLast; ++n) evaluatePair(run, r, n);
+  }
+}
+
+void FrictionEngine::evaluatePair(Run& run, int r, int n) {
+  BeltDriveXY& drive = run.drive;
+  ResultTask& task = run.task;
+  PulleyXY& driver = drive.pulleys.at(0);
+  PulleyXY& driven = drive.pulleys.at(1);
+  Belt& belt = drive.belt;
+  const int rowCount = static_cast<int>(run.rows.size());
+  // A row index outside the section (an existing drive of a section without rows, a custom
+  // pulley in a section without a second row) names no pulley: the pair is not tried.
+  if (r < 0 || r >= rowCount || n < 0 || n >= rowCount) return;
+
+  driven.serviceFactor->x = requiredServiceFactor;
+  if (driver.isStandard) driver.diameter = rowDiameter(*run.rows[static_cast<std::size_t>(r)]);
+  if (driven.isStandard) driven.diameter = rowDiameter(*run.rows[static_cast<std::size_t>(n)]);
+  const double d1 = driver.diameter;
+  const double d2 = driven.diameter;
+
+  task.centerDistance = distance(*driver.origin, *driven.origin);
+  task.outsideDiameterSum = d1 + d2 + 2 * run.outsideDifferential;
+  if (task.centerDistance < 0.55 * task.outsideDiameterSum) {
+    countRejection(otherReasonsCount);
+    return;
+  }
+
+  const double dd = run.pitchDifferential;
+  driven.speedRatio = MathUtils::roundPlaces((d2 + dd) / (d1 + dd), 8);
+  driven.speed = MathUtils::roundPlaces(driver.speed / driven.speedRatio, 8);
+  if (!run.window.contains(driven.speed)) return;
+
+  belt.speed = driver.speed * (d1 + dd) / 19098.6;
+  if (run.strict && belt.speed > run.maxSpeed) {
+    countRejection(maxBeltSpeedCount);
+    return;
+  }
+  if (belt.speed > run.overallSpeed) {
+    countRejection(otherReasonsCount);
+    return;
+  }
+
+  belt.designPower = driven.serviceFactor->x * driven.power;
+  task.power = driven.power;
+  if (belt.designPower < driver.power) {
+    belt.designPower = driver.power;
+    driven.serviceFactor = std::make_shared<Point>(Point{1, 1});
+    task.power = driver.power;
+  }
+
+  if (run.strict) {
+    const double faster = driver.speed > driven.speed ? driver.speed : driven.speed;
+    if (!SyncEngineMath::insideSelectionChart(run.chart, log10Of(belt.designPower),
+                                              log10Of(faster))) {
+      countRejection(optimalBeltTypeCount);
+      return;
+    }
+  }
+
+  belt.validate(drive, run.type, run.data);
+  const std::vector<double> driverGrooves = grooveCounts(*run.rows[static_cast<std::size_t>(r)]);
+  const std::vector<double> drivenGrooves = grooveCounts(*run.rows[static_cast<std::size_t>(n)]);
+
+  if (isMultipleSolution(drive)) {
+    if (!chooseStockLength(run, driverGrooves, drivenGrooves)) return;
+  } else {
+    const CentreDistanceAllowance allowance =
+        allowanceFor(run.type, run.data, task.bestLength, belt.length);
+    task.centreDistanceAllowance = allowance;
+    belt.takeUpAllowance = parseLenient(allowance.minTakeUp);
+    belt.slackOffAllowance = parseLenient(allowance.minSlackOff);
+    if ((belt.upperLimit - belt.takeUpAllowance) + (belt.lowerLimit - belt.slackOffAllowance) < 0) {
+      return;
+    }
+  }
+
+  if (!travelEndsClear(run)) return;
+
+  if (!theoreticalCalculation(drive, belt, run.data, run.type.shortName)) {
+    countRejection(otherReasonsCount);
+    return;
+  }
+  runPasses(run, r, n, driverGrooves, drivenGrooves);
+}
+
+bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driverGrooves,
+                                       const std::vector<double>& drivenGrooves) {
+  BeltDriveXY& drive = run.drive;
+  ResultTask& task = run.task;
+  Belt& belt = drive.belt;
+  const PulleyXY& driver = drive.pulleys.at(0);
+  const PulleyXY& driven = drive.pulleys.at(1);
+  const Point desired = *run.drivenTemplate.origin;
+
+  belt.isStandardLength = true;
+  task.bestBeltCount = 9999;
+  task.bestDeviation = belt.length;
+  task.bestLength = 0;
+  for (const StandardStockSize& stock : run.data.standardStockSizes) {
+    if (!stock.section || *stock.section != run.type.shortName) continue;
+    const double length = stockLength(stock);
+    const CentreDistanceAllowance allowance = allowanceFor(run.type, run.data, length, belt.length);
+    task.centreDistanceAllowance = allowance;
+    const double takeUpRoom = belt.upperLimit - parseLenient(allowance.minTakeUp);
+    const double installationRoom = belt.lowerLimit - parseLenient(allowance.minSlackOff);
+    if (takeUpRoom + installationRoom < 0) continue;
+    if (!belt.moveAdjustable(drive, run.type, run.data, desired, takeUpRoom, installationRoom,
+                             length)) {
+      continue;
+    }
+    if (!theoreticalCalculation(drive, belt, run.data, run.type.shortName)) continue;
+    const double t = belt.theoreticalWidth;
+    if (driver.isStandard && driven.isStandard) {
+      const FilterResult f = BeltDriveUtils::filterBeltDimensions(driverGrooves, drivenGrooves, t);
+      for (int k = 0; k < f.rhn; ++k) {
+        for (int l = 0; l < f.nhn; ++l) {
+          firstPass(driverGrooves, drivenGrooves, f.rh - k, f.nh - l, task, drive, desired,
+                    run.strict);
+        }
+      }
+    } else if (driver.isStandard) {
+      const FilterResult1 f = BeltDriveUtils::filterNearestDimensionIndices(driverGrooves, t);
+      for (int k = 0; k < f.highCount; ++k) {
+        firstPass(driverGrooves, drivenGrooves, f.highIndex - k, -1, task, drive, desired,
+                  run.strict);
+      }
+    } else if (driven.isStandard) {
+      const FilterResult1 f = BeltDriveUtils::filterNearestDimensionIndices(drivenGrooves, t);
+      for (int k = 0; k < f.highCount; ++k) {
+        firstPass(driverGrooves, drivenGrooves, -1, f.highIndex - k, task, drive, desired,
+                  run.strict);
+      }
+    } else {
+      // The up-rounded count is offered at the position of the list that holds it; a count the
+      // list does not hold is not offered.
+      const std::optional<int> count = ceilCount(t);
+      if (!count) continue;
+      for (std::size_t i = 0; i < driverGrooves.size(); ++i) {
+        if (driverGrooves[i] == *count) {
+          firstPass(driverGrooves, drivenGrooves, static_cast<int>(i), 0, task, drive, desired,
+                    run.strict);
+          break;
+        }
+      }
+    }
+  }
+  if (!(task.bestLength > 0)) return false;
+
+  const CentreDistanceAllowance allowance =
+      allowanceFor(run.type, run.data, task.bestLength, belt.length);
+  task.centreDistanceAllowance = allowance;
+  belt.takeUpAllowance = parseLenient(allowance.minTakeUp);
+  belt.slackOffAllowance = parseLenient(allowance.minSlackOff);
+  belt.moveAdjustable(drive, run.type, run.data, desired, belt.upperLimit - belt.takeUpAllowance,
+                      belt.lowerLimit - belt.slackOffAllowance, task.bestLength);
+  task.centerDistance = distance(*driver.origin, *driven.origin);
+  return true;
+}
+
+bool FrictionEngine::travelEndsClear(Run& run) {
+  BeltDriveXY& drive = run.drive;
+  Belt& belt = drive.belt;
+  PulleyXY& adjustable = drive.pulleys.at(static_cast<std::size_t>(belt.adjustableIndex));
+  const Point base = *adjustable.origin;
+  const double angle = belt.adjustAngle * FrictionMath::kPi / 180;
+  const double cx = std::cos(angle);
+  const double cy = std::sin(angle);
+  auto place = [&](const Point& p) {
+    adjustable.origin = std::make_shared<Point>(p);
+    belt.validate(drive, run.type, run.data);
+  };
+  auto clearAt = [&](double offset) {
+    place(Point{base.x + offset * cx, base.y + offset * cy});
+    run.task.centerDistance = distance(*drive.pulleys.at(0).origin, *drive.pulleys.at(1).origin);
+    if (run.task.centerDistance < 0.55 * run.task.outsideDiameterSum) {
+      place(base);
+      countRejection(otherReasonsCount);
+      return false;
+    }
+    return true;
+  };
+  if (!clearAt(-belt.slackOffAllowance)) return false;
+  if (!clearAt(belt.takeUpAllowance)) return false;
+  place(base);
+  return true;
+}
+
+void FrictionEngine::runPasses(Run& run, int r, int n, const std::vector<double>& driverGrooves,
+                               const std::vector<double>& drivenGrooves) {
+  BeltDriveXY& drive = run.drive;
+  ResultTask& task = run.task;
+  const Belt& belt = drive.belt;
+  const PulleyXY& driver = drive.pulleys.at(0);
+  const PulleyXY& driven = drive.pulleys.at(1);
+  const double t = belt.theoreticalWidth;
+
+  auto givenCounts = [&] {
+    const std::optional<int> y = ceilCount(t);
+    if (!y) {
+      countRejection(otherReasonsCount);
+      return;
+    }
+    microOptimization02(*y - 1 >= 1 ? *y - 1 : -1, *y, task, drive, run.data, r, n, run.type,
+                        run.strict);
+  };
+  auto pass = [&](int driverLow, int driverHigh, int drivenLow, int drivenHigh) {
+    microOptimization(driverGrooves, drivenGrooves, driverLow, driverHigh, drivenLow, drivenHigh,
+                      task, drive, run.data, r, n, run.type, run.strict);
+  };
+
+  switch (belt.beltType) {
+    case TBeltType::btOptimal:
+      givenCounts();
+      return;
+    case TBeltType::btManual: {
+      if (!std::isfinite(belt.beltCount) || std::abs(belt.beltCount) > INT_MAX / 2.0) {
+        countRejection(otherReasonsCount);
+        return;
+      }
+      const int c = static_cast<int>(truncToInt(belt.beltCount));
+      if (belt.beltCount >= t) {
+        microOptimization02(-1, c, task, drive, run.data, r, n, run.type, run.strict);
+      } else {
+        microOptimization02(c, -1, task, drive, run.data, r, n, run.type, run.strict);
+      }
+      return;
+    }
+    case TBeltType::btStandard:
+      break;
+  }
+
+  if (driver.isStandard && driven.isStandard) {
+    const FilterResult f = BeltDriveUtils::filterBeltDimensions(driverGrooves, drivenGrooves, t);
+    for (int j = 0; j < f.rln; ++j) {
+      for (int k = 0; k < f.nln; ++k) pass(f.rl - j, -1, f.nl - k, -1);
+    }
+    for (int j = 0; j < f.rhn; ++j) {
+      for (int k = 0; k < f.nhn; ++k) pass(-1, f.rh - j, -1, f.nh - k);
+    }
+  } else if (driver.isStandard) {
+    const FilterResult1 f = BeltDriveUtils::filterNearestDimensionIndices(driverGrooves, t);
+    for (int j = 0; j < f.lowCount; ++j) pass(f.lowIndex - j, -1, -1, -1);
+    for (int j = 0; j < f.highCount; ++j) pass(-1, f.highIndex - j, -1, -1);
+  } else if (driven.isStandard) {
+    const FilterResult1 f = BeltDriveUtils::filterNearestDimensionIndices(drivenGrooves, t);
+    for (int j = 0; j < f.lowCount; ++j) pass(-1, -1, f.lowIndex - j, -1);
+    for (int j = 0; j < f.highCount; ++j) pass(-1, -1, -1, f.highIndex - j);
+  } else {
+    givenCounts();
+  }
+}
+
+void FrictionEngine::writeTension(const FrictionMath::TensionResult& out, BeltDriveXY& drive) {
+  PulleyXY& reference = drive.pulleys.at(static_cast<std::size_t>(out.referencePulley));
+  reference.arc->e = out.effectivePull;
+  reference.span->t = out.ratioFactor;
+  reference.span->c = out.centrifugalTension;
+  drive.belt.installationTension = out.installationTension;
+  drive.belt.maxInstallationTension = out.maxInstallationTension;
+  for (std::size_t i = 0; i < 2; ++i) {
+    PulleyXY& pulley = drive.pulleys.at(i);
+    pulley.operatingHubLoad =
+        Point{out.operatingHubLoad / 1.4142135623730951, out.operatingHubLoad / 1.4142135623730951};
+    pulley.installationHubLoad = Point{out.installationHubLoad / 1.4142135623730951,
+                                       out.installationHubLoad / 1.4142135623730951};
+    pulley.runInHubLoad =
+        Point{out.runInHubLoad / 1.4142135623730951, out.runInHubLoad / 1.4142135623730951};
+    if (out.spans) {
+      SpanXY& span = *pulley.span;
+      const FrictionMath::SpanValues& values = (*out.spans)[i];
+      span.un = values.un;
+      span.nn = values.nn;
+      span.q = values.q;
+      span.uf = values.uf;
+      span.nf = values.nf;
+    }
+  }
+}
+
+double FrictionEngine::margin(double count, const BeltDriveXY& drive, const ResultTask& task) {
+  return count * drive.belt.ratedPower / (task.power * drive.pulleys.at(1).serviceFactor->x) - 1;
+}
+
+bool FrictionEngine::bandAccepts(double m, bool nanFails) const {
+  const bool fails = std::isnan(m) ? nanFails : (m < -0.05 || m > bandHigh());
+  if (fails) countRejection(serviceFactorCount);
+  return !fails;
+}
+
+bool FrictionEngine::takeCount(BeltDriveXY& drive, const std::vector<double>& driverGrooves,
+                               const std::vector<double>& drivenGrooves, int driverPosition,
+                               int drivenPosition) const {
+  Belt& belt = drive.belt;
+  if (drive.pulleys.at(1).isStandard) {
+    if (!inList(drivenGrooves, drivenPosition)) return false;
+    belt.beltCount = drivenGrooves[static_cast<std::size_t>(drivenPosition)];
+  } else if (drive.pulleys.at(0).isStandard || belt.beltType == TBeltType::btStandard) {
+    if (!inList(driverGrooves, driverPosition)) return false;
+    belt.beltCount = driverGrooves[static_cast<std::size_t>(driverPosition)];
+  }
+  return true;
+}
+
+FrictionEngine::PulleyOutcome FrictionEngine::acceptPulley(
+    BeltDriveXY& drive, int index, const VBeltData& data, int column, int row,
+    const BeltDriveType& type, const std::function<void()>& onOutOfRange, const bool& stop) {
+  PulleyXY& pulley = drive.pulleys.at(static_cast<std::size_t>(index));
+  if (!pulley.isStandard) {
+    defaultPulley(pulley, drive, data, type);
+    return PulleyOutcome::accepted;
+  }
+  processPulley(pulley, data, drive, column, row, type);
+  validateShaftSize(drive, index, onOutOfRange);
+  if (stop) return PulleyOutcome::stopped;
+  if (pulley.maxWidth > 0 && pulley.maxWidth < pulley.dWidth) return PulleyOutcome::failed;
+  if (!bushingCarries(pulley, drive)) {
+    countRejection(index == 0 ? driveRBushingCount : driveNBushingCount);
+    return PulleyOutcome::failed;
+  }
+  return PulleyOutcome::accepted;
+}
+
+void FrictionEngine::microOptimization(const std::vector<double>& driverGrooves,
+                                       const std::vector<double>& drivenGrooves, int driverLow,
+                                       int driverHigh, int drivenLow, int drivenHigh,
+                                       ResultTask& task, BeltDriveXY& drive, const VBeltData& data,
+                                       int driverRow, int drivenRow, const BeltDriveType& type,
+                                       bool strict) {
+  bool stop = false;
+  auto underBelting = [&] {
+    microOptimizationUnderBelting(driverGrooves, drivenGrooves, driverLow, drivenLow, task, drive,
+                                  data, driverRow, drivenRow, type, strict);
+  };
+  auto onOutOfRange = [&] {
+    underBelting();
+    stop = true;
+  };
+
+  if (!takeCount(drive, driverGrooves, drivenGrooves, driverHigh, drivenHigh) ||
+      (strict && !bandAccepts(margin(drive.belt.beltCount, drive, task), true))) {
+    underBelting();
+    return;
+  }
+  const std::array<std::pair<int, int>, 2> sides{
+      {{driverHigh, driverRow}, {drivenHigh, drivenRow}}};
+  for (int i = 0; i < 2; ++i) {
+    const auto [column, row] = sides[static_cast<std::size_t>(i)];
+    const PulleyOutcome outcome =
+        acceptPulley(drive, i, data, column, row, type, onOutOfRange, stop);
+    if (outcome == PulleyOutcome::stopped) return;
+    if (outcome == PulleyOutcome::failed) {
+      underBelting();
+      return;
+    }
+  }
+  saveResult(task, drive, type);
+  underBelting();
+}
+
+void FrictionEngine::microOptimizationUnderBelting(const std::vector<double>& driverGrooves,
+                                                   const std::vector<double>& drivenGrooves,
+                                                   int driverLow, int drivenLow, ResultTask& task,
+                                                   BeltDriveXY& drive, const VBeltData& data,
+                                                   int driverRow, int drivenRow,
+                                                   const BeltDriveType& type, bool strict) {
+  bool stop = false;
+  auto onOutOfRange = [&] { stop = true; };
+  if (!takeCount(drive, driverGrooves, drivenGrooves, driverLow, drivenLow)) return;
+  if (strict && !bandAccepts(margin(drive.belt.beltCount, drive, task), false)) return;
+  const std::array<std::pair<int, int>, 2> sides{{{driverLow, driverRow}, {drivenLow, drivenRow}}};
+  for (int i = 0; i < 2; ++i) {
+    const auto [column, row] = sides[static_cast<std::size_t>(i)];
+    if (acceptPulley(drive, i, data, column, row, type, onOutOfRange, stop) !=
+        PulleyOutcome::accepted) {
+      return;
+    }
+  }
+  saveResult(task, drive, type);
+}
+
+void FrictionEngine::validateShaftSize(BeltDriveXY& drive, int pulleyIndex,
+                                       const std::function<void()>& onOutOfRange) {
+  const PulleyXY& pulley = drive.pulleys.at(static_cast<std::size_t>(pulleyIndex));
+  double size = 0;
+  try {
+    size = MathUtils::convertFractionToDouble(pulley.shaftSize);
+  } catch (const NumberFormatError&) {
+    return;  // no readable shaft size: nothing to check
+  }
+  if (pulley.shaftType == TShaftType::stSAE) size *= 25.4;
+  if (!(size > -1)) return;
+  double bore = 0;
+  const std::shared_ptr<const ShaftData> catalogue = shaftData();
+  if (pulley.shaftType == TShaftType::stSAE) {
+    for (const auto& row : catalogue->shaftDiametersSAE) {
+      if (row.extraColumnName1 && *row.extraColumnName1 == pulley.shaftSize) {
+        bore = parseLenient(row.extraColumnName2);
+        break;
+      }
+    }
+  } else {
+    for (const auto& row : catalogue->shaftDiametersMetric) {
+      if (row.extraColumnName1 && *row.extraColumnName1 == pulley.shaftSize) {
+        bore = parseLenient(row.extraColumnName1);
+        break;
+      }
+    }
+  }
+  if (bore < pulley.minHole || bore > pulley.maxHole) onOutOfRange();
+}
+
+double FrictionEngine::getOverallLength(const ResultTask& task, const std::string& section) {
+  const std::shared_ptr<const VBeltData> catalogue = lineData();
+  double differential = 0;
+  if (const auto* row = firstOf(catalogue->outsideDiameterDifferentials, section)) {
+    differential = parseLenient(row->outsideDiameterDifferential);
+  }
+  return SyncEngineMath::overallLength(task.driver->origin->x, task.driver->diameter,
+                                       task.driven->origin->x, task.driven->diameter, differential);
+}
+
+void FrictionEngine::saveResult(ResultTask& task, BeltDriveXY& drive, const BeltDriveType& type) {
+  const std::shared_ptr<const VBeltData> catalogue = lineData();
+  const VBeltData& data = *catalogue;
+  PulleyXY& driver = drive.pulleys.at(0);
+  PulleyXY& driven = drive.pulleys.at(1);
+  Belt& belt = drive.belt;
+  task.driver = &driver;
+  task.driven = &driven;
+
+  const double v = belt.speed;
+  const double n = driven.speed;
+  const double z = belt.beltCount;
+  const double overall = getOverallLength(task, type.shortName);
+
+  double groovePitch = 0;
+  double edge = 0;
+  if (const auto* row = firstOf(data.standardPulleyDimensions, type.shortName)) {
+    groovePitch = parseLenient(row->centreToCentreOfGrooves);
+    edge = parseLenient(row->edgeOfPulleyToFirstGrooveCentre);
+  }
+  double sectionWidth = 0;
+  if (const auto* row = firstOf(data.basicSectionData, type.shortName)) {
+    sectionWidth = parseLenient(row->sectionWidth);
+  }
+  double sectionMaxSpeed = 0;
+  if (const auto* row = firstOf(data.maximumBeltSpeed, type.shortName)) {
+    sectionMaxSpeed = parseLenient(row->maximumBeltSpeed);
+  }
+
+  driver.thickness = (z - 1) * groovePitch + 2 * edge;
+  driven.thickness = driver.thickness;
+  belt.width = sectionWidth;
+  drive.driveCost = driver.pCosts + driven.pCosts + belt.cost;
+
+  tensioning(type, drive, data);
+  energyConsumptionCalculation(type, drive);
+
+  const double actual = z * belt.ratedPower / task.power;
+  driven.serviceFactor->x = actual;
+
+  const bool stockItem = belt.beltType == TBeltType::btOptimal || !belt.isStandardLength ||
+                         belt.cost == 0 || !driver.isStandard || !driven.isStandard;
+  auto eitherFit = [&](const char* fit) { return driven.fit == fit || driver.fit == fit; };
+  std::string warnings;
+  auto line = [&](const char* text) {
+    warnings += text;
+    warnings += '\n';
+  };
+  const char* highSpeed =
+      "Special material/balancing is required due to high belt speed! Please contact your "
+      "sprocket/pulley supplier or Velmora technical representative";
+  if (driven.speedRatio < 1) line("Speed-up drive!");
+  if (eitherFit("MPB") || eitherFit("SLB")) {
+    line("# MPB or SLB sprockets have to be bored for shaft or bushing!");
+  }
+  line("Check shaft lengths!");
+  if (requiredServiceFactor - actual >= 0.01) line("Under belting solution!");
+  if (stockItem) {
+    line(
+        "The belt and sprocket may not be a stock item. Contact your sales representative for "
+        "availability and lead time!");
+  }
+  if (!driver.isStandard || !driven.isStandard) line("Taper-lock bush fit not available!");
+  if (!belt.isStandardLength) line("Special belt length. Check if available!");
+  if (!drive.isElectricMotorStandard || drive.solutionType == TSolutionType::stSpecific) {
+    line("Ensure Driver and Driven bearings can handle hub load!");
+  }
+  line("Drive must be properly aligned to give intended service life!");
+  if (eitherFit("FSB")) {
+    line(
+        "Shaft used in conjunction with finished bores should use ANSI h6 tolerance to achieve "
+        "the recommended ANSI class LC2 fit!");
+  }
+  if (v > 33) line(highSpeed);
+  if (v > sectionMaxSpeed) line(highSpeed);
+
+  const RowParts parts = rowParts(task, drive, type, data, v, n);
+  const bool priced = driver.pCosts != 0 && driven.pCosts != 0 && belt.cost != 0;
+  const SpanXY& span = *driver.span;
+
+  SolutionData row{
+      .beltTypeName = parts.beltTypeName,
+      .beltPartNumber = parts.beltPartNumber,
+      .driveRDiameter = FrictionMath::tenth(driver.diameter),
+      .driveNDiameter = FrictionMath::tenth(driven.diameter),
+      .driveNSpeed = FrictionMath::rowSpeed(parts.drivenSpeed),
+      .beltSpeed = FrictionMath::tenth(v / 0.00508),
+      .overallLength = FrictionMath::tenth(overall),
+      .annualEnergy = FrictionMath::tenth(drive.annualEnergy),
+      .noiseLevel = -1,
+      .actualServiceFactor = FrictionMath::tenth(actual),
+      .overallWidth = FrictionMath::tenth(BeltDriveUtils::getOverallWidth(drive.pulleys)),
+      .bushing = driver.fit + "/" + driven.fit,
+      .driveCost = priced ? drive.driveCost : -1,
+      .centerDistance = FrictionMath::tenth(distance(*driver.origin, *driven.origin)),
+      .isReducedLife = false,
+      .beltDriveType = type,
+      .power = {task.power, belt.ratedPower},
+      .requiredServiceFactor = driver.serviceFactor->x,
+      .energyCost = drive.energyCost,
+      .operatingHubLoad = {driver.operatingHubLoad.x, driver.operatingHubLoad.y},
+      .installationHubLoad = {driver.installationHubLoad.x, driver.installationHubLoad.y},
+      .installationTension = {belt.maxInstallationTension, belt.installationTension},
+      .tensionForce = {span.nf, span.uf},
+      .tensionDeflection = span.q,
+      .spanLength = span.length,
+      .driveRSpeed = driver.speed,
+      .tensionFrequency = {span.nn, span.un},
+      .flangeDiameters = {driver.flangeDiameter, driven.flangeDiameter},
+      .pulleyWidths = {driver.dWidth, driven.dWidth},
+      .beltCountAndWidth = {z, belt.width},
+      .pulleyWeights = {driver.weight, driven.weight},
+      .shaftSizes = {driver.shaftSize, driven.shaftSize},
+      .centerDistanceAllowances = {belt.takeUpAllowance, belt.slackOffAllowance},
+      .pitchDiameters = std::nullopt,
+      .pulleyPartNames = parts.pulleyPartNames,
+      .isFriction = BeltDriveUtils::isFriction(type),
+      .flangedPulleys = {false, false},
+      .warnings = warnings,
+      .sapNumbers = {driver.sap, driven.sap, parts.beltSap},
+  };
+  results.push_back(std::move(row));
+}
+
+}  // namespace quorvane

@@ -1,0 +1,227 @@
+#include "calculation/ostrel.h"
+
+#include <cmath>
+#include <limits>
+
+#include "calculation/data/ostrel_data.h"
+#include "calculation/motor_standards.h"
+#include "calculation/rejection_counters.h"
+#include "models/v_belt_data.h"
+#include "provider/belt_data_provider.h"
+#include "util/number_text.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+template <class Row>
+const Row* firstOf(const std::vector<Row>& table, const std::string& section) {
+  for (const Row& row : table) {
+    if (row.section && *row.section == section) return &row;
+  }
+  return nullptr;
+}
+
+const std::string* entryAt(const std::vector<std::string>& list, int column) {
+  if (column < 0 || column >= static_cast<int>(list.size())) return nullptr;
+  return &list[static_cast<std::size_t>(column)];
+}
+
+double numberAt(const std::vector<std::string>& list, int column) {
+  const std::string* entry = entryAt(list, column);
+  return entry ? parseLenient(*entry) : 0;
+}
+
+int wholeCount(double count) {
+  if (!std::isfinite(count) || std::abs(count) > 1e9) return 0;
+  return static_cast<int>(truncToInt(count));
+}
+
+}  // namespace
+
+Ostrel& Ostrel::_instance() {
+  static Ostrel instance;
+  return instance;
+}
+
+std::shared_ptr<const VBeltData> Ostrel::providerData() const {
+  return BeltDataProvider::instance().getOstrelData();
+}
+
+double Ostrel::rowDiameter(const RecommendedPulleyDiameter& row) const {
+  // A row without an effective diameter reads like a missing cell.
+  return row.effectiveDiameter.empty() ? 0 : parseLenient(row.effectiveDiameter.front());
+}
+
+double Ostrel::pitchDifferential(const VBeltData& data, const std::string& section) const {
+  if (!data.datumDiameterDifferentials) return 0;
+  const auto* row = firstOf(*data.datumDiameterDifferentials, section);
+  return row ? parseLenient(row->effectiveDiameterDifferential) : 0;
+}
+
+double Ostrel::stockLength(const StandardStockSize& row) const {
+  return parseLenient(row.effectiveLength);
+}
+
+CentreDistanceAllowance Ostrel::allowanceFor(const BeltDriveType& type, const VBeltData& data,
+                                             double length, double currentLength) const {
+  return OstrelData::getCDALim(type, data, length, currentLength);
+}
+
+void Ostrel::setMinDiameter(BeltDriveXY& drive) {
+  if ((drive.solutionType != TSolutionType::stMultipleGen &&
+       drive.solutionType != TSolutionType::stMultiplePos) ||
+      !drive.isElectricMotorStandard) {
+    return;
+  }
+  PulleyXY& driver = drive.pulleys.at(0);
+  driver.minDiameter = BeltDriveUtils::getEUMotorStandard(driver.speed, driver.power);
+}
+
+void Ostrel::applyMinDiameter(const BeltDriveType& /*type*/, BeltDriveXY& drive) {
+  setMinDiameter(drive);
+}
+
+void Ostrel::clearLeftovers(BeltDriveXY& drive) {
+  // The line reads no prices and no names: what an earlier engine of the same calculation
+  // wrote into the shared pulleys and belt must not appear on ribbed rows.
+  for (std::size_t i = 0; i < 2; ++i) {
+    PulleyXY& pulley = drive.pulleys.at(i);
+    pulley.pCosts = 0;
+    pulley.pName.clear();
+    pulley.sap.clear();
+  }
+  drive.belt.cost = 0;
+  drive.belt.catalogueName.clear();
+}
+
+void Ostrel::firstPass(const std::vector<double>& driverGrooves,
+                       const std::vector<double>& drivenGrooves, int driverPosition,
+                       int drivenPosition, ResultTask& task, BeltDriveXY& drive,
+                       const Point& desiredOrigin, bool strict) {
+  OstrelData::initialMicroOptimization(driverGrooves, drivenGrooves, driverPosition, drivenPosition,
+                                       task, drive, desiredOrigin, strict);
+}
+
+void Ostrel::_processDrive(PulleyXY& pulley, const VBeltData& data, int column, int row,
+                           const BeltDriveType& type) {
+  const RecommendedPulleyDiameter& r = rowAt(data, type, row);
+  const std::string* fit = entryAt(r.nominalTaperLockBushFit, column);
+  pulley.fit = fit ? *fit : std::string();
+  pulley.flangeDiameter = numberAt(r.flangeDia, column);
+  pulley.weight = numberAt(r.weightB, column);
+  if (pulley.shaftType == TShaftType::stMetric) {
+    pulley.minHole = numberAt(r.minHoleMetric, column);
+    pulley.maxHole = numberAt(r.maxHoleMetric, column);
+  } else {
+    pulley.minHole = numberAt(r.minHoleSAE, column);
+    pulley.maxHole = numberAt(r.maxHoleSAE, column);
+  }
+  const std::string* sap = entryAt(r.sap, column);
+  pulley.sap = sap ? *sap : std::string();
+  pulley.dWidth = numberAt(r.dWidth, column);
+}
+
+void Ostrel::_setDefaultDriveValues(PulleyXY& pulley) {
+  pulley.fit = "N/A";
+  pulley.flangeDiameter = kNaN;
+  pulley.weight = kNaN;
+  pulley.minHole = kNaN;
+  pulley.maxHole = kNaN;
+  pulley.dWidth = kNaN;
+}
+
+void Ostrel::processPulley(PulleyXY& pulley, const VBeltData& data, BeltDriveXY& /*drive*/,
+                           int column, int row, const BeltDriveType& type) {
+  _processDrive(pulley, data, column, row, type);
+}
+
+void Ostrel::defaultPulley(PulleyXY& pulley, BeltDriveXY& /*drive*/, const VBeltData& /*data*/,
+                           const BeltDriveType& /*type*/) {
+  _setDefaultDriveValues(pulley);
+}
+
+bool Ostrel::bushingCarries(const PulleyXY& /*pulley*/, const BeltDriveXY& /*drive*/) const {
+  return true;
+}
+
+void Ostrel::microOptimization02(int lowCount, int highCount, ResultTask& task, BeltDriveXY& drive,
+                                 const VBeltData& data, int driverRow, int drivenRow,
+                                 const BeltDriveType& type, bool strict) {
+  if (highCount >= 0) {
+    givenCount(highCount, false, task, drive, data, driverRow, drivenRow, type, strict);
+  }
+  microOptimization02UnderBelting(lowCount, task, drive, data, driverRow, drivenRow, type, strict);
+}
+
+void Ostrel::microOptimization02UnderBelting(int lowCount, ResultTask& task, BeltDriveXY& drive,
+                                             const VBeltData& data, int driverRow, int drivenRow,
+                                             const BeltDriveType& type, bool strict) {
+  if (lowCount < 0) return;
+  givenCount(lowCount, true, task, drive, data, driverRow, drivenRow, type, strict);
+}
+
+void Ostrel::givenCount(int count, bool underBelting, ResultTask& task, BeltDriveXY& drive,
+                        const VBeltData& data, int driverRow, int drivenRow,
+                        const BeltDriveType& type, bool strict) {
+  PulleyXY& driver = drive.pulleys.at(0);
+  PulleyXY& driven = drive.pulleys.at(1);
+  drive.belt.beltCount = count;
+  const int driverPosition = OstrelData::getPulleyIndex(type, driverRow, data, count);
+  const int drivenPosition = OstrelData::getPulleyIndex(type, drivenRow, data, count);
+  if (strict) {
+    const double m = drive.belt.ratedPower / (task.power * driven.serviceFactor->x) * count - 1;
+    if (!bandAccepts(m, !underBelting)) return;
+  }
+  if (!driver.isStandard || driverPosition == -1) {
+    _setDefaultDriveValues(driver);
+  } else {
+    _processDrive(driver, data, driverPosition, driverRow, type);
+  }
+  if (!driven.isStandard || drivenPosition == -1) {
+    _setDefaultDriveValues(driven);
+  } else {
+    _processDrive(driven, data, drivenPosition, drivenRow, type);
+  }
+  saveResult(task, drive, type);
+}
+
+void Ostrel::tensioning(const BeltDriveType& type, BeltDriveXY& drive, const VBeltData& data) {
+  FrictionMath::TensionInput in;
+  in.diameterDifferential = OstrelData::getDDDiff(type, data);
+  in.mode = FrictionMath::TensionMode::ribbed;
+  Belt& belt = drive.belt;
+  in.designPower = belt.designPower;
+  in.beltSpeed = belt.speed;
+  in.length = belt.length;
+  in.count = belt.beltCount;
+  if (const auto* row = firstOf(data.basicSectionData, type.shortName)) {
+    in.mass = parseLenient(row->massPerRibLength);
+    in.modulus = parseLenient(row->beltModulusFactorPerRib);
+  }
+  for (std::size_t i = 0; i < 2; ++i) {
+    in.wrapAngles[i] = drive.pulleys.at(i).arc->angle;
+    in.spanLengths[i] = drive.pulleys.at(i).span->length;
+  }
+  const FrictionMath::TensionResult out = FrictionMath::tension(in);
+  writeTension(out, drive);
+}
+
+FrictionEngine::RowParts Ostrel::rowParts(const ResultTask& /*task*/, const BeltDriveXY& drive,
+                                          const BeltDriveType& type, const VBeltData& data,
+                                          double /*beltSpeed*/, double drivenSpeed) const {
+  const Belt& belt = drive.belt;
+  RowParts parts;
+  parts.beltTypeName = "ardix V Pelqor";
+  // Length in tenths of an inch, profile letter, rib count: "750 J 6".
+  parts.beltPartNumber = formatFixed(std::round(belt.length / 25.4 * 10), 0) + " " +
+                         OstrelData::getShortName(type, belt.width) + " " +
+                         formatFixed(roundHalfAway(belt.beltCount), 0);
+  parts.drivenSpeed = drivenSpeed;
+  parts.beltSap = OstrelData::getBeltSAPNumber(type, wholeCount(belt.beltCount), data, belt.length);
+  return parts;
+}
+
+}  // namespace quorvane

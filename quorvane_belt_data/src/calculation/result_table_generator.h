@@ -1,0 +1,29 @@
+#pragma once
+
+#include <vector>
+
+#include "calculation/input_config.h"
+#include "models/belt_drive_xy.h"
+
+namespace quorvane {
+
+struct SolutionData;
+
+// Runs every selected belt type through the engine of its product line and collects the rows.
+// One generator per calculation; the nine rejection counters are reset at the start of each
+// collection. Throws std::logic_error when no selection has been made.
+class ResultTableGenerator {
+ public:
+  ResultTableGenerator(InputConfig inputConfig, BeltDriveXY beltDrive);
+
+  InputConfig inputConfig;
+  BeltDriveXY beltDrive;  // the drive the engines work on
+
+  // New design: strict runs on the generator's drive. Prints the row count to stderr.
+  std::vector<SolutionData> getCalculationResult();
+  // Existing drive: the drive is first replaced by a copy with the same pulleys, no section
+  // and travels of 65 mm, which each type then replaces by its line's allowances.
+  std::vector<SolutionData> calculateExistingSolutionResults(bool strict);
+};
+
+}  // namespace quorvane

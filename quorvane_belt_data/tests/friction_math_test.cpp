@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "calculation/friction_engine.h"
+
+namespace quorvane {
+namespace {
+
+using FrictionMath::TensionInput;
+using FrictionMath::TensionMode;
+using FrictionMath::TensionResult;
+
+const FrictionMath::RatingConstants kA{0.01659, 0.4355, 6.064e-09, 0.0008296, 1.25, 5};
+
+TEST(FrictionRating, SpeedRatioLengthAndArcTerms) {
+  const double base = FrictionMath::beltRating(kA, 1450, 125, 1700, 1700, 1, 180);
+  // Ratio 1 and the base length leave only the base rating, scaled by the arc factor at 180 deg.
+  const double f = 1450.0 / 1000 * 125;
+  const double plain = f * (kA.k1 - kA.k2 / 125 - kA.k3 * f * f - kA.k4 * std::log10(f));
+  EXPECT_NEAR(base, 1.25 * (1 - 1.0 / 5) * plain, 1e-12);
+  EXPECT_NEAR(base, 2.0, 0.05);  // realistic A belt on a 125 mm pulley at 1450 rpm
+
+  // A speed-up drive is rated as its reciprocal, and a larger ratio adds a little.
+  const double up = FrictionMath::beltRating(kA, 1450, 125, 1700, 1700, 0.5, 180);
+  const double down = FrictionMath::beltRating(kA, 1450, 125, 1700, 1700, 2, 180);
+  EXPECT_DOUBLE_EQ(up, down);
+  EXPECT_GT(down, base);
+  // Longer belts rate higher, smaller wraps lower.
+  EXPECT_GT(FrictionMath::beltRating(kA, 1450, 125, 3400, 1700, 1, 180), base);
+  EXPECT_LT(FrictionMath::beltRating(kA, 1450, 125, 1700, 1700, 1, 150), base);
+  // No constants: no rating.
+  EXPECT_FALSE(FrictionMath::beltRating({}, 1450, 125, 1700, 1700, 1, 180) > 0);
+}
+
+// Whole-drive tension of the common start: Te (2t - 1) / 2 + c.
+double wholeTension(const TensionInput& in, double theta) {
+  const double te = in.designPower * 1000 / in.beltSpeed;
+  const double k = std::pow(5.0, theta / 180);
+  const double t = k / (k - 1);
+  return te * (2 * t - 1) / 2 + in.count * in.mass * in.beltSpeed * in.beltSpeed;
+}
+
+TensionInput input(TensionMode mode, double count, double span) {
+  TensionInput in;
+  in.mode = mode;
+  in.designPower = 5;
+  in.beltSpeed = 10;
+  in.length = 1500;
+  in.diameterDifferential = 2;
+  in.count = count;
+  in.mass = 0.1;
+  in.modulus = 2000;
+  in.wrapAngles = {170, 190};
+  in.spanLengths = {span, span};
+  return in;
+}
+
+TEST(FrictionTension, ReportedTensionsAndHubLoadsByMode) {
+  const double s = 100;  // short spans: the starting forces stay below 650 N
+  const double wrap = std::sqrt(2 * (1 - std::cos(170 * FrictionMath::kPi / 180)));
+  const double lengthPrime = 1500 + 2 * FrictionMath::kPi;
+  struct Case {
+    TensionMode mode;
+    double z;
+    double runInFactor;  // reported run-in tension / T
+    double newFactor;    // reported new-belt tension / T
+    double runInHub;     // run-in hub load / (T wrap)
+    double startUf;      // expected run-in starting force, given T
+  };
+  const TensionInput probe = input(TensionMode::single, 3, s);
+  const double t3 = wholeTension(probe, 170);
+  const double t1 = wholeTension(input(TensionMode::single, 1, s), 170);
+  const double t2 = wholeTension(input(TensionMode::singleQzt, 2, s), 170);
+  const double t4 = wholeTension(input(TensionMode::banded, 4, s), 170);
+  const double t10 = wholeTension(input(TensionMode::ribbed, 10, s), 170);
+  const Case cases[] = {
+      {TensionMode::single, 3, 1.0 / 3, 1.5 / 3, 1, (t3 / 3 + 2000) / 16.00781},
+      {TensionMode::single, 1, 1, 1.5, 1, (t1 + s * 2000 / lengthPrime) / 16.00781},
+      {TensionMode::singleQzt, 2, 1.25 / 2, 1.5 / 2, 1.25, (1.25 * t2 / 2 + 2000) / 16.00781},
+      {TensionMode::banded, 4, 1, 1.5, 1, (t4 + s * 2000 * 4 / lengthPrime) / 16.00781},
+      {TensionMode::ribbed, 10, 1, 1.5, 1, (t10 + 10 * 2000 * s / lengthPrime) / 16.00781},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.z);
+    const TensionInput in = input(c.mode, c.z, s);
+    const double t = wholeTension(in, 170);
+    const TensionResult out = FrictionMath::tension(in);
+    EXPECT_EQ(out.referencePulley, 0);
+    EXPECT_DOUBLE_EQ(out.centrifugalTension, c.z * 0.1 * 100);
+    EXPECT_NEAR(out.installationTension, c.runInFactor * t, 1e-9 * t);
+    EXPECT_NEAR(out.maxInstallationTension, c.newFactor * t, 1e-9 * t);
+    // Hub loads are those of the whole drive.
+    EXPECT_NEAR(out.installationHubLoad, 1.5 * t * wrap, 1e-9 * t);
+    EXPECT_NEAR(out.runInHubLoad, c.runInHub * t * wrap, 1e-9 * t);
+    ASSERT_TRUE(out.spans.has_value());
+    EXPECT_NEAR((*out.spans)[0].uf, c.startUf, 1e-9 * c.startUf);
+    EXPECT_DOUBLE_EQ((*out.spans)[0].q, s / 64);
+  }
+}
+
+TEST(FrictionTension, OperatingHubLoadUsesTheWholeTensionForQztSections) {
+  const TensionResult plain = FrictionMath::tension(input(TensionMode::single, 2, 100));
+  const TensionResult qzt = FrictionMath::tension(input(TensionMode::singleQzt, 2, 100));
+  EXPECT_DOUBLE_EQ(plain.operatingHubLoad, qzt.operatingHubLoad);
+  EXPECT_DOUBLE_EQ(plain.installationHubLoad, qzt.installationHubLoad);
+  EXPECT_DOUBLE_EQ(qzt.runInHubLoad, 1.25 * plain.runInHubLoad);
+}
+
+TEST(FrictionTension, HubOnlyModeLeavesTheSpans) {
+  const TensionResult out = FrictionMath::tension(input(TensionMode::hubOnly, 2, 100));
+  EXPECT_FALSE(out.spans.has_value());
+  EXPECT_GT(out.operatingHubLoad, 0);
+}
+
+TEST(FrictionTension, DeflectionSearchEndsAt450NewtonsOrAtTheFloor) {
+  for (TensionMode mode : {TensionMode::single, TensionMode::banded, TensionMode::ribbed}) {
+    for (double span : {150.0, 600.0, 2000.0}) {
+      TensionInput in = input(mode, 1, span);
+      in.designPower = 150;  // starting forces well above 650 N
+      in.modulus = 100;      // a stretch term the search can balance
+      const FrictionMath::SpanValues v = (*FrictionMath::tension(in).spans)[0];
+      SCOPED_TRACE(span);
+      EXPECT_GT(v.nf, 0);
+      if (v.q == 6.35) {
+        EXPECT_LT(span, 1000);
+      } else {
+        EXPECT_NEAR(v.nf, 450, 0.1);
+        EXPECT_LT(v.q, span / 64);
+      }
+    }
+  }
+}
+
+TEST(FrictionTension, DeflectionSearchThatCannotReach450StopsAtItsBound) {
+  // Several single belts start from (T + E) / 16.00781, far above what the search formula gives
+  // at s / 64: the halving closes in on s / 64 without ever reaching 450 N.
+  TensionInput in = input(TensionMode::single, 4, 2000);
+  in.designPower = 60;
+  in.modulus = 40000;
+  ASSERT_GT((1.5 * wholeTension(in, 170) / 4 + 40000) / 16.00781, 650);
+  const FrictionMath::SpanValues v = (*FrictionMath::tension(in).spans)[0];
+  EXPECT_NEAR(v.q, 2000.0 / 64, 1e-9);
+  EXPECT_LT(v.nf, 450);
+}
+
+TEST(FrictionTension, FloorModulusOfBandsIsTakenOnce) {
+  // A short span ends at the 6.35 mm floor; banded belts add the modulus once there, ribbed
+  // belts once per rib.
+  TensionInput in = input(TensionMode::banded, 4, 200);
+  in.designPower = 60;
+  in.modulus = 40000;
+  const TensionResult banded = FrictionMath::tension(in);
+  in.mode = TensionMode::ribbed;
+  const TensionResult ribbed = FrictionMath::tension(in);
+  ASSERT_DOUBLE_EQ((*banded.spans)[0].q, 6.35);
+  ASSERT_DOUBLE_EQ((*ribbed.spans)[0].q, 6.35);
+  const double h = std::sqrt(6.35 * 6.35 + 200.0 * 200 * 0.25);
+  const double stretch = 40000 * (2 * h - 200) / 1500;
+  EXPECT_NEAR((*banded.spans)[0].nf, (banded.maxInstallationTension + stretch) * 12.7 / h, 1e-6);
+  EXPECT_NEAR((*ribbed.spans)[0].nf, (ribbed.maxInstallationTension + 4 * stretch) * 12.7 / h,
+              1e-6);
+}
+
+TEST(FrictionTension, NonFiniteInputsEndTheSearch) {
+  TensionInput in = input(TensionMode::single, 1, 800);
+  in.designPower = std::numeric_limits<double>::infinity();
+  const TensionResult out = FrictionMath::tension(in);
+  EXPECT_DOUBLE_EQ((*out.spans)[0].q, 6.35);
+  in.beltSpeed = 0;
+  in.designPower = 0;
+  EXPECT_TRUE(std::isnan(FrictionMath::tension(in).effectivePull));
+}
+
+TEST(FrictionTension, VBeltModesByCode) {
+  const std::pair<int, TensionMode> cases[] = {
+      {100, TensionMode::single},    {113, TensionMode::single},    {114, TensionMode::banded},
+      {125, TensionMode::banded},    {126, TensionMode::single},    {132, TensionMode::single},
+      {148, TensionMode::singleQzt}, {150, TensionMode::singleQzt}, {1, TensionMode::hubOnly},
+      {151, TensionMode::hubOnly}};
+  for (const auto& [code, mode] : cases) {
+    EXPECT_EQ(FrictionMath::vBeltTensionMode(code), mode) << code;
+  }
+}
+
+TEST(FrictionRowSpeed, LoadCorrectionAndDoubleRounding) {
+  // n (1 - P 1000 / v / z / (m 32768)).
+  EXPECT_DOUBLE_EQ(FrictionMath::loadCorrectedSpeed(1000, 10, 10, 2, 50000),
+                   (1 - 10.0 * 1000 / 10 / 2 / (50000.0 * 32768)) * 1000);
+  // Without a modulus, belt speed or count the correction cannot be made: the speed stands.
+  EXPECT_EQ(FrictionMath::loadCorrectedSpeed(1000, 10, 10, 2, 0), 1000);
+  EXPECT_EQ(FrictionMath::loadCorrectedSpeed(1000, 10, 0, 2, 5), 1000);
+  EXPECT_EQ(FrictionMath::loadCorrectedSpeed(1000, 10, 10, 0, 5), 1000);
+
+  const std::pair<double, double> speeds[] = {{9.46, 10}, {9.44, 9}, {-9.46, -10}, {725.5, 726}};
+  for (const auto& [speed, row] : speeds) EXPECT_EQ(FrictionMath::rowSpeed(speed), row) << speed;
+  EXPECT_TRUE(std::isnan(FrictionMath::rowSpeed(std::nan(""))));
+}
+
+}  // namespace
+}  // namespace quorvane

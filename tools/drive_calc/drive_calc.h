@@ -1,0 +1,19 @@
+#pragma once
+
+// The calculation driver: one JSON request in, one JSON response out, through the same session
+// operations the application uses. Request and response layout: see drive_calc_main.cpp.
+
+#include <iosfwd>
+
+namespace quorvane::drive_calc {
+
+// Exit statuses.
+inline constexpr int kOk = 0;
+inline constexpr int kCalculationFailed = 1;
+inline constexpr int kBadInput = 2;
+
+// Reads one request from `in`, writes the response to `out`; on failure writes one line
+// {"error": "..."} to `err` and writes nothing to `out`. Never throws.
+int run(std::istream& in, std::ostream& out, std::ostream& err);
+
+}  // namespace quorvane::drive_calc

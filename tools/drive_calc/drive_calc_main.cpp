@@ -1,0 +1,39 @@
+// Calculation driver for tests, examples and benchmarks: reads one JSON request on stdin,
+// writes one JSON response on stdout.
+//
+// Request:
+//   {"assets": DIR,          asset root (holds packages/quorvane_belt_data/assets/...)
+//    "key": TEXT,            catalogue key
+//    "mode": "new" | "existing",
+//    -- "new": initBeltDrive(beltTypes), calculateDiameter, calculateResult
+//    "beltTypes": ["stNaTalvyn8M", ...],
+//    "inputs": {drivenShaftSize, driverShaftSize, shaftUnit (texts), motorStandard (bool),
+//               centreDistance, drivenSpeed, driverSpeed, energyCost, hoursPerWeek,
+//               takeUpTravel, drivenMaxDiameter, drivenMaxWidth, driverMaxDiameter,
+//               driverMaxWidth, drivenSpeedPlusTolerance, installationTravel,
+//               drivenSpeedMinusTolerance, power, syncServiceFactor, vBeltServiceFactor,
+//               weeksPerYear (numbers)},
+//    -- "existing": initBeltDrive([beltType], stSpecific), getBeltDriveData(drive),
+//    --             setDriveRSpeed(driverSpeed), calculateExistingSolutionResults(strict, ...)
+//    "beltType": "stNaClassicalB", "driverSpeed": NUMBER, "strict": BOOL,
+//    "drive": {widthGroove, dimensionKey, dimensionValue (texts), clockwise,
+//              drivenAdjustable, flanged (bools), drivenDiameter, driverDiameter, energyCost,
+//              hoursPerWeek, power, syncServiceFactor, vBeltServiceFactor, weeksPerYear
+//              (numbers)},
+//    -- optional, either mode:
+//    "report": {"row": N, "tensioning": BOOL, "layout": BOOL, "dimension": "mm" | "Inch"}}
+//
+// Response: {"rows": [every solution field by name; pairs as [item1, item2]],
+//            "counters": {the nine rejection counters},
+//            "report": {the report data fields} or null (only when asked for)}
+//
+// Exit status 0 on success; 2 for a bad request (unknown belt type, missing or mistyped field,
+// wrong key, missing assets); 1 when the calculation itself fails. Failures write one line
+// {"error": "..."} to stderr.
+#include <iostream>
+
+#include "drive_calc.h"
+
+int main() {
+  return quorvane::drive_calc::run(std::cin, std::cout, std::cerr);
+}
