@@ -14,10 +14,13 @@
 #include "calculation/quessar.h"
 #include "calculation/rejection_counters.h"
 #include "calculation/second_shape_math.h"
+#include "calculation/section_rows.h"
+#include "calculation/sync_engine_math.h"
 #include "models/sync_belt_data.h"
 #include "provider/belt_data_provider.h"
 #include "support/test_assets.h"
 #include "sync_engine_fixture.h"
+#include "util/number_text.h"
 
 namespace quorvane {
 namespace {
@@ -545,6 +548,50 @@ TEST_F(SecondShapeEngines, RatingCatalogueGaps) {
   EXPECT_THROW(Quessar::instance().theoreticalCalculation(drive, drive.belt, emptyList,
                                                           BeltDriveType::stNaQuessar8M),
                CatalogueLookupError);
+}
+
+TEST_F(SecondShapeEngines, TensioningReadsTheModulusPerMillimetre) {
+  struct Case {
+    SynchronousEngine* engine;
+    const BeltDriveType* type;
+    std::shared_ptr<const SyncBeltData> (BeltDataProvider::*data)() const;
+    double newBeltFactor;
+  };
+  const Case cases[] = {
+      {&Brenzo::instance(), &BeltDriveType::stNaBrenzo8XVP, &BeltDataProvider::getBrenzoData, 1.4},
+      {&Lumeth::instance(), &BeltDriveType::stNaLumethC14M, &BeltDataProvider::getLumethData, 1.25},
+      {&Quessar::instance(), &BeltDriveType::stNaQuessar8M, &BeltDataProvider::getQuessarData, 1.4},
+  };
+  for (const Case& c : cases) {
+    const auto data = (BeltDataProvider::instance().*c.data)();
+    BeltDriveXY drive = passDrive(100, 150, 1600, 1450, 5);
+    drive.belt.width = 36;
+    drive.belt.speed = 7.6;
+    drive.belt.ratedPower = 6;
+    drive.pulleys[0].span->length = 500;
+    drive.pulleys[1].span->length = 500;
+    ResultTask task;
+    task.power = 5;
+    c.engine->tensioning(*c.type, drive, task, *data);
+    SyncEngineMath::TensioningInput in;
+    in.power = 5;
+    in.ratedPower = 6;
+    in.ratedPowerInPull = true;
+    in.beltSpeed = 7.6;
+    in.width = 36;
+    in.length = 1600;
+    const auto* row = SectionRows::first(data->basicSectionData, c.type->shortName);
+    ASSERT_NE(row, nullptr);
+    in.mass = parseLenient(row->massPerWidthAndLength);
+    in.modulus = parseLenient(row->beltModulusFactorPerMm);
+    in.newBeltFactor = c.newBeltFactor;
+    in.wrapAngles = {180, 180};
+    in.spanLengths = {500, 500};
+    const SyncEngineMath::TensioningResult expected = SyncEngineMath::tensioning(in);
+    EXPECT_DOUBLE_EQ(drive.pulleys[0].span->uf, expected.spans[0].uf) << c.type->shortName;
+    EXPECT_DOUBLE_EQ(drive.pulleys[0].span->nf, expected.spans[0].nf) << c.type->shortName;
+    EXPECT_DOUBLE_EQ(drive.belt.maxInstallationTension, expected.maxInstallationTension);
+  }
 }
 
 }  // namespace

@@ -293,5 +293,30 @@ TEST_F(SecondShapeReference, QuessarClearanceFromPitchDiametersNotFlanges) {
   }
 }
 
+TEST_F(SecondShapeReference, SpeedUpIncrementsOfTheSecondShape) {
+  // One pulley pair per run; the drive keeps the design power of that candidate.
+  struct Case {
+    const BeltDriveType* type;
+    double driver, driven;  // pitch diameters (rows of both 8 mm sections)
+    double factor;          // required 1.5 plus the increment
+  };
+  const Case cases[] = {
+      {&BeltDriveType::stNaBrenzo8XVP, 81.49, 56.02, 1.5},  // ratio 0.6875: nothing
+      {&BeltDriveType::stNaQuessar8M, 81.49, 56.02, 1.5},
+      {&BeltDriveType::stNaLumethC8M, 112.05, 56.02, 1.7},   // ratio 0.5: 0.2
+      {&BeltDriveType::stNaBrenzo8XVP, 56.02, 112.05, 1.5},  // speed-down: nothing
+  };
+  for (const Case& c : cases) {
+    ReferenceDrive r{"speed-up", c.type, 1000, 4, 1000 * c.driver / c.driven, 400, 0};
+    testing::Calculation calc = testing::prepare(r);
+    calc.drive.pulleys[0].minDiameter = calc.drive.pulleys[0].maxDiameter = c.driver;
+    calc.drive.pulleys[1].minDiameter = calc.drive.pulleys[1].maxDiameter = c.driven;
+    resetRejectionCounters();
+    engineFor(*c.type).calculateResults(*c.type, calc.drive, calc.task, *calc.drivenTemplate,
+                                        false);
+    EXPECT_NEAR(calc.drive.belt.designPower, c.factor * 4, 1e-9) << c.type->shortName;
+  }
+}
+
 }  // namespace
 }  // namespace quorvane
