@@ -9,6 +9,12 @@ int main(int argc, char** argv) {
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   // Never a real display: the test registration sets this too.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Without a session bus of the test's own (the keyring suite brings one), desktop-setting
+  // reads go to a socket that does not exist and fail at once, in this process and in the
+  // programs it starts, instead of depending on a bus or a bus autolaunch on the machine.
+  if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quorvel-test-bus");
+  }
   QApplication application(argc, argv);
   return RUN_ALL_TESTS();
 }
