@@ -11,6 +11,7 @@
 #include "calculation/math_utils.h"
 #include "calculation/motor_standards.h"
 #include "calculation/rejection_counters.h"
+#include "calculation/second_shape_math.h"
 #include "calculation/section_rows.h"
 #include "calculation/sprocket_tooth_limits.h"
 #include "calculation/sync_engine_math.h"
@@ -193,18 +194,41 @@ void SynchronousEngine::initialMicroOptimization(const std::vector<double>& driv
   task.bestLength = belt.length;
 }
 
+void SynchronousEngine::checkShaft(BeltDriveXY& drive, int pulleyIndex, int /*row*/, int /*column*/,
+                                   const BeltDriveType& /*type*/,
+                                   const std::function<void()>& onOutOfRange) {
+  validateShaftSize(drive, pulleyIndex, onOutOfRange);
+}
+
+namespace {
+
+// A catalogue pulley whose bushing cannot carry its power, in a run that checks bushings.
+bool weakBushing(bool checks, bool strict, const PulleyXY& pulley) {
+  return checks && strict &&
+         SecondShapeMath::bushingTooWeak(pulley.gFactor, pulley.speed, pulley.power);
+}
+
+}  // namespace
+
 bool SynchronousEngine::pulleyStep(BeltDriveXY& drive, int index, const SyncBeltData& beltData,
                                    int column, int row, const BeltDriveType& type,
-                                   const std::function<void()>& onOutOfRange, const bool& handled) {
+                                   const std::function<void()>& onOutOfRange, const bool& handled,
+                                   bool strict) {
   PulleyXY& pulley = drive.pulleys.at(static_cast<std::size_t>(index));
   if (!pulley.isStandard) {
     _setDefaultDriveValues(pulley, drive);
     return true;
   }
   _processDrive(pulley, beltData, drive, column, row, type);
-  validateShaftSize(drive, index, onOutOfRange);
+  checkShaft(drive, index, row, column, type, onOutOfRange);
   if (handled) return false;
-  return !(pulley.maxWidth > 0 && pulley.maxWidth < pulley.dWidth);
+  if (pulley.maxWidth > 0 && pulley.maxWidth < pulley.dWidth) return false;
+  if (excludedEntry(pulley, false)) return false;
+  if (weakBushing(checksBushings(), strict, pulley)) {
+    countRejection(index == 0 ? driveRBushingCount : driveNBushingCount);
+    return false;
+  }
+  return true;
 }
 
 namespace {
@@ -256,8 +280,8 @@ void SynchronousEngine::microOptimization(const std::vector<double>& driverWidth
     lowSide();
     handled = true;
   };
-  if (!pulleyStep(drive, 0, beltData, driverHigh, driverRow, type, onOutOfRange, handled) ||
-      !pulleyStep(drive, 1, beltData, drivenHigh, drivenRow, type, onOutOfRange, handled)) {
+  if (!pulleyStep(drive, 0, beltData, driverHigh, driverRow, type, onOutOfRange, handled, strict) ||
+      !pulleyStep(drive, 1, beltData, drivenHigh, drivenRow, type, onOutOfRange, handled, strict)) {
     if (!handled) lowSide();
     return;
   }
@@ -282,8 +306,12 @@ void SynchronousEngine::microOptimizationUnderBelting(
     }
   }
   const std::function<void()> onOutOfRange = [&] { handled = true; };
-  if (!pulleyStep(drive, 0, beltData, driverLow, driverRow, type, onOutOfRange, handled)) return;
-  if (!pulleyStep(drive, 1, beltData, drivenLow, drivenRow, type, onOutOfRange, handled)) return;
+  if (!pulleyStep(drive, 0, beltData, driverLow, driverRow, type, onOutOfRange, handled, strict)) {
+    return;
+  }
+  if (!pulleyStep(drive, 1, beltData, drivenLow, drivenRow, type, onOutOfRange, handled, strict)) {
+    return;
+  }
   saveResult(task, drive, type);
 }
 
@@ -309,6 +337,15 @@ void SynchronousEngine::microOptimization02(ResultTask& task, BeltDriveXY& drive
   const std::vector<int> driverColumns = columns(driver, driverRow);
   const std::vector<int> drivenColumns = columns(driven, drivenRow);
   auto save = [&] { saveResult(task, drive, type); };
+  const bool bushings = checksBushings();
+  // A catalogue entry is saved unless its bushing is too weak (counted) or the line never uses it.
+  auto usable = [&](const PulleyXY& pulley, int& counter) {
+    if (weakBushing(bushings, strict, pulley)) {
+      countRejection(counter);
+      return false;
+    }
+    return !excludedEntry(pulley, true);
+  };
   auto fillDriven = [&] {
     if (drivenColumns.empty()) {
       _setDefaultDriveValues(driven, drive);
@@ -317,7 +354,7 @@ void SynchronousEngine::microOptimization02(ResultTask& task, BeltDriveXY& drive
     }
     for (int d : drivenColumns) {
       _processDrive(driven, beltData, drive, d, drivenRow, type);
-      save();
+      if (usable(driven, driveNBushingCount)) save();
     }
   };
 
@@ -329,6 +366,20 @@ void SynchronousEngine::microOptimization02(ResultTask& task, BeltDriveXY& drive
     }
     for (int c : driverColumns) {
       _processDrive(driver, beltData, drive, c, driverRow, type);
+      if (weakBushing(bushings, strict, driver)) {
+        // Counted once as a driver rejection; the driven bushing is judged on top of it.
+        countRejection(driveRBushingCount);
+        const auto rows = SectionRows::of(beltData.recommendedPulleyDiameters, type.shortName);
+        if (const RecommendedPulleyDiameter* r = rowAt(rows, drivenRow)) {
+          for (int d : drivenColumns) driven.gFactor = parseLenient(entryAt(r->gFactor, d));
+        }
+        if (SecondShapeMath::bushingTooWeak(driven.gFactor, driven.speed, driven.power)) {
+          ++bothBushingsCount;
+        }
+        if (excludedEntry(driver, true)) return;
+        continue;
+      }
+      if (excludedEntry(driver, true)) return;
       fillDriven();
     }
   } else if (driver.isStandard) {
@@ -340,7 +391,7 @@ void SynchronousEngine::microOptimization02(ResultTask& task, BeltDriveXY& drive
     }
     for (int c : driverColumns) {
       _processDrive(driver, beltData, drive, c, driverRow, type);
-      save();
+      if (usable(driver, driveRBushingCount)) save();
     }
   } else if (driven.isStandard) {
     _setDefaultDriveValues(driver, drive);

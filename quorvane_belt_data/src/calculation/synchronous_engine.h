@@ -79,11 +79,11 @@ class SynchronousEngine {
                            int driverRow, int drivenRow, double margin, const BeltDriveType& type,
                            bool strict);
 
-  void _processDrive(PulleyXY& pulley, const SyncBeltData& beltData, BeltDriveXY& drive, int column,
-                     int row, const BeltDriveType& type);
+  virtual void _processDrive(PulleyXY& pulley, const SyncBeltData& beltData, BeltDriveXY& drive,
+                             int column, int row, const BeltDriveType& type);
   void validateShaftSize(BeltDriveXY& drive, int pulleyIndex,
                          const std::function<void()>& onOutOfRange);
-  void _setDefaultDriveValues(PulleyXY& pulley, BeltDriveXY& drive);
+  virtual void _setDefaultDriveValues(PulleyXY& pulley, BeltDriveXY& drive);
 
   // Completes the candidate and appends its row (a line may gate the save).
   virtual void saveResult(ResultTask& task, BeltDriveXY& drive, const BeltDriveType& type);
@@ -130,6 +130,34 @@ class SynchronousEngine {
   // Whether rows carry the flange line and move `flangedAtStart` on in new designs.
   virtual bool tracksFlanges() const { return true; }
 
+  // Extension points of the lines that check bushings and finished bores; the defaults keep
+  // the first-shape behaviour.
+  // Shaft test of a standard pulley just filled from entry `column` of row `row`.
+  virtual void checkShaft(BeltDriveXY& drive, int pulleyIndex, int row, int column,
+                          const BeltDriveType& type, const std::function<void()>& onOutOfRange);
+  // Strict runs test each catalogue pulley's bushing torque (G-factor x speed against power).
+  virtual bool checksBushings() const { return false; }
+  // A catalogue pulley entry the line never uses; `manualPass` selects how a given shaft size is
+  // recognised.
+  virtual bool excludedEntry(const PulleyXY& /*pulley*/, bool /*manualPass*/) const {
+    return false;
+  }
+
+  // Switches of the search and the result row in which the lines differ.
+  struct ShapeSettings {
+    // A standard pulley takes its row's flange diameter, any other pulley none (not a number).
+    bool flangeFromRow = false;
+    // The search sets and tests the flange flags, flanged pulleys count with their flange
+    // diameter and the slack-off allowance follows the flanges; without them the plain
+    // slack-off column applies.
+    bool usesFlanges = true;
+    // Strict runs test the section's selection chart.
+    bool selectionChart = true;
+    // An existing drive's standard pulley that matches no recommended row gives no candidate.
+    bool existingRowMustMatch = false;
+  };
+  virtual ShapeSettings shapeSettings() const { return {}; }
+
  private:
   struct RunContext;
   void evaluateCandidate(RunContext& run, int r, int n);
@@ -141,7 +169,7 @@ class SynchronousEngine {
   // Pulley step of the high- and low-side passes; false when the candidate is to be dropped.
   bool pulleyStep(BeltDriveXY& drive, int index, const SyncBeltData& beltData, int column, int row,
                   const BeltDriveType& type, const std::function<void()>& onOutOfRange,
-                  const bool& handled);
+                  const bool& handled, bool strict);
   std::vector<double> standardWidths(const SyncBeltData& beltData, const BeltDriveType& type) const;
 };
 

@@ -38,7 +38,9 @@ std::vector<double> strictWidths(const RecommendedPulleyDiameter* row) {
   return widths;
 }
 
-int flangeCaseOf(const PulleyXY& driver, const PulleyXY& driven) {
+// Slack-off column selector; a line without flange data reads the plain column.
+int flangeCaseOf(const PulleyXY& driver, const PulleyXY& driven, bool usesFlanges) {
+  if (!usesFlanges) return -1;
   if (driver.flanged && driven.flanged) return 2;
   if (driver.flanged || driven.flanged) return 1;
   return 0;
@@ -99,6 +101,7 @@ struct SynchronousEngine::RunContext {
   std::vector<SyncEngineMath::ChartVertex> chart;
   std::vector<double> stockLengths;
   SyncEngineMath::SpeedWindow window;
+  ShapeSettings shape;
 };
 
 void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& drive,
@@ -127,9 +130,26 @@ void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY&
   }
 
   const bool multiple = drive.solutionType != TSolutionType::stSpecific;
+  if (!multiple && shapeSettings().existingRowMustMatch) {
+    // The lookups answer row 0 also when no row carries the pulley's diameter.
+    const auto rows = SectionRows::of(data.recommendedPulleyDiameters, type.shortName);
+    auto matches = [&](int index, double diameter) {
+      const RecommendedPulleyDiameter* row = rowAt(rows, index);
+      return row != nullptr && std::fabs(parseLenient(row->pitchDiameter) - diameter) < 1;
+    };
+    if (driver.isStandard &&
+        !(matches(driverFirst, driver.minDiameter) && matches(driverLast, driver.maxDiameter))) {
+      driverLast = driverFirst - 1;
+    }
+    if (driven.isStandard &&
+        !(matches(drivenFirst, driven.minDiameter) && matches(drivenLast, driven.maxDiameter))) {
+      drivenLast = drivenFirst - 1;
+    }
+  }
   if (multiple) driven.speed = drivenTemplate.speed;
 
   RunContext run(type, drive, task, data, strict, multiple, *drivenTemplate.origin);
+  run.shape = shapeSettings();
   run.rows = SectionRows::of(data.recommendedPulleyDiameters, type.shortName);
   const std::string& section = type.shortName;
   if (const auto* row = first(data.basicSectionData, section)) {
@@ -154,7 +174,7 @@ void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY&
   run.window = SyncEngineMath::SpeedWindow::of(driven.speed, driven.minSpeed, driven.maxSpeed);
 
   for (int r = driverFirst; r <= driverLast; ++r) {
-    if (multiple) {
+    if (multiple && run.shape.usesFlanges) {
       driver.flanged = true;
       driven.flanged = true;
     }
@@ -180,6 +200,7 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
     if (pulley->isStandard) {
       if (row == nullptr) return;
       pulley->diameter = parseLenient(row->pitchDiameter);
+      if (run.shape.flangeFromRow) pulley->flangeDiameter = parseLenient(row->flangeDiameter);
     } else {
       const auto whole = SyncEngineMath::diameterAtWholeTeeth(pulley->diameter, run.pitch);
       if (!whole) {
@@ -187,12 +208,13 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
         return;
       }
       pulley->diameter = *whole;
+      if (run.shape.flangeFromRow) pulley->flangeDiameter = std::nan("");
     }
   }
 
   task.centerDistance = distance(*driver.origin, *driven.origin);
 
-  if (run.multiple) {
+  if (run.multiple && run.shape.usesFlanges) {
     if (driverRow != nullptr &&
         parseLenient(driverRow->pitchDiameter) > parseLenient(driverRow->flangeDiameter)) {
       driver.flanged = false;
@@ -209,7 +231,9 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
     }
     return pulley.diameter + run.outsideDifferential;
   };
-  task.outsideDiameterSum = outside(driver, driverRow) + outside(driven, drivenRow);
+  task.outsideDiameterSum = run.shape.usesFlanges
+                                ? outside(driver, driverRow) + outside(driven, drivenRow)
+                                : driver.diameter + driven.diameter + 2 * run.outsideDifferential;
   if (task.centerDistance < 0.55 * task.outsideDiameterSum) {
     countRejection(otherReasonsCount);
     return;
@@ -238,7 +262,7 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
     task.power = driver.power;
   }
 
-  if (run.strict) {
+  if (run.strict && run.shape.selectionChart) {
     const double x = std::log10(belt.designPower);
     const double y = std::log10(SyncEngineMath::maxOrNaN(driven.speed, driver.speed));
     if (!SyncEngineMath::insideSelectionChart(run.chart, x, y)) {
@@ -248,7 +272,7 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
   }
 
   belt.validate(drive, type, data);
-  const int flangeCase = flangeCaseOf(driver, driven);
+  const int flangeCase = flangeCaseOf(driver, driven, run.shape.usesFlanges);
   const std::vector<double> driverWidths = strictWidths(driverRow);
   const std::vector<double> drivenWidths = strictWidths(drivenRow);
 

@@ -1,9 +1,9 @@
 #include "util/number_text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -20,13 +20,29 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-// The double's exact decimal expansion (glibc prints exact digits), as "int.frac" without sign.
-std::string exactDigits(double magnitude) {
-  // A double has at most 1074 significant fractional digits.
-  constexpr int kFrac = 1100;
-  std::vector<char> buf(400 + kFrac);
-  int n = std::snprintf(buf.data(), buf.size(), "%.*f", kFrac, magnitude);
-  return std::string(buf.data(), static_cast<std::size_t>(n));
+// Number of digits after the point in the exact decimal expansion of a finite double: a
+// binary fraction m * 2^-k (m odd) has exactly k of them.
+int exactFractionDigits(double magnitude) {
+  if (magnitude == 0) return 0;
+  int e = 0;
+  double f = std::frexp(magnitude, &e);  // magnitude = f * 2^e, f in [0.5, 1)
+  auto m = static_cast<std::uint64_t>(std::ldexp(f, 53));
+  int e2 = e - 53;
+  while ((m & 1u) == 0) {
+    m >>= 1;
+    ++e2;
+  }
+  return e2 < 0 ? -e2 : 0;
+}
+
+// The double's exact decimal expansion as "int.frac" without sign, with at least `minFrac`
+// fractional digits. Printing with at least the exact digit count involves no rounding.
+std::string exactDigits(double magnitude, int minFrac) {
+  int frac = std::max(exactFractionDigits(magnitude), minFrac);
+  std::vector<char> buf(static_cast<std::size_t>(frac) + 32);
+  auto res =
+      std::to_chars(buf.data(), buf.data() + buf.size(), magnitude, std::chars_format::fixed, frac);
+  return std::string(buf.data(), res.ptr);
 }
 
 }  // namespace
@@ -71,7 +87,7 @@ std::string formatFixed(double value, int decimals) {
   if (decimals < 0 || decimals > 20) throw std::invalid_argument("decimals out of range 0..20");
   if (!std::isfinite(value) || std::fabs(value) >= 1e21) return formatDouble(value);
 
-  std::string exact = exactDigits(std::fabs(value));
+  std::string exact = exactDigits(std::fabs(value), decimals + 1);
   auto point = exact.find('.');
   std::string intPart = exact.substr(0, point);
   std::string frac = exact.substr(point + 1);

@@ -1,0 +1,112 @@
+#include "vantro/method_channel.h"
+
+#include <utility>
+
+namespace quorvane::vantro {
+
+namespace {
+
+const char* const kMalformedReply = "malformed_reply";
+
+}  // namespace
+
+std::string encodeMethodCall(const MethodCall& call) {
+  return nlohmann::json{{"method", call.method}, {"args", call.arguments}}.dump();
+}
+
+std::optional<MethodCall> decodeMethodCall(const std::string& message) {
+  nlohmann::json decoded = nlohmann::json::parse(message, nullptr, false);
+  if (!decoded.is_object()) return std::nullopt;
+  auto method = decoded.find("method");
+  if (method == decoded.end() || !method->is_string()) return std::nullopt;
+  MethodCall call;
+  call.method = method->get<std::string>();
+  auto arguments = decoded.find("args");
+  if (arguments != decoded.end()) call.arguments = *arguments;
+  return call;
+}
+
+MethodReply decodeMethodReply(const std::optional<std::string>& message) {
+  MethodReply reply;
+  if (!message || message->empty()) return reply;  // no handler, or not implemented
+  nlohmann::json decoded = nlohmann::json::parse(*message, nullptr, false);
+  if (decoded.is_object() && decoded.contains("result")) {
+    reply.kind = MethodReply::Kind::success;
+    reply.value = decoded["result"];
+    return reply;
+  }
+  reply.kind = MethodReply::Kind::error;
+  const nlohmann::json* error = nullptr;
+  if (decoded.is_object()) {
+    auto found = decoded.find("error");
+    if (found != decoded.end() && found->is_object()) error = &*found;
+  }
+  if (error == nullptr) {
+    reply.code = kMalformedReply;
+    reply.message = "The reply could not be read";
+    return reply;
+  }
+  reply.code = error->value("code", std::string(kMalformedReply));
+  reply.message = error->value("message", std::string());
+  reply.details = error->value("details", nlohmann::json());
+  return reply;
+}
+
+MethodResult::MethodResult(BinaryReply reply) : _reply(std::move(reply)) {}
+
+MethodResult::~MethodResult() {
+  notImplemented();
+}
+
+void MethodResult::success(const nlohmann::json& value) {
+  answer(nlohmann::json{{"result", value}}.dump());
+}
+
+void MethodResult::error(const std::string& code, const std::string& message,
+                         const nlohmann::json& details) {
+  nlohmann::json error{{"code", code}, {"message", message}, {"details", details}};
+  answer(nlohmann::json{{"error", error}}.dump());
+}
+
+void MethodResult::notImplemented() {
+  answer(std::string());
+}
+
+void MethodResult::answer(const std::optional<std::string>& encoded) {
+  if (!_reply) return;
+  BinaryReply reply = std::exchange(_reply, {});
+  reply(encoded);
+}
+
+MethodChannel::MethodChannel(BinaryMessenger& messenger, std::string name)
+    : _messenger(messenger), _name(std::move(name)) {}
+
+void MethodChannel::invokeMethod(const std::string& method, const nlohmann::json& arguments,
+                                 MethodReplyHandler onReply) {
+  BinaryReply reply;
+  if (onReply) {
+    reply = [onReply = std::move(onReply)](const std::optional<std::string>& message) {
+      onReply(decodeMethodReply(message));
+    };
+  }
+  _messenger.send(_name, encodeMethodCall({method, arguments}), std::move(reply));
+}
+
+void MethodChannel::setMethodCallHandler(MethodCallHandler handler) {
+  if (!handler) {
+    _messenger.setMessageHandler(_name, {});
+    return;
+  }
+  _messenger.setMessageHandler(
+      _name, [handler = std::move(handler)](const std::string& message, const BinaryReply& reply) {
+        auto result = std::make_shared<MethodResult>(reply);
+        std::optional<MethodCall> call = decodeMethodCall(message);
+        if (!call) {
+          result->error("malformed_call", "The method call could not be read");
+          return;
+        }
+        handler(*call, std::move(result));
+      });
+}
+
+}  // namespace quorvane::vantro

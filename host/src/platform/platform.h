@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include <QWidget>
+
+// The few facilities of the host that differ between operating systems. Only the Linux
+// implementation exists.
+namespace quorvane::platform {
+
+// Makes the parent's console the diagnostics console. A Linux process inherits its parent's
+// terminal, so there is nothing to do.
+void attachConsole();
+
+// COM start-up and shut-down; Linux has no counterpart.
+void initializeCom();
+void uninitializeCom();
+
+// The desktop's light/dark preference in the form of the "AppsUseLightTheme" value: 0 when
+// applications use the dark theme, non-zero when they use the light one; std::nullopt when no
+// such setting can be read.
+std::optional<std::uint32_t> readAppsUseLightTheme();
+
+// The colour-scheme setting of the desktop (0 no preference, 1 prefer dark, 2 prefer light)
+// as an "AppsUseLightTheme" value.
+std::uint32_t appsUseLightThemeFromColorScheme(std::uint32_t colorScheme);
+
+// Asks the window system for a dark or light title bar, where it takes such a hint.
+void setDarkTitleBar(QWidget* window, bool dark);
+
+// Gives the window its window class, where the window system knows window classes.
+void setWindowClass(QWidget* window, const char* instanceName, const char* className);
+
+}  // namespace quorvane::platform

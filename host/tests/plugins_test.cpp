@@ -1,0 +1,276 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTemporaryDir>
+
+#include "connectivity/connectivity_plugin.h"
+#include "connectivity/interface_monitor.h"
+#include "file_selector/file_selector_plugin.h"
+#include "support/test_support.h"
+#include "url_launcher/url_launcher_plugin.h"
+#include "vantro/event_channel.h"
+#include "window_size/window_size_plugin.h"
+
+namespace quorvane {
+namespace {
+
+using nlohmann::json;
+using quorvane::testing::callMethod;
+using quorvane::testing::waitUntil;
+using Kind = vantro::MethodReply::Kind;
+
+// A plugin registrar over a router of its own, with a host window around the view.
+struct PluginHarness {
+  PluginHarness() : view(new QWidget(&window)), registrar("test", router.platformEnd(), view) {}
+  vantro::MessageRouter router;
+  QWidget window;
+  QWidget* view;
+  vantro::PluginRegistrar registrar;
+};
+
+// --- connectivity
+
+NetworkInterface interface(const char* name, bool defaultRoute, bool wireless = false) {
+  NetworkInterface result;
+  result.name = name;
+  result.up = true;
+  result.running = true;
+  result.defaultRoute = defaultRoute;
+  result.wireless = wireless;
+  return result;
+}
+
+struct KindsCase {
+  const char* name;
+  std::vector<NetworkInterface> interfaces;
+  std::vector<std::string> kinds;
+};
+
+void PrintTo(const KindsCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ConnectionKindsTest : public ::testing::TestWithParam<KindsCase> {};
+
+TEST_P(ConnectionKindsTest, FromInterfaces) {
+  EXPECT_EQ(connectionKindsOf(GetParam().interfaces), GetParam().kinds);
+}
+
+NetworkInterface loopback() {
+  NetworkInterface lo = interface("lo", true);
+  lo.loopback = true;
+  return lo;
+}
+
+NetworkInterface down(const char* name) {
+  NetworkInterface result = interface(name, true);
+  result.running = false;
+  return result;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConnectionKindsTest,
+    ::testing::Values(
+        KindsCase{"NoInterfaces", {}, {"none"}}, KindsCase{"LoopbackOnly", {loopback()}, {"none"}},
+        KindsCase{"CableWithoutDefaultRoute", {interface("eth0", false)}, {"none"}},
+        KindsCase{"CableNotRunning", {down("enp3s0")}, {"none"}},
+        KindsCase{"Cable", {loopback(), interface("enp3s0", true)}, {"ethernet"}},
+        KindsCase{"WirelessByKernelFlag", {interface("radio0", true, true)}, {"wifi"}},
+        KindsCase{"WirelessByName", {interface("wlp2s0", true)}, {"wifi"}},
+        KindsCase{"VpnOverWifiInFixedOrder",
+                  {interface("wg0", true), interface("wlan0", true), interface("eth0", true)},
+                  {"ethernet", "wifi", "vpn"}},
+        KindsCase{"MobileAndBluetooth",
+                  {interface("bnep0", true), interface("wwan0", true)},
+                  {"mobile", "bluetooth"}},
+        KindsCase{
+            "UnknownKindOnce", {interface("br0", true), interface("veth1", true)}, {"other"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class FakeConnectivity : public ConnectivitySource {
+ public:
+  explicit FakeConnectivity(std::vector<std::string>* kinds) : _kinds(kinds) {}
+  std::vector<std::string> connectionKinds() override { return *_kinds; }
+  void setChangeHandler(std::function<void()> onChange) override { *changeHandler = onChange; }
+  std::shared_ptr<std::function<void()>> changeHandler = std::make_shared<std::function<void()>>();
+
+ private:
+  std::vector<std::string>* _kinds;
+};
+
+TEST(ConnectivityPluginTest, CheckAndChangeStream) {
+  PluginHarness harness;
+  std::vector<std::string> kinds{"ethernet"};
+  auto source = std::make_unique<FakeConnectivity>(&kinds);
+  std::shared_ptr<std::function<void()>> change = source->changeHandler;
+  harness.registrar.addPlugin(makeConnectivityPlugin(harness.registrar, std::move(source)));
+
+  vantro::MethodReply check = callMethod(harness.router.appEnd(), kConnectivityChannel, "check");
+  ASSERT_TRUE(check.isSuccess());
+  EXPECT_EQ(check.value, json({"ethernet"}));
+
+  vantro::EventChannel status(harness.router.appEnd(), kConnectivityStatusChannel);
+  std::vector<json> events;
+  status.listen(nullptr, [&](const json& event) { events.push_back(event); });
+  // The subscription is in place once a call sent after it has been answered.
+  ASSERT_TRUE(callMethod(harness.router.appEnd(), kConnectivityChannel, "check").isSuccess());
+
+  kinds = {"none"};
+  (*change)();
+  (*change)();  // nothing new: not reported again
+  kinds = {"wifi", "vpn"};
+  (*change)();
+  ASSERT_TRUE(waitUntil([&] { return events.size() >= 2; }));
+  ASSERT_TRUE(callMethod(harness.router.appEnd(), kConnectivityChannel, "check").isSuccess());
+  EXPECT_EQ(events, (std::vector<json>{json({"none"}), json({"wifi", "vpn"})}));
+  status.cancel();
+}
+
+TEST(ConnectivityPluginTest, SystemInterfacesGiveAnAnswer) {
+  PluginHarness harness;
+  registerConnectivityPlugin(&harness.registrar);
+  vantro::MethodReply check = callMethod(harness.router.appEnd(), kConnectivityChannel, "check");
+  ASSERT_TRUE(check.isSuccess());
+  ASSERT_TRUE(check.value.is_array());
+  EXPECT_FALSE(check.value.empty());
+}
+
+// --- window size
+
+TEST(WindowSizePluginTest, SetsTheHostWindowsMinimumSize) {
+  PluginHarness harness;
+  registerWindowSizePlugin(&harness.registrar);
+  vantro::MethodReply reply = callMethod(harness.router.appEnd(), kWindowSizeChannel,
+                                         "setMinWindowSize", {{"width", 360.0}, {"height", 500.0}});
+  ASSERT_TRUE(reply.isSuccess()) << reply.message;
+  EXPECT_EQ(harness.window.minimumSize(), QSize(360, 500));  // 96 DPI offscreen
+  EXPECT_EQ(harness.view->minimumSize(), QSize(0, 0));
+}
+
+TEST(WindowSizePluginTest, RejectsBadSizes) {
+  PluginHarness harness;
+  registerWindowSizePlugin(&harness.registrar);
+  for (const json& arguments : {json{{"width", -1.0}, {"height", 500.0}}, json{{"width", 360.0}},
+                                json{{"width", "360"}, {"height", 500.0}}, json(nullptr)}) {
+    vantro::MethodReply reply =
+        callMethod(harness.router.appEnd(), kWindowSizeChannel, "setMinWindowSize", arguments);
+    EXPECT_EQ(reply.code, "bad_arguments") << arguments.dump();
+  }
+  EXPECT_EQ(harness.window.minimumSize(), QSize(0, 0));
+}
+
+// --- URL launching
+
+struct UrlCase {
+  const char* url;
+  bool opened;  // reaches the desktop's handler
+};
+
+void PrintTo(const UrlCase& c, std::ostream* os) {
+  *os << '"' << c.url << '"';
+}
+
+class UrlLauncherPluginTest : public ::testing::TestWithParam<UrlCase> {};
+
+TEST_P(UrlLauncherPluginTest, OnlyHttpsAndMailtoAreOpened) {
+  PluginHarness harness;
+  std::vector<QUrl> opened;
+  harness.registrar.addPlugin(makeUrlLauncherPlugin(harness.registrar, [&](const QUrl& url) {
+    opened.push_back(url);
+    return true;
+  }));
+  vantro::MethodReply reply =
+      callMethod(harness.router.appEnd(), kUrlLauncherChannel, "launch", {{"url", GetParam().url}});
+  if (GetParam().opened) {
+    ASSERT_TRUE(reply.isSuccess()) << reply.message;
+    EXPECT_EQ(reply.value, json(true));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QUrl(GetParam().url));
+  } else {
+    EXPECT_EQ(reply.code, "refused");
+    EXPECT_TRUE(opened.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UrlLauncherPluginTest,
+                         ::testing::Values(UrlCase{"https://example.com/help?x=1", true},
+                                           UrlCase{"HTTPS://EXAMPLE.COM", true},
+                                           UrlCase{"mailto:support@example.com", true},
+                                           UrlCase{"mailto:a%40b@example.com,c@example.com", true},
+                                           UrlCase{"http://example.com", false},
+                                           UrlCase{"file:///etc/passwd", false},
+                                           UrlCase{"javascript:alert(1)", false},
+                                           UrlCase{"https://", false}, UrlCase{"mailto:", false},
+                                           UrlCase{"", false}, UrlCase{"not a url", false}));
+
+TEST(UrlLauncherPluginTest, RefusalOfTheDesktopIsFalse) {
+  PluginHarness harness;
+  harness.registrar.addPlugin(
+      makeUrlLauncherPlugin(harness.registrar, [](const QUrl&) { return false; }));
+  vantro::MethodReply reply = callMethod(harness.router.appEnd(), kUrlLauncherChannel, "launch",
+                                         {{"url", "https://example.com"}});
+  ASSERT_TRUE(reply.isSuccess());
+  EXPECT_EQ(reply.value, json(false));
+}
+
+// --- file selection
+
+TEST(FileSelectorPluginTest, NameFilters) {
+  json groups = json::array({{{"label", "Images"}, {"extensions", {"gif", "jpeg", "jpg", "png"}}},
+                             {{"label", "Odd (x)"}, {"extensions", {"a)b", "txt"}}},
+                             {{"label", "Nothing"}, {"extensions", json::array()}},
+                             {{"extensions", {"pdf"}}}});
+  EXPECT_EQ(nameFiltersFor(groups),
+            QStringList({"Images (*.gif *.jpeg *.jpg *.png)", "Odd x (*.txt)", "Files (*.pdf)"}));
+  EXPECT_TRUE(nameFiltersFor(json(nullptr)).isEmpty());
+}
+
+QFileDialog* openDialog() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
+      return dialog;
+    }
+  }
+  return nullptr;
+}
+
+TEST(FileSelectorPluginTest, RepliesWithTheChosenFileOrNull) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString picture = folder.filePath("photo.png");
+  QFile file(picture);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+
+  PluginHarness harness;
+  registerFileSelectorPlugin(&harness.registrar);
+  vantro::MethodChannel channel(harness.router.appEnd(), kFileSelectorChannel);
+  const json arguments = {
+      {"typeGroups", json::array({{{"label", "Images"}, {"extensions", {"png"}}}})}};
+
+  for (bool accept : {true, false}) {
+    std::optional<vantro::MethodReply> reply;
+    channel.invokeMethod("openFile", arguments,
+                         [&](const vantro::MethodReply& answer) { reply = answer; });
+    ASSERT_TRUE(waitUntil([] { return openDialog() != nullptr; })) << "no dialog";
+    QFileDialog* dialog = openDialog();
+    EXPECT_EQ(dialog->nameFilters(), QStringList{"Images (*.png)"});
+    if (accept) {
+      // The dialog leaves the typed name alone while the user is typing into it.
+      if (QWidget* focused = dialog->focusWidget()) focused->clearFocus();
+      dialog->selectFile(picture);
+      QMetaObject::invokeMethod(dialog, "accept");
+    } else {
+      dialog->reject();
+    }
+    ASSERT_TRUE(waitUntil([&] { return reply.has_value(); }));
+    ASSERT_TRUE(reply->isSuccess());
+    EXPECT_EQ(reply->value, accept ? json(picture.toStdString()) : json(nullptr));
+    ASSERT_TRUE(waitUntil([] { return openDialog() == nullptr; }));
+  }
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -1,0 +1,132 @@
+#include "calculation/brenzo.h"
+
+#include <limits>
+#include <optional>
+
+#include "calculation/data/brenzo_data.h"
+#include "calculation/second_shape_math.h"
+#include "calculation/section_rows.h"
+#include "models/sync_belt_data.h"
+#include "provider/belt_data_provider.h"
+#include "util/number_text.h"
+
+namespace quorvane {
+
+std::unique_ptr<Brenzo> Brenzo::_instance;
+
+Brenzo& Brenzo::instance() {
+  if (!_instance) _instance = std::make_unique<Brenzo>();
+  return *_instance;
+}
+
+void Brenzo::resetInstance() {
+  _instance.reset();
+}
+
+namespace {
+
+struct BrenzoRating {
+  double rating;          // corrected rating of the reference width, kW
+  double referenceWidth;  // mm
+};
+
+// Corrected rating Pr; none for a type of another line.
+std::optional<BrenzoRating> brenzoRating(const BeltDriveXY& drive, const SyncBeltData& data,
+                                         const BeltDriveType& type) {
+  if (!CatalogueLookup::contains(BrenzoData::belts, type)) return std::nullopt;
+  SecondShapeMath::BrenzoConstants k;
+  if (const auto* row = SectionRows::first(data.powerRatingConstants, type.shortName)) {
+    k.w = parseLenient(row->w);
+    k.tw1 = parseLenient(row->tw1);
+    k.a = firstCoefficient(row->a, type, "A");
+    k.b = firstCoefficient(row->b, type, "B");
+    k.c = firstCoefficient(row->c, type, "C");
+    k.d = firstCoefficient(row->d, type, "D");
+    k.e = firstCoefficient(row->e, type, "E");
+    k.f = firstCoefficient(row->f, type, "F");
+  }
+  const SecondShapeRatingInputs in = secondShapeRatingInputs(drive, data, type, BrenzoData::belts);
+  if (!in.teeth) return BrenzoRating{std::numeric_limits<double>::quiet_NaN(), k.tw1};
+  const double base = SecondShapeMath::brenzoBaseRating(k, *in.teeth, in.n, in.d, drive.belt.speed);
+  return BrenzoRating{in.teethCorrection * in.lengthCorrection * base, k.tw1};
+}
+
+}  // namespace
+
+bool Brenzo::theoreticalCalculation(BeltDriveXY& drive, Belt& belt, const SyncBeltData& beltData,
+                                    const BeltDriveType& type) {
+  const auto r = brenzoRating(drive, beltData, type);
+  if (!r || !(r->rating > 0)) return false;
+  belt.theoreticalWidth =
+      SecondShapeMath::referenceWidthForPower(r->referenceWidth, belt.designPower, r->rating);
+  return true;
+}
+
+void Brenzo::powerRatingCalculation(BeltDriveXY& drive, const BeltDriveType& type) {
+  const std::shared_ptr<const SyncBeltData> catalogue = lineData();
+  const auto r = brenzoRating(drive, *catalogue, type);
+  if (!r) return;
+  drive.belt.ratedPower =
+      SecondShapeMath::powerForWidth(r->rating, drive.belt.width, r->referenceWidth);
+}
+
+void Brenzo::noiseCalculation(const BeltDriveType& type, BeltDriveXY& drive) {
+  if (type == BeltDriveType::stNaBrenzo8XVP) {
+    drive.belt.noise = SyncEngineMath::noiseFromBands(SecondShapeMath::kNoise8mm, drive.belt.speed,
+                                                      drive.belt.width);
+  } else if (type == BeltDriveType::stNaBrenzo14XVP) {
+    drive.belt.noise = SyncEngineMath::noiseFromBands(SecondShapeMath::kNoise14mm, drive.belt.speed,
+                                                      drive.belt.width);
+  }
+}
+
+std::shared_ptr<const SyncBeltData> Brenzo::lineData() const {
+  return BeltDataProvider::instance().getBrenzoData();
+}
+
+const std::vector<BeltDriveType>& Brenzo::lineBelts() const {
+  return BrenzoData::belts;
+}
+
+std::string Brenzo::displayName() const {
+  return "Brenzo";
+}
+
+SyncTensioningSettings Brenzo::tensioningSettings() const {
+  return {&BasicSectionDatum::beltModulusFactorPerMm, 1.4, true};
+}
+
+std::string Brenzo::designation(double length, const std::string& shortName, double width) const {
+  return SecondShapeMath::brenzoDesignation(shortName, length, width);
+}
+
+CentreDistanceAllowance Brenzo::getCDALim(const BeltDriveType& type, const SyncBeltData& beltData,
+                                          double length, double fallbackLength) const {
+  return BrenzoData::getCDALim(type, beltData, length, fallbackLength);
+}
+
+double Brenzo::getCosts(const BeltDriveType& type, const SyncBeltData& beltData, double length,
+                        double width) const {
+  return BrenzoData::getCosts(type, beltData, length, width);
+}
+
+std::string Brenzo::getBeltSAPNumber(const BeltDriveType& type, const SyncBeltData& beltData,
+                                     double length, double width) const {
+  return BrenzoData::getBeltSAPNumber(type, beltData, length, width);
+}
+
+std::string Brenzo::getShortName(const BeltDriveType& type, double width) const {
+  return BrenzoData::getShortName(type, width);
+}
+
+int Brenzo::diameterToNt(const BeltDriveType& type, const SyncBeltData& beltData,
+                         double diameter) const {
+  return BrenzoData::diameterToNt(type, beltData, diameter);
+}
+
+double Brenzo::getSPDim(const BeltDriveType& type, const SyncBeltData& beltData,
+                        double width) const {
+  return BrenzoData::getSPDim(type, beltData, width);
+}
+
+}  // namespace quorvane

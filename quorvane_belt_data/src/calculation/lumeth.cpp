@@ -1,0 +1,129 @@
+#include "calculation/lumeth.h"
+
+#include <limits>
+#include <optional>
+
+#include "calculation/data/lumeth_data.h"
+#include "calculation/second_shape_math.h"
+#include "calculation/section_rows.h"
+#include "models/sync_belt_data.h"
+#include "provider/belt_data_provider.h"
+#include "util/number_text.h"
+
+namespace quorvane {
+
+std::unique_ptr<Lumeth> Lumeth::_instance;
+
+Lumeth& Lumeth::instance() {
+  if (!_instance) _instance = std::make_unique<Lumeth>();
+  return *_instance;
+}
+
+void Lumeth::resetInstance() {
+  _instance.reset();
+}
+
+namespace {
+
+struct LumethRating {
+  double rating;          // corrected rating of the reference width, kW
+  double referenceWidth;  // mm
+};
+
+// Corrected rating Pr; none for a type of another line.
+std::optional<LumethRating> lumethRating(const BeltDriveXY& drive, const SyncBeltData& data,
+                                         const BeltDriveType& type) {
+  if (!CatalogueLookup::contains(LumethData::belts, type)) return std::nullopt;
+  SecondShapeMath::LumethConstants k;
+  if (const auto* row = SectionRows::first(data.powerRatingConstants, type.shortName)) {
+    k.lkf = parseLenient(row->lkf);
+    k.tw1 = parseLenient(row->tw1);
+    k.a = firstCoefficient(row->a, type, "A");
+    k.b = firstCoefficient(row->b, type, "B");
+    k.c = firstCoefficient(row->c, type, "C");
+  }
+  const SecondShapeRatingInputs in = secondShapeRatingInputs(drive, data, type, LumethData::belts);
+  if (!in.teeth) return LumethRating{std::numeric_limits<double>::quiet_NaN(), k.tw1};
+  const double base = SecondShapeMath::lumethBaseRating(k, *in.teeth, in.n);
+  return LumethRating{in.teethCorrection * in.lengthCorrection * base, k.tw1};
+}
+
+}  // namespace
+
+bool Lumeth::theoreticalCalculation(BeltDriveXY& drive, Belt& belt, const SyncBeltData& beltData,
+                                    const BeltDriveType& type) {
+  const auto r = lumethRating(drive, beltData, type);
+  if (!r || !(r->rating > 0)) return false;
+  belt.theoreticalWidth =
+      SecondShapeMath::referenceWidthForPower(r->referenceWidth, belt.designPower, r->rating);
+  return true;
+}
+
+void Lumeth::powerRatingCalculation(BeltDriveXY& drive, const BeltDriveType& type) {
+  const std::shared_ptr<const SyncBeltData> catalogue = lineData();
+  const auto r = lumethRating(drive, *catalogue, type);
+  if (!r) return;
+  drive.belt.ratedPower =
+      SecondShapeMath::powerForWidth(r->rating, drive.belt.width, r->referenceWidth);
+}
+
+void Lumeth::noiseCalculation(const BeltDriveType& type, BeltDriveXY& drive) {
+  if (type == BeltDriveType::stNaLumethC8M) {
+    drive.belt.noise = SyncEngineMath::noiseFromBands(SecondShapeMath::kNoise8mm, drive.belt.speed,
+                                                      drive.belt.width);
+  } else if (type == BeltDriveType::stNaLumethC14M) {
+    drive.belt.noise = SyncEngineMath::noiseFromBands(SecondShapeMath::kNoise14mm, drive.belt.speed,
+                                                      drive.belt.width);
+  }
+}
+
+std::shared_ptr<const SyncBeltData> Lumeth::lineData() const {
+  return BeltDataProvider::instance().getLumethData();
+}
+
+const std::vector<BeltDriveType>& Lumeth::lineBelts() const {
+  return LumethData::belts;
+}
+
+std::string Lumeth::displayName() const {
+  return "Tarvex Carbon";
+}
+
+SyncTensioningSettings Lumeth::tensioningSettings() const {
+  return {&BasicSectionDatum::beltModulusFactorPerMm, 1.25, true};
+}
+
+std::string Lumeth::designation(double length, const std::string& shortName, double width) const {
+  return SecondShapeMath::brenzoDesignation(shortName, length, width);
+}
+
+CentreDistanceAllowance Lumeth::getCDALim(const BeltDriveType& type, const SyncBeltData& beltData,
+                                          double length, double fallbackLength) const {
+  return LumethData::getCDALim(type, beltData, length, fallbackLength);
+}
+
+double Lumeth::getCosts(const BeltDriveType& type, const SyncBeltData& beltData, double length,
+                        double width) const {
+  return LumethData::getCosts(type, beltData, length, width);
+}
+
+std::string Lumeth::getBeltSAPNumber(const BeltDriveType& type, const SyncBeltData& beltData,
+                                     double length, double width) const {
+  return LumethData::getBeltSAPNumber(type, beltData, length, width);
+}
+
+std::string Lumeth::getShortName(const BeltDriveType& type, double width) const {
+  return LumethData::getShortName(type, width);
+}
+
+int Lumeth::diameterToNt(const BeltDriveType& type, const SyncBeltData& beltData,
+                         double diameter) const {
+  return LumethData::diameterToNt(type, beltData, diameter);
+}
+
+double Lumeth::getSPDim(const BeltDriveType& type, const SyncBeltData& beltData,
+                        double width) const {
+  return LumethData::getSPDim(type, beltData, width);
+}
+
+}  // namespace quorvane

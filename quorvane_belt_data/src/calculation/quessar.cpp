@@ -1,0 +1,237 @@
+#include "calculation/quessar.h"
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "calculation/belt_drive_utils.h"
+#include "calculation/data/quessar_data.h"
+#include "calculation/finished_stock_bores.h"
+#include "calculation/math_utils.h"
+#include "calculation/second_shape_math.h"
+#include "calculation/section_rows.h"
+#include "models/shaft_data.h"
+#include "models/sync_belt_data.h"
+#include "provider/belt_data_provider.h"
+#include "util/number_text.h"
+
+namespace quorvane {
+
+std::unique_ptr<Quessar> Quessar::_instance;
+
+Quessar& Quessar::instance() {
+  if (!_instance) _instance = std::make_unique<Quessar>();
+  return *_instance;
+}
+
+void Quessar::resetInstance() {
+  _instance.reset();
+}
+
+namespace {
+
+struct QuessarRating {
+  double rating;          // corrected rating of the reference width, kW
+  double referenceWidth;  // mm
+};
+
+// Corrected rating Pr; none for a type of another line.
+std::optional<QuessarRating> quessarRating(const BeltDriveXY& drive, const SyncBeltData& data,
+                                           const BeltDriveType& type) {
+  if (!CatalogueLookup::contains(QuessarData::belts, type)) return std::nullopt;
+  SecondShapeMath::QuessarConstants k;
+  if (const auto* row = SectionRows::first(data.powerRatingConstants, type.shortName)) {
+    k.w = parseLenient(row->w);
+    k.bw = parseLenient(row->bw);
+    k.mt = parseLenient(row->mt);
+    k.a = firstCoefficient(row->a, type, "A");
+    k.b = firstCoefficient(row->b, type, "B");
+    k.c = firstCoefficient(row->c, type, "C");
+    k.d = firstCoefficient(row->d, type, "D");
+    k.e = firstCoefficient(row->e, type, "E");
+  }
+  const SecondShapeRatingInputs in = secondShapeRatingInputs(drive, data, type, QuessarData::belts);
+  if (!in.teeth) return QuessarRating{std::numeric_limits<double>::quiet_NaN(), k.bw};
+  const double base = SecondShapeMath::quessarBaseRating(k, *in.teeth, in.n, drive.belt.speed);
+  return QuessarRating{in.teethCorrection * in.lengthCorrection * base, k.bw};
+}
+
+}  // namespace
+
+bool Quessar::theoreticalCalculation(BeltDriveXY& drive, Belt& belt, const SyncBeltData& beltData,
+                                     const BeltDriveType& type) {
+  const auto r = quessarRating(drive, beltData, type);
+  if (!r || !(r->rating > 0)) return false;
+  belt.theoreticalWidth =
+      SecondShapeMath::quessarWidthForPower(belt.designPower, r->referenceWidth, r->rating);
+  return true;
+}
+
+void Quessar::powerRatingCalculation(BeltDriveXY& drive, const BeltDriveType& type) {
+  const std::shared_ptr<const SyncBeltData> catalogue = lineData();
+  const auto r = quessarRating(drive, *catalogue, type);
+  if (!r) return;
+  drive.belt.ratedPower =
+      SecondShapeMath::powerForWidth(r->rating, drive.belt.width, r->referenceWidth);
+}
+
+void Quessar::noiseCalculation(const BeltDriveType& type, BeltDriveXY& drive) {
+  if (type == BeltDriveType::stNaQuessar8M) {
+    drive.belt.noise = SecondShapeMath::quessarNoise(SecondShapeMath::QuessarSection::m8,
+                                                     drive.belt.speed, drive.belt.width);
+  } else if (type == BeltDriveType::stNaQuessar14M) {
+    drive.belt.noise = SecondShapeMath::quessarNoise(SecondShapeMath::QuessarSection::m14,
+                                                     drive.belt.speed, drive.belt.width);
+  }
+}
+
+std::shared_ptr<const SyncBeltData> Quessar::lineData() const {
+  return BeltDataProvider::instance().getQuessarData();
+}
+
+const std::vector<BeltDriveType>& Quessar::lineBelts() const {
+  return QuessarData::belts;
+}
+
+std::string Quessar::displayName() const {
+  return "ardix Nerolan™";
+}
+
+SyncTensioningSettings Quessar::tensioningSettings() const {
+  return {&BasicSectionDatum::beltModulusFactorPerMm, 1.4, true};
+}
+
+std::string Quessar::designation(double length, const std::string& shortName,
+                                 double /*width*/) const {
+  return SecondShapeMath::quessarDesignation(shortName, length);
+}
+
+CentreDistanceAllowance Quessar::getCDALim(const BeltDriveType& type, const SyncBeltData& beltData,
+                                           double length, double fallbackLength) const {
+  return QuessarData::getCDALim(type, beltData, length, fallbackLength);
+}
+
+double Quessar::getCosts(const BeltDriveType& type, const SyncBeltData& beltData, double length,
+                         double width) const {
+  return QuessarData::getCosts(type, beltData, length, width);
+}
+
+std::string Quessar::getBeltSAPNumber(const BeltDriveType& type, const SyncBeltData& beltData,
+                                      double length, double width) const {
+  return QuessarData::getBeltSAPNumber(type, beltData, length, width);
+}
+
+std::string Quessar::getShortName(const BeltDriveType& type, double width) const {
+  return QuessarData::getShortName(type, width);
+}
+
+int Quessar::diameterToNt(const BeltDriveType& type, const SyncBeltData& beltData,
+                          double diameter) const {
+  return QuessarData::diameterToNt(type, beltData, diameter);
+}
+
+double Quessar::getSPDim(const BeltDriveType& type, const SyncBeltData& beltData,
+                         double width) const {
+  return QuessarData::getSPDim(type, beltData, width);
+}
+
+void Quessar::_processDrive(PulleyXY& pulley, const SyncBeltData& beltData, BeltDriveXY& drive,
+                            int column, int row, const BeltDriveType& type) {
+  const RecommendedPulleyDiameter& r = recommendedRow(beltData, type, row);
+  pulley.fit = listEntry(r.nominalTaperLockBushFit, column, type, "Nominal taper-lock bush fit")
+                   .value_or("");
+  pulley.weight = parseLenient(listEntry(r.weightB, column, type, "Weight [Kg]"));
+  if (pulley.shaftType == TShaftType::stMetric) {
+    pulley.minHole = parseLenient(listEntry(r.minHoleMetric, column, type, "MinHoleMetric [mm]"));
+    pulley.maxHole = parseLenient(listEntry(r.maxHoleMetric, column, type, "MaxHoleMetric[mm]"));
+  } else {
+    pulley.minHole = parseLenient(listEntry(r.minHoleSAE, column, type, "MinHoleSAE [mm]"));
+    pulley.maxHole = parseLenient(listEntry(r.maxHoleSAE, column, type, "MaxHoleSAE[mm]"));
+  }
+  pulley.dWidth = parseLenient(listEntry(r.dWidth, column, type, "Dwidth [mm]"));
+  pulley.pCosts = parseLenient(listEntry(r.costs, column, type, "Costs [$]"));
+  pulley.sap = sapEntry(r, column, type);
+  drive.belt.cost = getCosts(type, beltData, drive.belt.length, drive.belt.width);
+  pulley.pulleyDrawing = listEntry(r.pdfDrawings, column, type, "PDF-Drawings").value_or("");
+  pulley.gFactor = parseLenient(listEntry(r.gFactor, column, type, "G-Factor"));
+}
+
+namespace {
+
+// The catalogue bore of the pulley's shaft; none when no shaft size is given.
+std::optional<double> shaftBore(const PulleyXY& pulley, const ShaftData& shafts) {
+  double size = MathUtils::convertFractionToDouble(pulley.shaftSize);
+  if (pulley.shaftType == TShaftType::stSAE) size *= 25.4;
+  if (!(size > -1)) return std::nullopt;
+  if (pulley.shaftType != TShaftType::stMetric) {
+    for (const auto& row : shafts.shaftDiametersSAE) {
+      if (row.extraColumnName1 && *row.extraColumnName1 == pulley.shaftSize) {
+        return parseLenient(row.extraColumnName2);
+      }
+    }
+    return 0.0;
+  }
+  for (const auto& row : shafts.shaftDiametersMetric) {
+    if (row.extraColumnName1 && *row.extraColumnName1 == pulley.shaftSize) {
+      return parseLenient(row.extraColumnName1);
+    }
+  }
+  return 0.0;
+}
+
+}  // namespace
+
+void Quessar::validateShaftSize(BeltDriveXY& drive, int pulleyIndex, int row, int entry,
+                                const std::string& shortName,
+                                const std::function<void()>& onOutOfRange) {
+  const PulleyXY& pulley = drive.pulleys.at(static_cast<std::size_t>(pulleyIndex));
+  const std::shared_ptr<const ShaftData> shafts = shaftData();
+  const std::optional<double> bore = shaftBore(pulley, *shafts);
+  if (!bore) return;
+  if (*bore < pulley.minHole || *bore > pulley.maxHole) {
+    onOutOfRange();
+    return;
+  }
+  if (pulley.fit != "FSB") return;
+  // The width stays a real number so that 52.5 mm reaches its stock bores.
+  double width = 0;
+  std::int64_t teeth = 0;
+  const std::shared_ptr<const SyncBeltData> catalogue = lineData();
+  const auto rows = SectionRows::of(catalogue->recommendedPulleyDiameters, shortName);
+  if (row >= 0 && row < static_cast<int>(rows.size())) {
+    const RecommendedPulleyDiameter& r = *rows[static_cast<std::size_t>(row)];
+    if (entry >= 0 && entry < static_cast<int>(r.beltWidth.size())) {
+      width = parseLenient(r.beltWidth[static_cast<std::size_t>(entry)]);
+    }
+    teeth = tryParseWhole(r.numberOfTeeth.value_or("0")).value_or(0);
+  }
+  const bool stock = teeth > 0 && teeth <= std::numeric_limits<int>::max() &&
+                     BeltDriveUtils::isFinishedStockBore(width, static_cast<int>(teeth), *bore);
+  if (!stock) onOutOfRange();
+}
+
+void Quessar::checkShaft(BeltDriveXY& drive, int pulleyIndex, int row, int column,
+                         const BeltDriveType& type, const std::function<void()>& onOutOfRange) {
+  validateShaftSize(drive, pulleyIndex, row, column, type.shortName, onOutOfRange);
+}
+
+bool Quessar::excludedEntry(const PulleyXY& pulley, bool manualPass) const {
+  if (pulley.shaftType != TShaftType::stMetric || pulley.fit != "FSB") return false;
+  if (manualPass) return pulley.shaftSize != "-1";
+  return MathUtils::convertFractionToDouble(pulley.shaftSize) != -1;
+}
+
+bool Quessar::offersRow(const BeltDriveType& type, const SyncBeltData& beltData,
+                        const Belt& belt) const {
+  return QuessarData::isStandardWidth(type, beltData, type.shortName, belt.length, belt.width);
+}
+
+std::string Quessar::lineWarning(const BeltDriveType& type, const Belt& belt) const {
+  return QuessarData::getShortName(type, belt.width) == "S" ? "Silver!" : "";
+}
+
+double Quessar::centreDistanceSlackOff(const std::optional<CentreDistanceAllowance>& row) const {
+  return row ? parseLenient(row->minSlackOff) : 0;
+}
+
+}  // namespace quorvane

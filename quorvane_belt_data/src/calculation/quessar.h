@@ -1,0 +1,76 @@
+#pragma once
+
+// The Quessar synchronous belt engine: the second shape without flange data or selection chart,
+// with its own pulley prices, the finished-stock-bore sprockets and a result row that keeps only
+// stock belts. One instance per process.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "calculation/second_shape_engine.h"
+
+namespace quorvane {
+
+class Quessar final : public SecondShapeEngine {
+ public:
+  static Quessar& instance();
+  // Drops the instance so that the next use starts fresh (tests).
+  static void resetInstance();
+
+  bool theoreticalCalculation(BeltDriveXY& drive, Belt& belt, const SyncBeltData& beltData,
+                              const BeltDriveType& type) override;
+  void powerRatingCalculation(BeltDriveXY& drive, const BeltDriveType& type) override;
+  void noiseCalculation(const BeltDriveType& type, BeltDriveXY& drive) override;
+
+  void _processDrive(PulleyXY& pulley, const SyncBeltData& beltData, BeltDriveXY& drive, int column,
+                     int row, const BeltDriveType& type) override;
+  // The shaft check of the other lines, then an "FSB" sprocket must sit on one of the stock
+  // bores of its width and tooth count (entry `entry` of row `row` of section `shortName`).
+  void validateShaftSize(BeltDriveXY& drive, int pulleyIndex, int row, int entry,
+                         const std::string& shortName, const std::function<void()>& onOutOfRange);
+  using SynchronousEngine::validateShaftSize;
+
+ protected:
+  std::shared_ptr<const SyncBeltData> lineData() const override;
+  const std::vector<BeltDriveType>& lineBelts() const override;
+  std::string displayName() const override;
+  SyncTensioningSettings tensioningSettings() const override;
+  std::string designation(double length, const std::string& shortName, double width) const override;
+  CentreDistanceAllowance getCDALim(const BeltDriveType& type, const SyncBeltData& beltData,
+                                    double length, double fallbackLength) const override;
+  double getCosts(const BeltDriveType& type, const SyncBeltData& beltData, double length,
+                  double width) const override;
+  std::string getBeltSAPNumber(const BeltDriveType& type, const SyncBeltData& beltData,
+                               double length, double width) const override;
+  std::string getShortName(const BeltDriveType& type, double width) const override;
+  int diameterToNt(const BeltDriveType& type, const SyncBeltData& beltData,
+                   double diameter) const override;
+  double getSPDim(const BeltDriveType& type, const SyncBeltData& beltData,
+                  double width) const override;
+
+  void checkShaft(BeltDriveXY& drive, int pulleyIndex, int row, int column,
+                  const BeltDriveType& type, const std::function<void()>& onOutOfRange) override;
+  // A finished-bore sprocket is not used on a metric shaft of given size.
+  bool excludedEntry(const PulleyXY& pulley, bool manualPass) const override;
+  // Only stock combinations of length and width become rows.
+  bool offersRow(const BeltDriveType& type, const SyncBeltData& beltData,
+                 const Belt& belt) const override;
+  // "Silver!" for the 48 mm 8M belt.
+  std::string lineWarning(const BeltDriveType& type, const Belt& belt) const override;
+  bool tracksFlanges() const override { return false; }
+  // The plain slack-off column, whatever the flanges.
+  double centreDistanceSlackOff(const std::optional<CentreDistanceAllowance>& row) const override;
+  ShapeSettings shapeSettings() const override {
+    return {.flangeFromRow = false,
+            .usesFlanges = false,
+            .selectionChart = false,
+            .existingRowMustMatch = true};
+  }
+
+ private:
+  static std::unique_ptr<Quessar> _instance;
+};
+
+}  // namespace quorvane

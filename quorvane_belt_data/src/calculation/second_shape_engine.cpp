@@ -1,0 +1,136 @@
+#include "calculation/second_shape_engine.h"
+
+#include <limits>
+#include <stdexcept>
+
+#include "calculation/data/catalogue_lookup.h"
+#include "calculation/data/synchronous_line_data.h"
+#include "calculation/second_shape_math.h"
+#include "calculation/section_rows.h"
+#include "calculation/sync_engine_math.h"
+#include "models/sync_belt_data.h"
+#include "util/number_text.h"
+
+namespace quorvane {
+
+namespace {
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+[[noreturn]] void missingEntry(const BeltDriveType& type, const char* columnName, int column) {
+  throw CatalogueLookupError("Catalogue section " + type.shortName + ": column \"" + columnName +
+                             "\" has no entry " + std::to_string(column));
+}
+}  // namespace
+
+const RecommendedPulleyDiameter& SecondShapeEngine::recommendedRow(const SyncBeltData& beltData,
+                                                                   const BeltDriveType& type,
+                                                                   int row) {
+  const auto rows = SectionRows::of(beltData.recommendedPulleyDiameters, type.shortName);
+  if (row < 0 || row >= static_cast<int>(rows.size())) {
+    throw std::out_of_range("No recommended pulley row " + std::to_string(row) + " in section " +
+                            type.shortName);
+  }
+  return *rows[static_cast<std::size_t>(row)];
+}
+
+std::optional<std::string> SecondShapeEngine::listEntry(const std::vector<std::string>& list,
+                                                        int column, const BeltDriveType& type,
+                                                        const char* columnName) {
+  if (list.empty()) return std::nullopt;
+  if (column < 0 || column >= static_cast<int>(list.size())) {
+    missingEntry(type, columnName, column);
+  }
+  return list[static_cast<std::size_t>(column)];
+}
+
+double SecondShapeEngine::priceEntry(const std::vector<double>& list, int column,
+                                     const BeltDriveType& type, const char* columnName) {
+  if (list.empty()) return 0;
+  if (column < 0 || column >= static_cast<int>(list.size())) {
+    missingEntry(type, columnName, column);
+  }
+  return list[static_cast<std::size_t>(column)];
+}
+
+std::string SecondShapeEngine::sapEntry(const RecommendedPulleyDiameter& row, int column,
+                                        const BeltDriveType& type) {
+  if (column < 0 || column >= static_cast<int>(row.sap.size())) missingEntry(type, "SAP", column);
+  return row.sap[static_cast<std::size_t>(column)];
+}
+
+void SecondShapeEngine::_processDrive(PulleyXY& pulley, const SyncBeltData& beltData,
+                                      BeltDriveXY& drive, int column, int row,
+                                      const BeltDriveType& type) {
+  const RecommendedPulleyDiameter& r = recommendedRow(beltData, type, row);
+  pulley.fit = listEntry(r.nominalTaperLockBushFit, column, type, "Nominal taper-lock bush fit")
+                   .value_or("");
+  pulley.flangeDiameter = parseLenient(r.flangeDiameter);
+  pulley.weight = parseLenient(listEntry(r.weightA, column, type, "Weight[Kg]"));
+  if (pulley.shaftType == TShaftType::stMetric) {
+    pulley.minHole = parseLenient(listEntry(r.minHoleMetric, column, type, "MinHoleMetric [mm]"));
+    pulley.maxHole = parseLenient(listEntry(r.maxHoleMetric, column, type, "MaxHoleMetric[mm]"));
+  } else {
+    pulley.minHole = parseLenient(listEntry(r.minHoleSAE, column, type, "MinHoleSAE [mm]"));
+    pulley.maxHole = parseLenient(listEntry(r.maxHoleSAE, column, type, "MaxHoleSAE[mm]"));
+  }
+  pulley.dWidth = parseLenient(listEntry(r.dWidth, column, type, "Dwidth [mm]"));
+  pulley.pCosts = priceEntry(r.listPrice, column, type, "List Price (USD)");
+  drive.belt.cost = getCosts(type, beltData, drive.belt.length, drive.belt.width);
+  pulley.sap = sapEntry(r, column, type);
+  pulley.pulleyDrawing = listEntry(r.pdfDrawings, column, type, "PDF-Drawings").value_or("");
+  pulley.gFactor = parseLenient(listEntry(r.gFactor, column, type, "G-Factor"));
+}
+
+void SecondShapeEngine::_setDefaultDriveValues(PulleyXY& pulley, BeltDriveXY& drive) {
+  pulley.fit = "N/A";
+  pulley.flangeDiameter = kNaN;
+  pulley.weight = kNaN;
+  pulley.minHole = kNaN;
+  pulley.maxHole = kNaN;
+  pulley.dWidth = kNaN;
+  pulley.pCosts = 0;
+  drive.belt.cost = 0;
+  pulley.pulleyDrawing = "";
+  pulley.gFactor = SecondShapeMath::kNoBushingLimit;
+}
+
+SecondShapeRatingInputs secondShapeRatingInputs(const BeltDriveXY& drive,
+                                                const SyncBeltData& beltData,
+                                                const BeltDriveType& type,
+                                                const std::vector<BeltDriveType>& belts) {
+  const PulleyXY& driver = drive.pulleys.at(0);
+  const PulleyXY& driven = drive.pulleys.at(1);
+  SecondShapeRatingInputs in;
+  in.n = SyncEngineMath::maxOrNaN(driver.speed, driven.speed);
+  in.d = SyncEngineMath::minOrNaN(driver.diameter, driven.diameter);
+  double pitch = 0;
+  if (const auto* row = SectionRows::first(beltData.basicSectionData, type.shortName)) {
+    pitch = parseLenient(row->pitch);
+  }
+  const auto teeth = SyncEngineMath::toothCount(in.d, pitch);
+  in.teethCorrection = kNaN;
+  in.lengthCorrection = kNaN;
+  if (!teeth) return in;
+  in.teeth = static_cast<double>(*teeth);
+  const auto inMesh = SyncEngineMath::teethInMesh(
+      *teeth, SyncEngineMath::minOrNaN(driver.arc->angle, driven.arc->angle));
+  if (!inMesh) return in;
+  in.teethCorrection = parseLenient(
+      SynchronousLookup::getTeethCorrectionFactor(*inMesh, beltData).teethCorrectionFactor);
+  in.lengthCorrection =
+      parseLenient(SynchronousLookup::getBeltLengthCorrectionFactor(
+                       belts, UpToLengthReading::wholeNumber, beltData, type, drive.belt.length)
+                       .lengthCorrectionFactor);
+  return in;
+}
+
+double firstCoefficient(const std::vector<std::string>& list, const BeltDriveType& type,
+                        const char* columnName) {
+  if (list.empty()) {
+    throw CatalogueLookupError("Catalogue section " + type.shortName + ": rating column \"" +
+                               columnName + "\" has no entry");
+  }
+  return parseLenient(list.front());
+}
+
+}  // namespace quorvane

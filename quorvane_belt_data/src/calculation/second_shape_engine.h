@@ -1,0 +1,69 @@
+#pragma once
+
+// What the Brenzo, Lumeth and Quessar engines add to the shared synchronous algorithm: pulley
+// details with drawing and G-factor, the bushing torque check of strict runs, no speed-up step
+// for ratios from 0.571428571 to below 0.8, and the rating inputs the three lines share.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calculation/synchronous_engine.h"
+
+namespace quorvane {
+
+class SyncBeltData;
+struct RecommendedPulleyDiameter;
+
+class SecondShapeEngine : public SynchronousEngine {
+ public:
+  void _processDrive(PulleyXY& pulley, const SyncBeltData& beltData, BeltDriveXY& drive, int column,
+                     int row, const BeltDriveType& type) override;
+  void _setDefaultDriveValues(PulleyXY& pulley, BeltDriveXY& drive) override;
+
+ protected:
+  bool checksBushings() const override { return true; }
+  double speedUpMidStep() const override { return 0; }
+  ShapeSettings shapeSettings() const override {
+    return {.flangeFromRow = true,
+            .usesFlanges = true,
+            .selectionChart = true,
+            .existingRowMustMatch = true};
+  }
+
+  // The recommended row at `row` of the section; a position outside the section is a fault of
+  // the caller.
+  static const RecommendedPulleyDiameter& recommendedRow(const SyncBeltData& beltData,
+                                                         const BeltDriveType& type, int row);
+  // Entry `column` of a list column of a recommended row: none when the list is empty; a
+  // non-empty list without that entry is a catalogue error naming section and column.
+  static std::optional<std::string> listEntry(const std::vector<std::string>& list, int column,
+                                              const BeltDriveType& type, const char* columnName);
+  static double priceEntry(const std::vector<double>& list, int column, const BeltDriveType& type,
+                           const char* columnName);
+  // The article number must exist for every pulley variant.
+  static std::string sapEntry(const RecommendedPulleyDiameter& row, int column,
+                              const BeltDriveType& type);
+};
+
+// Inputs of the three line ratings: faster speed, smaller diameter, tooth count of the small
+// pulley and the two correction factors. The tooth count is none when it cannot be counted (no
+// pitch); the corrections are not a number when the teeth in mesh cannot be counted.
+struct SecondShapeRatingInputs {
+  double n = 0;  // rpm
+  double d = 0;  // mm
+  std::optional<double> teeth;
+  double teethCorrection = 0;
+  double lengthCorrection = 0;
+};
+
+SecondShapeRatingInputs secondShapeRatingInputs(const BeltDriveXY& drive,
+                                                const SyncBeltData& beltData,
+                                                const BeltDriveType& type,
+                                                const std::vector<BeltDriveType>& belts);
+
+// The first entry of a coefficient list; a list without entries is a catalogue error.
+double firstCoefficient(const std::vector<std::string>& list, const BeltDriveType& type,
+                        const char* columnName);
+
+}  // namespace quorvane
