@@ -361,20 +361,34 @@ TEST_F(AdjustableMotion, ExistingDriveTakesItsTravelFromTheBracket) {
   EXPECT_NEAR(drive.belt.length, baseLength + 3000, 0.01);
 }
 
-TEST_F(AdjustableMotion, BracketSearchThatCannotSettleFailsTheMove) {
-  // Effective diameters summing to 300, 1200 mm apart: the backward search creeps up on the
-  // touching position from the colliding side and never lands on it.
-  drive = makeDrive(150, {0, 0}, 150, {1200, 0}, kSync, 1, TSolutionType::stSpecific);
-  bool received = false;
-  EXPECT_FALSE(drive.belt.bracket(
-      drive, kSync, catalogues.sync, [&](double, double) { received = true; }, 0, 0));
-  EXPECT_FALSE(received);
-  EXPECT_EQ(drive.pulleys[1].origin->x, 1200);
+TEST_F(AdjustableMotion, BracketSearchThatCannotSettleKeepsTheLastFreePosition) {
+  // Effective diameters summing to 300, 1200 mm apart (and 700 mm apart with 700): the backward
+  // search lands exactly on the touching position and then creeps up on it from the colliding
+  // side; it must end with the touching position, not fail the move.
+  struct Case {
+    double d1, d2, distance, backward;
+  };
+  for (const Case& c : {Case{200, 100, 1200, 1049}, Case{600, 100, 700, 349},
+                        Case{350, 350, 700, 349}, Case{200, 100, 1100, 949}}) {
+    drive = makeDrive(c.d1, {0, 0}, c.d2, {c.distance, 0}, kSync, 1, TSolutionType::stSpecific);
+    double forward = -1;
+    double backward = -1;
+    ASSERT_TRUE(drive.belt.bracket(
+        drive, kSync, catalogues.sync,
+        [&](double f, double b) {
+          forward = f;
+          backward = b;
+        },
+        0, 0))
+        << c.distance;
+    EXPECT_EQ(forward, 99999);
+    EXPECT_NEAR(backward, c.backward, 0.02) << c.distance;
+    EXPECT_EQ(drive.pulleys[1].origin->x, c.distance);
 
-  const double length = drive.belt.length;
-  EXPECT_FALSE(move({1200, 0}, 0, 0, length - 100));
-  EXPECT_EQ(drive.pulleys[1].origin->x, 1200);
-  EXPECT_EQ(drive.belt.length, length);
+    const double length = drive.belt.length;
+    ASSERT_TRUE(move({c.distance, 0}, 0, 0, length - 100)) << c.distance;
+    EXPECT_NEAR(drive.belt.length, length - 100, 0.01);
+  }
 }
 
 }  // namespace

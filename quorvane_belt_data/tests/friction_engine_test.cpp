@@ -105,6 +105,7 @@ TEST_F(FrictionEngineRun, VBeltSectionsGiveStrictRows) {
       {&BeltDriveType::stNaKaldrenB, 725, 15, 900},
       {&BeltDriveType::stNaOlvendSPB, 960, 22, 900},
       {&BeltDriveType::stNaOlvendXPZ, 1160, 3, 450},
+      {&BeltDriveType::stNaWedgeQzt5V, 725, 30, 1000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type->shortName);
@@ -116,6 +117,12 @@ TEST_F(FrictionEngineRun, VBeltSectionsGiveStrictRows) {
     for (const SolutionData& row : engine.results) {
       EXPECT_EQ(row.beltTypeName, Dravik::getBeltTypeName(*c.type));
       EXPECT_TRUE(row.pulleyPartNames.has_value());
+      // Banded belts are named by strands and band ("3/B60"), single belts by count ("3 - A46").
+      const bool banded = c.type->code >= 114 && c.type->code <= 125;
+      EXPECT_EQ(row.beltPartNumber.find(banded ? "/" : " - ") != std::string::npos, true);
+      if (banded) {
+        EXPECT_EQ(row.installationTension.item1, 1.5 * row.installationTension.item2);
+      }
     }
   }
 }
@@ -438,6 +445,76 @@ TEST_F(FrictionEngineRun, EveryOfferedSectionHasSampleRows) {
       EXPECT_GT(row.power.item2, 0);
       EXPECT_NE(row.sapNumbers.item3, "-");  // a stock belt of the section
     }
+  }
+}
+
+TEST_F(FrictionEngineRun, SearchRejectionsByReason) {
+  // Fixture section A, driver 100 mm at 1450 rpm; driven rows 80, 100, 125 and 125.6 mm.
+  struct Case {
+    const char* what;
+    bool chartFarAway;
+    double centre, tolerance, requiredSpeed;
+    int chart, other;
+    bool rows;
+  };
+  const Case cases[] = {
+      {"both 125 mm rows in a 3 % window", false, 420, 3, 1160, 0, 0, true},
+      {"a 0 % window keeps the exact speed only", false, 420, 0, 1160, 0, 0, true},
+      {"no pair in the window", false, 420, 0, 1161, 0, 0, false},
+      {"design point outside the chart", true, 420, 3, 1160, 2, 0, false},
+      {"centre distance below 0.55 x the outside diameter sum", false, 120, 3, 1160, 0, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    resetRejectionCounters();
+    auto data = std::make_shared<VBeltData>(*friction_testing::fixtureCatalogue());
+    if (c.chartFarAway) {
+      for (auto& vertex : data->sectionSelectionGraphs) {
+        vertex.logDesignPower = parseLenient(vertex.logDesignPower) < 0 ? "2" : "3";
+      }
+    }
+    FixtureEngine<Dravik> engine;
+    engine.catalogueOverride = data;
+    Design d = newDesign(c.requiredSpeed, 4, 1.0, c.centre);
+    d.drive.pulleys[0].minDiameter = d.drive.pulleys[0].maxDiameter = 100;
+    d.drive.pulleys[1].minSpeed = d.drive.pulleys[1].maxSpeed = c.tolerance;
+    engine.calculateResults(BeltDriveType::stNaClassicalA, d.drive, d.task, d.drivenTemplate, true);
+    EXPECT_EQ(optimalBeltTypeCount, c.chart);
+    EXPECT_EQ(otherReasonsCount, c.other);
+    EXPECT_EQ(maxBeltSpeedCount, 0);
+    EXPECT_EQ(!engine.results.empty(), c.rows);
+    for (const SolutionData& row : engine.results) {
+      if (c.tolerance == 0) {
+        EXPECT_EQ(row.driveNDiameter, 125);
+      }
+    }
+  }
+}
+
+TEST_F(FrictionEngineRun, TravelEndsKeepTheMinimumCentreDistance) {
+  // An existing 100 on 125 mm drive at 420 mm; the slack-off end lies `slackOff` mm closer.
+  for (const auto& [slackOff, rejected] : {std::pair{"280", false}, std::pair{"300", true}}) {
+    SCOPED_TRACE(slackOff);
+    resetRejectionCounters();
+    auto data = std::make_shared<VBeltData>(*friction_testing::fixtureCatalogue());
+    for (auto& row : data->centreDistanceAllowances) row.minSlackOff = slackOff;
+    FixtureEngine<Dravik> engine;
+    engine.catalogueOverride = data;
+    Design d = newDesign(1160, 4, 1.0, 420);
+    d.drive.solutionType = TSolutionType::stSpecific;
+    for (auto [i, diameter] : {std::pair{0, 100.0}, std::pair{1, 125.0}}) {
+      PulleyXY& pulley = d.drive.pulleys[static_cast<std::size_t>(i)];
+      pulley.diameter = pulley.minDiameter = pulley.maxDiameter = diameter;
+    }
+    d.drive.pulleys[1].speed = 1160;
+    d.drive.belt.upperLimit = d.drive.belt.lowerLimit = 400;
+    d.drive.belt.validate(d.drive, BeltDriveType::stNaClassicalA, *data);
+    engine.calculateResults(BeltDriveType::stNaClassicalA, d.drive, d.task, d.drivenTemplate,
+                            false);
+    // 0.55 x (100 + 125 + 2 x 6.6) = 131.01 mm; 420 - 300 lies below, 420 - 280 does not.
+    EXPECT_EQ(otherReasonsCount, rejected ? 2 : 0);  // one pair per 125 mm row
+    EXPECT_EQ(engine.results.empty(), rejected);
+    EXPECT_NEAR(d.drive.pulleys[1].origin->x, 420, 1e-9);
   }
 }
 

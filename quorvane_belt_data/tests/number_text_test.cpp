@@ -129,10 +129,10 @@ TEST(NumberText, ParseDouble) {
 TEST(NumberText, ParseWhole) {
   EXPECT_EQ(tryParseWhole("42"), 42);
   EXPECT_EQ(tryParseWhole(" -7 "), -7);
-  EXPECT_EQ(tryParseWhole("0x1F"), 31);
   EXPECT_EQ(tryParseWhole("9223372036854775807"), INT64_MAX);
   EXPECT_EQ(tryParseWhole("-9223372036854775808"), INT64_MIN);
-  for (const char* bad : {"", "4.0", "1e3", "9223372036854775808", "0x", "abc", "+-1"}) {
+  for (const char* bad :
+       {"", "4.0", "1e3", "9223372036854775808", "0x1F", "0x", "abc", "+-1", "1 2"}) {
     EXPECT_EQ(tryParseWhole(bad), std::nullopt) << bad;
   }
   EXPECT_THROW(parseWhole("12.5"), NumberFormatError);

@@ -268,5 +268,30 @@ TEST_F(SecondShapeReference, NonStandardPulleyHasNoFlangeDiameter) {
   }
 }
 
+TEST_F(SecondShapeReference, QuessarClearanceFromPitchDiametersNotFlanges) {
+  // Two 80-tooth pulleys (203.72 mm, flange 216.5 mm) 230 mm apart: 0.55 x the flange sum is
+  // 238.2 mm, 0.55 x the pitch sum with the -1.376 mm differential 222.6 mm.
+  struct Case {
+    SynchronousEngine* engine;
+    const BeltDriveType* type;
+    bool rows;
+  };
+  const Case cases[] = {{&Brenzo::instance(), &BeltDriveType::stNaBrenzo8XVP, false},
+                        {&Quessar::instance(), &BeltDriveType::stNaQuessar8M, true}};
+  for (const Case& c : cases) {
+    ReferenceDrive r{"close", c.type, 1000, 4, 1000, 230, 0};
+    testing::Calculation calc = testing::prepare(r);
+    for (PulleyXY& p : calc.drive.pulleys) p.minDiameter = p.maxDiameter = 203.72;
+    calc.drive.belt.lowerLimit = 20;  // the pulleys would touch 60 mm closer
+    resetRejectionCounters();
+    c.engine->calculateResults(*c.type, calc.drive, calc.task, *calc.drivenTemplate, true);
+    EXPECT_EQ(!c.engine->results.empty(), c.rows) << c.type->shortName;
+    if (!c.rows) {
+      EXPECT_EQ(otherReasonsCount, 1);
+      EXPECT_EQ(totalRejectedCount, 1);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorvane

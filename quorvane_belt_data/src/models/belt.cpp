@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -219,24 +220,31 @@ bool Belt::bracket(BeltDriveXY& drive, const BeltDriveType& type, const BaseBelt
   const Point u = unitOf(adjustAngle);
 
   // Walks from home along u (sign +1) or against it (-1), halving the step and turning back on
-  // a collision, until a collision-free position is pinned to within 0.01 mm. Gives the
-  // distance from home, or -1 when the step bound is reached.
+  // a collision, until a collision-free position is pinned to within 0.01 mm. When the touching
+  // position itself is collision-free and the probes creep up on it from the colliding side,
+  // the position stops changing (or the step bound is reached) without meeting that rule: the
+  // search then keeps the last collision-free position. Gives the distance from home, or -1
+  // when no collision-free position was found at all.
   auto search = [&](double sign, double firstStep) {
     Point position = *home;
+    std::optional<Point> lastFree;
     double step = firstStep;
     for (int n = 0; n < kMaxSearchSteps; ++n) {
-      position = add(position, scale(u, sign * step));
+      const Point next = add(position, scale(u, sign * step));
+      if (n > 0 && next.x == position.x && next.y == position.y) break;
+      position = next;
       pulley.origin = std::make_shared<Point>(position);
       validate(drive, type, data);
       if (length != 0) {
         if (n == 0) return magnitude(sub(position, *home));
+        lastFree = position;
         step = std::abs(step) * 0.5;
       } else {
         step = -std::abs(step) * 0.5;
       }
       if (std::abs(step) < 0.01 && length > 0) return magnitude(sub(position, *home));
     }
-    return -1.0;
+    return lastFree ? magnitude(sub(*lastFree, *home)) : -1.0;
   };
 
   const double forward = search(1, forwardLimit);

@@ -204,14 +204,9 @@ std::optional<std::int64_t> tryParseWhole(std::string_view text) {
     negative = s.front() == '-';
     s.remove_prefix(1);
   }
-  int base = 10;
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    base = 16;
-    s.remove_prefix(2);
-  }
-  if (s.empty()) return std::nullopt;
+  if (s.empty() || s.front() < '0' || s.front() > '9') return std::nullopt;
   std::uint64_t magnitude = 0;
-  auto res = std::from_chars(s.data(), s.data() + s.size(), magnitude, base);
+  auto res = std::from_chars(s.data(), s.data() + s.size(), magnitude);
   if (res.ec != std::errc() || res.ptr != s.data() + s.size()) return std::nullopt;
   constexpr std::uint64_t kMaxPos = static_cast<std::uint64_t>(INT64_MAX);
   if (negative) {

@@ -61,8 +61,8 @@ inline double parseLenient(const std::string& text) {
 // Strict reading: throws NumberFormatError when the text is not a number.
 double parseStrict(std::string_view text);
 
-// Whole number: optional surrounding white space, optional sign, decimal digits or a
-// 0x-prefixed hexadecimal number; must fit 64 bits.
+// Whole number: optional surrounding white space, optional sign and decimal digits only (no
+// point, no exponent, no hexadecimal); must fit 64 bits.
 std::optional<std::int64_t> tryParseWhole(std::string_view text);
 std::int64_t parseWhole(std::string_view text);
 
