@@ -207,6 +207,8 @@ TEST_F(SessionTest, CalculateResultKeepsTheUserInputsInTheSession) {
   m.calculateDiameter(800, 875, 1750);
   const double driverDiameter = m.beltDrive.pulleys[0].diameter;
   const double drivenDiameter = m.beltDrive.pulleys[1].diameter;
+  const double spanLength = m.beltDrive.pulleys[0].span->length;
+  const double arcAngle = m.beltDrive.pulleys[1].arc->angle;
 
   NewDriveInputs in = referenceInputs();
   in.shaftUnit = "In";
@@ -253,6 +255,9 @@ TEST_F(SessionTest, CalculateResultKeepsTheUserInputsInTheSession) {
   // ones.
   EXPECT_EQ(driver.diameter, driverDiameter);
   EXPECT_EQ(driven.diameter, drivenDiameter);
+  // Nor do the engines' trial geometries reach the session's span and arc records.
+  EXPECT_EQ(driver.span->length, spanLength);
+  EXPECT_EQ(driven.arc->angle, arcAngle);
 
   in.shaftUnit = "Mm";
   in.motorStandard = true;

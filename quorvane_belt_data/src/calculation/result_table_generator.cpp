@@ -4,10 +4,13 @@
 #include <stdexcept>
 #include <utility>
 
+#include "calculation/brenzo.h"
 #include "calculation/dravik.h"
 #include "calculation/drive_editing.h"
+#include "calculation/lumeth.h"
 #include "calculation/morvath.h"
 #include "calculation/ostrel.h"
+#include "calculation/quessar.h"
 #include "calculation/rejection_counters.h"
 #include "calculation/result_task.h"
 #include "calculation/solution_data.h"
@@ -40,7 +43,7 @@ struct CodeRange {
 
 struct EngineEntry {
   std::vector<CodeRange> codes;
-  EngineRun run;  // null: the line's engine is not available, its types add nothing
+  EngineRun run;
 };
 
 // The engine of each product line by code range, tested in this order; the first match runs.
@@ -48,9 +51,9 @@ const std::vector<EngineEntry>& engineTable() {
   static const std::vector<EngineEntry> table{
       {{{100, 132}, {148, 150}}, &runEngine<Dravik, &Dravik::_instance>},
       {{{151, 154}}, &runEngine<Ostrel, &Ostrel::_instance>},
-      {{{144, 145}}, nullptr},  // Quessar
-      {{{155, 156}}, nullptr},  // Lumeth
-      {{{146, 147}}, nullptr},  // Brenzo
+      {{{144, 145}}, &runEngine<Quessar, &Quessar::instance>},
+      {{{155, 156}}, &runEngine<Lumeth, &Lumeth::instance>},
+      {{{146, 147}}, &runEngine<Brenzo, &Brenzo::instance>},
       {{{138, 141}}, &runEngine<Talvyn, &Talvyn::instance>},
       {{{142, 143}}, &runEngine<Morvath, &Morvath::instance>},
       {{{133, 137}}, &runEngine<Zentor, &Zentor::instance>},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -258,7 +259,7 @@ TEST(DriveCalcTest, NewDesignExampleCoversEveryRequestedFamily) {
   checkResponse(response, requested, "new design");
 
   // Rows come type by type (each type's rows together); every driven speed is within the
-  // tolerances; V-belts, ribbed belts and both synchronous lines all found solutions.
+  // tolerances; every family of lines found solutions.
   std::set<std::string> families;
   std::set<std::string> finishedTypes;
   std::string currentType;
@@ -278,8 +279,12 @@ TEST(DriveCalcTest, NewDesignExampleCoversEveryRequestedFamily) {
     if (type.code >= 151 && type.code <= 154) families.insert("ribbed");
     if (type.code >= 133 && type.code <= 137) families.insert("Zentor");
     if (type.code >= 138 && type.code <= 141) families.insert("Talvyn");
+    if (type.code >= 144 && type.code <= 145) families.insert("Quessar");
+    if (type.code >= 146 && type.code <= 147) families.insert("Brenzo");
+    if (type.code >= 155 && type.code <= 156) families.insert("Lumeth");
   }
-  EXPECT_EQ(families, (std::set<std::string>{"V-belt", "ribbed", "Zentor", "Talvyn"}));
+  EXPECT_EQ(families, (std::set<std::string>{"V-belt", "ribbed", "Zentor", "Talvyn", "Quessar",
+                                             "Brenzo", "Lumeth"}));
 
   // The report of row 0, in millimetres.
   ASSERT_TRUE(response.contains("report"));
@@ -297,6 +302,7 @@ TEST(DriveCalcTest, NewDesignExampleCoversEveryRequestedFamily) {
 
 TEST(DriveCalcTest, ExistingDriveExamples) {
   for (const char* file : {"existing_talvyn.json", "existing_morvath.json", "existing_zentor.json",
+                           "existing_brenzo.json", "existing_lumeth.json", "existing_quessar.json",
                            "existing_dravik.json", "existing_ostrel.json"}) {
     const json request = readExample(file);
     const Outcome outcome = runJson(request);
@@ -322,6 +328,17 @@ TEST(DriveCalcTest, ExistingDriveReportsFollowThePageFlags) {
   EXPECT_EQ(report["categoryName"], "Talvyn");
   const std::string notes = report["notes"];
   EXPECT_EQ(notes.substr(notes.size() - 5), " Inch");
+
+  // Layout of a second-shape line: sprocket part numbers from the teeth, pitch and belt width.
+  request = readExample("existing_brenzo.json");
+  response = json::parse(runJson(request).out);
+  report = response["report"];
+  const json& brenzoRow = response["rows"][0];
+  const std::string width = std::to_string(
+      static_cast<int>(std::lround(brenzoRow["beltCountAndWidth"][1].get<double>())));
+  EXPECT_EQ(report["sprocketPartNumbers"], json::array({"32.0G-8M-" + width, "64.0G-8M-" + width}));
+  EXPECT_EQ(report["toothPitch"], 8.0);
+  EXPECT_EQ(report["pitchDiameters"], brenzoRow["pitchDiameters"]);
 
   // Tensioning only (V-belt drive): the tension values and nothing else.
   request = readExample("existing_dravik.json");
