@@ -5,8 +5,10 @@
 
 #include "calculation/belt_drive_utils.h"
 #include "calculation/data/dravik_data.h"
+#include "calculation/engine_support.h"
 #include "calculation/motor_standards.h"
 #include "calculation/rejection_counters.h"
+#include "calculation/section_rows.h"
 #include "calculation/v_belt_part_numbers.h"
 #include "models/v_belt_data.h"
 #include "provider/belt_data_provider.h"
@@ -16,39 +18,14 @@ namespace quorvane {
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-template <class Row>
-const Row* firstOf(const std::vector<Row>& table, const std::string& section) {
-  for (const Row& row : table) {
-    if (row.section && *row.section == section) return &row;
-  }
-  return nullptr;
-}
-
-const std::string* entryAt(const std::vector<std::string>& list, int column) {
-  if (column < 0 || column >= static_cast<int>(list.size())) return nullptr;
-  return &list[static_cast<std::size_t>(column)];
-}
-
-double numberAt(const std::vector<std::string>& list, int column) {
-  const std::string* entry = entryAt(list, column);
-  return entry ? parseLenient(*entry) : 0;
-}
-
-std::string textAt(const std::vector<std::string>& list, int column) {
-  const std::string* entry = entryAt(list, column);
-  return entry ? *entry : std::string();
-}
+using EngineSupport::entryAt;
+using EngineSupport::numberAt;
+using EngineSupport::textAt;
+using EngineSupport::wholeCount;
+using SectionRows::first;
 
 bool inRange(int code, int from, int to) {
   return from <= code && code <= to;
-}
-
-// A belt count held as a double, cut to a whole number for the catalogue lookups.
-int wholeCount(double count) {
-  if (!std::isfinite(count) || std::abs(count) > 1e9) return 0;
-  return static_cast<int>(truncToInt(count));
 }
 
 }  // namespace
@@ -68,7 +45,7 @@ double Dravik::rowDiameter(const RecommendedPulleyDiameter& row) const {
 
 double Dravik::pitchDifferential(const VBeltData& data, const std::string& section) const {
   if (!data.datumDiameterDifferentials) return 0;
-  const auto* row = firstOf(*data.datumDiameterDifferentials, section);
+  const auto* row = first(*data.datumDiameterDifferentials, section);
   return row ? parseLenient(row->datumDiameterDifferential) : 0;
 }
 
@@ -140,13 +117,8 @@ void Dravik::_processDrive(PulleyXY& pulley, const VBeltData& data, BeltDriveXY&
 
 void Dravik::_setDefaultDriveValues(PulleyXY& pulley, BeltDriveXY& drive, const VBeltData& data,
                                     const BeltDriveType& type) {
-  pulley.fit = "N/A";
+  EngineSupport::markNonCatalogue(pulley);
   pulley.pName = "N/A";
-  pulley.flangeDiameter = kNaN;
-  pulley.weight = kNaN;
-  pulley.minHole = kNaN;
-  pulley.maxHole = kNaN;
-  pulley.dWidth = kNaN;
   pulley.pCosts = 0;
   drive.belt.cost = 0;
   drive.belt.catalogueName = DravikData::getName(type, data, drive.belt.length);
@@ -274,7 +246,7 @@ void Dravik::tensioning(const BeltDriveType& type, BeltDriveXY& drive, const VBe
   in.beltSpeed = belt.speed;
   in.length = belt.length;
   in.count = belt.beltCount;
-  if (const auto* row = firstOf(data.basicSectionData, type.shortName)) {
+  if (const auto* row = first(data.basicSectionData, type.shortName)) {
     in.mass = parseLenient(row->massPerBeltLength);
     in.modulus = parseLenient(row->beltModulusFactorN);
   }
@@ -307,7 +279,7 @@ FrictionEngine::RowParts Dravik::rowParts(const ResultTask& task, const BeltDriv
                                           double beltSpeed, double drivenSpeed) const {
   const Belt& belt = drive.belt;
   double modulus = 0;
-  if (const auto* row = firstOf(data.basicSectionData, type.shortName)) {
+  if (const auto* row = first(data.basicSectionData, type.shortName)) {
     modulus = parseLenient(row->beltModulusFactorN);
   }
   RowParts parts;

@@ -6,8 +6,10 @@
 #include <stdexcept>
 
 #include "calculation/belt_drive_utils.h"
+#include "calculation/engine_support.h"
 #include "calculation/math_utils.h"
 #include "calculation/rejection_counters.h"
+#include "calculation/section_rows.h"
 #include "calculation/sync_engine_math.h"
 #include "calculation/synchronous_engine.h"
 #include "models/shaft_data.h"
@@ -23,14 +25,6 @@ constexpr double kLn10 = 2.302585092994046;
 
 double log10Of(double x) {
   return std::log(x) / kLn10;
-}
-
-template <class Row>
-const Row* firstOf(const std::vector<Row>& table, const std::string& section) {
-  for (const Row& row : table) {
-    if (row.section && *row.section == section) return &row;
-  }
-  return nullptr;
 }
 
 double distance(const Point& a, const Point& b) {
@@ -53,25 +47,6 @@ std::optional<int> ceilCount(double value) {
   if (up < INT_MIN / 2.0 || up > INT_MAX / 2.0) return std::nullopt;
   return static_cast<int>(up);
 }
-
-// The driven pulley's service factor point and value as the run found them; put back when the
-// run ends, so that the next engine of the calculation starts from the calculation's factor.
-class ServiceFactorGuard {
- public:
-  explicit ServiceFactorGuard(PulleyXY& pulley)
-      : pulley_(pulley), point_(pulley.serviceFactor), value_(*pulley.serviceFactor) {}
-  ~ServiceFactorGuard() {
-    *point_ = value_;
-    pulley_.serviceFactor = point_;
-  }
-  ServiceFactorGuard(const ServiceFactorGuard&) = delete;
-  ServiceFactorGuard& operator=(const ServiceFactorGuard&) = delete;
-
- private:
-  PulleyXY& pulley_;
-  std::shared_ptr<Point> point_;
-  Point value_;
-};
 
 struct Deflection {
   double q, uf, nf;
@@ -325,13 +300,13 @@ bool FrictionEngine::theoreticalCalculation(BeltDriveXY& drive, Belt& belt, cons
   const double smaller = driver.diameter < driven.diameter ? driver.diameter : driven.diameter;
   const double d = smaller + pitchDifferential(data, section);
   FrictionMath::RatingConstants k;
-  if (const auto* row = firstOf(data.powerRatingConstants, section)) {
+  if (const auto* row = SectionRows::first(data.powerRatingConstants, section)) {
     k = {parseLenient(row->k1), parseLenient(row->k2), parseLenient(row->k3),
          parseLenient(row->k4), parseLenient(row->k5), parseLenient(row->k6)};
   }
   double baseLength = 0;
   if (data.baseBeltLength) {
-    if (const auto* row = firstOf(*data.baseBeltLength, section)) {
+    if (const auto* row = SectionRows::first(*data.baseBeltLength, section)) {
       baseLength = parseLenient(row->baseBeltLength);
     }
   }
@@ -354,7 +329,7 @@ void FrictionEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& dr
   results.clear();
   PulleyXY& driver = drive.pulleys.at(0);
   PulleyXY& driven = drive.pulleys.at(1);
-  ServiceFactorGuard serviceFactorGuard(driven);
+  EngineSupport::ServiceFactorRestore serviceFactorGuard(driven);
   requiredServiceFactor = driven.serviceFactor->x;
   clearLeftovers(drive);
   applyMinDiameter(type, drive);
@@ -372,14 +347,14 @@ void FrictionEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& dr
 
   Run run{type, drive, task, data, drivenTemplate, strict, sectionRows(data, type.shortName), 0, 0,
           0,    0,     {},   {}};
-  if (const auto* row = firstOf(data.outsideDiameterDifferentials, type.shortName)) {
+  if (const auto* row = SectionRows::first(data.outsideDiameterDifferentials, type.shortName)) {
     run.outsideDifferential = parseLenient(row->outsideDiameterDifferential);
   }
   run.pitchDifferential = pitchDifferential(data, type.shortName);
-  if (const auto* row = firstOf(data.maximumBeltSpeed, type.shortName)) {
+  if (const auto* row = SectionRows::first(data.maximumBeltSpeed, type.shortName)) {
     run.maxSpeed = parseLenient(row->maximumBeltSpeed);
   }
-  if (const auto* row = firstOf(data.overallBeltSpeed, type.shortName)) {
+  if (const auto* row = SectionRows::first(data.overallBeltSpeed, type.shortName)) {
     run.overallSpeed = parseLenient(row->overallBeltSpeed);
   }
   for (const auto& vertex : data.sectionSelectionGraphs) {
@@ -806,7 +781,7 @@ void FrictionEngine::validateShaftSize(BeltDriveXY& drive, int pulleyIndex,
 double FrictionEngine::getOverallLength(const ResultTask& task, const std::string& section) {
   const std::shared_ptr<const VBeltData> catalogue = lineData();
   double differential = 0;
-  if (const auto* row = firstOf(catalogue->outsideDiameterDifferentials, section)) {
+  if (const auto* row = SectionRows::first(catalogue->outsideDiameterDifferentials, section)) {
     differential = parseLenient(row->outsideDiameterDifferential);
   }
   return SyncEngineMath::overallLength(task.driver->origin->x, task.driver->diameter,
@@ -829,16 +804,16 @@ void FrictionEngine::saveResult(ResultTask& task, BeltDriveXY& drive, const Belt
 
   double groovePitch = 0;
   double edge = 0;
-  if (const auto* row = firstOf(data.standardPulleyDimensions, type.shortName)) {
+  if (const auto* row = SectionRows::first(data.standardPulleyDimensions, type.shortName)) {
     groovePitch = parseLenient(row->centreToCentreOfGrooves);
     edge = parseLenient(row->edgeOfPulleyToFirstGrooveCentre);
   }
   double sectionWidth = 0;
-  if (const auto* row = firstOf(data.basicSectionData, type.shortName)) {
+  if (const auto* row = SectionRows::first(data.basicSectionData, type.shortName)) {
     sectionWidth = parseLenient(row->sectionWidth);
   }
   double sectionMaxSpeed = 0;
-  if (const auto* row = firstOf(data.maximumBeltSpeed, type.shortName)) {
+  if (const auto* row = SectionRows::first(data.maximumBeltSpeed, type.shortName)) {
     sectionMaxSpeed = parseLenient(row->maximumBeltSpeed);
   }
 

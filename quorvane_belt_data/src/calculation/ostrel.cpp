@@ -4,8 +4,10 @@
 #include <limits>
 
 #include "calculation/data/ostrel_data.h"
+#include "calculation/engine_support.h"
 #include "calculation/motor_standards.h"
 #include "calculation/rejection_counters.h"
+#include "calculation/section_rows.h"
 #include "models/v_belt_data.h"
 #include "provider/belt_data_provider.h"
 #include "util/number_text.h"
@@ -14,30 +16,11 @@ namespace quorvane {
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-template <class Row>
-const Row* firstOf(const std::vector<Row>& table, const std::string& section) {
-  for (const Row& row : table) {
-    if (row.section && *row.section == section) return &row;
-  }
-  return nullptr;
-}
-
-const std::string* entryAt(const std::vector<std::string>& list, int column) {
-  if (column < 0 || column >= static_cast<int>(list.size())) return nullptr;
-  return &list[static_cast<std::size_t>(column)];
-}
-
-double numberAt(const std::vector<std::string>& list, int column) {
-  const std::string* entry = entryAt(list, column);
-  return entry ? parseLenient(*entry) : 0;
-}
-
-int wholeCount(double count) {
-  if (!std::isfinite(count) || std::abs(count) > 1e9) return 0;
-  return static_cast<int>(truncToInt(count));
-}
+using EngineSupport::entryAt;
+using EngineSupport::numberAt;
+using EngineSupport::textAt;
+using EngineSupport::wholeCount;
+using SectionRows::first;
 
 }  // namespace
 
@@ -57,7 +40,7 @@ double Ostrel::rowDiameter(const RecommendedPulleyDiameter& row) const {
 
 double Ostrel::pitchDifferential(const VBeltData& data, const std::string& section) const {
   if (!data.datumDiameterDifferentials) return 0;
-  const auto* row = firstOf(*data.datumDiameterDifferentials, section);
+  const auto* row = first(*data.datumDiameterDifferentials, section);
   return row ? parseLenient(row->effectiveDiameterDifferential) : 0;
 }
 
@@ -125,12 +108,7 @@ void Ostrel::_processDrive(PulleyXY& pulley, const VBeltData& data, int column, 
 }
 
 void Ostrel::_setDefaultDriveValues(PulleyXY& pulley) {
-  pulley.fit = "N/A";
-  pulley.flangeDiameter = kNaN;
-  pulley.weight = kNaN;
-  pulley.minHole = kNaN;
-  pulley.maxHole = kNaN;
-  pulley.dWidth = kNaN;
+  EngineSupport::markNonCatalogue(pulley);
 }
 
 void Ostrel::processPulley(PulleyXY& pulley, const VBeltData& data, BeltDriveXY& /*drive*/,
@@ -197,7 +175,7 @@ void Ostrel::tensioning(const BeltDriveType& type, BeltDriveXY& drive, const VBe
   in.beltSpeed = belt.speed;
   in.length = belt.length;
   in.count = belt.beltCount;
-  if (const auto* row = firstOf(data.basicSectionData, type.shortName)) {
+  if (const auto* row = first(data.basicSectionData, type.shortName)) {
     in.mass = parseLenient(row->massPerRibLength);
     in.modulus = parseLenient(row->beltModulusFactorPerRib);
   }

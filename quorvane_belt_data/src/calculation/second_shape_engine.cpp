@@ -5,6 +5,7 @@
 
 #include "calculation/data/catalogue_lookup.h"
 #include "calculation/data/synchronous_line_data.h"
+#include "calculation/engine_support.h"
 #include "calculation/second_shape_math.h"
 #include "calculation/section_rows.h"
 #include "calculation/sync_engine_math.h"
@@ -82,12 +83,7 @@ void SecondShapeEngine::_processDrive(PulleyXY& pulley, const SyncBeltData& belt
 }
 
 void SecondShapeEngine::_setDefaultDriveValues(PulleyXY& pulley, BeltDriveXY& drive) {
-  pulley.fit = "N/A";
-  pulley.flangeDiameter = kNaN;
-  pulley.weight = kNaN;
-  pulley.minHole = kNaN;
-  pulley.maxHole = kNaN;
-  pulley.dWidth = kNaN;
+  EngineSupport::markNonCatalogue(pulley);
   pulley.pCosts = 0;
   drive.belt.cost = 0;
   pulley.pulleyDrawing = "";

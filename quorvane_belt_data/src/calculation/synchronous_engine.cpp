@@ -8,6 +8,7 @@
 #include "calculation/belt_drive_utils.h"
 #include "calculation/data/morvath_data.h"
 #include "calculation/drive_efficiency.h"
+#include "calculation/engine_support.h"
 #include "calculation/math_utils.h"
 #include "calculation/motor_standards.h"
 #include "calculation/rejection_counters.h"
@@ -25,7 +26,6 @@ namespace quorvane {
 namespace {
 
 using SyncEngineMath::kPi;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 using SectionRows::first;
 
@@ -455,12 +455,7 @@ void SynchronousEngine::validateShaftSize(BeltDriveXY& drive, int pulleyIndex,
 }
 
 void SynchronousEngine::_setDefaultDriveValues(PulleyXY& pulley, BeltDriveXY& drive) {
-  pulley.fit = "N/A";
-  pulley.flangeDiameter = kNaN;
-  pulley.weight = kNaN;
-  pulley.minHole = kNaN;
-  pulley.maxHole = kNaN;
-  pulley.dWidth = kNaN;
+  EngineSupport::markNonCatalogue(pulley);
   pulley.pCosts = 0;
   drive.belt.cost = 0;
 }

@@ -5,6 +5,7 @@
 
 #include "calculation/belt_drive_utils.h"
 #include "calculation/data/morvath_data.h"
+#include "calculation/engine_support.h"
 #include "calculation/rejection_counters.h"
 #include "calculation/section_rows.h"
 #include "calculation/sync_engine_math.h"
@@ -54,25 +55,6 @@ double minTakeUp(const CentreDistanceAllowance& row) {
   return parseLenient(row.minTakeUp);
 }
 
-// The driven pulley's service factor as it was when a run began: the run's own writes stay
-// inside the run, so the next engine of the same calculation starts from the given factor.
-class ServiceFactorRestore {
- public:
-  explicit ServiceFactorRestore(PulleyXY& pulley)
-      : pulley_(pulley), point_(pulley.serviceFactor), value_(*pulley.serviceFactor) {}
-  ~ServiceFactorRestore() {
-    *point_ = value_;
-    pulley_.serviceFactor = point_;
-  }
-  ServiceFactorRestore(const ServiceFactorRestore&) = delete;
-  ServiceFactorRestore& operator=(const ServiceFactorRestore&) = delete;
-
- private:
-  PulleyXY& pulley_;
-  std::shared_ptr<Point> point_;
-  Point value_;
-};
-
 }  // namespace
 
 struct SynchronousEngine::RunContext {
@@ -115,7 +97,7 @@ void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY&
   results.clear();
   flangedAtStart = Tuple2<bool, bool>{driver.flanged, driven.flanged};
   requiredServiceFactor = driven.serviceFactor->y;
-  const ServiceFactorRestore restore(driven);
+  const EngineSupport::ServiceFactorRestore restore(driven);
 
   setMinDiameter(drive);
 

@@ -1,0 +1,74 @@
+#pragma once
+
+// Small pieces every calculation engine needs: reading positional list cells of a catalogue row,
+// the marks of a pulley that is not a catalogue pulley, and keeping the calculation's service
+// factor intact across engine runs.
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "models/point.h"
+#include "models/pulley_xy.h"
+#include "util/number_text.h"
+
+namespace quorvane::EngineSupport {
+
+// Entry `column` of a row's list, or null when the list is shorter.
+inline const std::string* entryAt(const std::vector<std::string>& list, int column) {
+  if (column < 0 || column >= static_cast<int>(list.size())) return nullptr;
+  return &list[static_cast<std::size_t>(column)];
+}
+
+// The entry read as a number; a missing or non-numeric entry counts as 0.
+inline double numberAt(const std::vector<std::string>& list, int column) {
+  const std::string* entry = entryAt(list, column);
+  return entry ? parseLenient(*entry) : 0;
+}
+
+inline std::string textAt(const std::vector<std::string>& list, int column) {
+  const std::string* entry = entryAt(list, column);
+  return entry ? *entry : std::string();
+}
+
+// A belt count held as a double, cut to a whole number for the catalogue lookups; a count that
+// is not finite or absurdly large looks up nothing.
+inline int wholeCount(double count) {
+  if (!std::isfinite(count) || std::abs(count) > 1e9) return 0;
+  return static_cast<int>(truncToInt(count));
+}
+
+// A pulley that is not a catalogue pulley: fit "N/A" and no flange, weight, bore limits or face.
+inline void markNonCatalogue(PulleyXY& pulley) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  pulley.fit = "N/A";
+  pulley.flangeDiameter = kNaN;
+  pulley.weight = kNaN;
+  pulley.minHole = kNaN;
+  pulley.maxHole = kNaN;
+  pulley.dWidth = kNaN;
+}
+
+// The driven pulley's service factor point and value as a run found them, put back when the run
+// ends (also on an error): the run's own writes stay inside it, so the next engine of the same
+// calculation starts from the calculation's factor.
+class ServiceFactorRestore {
+ public:
+  explicit ServiceFactorRestore(PulleyXY& pulley)
+      : pulley_(pulley), point_(pulley.serviceFactor), value_(*pulley.serviceFactor) {}
+  ~ServiceFactorRestore() {
+    *point_ = value_;
+    pulley_.serviceFactor = point_;
+  }
+  ServiceFactorRestore(const ServiceFactorRestore&) = delete;
+  ServiceFactorRestore& operator=(const ServiceFactorRestore&) = delete;
+
+ private:
+  PulleyXY& pulley_;
+  std::shared_ptr<Point> point_;
+  Point value_;
+};
+
+}  // namespace quorvane::EngineSupport
