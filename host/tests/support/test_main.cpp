@@ -4,6 +4,16 @@
 
 #include <QApplication>
 
+// Leak checking (sanitizer builds): leaks inside Qt's D-Bus module are the system library's, so
+// they are suppressed for the test process and, through LSAN_OPTIONS, for the programs it
+// starts. Full unwinding lets the suppression see the library frames.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libQt6DBus.so\n";
+}
+extern "C" const char* __lsan_default_options() {
+  return "fast_unwind_on_malloc=0";
+}
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
@@ -14,6 +24,10 @@ int main(int argc, char** argv) {
   // programs it starts, instead of depending on a bus or a bus autolaunch on the machine.
   if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quorvel-test-bus");
+  }
+  if (qEnvironmentVariableIsEmpty("LSAN_OPTIONS")) {
+    qputenv("LSAN_OPTIONS",
+            QByteArray("fast_unwind_on_malloc=0:suppressions=") + QV_LSAN_SUPPRESSIONS);
   }
   QApplication application(argc, argv);
   return RUN_ALL_TESTS();
