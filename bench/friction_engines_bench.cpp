@@ -7,28 +7,16 @@
 #include "calculation/dravik.h"
 #include "calculation/ostrel.h"
 #include "calculation/rejection_counters.h"
+#include "support/drive_fixtures.h"
 #include "support/test_assets.h"
 
 namespace {
 
 using namespace quorvane;
 
-std::shared_ptr<Point> at(double x, double y) {
-  return std::make_shared<Point>(Point{x, y});
-}
-
 PulleyXY pulley(double x, double speed, double power) {
-  return PulleyXY(PulleyXY::Params{.diameter = 100,
-                                   .origin = at(x, 0),
-                                   .serviceFactor = at(1.3, 1.3),
-                                   .power = power,
-                                   .speed = speed,
-                                   .minSpeed = 3,
-                                   .maxSpeed = 3,
-                                   .shaftSize = "-1",
-                                   .span = std::make_shared<SpanXY>(),
-                                   .arc = std::make_shared<ArcXY>(),
-                                   .tensioner = std::make_shared<TensionerXY>()});
+  return test_support::makePulley(
+      {.diameter = 100, .x = x, .serviceFactor = 1.3, .power = power, .speed = speed});
 }
 
 void runDesign(benchmark::State& state, FrictionEngine& engine, const BeltDriveType& type,
@@ -41,7 +29,8 @@ void runDesign(benchmark::State& state, FrictionEngine& engine, const BeltDriveT
     drive.pulleys.push_back(pulley(centre, 725, power));
     drive.belt.upperLimit = 150;
     drive.belt.lowerLimit = 150;
-    const PulleyXY drivenTemplate = drive.pulleys[1].copyWith({.origin = at(centre, 0)});
+    const PulleyXY drivenTemplate =
+        drive.pulleys[1].copyWith({.origin = test_support::pointAt(centre, 0)});
     ResultTask task;
     task.driver = &drive.pulleys[0];
     task.driven = &drive.pulleys[1];

@@ -12,6 +12,7 @@
 #include "calculation/rejection_counters.h"
 #include "models/shaft_data.h"
 #include "models/v_belt_data.h"
+#include "support/drive_fixtures.h"
 
 namespace quorvane::friction_testing {
 
@@ -118,26 +119,15 @@ inline std::shared_ptr<const ShaftData> fixtureShafts() {
   return shafts;
 }
 
-inline std::shared_ptr<Point> pointAt(double x, double y) {
-  return std::make_shared<Point>(Point{x, y});
-}
+using test_support::pointAt;
 
 // A two-pulley drive with the driven pulley on the x axis at `centre`; wrap angles and spans are
 // set as a geometry update would leave them for an open drive.
 inline BeltDriveXY makeDrive(double d1, double d2, double centre, double speed = 1450,
                              double power = 4, double serviceFactor = 1.2) {
   auto pulley = [&](double d, double x) {
-    return PulleyXY(PulleyXY::Params{.diameter = d,
-                                     .origin = pointAt(x, 0),
-                                     .serviceFactor = pointAt(serviceFactor, serviceFactor),
-                                     .power = power,
-                                     .speed = speed,
-                                     .minSpeed = 3,
-                                     .maxSpeed = 3,
-                                     .shaftSize = "-1",
-                                     .span = std::make_shared<SpanXY>(),
-                                     .arc = std::make_shared<ArcXY>(),
-                                     .tensioner = std::make_shared<TensionerXY>()});
+    return test_support::makePulley(
+        {.diameter = d, .x = x, .serviceFactor = serviceFactor, .power = power, .speed = speed});
   };
   BeltDriveXY drive;
   drive.pulleys.push_back(pulley(d1, 0));

@@ -27,18 +27,12 @@ struct Design {
 Design newDesign(double drivenSpeed, double power, double serviceFactor, double centre,
                  double speed = 1450, bool strictStandard = true) {
   auto pulley = [&](double x, double rpm) {
-    return PulleyXY(PulleyXY::Params{.isStandard = strictStandard,
-                                     .diameter = 100,
-                                     .origin = pointAt(x, 0),
-                                     .serviceFactor = pointAt(serviceFactor, serviceFactor),
+    return test_support::makePulley({.diameter = 100,
+                                     .x = x,
+                                     .serviceFactor = serviceFactor,
                                      .power = power,
                                      .speed = rpm,
-                                     .minSpeed = 3,
-                                     .maxSpeed = 3,
-                                     .shaftSize = "-1",
-                                     .span = std::make_shared<SpanXY>(),
-                                     .arc = std::make_shared<ArcXY>(),
-                                     .tensioner = std::make_shared<TensionerXY>()});
+                                     .isStandard = strictStandard});
   };
   BeltDriveXY drive;
   drive.pulleys.push_back(pulley(0, speed));

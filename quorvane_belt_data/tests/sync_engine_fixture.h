@@ -13,28 +13,18 @@
 #include "calculation/synchronous_engine.h"
 #include "models/shaft_data.h"
 #include "models/sync_belt_data.h"
+#include "support/drive_fixtures.h"
 
 namespace quorvane::testing {
 
-inline std::shared_ptr<Point> pointAt(double x, double y) {
-  return std::make_shared<Point>(Point{x, y});
-}
+using test_support::pointAt;
 
 // A two-pulley drive; the driven pulley sits on the x axis at `centre`.
 inline BeltDriveXY makeDrive(double d1, double d2, double centre, double speed = 1750,
                              double power = 5) {
   auto pulley = [&](double d, double x, double sf) {
-    return PulleyXY(PulleyXY::Params{.diameter = d,
-                                     .origin = pointAt(x, 0),
-                                     .serviceFactor = pointAt(sf, sf),
-                                     .power = power,
-                                     .speed = speed,
-                                     .minSpeed = 3,
-                                     .maxSpeed = 3,
-                                     .shaftSize = "-1",
-                                     .span = std::make_shared<SpanXY>(),
-                                     .arc = std::make_shared<ArcXY>(),
-                                     .tensioner = std::make_shared<TensionerXY>()});
+    return test_support::makePulley(
+        {.diameter = d, .x = x, .serviceFactor = sf, .power = power, .speed = speed});
   };
   BeltDriveXY drive;
   drive.pulleys.push_back(pulley(d1, 0, 1.0));

@@ -14,6 +14,7 @@
 #include "calculation/synchronous_engine.h"
 #include "models/belt_drive_type.h"
 #include "models/belt_drive_xy.h"
+#include "support/drive_fixtures.h"
 
 namespace quorvane::testing {
 
@@ -40,18 +41,8 @@ struct Calculation {
 
 inline Calculation prepare(const ReferenceDrive& r) {
   auto pulley = [&](double x, double speed, double diameter) {
-    return PulleyXY(PulleyXY::Params{.isStandard = true,
-                                     .diameter = diameter,
-                                     .origin = std::make_shared<Point>(Point{x, 0}),
-                                     .serviceFactor = std::make_shared<Point>(Point{1.5, 1.5}),
-                                     .power = r.power,
-                                     .speed = speed,
-                                     .minSpeed = 3,
-                                     .maxSpeed = 3,
-                                     .shaftSize = "-1",
-                                     .span = std::make_shared<SpanXY>(),
-                                     .arc = std::make_shared<ArcXY>(),
-                                     .tensioner = std::make_shared<TensionerXY>()});
+    return test_support::makePulley(
+        {.diameter = diameter, .x = x, .serviceFactor = 1.5, .power = r.power, .speed = speed});
   };
   Calculation c;
   c.drive.solutionType = r.solution;
