@@ -238,21 +238,12 @@ void Dravik::givenCount(int count, ResultTask& task, BeltDriveXY& drive, const V
 }
 
 void Dravik::tensioning(const BeltDriveType& type, BeltDriveXY& drive, const VBeltData& data) {
-  FrictionMath::TensionInput in;
+  FrictionMath::TensionInput in = driveTensionInput(drive);
   in.diameterDifferential = DravikData::getDDDiff(type, data);
   in.mode = FrictionMath::vBeltTensionMode(type.code);
-  Belt& belt = drive.belt;
-  in.designPower = belt.designPower;
-  in.beltSpeed = belt.speed;
-  in.length = belt.length;
-  in.count = belt.beltCount;
   if (const auto* row = first(data.basicSectionData, type.shortName)) {
     in.mass = parseLenient(row->massPerBeltLength);
     in.modulus = parseLenient(row->beltModulusFactorN);
-  }
-  for (std::size_t i = 0; i < 2; ++i) {
-    in.wrapAngles[i] = drive.pulleys.at(i).arc->angle;
-    in.spanLengths[i] = drive.pulleys.at(i).span->length;
   }
   const FrictionMath::TensionResult out = FrictionMath::tension(in);
 

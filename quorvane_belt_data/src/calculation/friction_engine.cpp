@@ -619,6 +619,20 @@ void FrictionEngine::runPasses(Run& run, int r, int n, const std::vector<double>
   }
 }
 
+FrictionMath::TensionInput FrictionEngine::driveTensionInput(const BeltDriveXY& drive) {
+  FrictionMath::TensionInput in;
+  const Belt& belt = drive.belt;
+  in.designPower = belt.designPower;
+  in.beltSpeed = belt.speed;
+  in.length = belt.length;
+  in.count = belt.beltCount;
+  for (std::size_t i = 0; i < 2; ++i) {
+    in.wrapAngles[i] = drive.pulleys.at(i).arc->angle;
+    in.spanLengths[i] = drive.pulleys.at(i).span->length;
+  }
+  return in;
+}
+
 void FrictionEngine::writeTension(const FrictionMath::TensionResult& out, BeltDriveXY& drive) {
   PulleyXY& reference = drive.pulleys.at(static_cast<std::size_t>(out.referencePulley));
   reference.arc->e = out.effectivePull;

@@ -197,6 +197,10 @@ class FrictionEngine {
                             const BeltDriveType& type, const VBeltData& data, double beltSpeed,
                             double drivenSpeed) const = 0;
 
+  // The drive's part of a tensioning input: design power, belt speed, length, count, and the
+  // wrap angles and span lengths of the two pulleys. The line adds its section's values.
+  static FrictionMath::TensionInput driveTensionInput(const BeltDriveXY& drive);
+
   // Writes a tensioning result into the drive: reference arc and span, belt tensions, the
   // hub loads of both pulleys (x = y = load / sqrt 2) and, when given, the span values.
   static void writeTension(const FrictionMath::TensionResult& out, BeltDriveXY& drive);

@@ -167,21 +167,12 @@ void Ostrel::givenCount(int count, bool underBelting, ResultTask& task, BeltDriv
 }
 
 void Ostrel::tensioning(const BeltDriveType& type, BeltDriveXY& drive, const VBeltData& data) {
-  FrictionMath::TensionInput in;
+  FrictionMath::TensionInput in = driveTensionInput(drive);
   in.diameterDifferential = OstrelData::getDDDiff(type, data);
   in.mode = FrictionMath::TensionMode::ribbed;
-  Belt& belt = drive.belt;
-  in.designPower = belt.designPower;
-  in.beltSpeed = belt.speed;
-  in.length = belt.length;
-  in.count = belt.beltCount;
   if (const auto* row = first(data.basicSectionData, type.shortName)) {
     in.mass = parseLenient(row->massPerRibLength);
     in.modulus = parseLenient(row->beltModulusFactorPerRib);
-  }
-  for (std::size_t i = 0; i < 2; ++i) {
-    in.wrapAngles[i] = drive.pulleys.at(i).arc->angle;
-    in.spanLengths[i] = drive.pulleys.at(i).span->length;
   }
   const FrictionMath::TensionResult out = FrictionMath::tension(in);
   writeTension(out, drive);
