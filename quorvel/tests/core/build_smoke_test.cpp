@@ -4,7 +4,9 @@
 
 #include "shared/settings/app_settings.h"
 
-TEST(QuorvelCore, RunsInsideAnApplication) { EXPECT_NE(QCoreApplication::instance(), nullptr); }
+TEST(QuorvelCore, RunsInsideAnApplication) {
+  EXPECT_NE(QCoreApplication::instance(), nullptr);
+}
 
 TEST(AppSettings, ReadsTheCompiledInFile) {
   EXPECT_EQ(quorvel::AppSettings::text("/qvelEnv"), "prod");
