@@ -50,6 +50,7 @@ Json clockJson(Emulator& em) {
   Json j;
   j["now"] = em.clock().now();
   j["offset"] = em.clock().offset();
+  j["frozen"] = em.clock().frozen();
   return j;
 }
 

@@ -1,19 +1,41 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 
 namespace service_emulator {
 
-// Wall-clock seconds shifted by a settable offset, so tests can move the service's time.
+// The services' time in epoch seconds: the wall clock, or, once set, a stopped clock that only
+// moves when advanced, so tests see exact times.
 class EmulatorClock {
  public:
-  std::int64_t now() const { return systemNow() + _offset.load(); }
-  std::int64_t offset() const { return _offset.load(); }
-  void set(std::int64_t epochSeconds) { _offset = epochSeconds - systemNow(); }
-  void advance(std::int64_t seconds) { _offset += seconds; }
-  void reset() { _offset = 0; }
+  std::int64_t now() const {
+    std::lock_guard lock(_mutex);
+    return _frozen ? _frozenAt : systemNow() + _offset;
+  }
+  std::int64_t offset() const {
+    std::lock_guard lock(_mutex);
+    return _frozen ? _frozenAt - systemNow() : _offset;
+  }
+  bool frozen() const {
+    std::lock_guard lock(_mutex);
+    return _frozen;
+  }
+  void set(std::int64_t epochSeconds) {
+    std::lock_guard lock(_mutex);
+    _frozen = true;
+    _frozenAt = epochSeconds;
+  }
+  void advance(std::int64_t seconds) {
+    std::lock_guard lock(_mutex);
+    (_frozen ? _frozenAt : _offset) += seconds;
+  }
+  void reset() {
+    std::lock_guard lock(_mutex);
+    _frozen = false;
+    _offset = 0;
+  }
 
  private:
   static std::int64_t systemNow() {
@@ -21,7 +43,10 @@ class EmulatorClock {
                std::chrono::system_clock::now().time_since_epoch())
         .count();
   }
-  std::atomic<std::int64_t> _offset{0};
+  mutable std::mutex _mutex;
+  bool _frozen = false;
+  std::int64_t _frozenAt = 0;
+  std::int64_t _offset = 0;
 };
 
 }  // namespace service_emulator

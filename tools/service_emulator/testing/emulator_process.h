@@ -51,9 +51,11 @@ class EmulatorProcess {
   nlohmann::json outbox(const std::string& email = "");
   std::optional<std::string> latestCode(const std::string& email, const std::string& kind = "");
 
-  // The emulator's clock, epoch seconds.
+  // The emulator's clock, epoch seconds. setClock stops it at that second (it then moves only
+  // by advanceClock); resetClock returns to the wall clock.
   std::int64_t now();
   void setClock(std::int64_t epochSeconds);
+  void freezeClock() { setClock(now()); }
   void advanceClock(std::int64_t seconds);
   void resetClock();
 
