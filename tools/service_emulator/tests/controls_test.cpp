@@ -1,6 +1,11 @@
 #include "service_client.h"
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -184,6 +189,40 @@ TEST(EmulatorProcessTest, SigtermStopsCleanlyAndStateSurvivesARestart) {
       200);
   EXPECT_EQ(emulator.stop(), 0);
   EXPECT_FALSE(emulator.running());
+}
+
+// The server binds 127.0.0.1 only: the same port on another address of this host is closed.
+TEST(EmulatorProcessTest, ListensOnLoopbackOnly) {
+  qv_testing::EmulatorProcess emulator;
+  std::optional<in_addr> external;
+  ifaddrs* list = nullptr;
+  ASSERT_EQ(getifaddrs(&list), 0);
+  for (ifaddrs* a = list; a && !external; a = a->ifa_next) {
+    if (a->ifa_addr && a->ifa_addr->sa_family == AF_INET) {
+      const in_addr address = reinterpret_cast<sockaddr_in*>(a->ifa_addr)->sin_addr;
+      if ((ntohl(address.s_addr) >> 24) != 127) {
+        external = address;
+      }
+    }
+  }
+  freeifaddrs(list);
+  if (!external) {
+    GTEST_SKIP() << "this host has no address besides loopback";
+  }
+  auto connects = [&](in_addr address) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(static_cast<std::uint16_t>(emulator.port()));
+    target.sin_addr = address;
+    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target) == 0;
+    close(fd);
+    return ok;
+  };
+  in_addr loopback{};
+  loopback.s_addr = htonl(INADDR_LOOPBACK);
+  EXPECT_TRUE(connects(loopback));
+  EXPECT_FALSE(connects(*external));
 }
 
 TEST(EmulatorProcessTest, InMemoryStateIsGoneAfterARestart) {
