@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include "utils/crypto_utils.h"
+
 namespace vyrd {
 
 struct Configuration {
@@ -24,6 +26,9 @@ struct Configuration {
   std::string secretManagementServiceUrl;
   // PEM text of the corporate root, the sixth pinned root (a deployment setting).
   std::string corporateRootPem;
+  // Extends the app client id to the key of the stored secret (a setting shared with the
+  // service that encrypts it).
+  char secretKeyFiller = kSecretKeyFiller;
 
   // The configuration of an environment ("dev", "stage", "prod" or "sandbox", exact case):
   // every service URL lies under that environment's identity base URL from the settings.

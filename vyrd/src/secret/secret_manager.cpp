@@ -23,7 +23,8 @@ std::optional<SecretGetResponse> SecretManager::get(const SecretGetRequest& requ
   auto encrypted = client.get(request, auth);
   if (!encrypted) return std::nullopt;
   try {
-    return SecretGetResponse{decryptValue(*encrypted, configuration.appClientId)};
+    return SecretGetResponse{
+        decryptValue(*encrypted, configuration.appClientId, configuration.secretKeyFiller)};
   } catch (const std::exception&) {
     return std::nullopt;
   }

@@ -10,14 +10,15 @@
 
 namespace vyrd {
 
-std::string secretKeyFor(const std::string& appClientId) {
+std::string secretKeyFor(const std::string& appClientId, char filler) {
   if (appClientId.size() > 32) throw std::invalid_argument("app client id longer than 32 bytes");
   std::string key = appClientId;
-  key.resize(32, kSecretKeyFiller);
+  key.resize(32, filler);
   return key;
 }
 
-std::string decryptValue(const std::string& encrypted, const std::string& appClientId) {
+std::string decryptValue(const std::string& encrypted, const std::string& appClientId,
+                         char filler) {
   auto colon = encrypted.find(':');
   if (colon == std::string::npos || encrypted.find(':', colon + 1) != std::string::npos) {
     throw std::invalid_argument("Invalid encrypted input format");
@@ -25,7 +26,7 @@ std::string decryptValue(const std::string& encrypted, const std::string& appCli
   const std::string cipher = base64Decode(std::string_view(encrypted).substr(0, colon));
   const std::string iv = base64Decode(std::string_view(encrypted).substr(colon + 1));
   if (iv.size() != 16) throw std::invalid_argument("initialisation vector is not 16 bytes");
-  const std::string key = secretKeyFor(appClientId);
+  const std::string key = secretKeyFor(appClientId, filler);
 
   std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
                                                                       &EVP_CIPHER_CTX_free);

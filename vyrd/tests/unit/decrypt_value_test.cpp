@@ -16,6 +16,9 @@ constexpr const char* kEncryptedSampleKey =
 
 TEST(DecryptValueTest, DecryptsAnIndependentlyEncryptedText) {
   EXPECT_EQ(decryptValue(kEncryptedSampleKey, kAppClientId), "quorvel-sample-catalogues-dev1");
+  EXPECT_EQ(decryptValue(kEncryptedSampleKey, kAppClientId, '#'), "quorvel-sample-catalogues-dev1");
+  // The filler is part of the key.
+  EXPECT_ANY_THROW(decryptValue(kEncryptedSampleKey, kAppClientId, '0'));
 }
 
 TEST(DecryptValueTest, MalformedInputIsAnError) {
