@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "event_loop_wait.h"
+#include "fake_platform_channels.h"
 #include "shared/async/off_thread.h"
+#include "shared/secure_storage/secure_storage_provider.h"
 
 namespace quorvel {
 namespace {
@@ -179,6 +181,41 @@ TEST(Cubit, MethodAwaitingWorkPublishesItsResultOrStopsWhenTheHolderDied) {
   cubit->load(gate);
   delete cubit;
   gate->open.set_value();
+  ASSERT_TRUE(testing::waitUntil([&] { return shared->framesAlive == 0; }));
+  EXPECT_EQ(shared->log, (std::vector<std::string>{"resumed"}));
+}
+
+// Awaiting a channel reply through guarded(): the same guarantee without the thread pool.
+class StoreCubit : public Cubit<std::string> {
+ public:
+  explicit StoreCubit(std::shared_ptr<Shared> shared)
+      : Cubit(std::string()), _shared(std::move(shared)) {}
+
+  QCoro::Task<> read(SecureStorageProvider& store) {
+    FrameProbe probe(_shared);
+    const Result<std::optional<std::string>> value = co_await guarded(this, store.getAsync("ec"));
+    _shared->log.push_back("resumed");
+    emitState(value.value().value_or("absent"));
+  }
+
+ private:
+  std::shared_ptr<Shared> _shared;
+};
+
+TEST(Cubit, GuardedAwaitOfAChannelReplyStopsWhenTheHolderDied) {
+  testing::FakePlatformChannels channels;
+  testing::FakeSecureStorage platform(channels);
+  platform.entries["qvel_collection:ec"] = "stored";
+  SecureStorageProvider store(channels);
+  auto shared = std::make_shared<Shared>();
+  {
+    StoreCubit cubit(shared);
+    cubit.read(store);
+    ASSERT_TRUE(testing::waitUntil([&] { return cubit.state() == "stored"; }));
+  }
+  auto* cubit = new StoreCubit(shared);
+  cubit->read(store);
+  delete cubit;
   ASSERT_TRUE(testing::waitUntil([&] { return shared->framesAlive == 0; }));
   EXPECT_EQ(shared->log, (std::vector<std::string>{"resumed"}));
 }

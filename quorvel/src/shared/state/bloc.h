@@ -60,7 +60,9 @@ void logHandlerError(const std::exception_ptr& error);
 // the subclass's constructor with on<E>(handler), where the handler takes `const E&` and
 // returns void or QCoro::Task<>. A coroutine handler that belongs to the holder should call a
 // member coroutine (`[this](const E& e) { return onE(e); }`) and await its work through
-// offThread/guarded with `this` as context, so that it stops when the holder dies.
+// offThread/guarded with `this` as context, so that it stops when the holder dies. Inside a
+// co_await expression write no lambda or aggregate temporary (see offThread: GCC 12 destroys
+// those twice); name them first.
 template <typename Event, typename State, typename Policy = ValueEquality>
 class Bloc : public StateHolder<State, Policy> {
  public:
