@@ -1,0 +1,14 @@
+// The one number-to-text conversion for displayed measurements.
+#pragma once
+
+#include <QString>
+
+namespace quorvel {
+
+// English decimal pattern with 0 to 2 fraction digits: thousands grouped with ",", "." as the
+// decimal point, rounded to the second decimal (an exact tie of the binary value goes away from
+// zero), no trailing fraction zeros: 1234.5 -> "1,234.5", 2.0 -> "2", 3.14159 -> "3.14".
+// Non-finite values give "NaN", "∞" and "-∞".
+QString formatDouble(double number);
+
+}  // namespace quorvel

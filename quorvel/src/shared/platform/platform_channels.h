@@ -1,0 +1,82 @@
+// The application's end of the host's named method channels, as the core code sees it: JSON
+// method calls whose replies arrive later, on the UI thread. The engine's messenger is plugged
+// in behind this interface by the widget library; unit tests plug in a fake.
+#pragma once
+
+#include <coroutine>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <QObject>
+#include <nlohmann/json.hpp>
+
+namespace quorvel {
+
+struct ChannelReply {
+  enum class Kind { success, error, notImplemented };
+  Kind kind = Kind::notImplemented;
+  nlohmann::json value;  // the result of a success
+  std::string code;      // the rest describe an error
+  std::string message;
+
+  bool isSuccess() const { return kind == Kind::success; }
+  // "code: message" of an error, "not implemented" otherwise; for logs.
+  std::string describe() const;
+};
+
+// Lives on the UI thread and must outlive every object that calls it.
+class PlatformChannels : public QObject {
+ public:
+  using ReplyHandler = std::function<void(const ChannelReply& reply)>;
+
+  // Calls `method` on `channel`; `onReply` runs later, on the UI thread. UI thread only.
+  virtual void invokeMethod(const std::string& channel, const std::string& method,
+                            const nlohmann::json& arguments, ReplyHandler onReply) = 0;
+};
+
+// One method call to await: `co_await callChannel(channels, "quorvel/x", "m", args)` gives
+// the ChannelReply. UI thread only.
+class ChannelCall {
+ public:
+  ChannelCall(PlatformChannels& channels, std::string channel, std::string method,
+              nlohmann::json arguments = nullptr)
+      : _channels(channels),
+        _channel(std::move(channel)),
+        _method(std::move(method)),
+        _arguments(std::move(arguments)) {}
+
+  bool await_ready() const noexcept { return false; }
+  bool await_suspend(std::coroutine_handle<> waiter) {
+    auto slot = _slot;
+    _channels.invokeMethod(_channel, _method, _arguments, [slot](const ChannelReply& reply) {
+      slot->reply = reply;
+      if (slot->waiter) std::exchange(slot->waiter, nullptr).resume();
+    });
+    if (_slot->reply) return false;  // answered at once: do not suspend
+    _slot->waiter = waiter;
+    return true;
+  }
+  ChannelReply await_resume() { return std::move(*_slot->reply); }
+
+ private:
+  struct Slot {
+    std::optional<ChannelReply> reply;
+    std::coroutine_handle<> waiter;
+  };
+
+  PlatformChannels& _channels;
+  std::string _channel;
+  std::string _method;
+  nlohmann::json _arguments;
+  std::shared_ptr<Slot> _slot = std::make_shared<Slot>();
+};
+
+inline ChannelCall callChannel(PlatformChannels& channels, std::string channel, std::string method,
+                               nlohmann::json arguments = nullptr) {
+  return ChannelCall(channels, std::move(channel), std::move(method), std::move(arguments));
+}
+
+}  // namespace quorvel

@@ -1,0 +1,27 @@
+// Waiting in tests without sleeping: process events until a condition holds, with a generous
+// upper bound that only a hang reaches.
+#pragma once
+
+#include <functional>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+
+namespace quorvel::testing {
+
+inline bool waitUntil(const std::function<bool()>& condition, int boundMs = 30000) {
+  QDeadlineTimer deadline(boundMs);
+  while (!condition()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+  }
+  return true;
+}
+
+// Delivers everything already posted (and what that posts in turn, a bounded number of times).
+inline void drainEvents() {
+  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+}  // namespace quorvel::testing

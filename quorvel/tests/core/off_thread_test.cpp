@@ -1,0 +1,113 @@
+#include "shared/async/off_thread.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QThreadPool>
+#include <future>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "event_loop_wait.h"
+#include "shared/models/result.h"
+
+namespace quorvel {
+namespace {
+
+QThread* uiThread() {
+  return QCoreApplication::instance()->thread();
+}
+
+TEST(OffThread, WorkRunsOnThePoolAndItsCompletionOnTheCallersThread) {
+  QObject context;
+  QThread* workThread = nullptr;
+  QThread* doneThread = nullptr;
+  std::optional<int> value;
+  offThread(
+      &context,
+      [&] {
+        workThread = QThread::currentThread();
+        return 42;
+      },
+      [&](int v) {
+        doneThread = QThread::currentThread();
+        value = v;
+      });
+  ASSERT_TRUE(testing::waitUntil([&] { return value.has_value(); }));
+  EXPECT_EQ(*value, 42);
+  EXPECT_NE(workThread, uiThread());
+  EXPECT_EQ(doneThread, uiThread());
+}
+
+TEST(OffThread, CompletionIsDroppedWhenItsContextDied) {
+  auto context = std::make_unique<QObject>();
+  std::promise<void> gate;
+  std::shared_future<void> opened = gate.get_future().share();
+  bool done = false;
+  offThread(
+      context.get(), [opened] { opened.wait(); }, [&] { done = true; });
+  context.reset();
+  gate.set_value();
+  QThreadPool::globalInstance()->waitForDone();
+  testing::drainEvents();
+  EXPECT_FALSE(done);
+}
+
+TEST(OffThread, ExceptionOfWorkReturningAResultBecomesAnUnexpectedFailure) {
+  QObject context;
+  std::optional<Result<int>> outcome;
+  offThread(
+      &context, []() -> Result<int> { throw std::runtime_error("disk gone"); },
+      [&](Result<int> r) { outcome = std::move(r); });
+  ASSERT_TRUE(testing::waitUntil([&] { return outcome.has_value(); }));
+  ASSERT_FALSE(outcome->ok());
+  EXPECT_EQ(outcome->failure(), (Failure{FailureKind::unexpected, "disk gone"}));
+}
+
+QCoro::Task<> awaitBoth(QObject* context, std::optional<std::string>& text, std::string& error,
+                        QThread*& resumedOn) {
+  auto produce = [] { return std::string("done"); };
+  auto fail = []() -> int { throw std::invalid_argument("bad input"); };
+  text = co_await offThread(context, produce);
+  resumedOn = QThread::currentThread();
+  try {
+    co_await offThread(context, fail);
+  } catch (const std::invalid_argument& e) {
+    error = e.what();
+  }
+}
+
+TEST(OffThread, AwaitedWorkResumesOnTheCallersThreadAndRethrowsItsException) {
+  QObject context;
+  std::optional<std::string> text;
+  std::string error;
+  QThread* resumedOn = nullptr;
+  awaitBoth(&context, text, error, resumedOn);
+  ASSERT_TRUE(testing::waitUntil([&] { return !error.empty(); }));
+  EXPECT_EQ(text, "done");
+  EXPECT_EQ(resumedOn, uiThread());
+  EXPECT_EQ(error, "bad input");
+}
+
+TEST(Result, HoldsAValueOrAFailureAndRefusesTheWrongRead) {
+  const Result<int> good = 3;
+  const Result<int> bad = Result<int>::fail(FailureKind::network, "offline");
+  EXPECT_TRUE(good.ok());
+  EXPECT_EQ(good.value(), 3);
+  EXPECT_THROW((void)good.failure(), std::logic_error);
+  EXPECT_FALSE(bad.ok());
+  EXPECT_EQ(bad.failure().kind, FailureKind::network);
+  EXPECT_EQ(bad.valueOr(-1), -1);
+  EXPECT_THROW((void)bad.value(), std::logic_error);
+
+  const Result<void> done;
+  const Result<void> failed = Failure{FailureKind::storage, "locked"};
+  EXPECT_TRUE(done.ok());
+  EXPECT_EQ(failed.failure().message, "locked");
+}
+
+}  // namespace
+}  // namespace quorvel
