@@ -1,0 +1,171 @@
+#include "drive_design/models/drive_drawing_geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace quorvel {
+namespace {
+
+DriveDrawingInput drive(double dR, double dN, double a, bool collision = false) {
+  DriveDrawingInput in;
+  in.driveRDiameter = dR;
+  in.driveNDiameter = dN;
+  in.centerDistance = a;
+  in.hasCollision = collision;
+  return in;
+}
+
+TEST(DriveDrawingGeometry, ConsistencyCheckDecidesTheWarningSign) {
+  struct Case {
+    const char* name;
+    DriveDrawingInput in;
+    bool invalid;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<Case> cases = {
+      {"apart, no collision", drive(100, 200, 400), false},
+      {"apart, collision flag", drive(100, 200, 400, true), true},
+      {"overlapping, collision flag", drive(100, 200, 120, true), false},
+      {"overlapping, no collision flag", drive(100, 200, 120), true},
+      {"touching counts as overlapping", drive(100, 200, 150), true},
+      {"no model, no distance", drive(0, 0, 0), true},
+      {"no model, positive distance", drive(0, 0, 500), false},
+      {"negative distance", drive(100, 200, -400), true},
+      {"not-a-number distance", drive(100, 200, nan), true},
+      {"infinite diameter", drive(inf, 200, 400), true},
+      {"negative diameter", drive(-100, 200, 400), true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(layoutDriveDrawing(c.in, 800, 450).invalidConfig, c.invalid) << c.name;
+  }
+}
+
+TEST(DriveDrawingGeometry, ScaleRegions) {
+  // k = min(w / f, h / (max d + 55)); s = 100 / k held within [0.4 k, 0.8 k].
+  struct Case {
+    double w, h;
+    double expectedScale;
+  };
+  // f = 50 + 400 + 50 = 500, max d + 55 = 155.
+  const std::vector<Case> cases = {
+      {5000, 5000, 0.8 * 10},    // k = 10, k^2 < 125
+      {6000, 6000, 100.0 / 12},  // k = 12, 125 <= k^2 <= 250
+      {8000, 8000, 0.4 * 16},    // k = 16, k^2 > 250
+      {8000, 155 * 2, 0.8 * 2},  // the height term decides
+  };
+  for (const auto& c : cases) {
+    const auto layout = layoutDriveDrawing(drive(100, 100, 400), c.w, c.h);
+    ASSERT_FALSE(layout.invalidConfig);
+    EXPECT_NEAR(layout.scale, c.expectedScale, 1e-12) << c.w << "x" << c.h;
+  }
+}
+
+TEST(DriveDrawingGeometry, CentresAndCentreDistanceGap) {
+  const auto l = layoutDriveDrawing(drive(100, 200, 400), 800, 450);
+  const double s = l.scale;
+  EXPECT_DOUBLE_EQ(l.driveR.centre.y, 225);
+  EXPECT_NEAR(l.driveN.centre.x - l.driveR.centre.x, 400 * s, 1e-9);
+  // The drawing is centred: f = 50 + 400 + 100.
+  EXPECT_NEAR(l.driveR.centre.x - 50 * s, (800 - 550 * s) / 2, 1e-9);
+  EXPECT_NEAR(l.centerDistanceGap, 250 * s, 1e-9);
+  EXPECT_NEAR(l.centerDistancePoint.x,
+              (l.driveR.centre.x + 50 * s + l.driveN.centre.x - 100 * s) / 2, 1e-9);
+
+  // One pulley inside the other: concentric, in the middle of the canvas.
+  const auto nested = layoutDriveDrawing(drive(400, 100, 50, true), 800, 450);
+  ASSERT_FALSE(nested.invalidConfig);
+  EXPECT_DOUBLE_EQ(nested.driveR.centre.x, 400);
+  EXPECT_DOUBLE_EQ(nested.driveN.centre.x, 400);
+  EXPECT_FALSE(nested.showBelt);
+  EXPECT_FALSE(nested.showCenterDistance);
+  EXPECT_FALSE(nested.showGuides);
+  EXPECT_TRUE(nested.driveN.arrow);  // the travel arrow is still drawn
+}
+
+TEST(DriveDrawingGeometry, BeltRunsAreOuterTangents) {
+  for (const auto& in : {drive(100, 200, 400), drive(250, 80, 300), drive(0, 0, 500)}) {
+    const auto l = layoutDriveDrawing(in, 800, 450);
+    ASSERT_TRUE(l.showBelt);
+    ASSERT_EQ(l.beltRuns.size(), 2u);
+    const DrawPoint c[2] = {l.driveR.centre, l.driveN.centre};
+    const double r[2] = {l.driveR.radius + 5, l.driveN.radius + 5};
+    for (const auto& run : l.beltRuns) {
+      const DrawPoint ends[2] = {run.from, run.to};
+      for (int i = 0; i < 2; ++i) {
+        const double dx = ends[i].x - c[i].x;
+        const double dy = ends[i].y - c[i].y;
+        EXPECT_NEAR(std::hypot(dx, dy), r[i], 1e-9);
+        // Tangent: the run is perpendicular to the radius at its end.
+        const double rx = run.to.x - run.from.x;
+        const double ry = run.to.y - run.from.y;
+        EXPECT_NEAR((dx * rx + dy * ry) / (std::hypot(dx, dy) * std::hypot(rx, ry)), 0, 1e-9);
+      }
+    }
+    // The arcs go round the far sides: together with the runs they close the loop.
+    ASSERT_EQ(l.beltArcs.size(), 2u);
+    EXPECT_GT(l.beltArcs[0].sweep, 0);
+    EXPECT_LT(l.beltArcs[1].sweep, 0);
+    EXPECT_NEAR(l.beltArcs[0].sweep - l.beltArcs[1].sweep, 2 * std::acos(-1.0), 1e-9);
+  }
+}
+
+TEST(DriveDrawingGeometry, TravelArrowLengthAndSide) {
+  struct Case {
+    double value;
+    bool inches;
+    double expectedShare;  // of the pulley radius
+  };
+  const std::vector<Case> cases = {
+      {800, false, 0.4},
+      {30, true, 0.8},
+      {2000, false, 0.3},
+      {1000, false, 0.32},
+  };
+  for (const auto& c : cases) {
+    auto in = drive(100, 200, c.value);
+    in.centerDistanceInInches = c.inches;
+    const auto l = layoutDriveDrawing(in, 800, 450);
+    ASSERT_FALSE(l.invalidConfig) << c.value;
+    ASSERT_TRUE(l.driveN.arrow);
+    EXPECT_FALSE(l.driveR.arrow);
+    const double length = l.driveN.shaft.to.x - l.driveN.shaft.from.x;
+    EXPECT_NEAR(length, c.expectedShare * l.driveN.radius, 1e-9) << c.value;
+    // The head points back at the centre.
+    EXPECT_LT(l.driveN.headUpper.to.x, l.driveN.shaft.to.x);
+    EXPECT_LT(l.driveN.headUpper.to.y, l.driveN.headLower.to.y);
+  }
+  auto driverSide = drive(100, 200, 400);
+  driverSide.isDriveNAdjustable = false;
+  const auto l = layoutDriveDrawing(driverSide, 800, 450);
+  ASSERT_TRUE(l.driveR.arrow);
+  EXPECT_LT(l.driveR.shaft.to.x, l.driveR.shaft.from.x);  // points left
+  EXPECT_GT(l.driveR.headUpper.to.x, l.driveR.shaft.to.x);
+}
+
+TEST(DriveDrawingGeometry, LabelsAndFonts) {
+  EXPECT_DOUBLE_EQ(scaledFontSize(16, 1), 16);
+  EXPECT_DOUBLE_EQ(scaledFontSize(16, 0.1), 8);
+  EXPECT_DOUBLE_EQ(scaledFontSize(10, 5), 22);
+  auto in = drive(100, 200, 400);
+  in.imageScaleFactor = 1.5;
+  const auto l = layoutDriveDrawing(in, 800, 450);
+  const double m = 100 * l.scale;
+  EXPECT_NEAR(l.driveRSpeedPoint.y, 225 + m + 56, 1e-9);
+  EXPECT_NEAR(l.driveRLabelPoint.y, 225 + m + 56 + 24, 1e-9);
+  EXPECT_NEAR(l.verticalGuides[0].to.y, 225 + m + 40, 1e-9);
+}
+
+TEST(DriveDrawingGeometry, DottedDashes) {
+  const auto dashes = dottedDashes({{0, 0}, {18, 0}});
+  ASSERT_EQ(dashes.size(), 3u);
+  EXPECT_DOUBLE_EQ(dashes[1].from.x, 8);
+  EXPECT_DOUBLE_EQ(dashes[1].to.x, 12);
+  EXPECT_DOUBLE_EQ(dashes[2].to.x, 18);  // cut at the end
+  EXPECT_TRUE(dottedDashes({{1, 1}, {1, 1}}).empty());
+}
+
+}  // namespace
+}  // namespace quorvel
