@@ -71,10 +71,10 @@ TEST(QvelTextStylesTest, CopyWithAndStyleSheetText) {
   const TextStyle changed = base.copyWith(16.0, 400, QColor::fromRgba(0x1D1B2061));
   EXPECT_EQ(changed.family, "Roboto");
   EXPECT_EQ(changed.weight, 400);
-  EXPECT_EQ(changed.css(),
-            "font-family: 'Roboto'; font-weight: 400; font-size: 16px; color: rgba(29, 27, 32, "
-            "97);");
-  EXPECT_EQ(base.css(), "font-family: 'Roboto'; font-weight: 500; font-size: 14px;");
+  EXPECT_EQ(changed.css().toStdString(),
+            "font-family: 'Roboto'; font-weight: 400; font-size: 16px; color: rgba(27, 32, 97, "
+            "29);");
+  EXPECT_EQ(base.css().toStdString(), "font-family: 'Roboto'; font-weight: 500; font-size: 14px;");
 }
 
 TEST(ThemeFontsTest, BothFamiliesResolveToTheShippedFiles) {
