@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 #include <QProcess>
+#include <QUrl>
 
 namespace quorvel {
 namespace {
@@ -62,10 +63,10 @@ void ToastManager::_dismissCurrent() {
 
 void ToastManager::openFolderInFileManager(const QString& folder,
                                            std::function<void(const QString& error)> done) {
-  // No shell: the folder is the only argument of the desktop's opener.
+  // No shell, and the folder goes as a file URL, so no path is ever read as an option.
   auto* process = new QProcess(&instance());
   process->setProgram(QStringLiteral("xdg-open"));
-  process->setArguments({folder});
+  process->setArguments({QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded)});
   process->setProcessChannelMode(QProcess::MergedChannels);
   QObject::connect(process, &QProcess::finished, process, [process, done] {
     process->readAll();
