@@ -1,0 +1,85 @@
+// The HTTP layer of the identity SDK: HTTPS only, trust limited to the six pinned roots, JSON
+// bodies, the fixed "appClientId" header and the connect/send/receive timeouts. Thread-safe:
+// requests may run on several threads at once and share the pooled connections. Headers that
+// carry a token are passed per request and never kept on the client.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "utils/json_text.h"
+
+namespace vyrd {
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpTimeouts {
+  std::chrono::seconds connect{60};
+  // Longest pause while the request is being sent.
+  std::chrono::seconds send{14};
+  // Longest wait for the next bytes of the answer once the request is sent.
+  std::chrono::seconds receive{29};
+};
+
+struct HttpResponse {
+  long status = 0;
+  HttpHeaders headers;
+  Json body;
+};
+
+// The address of one request and the form shown in errors, where the values inserted into
+// the path are replaced by their names (a user id or secret name is no diagnostic).
+struct RequestUrl {
+  RequestUrl(std::string address) : url(address), shown(std::move(address)) {}  // NOLINT
+  RequestUrl(std::string address, std::string shownAs)
+      : url(std::move(address)), shown(std::move(shownAs)) {}
+  std::string url;
+  std::string shown;
+};
+
+// Base URL plus path pieces; values are percent-encoded so that each stays one path segment.
+class UrlBuilder {
+ public:
+  explicit UrlBuilder(const std::string& baseUrl) : _url(baseUrl, baseUrl) {}
+  UrlBuilder& text(std::string_view piece);
+  UrlBuilder& param(std::string_view name, std::string_view value);
+  RequestUrl build() const { return _url; }
+
+ private:
+  RequestUrl _url;
+};
+
+class HTTP {
+ public:
+  // Throws InvalidParameterException ("HTTP", "appClientId cannot be empty.") for an empty id,
+  // and when the corporate root is not one PEM certificate.
+  HTTP(const std::string& appClientId, const std::string& corporateRootPem,
+       HttpTimeouts timeouts = {});
+  ~HTTP();
+  HTTP(const HTTP&) = delete;
+  HTTP& operator=(const HTTP&) = delete;
+
+  // An answer in 200-299 is returned; its body is the decoded JSON, wrapped as {"list": value}
+  // when it is no JSON object (an array, a plain text, or nothing). Another status throws
+  // HttpRequestError; a failure without an answer throws HttpTransportError.
+  HttpResponse get(const RequestUrl& url, const HttpHeaders& extra = {}) const;
+  HttpResponse post(const RequestUrl& url, const Json& body, const HttpHeaders& extra = {}) const;
+  // As post, but the body is given as decoded and must be an object (else MalformedAnswerError).
+  HttpResponse put(const RequestUrl& url, const Json& body, const HttpHeaders& extra = {}) const;
+  // Raw bytes of a GET, without the answer handling above: an error status throws
+  // HttpTransportError of kind status.
+  std::string getBytes(const std::string& url, const HttpHeaders& extra = {}) const;
+
+  // The headers every request carries.
+  const HttpHeaders& defaultHeaders() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace vyrd

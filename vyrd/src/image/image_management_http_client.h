@@ -1,0 +1,23 @@
+// The image service's endpoints.
+#pragma once
+
+#include <string>
+
+#include "http/http.h"
+#include "image/image_records.h"
+
+namespace vyrd {
+
+class ImageManagementHttpClient {
+ public:
+  // Throws InvalidParameterException for an empty base URL.
+  ImageManagementHttpClient(const HTTP& http, std::string baseUrl);
+  ImageGetResponse getDetails(const ImageGetRequest& request, const HttpHeaders& auth) const;
+  const std::string& serviceUrl() const { return baseUrl; }
+
+ private:
+  const HTTP& http;
+  std::string baseUrl;
+};
+
+}  // namespace vyrd

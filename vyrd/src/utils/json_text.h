@@ -1,0 +1,31 @@
+// Reading answer members the way every endpoint does: as text, "null" when absent.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace vyrd {
+
+// Bodies keep member order: requests send members in their listed order, and the secret
+// answer's first member is the value.
+using Json = nlohmann::ordered_json;
+
+// A value as text: a text unchanged, a number in decimal, a truth value "true"/"false",
+// null "null", arrays and objects as compact JSON.
+std::string jsonText(const Json& value);
+// The member of an object as text; "null" when the member is absent or the value no object.
+std::string memberText(const Json& object, const std::string& name);
+// An optional request field as JSON: its text, or null when unset.
+Json orNull(const std::optional<std::string>& value);
+// True when the optional text is unset or empty.
+inline bool absentOrEmpty(const std::optional<std::string>& value) {
+  return !value || value->empty();
+}
+
+// Kind checks of members that the answers name a kind for; a mismatch throws
+// MalformedAnswerError naming the record and the member.
+const Json& requireArray(const Json& object, const std::string& name, const char* record);
+const Json& requireObject(const Json& object, const std::string& name, const char* record);
+
+}  // namespace vyrd
