@@ -84,6 +84,25 @@ TEST(AnalyticsSender, PostsTheProtocolBodyAndDropsReservedNamesAndCredentials) {
   }
 }
 
+TEST(AnalyticsSender, SettingsNameTheCollectorAndPinExactlySixRoots) {
+  const auto config = AnalyticsSenderConfig::fromSettings("/dev/null/prefs.json");
+  EXPECT_EQ(config.collectorBaseUrl, quorvel::AppSettings::text("/services/analytics/baseUrl"));
+  EXPECT_EQ(config.collectorBaseUrl.rfind("https://", 0), 0u);
+  std::size_t roots = 0;
+  for (auto at = config.trustedRootsPem.find("-----BEGIN CERTIFICATE-----");
+       at != std::string::npos;
+       at = config.trustedRootsPem.find("-----BEGIN CERTIFICATE-----", at + 1)) {
+    ++roots;
+  }
+  EXPECT_EQ(roots, 6u);
+  // A sender whose preferences cannot be stored stays off and sends nothing.
+  MeasurementProtocolSender sender(config);
+  EXPECT_FALSE(sender.initialize());
+  sender.sendEvent("logout", {});
+  EXPECT_TRUE(sender.waitUntilIdle(std::chrono::milliseconds(1000)));
+  EXPECT_EQ(sender.completedPosts() + sender.failedPosts(), 0u);
+}
+
 TEST(AnalyticsSender, TheInstallationIdIsKeptInThePreferencesFile) {
   qv_testing::EmulatorProcess emulator;
   QTemporaryDir folder;
