@@ -1,0 +1,61 @@
+// Local emulator of the identity, drive-history and analytics services (HTTPS on loopback).
+// Prints exactly one line on stdout once it accepts connections: "listening <base URL>".
+#include "emulator.h"
+
+#include <pthread.h>
+#include <unistd.h>
+#include <csignal>
+#include <iostream>
+#include <thread>
+
+int main(int argc, char** argv) {
+  using namespace service_emulator;
+  std::string error;
+  const auto options = parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!options) {
+    std::cerr << (error.empty() ? "" : "service_emulator: " + error + "\n") << usageText();
+    return error.empty() ? 0 : 2;
+  }
+
+  // SIGTERM and SIGINT are taken by one thread that stops the server; every other thread
+  // (including the server's pool) inherits the blocked mask.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  try {
+    Emulator emulator(*options);
+    emulator.bind();
+    if (options->seedDemo) {
+      const DemoAccount demo = emulator.seedDemo();
+      std::cerr << "demo account: " << demo.email << " password: " << demo.password << '\n';
+    }
+    std::thread stopper([&emulator, &stopSignals] {
+      int signal = 0;
+      sigwait(&stopSignals, &signal);
+      emulator.stop();
+    });
+    if (options->stopOnStdinEof) {
+      std::thread([] {
+        char buffer[256];
+        while (read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
+        }
+        kill(getpid(), SIGTERM);
+      }).detach();
+    }
+    std::cout << "listening " << emulator.baseUrl() << std::endl;
+    const bool served = emulator.listen();
+    if (!served) {
+      // Wake the stopper so it can be joined.
+      pthread_kill(stopper.native_handle(), SIGTERM);
+    }
+    stopper.join();
+    return served ? 0 : 1;
+  } catch (const std::exception& e) {
+    std::cerr << "service_emulator: " << e.what() << '\n';
+    return 1;
+  }
+}

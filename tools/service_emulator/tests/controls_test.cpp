@@ -1,0 +1,285 @@
+#include "service_client.h"
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using namespace emulator_test;
+namespace fs = std::filesystem;
+
+class ControlsTest : public ::testing::Test {
+ protected:
+  qv_testing::EmulatorProcess emulator;
+  ServiceClient client{emulator};
+};
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "service_emulator_XXXXXX").string();
+    path = mkdtemp(pattern.data());
+  }
+  ~TempDir() { fs::remove_all(path); }
+  fs::path path;
+};
+
+TEST_F(ControlsTest, ControlsRefuseANonLoopbackHost) {
+  auto cli = emulator.client();
+  for (const char* host : {"evil.example", "evil.example:8443", "10.0.0.1"}) {
+    const auto answer = cli->Get("/_emulator/outbox", {{"Host", host}});
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 403) << host;
+    EXPECT_EQ(answer->body.find("messages"), std::string::npos);
+  }
+  for (const std::string& host : {"127.0.0.1:" + std::to_string(emulator.port()),
+                                  "localhost:" + std::to_string(emulator.port())}) {
+    const auto answer = cli->Get("/_emulator/outbox", {{"Host", host}});
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200) << host;
+  }
+}
+
+TEST_F(ControlsTest, UnauthorizedOnTheNthCallOnlyAndCountingFromTheSwitch) {
+  const SignedInUser user = client.signedInUser("faults@example.com");
+  emulator.setFaults({{"unauthorizedOnCall", 2}, {"pathContains", "/options"}});
+  std::vector<int> statuses;
+  for (int i = 0; i < 3; ++i) {
+    statuses.push_back(client.call("GET", "/identity/options", nullptr, user.accessToken).status);
+    // Calls outside the filter do not count.
+    client.call("GET", "/identity/profiles/" + user.userId, nullptr, user.accessToken);
+  }
+  EXPECT_EQ(statuses, (std::vector<int>{200, 401, 200}));
+}
+
+TEST_F(ControlsTest, ServerErrorsForTheNextCallsThenCleared) {
+  const SignedInUser user = client.signedInUser("errors@example.com");
+  emulator.setFaults({{"serverErrorStatus", 503}, {"serverErrorCount", 2}});
+  EXPECT_EQ(client.call("GET", "/identity/options", nullptr, user.accessToken).status, 503);
+  const Answer second = client.call("GET", "/identity/options", nullptr, user.accessToken);
+  EXPECT_EQ(second.status, 503);
+  EXPECT_TRUE(second.body["code"].is_string());
+  EXPECT_EQ(client.call("GET", "/identity/options", nullptr, user.accessToken).status, 200);
+
+  emulator.setFaults({{"serverErrorCount", 5}});
+  emulator.clearFaults();
+  EXPECT_EQ(client.call("GET", "/identity/options", nullptr, user.accessToken).status, 200);
+  // The controls themselves are never faulted.
+  EXPECT_NO_THROW(emulator.outbox());
+}
+
+TEST_F(ControlsTest, BadFaultSwitchesAreRefusedWholesale) {
+  for (const json& bad : {json{{"unknownSwitch", true}}, json{{"serverErrorStatus", 404}},
+                          json{{"slowMs", -1}}, json{{"malformedRecord", "yes"}},
+                          json{{"repeatingNext", true}, {"unauthorizedOnCall", "2"}}}) {
+    EXPECT_THROW(emulator.setFaults(bad), std::runtime_error) << bad.dump();
+  }
+  EXPECT_EQ(emulator.control("GET", "/_emulator/faults")["repeatingNext"], false);
+}
+
+TEST_F(ControlsTest, MalformedRecordAndRepeatingNextShapeTheListing) {
+  const SignedInUser user = client.signedInUser("list.faults@example.com");
+  const json body = {{"name", "A"},
+                     {"driveType", "TWO_PULLEY"},
+                     {"solutionType", "NEW_DRIVE_DESIGN"},
+                     {"selectedBelt", {1}},
+                     {"energySavingsInput", nullptr},
+                     {"driveDesignInputs", {{"driveRSpeed", 1.0}}}};
+  ASSERT_EQ(client.call("POST", "/drive-history/drive-history", body, user.accessToken).status,
+            200);
+  const std::string query =
+      "/drive-history/drive-history?limit=5&updatedSince=0&deleted=true%3Afalse";
+
+  emulator.setFaults({{"malformedRecord", true}});
+  const Answer malformed = client.call("GET", query, nullptr, user.accessToken);
+  ASSERT_EQ(malformed.status, 200);
+  ASSERT_EQ(malformed.body["data"].size(), 2u);
+  EXPECT_FALSE(malformed.body["data"][1]["selectedBelt"][0].is_number_integer());
+  EXPECT_FALSE(malformed.body["data"][1]["isDeleted"].is_boolean());
+
+  emulator.clearFaults();
+  emulator.setFaults({{"repeatingNext", true}});
+  const Answer first = client.call("GET", query, nullptr, user.accessToken);
+  const std::string next = first.body["pagination"]["next"];
+  ASSERT_FALSE(next.empty());
+  const Answer again =
+      client.call("GET", query + "&offset=" + httplib::detail::encode_query_param(next), nullptr,
+                  user.accessToken);
+  EXPECT_EQ(again.body["pagination"]["next"], next);
+  EXPECT_EQ(again.body["data"], first.body["data"]);
+}
+
+TEST_F(ControlsTest, ClockControlStopsAndMovesServiceTime) {
+  const std::int64_t before = emulator.now();
+  emulator.advanceClock(86400);
+  EXPECT_GE(emulator.now(), before + 86400);
+  emulator.setClock(1'000'000'000);
+  EXPECT_EQ(emulator.now(), 1'000'000'000);
+  emulator.advanceClock(5);
+  EXPECT_EQ(emulator.now(), 1'000'000'005);
+  // The services take their time from it.
+  const Answer login = client.call("POST", "/identity/app-login",
+                                   {{"clientId", kClientId}, {"clientSecret", kClientSecret}});
+  EXPECT_EQ(claims(login.body["accessToken"])["iat"], 1'000'000'005);
+  emulator.resetClock();
+  EXPECT_GE(emulator.now(), before);
+  EXPECT_LT(emulator.now(), before + 3600);
+  EXPECT_THROW(emulator.control("POST", "/_emulator/clock", {{"now", "soon"}}), std::runtime_error);
+}
+
+TEST_F(ControlsTest, AnalyticsPostsAreRecordedWithoutTheApiSecret) {
+  auto cli = emulator.client();
+  const json event = {{"client_id", "windows"},
+                      {"user_id", "6f1c7a4e-0000-4000-8000-000000000001"},
+                      {"events",
+                       {{{"name", "app_launch"},
+                         {"params", {{"platform", "windows"}, {"engagement_time_msec", 5}}}}}}};
+  const auto ok = cli->Post(
+      "/analytics/mp/collect?measurement_id=G-LOCALDEV01&api_secret=local-development-secret",
+      {{"Accept-Language", "en-US"}}, event.dump(), "application/json");
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ok->status, 204);
+  const auto wrong = cli->Post("/analytics/mp/collect?measurement_id=G-LOCALDEV01&api_secret=nope",
+                               event.dump(), "application/json");
+  ASSERT_TRUE(wrong);
+  EXPECT_EQ(wrong->status, 403);
+  const auto notJson = cli->Post(
+      "/analytics/mp/collect?measurement_id=G-LOCALDEV01&api_secret=local-development-secret",
+      "not json", "application/json");
+  ASSERT_TRUE(notJson);
+  EXPECT_EQ(notJson->status, 400);
+
+  const json posts = emulator.analyticsPosts();
+  ASSERT_EQ(posts.size(), 3u);
+  EXPECT_EQ(posts[0]["accepted"], true);
+  EXPECT_EQ(posts[0]["query"]["measurement_id"], "G-LOCALDEV01");
+  EXPECT_FALSE(posts[0]["query"].contains("api_secret"));
+  EXPECT_EQ(posts[0]["headers"]["Accept-Language"], "en-US");
+  EXPECT_EQ(posts[0]["body"], event);
+  EXPECT_EQ(posts[1]["accepted"], false);
+  EXPECT_EQ(posts[2]["body"], "not json");
+  const auto events = emulator.analyticsEvents();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0]["name"], "app_launch");
+  emulator.clearAnalytics();
+  EXPECT_TRUE(emulator.analyticsPosts().empty());
+}
+
+TEST(EmulatorProcessTest, SigtermStopsCleanlyAndStateSurvivesARestart) {
+  TempDir dir;
+  qv_testing::EmulatorProcess emulator({dir.path.string(), false, {}});
+  ServiceClient client(emulator);
+  const SignedInUser user = client.signedInUser("persist@example.com");
+  const int port = emulator.port();
+
+  emulator.restart();
+  EXPECT_EQ(emulator.port(), port);
+  // Same signing key and users: the old token still works, the password still signs in.
+  EXPECT_EQ(client.call("GET", "/identity/options", nullptr, user.accessToken).status, 200);
+  EXPECT_EQ(
+      client.call("POST", "/identity/user-login", {{"email", user.email}, {"password", kPassword}})
+          .status,
+      200);
+  EXPECT_EQ(emulator.stop(), 0);
+  EXPECT_FALSE(emulator.running());
+}
+
+// The server binds 127.0.0.1 only: the same port on another address of this host is closed.
+TEST(EmulatorProcessTest, ListensOnLoopbackOnly) {
+  qv_testing::EmulatorProcess emulator;
+  std::optional<in_addr> external;
+  ifaddrs* list = nullptr;
+  ASSERT_EQ(getifaddrs(&list), 0);
+  for (ifaddrs* a = list; a && !external; a = a->ifa_next) {
+    if (a->ifa_addr && a->ifa_addr->sa_family == AF_INET) {
+      const in_addr address = reinterpret_cast<sockaddr_in*>(a->ifa_addr)->sin_addr;
+      if ((ntohl(address.s_addr) >> 24) != 127) {
+        external = address;
+      }
+    }
+  }
+  freeifaddrs(list);
+  if (!external) {
+    GTEST_SKIP() << "this host has no address besides loopback";
+  }
+  auto connects = [&](in_addr address) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(static_cast<std::uint16_t>(emulator.port()));
+    target.sin_addr = address;
+    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target) == 0;
+    close(fd);
+    return ok;
+  };
+  in_addr loopback{};
+  loopback.s_addr = htonl(INADDR_LOOPBACK);
+  EXPECT_TRUE(connects(loopback));
+  EXPECT_FALSE(connects(*external));
+}
+
+TEST(EmulatorProcessTest, InMemoryStateIsGoneAfterARestart) {
+  qv_testing::EmulatorProcess emulator;
+  ServiceClient client(emulator);
+  const SignedInUser user = client.signedInUser("gone@example.com");
+  emulator.restart();
+  EXPECT_EQ(
+      client.call("POST", "/identity/user-login", {{"email", user.email}, {"password", kPassword}})
+          .status,
+      401);
+}
+
+TEST(EmulatorProcessTest, PasswordsAreStoredOnlyAsSaltedHashes) {
+  TempDir dir;
+  {
+    qv_testing::EmulatorProcess emulator({dir.path.string(), false, {}});
+    ServiceClient client(emulator);
+    ASSERT_EQ(client.registerUser("hash.one@example.com").status, 200);
+    ASSERT_EQ(client.registerUser("hash.two@example.com").status, 200);
+    ASSERT_EQ(emulator.stop(), 0);
+  }
+  std::string bytes;
+  for (const auto& entry : fs::directory_iterator(dir.path)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    bytes.append(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_NE(bytes.find("hash.one@example.com"), std::string::npos);  // the file was read
+  EXPECT_EQ(bytes.find(kPassword), std::string::npos);
+  // Two users with one password get different hashes (salted).
+  std::vector<std::string> hashes;
+  for (std::size_t pos = bytes.find("scrypt$"); pos != std::string::npos;
+       pos = bytes.find("scrypt$", pos + 1)) {
+    hashes.push_back(bytes.substr(pos, 60));
+  }
+  ASSERT_GE(hashes.size(), 2u);
+  EXPECT_NE(hashes[0], hashes[1]);
+}
+
+TEST(EmulatorProcessTest, UnpinnedCertificateIsNotTrustedByTheLocalRoot) {
+  qv_testing::EmulatorProcess emulator({"", true, {}});
+  auto trustingLocal = emulator.client();
+  EXPECT_FALSE(trustingLocal->Get("/_emulator/health"));
+  httplib::SSLClient trustingUnpinned("127.0.0.1", emulator.port());
+  trustingUnpinned.set_ca_cert_path(qv_testing::EmulatorProcess::unpinnedRootPemPath().c_str());
+  trustingUnpinned.enable_server_certificate_verification(true);
+  const auto answer = trustingUnpinned.Get("/_emulator/health");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 200);
+}
+
+TEST(EmulatorProcessTest, TokenLifetimesFollowTheFlags) {
+  qv_testing::EmulatorProcess emulator({"", false, {"--access-token-seconds", "60"}});
+  ServiceClient client(emulator);
+  const SignedInUser user = client.signedInUser("short@example.com");
+  const json c = claims(user.accessToken);
+  EXPECT_EQ(c["exp"].get<std::int64_t>() - c["iat"].get<std::int64_t>(), 60);
+}
+
+}  // namespace
