@@ -189,6 +189,8 @@ struct HTTP::Impl {
     for (const auto& [name, value] : defaults) {
       guard.list = curl_slist_append(guard.list, (name + ": " + value).c_str());
     }
+    guard.list = curl_slist_append(guard.list, "Content-Type: application/json");
+    guard.list = curl_slist_append(guard.list, "Accept: application/json");
     for (const auto& [name, value] : extra) {
       checkHeaderText(name);
       checkHeaderText(value);
@@ -266,9 +268,7 @@ HTTP::HTTP(const std::string& appClientId, const std::string& corporateRootPem,
   }
   checkHeaderText(appClientId);
   initCurlOnce();
-  _impl->defaults = {{"appClientId", appClientId},
-                     {"Content-Type", "application/json"},
-                     {"Accept", "application/json"}};
+  _impl->defaults = {{"appClientId", appClientId}};
   _impl->trustedRoots = HttpCertificates::trustedRootsPem(corporateRootPem);
   _impl->timeouts = timeouts;
 }
