@@ -6,21 +6,27 @@
 
 namespace quorvel {
 
-PainterPdfRepo::PainterPdfRepo(QString assetsRoot, std::function<QDate()> today)
-    : _assetsRoot(std::move(assetsRoot)), _today(std::move(today)) {}
+PainterPdfRepo::PainterPdfRepo(QString assetsRoot, std::function<QDate()> today,
+                               EventRecorder recordEvent)
+    : _assetsRoot(std::move(assetsRoot)),
+      _today(std::move(today)),
+      _recordEvent(std::move(recordEvent)) {}
 
 Result<QByteArray> PainterPdfRepo::layoutPdf(const QByteArray& drawingPng, const ReportData& data,
                                              const ReportSettings& settings) const {
+  if (_recordEvent) _recordEvent("download_drive_details_pdf");
   return DriveDetailsPage().generatePDF(_assetsRoot, drawingPng, data, settings, _today());
 }
 
 Result<QByteArray> PainterPdfRepo::tensioningPdf(const ReportData& data,
                                                  const ReportSettings& settings) const {
+  if (_recordEvent) _recordEvent("download_belt_tensioning_pdf");
   return BeltTensioningPage().generatePDF(_assetsRoot, data, settings, _today());
 }
 
 Result<QByteArray> PainterPdfRepo::resultTablePdf(
     const ReportSettings& settings, const std::vector<ReportSolutionRow>& rows) const {
+  if (_recordEvent) _recordEvent("download_result_table_pdf");
   return ResultTablePage().generatePDF(_assetsRoot, settings, rows, _today());
 }
 

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <string>
 
 #include "pdf/repos/pdf_repo.h"
 
@@ -32,6 +33,7 @@ class PainterPdfRepo : public PdfRepo {
  private:
   QString _assetsRoot;
   std::function<QDate()> _today;
+  EventRecorder _recordEvent;
 };
 
 }  // namespace quorvel

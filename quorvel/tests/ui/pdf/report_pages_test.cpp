@@ -484,5 +484,27 @@ TEST(ReportDocumentTest, NoDocumentInformationIsSet) {
   EXPECT_FALSE(pdf.value().contains("/Subject"));
 }
 
+TEST(ReportDocumentTest, EachReportRecordsItsUsageEventAndTheAsyncCallsGiveTheSameDocuments) {
+  std::vector<std::string> events;
+  PainterPdfRepo r(
+      assetsRoot(), [] { return kToday; },
+      [&events](const std::string& e) { events.push_back(e); });
+  std::vector<Result<QByteArray>> results;
+  const auto keep = [&results](Result<QByteArray> pdf) { results.push_back(std::move(pdf)); };
+  r.generateLayoutPDF(drawingPng(), synchronousData(), metricSettings()).then(keep);
+  r.generateTensioningPDF(synchronousData(), metricSettings()).then(keep);
+  r.generateResultTablePDF(metricSettings(), {solutionRow(0, 1)}).then(keep);
+  r.generateLayoutPDF({}, synchronousData(), metricSettings()).then(keep);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(results.size(), 4u);
+  EXPECT_TRUE(pdfPages(results[0].value()).join("").contains("Drive Layout"));
+  EXPECT_TRUE(pdfPages(results[1].value()).join("").contains("Belt Tensioning"));
+  EXPECT_TRUE(pdfPages(results[2].value()).join("").contains("Result Table"));
+  EXPECT_FALSE(results[3].ok());
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"download_drive_details_pdf", "download_belt_tensioning_pdf",
+                                      "download_result_table_pdf", "download_drive_details_pdf"}));
+}
+
 }  // namespace
 }  // namespace quorvel
