@@ -12,9 +12,14 @@ namespace quorvel {
 
 class PainterPdfRepo : public PdfRepo {
  public:
+  // Records a report's usage event without waiting for it (the app passes
+  // AppEventsLogger::logEvent).
+  using EventRecorder = std::function<void(const std::string& event)>;
+
   // `assetsRoot` is the folder holding "assets/"; `today` gives the header's date.
   explicit PainterPdfRepo(
-      QString assetsRoot, std::function<QDate()> today = [] { return QDate::currentDate(); });
+      QString assetsRoot, std::function<QDate()> today = [] { return QDate::currentDate(); },
+      EventRecorder recordEvent = {});
 
   QCoro::Task<Result<QByteArray>> generateLayoutPDF(QByteArray drawingPng, ReportData data,
                                                     ReportSettings settings) override;
