@@ -688,3 +688,33 @@ TEST(SynchronousEngineResultRow, LineHooksForOtherSynchronousLines) {
 
 }  // namespace
 }  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+TEST(SynchronousEngineSearch, ClearanceTestsPutTheAdjustablePulleyBack) {
+  // 50 and 60 mm pulleys: outside diameter sum 112.74 mm, limit 0.55 x = 62.0 mm; the fixture
+  // slacks off 10 mm unflanged and takes up 5 mm.
+  struct Case {
+    const char* name;
+    double centre;
+    bool rows;
+  };
+  const Case cases[] = {
+      {"clear at both ends", 300, true},
+      {"installation end inside the limit", 66, false},
+  };
+  for (const Case& c : cases) {
+    ExistingRun f;
+    f.drive.pulleys[1].origin = testing::pointAt(c.centre, 0);
+    f.run(false);
+    EXPECT_EQ(!f.engine.results.empty(), c.rows) << c.name;
+    EXPECT_EQ(otherReasonsCount, c.rows ? 0 : 1) << c.name;
+    // Only the whole-teeth rounding of the length may move the pulley (under a pitch).
+    EXPECT_NEAR(f.drive.pulleys[1].origin->x, c.centre, 4) << c.name;
+    EXPECT_EQ(f.drive.pulleys[1].origin->y, 0) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace quorvane
