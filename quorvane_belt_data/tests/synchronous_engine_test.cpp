@@ -718,3 +718,26 @@ TEST(SynchronousEngineSearch, ClearanceTestsPutTheAdjustablePulleyBack) {
 
 }  // namespace
 }  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+TEST(SynchronousEngineSearch, OptimalWidthIsJudgedAndShownAtTheSavedWidth) {
+  // Design power 1.5 x 5 kW at 0.25 kW/mm: the saved width is 30 mm, margin 0 at any previous
+  // width of the belt. A previous width far off the band must not decide the strict test.
+  for (const double previousWidth : {1.0, 30.0, 1000.0}) {
+    ExistingRun f;
+    f.drive.belt.beltType = TBeltType::btOptimal;
+    f.drive.belt.width = previousWidth;
+    f.run(true);
+    ASSERT_EQ(f.engine.results.size(), 1u) << previousWidth;
+    EXPECT_EQ(serviceFactorCount, 0) << previousWidth;
+    const SolutionData& row = f.engine.results[0];
+    EXPECT_DOUBLE_EQ(row.beltCountAndWidth.item2, 30) << previousWidth;
+    EXPECT_DOUBLE_EQ(row.power.item2, 30 * f.engine.ratingPerMm) << previousWidth;
+    EXPECT_DOUBLE_EQ(row.actualServiceFactor, 1.5) << previousWidth;
+  }
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -321,6 +321,10 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
   }
   task.teethInMesh = *inMesh;
 
+  if (belt.beltType == TBeltType::btOptimal) {
+    // The row saves the required width: the band test and every figure use its rating.
+    belt.width = belt.theoreticalWidth;
+  }
   powerRatingCalculation(drive, type);
   const double margin =
       SyncEngineMath::serviceFactorMargin(belt.ratedPower, task.power, driven.serviceFactor->y);
@@ -331,9 +335,6 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
         countRejection(serviceFactorCount);
         return;
       }
-      belt.width = belt.theoreticalWidth;
-      // The row reports the rating of the width it saves.
-      powerRatingCalculation(drive, type);
       _setDefaultDriveValues(driver, drive);
       _setDefaultDriveValues(driven, drive);
       saveResult(task, drive, type);
