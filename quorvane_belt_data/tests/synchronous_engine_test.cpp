@@ -736,6 +736,8 @@ TEST(SynchronousEngineSearch, OptimalWidthIsJudgedAndShownAtTheSavedWidth) {
     EXPECT_DOUBLE_EQ(row.beltCountAndWidth.item2, 30) << previousWidth;
     EXPECT_DOUBLE_EQ(row.power.item2, 30 * f.engine.ratingPerMm) << previousWidth;
     EXPECT_DOUBLE_EQ(row.actualServiceFactor, 1.5) << previousWidth;
+    // The pulleys are outside the catalogue at this width: the face width of 30 mm shows.
+    EXPECT_DOUBLE_EQ(row.overallWidth, 38) << previousWidth;
   }
 }
 
