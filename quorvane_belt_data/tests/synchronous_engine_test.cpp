@@ -786,3 +786,36 @@ TEST(SynchronousEngineSearch, MissingPitchIsACatalogueErrorNotARejection) {
 
 }  // namespace
 }  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+TEST(SynchronousEngineSearch, EveryDroppedCandidateIsCountedOnce) {
+  // 50 and 60 mm pulleys; the fixture's allowances: take-up 5 mm, slack-off 10 mm unflanged.
+  struct Case {
+    const char* name;
+    double drivenSpeed;  // required; 1333 is the pair's own
+    double centre;
+    double travel;  // both ways
+  };
+  const Case cases[] = {
+      {"driven speed outside the window", 1000, 300, 65},
+      // Outside the window and too close: counted once, for the speed.
+      {"outside the window and too close", 1000, 60, 65},
+      {"travel smaller than the allowances", 1600 / 1.2, 300, 2},
+  };
+  for (const Case& c : cases) {
+    ExistingRun f;
+    f.drive.pulleys[1].speed = c.drivenSpeed;
+    f.drive.pulleys[1].origin = testing::pointAt(c.centre, 0);
+    f.drive.belt.upperLimit = c.travel;
+    f.drive.belt.lowerLimit = c.travel;
+    f.run(false);
+    EXPECT_TRUE(f.engine.results.empty()) << c.name;
+    EXPECT_EQ(otherReasonsCount, 1) << c.name;
+    EXPECT_EQ(totalRejectedCount, 1) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -222,14 +222,19 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
   task.outsideDiameterSum = run.shape.usesFlanges
                                 ? outside(driver, driverRow) + outside(driven, drivenRow)
                                 : driver.diameter + driven.diameter + 2 * run.outsideDifferential;
+
+  // The speed window first: only pairs that make the speed are judged on centre distance, so
+  // an empty result is explained by its real cause.
+  driven.speedRatio = driven.diameter / driver.diameter;
+  driven.speed = driver.speed / driven.speedRatio;
+  if (!run.window.contains(driven.speed)) {
+    countRejection(otherReasonsCount);
+    return;
+  }
   if (task.centerDistance < 0.55 * task.outsideDiameterSum) {
     countRejection(otherReasonsCount);
     return;
   }
-
-  driven.speedRatio = driven.diameter / driver.diameter;
-  driven.speed = driver.speed / driven.speedRatio;
-  if (!run.window.contains(driven.speed)) return;
 
   belt.speed = SyncEngineMath::beltSpeed(driver.speed, driver.diameter);
   if (run.strict && belt.speed > run.maxSpeed) {
@@ -265,7 +270,11 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
   const std::vector<double> drivenWidths = strictWidths(drivenRow);
 
   if (run.multiple) {
-    if (!chooseNewDesignLength(run, flangeCase, driverWidths, drivenWidths)) return;
+    // No stock length fits the travel (or leaves room for the allowances).
+    if (!chooseNewDesignLength(run, flangeCase, driverWidths, drivenWidths)) {
+      countRejection(otherReasonsCount);
+      return;
+    }
   } else {
     const CentreDistanceAllowance row = getCDALim(type, data, task.bestLength, belt.length);
     task.centreDistanceAllowance = row;
@@ -273,10 +282,15 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
     belt.slackOffAllowance = slackOff(row, flangeCase);
     const double takeUp = belt.upperLimit - belt.takeUpAllowance;
     const double installation = belt.lowerLimit - belt.slackOffAllowance;
-    if (takeUp + installation < 0) return;
+    // Travel smaller than the allowances, or the length out of the travel's reach.
+    if (takeUp + installation < 0) {
+      countRejection(otherReasonsCount);
+      return;
+    }
     const double length = run.pitch * roundHalfAway(belt.length / run.pitch);
     task.bestLength = length;
     if (!belt.moveAdjustable(drive, type, data, run.templateOrigin, takeUp, installation, length)) {
+      countRejection(otherReasonsCount);
       return;
     }
     task.centerDistance = distance(*driver.origin, *driven.origin);
