@@ -29,6 +29,7 @@
 #include "provider/encrypted_file_provider.h"
 #include "provider/file_type.h"
 #include "quorvane_belt_data.h"
+#include "util/diagnostics.h"
 #include "util/number_text.h"
 
 namespace quorvane::drive_calc {
@@ -563,18 +564,21 @@ int runCaught(std::istream& in, std::ostream& out, std::string& error) {
 
 int run(std::istream& in, std::ostream& out, std::ostream& err) {
   // The library's diagnostics are not the driver's output: stderr carries exactly one JSON
-  // line on failure and nothing on success.
-  std::ostringstream diagnostics;
-  std::streambuf* const previous = std::cerr.rdbuf(diagnostics.rdbuf());
+  // line on failure and nothing on success. Library lines go through its sink; stray writes to
+  // std::cerr are caught as well.
+  diagnostics::setSink([](std::string_view) {});
+  std::ostringstream stray;
+  std::streambuf* const previous = std::cerr.rdbuf(stray.rdbuf());
   std::string error;
-  int status = kOk;
-  {
-    std::ostringstream response;
-    status = runCaught(in, response, error);
-    std::cerr.rdbuf(previous);
-    if (status == kOk) out << response.str();
+  std::ostringstream response;
+  const int status = runCaught(in, response, error);
+  std::cerr.rdbuf(previous);
+  diagnostics::setSink({});
+  if (status == kOk) {
+    out << response.str();
+  } else {
+    writeError(err, error);
   }
-  if (status != kOk) writeError(err, error);
   return status;
 }
 
