@@ -688,3 +688,58 @@ TEST(SynchronousEngineResultRow, LineHooksForOtherSynchronousLines) {
 
 }  // namespace
 }  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+TEST(SynchronousEngineSearch, ClearanceTestsPutTheAdjustablePulleyBack) {
+  // 50 and 60 mm pulleys: outside diameter sum 112.74 mm, limit 0.55 x = 62.0 mm; the fixture
+  // slacks off 10 mm unflanged and takes up 5 mm.
+  struct Case {
+    const char* name;
+    double centre;
+    bool rows;
+  };
+  const Case cases[] = {
+      {"clear at both ends", 300, true},
+      {"installation end inside the limit", 66, false},
+  };
+  for (const Case& c : cases) {
+    ExistingRun f;
+    f.drive.pulleys[1].origin = testing::pointAt(c.centre, 0);
+    f.run(false);
+    EXPECT_EQ(!f.engine.results.empty(), c.rows) << c.name;
+    EXPECT_EQ(otherReasonsCount, c.rows ? 0 : 1) << c.name;
+    // Only the whole-teeth rounding of the length may move the pulley (under a pitch).
+    EXPECT_NEAR(f.drive.pulleys[1].origin->x, c.centre, 4) << c.name;
+    EXPECT_EQ(f.drive.pulleys[1].origin->y, 0) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+TEST(SynchronousEngineSearch, OptimalWidthIsJudgedAndShownAtTheSavedWidth) {
+  // Design power 1.5 x 5 kW at 0.25 kW/mm: the saved width is 30 mm, margin 0 at any previous
+  // width of the belt. A previous width far off the band must not decide the strict test.
+  for (const double previousWidth : {1.0, 30.0, 1000.0}) {
+    ExistingRun f;
+    f.drive.belt.beltType = TBeltType::btOptimal;
+    f.drive.belt.width = previousWidth;
+    f.run(true);
+    ASSERT_EQ(f.engine.results.size(), 1u) << previousWidth;
+    EXPECT_EQ(serviceFactorCount, 0) << previousWidth;
+    const SolutionData& row = f.engine.results[0];
+    EXPECT_DOUBLE_EQ(row.beltCountAndWidth.item2, 30) << previousWidth;
+    EXPECT_DOUBLE_EQ(row.power.item2, 30 * f.engine.ratingPerMm) << previousWidth;
+    EXPECT_DOUBLE_EQ(row.actualServiceFactor, 1.5) << previousWidth;
+    // The pulleys are outside the catalogue at this width: the face width of 30 mm shows.
+    EXPECT_DOUBLE_EQ(row.overallWidth, 38) << previousWidth;
+  }
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -1,7 +1,7 @@
 #include "calculation/result_table_generator.h"
 
-#include <iostream>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "calculation/brenzo.h"
@@ -17,6 +17,7 @@
 #include "calculation/talvyn.h"
 #include "calculation/zentor.h"
 #include "models/belt_drive_type.h"
+#include "util/diagnostics.h"
 
 namespace quorvane {
 
@@ -100,7 +101,7 @@ std::vector<SolutionData> ResultTableGenerator::getCalculationResult() {
   ResultTask task = newTask(beltDrive);
   resetRejectionCounters();
   collect(inputConfig, beltDrive, task, drivenTemplate, true, rows);
-  std::cerr << "\nTotal Rows: " << rows.size() << "\n";
+  diagnostics::print("\nTotal Rows: " + std::to_string(rows.size()));
   return rows;
 }
 

@@ -276,24 +276,32 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
     task.centerDistance = distance(*driver.origin, *driven.origin);
   }
 
-  // Installation and take-up clearance of the adjustable pulley.
+  // Installation and take-up clearance of the adjustable pulley. The pulley goes back to where
+  // it was whether the test passes or not: the next candidate and an existing drive's drawing
+  // start from it.
   {
     PulleyXY& adjustable = drive.pulleys.at(static_cast<std::size_t>(belt.adjustableIndex));
     const double angle = belt.adjustAngle * kPi / 180;
     const Point direction{std::cos(angle), std::sin(angle)};
     const Point base = *adjustable.origin;
     const double installationShift = -slackOff(task.centreDistanceAllowance, flangeCase);
+    bool clear = true;
     for (const double shift : {installationShift, belt.takeUpAllowance}) {
       *adjustable.origin = Point{base.x + shift * direction.x, base.y + shift * direction.y};
       belt.validate(drive, type, data);
+      // Kept as measured: a passing candidate reports the take-up measure.
       task.centerDistance = distance(*driver.origin, *driven.origin);
       if (task.centerDistance < 0.55 * task.outsideDiameterSum) {
-        countRejection(otherReasonsCount);
-        return;
+        clear = false;
+        break;
       }
     }
     *adjustable.origin = base;
     belt.validate(drive, type, data);
+    if (!clear) {
+      countRejection(otherReasonsCount);
+      return;
+    }
   }
 
   if (!theoreticalCalculation(drive, belt, data, type)) {
@@ -313,6 +321,10 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
   }
   task.teethInMesh = *inMesh;
 
+  if (belt.beltType == TBeltType::btOptimal) {
+    // The row saves the required width: the band test and every figure use its rating.
+    belt.width = belt.theoreticalWidth;
+  }
   powerRatingCalculation(drive, type);
   const double margin =
       SyncEngineMath::serviceFactorMargin(belt.ratedPower, task.power, driven.serviceFactor->y);
@@ -323,9 +335,6 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
         countRejection(serviceFactorCount);
         return;
       }
-      belt.width = belt.theoreticalWidth;
-      // The row reports the rating of the width it saves.
-      powerRatingCalculation(drive, type);
       _setDefaultDriveValues(driver, drive);
       _setDefaultDriveValues(driven, drive);
       saveResult(task, drive, type);
