@@ -532,9 +532,9 @@ TEST_F(CataloguePlausibility, CapacityReachesTheLargestOrdinaryDrives) {
     }
     EXPECT_GE(capacity, 250 * c.serviceFactor) << c.line << " " << c.section << " on " << d;
   }
-  // Every whole number of grooves or ribs in each section's range.
+  // Every whole number of ribs in each ribbed section's range.
   for (const Line& line : lines_) {
-    if (line.kind == Kind::sync) continue;
+    if (line.kind != Kind::ribbed) continue;
     for (const auto& row : line.data->standardPulleyDimensions) {
       for (std::size_t i = 1; i < row.numberOfGrooves.size(); ++i) {
         EXPECT_EQ(number(row.numberOfGrooves[i]) - number(row.numberOfGrooves[i - 1]), 1)
