@@ -9,6 +9,7 @@
 #include "calculation/drive_efficiency.h"
 #include "calculation/motor_standards.h"
 #include "calculation/rejection_counters.h"
+#include "models/catalogue_errors.h"
 #include "sync_engine_fixture.h"
 
 namespace quorvane {
@@ -738,6 +739,48 @@ TEST(SynchronousEngineSearch, OptimalWidthIsJudgedAndShownAtTheSavedWidth) {
     EXPECT_DOUBLE_EQ(row.actualServiceFactor, 1.5) << previousWidth;
     // The pulleys are outside the catalogue at this width: the face width of 30 mm shows.
     EXPECT_DOUBLE_EQ(row.overallWidth, 38) << previousWidth;
+  }
+}
+
+}  // namespace
+}  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+TEST(SynchronousEngineSearch, MissingPitchIsACatalogueErrorNotARejection) {
+  struct Case {
+    const char* name;
+    bool dropRow;
+    const char* pitch;
+  };
+  const Case cases[] = {
+      {"no basic section row", true, ""},
+      {"no pitch text", false, nullptr},
+      {"pitch not a number", false, "abc"},
+      {"pitch 0", false, "0"},
+  };
+  for (const Case& c : cases) {
+    ExistingRun f;
+    if (c.dropRow) {
+      f.engine.data->basicSectionData.clear();
+    } else if (c.pitch == nullptr) {
+      f.engine.data->basicSectionData[0].pitch.reset();
+    } else {
+      f.engine.data->basicSectionData[0].pitch = c.pitch;
+    }
+    try {
+      f.run(true);
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const CatalogueDataError& error) {
+      const std::string message = error.what();
+      for (const char* part : {"Fixture", "section 8M", "Pitch"}) {
+        EXPECT_NE(message.find(part), std::string::npos) << c.name << ": " << message;
+      }
+    }
+    EXPECT_EQ(totalRejectedCount, 0) << c.name;
+    EXPECT_EQ(otherReasonsCount, 0) << c.name;
+    EXPECT_TRUE(f.engine.results.empty()) << c.name;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "calculation/quessar.h"
 #include "calculation/rejection_counters.h"
 #include "calculation/result_task.h"
+#include "calculation/shaft_check.h"
 #include "calculation/solution_data.h"
 #include "calculation/talvyn.h"
 #include "calculation/zentor.h"
@@ -84,6 +85,9 @@ void collect(const InputConfig& config, BeltDriveXY& drive, ResultTask& task,
   if (!config.beltDriveTypeList) {
     throw std::logic_error("No belt types selected: select belt types before calculating");
   }
+  // A shaft text that is not a size is the user's error, for every line alike.
+  ShaftCheck::requireReadable(drive.pulleys.at(0).shaftSize, "driver");
+  ShaftCheck::requireReadable(drive.pulleys.at(1).shaftSize, "driven");
   for (const BeltDriveType& type : *config.beltDriveTypeList) {
     if (drive.solutionType == TSolutionType::stSpecific) updateTravelDistances(drive, type);
     if (const EngineRun run = engineFor(type)) run(type, drive, task, drivenTemplate, strict, rows);

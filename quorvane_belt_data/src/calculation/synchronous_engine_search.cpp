@@ -11,6 +11,7 @@
 #include "calculation/sync_engine_math.h"
 #include "calculation/synchronous_engine.h"
 #include "models/base_belt_data.h"
+#include "models/catalogue_errors.h"
 #include "models/sync_belt_data.h"
 #include "util/number_text.h"
 
@@ -136,6 +137,11 @@ void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY&
   const std::string& section = type.shortName;
   if (const auto* row = first(data.basicSectionData, section)) {
     run.pitch = parseLenient(row->pitch);
+  }
+  // Without the pitch no pulley has a tooth count: an error of the catalogue, not of the drive.
+  if (!(run.pitch > 0)) {
+    throw CatalogueDataError(displayName() + " catalogue, section " + section +
+                             ": no usable \"Pitch [mm]\" in BASICSECTIONDATA");
   }
   if (const auto* row = first(data.outsideDiameterDifferentials, section)) {
     run.outsideDifferential = parseLenient(row->outsideDiameterDifferential);
