@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QThreadPool>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,14 @@ class IdentityTest : public ::testing::Test {
     if (f) std::fclose(f);
     return text;
   }
+
+  // Lets every request still on the pool finish and deliver its answer, so nothing outlives
+  // the test's repositories.
+  static void waitForRequests() {
+    QThreadPool::globalInstance()->waitForDone(60000);
+    quorvel::testing::drainEvents();
+  }
+  void TearDown() override { waitForRequests(); }
 
   void registerUser(const std::string& email, bool verify = true) {
     auto& users = vyrd->userManager();
