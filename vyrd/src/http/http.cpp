@@ -19,7 +19,8 @@ UrlBuilder& UrlBuilder::text(std::string_view piece) {
 
 UrlBuilder& UrlBuilder::param(std::string_view name, std::string_view value) {
   _url.url += encodePathSegment(value);
-  _url.shown += "{" + std::string(name) + "}";
+  // Appended piece by piece: GCC 12 at -O3 warns falsely on a concatenated temporary.
+  _url.shown.append("{").append(name).append("}");
   return *this;
 }
 
