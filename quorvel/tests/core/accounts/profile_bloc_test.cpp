@@ -1,0 +1,215 @@
+// The profile holder against the local emulator: completion check, creation, load, change
+// detection, save, the photo check and sign-out.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <vector>
+
+#include "core/accounts/identity_fixture.h"
+#include "profile/state/profile_bloc.h"
+
+namespace quorvel_test {
+namespace {
+
+using quorvel::ProfileBloc;
+using quorvel::ProfileMap;
+using quorvel::ProfileRepo;
+using quorvel::ProfileState;
+using quorvel::testing::waitUntil;
+using K = ProfileState::Kind;
+
+class ProfileBlocTest : public IdentityTest {
+ protected:
+  ProfileBlocTest() {
+    bloc.listen(nullptr, [this](const ProfileState& s) { kinds.push_back(s.kind); });
+  }
+  bool idle() {
+    return waitUntil([&] { return !bloc.isBusy(); });
+  }
+  void signedInUser(const std::string& email) {
+    registerUser(email);
+    signIn(email);
+    store->add("ec", "catalogue-key");
+    store->add("last_sync_timestamp", "0");
+    store->add("profile_map_key", "{}");
+  }
+  void create(const char* first = "Ada") {
+    bloc.add(quorvel::CreateProfileEvent{first, "Lovelace", "Acme", "Engineer", "Millimetre",
+                                         "Kilowatts", "Lbs"});
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(bloc.state().is(K::ProfileCreatedState));
+  }
+  ProfileRepo repo{*vyrd};
+  ProfileBloc bloc{repo};
+  std::vector<K> kinds;
+};
+
+TEST_F(ProfileBlocTest, OnlyTheNoProfileAnswerOpensCreationAndOtherFailuresAreErrors) {
+  signedInUser("new@example.com");
+  bloc.add(quorvel::FetchUserProfileEvent{});
+  ASSERT_TRUE(idle());
+  EXPECT_TRUE(bloc.state().is(K::ProfileLoadedState));
+  EXPECT_EQ(bloc.state().isProfileCompleted, false);
+  EXPECT_FALSE(repo.userProfileMap);
+
+  // A server error is not "no profile": nothing may lead to a new store key.
+  emulator.setFaults({{"serverErrorStatus", 500}, {"serverErrorCount", 10}});
+  bloc.add(quorvel::FetchUserProfileEvent{});
+  ASSERT_TRUE(idle());
+  EXPECT_TRUE(bloc.state().is(K::ProfileLoadFailedState));
+  EXPECT_FALSE(bloc.state().isProfileCompleted);
+  bloc.add(quorvel::LoadProfileEvent{});
+  ASSERT_TRUE(idle());
+  EXPECT_TRUE(bloc.state().is(K::ProfileLoadFailedState));
+  emulator.clearFaults();
+
+  emulator.setFaults({{"unauthorizedOnCall", 1}});
+  bloc.add(quorvel::FetchUserProfileEvent{});
+  ASSERT_TRUE(idle());
+  EXPECT_TRUE(bloc.state().is(K::UnAutherizedState));
+}
+
+TEST_F(ProfileBlocTest, CreatesThenLoadsTheProfileWithTheStoreKeyAndUnits) {
+  signedInUser("cr@example.com");
+  bloc.add(quorvel::FirstNameChangedEvent{"  "});
+  bloc.add(quorvel::LastNameChangedEvent{"Lovelace"});
+  EXPECT_FALSE(bloc.state().isValid);
+  bloc.add(quorvel::FirstNameChangedEvent{"Ada"});
+  EXPECT_TRUE(bloc.state().isValid);
+  create();
+  const ProfileMap created = *bloc.state().profileMap;
+  EXPECT_EQ(created.value("uniqueKey").size(), 44);
+  EXPECT_EQ(created.value("userId"), QString::fromStdString(*store->get("user_id")));
+
+  bloc.add(quorvel::FetchUserProfileEvent{});
+  ASSERT_TRUE(idle());
+  ASSERT_TRUE(bloc.state().is(K::ProfileLoadedState));
+  EXPECT_EQ(bloc.state().isProfileCompleted, true);
+  EXPECT_EQ(bloc.state().profileMap->value("email"), "cr@example.com");
+  EXPECT_EQ(bloc.state().profileMap->value("uniqueKey"), created.value("uniqueKey"));
+
+  bloc.add(quorvel::LoadProfileEvent{});
+  ASSERT_TRUE(idle());
+  ASSERT_TRUE(bloc.state().is(K::LoadProfileFromRepoState));
+  EXPECT_EQ(bloc.state().dimensionUom, "Millimetre");
+  EXPECT_EQ(bloc.state().powerUom, "Kilowatts");
+  EXPECT_EQ(bloc.state().forceUom, "Lbs");
+  EXPECT_EQ(repo.userProfileMap->value("firstName"), "Ada");
+}
+
+TEST_F(ProfileBlocTest, ChangeDetectionAndSaveWithoutLocalOnlyEntries) {
+  signedInUser("ed@example.com");
+  create();
+  const std::string pictureId = emulator.addImage("ed@example.com", "PNGBYTES", "image/png");
+  auto stored = repo.fetchUserProfile();
+  ASSERT_EQ(stored, vyrd::ApiResult::success);
+  bloc.add(quorvel::LoadProfileEvent{});
+  ASSERT_TRUE(idle());
+  const ProfileMap loaded = *bloc.state().profileMap;
+
+  struct Case {
+    const char* key;
+    QString value;
+    bool changed;
+  } cases[] = {{"firstName", "Ada2", true},
+               {"firstName", "Ada", false},  // back to the loaded value
+               {"firstName", "", false},     // a blank name cannot be saved
+               {"company", "Other", true}};
+  for (const auto& c : cases) {
+    ProfileMap form = loaded;
+    form.insert(c.key, c.value);
+    bloc.add(quorvel::CheckFormEvent{form, false, {}, {}});
+    EXPECT_EQ(bloc.state().isProfileChanged, c.changed) << c.key << "=" << c.value.toStdString();
+  }
+  ProfileMap form = loaded;
+  bloc.add(quorvel::CheckFormEvent{form, true, "power", QString("Horsepower")});
+  EXPECT_EQ(bloc.state().powerUom, "Horsepower");
+  bloc.add(quorvel::CheckFormEvent{form, true, "language", QString("x")});
+  EXPECT_EQ(bloc.state().powerUom, "Horsepower");
+  const auto before = kinds.size();
+  bloc.add(quorvel::CheckFormEvent{form, true, "colour", QString("x")});
+  EXPECT_EQ(kinds.size(), before);
+
+  ProfileMap toSave = loaded;
+  toSave.insert("company", "Saved Co");
+  toSave.insert("imageUrl", "https://example.invalid/p.png");
+  bloc.add(quorvel::UpdateProfileEvent{toSave});
+  ASSERT_TRUE(idle());
+  ASSERT_TRUE(bloc.state().is(K::ProfileUpdateSuccessState));
+  EXPECT_EQ(repo.userProfileMap->value("company"), "Saved Co");
+  vyrd::ProfileGetRequest raw{*store->get("user_id"), {"company", "email", "imageUrl"}};
+  const auto saved = vyrd->profileManager().get(raw).profile;
+  EXPECT_EQ(saved["company"], "Saved Co");
+  EXPECT_TRUE(saved["email"].is_null());
+  EXPECT_TRUE(saved["imageUrl"].is_null());
+  (void)pictureId;
+}
+
+TEST_F(ProfileBlocTest, PhotoChecksTypeAndSize) {
+  QTemporaryDir dir;
+  auto file = [&](const QString& name, qint64 size) {
+    QFile f(dir.filePath(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.resize(size);
+    return dir.filePath(name);
+  };
+  struct Case {
+    std::optional<QString> path;
+    bool valid;
+    bool becomesPhoto;
+  } cases[] = {
+      {file("a.JPG", 10), true, true},
+      {file("b.bmp", 10), false, false},
+      {file("noextension", 10), false, false},
+      {file("exact.png", ProfileBloc::kMaxPhotoBytes), true, true},
+      {file("big.png", ProfileBloc::kMaxPhotoBytes + 1), false, false},
+      {std::nullopt, true, false},  // cancelled: the previous photo stays
+  };
+  std::optional<QString> photo;
+  for (const auto& c : cases) {
+    auto picker = [p = c.path] { return p; };
+    bloc.add(quorvel::PickProfilePhotoEvent{picker});
+    if (c.becomesPhoto) photo = c.path;
+    EXPECT_EQ(bloc.state().isValidImage, c.valid) << c.path.value_or("-").toStdString();
+    EXPECT_EQ(bloc.state().photo, photo);
+  }
+}
+
+TEST_F(ProfileBlocTest, SignOutDeletesLocalKeysOnlyWhenTheServiceConfirmedIt) {
+  signedInUser("so@example.com");
+  create();
+  bloc.add(quorvel::FetchUserProfileEvent{});
+  ASSERT_TRUE(idle());
+  ASSERT_TRUE(repo.userProfileMap);
+
+  emulator.setFaults({{"serverErrorStatus", 500}, {"serverErrorCount", 10}});
+  bloc.add(quorvel::LogoutUserEvent{});
+  ASSERT_TRUE(idle());
+  EXPECT_TRUE(bloc.state().is(K::ProfileApiFailedState));
+  EXPECT_EQ(store->get("ec"), "catalogue-key");
+  EXPECT_TRUE(store->get("profile_map_key"));
+  EXPECT_TRUE(store->get("access_token"));
+  EXPECT_TRUE(repo.userProfileMap);
+  emulator.clearFaults();
+
+  bloc.add(quorvel::LogoutUserEvent{});
+  ASSERT_TRUE(idle());
+  EXPECT_TRUE(bloc.state().is(K::UserLoggedOutState));
+  for (const char* key : {"ec", "last_sync_timestamp", "profile_map_key", "access_token"}) {
+    EXPECT_FALSE(store->get(key)) << key;
+  }
+  EXPECT_FALSE(repo.userProfileMap);
+
+  // The next user on this machine starts from nothing.
+  bloc.add(quorvel::ClearProfileEvent{});
+  EXPECT_EQ(bloc.state(), ProfileState{});
+  signedInUser("next@example.com");
+  emulator.setFaults({{"serverErrorStatus", 500}, {"serverErrorCount", 10}});
+  bloc.add(quorvel::FetchUserProfileEvent{});
+  ASSERT_TRUE(idle());
+  EXPECT_FALSE(repo.userProfileMap);
+}
+
+}  // namespace
+}  // namespace quorvel_test
