@@ -87,7 +87,8 @@ class HTTP {
   RawHttpAnswer send(const char* method, const std::string& url, const std::string* body,
                      const HttpHeaders& extra = {}) const;
 
-  // The headers every request carries.
+  // The default headers every request carries: only "appClientId" (the JSON content type is
+  // set per request, tokens are passed per request).
   const HttpHeaders& defaultHeaders() const;
 
  private:
