@@ -54,7 +54,7 @@ TEST_F(DriveHistoryProviderTest, SavedRecordListsBackEqualAndDeletionsAreListed)
   std::vector<std::shared_ptr<DriveHistoryEntity>> list;
   provider->getHistoryList(list);
   ASSERT_EQ(list.size(), 1u);
-  const auto& read = *list[0];
+  const auto read = *list[0];
   EXPECT_EQ(read.historyId, local.historyId);
   EXPECT_EQ(*read.existingDriveDesignData, *local.existingDriveDesignData);
   EXPECT_EQ(*read.energySavingsData, *local.energySavingsData);
