@@ -127,11 +127,7 @@ HttpTransportError::Kind kindOf(CURLcode code) {
   }
 }
 
-struct RawAnswer {
-  long status = 0;
-  HttpHeaders headers;
-  std::string body;
-};
+using RawAnswer = RawHttpAnswer;
 
 Json decodeBody(const std::string& text) {
   if (text.empty()) return nullptr;
@@ -296,6 +292,11 @@ std::string HTTP::getBytes(const std::string& url, const HttpHeaders& extra) con
                              raw.status);
   }
   return std::move(raw.body);
+}
+
+RawHttpAnswer HTTP::send(const char* method, const std::string& url, const std::string* body,
+                         const HttpHeaders& extra) const {
+  return _impl->perform(method, url, body, extra);
 }
 
 const HttpHeaders& HTTP::defaultHeaders() const {

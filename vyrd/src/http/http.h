@@ -31,6 +31,13 @@ struct HttpResponse {
   Json body;
 };
 
+// An answer as received: any status, the body's bytes undecoded.
+struct RawHttpAnswer {
+  long status = 0;
+  HttpHeaders headers;
+  std::string body;
+};
+
 // The address of one request and the form shown in errors, where the values inserted into
 // the path are replaced by their names (a user id or secret name is no diagnostic).
 struct RequestUrl {
@@ -74,6 +81,11 @@ class HTTP {
   // Raw bytes of a GET, without the answer handling above: an error status throws
   // HttpTransportError of kind status.
   std::string getBytes(const std::string& url, const HttpHeaders& extra = {}) const;
+  // The bare transport for another service's client over the same pinned trust, timeouts and
+  // default headers: sends the method (with the body's bytes when given) and returns whatever
+  // the service answered. Only a failure without an answer throws (HttpTransportError).
+  RawHttpAnswer send(const char* method, const std::string& url, const std::string* body,
+                     const HttpHeaders& extra = {}) const;
 
   // The default headers every request carries: only "appClientId" (the JSON content type is
   // set per request, tokens are passed per request).

@@ -1,0 +1,197 @@
+// The design-inputs layouts (keys, order, value forms) and the reading of service records.
+#include <gtest/gtest.h>
+
+#include "drive_history/providers/drive_history_provider.h"
+#include "zelq/errors.h"
+
+namespace quorvel {
+namespace {
+
+std::vector<std::string> keysOf(const zelq::Json& map) {
+  std::vector<std::string> keys;
+  for (auto it = map.begin(); it != map.end(); ++it) keys.push_back(it.key());
+  return keys;
+}
+
+DriveHistoryEntity existingRecord() {
+  DriveHistoryEntity r;
+  r.historyId = "h1";
+  r.name = "Press";
+  r.solutionType = "EXISTING_DRIVE_DESIGN";
+  r.driveType = "TWO_PULLEY";
+  auto d = std::make_shared<ExistingDriveDesignData>();
+  d->isVBelt = true;
+  d->isClockWise = true;
+  d->serviceFactorSynchronousBelt = 1.4;
+  d->serviceFactorVBelt = 1.3;
+  d->serviceFactorOperatingCondition = "normal";
+  d->driveRDiameter = 5.5;
+  d->adjustablePulleyIndex = 2;
+  d->beltGrooves = "3";
+  d->centerDistance = 800;
+  d->stockBeltLength = 62.5;
+  d->actualBeltLength = 0.1;
+  d->powerLoad = 7.5;
+  d->powerLoadUnit = "kW";
+  d->driveDiameterUnit = "mm";
+  d->distanceOrBeltLengthCalculationTypeUnit = "mm";
+  r.existingDriveDesignData = d;
+  return r;
+}
+
+DriveHistoryEntity newRecord() {
+  DriveHistoryEntity r;
+  r.historyId = "h2";
+  r.solutionType = "NEW_DRIVE_DESIGN";
+  auto d = std::make_shared<NewDriveDesignData>();
+  d->isElectricMotorStandard = true;
+  d->driveRSpeed = 1750;
+  d->centerDistance = 800;
+  d->driveNShaftSize = "1.25";
+  d->driveNSpeedPositiveTolerance = 2;
+  d->powerLoadUnit = "Hp";
+  r.newDriveDesignData = d;
+  return r;
+}
+
+TEST(DesignInputsLayout, KeysInTheirOrderAndValueForms) {
+  const auto created = driveDesignInputs(newRecord());
+  const std::vector<std::string> newKeys = {"isElectricMotorStandard",
+                                            "driveRSpeed",
+                                            "driveNSpeed",
+                                            "powerLoad",
+                                            "centerDistance",
+                                            "serviceFactorSynchronousBelt",
+                                            "serviceFactorVBelt",
+                                            "serviceFactorOperatingCondition",
+                                            "serviceFactorDriveRId",
+                                            "serviceFactorDriveNId",
+                                            "minCCTravelDistance",
+                                            "maxCCTravelDistance",
+                                            "maxDriveRDiameter",
+                                            "maxDriveNDiameter",
+                                            "maxDriveRWidth",
+                                            "maxDriveNWidth",
+                                            "driveRShaftSize",
+                                            "driveRShaftUnit",
+                                            "driveNShaftSize",
+                                            "driveNShaftUnit",
+                                            "driveNSpeedPositiveTolerance",
+                                            "driveNSpeedNegativeTolerance",
+                                            "maxDriveWidthUnit",
+                                            "maxDriveDiameterUnit",
+                                            "cCTravelDistanceUnit",
+                                            "centerDistanceUnit",
+                                            "powerLoadUnit"};
+  EXPECT_EQ(keysOf(created), newKeys);
+  EXPECT_TRUE(created["centerDistance"].is_number());
+  EXPECT_EQ(created["centerDistance"].get<double>(), 800);
+
+  const auto existing = driveDesignInputs(existingRecord());
+  const std::vector<std::string> existingKeys = {"isVBelt",
+                                                 "driveRFlanged",
+                                                 "driveNFlanged",
+                                                 "isClockWise",
+                                                 "serviceFactorSynchronousBelt",
+                                                 "serviceFactorVBelt",
+                                                 "serviceFactorOperatingCondition",
+                                                 "serviceFactorDriveRId",
+                                                 "serviceFactorDriveNId",
+                                                 "driveRDiameter",
+                                                 "driveNDiameter",
+                                                 "driveRSpeed",
+                                                 "driveNSpeed",
+                                                 "adjustablePulleyIndex",
+                                                 "beltWidth",
+                                                 "beltGrooves",
+                                                 "centerDistance",
+                                                 "stockBeltLength",
+                                                 "actualBeltLength",
+                                                 "powerLoad",
+                                                 "distanceOrBeltLengthCalculationType",
+                                                 "powerLoadUnit",
+                                                 "driveDiameterUnit",
+                                                 "beltWidthUnit",
+                                                 "distanceOrBeltLengthCalculationTypeUnit"};
+  EXPECT_EQ(keysOf(existing), existingKeys);
+  EXPECT_EQ(existing["centerDistance"], "800.0");
+  EXPECT_EQ(existing["stockBeltLength"], "62.5");
+  EXPECT_EQ(existing["actualBeltLength"], "0.1");
+  EXPECT_EQ(existing["serviceFactorSynchronousBelt"], 1.4);
+  EXPECT_EQ(existing["serviceFactorVBelt"], 1.3);
+  EXPECT_TRUE(existing["beltWidthUnit"].is_null());
+  EXPECT_EQ(existing["adjustablePulleyIndex"], 2);
+
+  DriveHistoryEntity bare;
+  bare.solutionType = "NEW_DRIVE_DESIGN";
+  const auto empty = driveDesignInputs(bare);
+  EXPECT_EQ(empty.size(), 27u);
+  for (const auto& value : empty) EXPECT_TRUE(value.is_null());
+  bare.solutionType = "";
+  EXPECT_EQ(driveDesignInputs(bare).size(), 25u);
+}
+
+TEST(DesignInputsLayout, DecimalTexts) {
+  const std::pair<double, const char*> cases[] = {{800, "800.0"}, {0, "0.0"},      {62.5, "62.5"},
+                                                  {0.1, "0.1"},   {1e21, "1e+21"}, {-3, "-3.0"}};
+  for (const auto& [value, text] : cases) EXPECT_EQ(decimalText(value), text);
+}
+
+zelq::DriveHistory serviceRecord(const DriveHistoryEntity& local) {
+  zelq::DriveHistory r;
+  r.historyId = local.historyId;
+  r.name = local.name;
+  r.solutionType = local.solutionType;
+  r.driveType = local.driveType;
+  r.lastModificationDate = 1700000000;
+  r.dateOfCreation = 1600000000;
+  r.selectedBelt = {101};
+  r.driveDesignInputs = zelq::Json::parse(driveDesignInputs(local).dump());
+  return r;
+}
+
+TEST(ServiceRecordReading, BothLayoutsRoundTrip) {
+  for (const auto& local : {existingRecord(), newRecord()}) {
+    auto read = entityFromService(serviceRecord(local));
+    EXPECT_EQ(read->syncStatus, "synced");
+    EXPECT_TRUE(read->isSynced);
+    EXPECT_EQ(read->lastSyncedAt, 1700000000);
+    EXPECT_EQ(read->description, "");
+    EXPECT_EQ(*read->selectedBelt, std::vector<int>{101});
+    EXPECT_EQ(*read->energySavingsData, (EnergySavingsData{0, 0, 0}));
+    if (local.newDriveDesignData) {
+      ASSERT_TRUE(read->newDriveDesignData);
+      EXPECT_FALSE(read->existingDriveDesignData);
+      EXPECT_EQ(*read->newDriveDesignData, *local.newDriveDesignData);
+    } else {
+      ASSERT_TRUE(read->existingDriveDesignData);
+      EXPECT_EQ(*read->existingDriveDesignData, *local.existingDriveDesignData);
+    }
+  }
+}
+
+TEST(ServiceRecordReading, ReadingRulesPerKind) {
+  zelq::DriveHistory r;
+  r.driveDesignInputs = zelq::Json::parse(
+      R"({"centerDistance":"812.5","driveRDiameter":"abc","isVBelt":null,"beltWidth":null})");
+  auto read = entityFromService(r);
+  EXPECT_EQ(read->solutionType, "");
+  ASSERT_TRUE(read->existingDriveDesignData);
+  const auto& d = *read->existingDriveDesignData;
+  EXPECT_EQ(d.centerDistance, 812.5);
+  EXPECT_EQ(d.driveRDiameter, 0);
+  EXPECT_EQ(d.driveNDiameter, 0);
+  EXPECT_FALSE(d.isVBelt);
+  EXPECT_FALSE(d.driveDiameterUnit);
+  EXPECT_EQ(d.powerLoadUnit, "");
+
+  const char* wrongKinds[] = {R"({"isVBelt":"true"})", R"({"beltWidth":3})",
+                              R"({"adjustablePulleyIndex":1.5})", R"({"beltWidthUnit":false})"};
+  for (const char* map : wrongKinds) {
+    r.driveDesignInputs = zelq::Json::parse(map);
+    EXPECT_THROW(entityFromService(r), zelq::MalformedAnswerError) << map;
+  }
+}
+
+}  // namespace
+}  // namespace quorvel

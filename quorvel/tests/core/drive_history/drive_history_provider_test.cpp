@@ -1,0 +1,89 @@
+// The provider against the emulator: records travel both ways intact, and listings end.
+#include <gtest/gtest.h>
+
+#include "drive_history/providers/drive_history_provider.h"
+#include "support/emulator_fixture.h"
+#include "zelq/errors.h"
+
+namespace quorvel {
+namespace {
+
+class DriveHistoryProviderTest : public vyrd::testing::EmulatorTest {
+ protected:
+  void SetUp() override {
+    registerUser("ben@example.com");
+    signIn("ben@example.com");
+    std::string base = emulator.driveHistoryUrl();
+    base.pop_back();
+    zelq = std::make_unique<zelq::ZELQ>(
+        store,
+        zelq::Configuration{vyrd::testing::kAppClientId, base,
+                            vyrd::testing::readFile(qv_testing::EmulatorProcess::rootPemPath())});
+    provider = std::make_unique<DriveHistoryProvider>(*zelq, *vyrd);
+  }
+
+  static DriveHistoryEntity record(const std::string& name) {
+    DriveHistoryEntity r;
+    r.name = name;
+    r.description = "local only";
+    r.driveType = "TWO_PULLEY";
+    r.solutionType = "EXISTING_DRIVE_DESIGN";
+    *r.selectedBelt = {101, 102};
+    auto d = std::make_shared<ExistingDriveDesignData>();
+    d->centerDistance = 800;
+    d->stockBeltLength = 62.5;
+    d->isVBelt = true;
+    d->driveDiameterUnit = "In";
+    r.existingDriveDesignData = d;
+    r.energySavingsData = std::make_shared<EnergySavingsData>(EnergySavingsData{40, 50, 0.12});
+    return r;
+  }
+
+  std::unique_ptr<zelq::ZELQ> zelq;
+  std::unique_ptr<DriveHistoryProvider> provider;
+};
+
+TEST_F(DriveHistoryProviderTest, SavedRecordListsBackEqualAndDeletionsAreListed) {
+  auto local = record("Mill");
+  auto created = provider->saveDriveDesignRecord(local);
+  ASSERT_TRUE(created.historyId);
+  local.historyId = *created.historyId;
+  local.existingDriveDesignData->actualBeltLength = 61.25;
+  provider->updateDriveDesignRecord(local);
+
+  std::vector<std::shared_ptr<DriveHistoryEntity>> list;
+  provider->getHistoryList(list);
+  ASSERT_EQ(list.size(), 1u);
+  const auto read = *list[0];
+  EXPECT_EQ(read.historyId, local.historyId);
+  EXPECT_EQ(*read.existingDriveDesignData, *local.existingDriveDesignData);
+  EXPECT_EQ(*read.energySavingsData, *local.energySavingsData);
+  EXPECT_EQ(*read.selectedBelt, *local.selectedBelt);
+  EXPECT_EQ(read.syncStatus, "synced");
+
+  provider->deleteDriveDesignRecord(local.historyId);
+  list.clear();
+  provider->getHistoryList(list, read.lastModificationDate);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_TRUE(list[0]->isDeleted);
+  EXPECT_EQ(provider->getHistoryItem(local.historyId).isDeleted, true);
+}
+
+TEST_F(DriveHistoryProviderTest, RepeatingCursorEndsWithErrorAndAppendsNothing) {
+  provider->saveDriveDesignRecord(record("A"));
+  emulator.setFaults({{"repeatingNext", true}});
+  std::vector<std::shared_ptr<DriveHistoryEntity>> list;
+  EXPECT_THROW(provider->getHistoryList(list), DriveHistoryPagingError);
+  EXPECT_TRUE(list.empty());
+}
+
+TEST_F(DriveHistoryProviderTest, BadRecordFailsTheWholePage) {
+  provider->saveDriveDesignRecord(record("A"));
+  emulator.setFaults({{"malformedRecord", true}});
+  std::vector<std::shared_ptr<DriveHistoryEntity>> list;
+  EXPECT_THROW(provider->getHistoryList(list), zelq::MalformedAnswerError);
+  EXPECT_TRUE(list.empty());
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,46 @@
+#include "zelq/drive_history_http_client.h"
+
+#include <utility>
+
+#include "utils/encoding.h"
+
+namespace zelq {
+
+DriveHistoryHttpClient::DriveHistoryHttpClient(const HTTP& http, std::string baseUrl)
+    : _http(http), _baseUrl(std::move(baseUrl)) {}
+
+std::string DriveHistoryHttpClient::url(const std::string* historyId) const {
+  std::string out = _baseUrl + "/drive-history";
+  // An id is outside input: encoded, it can only ever name one record.
+  if (historyId) out += "/" + vyrd::encodePathSegment(*historyId);
+  return out;
+}
+
+DriveHistoryListResponse DriveHistoryHttpClient::list(const DriveHistoryListRequest& request,
+                                                      const Headers& auth) const {
+  return DriveHistoryListResponse::fromJson(_http.get(url() + request.query(), auth));
+}
+
+DriveHistory DriveHistoryHttpClient::getDriveHistoryItem(const std::string& historyId,
+                                                         const Headers& auth) const {
+  return DriveHistory::fromJson(_http.get(url(&historyId), auth));
+}
+
+DriveHistoryCreateResponse DriveHistoryHttpClient::saveDriveDesignProject(
+    const DriveHistoryCreateRequest& request, const Headers& auth) const {
+  const Json answer = _http.post(url(), request.toJson(), auth);
+  return DriveHistoryCreateResponse::fromJson(nlohmann::json::parse(answer.dump()));
+}
+
+DriveHistoryUpdateResponse DriveHistoryHttpClient::updateDriveDesignProject(
+    const DriveHistoryUpdateRequest& request, const std::string& historyId,
+    const Headers& auth) const {
+  return DriveHistoryUpdateResponse::fromJson(_http.put(url(&historyId), request.toJson(), auth));
+}
+
+DriveHistoryDeleteResponse DriveHistoryHttpClient::deleteDesignProject(const std::string& historyId,
+                                                                       const Headers& auth) const {
+  return DriveHistoryDeleteResponse::fromJson(_http.del(url(&historyId), auth));
+}
+
+}  // namespace zelq

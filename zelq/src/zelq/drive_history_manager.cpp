@@ -1,0 +1,36 @@
+#include "zelq/drive_history_manager.h"
+
+#include <utility>
+
+namespace zelq {
+
+DriveHistoryManager::DriveHistoryManager(const HTTP& http, std::shared_ptr<StringStore> store,
+                                         DriveHistoryHttpClient client)
+    : Manager(http, std::move(store), "DriveHistoryManager"), _client(std::move(client)) {}
+
+DriveHistoryListResponse DriveHistoryManager::list(const DriveHistoryListRequest& request) const {
+  return _client.list(request, addAuthToClient());
+}
+
+DriveHistory DriveHistoryManager::fetchDriveHistory(const std::string& historyId) const {
+  return _client.getDriveHistoryItem(historyId, addAuthToClient());
+}
+
+DriveHistoryCreateResponse DriveHistoryManager::saveDriveDesignProject(
+    const DriveHistoryCreateRequest& request) const {
+  request.isValid();
+  return _client.saveDriveDesignProject(request, addAuthToClient());
+}
+
+DriveHistoryUpdateResponse DriveHistoryManager::updateDriveDesignProject(
+    const DriveHistoryUpdateRequest& request, const std::string& historyId) const {
+  request.isValid();
+  return _client.updateDriveDesignProject(request, historyId, addAuthToClient());
+}
+
+DriveHistoryDeleteResponse DriveHistoryManager::deleteDriveDesignProject(
+    const std::string& historyId) const {
+  return _client.deleteDesignProject(historyId, addAuthToClient());
+}
+
+}  // namespace zelq

@@ -1,0 +1,198 @@
+#include "zelq/drive_history_models.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "utils/json_text.h"
+#include "zelq/errors.h"
+
+namespace zelq {
+
+namespace {
+
+std::optional<double> decimal(const Json& block, const char* key) {
+  auto it = block.find(key);
+  if (it == block.end() || it->is_null()) return std::nullopt;
+  const std::string text = vyrd::jsonText(*it);
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  errno = 0;
+  double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || errno == ERANGE) return std::nullopt;
+  return value;
+}
+
+Json orNull(const std::optional<double>& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
+
+Json energyJson(const std::optional<double>& hours, const std::optional<double>& weeks,
+                const std::optional<double>& cost) {
+  Json block = Json::object();
+  block["weeksPerYear"] = orNull(weeks);
+  block["EneryCost"] = orNull(cost);
+  block["hoursPerWeek"] = orNull(hours);
+  return block;
+}
+
+Json body(const std::string& name, const std::string& driveType, const std::string& solutionType,
+          const std::vector<std::int64_t>& belts, Json energy, const Json& inputs) {
+  Json out = Json::object();
+  out["name"] = name;
+  out["driveType"] = driveType;
+  out["solutionType"] = solutionType;
+  out["selectedBelt"] = belts;
+  out["energySavingsInput"] = std::move(energy);
+  out["driveDesignInputs"] = inputs;
+  return out;
+}
+
+void check(const char* thrower, const std::string& name, const std::string& driveType,
+           const std::string& solutionType, const std::vector<std::int64_t>& belts,
+           const Json& inputs) {
+  if (name.find_first_not_of(" \t\r\n\f\v") == std::string::npos) {
+    throw InvalidRequestException(thrower, "name is missing");
+  }
+  if (driveType != "TWO_PULLEY" && driveType != "MULTI_PULLEY") {
+    throw InvalidRequestException(thrower, "invalid drive type");
+  }
+  if (solutionType != "NEW_DRIVE_DESIGN" && solutionType != "EXISTING_DRIVE_DESIGN") {
+    throw InvalidRequestException(thrower, "invalid solution type");
+  }
+  if (belts.empty()) throw InvalidRequestException(thrower, "belt list missing");
+  if (!inputs.is_object() || inputs.empty()) {
+    throw InvalidRequestException(thrower, "drive design input values missing");
+  }
+}
+
+std::optional<std::string> optionalText(const Json& json, const char* key) {
+  auto it = json.find(key);
+  if (it == json.end() || it->is_null()) return std::nullopt;
+  return vyrd::jsonText(*it);
+}
+
+[[noreturn]] void malformed(const std::string& what) {
+  throw MalformedAnswerError("DriveHistory: " + what);
+}
+
+std::optional<std::int64_t> optionalInteger(const Json& json, const char* key) {
+  auto it = json.find(key);
+  if (it == json.end() || it->is_null()) return std::nullopt;
+  if (!it->is_number_integer()) malformed(std::string("\"") + key + "\" is not an integer");
+  return it->get<std::int64_t>();
+}
+
+}  // namespace
+
+EnergySavingsInput EnergySavingsInput::fromJson(const Json& json) {
+  EnergySavingsInput input;
+  if (!json.is_object()) return input;
+  input.hoursPerWeek = decimal(json, "hoursPerWeek");
+  input.weeksPerYear = decimal(json, "weeksPerYear");
+  input.energyCost = decimal(json, "EneryCost");
+  return input;
+}
+
+Json EnergySavingsInput::toJson() const {
+  return energyJson(hoursPerWeek, weeksPerYear, energyCost);
+}
+
+Json EnergySavingsInputs::toJson() const {
+  return energyJson(hoursPerWeek, weeksPerYear, energyCost);
+}
+
+bool DriveHistoryCreateRequest::isValid() const {
+  check("DriveHistoryCreateRequest", name, driveType, solutionType, selectedBelt,
+        driveDesignInputs);
+  return true;
+}
+
+Json DriveHistoryCreateRequest::toJson() const {
+  return body(name, driveType, solutionType, selectedBelt, energySavingsInput.toJson(),
+              driveDesignInputs);
+}
+
+bool DriveHistoryUpdateRequest::isValid() const {
+  check("DriveHistoryUpdateRequest", name, driveType, solutionType, selectedBelt,
+        driveDesignInputs);
+  return true;
+}
+
+Json DriveHistoryUpdateRequest::toJson() const {
+  return body(name, driveType, solutionType, selectedBelt, energySavingsInput.toJson(),
+              driveDesignInputs);
+}
+
+std::string DriveHistoryListRequest::query() const {
+  std::string out =
+      "?limit=" + std::to_string(limit) + "&updatedSince=" + std::to_string(updatedSince);
+  if (offset) out += "&offset=" + encodeQueryComponent(*offset);
+  for (const auto& [key, value] : filter) {
+    out += "&" + key + "=" + encodeQueryComponent(vyrd::jsonText(value));
+  }
+  return out;
+}
+
+DriveHistory DriveHistory::fromJson(const Json& json) {
+  if (!json.is_object()) malformed("record is not an object");
+  DriveHistory record;
+  if (auto it = json.find("selectedBelt"); it != json.end() && !it->is_null()) {
+    if (!it->is_array()) malformed("\"selectedBelt\" is not an array");
+    for (const auto& code : *it) {
+      if (!code.is_number_integer()) malformed("a belt code is not an integer");
+      record.selectedBelt.push_back(code.get<std::int64_t>());
+    }
+  }
+  record.dateOfCreation = optionalInteger(json, "dateOfCreation");
+  record.lastModificationDate = optionalInteger(json, "lastModificationDate");
+  if (auto it = json.find("isDeleted"); it != json.end() && !it->is_null()) {
+    if (!it->is_boolean()) malformed("\"isDeleted\" is not a boolean");
+    record.isDeleted = it->get<bool>();
+  }
+  record.historyId = optionalText(json, "historyId");
+  record.name = optionalText(json, "name");
+  record.description = optionalText(json, "description");
+  record.solutionType = optionalText(json, "solutionType");
+  record.driveType = optionalText(json, "driveType");
+  if (auto it = json.find("energySavingsInput"); it != json.end() && !it->is_null()) {
+    if (!it->is_object()) malformed("\"energySavingsInput\" is not an object");
+    record.energySavingsInput = EnergySavingsInput::fromJson(*it);
+  }
+  if (auto it = json.find("driveDesignInputs"); it != json.end() && !it->is_null()) {
+    if (!it->is_object()) malformed("\"driveDesignInputs\" is not an object");
+    record.driveDesignInputs = *it;
+  }
+  return record;
+}
+
+DriveHistoryUpdateResponse DriveHistoryUpdateResponse::fromJson(const Json& json) {
+  DriveHistoryUpdateResponse response;
+  if (json.is_object()) response.driveSolutionId = optionalText(json, "driveSolutionId");
+  return response;
+}
+
+DriveHistoryListResponse DriveHistoryListResponse::fromJson(const Json& json) {
+  auto data = json.find("data");
+  auto pagination = json.find("pagination");
+  if (data == json.end() || !data->is_array()) {
+    throw MalformedAnswerError("DriveHistoryListResponse: \"data\" is missing or no array");
+  }
+  if (pagination == json.end() || !pagination->is_object()) {
+    throw MalformedAnswerError("DriveHistoryListResponse: \"pagination\" is missing");
+  }
+  for (const char* key : {"limit", "count"}) {
+    auto it = pagination->find(key);
+    if (it != pagination->end() && !it->is_null() && !it->is_number_integer()) {
+      throw MalformedAnswerError(std::string("DriveHistoryListResponse: \"") + key +
+                                 "\" is not an integer");
+    }
+  }
+  DriveHistoryListResponse response;
+  for (const auto& item : *data) response.data.push_back(DriveHistory::fromJson(item));
+  auto next = pagination->find("next");
+  if (next != pagination->end() && !next->is_null())
+    response.pagination.next = vyrd::jsonText(*next);
+  return response;
+}
+
+}  // namespace zelq

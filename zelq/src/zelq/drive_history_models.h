@@ -1,0 +1,111 @@
+// Requests, answers and the record of the drive-history service, with their wire forms.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "drive_history/models/drive_history_create_response.h"
+#include "zelq/http.h"
+#include "zelq/request.h"
+#include "zelq/response.h"
+
+namespace zelq {
+
+// Energy-cost inputs read from service records and sent with create requests.
+struct EnergySavingsInput {
+  std::optional<double> hoursPerWeek;
+  std::optional<double> weeksPerYear;
+  std::optional<double> energyCost;
+
+  // Each of "hoursPerWeek", "weeksPerYear" and "EneryCost" turned into text and parsed as a
+  // decimal number; absent, null, not a number, or a block that is no object: absent.
+  static EnergySavingsInput fromJson(const Json& json);
+  // {"weeksPerYear", "EneryCost", "hoursPerWeek"} in that order, null for an absent value.
+  Json toJson() const;
+};
+
+// The same block as sent with update requests.
+struct EnergySavingsInputs {
+  std::optional<double> hoursPerWeek;
+  std::optional<double> weeksPerYear;
+  std::optional<double> energyCost;
+  Json toJson() const;
+};
+
+struct DriveHistoryCreateRequest : Request {
+  std::string name;
+  std::string description;  // kept locally, never sent
+  std::string driveType;
+  std::string solutionType;
+  std::vector<std::int64_t> selectedBelt;
+  EnergySavingsInput energySavingsInput;
+  Json driveDesignInputs = Json::object();
+
+  // Throws InvalidRequestException ("DriveHistoryCreateRequest", ...) at the first failed check.
+  bool isValid() const;
+  Json toJson() const;
+};
+
+struct DriveHistoryUpdateRequest : Request {
+  std::string name;
+  std::string driveType;
+  std::string solutionType;
+  std::vector<std::int64_t> selectedBelt;
+  EnergySavingsInputs energySavingsInput;
+  Json driveDesignInputs = Json::object();
+
+  bool isValid() const;
+  Json toJson() const;
+};
+
+struct DriveHistoryListRequest : Request {
+  std::int64_t limit = 1000;
+  std::int64_t updatedSince = 0;
+  std::optional<std::string> offset;
+  // Extra query pairs, sent in this order.
+  std::vector<std::pair<std::string, Json>> filter;
+
+  // "?limit=..&updatedSince=..[&offset=..]{&key=value}", values encoded as query components.
+  std::string query() const;
+};
+
+struct DriveHistory {
+  std::vector<std::int64_t> selectedBelt;
+  std::optional<std::int64_t> dateOfCreation;
+  std::optional<std::int64_t> lastModificationDate;
+  std::optional<bool> isDeleted;
+  std::optional<std::string> historyId;
+  std::optional<std::string> name;
+  std::optional<std::string> description;
+  std::optional<std::string> solutionType;
+  std::optional<std::string> driveType;
+  EnergySavingsInput energySavingsInput;
+  std::optional<Json> driveDesignInputs;
+
+  // Throws MalformedAnswerError for a value of another kind than the record allows.
+  static DriveHistory fromJson(const Json& json);
+};
+
+struct DriveHistoryUpdateResponse : Response {
+  std::optional<std::string> driveSolutionId;
+  static DriveHistoryUpdateResponse fromJson(const Json& json);
+};
+
+struct DriveHistoryDeleteResponse : Response {
+  static DriveHistoryDeleteResponse fromJson(const Json&) { return {}; }
+};
+
+struct Pagination {
+  // The offset of the next page; empty on the last page (and when the answer has none).
+  std::string next;
+};
+
+struct DriveHistoryListResponse : ListResponse<DriveHistory> {
+  Pagination pagination;
+  // Throws MalformedAnswerError without "data" or "pagination", or with a bad record.
+  static DriveHistoryListResponse fromJson(const Json& json);
+};
+
+}  // namespace zelq

@@ -1,0 +1,85 @@
+#include "zelq/http.h"
+
+#include <cstdio>
+
+#include "errors/errors.h"  // the identity SDK's transport errors
+#include "utils/json_text.h"
+#include "zelq/errors.h"
+
+namespace zelq {
+
+namespace {
+
+Json decodeBody(const std::string& text, bool& empty) {
+  empty = text.find_first_not_of(" \t\r\n") == std::string::npos;
+  if (empty) return nullptr;
+  Json parsed = Json::parse(text, nullptr, false);
+  if (parsed.is_discarded()) return Json(text);
+  return parsed;
+}
+
+}  // namespace
+
+HTTP::HTTP(const std::string& appClientId, const std::string& corporateRootPem,
+           vyrd::HttpTimeouts timeouts) {
+  if (appClientId.empty()) {
+    throw InvalidParameterException("HTTP", "appClientId cannot be empty.");
+  }
+  try {
+    _transport = std::make_unique<vyrd::HTTP>(appClientId, corporateRootPem, timeouts);
+  } catch (const vyrd::InvalidParameterException& e) {
+    throw InvalidParameterException(e.thrower(), e.message());
+  }
+}
+
+Json HTTP::request(const char* method, const std::string& url, const Json* body,
+                   const Headers& extra, bool wrapNonObject) const {
+  std::string text;
+  if (body) text = body->dump();
+  vyrd::RawHttpAnswer raw = _transport->send(method, url, body ? &text : nullptr, extra);
+  bool empty = false;
+  Json decoded = decodeBody(raw.body, empty);
+  if (raw.status < 200 || raw.status > 299) {
+    throw HttpRequestError("HTTP", url, method, raw.status, vyrd::memberText(decoded, "message"),
+                           vyrd::memberText(decoded, "code"), vyrd::memberText(decoded, "error"));
+  }
+  if (decoded.is_object()) return decoded;
+  if (wrapNonObject) return Json{{"list", std::move(decoded)}};
+  if (empty) return Json::object();
+  throw MalformedAnswerError(std::string("HTTP: ") + method + " answer is not a JSON object");
+}
+
+Json HTTP::get(const std::string& url, const Headers& extra) const {
+  return request("GET", url, nullptr, extra, true);
+}
+
+Json HTTP::post(const std::string& url, const Json& body, const Headers& extra) const {
+  return request("POST", url, &body, extra, true);
+}
+
+Json HTTP::put(const std::string& url, const Json& body, const Headers& extra) const {
+  return request("PUT", url, &body, extra, false);
+}
+
+Json HTTP::del(const std::string& url, const Headers& extra) const {
+  return request("DELETE", url, nullptr, extra, false);
+}
+
+std::string encodeQueryComponent(const std::string& value) {
+  std::string out;
+  for (unsigned char c : value) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+        c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else if (c == ' ') {
+      out += '+';
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+}  // namespace zelq

@@ -1,0 +1,203 @@
+// Request checks, the list query, bodies and the reading of records and answers.
+#include <gtest/gtest.h>
+
+#include "zelq/configuration.h"
+#include "zelq/drive_history_models.h"
+#include "zelq/errors.h"
+
+namespace zelq {
+namespace {
+
+DriveHistoryCreateRequest validCreate() {
+  DriveHistoryCreateRequest r;
+  r.name = "Fan";
+  r.description = "private note";
+  r.driveType = "TWO_PULLEY";
+  r.solutionType = "NEW_DRIVE_DESIGN";
+  r.selectedBelt = {101, 140};
+  r.energySavingsInput = {40.0, 50.0, 0.12};
+  r.driveDesignInputs = Json{{"b", "1.0"}, {"a", "2.0"}};
+  return r;
+}
+
+TEST(RequestChecks, FirstFailingCheckIsReportedAndBothRequestsShareThem) {
+  struct Case {
+    void (*change)(DriveHistoryCreateRequest&);
+    const char* message;
+  };
+  const Case cases[] = {
+      {[](DriveHistoryCreateRequest& r) { r.name = " \t "; }, "name is missing"},
+      {[](DriveHistoryCreateRequest& r) {
+         r.name = "";
+         r.driveType = "x";
+       },
+       "name is missing"},
+      {[](DriveHistoryCreateRequest& r) { r.driveType = "two_pulley"; }, "invalid drive type"},
+      {[](DriveHistoryCreateRequest& r) { r.solutionType = ""; }, "invalid solution type"},
+      {[](DriveHistoryCreateRequest& r) { r.selectedBelt.clear(); }, "belt list missing"},
+      {[](DriveHistoryCreateRequest& r) { r.driveDesignInputs = Json::object(); },
+       "drive design input values missing"},
+  };
+  for (const auto& c : cases) {
+    auto create = validCreate();
+    c.change(create);
+    DriveHistoryUpdateRequest update{{},
+                                     create.name,
+                                     create.driveType,
+                                     create.solutionType,
+                                     create.selectedBelt,
+                                     {},
+                                     create.driveDesignInputs};
+    try {
+      create.isValid();
+      ADD_FAILURE() << c.message;
+    } catch (const InvalidRequestException& e) {
+      EXPECT_EQ(e.message, c.message);
+      EXPECT_EQ(e.thrower, "DriveHistoryCreateRequest");
+    }
+    try {
+      update.isValid();
+      ADD_FAILURE() << c.message;
+    } catch (const InvalidRequestException& e) {
+      EXPECT_EQ(e.message, c.message);
+      EXPECT_EQ(e.thrower, "DriveHistoryUpdateRequest");
+    }
+  }
+  EXPECT_TRUE(validCreate().isValid());
+}
+
+TEST(ListQuery, PairsInOrderWithEncodedValues) {
+  DriveHistoryListRequest first;
+  first.limit = 1000;
+  first.updatedSince = 0;
+  first.filter = {{"deleted", "true:false"}};
+  EXPECT_EQ(first.query(), "?limit=1000&updatedSince=0&deleted=true%3Afalse");
+
+  DriveHistoryListRequest later;
+  later.limit = 5;
+  later.updatedSince = 1700000000;
+  later.offset = "a b";
+  EXPECT_EQ(later.query(), "?limit=5&updatedSince=1700000000&offset=a+b");
+  later.offset = "x&limit=1/=?%";
+  EXPECT_EQ(later.query(), "?limit=5&updatedSince=1700000000&offset=x%26limit%3D1%2F%3D%3F%25");
+}
+
+TEST(Bodies, CreateAndUpdateKeysInOrderWithoutDescription) {
+  const auto create = validCreate().toJson();
+  EXPECT_EQ(create.dump(),
+            R"({"name":"Fan","driveType":"TWO_PULLEY","solutionType":"NEW_DRIVE_DESIGN",)"
+            R"("selectedBelt":[101,140],"energySavingsInput":{"weeksPerYear":50.0,)"
+            R"("EneryCost":0.12,"hoursPerWeek":40.0},"driveDesignInputs":{"b":"1.0","a":"2.0"}})");
+  EXPECT_EQ(create.dump().find("description"), std::string::npos);
+
+  DriveHistoryUpdateRequest update;
+  update.name = "N";
+  update.energySavingsInput.energyCost = 0.5;
+  EXPECT_EQ(update.toJson()["energySavingsInput"].dump(),
+            R"({"weeksPerYear":null,"EneryCost":0.5,"hoursPerWeek":null})");
+}
+
+TEST(RecordReading, EnergyBlockValues) {
+  struct Case {
+    const char* block;
+    std::optional<double> hours, weeks, cost;
+  };
+  const Case cases[] = {
+      {R"({"hoursPerWeek":40,"weeksPerYear":50,"EneryCost":0.12})", 40, 50, 0.12},
+      {R"({"hoursPerWeek":"40","weeksPerYear":50.5,"EneryCost":"abc"})", 40, 50.5, std::nullopt},
+      {R"({"hoursPerWeek":null,"energyCost":1})", std::nullopt, std::nullopt, std::nullopt},
+      {"null", std::nullopt, std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto record =
+        Json::parse(std::string(R"({"historyId":"h","energySavingsInput":)") + c.block + "}");
+    auto read = DriveHistory::fromJson(record).energySavingsInput;
+    EXPECT_EQ(read.hoursPerWeek, c.hours) << c.block;
+    EXPECT_EQ(read.weeksPerYear, c.weeks) << c.block;
+    EXPECT_EQ(read.energyCost, c.cost) << c.block;
+  }
+  auto none = DriveHistory::fromJson(Json::parse(R"({"name":"x"})"));
+  EXPECT_FALSE(none.energySavingsInput.hoursPerWeek || none.energySavingsInput.energyCost);
+  EXPECT_FALSE(none.historyId);
+  EXPECT_TRUE(none.selectedBelt.empty());
+  EXPECT_FALSE(none.driveDesignInputs);
+}
+
+TEST(RecordReading, FieldsAndKindChecks) {
+  auto record = DriveHistory::fromJson(Json::parse(
+      R"({"historyId":17,"name":"A","description":null,"selectedBelt":[3,4],"dateOfCreation":10,)"
+      R"("lastModificationDate":20,"isDeleted":true,"driveDesignInputs":{"z":1,"a":2}})"));
+  EXPECT_EQ(record.historyId, "17");
+  EXPECT_EQ(record.name, "A");
+  EXPECT_FALSE(record.description);
+  EXPECT_EQ(record.selectedBelt, (std::vector<std::int64_t>{3, 4}));
+  EXPECT_EQ(record.dateOfCreation, 10);
+  EXPECT_EQ(record.lastModificationDate, 20);
+  EXPECT_EQ(record.isDeleted, true);
+  EXPECT_EQ(record.driveDesignInputs->dump(), R"({"z":1,"a":2})");
+
+  for (const char* bad :
+       {R"({"selectedBelt":[1,"2"]})", R"({"dateOfCreation":"10"})", R"({"isDeleted":1})",
+        R"({"energySavingsInput":[1]})", R"({"driveDesignInputs":"x"})", R"([])"}) {
+    EXPECT_THROW(DriveHistory::fromJson(Json::parse(bad)), MalformedAnswerError) << bad;
+  }
+}
+
+TEST(AnswerReading, ListPageAndOtherAnswers) {
+  auto page = DriveHistoryListResponse::fromJson(Json::parse(
+      R"({"data":[{"historyId":"a"},{"historyId":"b"}],"pagination":{"next":"c2","limit":2,"count":null}})"));
+  ASSERT_EQ(page.data.size(), 2u);
+  EXPECT_EQ(page.data[1].historyId, "b");
+  EXPECT_EQ(page.pagination.next, "c2");
+  for (const char* bad :
+       {R"({"pagination":{}})", R"({"data":[]})", R"({"data":[1],"pagination":{}})",
+        R"({"data":[{"historyId":"a"},{"isDeleted":"no"}],"pagination":{"next":""}})",
+        R"({"data":[],"pagination":{"limit":"2"}})"}) {
+    EXPECT_THROW(DriveHistoryListResponse::fromJson(Json::parse(bad)), MalformedAnswerError) << bad;
+  }
+  EXPECT_EQ(DriveHistoryUpdateResponse::fromJson(Json::parse(R"({"driveSolutionId":"s"})"))
+                .driveSolutionId,
+            "s");
+  EXPECT_FALSE(DriveHistoryUpdateResponse::fromJson(Json::object()).driveSolutionId);
+  EXPECT_EQ(
+      DriveHistoryCreateResponse::fromJson(nlohmann::json::parse(R"({"historyId":5})")).historyId,
+      "5");
+}
+
+TEST(ErrorsAndConfiguration, TextFormsAndEnvironments) {
+  EXPECT_STREQ(UnauthorizedException("DriveHistoryManager", "m").what(),
+               "DriveHistoryManager threw a UnauthorizedException: \nm");
+  EXPECT_EQ(InvalidRequestException("T", "m").toString(),
+            "InvalidRequestException { \n\t thrower: T \n\t message: m } \n");
+  EXPECT_EQ(HttpRequestError("HTTP", "u", "GET", 404, "gone", "null", "null").toString(),
+            "HttpRequestError:\n\t thrower: HTTP\n\t url: u\n\t method: GET\n\t statusCode: "
+            "404\n\t serviceMessage: gone\n\t errorCode: null\n\t errorMessage: null\n");
+
+  const std::map<std::string, std::string> urls = {
+      {"prod", "https://p/dh/"}, {"dev", "https://d/dh"}, {"stage", "https://s/dh"}};
+  EXPECT_EQ(Configuration::load("sandbox", "id", urls, "").applicationManagementServiceUrl,
+            "https://p/dh");
+  EXPECT_EQ(Configuration::load("prod", "id", urls, "").applicationManagementServiceUrl,
+            "https://p/dh");
+  EXPECT_EQ(
+      Configuration::load("dev", "id", urls, "").toString(),
+      "Configuration {\n\tappClientId: id\n\tapplicationManagementServiceUrl: https://d/dh\n}");
+  for (const char* env : {"Prod", "test", ""}) {
+    try {
+      Configuration::load(env, "id", urls, "");
+      ADD_FAILURE() << env;
+    } catch (const InvalidParameterException& e) {
+      EXPECT_EQ(e.message(), "Incorrect environment passed.");
+    }
+  }
+  try {
+    HTTP http("", "");
+    ADD_FAILURE();
+  } catch (const InvalidParameterException& e) {
+    EXPECT_EQ(e.thrower(), "HTTP");
+    EXPECT_EQ(e.message(), "appClientId cannot be empty.");
+  }
+}
+
+}  // namespace
+}  // namespace zelq
