@@ -48,3 +48,20 @@ TEST(NumericInput, TextsThatAreNoNumberSendNoValue) {
 
 }  // namespace
 }  // namespace quorvel
+
+#include "drive_design/models/proceed_checks.h"
+
+namespace quorvel {
+namespace {
+
+TEST(ProceedChecks, MotorSpeedWindowsIncludeTheirBounds) {
+  for (double rpm : {850.0, 900.0, 1140.0, 1200.0, 1725.0, 1750.0, 1800.0, 3450.0, 3600.0}) {
+    EXPECT_TRUE(isStandardMotorSpeed(rpm)) << rpm;
+  }
+  for (double rpm : {849.0, 901.0, 1139.0, 1201.0, 1724.0, 1801.0, 3449.0, 3601.0, 0.0, -900.0}) {
+    EXPECT_FALSE(isStandardMotorSpeed(rpm)) << rpm;
+  }
+}
+
+}  // namespace
+}  // namespace quorvel
