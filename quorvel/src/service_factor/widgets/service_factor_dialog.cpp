@@ -253,7 +253,12 @@ bool ServiceFactorDialog::isSearchPending() const {
 
 void ServiceFactorDialog::rebuildRows(SearchPanel& panel, const DriveTypeItems& items) {
   while (auto* item = panel.rows->takeAt(0)) {
-    if (auto* w = item->widget()) w->deleteLater();
+    // A row may be the sender of the click being handled: detach it now, delete it later.
+    if (auto* w = item->widget()) {
+      w->hide();
+      w->setParent(nullptr);
+      w->deleteLater();
+    }
     delete item;
   }
   for (const auto& entry : *items) {
