@@ -154,7 +154,8 @@ DriveDesignScreen::DriveDesignScreen(DriveDesignCubit& cubit,
   const auto& s = _cubit.state();
   if (_newForm) _newForm->initializeFields(s);
   if (_existingForm) _existingForm->initializeFields(s);
-  listenState(_cubit, this, [this](const DriveDesignState& state) { onState(state); });
+  _subscription =
+      listenState(_cubit, this, [this](const DriveDesignState& state) { onState(state); });
   refreshDrawing(s);
   refreshFooter(s);
   refreshProceed();
@@ -338,6 +339,10 @@ void DriveDesignScreen::proceedNext() {
   const QImage image = _drawing->capture();
   if (_cubit.state().isExisting()) _cubit.reCalculateParameter();
   if (_args.onProceed) _args.onProceed(image, _args.id);
+}
+
+DriveDesignScreen::~DriveDesignScreen() {
+  _subscription.cancel();
 }
 
 }  // namespace quorvel

@@ -37,6 +37,8 @@ class DriveDesignScreen : public QWidget {
  public:
   DriveDesignScreen(DriveDesignCubit& cubit, ServiceFactorCubit& serviceFactorCubit,
                     DriveDesignScreenArgs args, QWidget* parent = nullptr);
+  // Listeners end before the members they use go.
+  ~DriveDesignScreen() override;
 
   DriveLayout* driveLayout() const { return _drawing; }
   bool isProceedEnabled() const;
@@ -66,6 +68,7 @@ class DriveDesignScreen : public QWidget {
   QLabel* _footerValues[3] = {};
   QLabel* _footerTitles[3] = {};
   QPushButton* _proceed = nullptr;
+  Subscription _subscription;
 };
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QValidator>
 
@@ -147,6 +148,10 @@ DriveSpecEditableDropdown::DriveSpecEditableDropdown(const QString& fieldKey, QW
   });
 }
 
+void DriveSpecEditableDropdown::allowText() {
+  lineEdit()->setValidator(nullptr);
+}
+
 void DriveSpecEditableDropdown::setEntries(const QStringList& entries, const QString& current) {
   if (lineEdit()->hasFocus()) return;
   _filling = true;
@@ -206,8 +211,9 @@ void DriveSpecHeader::setChecked(bool checked) {
 }
 
 void DriveSpecHeader::setInfo(const QString& tooltip) {
-  auto* info = new QLabel(QStringLiteral("ⓘ"), this);
+  auto* info = new QLabel(this);
   info->setObjectName(QStringLiteral("info_icon"));
+  info->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(16, 16));
   info->setToolTip(tooltip);
   _row->insertWidget(_row->count() - 1, info);
 }

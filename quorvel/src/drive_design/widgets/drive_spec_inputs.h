@@ -70,6 +70,8 @@ class DriveSpecEditableDropdown : public QComboBox {
  public:
   DriveSpecEditableDropdown(const QString& fieldKey, QWidget* parent = nullptr);
   void setEntries(const QStringList& entries, const QString& current);
+  // Lists that hold words ("Standard", "Optimal") take any text.
+  void allowText();
   TextCallback onSelected;
   TextCallback onFocusLost;
 

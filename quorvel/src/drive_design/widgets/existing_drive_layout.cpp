@@ -160,6 +160,7 @@ ExistingDriveLayout::ExistingDriveLayout(DriveDesignCubit& cubit,
   _pulley->onSelected = [this](const QString& p) { _cubit.updateAdjustableDrive(p.toStdString()); };
   _beltTitle = caption({}, this);
   _belt = new DriveSpecEditableDropdown(QStringLiteral("beltWidthOrGroove"), this);
+  _belt->allowText();
   _beltUnit = new DriveSpecDropdown(QStringLiteral("beltWidthUnit"), this);
   _beltUnit->onSelected = [this](const QString& u) {
     _cubit.updateSelectedFieldUnit(DriveSpecField::beltWidth, u.toStdString());
@@ -267,7 +268,7 @@ ExistingDriveLayout::ExistingDriveLayout(DriveDesignCubit& cubit,
   column->addWidget(driveSpecRow(_cost, nullptr, this));
   column->addStretch(1);
 
-  buildState(_cubit, this, [this](const DriveDesignState& s) { build(s); });
+  _subscription = buildState(_cubit, this, [this](const DriveDesignState& s) { build(s); });
   refreshStockFlag(_cubit.state());
 }
 
@@ -431,6 +432,10 @@ void ExistingDriveLayout::onServiceFactorHeader() {
     }
   }
   QTimer::singleShot(100, this, [this] { _cubit.toggleServiceCheckBox(); });
+}
+
+ExistingDriveLayout::~ExistingDriveLayout() {
+  _subscription.cancel();
 }
 
 }  // namespace quorvel

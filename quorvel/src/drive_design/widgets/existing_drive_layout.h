@@ -22,6 +22,8 @@ class ExistingDriveLayout : public QWidget {
  public:
   ExistingDriveLayout(DriveDesignCubit& cubit, std::function<void()> openServiceFactorDialog,
                       UsageLogger log, QWidget* parent = nullptr);
+  // Listeners end before the members they use go.
+  ~ExistingDriveLayout() override;
 
   void initializeFields(const DriveDesignState& state);
   void updateTextFields(const DriveDesignState& state);
@@ -41,6 +43,7 @@ class ExistingDriveLayout : public QWidget {
 
   DriveDesignCubit& _cubit;
   std::function<void()> _openDialog;
+  Subscription _subscription;
   UsageLogger _log;
   bool _isFormValid = false;
   bool _isStockBeltLength = false;

@@ -270,7 +270,7 @@ NewDriveLayout::NewDriveLayout(DriveDesignCubit& cubit,
   column->addWidget(driveSpecRow(_cost, nullptr, this));
   column->addStretch(1);
 
-  buildState(_cubit, this, [this](const DriveDesignState& s) { build(s); });
+  _subscription = buildState(_cubit, this, [this](const DriveDesignState& s) { build(s); });
 }
 
 void NewDriveLayout::build(const DriveDesignState& s) {
@@ -355,6 +355,10 @@ void NewDriveLayout::onServiceFactorHeader() {
     _cubit.setVBeltServiceFactor();
   }
   QTimer::singleShot(100, this, [this] { _cubit.toggleServiceCheckBox(); });
+}
+
+NewDriveLayout::~NewDriveLayout() {
+  _subscription.cancel();
 }
 
 }  // namespace quorvel

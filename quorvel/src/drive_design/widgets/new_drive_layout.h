@@ -19,6 +19,8 @@ class NewDriveLayout : public QWidget {
  public:
   NewDriveLayout(DriveDesignCubit& cubit, std::function<void()> openServiceFactorDialog,
                  UsageLogger log, QWidget* parent = nullptr);
+  // Listeners end before the members they use go.
+  ~NewDriveLayout() override;
 
   // Every field from the state (numbers through the display format).
   void initializeFields(const DriveDesignState& state);
@@ -37,6 +39,7 @@ class NewDriveLayout : public QWidget {
 
   DriveDesignCubit& _cubit;
   std::function<void()> _openDialog;
+  Subscription _subscription;
   UsageLogger _log;
   bool _isFormValid = false;
   std::vector<DriveSpecTextFormField*> _fields;

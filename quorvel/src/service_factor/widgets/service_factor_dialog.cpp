@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -138,7 +139,8 @@ ServiceFactorDialog::ServiceFactorDialog(ServiceFactorCubit& serviceFactorCubit,
   buttons->addWidget(proceedButton);
   column->addLayout(buttons);
 
-  buildState(_serviceFactor, this, [this](const ServiceFactorState& s) { rebuild(s); });
+  _subscription =
+      buildState(_serviceFactor, this, [this](const ServiceFactorState& s) { rebuild(s); });
 }
 
 QWidget* ServiceFactorDialog::buildPanel(SearchPanel& panel, const QString& title,
@@ -150,8 +152,9 @@ QWidget* ServiceFactorDialog::buildPanel(SearchPanel& panel, const QString& titl
   col->addWidget(text(title, QStringLiteral("text_Drive_Type"), QStringLiteral("font-weight:600;"),
                       panel.panel));
   auto* searchRow = new QHBoxLayout;
-  auto* icon = new QLabel(QStringLiteral("🔍"), panel.panel);
+  auto* icon = new QLabel(panel.panel);
   icon->setObjectName(QStringLiteral("drive_type_search_icon"));
+  icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(16, 16));
   panel.field = new QLineEdit(panel.panel);
   panel.field->setObjectName(QStringLiteral("drive_type_search_field"));
   panel.field->setPlaceholderText(hint);
@@ -326,6 +329,10 @@ void ServiceFactorDialog::keyPressEvent(QKeyEvent* event) {
   // Only the dialog's buttons close it.
   if (event->key() == Qt::Key_Escape) return;
   QDialog::keyPressEvent(event);
+}
+
+ServiceFactorDialog::~ServiceFactorDialog() {
+  _subscription.cancel();
 }
 
 }  // namespace quorvel

@@ -25,6 +25,8 @@ class ServiceFactorDialog : public QDialog {
 
   ServiceFactorDialog(ServiceFactorCubit& serviceFactorCubit, DriveDesignCubit& driveDesignCubit,
                       UsageLogger log, QWidget* parent = nullptr);
+  // Listeners end before the members they use go.
+  ~ServiceFactorDialog() override;
 
   // Runs the searches waiting for the pause now (the pause itself is not part of a test).
   void flushPendingSearch();
@@ -53,6 +55,7 @@ class ServiceFactorDialog : public QDialog {
   ServiceFactorCubit& _serviceFactor;
   DriveDesignCubit& _driveDesign;
   UsageLogger _log;
+  Subscription _subscription;
   SearchPanel _driverPanel;
   SearchPanel _drivenPanel;
   QRadioButton* _conditionRadios[3] = {};

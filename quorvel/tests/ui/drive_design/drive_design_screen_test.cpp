@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -236,6 +237,79 @@ TEST_F(DriveDesignScreenTest, ExistingDriveWithASpecialLengthAsksFirst) {
   QTest::mouseClick(box->findChild<QPushButton*>("dialog_ok_button"), Qt::LeftButton);
   testing::drainEvents();
   EXPECT_EQ(pushes, cubit.state().figures().isCollision ? 0 : 1);
+}
+
+TEST_F(DriveDesignScreenTest, ServiceFactorDialogBackRestoresTheOpeningChoice) {
+  open(DriveDesignType::newDriveDesign, BeltDriveType::stNaTalvyn8M);
+  screen->openServiceFactorDialog();
+  auto* dialog = screen->findChild<ServiceFactorDialog*>();
+  ASSERT_NE(dialog, nullptr);
+  auto* driverPanel = find<QWidget>("driver_type_panel", dialog);
+  QTest::mouseClick(driverPanel->findChildren<QRadioButton*>("radio_drive_type").at(0),
+                    Qt::LeftButton);
+  testing::drainEvents();
+  QTest::mouseClick(find<QRadioButton>("radio_card_intermittent", dialog), Qt::LeftButton);
+  testing::drainEvents();
+  ASSERT_TRUE(serviceFactor.state().getSelectedDriverType());
+  QTest::mouseClick(find<QPushButton>("back_button", dialog), Qt::LeftButton);
+  testing::drainEvents();
+  EXPECT_TRUE(events.contains("cancel_service_factor_dialog"));
+  EXPECT_FALSE(serviceFactor.state().getSelectedDriverType());
+  EXPECT_EQ(serviceFactor.state().operatingCondition, OperatingCondition::normal);
+  EXPECT_EQ(serviceFactor.state().selectedSyncServiceFactor, 1.7);
+  EXPECT_FALSE(cubit.state().isServiceFactorEnabled);
+}
+
+TEST_F(DriveDesignScreenTest, UntickingTheServiceFactorFillsDefaultsThenTurnsTheBoxOff) {
+  open(DriveDesignType::newDriveDesign, BeltDriveType::stNaTalvyn8M);
+  cubit.updateServiceFactor({.syncValue = 2.0,
+                             .vBeltValue = 1.5,
+                             .isServiceFactorEnabled = true,
+                             .isServiceFactorChanged = false,
+                             .isServiceFactorTextEdit = false});
+  testing::drainEvents();
+  find<QLineEdit>("serviceFactorSynchronous")->clear();
+  find<QLineEdit>("serviceFactorVBelt")->clear();
+  QTest::mouseClick(find<QCheckBox>("check_row_Service Factor*")->parentWidget(), Qt::LeftButton);
+  EXPECT_EQ(find<QLineEdit>("serviceFactorSynchronous")->text(), "1.7");
+  EXPECT_EQ(find<QLineEdit>("serviceFactorVBelt")->text(), "1.2");
+  EXPECT_EQ(cubit.state().serviceFactorSynchronous, 1.7);
+  EXPECT_EQ(cubit.state().serviceFactorVBelt, 1.2);
+  ASSERT_TRUE(testing::waitUntil([&] { return !cubit.state().isServiceFactorEnabled; }));
+  EXPECT_FALSE(find<QLineEdit>("serviceFactorSynchronous")->isEnabled());
+  EXPECT_FALSE(screen->isProceedEnabled());
+}
+
+TEST_F(DriveDesignScreenTest, TypedPulleysOfAnExistingDrive) {
+  // V-belt diameters may carry decimals; tooth counts must be whole numbers.
+  struct Case {
+    DriveDesignType type;
+    BeltDriveType section;
+    const char* typed;
+    bool taken;
+  };
+  for (const Case& c :
+       {Case{DriveDesignType::existingTwoPulleyVBelt, BeltDriveType::stNaClassicalA, "187.5", true},
+        Case{DriveDesignType::existingTowPulleySynchronousBelt, BeltDriveType::stNaTalvyn8M, "30.5",
+             false},
+        Case{DriveDesignType::existingTowPulleySynchronousBelt, BeltDriveType::stNaTalvyn8M, "30",
+             true}}) {
+    cubit.clearDriveSelectionEvent();
+    open(c.type, c.section);
+    const double before = cubit.state().selectedDriveRDiameterOrTeeth;
+    auto* list = find<QComboBox>("driveRDiameterOrTeeth");
+    auto* edit = list->lineEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, c.typed);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(edit, &out);
+    testing::drainEvents();
+    EXPECT_EQ(cubit.state().selectedDriveRDiameterOrTeeth,
+              c.taken ? QString(c.typed).toDouble() : before)
+        << c.typed;
+  }
 }
 
 }  // namespace
