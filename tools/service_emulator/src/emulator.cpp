@@ -74,7 +74,12 @@ Emulator::~Emulator() = default;
 void Emulator::openState() {
   std::string path;
   if (!_options.stateDir.empty()) {
-    std::filesystem::create_directories(_options.stateDir);
+    // A folder made here is private: it holds password hashes and the token signing key.
+    if (!std::filesystem::exists(_options.stateDir)) {
+      std::filesystem::create_directories(_options.stateDir);
+      std::filesystem::permissions(_options.stateDir, std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::replace);
+    }
     path = (std::filesystem::path(_options.stateDir) / "emulator.sqlite").string();
   }
   _db = std::make_unique<SqliteDb>(path);

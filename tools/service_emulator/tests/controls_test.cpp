@@ -236,17 +236,19 @@ TEST(EmulatorProcessTest, InMemoryStateIsGoneAfterARestart) {
       401);
 }
 
-TEST(EmulatorProcessTest, PasswordsAreStoredOnlyAsSaltedHashes) {
-  TempDir dir;
+TEST(EmulatorProcessTest, PasswordsAreStoredOnlyAsSaltedHashesInAPrivateFolder) {
+  TempDir parent;
+  const fs::path state = parent.path / "state";
   {
-    qv_testing::EmulatorProcess emulator({dir.path.string(), false, {}});
+    qv_testing::EmulatorProcess emulator({state.string(), false, {}});
     ServiceClient client(emulator);
     ASSERT_EQ(client.registerUser("hash.one@example.com").status, 200);
     ASSERT_EQ(client.registerUser("hash.two@example.com").status, 200);
     ASSERT_EQ(emulator.stop(), 0);
   }
+  EXPECT_EQ(fs::status(state).permissions() & fs::perms::all, fs::perms::owner_all);
   std::string bytes;
-  for (const auto& entry : fs::directory_iterator(dir.path)) {
+  for (const auto& entry : fs::directory_iterator(state)) {
     std::ifstream in(entry.path(), std::ios::binary);
     bytes.append(std::istreambuf_iterator<char>(in), {});
   }

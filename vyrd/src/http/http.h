@@ -35,6 +35,7 @@ struct HttpResponse {
 // the path are replaced by their names (a user id or secret name is no diagnostic).
 struct RequestUrl {
   RequestUrl(std::string address) : url(address), shown(std::move(address)) {}  // NOLINT
+  RequestUrl(const char* address) : RequestUrl(std::string(address)) {}         // NOLINT
   RequestUrl(std::string address, std::string shownAs)
       : url(std::move(address)), shown(std::move(shownAs)) {}
   std::string url;
@@ -74,7 +75,8 @@ class HTTP {
   // HttpTransportError of kind status.
   std::string getBytes(const std::string& url, const HttpHeaders& extra = {}) const;
 
-  // The headers every request carries.
+  // The default headers every request carries: only "appClientId" (the JSON content type is
+  // set per request, tokens are passed per request).
   const HttpHeaders& defaultHeaders() const;
 
  private:

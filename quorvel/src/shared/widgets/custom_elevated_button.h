@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QPushButton>
+
+namespace quorvel {
+
+// A filled button: the scheme's primary colour when `isEnabled`, else `disabledColor` (or the
+// theme's disabled fill). `isEnabled` only chooses the colour; the button reacts whenever it
+// has an `onPressed`, and one without is inert.
+class CustomElevatedButton : public QPushButton {
+  Q_OBJECT
+
+ public:
+  explicit CustomElevatedButton(const QString& text, QWidget* parent = nullptr);
+
+  void setOnPressed(std::function<void()> onPressed);
+  void setIsEnabled(bool isEnabled);
+  bool isEnabledLook() const { return _isEnabled; }
+  void setDisabledColor(std::optional<QColor> color);
+  // The colour the button is filled with now.
+  QColor fillColor() const;
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void applyStyle();
+
+  std::function<void()> _onPressed;
+  bool _isEnabled = true;
+  std::optional<QColor> _disabledColor;
+};
+
+}  // namespace quorvel

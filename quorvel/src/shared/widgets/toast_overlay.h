@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+namespace quorvel {
+
+class ToastOverlay;
+
+// Identifies the overlay toasts go into; the overlay built with it registers itself.
+class ToastOverlayKey {
+ public:
+  ToastOverlay* currentState() const { return _overlay; }
+
+ private:
+  friend class ToastOverlay;
+  QPointer<ToastOverlay> _overlay;
+};
+
+// Shows `child` (the application below it) and holds the toasts on top of it.
+class ToastOverlay : public QWidget {
+  Q_OBJECT
+
+ public:
+  ToastOverlay(QWidget* child, ToastOverlayKey& overlayKey, QWidget* parent = nullptr);
+
+  QWidget* child() const { return _child; }
+  // Puts `entry` on top of everything else in the overlay.
+  void insert(QWidget* entry);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QWidget* _child;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPointer>
+
+#include "shared/widgets/toast_manager.h"
+#include "support/ui_harness.h"
+
+namespace quorvel {
+namespace {
+
+using testing::click;
+using testing::findByName;
+using testing::waitUntil;
+
+// A window with the toast overlay over a page, and a folder opener that records its calls.
+struct ToastFixture : ::testing::Test {
+  ToastManager& manager = ToastManager::instance();
+  std::unique_ptr<ToastOverlay> overlay;
+  std::vector<QString> opened;
+  QString openError;
+
+  void SetUp() override {
+    overlay = std::make_unique<ToastOverlay>(new QLabel("page"), manager.overlayKey());
+    overlay->resize(900, 600);
+    testing::showAndSettle(overlay.get());
+    manager.setFolderOpener([this](const QString& folder, auto done) {
+      opened.push_back(folder);
+      done(openError);
+    });
+  }
+  void TearDown() override {
+    overlay.reset();
+    manager.setFolderOpener({});
+  }
+  QStringList texts(QWidget* toast) const {
+    QStringList out;
+    for (auto* label : toast->findChildren<QLabel*>()) {
+      if (!label->text().isEmpty()) out << label->text();
+    }
+    return out;
+  }
+};
+
+TEST_F(ToastFixture, ANewToastReplacesTheShownOneAtOnce) {
+  manager.showSuccess("Record deleted successfully", "Delete");
+  QPointer<ToastCard> first = manager.currentEntry();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->duration(), std::chrono::seconds(4));
+
+  manager.showWarning("Ensure you are connected to the internet to access this feature.",
+                      "You're Offline");
+  // Gone at once, without its exit animation; with it went its timer.
+  EXPECT_TRUE(first.isNull());
+  ToastCard* second = manager.currentEntry();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->duration(), std::chrono::seconds(5));
+  EXPECT_EQ(overlay->findChildren<ToastCard*>().size(), 1);
+  auto* alert = qobject_cast<AlertToastNotification*>(second);
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->type(), AlertType::warning);
+  EXPECT_EQ(texts(second), (QStringList{"You're Offline",
+                                        "Ensure you are connected to the internet to access this "
+                                        "feature."}));
+
+  manager.showToast("/tmp/reports", "File a.pdf has been downloaded");
+  EXPECT_EQ(overlay->findChildren<ToastCard*>().size(), 1);
+  EXPECT_NE(qobject_cast<ToastNotification*>(manager.currentEntry()), nullptr);
+}
+
+TEST_F(ToastFixture, AlertsTakeTheirLookFromTheType) {
+  const struct {
+    AlertType type;
+    const char* text;
+    quint32 background;
+  } cases[] = {
+      {AlertType::info, "AlertType.info", 0xFF323232},
+      {AlertType::success, "AlertType.success", 0xFFFFA500},
+      {AlertType::warning, "AlertType.warning", 0xFFFFA500},
+      {AlertType::error, "AlertType.error", 0xFFD32F2F},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(alertTypeText(c.type).toStdString(), c.text);
+    manager.showAlert(c.type, std::chrono::seconds(3), "message", "title");
+    ASSERT_NE(manager.currentEntry(), nullptr);
+    EXPECT_EQ(manager.currentEntry()->backgroundColor().rgba(), c.background) << c.text;
+  }
+}
+
+TEST_F(ToastFixture, AnEmptyTitleLeavesOnlyIconMessageAndClose) {
+  manager.showSuccess("Record copied successfully", "");
+  ToastCard* toast = manager.currentEntry();
+  ASSERT_NE(toast, nullptr);
+  EXPECT_EQ(toast->findChild<QLabel*>("toast_title"), nullptr);
+  EXPECT_EQ(texts(toast), QStringList{"Record copied successfully"});
+  EXPECT_NE(toast->findChild<QLabel*>("toast_icon"), nullptr);
+  EXPECT_NE(toast->closeButton(), nullptr);
+}
+
+TEST_F(ToastFixture, TheCloseButtonOnlyDismisses) {
+  manager.showToast("/tmp/reports", "File a.pdf has been downloaded");
+  QPointer<ToastCard> toast = manager.currentEntry();
+  ASSERT_TRUE(toast);
+  EXPECT_EQ(texts(toast), (QStringList{"Download Complete", "File a.pdf has been downloaded"}));
+  click(toast->closeButton());
+  EXPECT_TRUE(toast->isDismissing());
+  ASSERT_TRUE(waitUntil([&] { return toast.isNull(); }));
+  EXPECT_EQ(manager.currentEntry(), nullptr);
+  EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(ToastFixture, ClickingTheFileToastOpensItsFolderThenDismisses) {
+  manager.showToast("/home/user/Downloads/reports", "File a.pdf has been downloaded");
+  QPointer<ToastCard> toast = manager.currentEntry();
+  ASSERT_TRUE(toast);
+  click(toast, QPoint(40, toast->height() / 2));
+  EXPECT_EQ(opened, std::vector<QString>{"/home/user/Downloads/reports"});  // path unchanged
+  ASSERT_TRUE(waitUntil([&] { return toast.isNull(); }));
+  EXPECT_EQ(manager.currentEntry(), nullptr);
+}
+
+TEST_F(ToastFixture, AFailedOpenLeavesTheToastUp) {
+  openError = "xdg-open not found";
+  manager.showToast("/tmp/reports", "File a.pdf has been downloaded");
+  QPointer<ToastCard> toast = manager.currentEntry();
+  ASSERT_TRUE(toast);
+  click(toast, QPoint(40, toast->height() / 2));
+  EXPECT_EQ(opened.size(), 1u);
+  EXPECT_FALSE(toast->isDismissing());
+  EXPECT_EQ(manager.currentEntry(), toast.data());
+}
+
+TEST_F(ToastFixture, WithoutAnOverlayNothingIsShownAndNothingFails) {
+  overlay.reset();
+  EXPECT_EQ(manager.overlayKey().currentState(), nullptr);
+  manager.showSuccess("Record updated successfully", "Update");
+  EXPECT_EQ(manager.currentEntry(), nullptr);
+}
+
+TEST(ToastFolderOpenerTest, AMissingOpenerProgramIsReportedNotThrown) {
+  // The default opener with a folder; whatever the desktop does, the callback comes once.
+  int answers = 0;
+  ToastManager::openFolderInFileManager("/nonexistent/folder", [&](const QString&) { ++answers; });
+  ASSERT_TRUE(waitUntil([&] { return answers > 0; }, 30000));
+  EXPECT_EQ(answers, 1);
+}
+
+}  // namespace
+}  // namespace quorvel
