@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "drive_history/models/drive_history_entity.h"
+#include "drive_history/models/energy_savings_data.h"
+#include "drive_history/models/existing_drive_design_data.h"
+#include "drive_history/models/new_drive_design_data.h"
 #include "shared/format_double.h"
 
 namespace quorvel {
@@ -674,6 +678,127 @@ void DriveDesignCubit::initialize(const std::optional<std::string>& dimension,
     s.actualBeltLength = cdInch ? f.beltLength / kMmPerInch : f.beltLength;
   }
   s.updateTextFields = true;
+  emitNext(std::move(s));
+}
+
+CalculationParameter DriveDesignCubit::setCalculationParameter(
+    const ExistingDriveDesignData& record, const std::string& unit) const {
+  switch (driveSpecTypeFromString(record.distanceOrBeltLengthCalculationType)) {
+    case DriveSpecTypeForCalculation::actualBeltLength:
+      return {"actualBeltLength", Provider::decimalText(convertActualBeltLengthToStockBeltLengthUOM(
+                                      unit, record.actualBeltLength))};
+    case DriveSpecTypeForCalculation::stockBeltLength:
+      return {"stockBeltLength", Provider::decimalText(record.stockBeltLength)};
+    case DriveSpecTypeForCalculation::centerDistance:
+      break;
+  }
+  return {"centerDistance", Provider::decimalText(toMillimetres(unit, record.centerDistance))};
+}
+
+void DriveDesignCubit::setDriveHistoryData(std::shared_ptr<const DriveHistoryEntity> record,
+                                           DriveDesignType type,
+                                           const std::vector<BeltDriveType>& sections,
+                                           const std::optional<std::string>& dimension,
+                                           const std::optional<std::string>& power) {
+  clearDriveSelectionEvent(false);
+  mutableState().driveDesignType = type;
+  mutableState().selectedBelts = sections;
+  if (sections.empty() || !record) return;
+  _provider.initBeltDrive(sections, type);
+  const std::string length = lengthUnitFromProfile(dimension).value_or("In");
+  const std::string powerUnit = powerUnitFromProfile(power).value_or("Hp");
+  auto orLength = [&](const std::string& unit) { return unit.empty() ? length : unit; };
+  auto s = state().next();
+  if (type == DriveDesignType::newDriveDesign && record->newDriveDesignData) {
+    const auto& n = *record->newDriveDesignData;
+    FieldUnitMap map;
+    map[DriveSpecField::load] = n.powerLoadUnit.empty() ? powerUnit : n.powerLoadUnit;
+    map[DriveSpecField::centerDistance] = orLength(n.centerDistanceUnit);
+    map[DriveSpecField::minCCTravelDistance] = orLength(n.cCTravelDistanceUnit);
+    map[DriveSpecField::maxCCTravelDistance] = orLength(n.cCTravelDistanceUnit);
+    map[DriveSpecField::maxDriveRDiameter] = orLength(n.maxDriveDiameterUnit);
+    map[DriveSpecField::maxDriveNDiameter] = orLength(n.maxDriveDiameterUnit);
+    map[DriveSpecField::maxDriveRWidth] = orLength(n.maxDriveWidthUnit);
+    map[DriveSpecField::maxDriveNWidth] = orLength(n.maxDriveWidthUnit);
+    map[DriveSpecField::driveShaftSize] = n.driveRShaftUnit == "Inch" ? "In" : "mm";
+    map[DriveSpecField::driveRDiameter] = length;
+    map[DriveSpecField::driveNDiameter] = length;
+    map[DriveSpecField::beltWidth] = length;
+    s.beltDriveXY = _provider.calculateData(
+        n.driveRSpeed, n.driveNSpeed,
+        toMillimetres(map[DriveSpecField::centerDistance], n.centerDistance));
+    s.fieldToUnitMap = map;
+    s.isElectricMotorStandard = n.isElectricMotorStandard;
+    s.driveRSpeed = n.driveRSpeed;
+    s.driveNSpeed = n.driveNSpeed;
+    s.centerDistance = n.centerDistance;
+    s.minCCTravelDistance = n.minCCTravelDistance;
+    s.maxCCTravelDistance = n.maxCCTravelDistance;
+    s.maxDriveRDiameter = n.maxDriveRDiameter;
+    s.maxDriveNDiameter = n.maxDriveNDiameter;
+    s.maxDriveRWidth = n.maxDriveRWidth;
+    s.maxDriveNWidth = n.maxDriveNWidth;
+    s.driveNSpeedPositiveTolerance = n.driveNSpeedPositiveTolerance;
+    s.driveNSpeedNegativeTolerance = n.driveNSpeedNegativeTolerance;
+    s.engineLoad = n.powerLoad;
+    s.serviceFactorSynchronous = n.serviceFactorSynchronousBelt;
+    s.serviceFactorVBelt = n.serviceFactorVBelt;
+    s.selectedDriveRShaftSize = n.driveRShaftSize;
+    s.selectedDriveNShaftSize = n.driveNShaftSize;
+    if (record->energySavingsData) {
+      s.energyCost = record->energySavingsData->energyCost;
+      s.hoursPerWeek = record->energySavingsData->hoursPerWeek;
+      s.weeksPerYear = record->energySavingsData->weeksPerYear;
+    }
+  } else if (isExistingDesign(type) && record->existingDriveDesignData) {
+    const auto& x = *record->existingDriveDesignData;
+    FieldUnitMap map = profileUnitMap(dimension, power);
+    map[DriveSpecField::load] = x.powerLoadUnit.empty() ? powerUnit : x.powerLoadUnit;
+    map[DriveSpecField::centerDistance] = orLength(x.distanceOrBeltLengthCalculationTypeUnit);
+    for (auto field : {DriveSpecField::minCCTravelDistance, DriveSpecField::maxCCTravelDistance,
+                       DriveSpecField::maxDriveRDiameter, DriveSpecField::maxDriveNDiameter,
+                       DriveSpecField::maxDriveRWidth, DriveSpecField::maxDriveNWidth,
+                       DriveSpecField::driveShaftSize}) {
+      map[field] = length;
+    }
+    const std::string diameterUnit = orLength(x.driveDiameterUnit.value_or(""));
+    map[DriveSpecField::driveRDiameter] = diameterUnit;
+    map[DriveSpecField::driveNDiameter] = diameterUnit;
+    map[DriveSpecField::beltWidth] = orLength(x.beltWidthUnit.value_or(""));
+    s.fieldToUnitMap = map;
+    loadExistingLists(s, false);
+    const bool sync = type == DriveDesignType::existingTowPulleySynchronousBelt;
+    const std::string width = sync ? x.beltWidth : x.beltGrooves;
+    const auto& energy = record->energySavingsData;
+    s.energyCost = energy ? energy->energyCost : 0;
+    s.hoursPerWeek = energy ? energy->hoursPerWeek : 0;
+    s.weeksPerYear = energy ? energy->weeksPerYear : 0;
+    s.isDriverFlanged = x.driveRFlanged;
+    s.isDrivenFlanged = x.driveNFlanged;
+    s.driveDirection = x.isClockWise ? "Clockwise" : "Counter-Clockwise";
+    s.adjustableDrive = x.adjustablePulleyIndex == 1 ? "DriveN" : "DriveR";
+    s.engineLoad = x.powerLoad;
+    s.serviceFactorSynchronous = x.serviceFactorSynchronousBelt;
+    s.serviceFactorVBelt = x.serviceFactorVBelt;
+    s.selectedDriveRDiameterOrTeeth = x.driveRDiameter;
+    s.selectedDriveNDiameterOrTeeth = x.driveNDiameter;
+    s.selectedBeltWidthOrGroove = width;
+    s.driveRSpeed = x.driveRSpeed;
+    s.centerDistance = x.centerDistance;
+    s.driveSpecForCalculation = driveSpecTypeFromString(x.distanceOrBeltLengthCalculationType);
+    s.actualBeltLength = x.actualBeltLength;
+    s.stockBeltLength =
+        getNearestStockBeltLength(x.stockBeltLength, s.stockBeltLengthList).value_or(0);
+    s.beltDriveXY =
+        setUpExistingDrive(s, setCalculationParameter(x, map[DriveSpecField::centerDistance]));
+    if (auto f = s.figures(); f.present) s.driveNSpeed = f.driveNSpeed;
+  } else {
+    return;
+  }
+  s.isServiceFactorEmpty = false;
+  s.isServiceFactorEnabled = true;
+  s.serviceFactorChangedFlag = true;
+  s.historyEntity = std::move(record);
   emitNext(std::move(s));
 }
 
