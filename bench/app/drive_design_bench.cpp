@@ -1,0 +1,79 @@
+// One design edit end to end through the state holder (a centre-distance change, engine and
+// listeners included) and one paint of the drive drawing: both must stay well under a frame.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include "drive_design/state/drive_design_cubit.h"
+#include "drive_design/widgets/drive_painter.h"
+#include "quorvane_belt_data.h"
+#include "support/test_assets.h"
+
+namespace {
+
+using namespace quorvel;
+
+std::shared_ptr<quorvane::QuorvaneBeltData> beltData() {
+  static std::shared_ptr<quorvane::QuorvaneBeltData> data = [] {
+    quorvane::test_support::loadSampleCatalogues();
+    return std::shared_ptr<quorvane::QuorvaneBeltData>(quorvane::QuorvaneBeltData::create());
+  }();
+  return data;
+}
+
+void BM_CentreDistanceEdit(benchmark::State& state) {
+  QuorvaneBeltDataSdkProvider provider(beltData());
+  DriveDesignCubit cubit(provider);
+  int notified = 0;
+  cubit.listen(nullptr, [&](const DriveDesignState&) { ++notified; });
+  cubit.setDriveDesign(DriveDesignType::newDriveDesign, {BeltDriveType::stNaTalvyn8M}, true,
+                       "Millimetre", "Horsepower");
+  cubit.initialize("Millimetre", "Horsepower");
+  double cd = 800;
+  for (auto _ : state) {
+    cd = cd >= 1200 ? 800 : cd + 1;
+    cubit.updateCenterDistance(cd);
+    benchmark::DoNotOptimize(cubit.state().beltDriveXY);
+  }
+  benchmark::DoNotOptimize(notified);
+}
+BENCHMARK(BM_CentreDistanceEdit)->Unit(benchmark::kMicrosecond);
+
+void BM_DrivePaint(benchmark::State& state) {
+  DrivePainterInput input;
+  input.driveRSpeed = 1750;
+  input.driveNSpeed = 875;
+  input.centerDistanceUnit = QStringLiteral("mm");
+  input.geometry = DriveDrawingInput{.driveRDiameter = 160,
+                                     .driveNDiameter = 320,
+                                     .centerDistance = 800,
+                                     .centerDistanceInInches = false,
+                                     .hasCollision = false,
+                                     .isDriveNAdjustable = true,
+                                     .imageScaleFactor = 1};
+  QImage image(960, 540, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    DrivePainter::paint(painter, QSizeF(image.size()), input);
+    painter.end();
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_DrivePaint)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

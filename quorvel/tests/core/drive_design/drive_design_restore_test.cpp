@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include "drive_design/state/drive_design_cubit.h"
+#include "drive_history/models/drive_history_entity.h"
+#include "drive_history/models/energy_savings_data.h"
+#include "drive_history/models/existing_drive_design_data.h"
+#include "drive_history/models/new_drive_design_data.h"
+#include "support/belt_session.h"
+
+namespace quorvel {
+namespace {
+
+class DriveDesignRestoreTest : public ::testing::Test {
+ protected:
+  const DriveDesignState& s() const { return cubit.state(); }
+  std::shared_ptr<quorvane::QuorvaneBeltData> data = testing::sampleBeltData();
+  QuorvaneBeltDataSdkProvider provider{data};
+  DriveDesignCubit cubit{provider};
+};
+
+TEST_F(DriveDesignRestoreTest, NewDriveRecordRestoresEveryField) {
+  auto record = std::make_shared<DriveHistoryEntity>();
+  record->newDriveDesignData = std::make_shared<NewDriveDesignData>(
+      NewDriveDesignData{.isElectricMotorStandard = false,
+                         .driveRSpeed = 1160,
+                         .driveNSpeed = 580,
+                         .powerLoad = 7.5,
+                         .centerDistance = 40,
+                         .serviceFactorSynchronousBelt = 1.9,
+                         .serviceFactorVBelt = 1.4,
+                         .serviceFactorOperatingCondition = "continuous",
+                         .serviceFactorDriveRId = "",
+                         .serviceFactorDriveNId = "",
+                         .minCCTravelDistance = 1,
+                         .maxCCTravelDistance = 2,
+                         .maxDriveRDiameter = 10,
+                         .maxDriveNDiameter = 12,
+                         .maxDriveRWidth = 3,
+                         .maxDriveNWidth = 4,
+                         .driveRShaftSize = "1 1/8",
+                         .driveRShaftUnit = "Inch",
+                         .driveNSpeedPositiveTolerance = 2,
+                         .driveNSpeedNegativeTolerance = 1,
+                         .driveNShaftSize = "1 1/2",
+                         .driveNShaftUnit = "Inch",
+                         .maxDriveWidthUnit = "In",
+                         .maxDriveDiameterUnit = "",
+                         .cCTravelDistanceUnit = "In",
+                         .centerDistanceUnit = "In",
+                         .powerLoadUnit = "kW"});
+  cubit.setDriveHistoryData(record, DriveDesignType::newDriveDesign, {BeltDriveType::stNaTalvyn8M},
+                            "Millimetre", "Horsepower");
+  EXPECT_EQ(s().historyEntity, record);
+  EXPECT_FALSE(s().isElectricMotorStandard);
+  EXPECT_EQ(s().driveRSpeed, 1160);
+  EXPECT_EQ(s().driveNSpeed, 580);
+  EXPECT_EQ(s().engineLoad, 7.5);
+  EXPECT_EQ(s().centerDistance, 40);
+  EXPECT_NEAR(QuorvaneBeltDataSdkProvider::figuresOf(provider.getBeltDrive()).centerDistance, 1016,
+              1e-9);
+  EXPECT_EQ(s().serviceFactorSynchronous, 1.9);
+  EXPECT_EQ(s().serviceFactorVBelt, 1.4);
+  EXPECT_EQ(s().minCCTravelDistance, 1);
+  EXPECT_EQ(s().maxCCTravelDistance, 2);
+  EXPECT_EQ(s().maxDriveRDiameter, 10);
+  EXPECT_EQ(s().maxDriveNDiameter, 12);
+  EXPECT_EQ(s().maxDriveRWidth, 3);
+  EXPECT_EQ(s().maxDriveNWidth, 4);
+  EXPECT_EQ(s().selectedDriveRShaftSize, "1 1/8");
+  EXPECT_EQ(s().selectedDriveNShaftSize, "1 1/2");
+  EXPECT_EQ(s().driveNSpeedPositiveTolerance, 2);
+  EXPECT_EQ(s().driveNSpeedNegativeTolerance, 1);
+  const auto& map = *s().fieldToUnitMap;
+  EXPECT_EQ(map.at(DriveSpecField::load), "kW");
+  EXPECT_EQ(map.at(DriveSpecField::centerDistance), "In");
+  EXPECT_EQ(map.at(DriveSpecField::minCCTravelDistance), "In");
+  EXPECT_EQ(map.at(DriveSpecField::maxDriveRDiameter), "mm");  // empty: the profile's unit
+  EXPECT_EQ(map.at(DriveSpecField::maxDriveNWidth), "In");
+  EXPECT_EQ(map.at(DriveSpecField::driveShaftSize), "In");
+  // No energy data: the defaults stay for a new drive.
+  EXPECT_EQ(s().hoursPerWeek, 168);
+  EXPECT_EQ(s().energyCost, 0.15);
+  EXPECT_TRUE(s().isServiceFactorEnabled);
+  EXPECT_EQ(s().serviceFactorChangedFlag, true);
+}
+
+TEST_F(DriveDesignRestoreTest, ExistingDriveRecordRestoresEveryField) {
+  auto record = std::make_shared<DriveHistoryEntity>();
+  record->existingDriveDesignData = std::make_shared<ExistingDriveDesignData>(
+      ExistingDriveDesignData{.isVBelt = true,
+                              .driveRFlanged = false,
+                              .driveNFlanged = true,
+                              .isClockWise = false,
+                              .serviceFactorSynchronousBelt = 1.8,
+                              .serviceFactorVBelt = 1.3,
+                              .serviceFactorOperatingCondition = "normal",
+                              .serviceFactorDriveRId = "",
+                              .serviceFactorDriveNId = "",
+                              .driveRDiameter = 180,
+                              .driveNDiameter = 250,
+                              .driveRSpeed = 1750,
+                              .driveNSpeed = 1,
+                              .adjustablePulleyIndex = 0,
+                              .beltWidth = "",
+                              .beltGrooves = "2",
+                              .centerDistance = 700,
+                              .stockBeltLength = 77,
+                              .actualBeltLength = 1950,
+                              .powerLoad = 5,
+                              .distanceOrBeltLengthCalculationType = "center Distance",
+                              .powerLoadUnit = "kW",
+                              .driveDiameterUnit = std::string(),
+                              .beltWidthUnit = std::nullopt,
+                              .distanceOrBeltLengthCalculationTypeUnit = "mm"});
+  record->energySavingsData = std::make_shared<EnergySavingsData>(EnergySavingsData{80, 50, 0.2});
+  cubit.setDriveHistoryData(record, DriveDesignType::existingTwoPulleyVBelt,
+                            {BeltDriveType::stNaClassicalA}, "Millimetre", "Horsepower");
+  const auto f = QuorvaneBeltDataSdkProvider::figuresOf(provider.getBeltDrive());
+  EXPECT_EQ(s().historyEntity, record);
+  EXPECT_FALSE(s().isDriverFlanged);
+  EXPECT_TRUE(s().isDrivenFlanged);
+  // The driven flange reaches the engine as well.
+  EXPECT_TRUE(provider.getBeltDrive()->pulleys.at(1).flanged);
+  EXPECT_EQ(s().driveDirection, "Counter-Clockwise");
+  EXPECT_EQ(s().adjustableDrive, "DriveR");
+  EXPECT_EQ(s().engineLoad, 5);
+  EXPECT_EQ(s().serviceFactorSynchronous, 1.8);
+  EXPECT_EQ(s().serviceFactorVBelt, 1.3);
+  EXPECT_EQ(s().selectedDriveRDiameterOrTeeth, 180);
+  EXPECT_EQ(s().selectedDriveNDiameterOrTeeth, 250);
+  EXPECT_DOUBLE_EQ(f.driveRDiameter, 180);
+  EXPECT_EQ(s().driveRSpeed, 1750);
+  EXPECT_EQ(s().driveNSpeed, f.driveNSpeed);
+  EXPECT_EQ(s().selectedBeltWidthOrGroove, "2");
+  EXPECT_EQ(s().centerDistance, 700);
+  EXPECT_NEAR(f.centerDistance, 700, 0.01);
+  EXPECT_EQ(s().driveSpecForCalculation, DriveSpecTypeForCalculation::centerDistance);
+  EXPECT_EQ(s().stockBeltLength,
+            DriveDesignCubit::getNearestStockBeltLength(77, s().stockBeltLengthList));
+  EXPECT_EQ(s().actualBeltLength, 1950);
+  EXPECT_EQ(s().hoursPerWeek, 80);
+  EXPECT_EQ(s().weeksPerYear, 50);
+  EXPECT_EQ(s().energyCost, 0.2);
+  EXPECT_EQ(s().fieldToUnitMap->at(DriveSpecField::driveRDiameter), "mm");
+  EXPECT_EQ(s().fieldToUnitMap->at(DriveSpecField::load), "kW");
+  EXPECT_FALSE(s().driveRDiameterOrTeethList.empty());
+
+  // Without energy data an existing drive restores zeros, as stored records expect.
+  record->energySavingsData.reset();
+  cubit.setDriveHistoryData(record, DriveDesignType::existingTwoPulleyVBelt,
+                            {BeltDriveType::stNaClassicalA}, "Millimetre", "Horsepower");
+  EXPECT_EQ(s().hoursPerWeek, 0);
+  EXPECT_EQ(s().energyCost, 0);
+}
+
+TEST_F(DriveDesignRestoreTest, CalculationParameterOfARecord) {
+  cubit.setDriveDesign(DriveDesignType::existingTwoPulleyVBelt, {BeltDriveType::stNaClassicalA},
+                       true, "Millimetre", "Horsepower");
+  ExistingDriveDesignData x;
+  x.centerDistance = 30;
+  x.stockBeltLength = 80;
+  x.actualBeltLength = 2540;
+  struct Case {
+    const char* kind;
+    const char* unit;
+    CalculationParameter expected;
+  };
+  for (const Case& c : {Case{"center Distance", "In", {"centerDistance", "762.0"}},
+                        Case{"", "mm", {"centerDistance", "30.0"}},
+                        Case{"stock belt length", "In", {"stockBeltLength", "80.0"}},
+                        // Classical stock lengths are in inches.
+                        Case{"actual belt length", "mm", {"actualBeltLength", "100.0"}}}) {
+    x.distanceOrBeltLengthCalculationType = c.kind;
+    EXPECT_EQ(cubit.setCalculationParameter(x, c.unit), c.expected) << c.kind;
+  }
+}
+
+}  // namespace
+}  // namespace quorvel
