@@ -35,6 +35,7 @@ struct HttpResponse {
 // the path are replaced by their names (a user id or secret name is no diagnostic).
 struct RequestUrl {
   RequestUrl(std::string address) : url(address), shown(std::move(address)) {}  // NOLINT
+  RequestUrl(const char* address) : RequestUrl(std::string(address)) {}         // NOLINT
   RequestUrl(std::string address, std::string shownAs)
       : url(std::move(address)), shown(std::move(shownAs)) {}
   std::string url;

@@ -31,7 +31,7 @@ class SessionServiceTest : public testing::EmulatorTest {
 
 TEST_F(SessionServiceTest, ExpiredAccessTokenIsRefreshedWithinTheWindow) {
   // Two hours ago the access token (one hour) expired; 30 days 23 hours keep the refresh valid.
-  for (std::int64_t ago : {2 * 3600LL, 30 * kDay + 23 * 3600}) {
+  for (std::int64_t ago : {std::int64_t{2 * 3600}, 30 * kDay + 23 * 3600}) {
     SCOPED_TRACE(ago);
     signInAgo("r" + std::to_string(ago) + "@example.com", ago);
     const auto before = store->snapshot();

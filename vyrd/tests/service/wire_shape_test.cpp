@@ -147,6 +147,7 @@ TEST_F(WireTest, EveryEndpointSendsItsMethodPathBodyAndHeaders) {
     server.answer(200, c.answer);
     // A token stays stored from the sign-in on: requests without one must still not carry it.
     if (!store->get("access_token")) store->add("access_token", "stored-token");
+    const std::string token = *store->get("access_token");
     ASSERT_NO_THROW(c.call(vyrd)) << c.name;
     auto sent = server.last();
     EXPECT_EQ(sent.method, c.method) << c.name;
@@ -159,7 +160,9 @@ TEST_F(WireTest, EveryEndpointSendsItsMethodPathBodyAndHeaders) {
     }
     EXPECT_EQ(sent.header("appClientId"), kAppClientId) << c.name;
     EXPECT_EQ(sent.headers.count("userToken"), c.token ? 1u : 0u) << c.name;
-    if (c.token) EXPECT_EQ(sent.header("userToken"), *store->get("access_token")) << c.name;
+    if (c.token) {
+      EXPECT_EQ(sent.header("userToken"), token) << c.name;
+    }
   }
   EXPECT_EQ(server.requests().size(), std::size(cases));
 }

@@ -1,0 +1,103 @@
+#include "object_store/database.h"
+
+#include <cstdio>
+
+namespace object_store {
+
+namespace {
+std::unique_ptr<Database>& globalDatabase() {
+  static std::unique_ptr<Database> database;
+  return database;
+}
+std::mutex& globalMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+constexpr std::size_t kMaxNameLength = 200;
+}  // namespace
+
+Database::Database(std::filesystem::path folder) : folder_(std::move(folder)) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder_, ec);
+  if (ec || !std::filesystem::is_directory(folder_)) {
+    throw StoreError(StoreError::Kind::io, "The store folder cannot be created: " + ec.message());
+  }
+}
+
+Database::~Database() {
+  std::map<std::string, std::shared_ptr<BoxBase>> boxes;
+  {
+    std::lock_guard lock(mutex_);
+    boxes = boxes_;
+  }
+  for (auto& [name, box] : boxes) box->close();
+}
+
+Database& Database::init(const std::filesystem::path& folder) {
+  std::lock_guard lock(globalMutex());
+  auto& database = globalDatabase();
+  if (!database) {
+    database = std::make_unique<Database>(folder);
+  } else if (std::filesystem::weakly_canonical(database->folder()) !=
+             std::filesystem::weakly_canonical(folder)) {
+    throw StoreError(StoreError::Kind::invalidArgument,
+                     "The object store is already set up in another folder.");
+  }
+  return *database;
+}
+
+Database& Database::instance() {
+  std::lock_guard lock(globalMutex());
+  auto& database = globalDatabase();
+  if (!database) {
+    throw StoreError(StoreError::Kind::invalidArgument, "The object store is not set up.");
+  }
+  return *database;
+}
+
+void Database::checkName(const std::string& name) {
+  if (name.empty() || name.size() > kMaxNameLength) {
+    throw StoreError(StoreError::Kind::invalidArgument, "A box name must have 1 to 200 bytes.");
+  }
+}
+
+std::filesystem::path Database::boxPath(const std::string& name) const {
+  checkName(name);
+  std::string file;
+  for (unsigned char c : name) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '_' || c == '-';
+    if (plain) {
+      file.push_back(static_cast<char>(c));
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      file += hex;
+    }
+  }
+  return folder_ / (file + ".qvbox");
+}
+
+bool Database::isBoxOpen(const std::string& name) const {
+  std::lock_guard lock(mutex_);
+  return boxes_.count(name) != 0;
+}
+
+std::shared_ptr<BoxBase> Database::findOpen(const std::string& name,
+                                            std::type_index recordType) const {
+  const auto found = boxes_.find(name);
+  if (found == boxes_.end()) return nullptr;
+  if (found->second->recordType_ != recordType) {
+    throw StoreError(StoreError::Kind::invalidArgument,
+                     "Box \"" + name + "\" is open with another record type.");
+  }
+  return found->second;
+}
+
+void Database::forgetBox(const std::string& name, const BoxBase* box) {
+  std::lock_guard lock(mutex_);
+  const auto found = boxes_.find(name);
+  if (found != boxes_.end() && found->second.get() == box) boxes_.erase(found);
+}
+
+}  // namespace object_store

@@ -1,0 +1,94 @@
+// The object store of one folder: the registered adapters and the open boxes, one SQLite file
+// per box.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "object_store/adapter_registry.h"
+#include "object_store/box.h"
+#include "object_store/box_cipher.h"
+#include "object_store/store_error.h"
+
+namespace object_store {
+
+class Database {
+ public:
+  // Creates the folder when missing.
+  explicit Database(std::filesystem::path folder);
+  // Closes every open box.
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  // The process-wide store, set up once in the given folder (the application passes the user's
+  // documents folder). A second call with the same folder returns the same store; another
+  // folder is refused.
+  static Database& init(const std::filesystem::path& folder);
+  // StoreError (invalidArgument) before init.
+  static Database& instance();
+
+  void registerAdapter(std::shared_ptr<const TypeAdapterBase> adapter) {
+    registry_.registerAdapter(std::move(adapter));
+  }
+  const AdapterRegistry& registry() const { return registry_; }
+  const std::filesystem::path& folder() const { return folder_; }
+
+  // Opens the box, reading every record into memory; with a key the box is encrypted with it.
+  // A box of that name that is already open is returned as it is. A box file that the key does
+  // not open, or that is damaged, fails with StoreError and is left untouched.
+  template <typename T>
+  std::shared_ptr<Box<T>> openBox(const std::string& name,
+                                  const std::optional<std::vector<std::uint8_t>>& key = {}) {
+    auto box = openBoxOf(name, key, typeid(T), [this, &name] {
+      return std::static_pointer_cast<BoxBase>(std::make_shared<Box<T>>(*this, name, registry_));
+    });
+    return std::static_pointer_cast<Box<T>>(box);
+  }
+  bool isBoxOpen(const std::string& name) const;
+  // The file that holds the box: every byte outside [A-Za-z0-9_-] of the name is written as
+  // %XX, so no name can leave the folder.
+  std::filesystem::path boxPath(const std::string& name) const;
+
+ private:
+  friend class BoxBase;
+  template <typename F>
+  std::shared_ptr<BoxBase> openBoxOf(const std::string& name,
+                                     const std::optional<std::vector<std::uint8_t>>& key,
+                                     std::type_index recordType, F makeBox);
+  std::shared_ptr<BoxBase> findOpen(const std::string& name, std::type_index recordType) const;
+  void forgetBox(const std::string& name, const BoxBase* box);
+  static void checkName(const std::string& name);
+
+  const std::filesystem::path folder_;
+  AdapterRegistry registry_;
+  mutable std::recursive_mutex mutex_;
+  std::map<std::string, std::shared_ptr<BoxBase>> boxes_;
+};
+
+template <typename F>
+std::shared_ptr<BoxBase> Database::openBoxOf(const std::string& name,
+                                             const std::optional<std::vector<std::uint8_t>>& key,
+                                             std::type_index recordType, F makeBox) {
+  checkName(name);
+  std::lock_guard lock(mutex_);
+  if (auto open = findOpen(name, recordType)) return open;
+  if (registry_.find(recordType) == nullptr) {
+    throw StoreError(StoreError::Kind::invalidArgument,
+                     "No adapter is registered for the records of box \"" + name + "\".");
+  }
+  std::optional<BoxCipher> cipher;
+  if (key) cipher.emplace(*key);
+  auto box = makeBox();
+  box->load(BoxFile::open(boxPath(name), name, std::move(cipher)));
+  boxes_[name] = box;
+  return box;
+}
+
+}  // namespace object_store

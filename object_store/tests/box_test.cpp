@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "object_store/database.h"
+#include "test_records.h"
+
+namespace object_store_test {
+namespace {
+
+using object_store::Box;
+using object_store::Database;
+using object_store::Key;
+using object_store::StoreError;
+
+std::vector<std::string> describe(const std::vector<Key>& keys) {
+  std::vector<std::string> out;
+  for (const Key& key : keys) {
+    out.push_back(key.isInt() ? "#" + std::to_string(key.intValue()) : key.textValue());
+  }
+  return out;
+}
+
+TEST(KeyOrder, IntegersBeforeTextsTextsByBytesInMemoryAndOnDisk) {
+  TempFolder folder;
+  const std::vector<Key> inOrder = {Key(std::int64_t{-5}),
+                                    Key(0),
+                                    Key(2),
+                                    Key(10),
+                                    Key(std::int64_t{1} << 40),
+                                    Key(""),
+                                    Key("10"),
+                                    Key("2"),
+                                    Key("A"),
+                                    Key("a"),
+                                    Key("ab"),
+                                    Key("\xC3\xA9")};
+  std::vector<Key> shuffled = inOrder;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+  {
+    Database db(folder.path());
+    registerTestAdapters(db);
+    auto box = db.openBox<Note>("notes");
+    for (const Key& key : shuffled) box->put(key, makeNote("k", 0));
+    EXPECT_EQ(describe(box->keys()), describe(inOrder));
+  }
+  Database db(folder.path());
+  registerTestAdapters(db);
+  auto box = db.openBox<Note>("notes");
+  EXPECT_EQ(describe(box->keys()), describe(inOrder));
+  // Automatic keys continue above every integer key, also after a reopen.
+  EXPECT_EQ(box->add(makeNote("auto", 1)), Key((std::int64_t{1} << 40) + 1));
+  for (std::size_t i = 1; i < inOrder.size(); ++i) {
+    EXPECT_LT(inOrder[i - 1], inOrder[i]);
+    EXPECT_LT(inOrder[i - 1].encoded(), inOrder[i].encoded());
+  }
+}
+
+TEST(AutoKeys, QueueOrderSurvivesRemovalsAndRestarts) {
+  TempFolder folder;
+  {
+    Database db(folder.path());
+    registerTestAdapters(db);
+    auto box = db.openBox<Note>("queue");
+    EXPECT_EQ(box->add(makeNote("a", 0)), Key(0));
+    EXPECT_EQ(box->add(makeNote("b", 0)), Key(1));
+    box->remove(Key(1));
+    // Not reused within the session, so a later event never sorts before an earlier one.
+    EXPECT_EQ(box->add(makeNote("c", 0)), Key(2));
+  }
+  Database db(folder.path());
+  registerTestAdapters(db);
+  auto box = db.openBox<Note>("queue");
+  EXPECT_EQ(box->add(makeNote("d", 0)), Key(3));
+  std::vector<std::string> titles;
+  for (const auto& note : box->values()) titles.push_back(note->title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"a", "c", "d"}));
+}
+
+TEST(LiveObjects, SameObjectOnEveryReadAndInPlaceSaveAndDelete) {
+  TempFolder folder;
+  {
+    Database db(folder.path());
+    registerTestAdapters(db);
+    auto box = db.openBox<Note>("live");
+    box->put("x", makeNote("first", 1, "red"));
+    box->put("y", makeNote("second", 2));
+  }
+  Database db(folder.path());
+  registerTestAdapters(db);
+  auto box = db.openBox<Note>("live");
+  auto x = box->get("x");
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(box->get("x"), x);
+  EXPECT_EQ(box->values().front(), x);
+  EXPECT_TRUE(x->isInBox());
+  EXPECT_EQ(x->key(), Key("x"));
+  EXPECT_EQ(box->get("missing"), nullptr);
+
+  x->title = "edited";
+  x->save();
+  box->get("y")->deleteFromBox();
+  EXPECT_EQ(box->length(), 1u);
+
+  // A copy is a new object that belongs to no box.
+  Note copy = *x;
+  EXPECT_FALSE(copy.isInBox());
+  EXPECT_THROW(copy.save(), StoreError);
+  // One object cannot sit under two keys.
+  EXPECT_THROW(box->put("z", x), StoreError);
+
+  box->close();
+  EXPECT_FALSE(x->isInBox());
+  EXPECT_THROW(x->save(), StoreError);
+  EXPECT_FALSE(db.isBoxOpen("live"));
+
+  auto reopened = db.openBox<Note>("live");
+  EXPECT_EQ(reopened->keys(), std::vector<Key>{Key("x")});
+  EXPECT_EQ(reopened->get("x")->title, "edited");
+  EXPECT_EQ(reopened->get("x")->tag->label, "red");
+}
+
+TEST(LiveObjects, ReplacingARecordDetachesTheOldObject) {
+  TempFolder folder;
+  Database db(folder.path());
+  registerTestAdapters(db);
+  auto box = db.openBox<Note>("live");
+  auto first = makeNote("first", 1);
+  box->put("k", first);
+  box->put("k", makeNote("second", 2));
+  EXPECT_FALSE(first->isInBox());
+  EXPECT_THROW(first->save(), StoreError);
+  EXPECT_EQ(box->get("k")->title, "second");
+}
+
+TEST(Boxes, OneOpenBoxPerNameAndNamesStayInsideTheFolder) {
+  TempFolder folder;
+  Database db(folder.path());
+  registerTestAdapters(db);
+  auto a = db.openBox<Note>("drive_history_u1");
+  EXPECT_EQ(db.openBox<Note>("drive_history_u1"), a);
+  EXPECT_THROW(db.openBox<Tag>("drive_history_u1"), StoreError);
+
+  for (const std::string name : {"../escape", "a/b", "..", "x\\y", "drive_history_%2F"}) {
+    const auto path = db.boxPath(name);
+    EXPECT_EQ(path.parent_path(), folder.path()) << name;
+    auto box = db.openBox<Note>(name);
+    box->put("k", makeNote(name, 0));
+    EXPECT_TRUE(std::filesystem::exists(path)) << name;
+  }
+  EXPECT_NE(db.boxPath("a/b"), db.boxPath("a%2Fb"));
+  EXPECT_THROW(db.openBox<Note>(""), StoreError);
+  EXPECT_THROW(db.openBox<Note>(std::string(201, 'n')), StoreError);
+}
+
+TEST(Boxes, RecordsOfAnUnregisteredTypeAreRefused) {
+  TempFolder folder;
+  Database db(folder.path());
+  EXPECT_THROW(db.openBox<Note>("notes"), StoreError);
+}
+
+}  // namespace
+}  // namespace object_store_test

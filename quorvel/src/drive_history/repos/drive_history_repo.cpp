@@ -1,0 +1,224 @@
+#include "drive_history/repos/drive_history_repo.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent/QtConcurrent>
+#include <charconv>
+#include <chrono>
+#include <exception>
+
+namespace quorvel {
+
+namespace {
+
+using Kind = DriveHistoryStoreError::Kind;
+
+DriveHistoryStoreError translate(const object_store::StoreError& e) {
+  switch (e.kind()) {
+    case object_store::StoreError::Kind::undecryptable:
+      return DriveHistoryStoreError(
+          Kind::undecryptable,
+          "Your saved projects cannot be opened with your account's key. They are kept "
+          "unchanged.");
+    case object_store::StoreError::Kind::damaged:
+      return DriveHistoryStoreError(
+          Kind::damaged,
+          "The file of your saved projects is damaged and cannot be read. It is "
+          "kept unchanged.");
+    default:
+      return DriveHistoryStoreError(
+          Kind::storage, std::string("Your saved projects could not be stored: ") + e.what());
+  }
+}
+
+// Runs store work on the worker pool; the outcome, value or error, comes back to the awaiting
+// thread through unwrap. (A plain function: lambdas handed to a coroutine by value are avoided.)
+template <typename R>
+struct Outcome {
+  std::optional<R> value;
+  std::exception_ptr error;
+};
+
+template <typename F>
+QFuture<Outcome<std::invoke_result_t<F>>> runOffThread(F work) {
+  using R = std::invoke_result_t<F>;
+  return QtConcurrent::run([work = std::move(work)]() mutable {
+    Outcome<R> out;
+    try {
+      out.value.emplace(work());
+    } catch (const object_store::StoreError& e) {
+      out.error = std::make_exception_ptr(translate(e));
+    } catch (...) {
+      out.error = std::current_exception();
+    }
+    return out;
+  });
+}
+
+template <typename R>
+R unwrap(Outcome<R> outcome) {
+  if (outcome.error) std::rethrow_exception(outcome.error);
+  return std::move(*outcome.value);
+}
+
+std::int64_t nowSeconds() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() / 1000;
+}
+
+std::int64_t nowMicroseconds() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::int64_t parseTimestamp(const std::string& text) {
+  std::int64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
+    throw DriveHistoryStoreError(
+        Kind::invalidTimestamp,
+        "The last synchronisation time stored for your account is not valid; sign in again to "
+        "reset it.");
+  }
+  return value;
+}
+
+}  // namespace
+
+DriveHistoryRepo::DriveHistoryRepo(std::string userId, std::string uniqueKey,
+                                   object_store::Database& database,
+                                   vyrd_store::Store<std::string>& secureStore)
+    : database_(database),
+      secureStore_(secureStore),
+      userId_(std::move(userId)),
+      uniqueKey_(std::move(uniqueKey)) {}
+
+void DriveHistoryRepo::initializeRepo(const std::string& userId, const std::string& uniqueKey) {
+  if (userId == userId_) return;
+  // Closed at once rather than in the background, so that a quick switch back to the same user
+  // never receives a box that is about to close.
+  if (box_) box_->close();
+  box_.reset();
+  userId_ = userId;
+  uniqueKey_ = uniqueKey;
+}
+
+std::vector<std::uint8_t> DriveHistoryRepo::_getEncryptionKey(const std::string& uniqueKey) {
+  const auto decoded = QByteArray::fromBase64Encoding(
+      QByteArray::fromStdString(uniqueKey),
+      QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+  if (!decoded || decoded.decoded.size() != 32) {
+    throw DriveHistoryStoreError(
+        Kind::invalidKey,
+        "The key of your saved projects is not valid, so they cannot be opened. Nothing was "
+        "changed.");
+  }
+  return std::vector<std::uint8_t>(decoded.decoded.begin(), decoded.decoded.end());
+}
+
+QCoro::Task<std::shared_ptr<DriveHistoryRepo::HistoryBox>> DriveHistoryRepo::openDriveHistoryBox(
+    std::string userId, std::string uniqueKey) {
+  auto key = _getEncryptionKey(uniqueKey);
+  const std::string name = kBoxPrefix + userId;
+  object_store::Database* database = &database_;
+  // Futures are made in a statement of their own: temporaries inside a co_await expression are
+  // not handled reliably by the compiler.
+  auto future = runOffThread(
+      [database, name, key] { return database->openBox<DriveHistoryEntity>(name, key); });
+  co_return unwrap(co_await future);
+}
+
+QCoro::Task<std::shared_ptr<DriveHistoryRepo::HistoryBox>> DriveHistoryRepo::_getTable() {
+  // An explicit copy: the compiler may move from a member named in co_return.
+  if (box_ && box_->isOpen()) co_return std::shared_ptr<HistoryBox>(box_);
+  const std::string userId = userId_;
+  auto box = co_await openDriveHistoryBox(userId, uniqueKey_);
+  // A switch to another user during the open leaves that user's box to the next access.
+  if (userId == userId_) box_ = box;
+  co_return box;
+}
+
+QCoro::Task<> DriveHistoryRepo::_closeTable() {
+  if (box_ && box_->isOpen()) {
+    auto box = box_;
+    auto future = runOffThread([box] {
+      box->close();
+      return true;
+    });
+    unwrap(co_await future);
+  }
+  box_.reset();
+}
+
+QCoro::Task<std::vector<std::shared_ptr<DriveHistoryEntity>>>
+DriveHistoryRepo::getAllDriveHistories() {
+  auto box = co_await _getTable();
+  co_return box->values();
+}
+
+QCoro::Task<std::shared_ptr<DriveHistoryEntity>> DriveHistoryRepo::getDriveHistory(
+    std::string historyId) {
+  auto box = co_await _getTable();
+  co_return box->get(object_store::Key(std::move(historyId)));
+}
+
+QCoro::Task<> DriveHistoryRepo::saveDriveHistory(std::shared_ptr<DriveHistoryEntity> record) {
+  auto box = co_await _getTable();
+  auto future = runOffThread([box, record] {
+    box->put(object_store::Key(record->historyId), record);
+    return true;
+  });
+  unwrap(co_await future);
+}
+
+std::shared_ptr<DriveHistoryEntity> DriveHistoryRepo::cloneObject(
+    const DriveHistoryEntity& record) {
+  // The copy shares the pointers to the sub-records and the belt list; StoredObject's copy
+  // belongs to no box.
+  return std::make_shared<DriveHistoryEntity>(record);
+}
+
+QCoro::Task<> DriveHistoryRepo::saveNewRecord(
+    std::optional<zelq::DriveHistoryCreateResponse> createResponse,
+    std::shared_ptr<DriveHistoryEntity> record, SaveNewRecordOptions options) {
+  // An answer without an id is no answer: storing it under "" would let the next such save
+  // overwrite it, and it would never reach the service.
+  const bool answered =
+      createResponse && createResponse->historyId && !createResponse->historyId->empty();
+
+  // Everything that can fail is read before the record is touched.
+  std::int64_t lastSyncTimestamp = 0;
+  if (!answered) {
+    vyrd_store::Store<std::string>* store = &secureStore_;
+    auto future = runOffThread([store] { return store->get(kLastSyncTimestampKey); });
+    const std::optional<std::string> stored = unwrap(co_await future);
+    lastSyncTimestamp = parseTimestamp(stored.value_or("0"));
+  }
+  auto box = co_await _getTable();
+
+  if (options.shouldCloneObject) {
+    record = cloneObject(*record);
+    record->name = options.title;
+    record->description = options.description;
+    record->dateOfCreation = nowSeconds();
+    record->lastModificationDate = record->dateOfCreation;
+  }
+  if (answered) {
+    record->historyId = *createResponse->historyId;
+    record->syncStatus = "synced";
+    record->isSynced = true;
+    record->lastSyncedAt = record->lastModificationDate;
+  } else {
+    // A record saved without the service is new to it, a copy of a synced record included, so
+    // that the next synchronisation uploads it.
+    std::int64_t micros = nowMicroseconds();
+    while (box->containsKey(object_store::Key(std::to_string(micros)))) ++micros;
+    record->historyId = std::to_string(micros);
+    record->syncStatus = "created";
+    record->isSynced = false;
+    record->lastSyncedAt = lastSyncTimestamp;
+  }
+  co_await saveDriveHistory(record);
+}
+
+}  // namespace quorvel

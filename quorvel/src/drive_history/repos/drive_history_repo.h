@@ -1,0 +1,102 @@
+// The current user's encrypted box of saved projects: opened on first use after the repository
+// is switched to a user, read from memory, written through at once. Store work runs on a worker
+// thread; failures reach the caller as DriveHistoryStoreError, and nothing is ever wiped.
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "drive_history/models/drive_history_create_response.h"
+#include "drive_history/models/drive_history_entity.h"
+#include "object_store/box.h"
+#include "object_store/database.h"
+#include "store/store.h"
+
+namespace quorvel {
+
+// A failure the history state can show as it is: the message names what went wrong for the user
+// and never carries the key.
+class DriveHistoryStoreError : public std::runtime_error {
+ public:
+  enum class Kind {
+    // The account's key text is not 32 bytes of URL-safe Base64.
+    invalidKey,
+    // The box exists but the account's key does not open it.
+    undecryptable,
+    // The box file or a record in it fails its integrity check.
+    damaged,
+    // The stored "last_sync_timestamp" is not an integer text.
+    invalidTimestamp,
+    // Anything else the store reports.
+    storage,
+  };
+  DriveHistoryStoreError(Kind kind, const std::string& message)
+      : std::runtime_error(message), kind_(kind) {}
+  Kind kind() const { return kind_; }
+
+ private:
+  Kind kind_;
+};
+
+struct SaveNewRecordOptions {
+  std::string title = "";
+  std::string description = "";
+  bool shouldCloneObject = false;
+};
+
+class DriveHistoryRepo {
+ public:
+  using HistoryBox = object_store::Box<DriveHistoryEntity>;
+  static constexpr const char* kBoxPrefix = "drive_history_";
+  static constexpr const char* kLastSyncTimestampKey = "last_sync_timestamp";
+
+  // secureStore: the "qvel_collection" store; it is read on a worker thread.
+  DriveHistoryRepo(std::string userId, std::string uniqueKey, object_store::Database& database,
+                   vyrd_store::Store<std::string>& secureStore);
+
+  const std::string& userId() const { return userId_; }
+  const std::string& uniqueKey() const { return uniqueKey_; }
+  std::shared_ptr<HistoryBox> box() const { return box_; }
+
+  // The same user id does nothing (a new key for the same user is not taken). Another user
+  // closes the held box and makes the next access open that user's box.
+  void initializeRepo(const std::string& userId, const std::string& uniqueKey);
+  // The box "drive_history_" + userId with the key made of uniqueKey; a box the store already
+  // has open is returned as it is.
+  QCoro::Task<std::shared_ptr<HistoryBox>> openDriveHistoryBox(std::string userId,
+                                                               std::string uniqueKey);
+  // The URL-safe Base64 decoding of the key text; invalidKey unless it is exactly 32 bytes.
+  static std::vector<std::uint8_t> _getEncryptionKey(const std::string& uniqueKey);
+  // The held box, opened when none is held or the held one was closed.
+  QCoro::Task<std::shared_ptr<HistoryBox>> _getTable();
+  QCoro::Task<> _closeTable();
+
+  // Every record, deleted ones included, in the store's key order.
+  QCoro::Task<std::vector<std::shared_ptr<DriveHistoryEntity>>> getAllDriveHistories();
+  // The record stored under that key, or null.
+  QCoro::Task<std::shared_ptr<DriveHistoryEntity>> getDriveHistory(std::string historyId);
+  // Stores the record under its historyId, replacing what was there.
+  QCoro::Task<> saveDriveHistory(std::shared_ptr<DriveHistoryEntity> record);
+  // Same field values, sub-records and belt list shared with the source; belongs to no box.
+  static std::shared_ptr<DriveHistoryEntity> cloneObject(const DriveHistoryEntity& record);
+  // Stores a newly saved project. A create answer with an id makes it a synced record under
+  // that id; without one (no answer, or an answer without an id) it is a new unsynced record
+  // ("created") under the save time in microseconds.
+  QCoro::Task<> saveNewRecord(std::optional<zelq::DriveHistoryCreateResponse> createResponse,
+                              std::shared_ptr<DriveHistoryEntity> record,
+                              SaveNewRecordOptions options = {});
+
+ private:
+  object_store::Database& database_;
+  vyrd_store::Store<std::string>& secureStore_;
+  std::string userId_;
+  std::string uniqueKey_;
+  std::shared_ptr<HistoryBox> box_;
+};
+
+}  // namespace quorvel

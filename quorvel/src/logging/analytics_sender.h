@@ -1,0 +1,85 @@
+// Posts usage events to the analytics collector over its measurement protocol: one HTTPS post
+// per event, trusting only the pinned roots, on the sender's own thread (fire and forget, no
+// retry). Names the protocol reserves are dropped, and so are parameters that look like
+// credentials.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "object_store/value.h"
+
+namespace quorvel {
+
+class AnalyticsSender {
+ public:
+  virtual ~AnalyticsSender() = default;
+  // Once; false leaves the sender off, and every later send is ignored.
+  virtual bool initialize() = 0;
+  // Returns at once.
+  virtual void sendEvent(const std::string& name, const object_store::ValueMap& parameters) = 0;
+};
+
+struct AnalyticsSenderConfig {
+  // Collector base, e.g. "https://host/analytics/"; "mp/collect" is appended.
+  std::string collectorBaseUrl;
+  std::string measurementId;
+  std::string apiSecret;
+  // The pinned roots as one PEM bundle; nothing else is trusted.
+  std::string trustedRootsPem;
+  // The small preferences file that keeps the installation id under "userId".
+  std::filesystem::path preferencesFile;
+  // Language tag of the system locale, sent as Accept-Language.
+  std::string acceptLanguage = "en-US";
+
+  // From the build's settings: the collector, its ids, the pinned roots with the configured
+  // corporate root, and the system locale's language tag.
+  static AnalyticsSenderConfig fromSettings(const std::filesystem::path& preferencesFile);
+};
+
+class MeasurementProtocolSender : public AnalyticsSender {
+ public:
+  explicit MeasurementProtocolSender(AnalyticsSenderConfig config);
+  // Finishes the posts already handed over, each bounded by the transfer timeouts.
+  ~MeasurementProtocolSender() override;
+
+  // Reads or creates the installation id, starts the session and sends "app_launch".
+  bool initialize() override;
+  void sendEvent(const std::string& name, const object_store::ValueMap& parameters) override;
+
+  static bool isReservedName(const std::string& name);
+  std::string installationId() const;
+  // For tests and shutdown: true once every handed-over post has finished within the bound.
+  bool waitUntilIdle(std::chrono::milliseconds bound);
+  std::uint64_t completedPosts() const { return completed_; }
+  std::uint64_t failedPosts() const { return failed_; }
+
+ private:
+  void run();
+  bool post(const std::string& body);
+
+  const AnalyticsSenderConfig config_;
+  std::string collectUrl_;
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::deque<std::string> queue_;
+  bool busy_ = false;
+  bool stopping_ = false;
+  bool enabled_ = false;
+  std::string installationId_;
+  std::string sessionId_;
+  std::chrono::steady_clock::time_point sessionStart_;
+  std::atomic<std::uint64_t> completed_{0};
+  std::atomic<std::uint64_t> failed_{0};
+  std::thread worker_;
+};
+
+}  // namespace quorvel

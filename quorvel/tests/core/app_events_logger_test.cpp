@@ -1,0 +1,204 @@
+#include "logging/app_events_logger.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <atomic>
+
+#include "drive_history/repos/database.h"
+#include "store_test_support.h"
+
+namespace quorvel_test {
+namespace {
+
+using object_store::ValueMap;
+using quorvel::AppEventsLogger;
+using quorvel::AppEventsLoggerEntity;
+
+struct SentEvent {
+  std::string name;
+  ValueMap params;
+  bool operator==(const SentEvent&) const = default;
+};
+
+class FakeSender : public quorvel::AnalyticsSender {
+ public:
+  bool initialize() override { return true; }
+  void sendEvent(const std::string& name, const ValueMap& parameters) override {
+    std::lock_guard lock(mutex);
+    sent.push_back({name, parameters});
+  }
+  std::vector<SentEvent> taken() {
+    std::lock_guard lock(mutex);
+    return std::exchange(sent, {});
+  }
+  std::mutex mutex;
+  std::vector<SentEvent> sent;
+};
+
+class FakeConnectivity : public quorvel::Connectivity {
+ public:
+  bool isOnline() override { return online; }
+  void onChange(std::function<void()> callback) override { callbacks.push_back(callback); }
+  void report(bool isOnline) {
+    online = isOnline;
+    for (auto& callback : callbacks) callback();
+  }
+  std::atomic<bool> online{false};
+  std::vector<std::function<void()>> callbacks;
+};
+
+QDateTime at(int hour, int minute) {
+  return QDateTime(QDate(2025, 3, 5), QTime(hour, minute));
+}
+
+class AppEventsLoggerTest : public ::testing::Test {
+ protected:
+  AppEventsLoggerTest() {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    openStore();
+  }
+  void openStore() {
+    box.reset();
+    database.reset();
+    database = std::make_unique<object_store::Database>(folder.path().toStdString());
+    quorvel::Database::registerAdapters(*database);
+    box = database->openBox<AppEventsLoggerEntity>("app_events");
+  }
+  std::unique_ptr<AppEventsLogger> makeLogger(bool production) {
+    AppEventsLogger::Dependencies deps;
+    deps.sender = sender;
+    deps.connectivity = connectivity;
+    deps.eventsBox = box;
+    deps.clock = [this] { return clockTime; };
+    deps.console = [this](const std::string& line) {
+      std::lock_guard lock(consoleMutex);
+      console.push_back(line);
+    };
+    auto logger = std::make_unique<AppEventsLogger>(std::move(deps));
+    logger->initialize(production).waitForFinished();
+    return logger;
+  }
+  std::vector<std::string> queuedNames() {
+    std::vector<std::string> names;
+    for (const auto& e : box->values()) names.push_back(e->eventName);
+    return names;
+  }
+
+  QTemporaryDir folder;
+  std::unique_ptr<object_store::Database> database;
+  std::shared_ptr<object_store::Box<AppEventsLoggerEntity>> box;
+  std::shared_ptr<FakeSender> sender = std::make_shared<FakeSender>();
+  std::shared_ptr<FakeConnectivity> connectivity = std::make_shared<FakeConnectivity>();
+  QDateTime clockTime = at(14, 7);
+  std::mutex consoleMutex;
+  std::vector<std::string> console;
+};
+
+TEST_F(AppEventsLoggerTest, OfflineEventsAreReplayedOnceInOrderWithTheirOwnTimes) {
+  auto logger = makeLogger(true);
+  clockTime = at(14, 7);
+  logger->logScreenView("login_screen");
+  clockTime = at(14, 8);
+  logger->logEvent("landingscreen");
+  clockTime = at(23, 5);
+  logger->setUserId("user-1").waitForFinished();
+  EXPECT_TRUE(sender->taken().empty());
+  EXPECT_EQ(queuedNames(),
+            (std::vector<std::string>{"login_screen", "landingscreen", "set_user_id"}));
+  EXPECT_EQ(box->values()[0]->screenName, "login_screen");
+  EXPECT_EQ(box->values()[2]->screenName, std::nullopt);
+
+  // A report that still says offline replays nothing.
+  connectivity->report(false);
+  logger->syncOfflineEvents().waitForFinished();
+  EXPECT_TRUE(sender->taken().empty());
+  EXPECT_EQ(box->length(), 3u);
+
+  // Connectivity returns: a report and two more requests arrive together.
+  clockTime = at(16, 0);
+  connectivity->report(true);
+  logger->syncOfflineEvents();
+  logger->syncOfflineEvents().waitForFinished();
+  const std::vector<SentEvent> expected = {
+      {"windows_desktop_screen_views",
+       {{"screen_name", "login_screen"},
+        {"logged_at", "05/03/25 02:07 PM"},
+        {"platform", "windows"}}},
+      {"landingscreen", {{"logged_at", "05/03/25 02:08 PM"}, {"platform", "windows"}}},
+      {"set_user_id", {{"user_id", "user-1"}, {"logged_at", "05/03/25 11:05 PM"}}},
+  };
+  EXPECT_EQ(sender->taken(), expected);
+  EXPECT_EQ(box->length(), 0u);
+  logger->syncOfflineEvents().waitForFinished();
+  EXPECT_TRUE(sender->taken().empty());
+}
+
+TEST_F(AppEventsLoggerTest, OnlineEventsGoStraightToTheSenderAndUserIdsAreNotSent) {
+  auto logger = makeLogger(true);
+  connectivity->online = true;
+  logger->logScreenView("profile_screen");
+  logger->logEvent("logout");
+  logger->setUserId("user-1").waitForFinished();
+  const std::vector<SentEvent> expected = {
+      {"windows_desktop_screen_views",
+       {{"screen_name", "profile_screen"},
+        {"logged_at", "05/03/25 02:07 PM"},
+        {"platform", "windows"}}},
+      {"logout", {{"logged_at", "05/03/25 02:07 PM"}, {"platform", "windows"}}},
+  };
+  EXPECT_EQ(sender->taken(), expected);
+  EXPECT_EQ(box->length(), 0u);
+  EXPECT_TRUE(console.empty());  // no console logger in production
+}
+
+TEST_F(AppEventsLoggerTest, TheQueueSurvivesARestart) {
+  {
+    auto logger = makeLogger(true);
+    logger->logEvent("first");
+    logger->logEvent("second").waitForFinished();
+  }
+  openStore();
+  auto logger = makeLogger(true);
+  logger->logEvent("third").waitForFinished();
+  connectivity->online = true;
+  logger->syncOfflineEvents().waitForFinished();
+  std::vector<std::string> names;
+  for (const auto& e : sender->taken()) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"first", "second", "third"}));
+}
+
+TEST_F(AppEventsLoggerTest, OutsideProductionNothingIsSentOrQueuedAndLinesArePrinted) {
+  auto logger = makeLogger(false);
+  logger->logScreenView("login_screen").waitForFinished();
+  connectivity->online = true;
+  logger->logScreenView("profile_screen");
+  logger->syncOfflineEvents().waitForFinished();
+  EXPECT_TRUE(sender->taken().empty());
+  EXPECT_EQ(box->length(), 0u);
+  std::lock_guard lock(consoleMutex);
+  EXPECT_EQ(console, (std::vector<std::string>{
+                         " Screen View Stored offline : login_screen  \n Time: 05/03/25 02:07 PM "
+                         "\n  platform: windows",
+                         "Entering Screen : profile_screen \n  platform: windows"}));
+}
+
+TEST(AppEventsLoggerTime, TwelveHourClockWithTheLocaleMarker) {
+  const QLocale english(QLocale::English, QLocale::UnitedStates);
+  const struct {
+    QDateTime time;
+    std::string text;
+  } cases[] = {
+      {at(23, 5), "05/03/25 11:05 PM"},
+      {at(0, 7), "05/03/25 12:07 AM"},
+      {at(12, 0), "05/03/25 12:00 PM"},
+      {at(9, 59), "05/03/25 09:59 AM"},
+      {QDateTime(QDate(2031, 12, 24), QTime(14, 7)), "24/12/31 02:07 PM"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AppEventsLogger::formatEventTime(c.time, english), c.text);
+  }
+}
+
+}  // namespace
+}  // namespace quorvel_test
