@@ -17,8 +17,10 @@ namespace {
 
 std::map<std::string, std::string> identityBaseUrls(const std::string& serviceBaseUrl) {
   std::map<std::string, std::string> urls;
-  for (const auto& [environment, url] : AppSettings::all().at("services").at("identityBaseUrls").items()) {
-    urls[environment] = serviceBaseUrl.empty() ? url.get<std::string>() : serviceBaseUrl + "identity/";
+  for (const auto& [environment, url] :
+       AppSettings::all().at("services").at("identityBaseUrls").items()) {
+    urls[environment] =
+        serviceBaseUrl.empty() ? url.get<std::string>() : serviceBaseUrl + "identity/";
   }
   return urls;
 }
@@ -50,7 +52,8 @@ QCoro::Task<std::unique_ptr<AppState>> runStartUp(PlatformChannels& channels,
 
   step("minWindowSize");
   const nlohmann::json size = {{"width", 360.0}, {"height", 500.0}};
-  const ChannelReply sized = co_await callChannel(channels, kWindowSizeChannel, "setMinWindowSize", size);
+  const ChannelReply sized =
+      co_await callChannel(channels, kWindowSizeChannel, "setMinWindowSize", size);
   if (!sized.isSuccess()) {
     throw std::runtime_error("the window's minimum size could not be set: " + sized.describe());
   }
@@ -72,15 +75,15 @@ QCoro::Task<std::unique_ptr<AppState>> runStartUp(PlatformChannels& channels,
   co_await offThread(&context, reconcile);
 
   step("identitySdk");
-  auto configuration = vyrd::Configuration::load(
-      env.at("cmsEnv"), env.at("appClientId"), identityBaseUrls(options.serviceBaseUrl),
-      corporateRootPem());
+  auto configuration =
+      vyrd::Configuration::load(env.at("cmsEnv"), env.at("appClientId"),
+                                identityBaseUrls(options.serviceBaseUrl), corporateRootPem());
   auto vyrd = std::make_unique<vyrd::VYRD>(store, std::move(configuration));
 
   step("beltData");
   if (!options.beltAssetRoot.empty()) quorvane::AssetReader::setAssetRoot(options.beltAssetRoot);
-  auto createBeltData = [] { return quorvane::QuorvaneBeltData::create(); };
-  auto beltData = co_await offThread(&context, createBeltData);
+  // Reads the small service-factor table; no network.
+  auto beltData = quorvane::QuorvaneBeltData::create();
 
   // slot: the drive-history SDK configuration (env "zelqEnv") and its facade, over the same
   // store, when that SDK lands.

@@ -13,6 +13,7 @@
 #include "routing/widgets/shell_context.h"
 
 class QVBoxLayout;
+class QFrame;
 
 namespace quorvel {
 

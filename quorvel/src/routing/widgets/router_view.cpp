@@ -22,7 +22,7 @@ QWidget* placeholderPage(Routes route, const QString& id) {
   auto* label = new QLabel(text, page);
   label->setObjectName("placeholder_label");
   label->setAlignment(Qt::AlignCenter);
-  label->setStyleSheet("color: white; font-size: 20px;");
+  label->setStyleSheet("color: #333333; font-size: 20px;");
   column->addWidget(label);
   return page;
 }
@@ -124,9 +124,10 @@ void RouterView::rebuild() {
     next = frame;
   } else if (info.layout == Layout::restrictedLayout) {
     const bool signedIn = _shell.routing && _shell.routing->state().isUserLoggedIn;
-    next = signedIn ? static_cast<QWidget*>(new MainLayoutView(_shell, info.title, screen, nullptr,
-                                                               this))
-                    : new RestrictedAccessLayoutView(_shell, info.title, screen, this);
+    next =
+        signedIn
+            ? static_cast<QWidget*>(new MainLayoutView(_shell, info.title, screen, nullptr, this))
+            : new RestrictedAccessLayoutView(_shell, info.title, screen, this);
   } else {
     next = screen;
     next->setParent(this);
