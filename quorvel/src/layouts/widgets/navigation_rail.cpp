@@ -31,14 +31,11 @@ void drawRailIcon(QPainter& painter, RailIcon icon, const QRectF& box, const QCo
     case RailIcon::dashboard: {
       const double w = r.width() / 2 - 1.5;
       painter.drawRoundedRect(QRectF(r.left(), r.top(), w, r.height() * 0.6), 1.5, 1.5);
-      painter.drawRoundedRect(QRectF(r.left(), r.top() + r.height() * 0.6 + 3, w,
-                                     r.height() * 0.4 - 3),
-                              1.5, 1.5);
-      painter.drawRoundedRect(QRectF(r.left() + w + 3, r.top(), w, r.height() * 0.4 - 3), 1.5,
-                              1.5);
-      painter.drawRoundedRect(QRectF(r.left() + w + 3, r.top() + r.height() * 0.4, w,
-                                     r.height() * 0.6),
-                              1.5, 1.5);
+      painter.drawRoundedRect(
+          QRectF(r.left(), r.top() + r.height() * 0.6 + 3, w, r.height() * 0.4 - 3), 1.5, 1.5);
+      painter.drawRoundedRect(QRectF(r.left() + w + 3, r.top(), w, r.height() * 0.4 - 3), 1.5, 1.5);
+      painter.drawRoundedRect(
+          QRectF(r.left() + w + 3, r.top() + r.height() * 0.4, w, r.height() * 0.6), 1.5, 1.5);
       break;
     }
     case RailIcon::list: {
@@ -156,8 +153,8 @@ void CustomNavigationRailDestination::paintEvent(QPaintEvent*) {
   }
 }
 
-CustomNavigationRail::CustomNavigationRail(std::vector<Destination> destinations,
-                                           QWidget* trailing, QWidget* parent)
+CustomNavigationRail::CustomNavigationRail(std::vector<Destination> destinations, QWidget* trailing,
+                                           QWidget* parent)
     : QWidget(parent), _trailing(trailing) {
   setObjectName("navigation_rail");
   setFixedWidth(kCollapsedWidth);
@@ -165,8 +162,8 @@ CustomNavigationRail::CustomNavigationRail(std::vector<Destination> destinations
   column->setContentsMargins(0, 8, 0, 0);
   column->setSpacing(0);
   for (std::size_t i = 0; i < destinations.size(); ++i) {
-    auto* entry = new CustomNavigationRailDestination(destinations[i].icon, destinations[i].label,
-                                                      this);
+    auto* entry =
+        new CustomNavigationRailDestination(destinations[i].icon, destinations[i].label, this);
     entry->setObjectName(QString("rail_destination_%1").arg(i));
     const int index = static_cast<int>(i);
     connect(entry, &QAbstractButton::clicked, this, [this, index] {
@@ -257,8 +254,8 @@ MainNavigationRail::MainNavigationRail(const ShellContext& shell, bool isRestric
   auto* column = new QVBoxLayout(trailing);
   column->setContentsMargins(0, 0, 0, 12);
   column->setSpacing(0);
-  auto* profile = new TrailingButton(std::nullopt, "assets/images/profile.png", "View Profile",
-                                     trailing);
+  auto* profile =
+      new TrailingButton(std::nullopt, "assets/images/profile.png", "View Profile", trailing);
   profile->setObjectName("rail_profile_button");
   _profileButton = profile;
   column->addWidget(profile);
@@ -284,7 +281,8 @@ MainNavigationRail::MainNavigationRail(const ShellContext& shell, bool isRestric
                                    trailing, this);
   _rail->onExpansionChanged = [this](bool expanded) {
     _isExpanded = expanded;
-    for (auto* button : findChildren<TrailingButton*>()) button->setExpanded(expanded);
+    static_cast<TrailingButton*>(_profileButton)->setExpanded(expanded);
+    if (_logoutButton) static_cast<TrailingButton*>(_logoutButton)->setExpanded(expanded);
   };
   _rail->onDestinationSelected = [this](int index) {
     if (_isRestricted) {
