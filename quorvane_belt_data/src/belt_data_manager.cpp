@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstddef>
 #include <exception>
-#include <iostream>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "calculation/belt_drive_utils.h"
@@ -20,6 +20,7 @@
 #include "models/span_xy.h"
 #include "models/tensioner_xy.h"
 #include "provider/belt_data_provider.h"
+#include "util/diagnostics.h"
 #include "util/number_text.h"
 
 namespace quorvane {
@@ -111,9 +112,9 @@ bool BeltDataManager::loadBeltData(const std::string& key) {
     BeltDataProvider::instance().loadAssetData(key);
     return true;
   } catch (const std::exception& e) {
-    std::cerr << "Loading Belt Failed: " << e.what() << std::endl;
+    diagnostics::print(std::string("Loading Belt Failed: ") + e.what());
   } catch (...) {
-    std::cerr << "Loading Belt Failed: unknown error" << std::endl;
+    diagnostics::print("Loading Belt Failed: unknown error");
   }
   return false;
 }

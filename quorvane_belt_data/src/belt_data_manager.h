@@ -72,7 +72,7 @@ class BeltDataManager {
   InputConfig inputConfig;
 
   // Loads every catalogue with the key. Never throws: a failure prints
-  // "Loading Belt Failed: " and its cause to stderr and gives false.
+  // "Loading Belt Failed: " and its cause to the diagnostics sink and gives false.
   bool loadBeltData(const std::string& key);
 
   struct InitBeltDriveParams {

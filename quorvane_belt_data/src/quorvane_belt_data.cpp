@@ -1,13 +1,13 @@
 #include "quorvane_belt_data.h"
 
 #include <exception>
-#include <iostream>
 #include <string>
 #include <utility>
 
 #include "calculation/input_config.h"
 #include "models/belt.h"
 #include "models/belt_drive_xy.h"
+#include "util/diagnostics.h"
 
 namespace quorvane {
 
@@ -41,7 +41,7 @@ std::unique_ptr<QuorvaneBeltData> QuorvaneBeltData::create() {
   try {
     facade->serviceFactorDataManager.loadServiceFactorData();
   } catch (const std::exception& e) {
-    std::cerr << "Loading Service Factor Failed: " << e.what() << std::endl;
+    diagnostics::print(std::string("Loading Service Factor Failed: ") + e.what());
   }
   return facade;
 }

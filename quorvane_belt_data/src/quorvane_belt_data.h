@@ -16,7 +16,7 @@ class QuorvaneBeltData {
   // A fresh session (no selection, speeds 0, default drive with two 200 mm pulleys) and the
   // service-factor table, loaded at once through the package's asset reader. A failed table
   // load does not fail the facade: it prints "Loading Service Factor Failed: " and the cause
-  // to stderr and leaves the table empty.
+  // to the diagnostics sink and leaves the table empty.
   static std::unique_ptr<QuorvaneBeltData> create();
 
   QuorvaneBeltData(BeltDataManager beltDataManger,

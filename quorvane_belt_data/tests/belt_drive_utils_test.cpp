@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -74,6 +75,9 @@ TEST(BeltDriveUtils, OverallWidthPrefersTheStandardFaceWidth) {
       {{makePulley(true, 0, 30), makePulley(false, 50, 20)}, 30},
       {{makePulley(true, 45, 30), makePulley(false, 50, 20)}, 45},
       {{makePulley(true, 25, 60)}, 25},
+      // a face width not known yet (not-a-number) is no width: the thickness counts
+      {{makePulley(true, std::nan(""), 38), makePulley(true, std::nan(""), 38)}, 38},
+      {{makePulley(true, std::nan(""), 38), makePulley(true, 45, 30)}, 45},
       {{}, 0},
   };
   for (const auto& c : cases) {

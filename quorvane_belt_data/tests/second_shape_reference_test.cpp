@@ -11,6 +11,7 @@
 #include "calculation/quessar.h"
 #include "calculation/rejection_counters.h"
 #include "calculation/sync_engine_math.h"
+#include "support/pinned_rows.h"
 #include "support/test_assets.h"
 #include "sync_reference_drives.h"
 #include "util/number_text.h"
@@ -88,29 +89,37 @@ TEST_F(SecondShapeReference, EveryRowIsConsistent) {
   }
 }
 
+// First row of every reference drive, in the order of referenceDrives().
+struct FirstRowPin {
+  std::string designation;
+  double driverTeeth, drivenTeeth, centre;
+  std::string bushing;
+  double driverFlange, drivenFlange;
+  std::string beltSap;
+};
+
 TEST_F(SecondShapeReference, PinnedFirstRows) {
-  struct Pin {
-    const char* designation;
-    double driverTeeth, drivenTeeth, centre;
-    const char* bushing;
-    double driverFlange, drivenFlange;
-    const char* beltSap;
+  // Quessar writes no flange diameter: its pulleys keep theirs (0).
+  const std::vector<FirstRowPin> pins{
+#include "second_shape_pinned_rows.inc"
   };
-  const Pin pins[] = {
-      {"8XVP 1280 62", 22, 44, 507.2, "1008/1610", 68.8, 124.8, "11201430"},
-      {"14XVP 2310 90", 32, 64, 815.9, "2012/3020", 162.2, 304.8, "11203310"},
-      {"NWK8M 1120 62", 22, 38, 439.5, "1008/1610", 68.8, 109.6, "11401350"},
-      {"NWK14M 2590 90", 32, 80, 896.6, "2012/3535", 162.2, 376.1, "11403390"},
-      // Quessar writes no flange diameter: the pulleys keep theirs.
-      {"P-1280", 20, 40, 519.4, "1008/1610", 0, 0, "11002430"},
-      {"R-2310", 36, 72, 772.8, "2012/3020", 0, 0, "11005310"},
-  };
+  std::string repinned;
   for (std::size_t i = 0; i < referenceDrives().size(); ++i) {
     const ReferenceDrive& r = referenceDrives()[i];
-    const Pin& pin = pins[i];
     const std::vector<SolutionData> rows = testing::run(engineFor(*r.type), r);
     ASSERT_FALSE(rows.empty()) << r.name;
     const SolutionData& row = rows[0];
+    if (test_support::repinRequested()) {
+      auto d = [](double v) { return formatDouble(v); };
+      repinned += "{" + test_support::cppLiteral(row.beltPartNumber) + ", " +
+                  d(row.driveRDiameter) + ", " + d(row.driveNDiameter) + ", " +
+                  d(row.centerDistance) + ", " + test_support::cppLiteral(row.bushing) + ", " +
+                  d(row.flangeDiameters.item1) + ", " + d(row.flangeDiameters.item2) + ", " +
+                  test_support::cppLiteral(row.sapNumbers.item3) + "},\n";
+      continue;
+    }
+    ASSERT_LT(i, pins.size()) << r.name;
+    const FirstRowPin& pin = pins[i];
     EXPECT_EQ(row.beltPartNumber, pin.designation) << r.name;
     EXPECT_EQ(row.driveRDiameter, pin.driverTeeth) << r.name;
     EXPECT_EQ(row.driveNDiameter, pin.drivenTeeth) << r.name;
@@ -119,6 +128,10 @@ TEST_F(SecondShapeReference, PinnedFirstRows) {
     EXPECT_EQ(row.flangeDiameters, (Tuple2<double, double>{pin.driverFlange, pin.drivenFlange}))
         << r.name;
     EXPECT_EQ(row.sapNumbers.item3, pin.beltSap) << r.name;
+  }
+  if (test_support::repinRequested()) {
+    test_support::writePinnedFile("second_shape_pinned_rows.inc", repinned);
+    GTEST_SKIP() << "rewrote second_shape_pinned_rows.inc";
   }
 }
 

@@ -13,6 +13,7 @@
 #include "calculation/belt_drive_utils.h"
 #include "calculation/rejection_counters.h"
 #include "calculation/result_table_generator.h"
+#include "calculation/shaft_check.h"
 #include "calculation/solution_data.h"
 #include "provider/belt_data_provider.h"
 #include "support/edited_catalogues.h"
@@ -313,6 +314,34 @@ TEST_F(SessionTest, CollectionWithoutSelectionFailsAfterResettingCounters) {
   EXPECT_THROW(generator.getCalculationResult(), std::logic_error);
   expectCountersZero();
   EXPECT_THROW(m.calculateResult(referenceInputs()), std::logic_error);
+}
+
+}  // namespace
+}  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+TEST_F(SessionTest, ShaftTextThatIsNotASizeFailsBeforeAnyEngineForEveryLine) {
+  // One V-belt and one synchronous line: both used to treat "abc" differently.
+  for (const BeltDriveType& type : {BDT::stNaClassicalB, BDT::stNaTalvyn8M}) {
+    for (const bool driverSide : {true, false}) {
+      BeltDataManager m = newSession();
+      m.initBeltDrive({.beltDriveTypeList = listOf({type})});
+      m.calculateDiameter(800, 875, 1750);
+      NewDriveInputs inputs = referenceInputs();
+      (driverSide ? inputs.driverShaftSize : inputs.drivenShaftSize) = "abc";
+      try {
+        m.calculateResult(inputs);
+        ADD_FAILURE() << type.name() << ": no error";
+      } catch (const ShaftSizeError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("\"abc\""), std::string::npos) << message;
+        EXPECT_NE(message.find(driverSide ? "driver" : "driven"), std::string::npos) << message;
+      }
+      EXPECT_EQ(totalRejectedCount, 0) << type.name();
+    }
+  }
 }
 
 }  // namespace

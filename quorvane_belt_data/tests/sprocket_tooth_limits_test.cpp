@@ -71,12 +71,17 @@ TEST(GetWarnTeethTest, FirstShape8MAnd14MUseBelowAndFromBands) {
 }
 
 TEST(GetWarnTeethTest, ZentorHKeepsItsLastLimitAboveTenThousand) {
+  // Never relaxed below 28 up to 15000 rpm; not permissible beyond, like XL and L.
   expectTeeth({
       {T::stNaZentorH, 9000.01, 28},
       {T::stNaZentorH, 10000, 28},
       {T::stNaZentorH, 10500, 28},
       {T::stNaZentorH, 12500, 28},
-      {T::stNaZentorH, 20000, 28},
+      {T::stNaZentorH, 15000, 28},
+      {T::stNaZentorH, 15000.01, 1000},
+      {T::stNaZentorH, 20000, 1000},
+      {T::stNaZentorXL, 15000.01, 1000},
+      {T::stNaZentorL, 15000.01, 1000},
   });
 }
 

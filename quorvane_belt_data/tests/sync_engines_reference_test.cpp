@@ -10,6 +10,7 @@
 #include "calculation/sync_engine_math.h"
 #include "calculation/talvyn.h"
 #include "calculation/zentor.h"
+#include "support/pinned_rows.h"
 #include "support/test_assets.h"
 #include "sync_reference_drives.h"
 #include "util/number_text.h"
@@ -249,12 +250,25 @@ const std::vector<Pinned>& pinnedRuns() {
 }
 
 TEST_F(SyncEnginesReference, PinnedRows) {
+  std::string repinned;
   for (const Pinned& p : pinnedRuns()) {
     const ReferenceDrive& r = referenceDrives()[p.drive];
     const std::vector<SolutionData> rows = testing::run(engineFor(*r.type), r);
+    const std::string first = rows.empty() ? "" : rowText(rows.front());
+    const std::string last = rows.empty() ? "" : rowText(rows.back());
+    if (test_support::repinRequested()) {
+      repinned += "{" + std::to_string(p.drive) + ", " + std::to_string(rows.size()) + ",\n " +
+                  test_support::cppLiteral(first) + ",\n " + test_support::cppLiteral(last) +
+                  "},\n";
+      continue;
+    }
     ASSERT_EQ(rows.size(), p.rows) << r.name;
-    EXPECT_EQ(rowText(rows.front()), p.first) << r.name;
-    EXPECT_EQ(rowText(rows.back()), p.last) << r.name;
+    EXPECT_EQ(first, p.first) << r.name;
+    EXPECT_EQ(last, p.last) << r.name;
+  }
+  if (test_support::repinRequested()) {
+    test_support::writePinnedFile("sync_engines_pinned_rows.inc", repinned);
+    GTEST_SKIP() << "rewrote sync_engines_pinned_rows.inc";
   }
 }
 

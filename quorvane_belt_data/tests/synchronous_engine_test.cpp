@@ -9,6 +9,7 @@
 #include "calculation/drive_efficiency.h"
 #include "calculation/motor_standards.h"
 #include "calculation/rejection_counters.h"
+#include "models/catalogue_errors.h"
 #include "sync_engine_fixture.h"
 
 namespace quorvane {
@@ -684,6 +685,136 @@ TEST(SynchronousEngineResultRow, LineHooksForOtherSynchronousLines) {
             0u);
   EXPECT_EQ(row.warnings.find("Check if pulley has a flange."), std::string::npos);
   EXPECT_EQ(row.flangedPulleys, (Tuple2<bool, bool>{false, false}));
+}
+
+}  // namespace
+}  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+TEST(SynchronousEngineSearch, ClearanceTestsPutTheAdjustablePulleyBack) {
+  // 50 and 60 mm pulleys: outside diameter sum 112.74 mm, limit 0.55 x = 62.0 mm; the fixture
+  // slacks off 10 mm unflanged and takes up 5 mm.
+  struct Case {
+    const char* name;
+    double centre;
+    bool rows;
+  };
+  const Case cases[] = {
+      {"clear at both ends", 300, true},
+      {"installation end inside the limit", 66, false},
+  };
+  for (const Case& c : cases) {
+    ExistingRun f;
+    f.drive.pulleys[1].origin = testing::pointAt(c.centre, 0);
+    f.run(false);
+    EXPECT_EQ(!f.engine.results.empty(), c.rows) << c.name;
+    EXPECT_EQ(otherReasonsCount, c.rows ? 0 : 1) << c.name;
+    // Only the whole-teeth rounding of the length may move the pulley (under a pitch).
+    EXPECT_NEAR(f.drive.pulleys[1].origin->x, c.centre, 4) << c.name;
+    EXPECT_EQ(f.drive.pulleys[1].origin->y, 0) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+TEST(SynchronousEngineSearch, OptimalWidthIsJudgedAndShownAtTheSavedWidth) {
+  // Design power 1.5 x 5 kW at 0.25 kW/mm: the saved width is 30 mm, margin 0 at any previous
+  // width of the belt. A previous width far off the band must not decide the strict test.
+  for (const double previousWidth : {1.0, 30.0, 1000.0}) {
+    ExistingRun f;
+    f.drive.belt.beltType = TBeltType::btOptimal;
+    f.drive.belt.width = previousWidth;
+    f.run(true);
+    ASSERT_EQ(f.engine.results.size(), 1u) << previousWidth;
+    EXPECT_EQ(serviceFactorCount, 0) << previousWidth;
+    const SolutionData& row = f.engine.results[0];
+    EXPECT_DOUBLE_EQ(row.beltCountAndWidth.item2, 30) << previousWidth;
+    EXPECT_DOUBLE_EQ(row.power.item2, 30 * f.engine.ratingPerMm) << previousWidth;
+    EXPECT_DOUBLE_EQ(row.actualServiceFactor, 1.5) << previousWidth;
+    // The pulleys are outside the catalogue at this width: the face width of 30 mm shows.
+    EXPECT_DOUBLE_EQ(row.overallWidth, 38) << previousWidth;
+  }
+}
+
+}  // namespace
+}  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+TEST(SynchronousEngineSearch, MissingPitchIsACatalogueErrorNotARejection) {
+  struct Case {
+    const char* name;
+    bool dropRow;
+    const char* pitch;
+  };
+  const Case cases[] = {
+      {"no basic section row", true, ""},
+      {"no pitch text", false, nullptr},
+      {"pitch not a number", false, "abc"},
+      {"pitch 0", false, "0"},
+  };
+  for (const Case& c : cases) {
+    ExistingRun f;
+    if (c.dropRow) {
+      f.engine.data->basicSectionData.clear();
+    } else if (c.pitch == nullptr) {
+      f.engine.data->basicSectionData[0].pitch.reset();
+    } else {
+      f.engine.data->basicSectionData[0].pitch = c.pitch;
+    }
+    try {
+      f.run(true);
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const CatalogueDataError& error) {
+      const std::string message = error.what();
+      for (const char* part : {"Fixture", "section 8M", "Pitch"}) {
+        EXPECT_NE(message.find(part), std::string::npos) << c.name << ": " << message;
+      }
+    }
+    EXPECT_EQ(totalRejectedCount, 0) << c.name;
+    EXPECT_EQ(otherReasonsCount, 0) << c.name;
+    EXPECT_TRUE(f.engine.results.empty()) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+TEST(SynchronousEngineSearch, EveryDroppedCandidateIsCountedOnce) {
+  // 50 and 60 mm pulleys; the fixture's allowances: take-up 5 mm, slack-off 10 mm unflanged.
+  struct Case {
+    const char* name;
+    double drivenSpeed;  // required; 1333 is the pair's own
+    double centre;
+    double travel;  // both ways
+  };
+  const Case cases[] = {
+      {"driven speed outside the window", 1000, 300, 65},
+      // Outside the window and too close: counted once, for the speed.
+      {"outside the window and too close", 1000, 60, 65},
+      {"travel smaller than the allowances", 1600 / 1.2, 300, 2},
+  };
+  for (const Case& c : cases) {
+    ExistingRun f;
+    f.drive.pulleys[1].speed = c.drivenSpeed;
+    f.drive.pulleys[1].origin = testing::pointAt(c.centre, 0);
+    f.drive.belt.upperLimit = c.travel;
+    f.drive.belt.lowerLimit = c.travel;
+    f.run(false);
+    EXPECT_TRUE(f.engine.results.empty()) << c.name;
+    EXPECT_EQ(otherReasonsCount, 1) << c.name;
+    EXPECT_EQ(totalRejectedCount, 1) << c.name;
+  }
 }
 
 }  // namespace

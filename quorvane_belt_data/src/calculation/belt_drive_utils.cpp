@@ -101,7 +101,10 @@ Point normalize(const Point& p) {
 double getOverallWidth(const std::vector<PulleyXY>& pulleys) {
   double widest = 0;
   for (const PulleyXY& pulley : pulleys) {
-    const double width = pulley.isStandard && pulley.dWidth != 0 ? pulley.dWidth : pulley.thickness;
+    // A face width not known yet (0, or not-a-number on a pulley outside the catalogue) falls
+    // back to the thickness; a not-a-number must never reach the max, which would drop it.
+    const bool faceKnown = pulley.isStandard && pulley.dWidth != 0 && std::isfinite(pulley.dWidth);
+    const double width = faceKnown ? pulley.dWidth : pulley.thickness;
     widest = std::max(widest, width);
   }
   return widest;

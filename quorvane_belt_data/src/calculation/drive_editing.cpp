@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <iostream>
 #include <stdexcept>
+#include <string>
 
 #include "calculation/belt_drive_utils.h"
 #include "calculation/data/brenzo_data.h"
@@ -19,6 +19,7 @@
 #include "calculation/math_utils.h"
 #include "models/base_belt_data.h"
 #include "provider/belt_data_provider.h"
+#include "util/diagnostics.h"
 #include "util/number_text.h"
 
 namespace quorvane {
@@ -41,7 +42,7 @@ bool isSynchronousCode(const BeltDriveType& type) {
 }
 
 void reportError(const std::exception& error) {
-  std::cerr << "Error " << error.what() << '\n';
+  diagnostics::print(std::string("Error ") + error.what());
 }
 
 double beltSpeedOf(const PulleyXY& pulley, double dd) {

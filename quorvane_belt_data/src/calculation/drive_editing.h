@@ -29,12 +29,13 @@ inline constexpr double kMaxEnteredBeltLength = 100000;
 double editingDiameterDifferential(const BeltDriveType& type, const BaseBeltData& catalogue);
 
 // Moves the adjustable pulley until the belt has the entered length (millimetres or inches by the
-// type). A text that is not a number is reported on stderr and asks for 0, so the drive stays.
+// type). A text that is not a number is reported to the diagnostics sink and asks for 0, so the
+// drive stays.
 void setBeltLength(std::string_view text, const BeltDriveType& type, BeltDriveXY& drive,
                    const BaseBeltData& catalogue, Point start);
 
 // Chooses "Standard", "Optimal" or a manual width (synchronous) or belt count (friction). A width
-// text that is not a number is reported on stderr and leaves the belt unchanged.
+// text that is not a number is reported to the diagnostics sink and leaves the belt unchanged.
 void setCurrentComboWidthGroove(std::string_view text, const BeltDriveType& type,
                                 BeltDriveXY& drive);
 

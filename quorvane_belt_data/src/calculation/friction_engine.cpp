@@ -10,6 +10,7 @@
 #include "calculation/math_utils.h"
 #include "calculation/rejection_counters.h"
 #include "calculation/section_rows.h"
+#include "calculation/shaft_check.h"
 #include "calculation/sync_engine_math.h"
 #include "calculation/synchronous_engine.h"
 #include "models/shaft_data.h"
@@ -764,32 +765,8 @@ void FrictionEngine::microOptimizationUnderBelting(const std::vector<double>& dr
 void FrictionEngine::validateShaftSize(BeltDriveXY& drive, int pulleyIndex,
                                        const std::function<void()>& onOutOfRange) {
   const PulleyXY& pulley = drive.pulleys.at(static_cast<std::size_t>(pulleyIndex));
-  double size = 0;
-  try {
-    size = MathUtils::convertFractionToDouble(pulley.shaftSize);
-  } catch (const NumberFormatError&) {
-    return;  // no readable shaft size: nothing to check
-  }
-  if (pulley.shaftType == TShaftType::stSAE) size *= 25.4;
-  if (!(size > -1)) return;
-  double bore = 0;
-  const std::shared_ptr<const ShaftData> catalogue = shaftData();
-  if (pulley.shaftType == TShaftType::stSAE) {
-    for (const auto& row : catalogue->shaftDiametersSAE) {
-      if (row.extraColumnName1 && *row.extraColumnName1 == pulley.shaftSize) {
-        bore = parseLenient(row.extraColumnName2);
-        break;
-      }
-    }
-  } else {
-    for (const auto& row : catalogue->shaftDiametersMetric) {
-      if (row.extraColumnName1 && *row.extraColumnName1 == pulley.shaftSize) {
-        bore = parseLenient(row.extraColumnName1);
-        break;
-      }
-    }
-  }
-  if (bore < pulley.minHole || bore > pulley.maxHole) onOutOfRange();
+  const std::optional<double> bore = ShaftCheck::bore(pulley, *shaftData());
+  if (bore && (*bore < pulley.minHole || *bore > pulley.maxHole)) onOutOfRange();
 }
 
 double FrictionEngine::getOverallLength(const ResultTask& task, const std::string& section) {

@@ -10,6 +10,7 @@
 #include "calculation/math_utils.h"
 #include "calculation/second_shape_math.h"
 #include "calculation/section_rows.h"
+#include "calculation/shaft_check.h"
 #include "models/shaft_data.h"
 #include "models/sync_belt_data.h"
 #include "provider/belt_data_provider.h"
@@ -156,37 +157,12 @@ void Quessar::_processDrive(PulleyXY& pulley, const SyncBeltData& beltData, Belt
   pulley.gFactor = parseLenient(listEntry(r.gFactor, column, type, "G-Factor"));
 }
 
-namespace {
-
-// The catalogue bore of the pulley's shaft; none when no shaft size is given.
-std::optional<double> shaftBore(const PulleyXY& pulley, const ShaftData& shafts) {
-  double size = MathUtils::convertFractionToDouble(pulley.shaftSize);
-  if (pulley.shaftType == TShaftType::stSAE) size *= 25.4;
-  if (!(size > -1)) return std::nullopt;
-  if (pulley.shaftType != TShaftType::stMetric) {
-    for (const auto& row : shafts.shaftDiametersSAE) {
-      if (row.extraColumnName1 && *row.extraColumnName1 == pulley.shaftSize) {
-        return parseLenient(row.extraColumnName2);
-      }
-    }
-    return 0.0;
-  }
-  for (const auto& row : shafts.shaftDiametersMetric) {
-    if (row.extraColumnName1 && *row.extraColumnName1 == pulley.shaftSize) {
-      return parseLenient(row.extraColumnName1);
-    }
-  }
-  return 0.0;
-}
-
-}  // namespace
-
 void Quessar::validateShaftSize(BeltDriveXY& drive, int pulleyIndex, int row, int entry,
                                 const std::string& shortName,
                                 const std::function<void()>& onOutOfRange) {
   const PulleyXY& pulley = drive.pulleys.at(static_cast<std::size_t>(pulleyIndex));
   const std::shared_ptr<const ShaftData> shafts = shaftData();
-  const std::optional<double> bore = shaftBore(pulley, *shafts);
+  const std::optional<double> bore = ShaftCheck::bore(pulley, *shafts);
   if (!bore) return;
   if (*bore < pulley.minHole || *bore > pulley.maxHole) {
     onOutOfRange();

@@ -1,7 +1,7 @@
 #include "calculation/result_table_generator.h"
 
-#include <iostream>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "calculation/brenzo.h"
@@ -13,10 +13,12 @@
 #include "calculation/quessar.h"
 #include "calculation/rejection_counters.h"
 #include "calculation/result_task.h"
+#include "calculation/shaft_check.h"
 #include "calculation/solution_data.h"
 #include "calculation/talvyn.h"
 #include "calculation/zentor.h"
 #include "models/belt_drive_type.h"
+#include "util/diagnostics.h"
 
 namespace quorvane {
 
@@ -83,6 +85,9 @@ void collect(const InputConfig& config, BeltDriveXY& drive, ResultTask& task,
   if (!config.beltDriveTypeList) {
     throw std::logic_error("No belt types selected: select belt types before calculating");
   }
+  // A shaft text that is not a size is the user's error, for every line alike.
+  ShaftCheck::requireReadable(drive.pulleys.at(0).shaftSize, "driver");
+  ShaftCheck::requireReadable(drive.pulleys.at(1).shaftSize, "driven");
   for (const BeltDriveType& type : *config.beltDriveTypeList) {
     if (drive.solutionType == TSolutionType::stSpecific) updateTravelDistances(drive, type);
     if (const EngineRun run = engineFor(type)) run(type, drive, task, drivenTemplate, strict, rows);
@@ -100,7 +105,7 @@ std::vector<SolutionData> ResultTableGenerator::getCalculationResult() {
   ResultTask task = newTask(beltDrive);
   resetRejectionCounters();
   collect(inputConfig, beltDrive, task, drivenTemplate, true, rows);
-  std::cerr << "\nTotal Rows: " << rows.size() << "\n";
+  diagnostics::print("\nTotal Rows: " + std::to_string(rows.size()));
   return rows;
 }
 

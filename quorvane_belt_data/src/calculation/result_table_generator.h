@@ -19,7 +19,7 @@ class ResultTableGenerator {
   InputConfig inputConfig;
   BeltDriveXY beltDrive;  // the drive the engines work on
 
-  // New design: strict runs on the generator's drive. Prints the row count to stderr.
+  // New design: strict runs on the generator's drive. Prints the row count to the diagnostics sink.
   std::vector<SolutionData> getCalculationResult();
   // Existing drive: the drive is first replaced by a copy with the same pulleys, no section
   // and travels of 65 mm, which each type then replaces by its line's allowances.

@@ -53,10 +53,10 @@ constexpr Band kZentorXL[] = {upTo(1000, 10),  upTo(1600, 11),  upTo(3400, 12), 
 constexpr Band kZentorL[] = {upTo(1000, 12), upTo(1400, 13), upTo(1600, 14), upTo(2400, 15),
                              upTo(3400, 16), upTo(4800, 18), upTo(6000, 20), upTo(6800, 21),
                              upTo(7200, 22), upTo(7800, 23), upTo(15000, 25)};
-constexpr Band kZentorH[] = {upTo(1000, 16), upTo(1400, 17), upTo(1600, 18), upTo(2400, 19),
-                             upTo(3400, 20), upTo(4400, 21), upTo(5400, 22), upTo(5800, 23),
-                             upTo(6000, 24), upTo(7000, 25), upTo(8000, 26), upTo(9000, 27),
-                             upTo(10000, 28)};
+constexpr Band kZentorH[] = {upTo(1000, 16),  upTo(1400, 17), upTo(1600, 18), upTo(2400, 19),
+                             upTo(3400, 20),  upTo(4400, 21), upTo(5400, 22), upTo(5800, 23),
+                             upTo(6000, 24),  upTo(7000, 25), upTo(8000, 26), upTo(9000, 27),
+                             upTo(10000, 28), upTo(15000, 28)};
 constexpr Band kZentorXH[] = {upTo(800, 22),  upTo(1000, 23), upTo(1400, 25), upTo(1600, 26),
                               upTo(2200, 27), upTo(2800, 28), upTo(3600, 29), upTo(4600, 30)};
 constexpr Band kZentorXXH[] = {upTo(800, 22),  upTo(900, 23),  upTo(1000, 24),
@@ -72,8 +72,9 @@ constexpr ToothLimitRow kRows[] = {
     {{141, 0, 0}, kTalvyn20M, kNotPermissible},
     {{133, 0, 0}, kZentorXL, kNotPermissible},
     {{134, 0, 0}, kZentorL, kNotPermissible},
-    // H keeps its 10000 rpm limit above that speed rather than relaxing it.
-    {{135, 0, 0}, kZentorH, 28},
+    // H keeps its 10000 rpm limit up to 15000 rpm, the range its neighbours XL and L cover,
+    // rather than relaxing it; beyond that it is not permissible, as every other row's end.
+    {{135, 0, 0}, kZentorH, kNotPermissible},
     {{136, 0, 0}, kZentorXH, kNotPermissible},
     {{137, 0, 0}, kZentorXXH, kNotPermissible},
 };

@@ -14,6 +14,7 @@
 #include "calculation/rejection_counters.h"
 #include "calculation/second_shape_math.h"
 #include "calculation/section_rows.h"
+#include "calculation/shaft_check.h"
 #include "calculation/sprocket_tooth_limits.h"
 #include "calculation/sync_engine_math.h"
 #include "models/base_belt_data.h"
@@ -430,28 +431,8 @@ void SynchronousEngine::_processDrive(PulleyXY& pulley, const SyncBeltData& belt
 void SynchronousEngine::validateShaftSize(BeltDriveXY& drive, int pulleyIndex,
                                           const std::function<void()>& onOutOfRange) {
   const PulleyXY& pulley = drive.pulleys.at(static_cast<std::size_t>(pulleyIndex));
-  double size = MathUtils::convertFractionToDouble(pulley.shaftSize);
-  if (pulley.shaftType == TShaftType::stSAE) size *= 25.4;
-  if (!(size > -1)) return;
-  double bore = 0;
-  const std::shared_ptr<const ShaftData> shaftCatalogue = shaftData();
-  const ShaftData& shafts = *shaftCatalogue;
-  if (pulley.shaftType != TShaftType::stMetric) {
-    for (const auto& row : shafts.shaftDiametersSAE) {
-      if (row.extraColumnName1 && *row.extraColumnName1 == pulley.shaftSize) {
-        bore = parseLenient(row.extraColumnName2);
-        break;
-      }
-    }
-  } else {
-    for (const auto& row : shafts.shaftDiametersMetric) {
-      if (row.extraColumnName1 && *row.extraColumnName1 == pulley.shaftSize) {
-        bore = parseLenient(row.extraColumnName1);
-        break;
-      }
-    }
-  }
-  if (bore < pulley.minHole || bore > pulley.maxHole) onOutOfRange();
+  const std::optional<double> bore = ShaftCheck::bore(pulley, *shaftData());
+  if (bore && (*bore < pulley.minHole || *bore > pulley.maxHole)) onOutOfRange();
 }
 
 void SynchronousEngine::_setDefaultDriveValues(PulleyXY& pulley, BeltDriveXY& drive) {

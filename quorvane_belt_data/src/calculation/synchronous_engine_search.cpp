@@ -11,6 +11,7 @@
 #include "calculation/sync_engine_math.h"
 #include "calculation/synchronous_engine.h"
 #include "models/base_belt_data.h"
+#include "models/catalogue_errors.h"
 #include "models/sync_belt_data.h"
 #include "util/number_text.h"
 
@@ -137,6 +138,11 @@ void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY&
   if (const auto* row = first(data.basicSectionData, section)) {
     run.pitch = parseLenient(row->pitch);
   }
+  // Without the pitch no pulley has a tooth count: an error of the catalogue, not of the drive.
+  if (!(run.pitch > 0)) {
+    throw CatalogueDataError(displayName() + " catalogue, section " + section +
+                             ": no usable \"Pitch [mm]\" in BASICSECTIONDATA");
+  }
   if (const auto* row = first(data.outsideDiameterDifferentials, section)) {
     run.outsideDifferential = parseLenient(row->outsideDiameterDifferential);
   }
@@ -216,14 +222,19 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
   task.outsideDiameterSum = run.shape.usesFlanges
                                 ? outside(driver, driverRow) + outside(driven, drivenRow)
                                 : driver.diameter + driven.diameter + 2 * run.outsideDifferential;
+
+  // The speed window first: only pairs that make the speed are judged on centre distance, so
+  // an empty result is explained by its real cause.
+  driven.speedRatio = driven.diameter / driver.diameter;
+  driven.speed = driver.speed / driven.speedRatio;
+  if (!run.window.contains(driven.speed)) {
+    countRejection(otherReasonsCount);
+    return;
+  }
   if (task.centerDistance < 0.55 * task.outsideDiameterSum) {
     countRejection(otherReasonsCount);
     return;
   }
-
-  driven.speedRatio = driven.diameter / driver.diameter;
-  driven.speed = driver.speed / driven.speedRatio;
-  if (!run.window.contains(driven.speed)) return;
 
   belt.speed = SyncEngineMath::beltSpeed(driver.speed, driver.diameter);
   if (run.strict && belt.speed > run.maxSpeed) {
@@ -259,7 +270,11 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
   const std::vector<double> drivenWidths = strictWidths(drivenRow);
 
   if (run.multiple) {
-    if (!chooseNewDesignLength(run, flangeCase, driverWidths, drivenWidths)) return;
+    // No stock length fits the travel (or leaves room for the allowances).
+    if (!chooseNewDesignLength(run, flangeCase, driverWidths, drivenWidths)) {
+      countRejection(otherReasonsCount);
+      return;
+    }
   } else {
     const CentreDistanceAllowance row = getCDALim(type, data, task.bestLength, belt.length);
     task.centreDistanceAllowance = row;
@@ -267,33 +282,46 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
     belt.slackOffAllowance = slackOff(row, flangeCase);
     const double takeUp = belt.upperLimit - belt.takeUpAllowance;
     const double installation = belt.lowerLimit - belt.slackOffAllowance;
-    if (takeUp + installation < 0) return;
+    // Travel smaller than the allowances, or the length out of the travel's reach.
+    if (takeUp + installation < 0) {
+      countRejection(otherReasonsCount);
+      return;
+    }
     const double length = run.pitch * roundHalfAway(belt.length / run.pitch);
     task.bestLength = length;
     if (!belt.moveAdjustable(drive, type, data, run.templateOrigin, takeUp, installation, length)) {
+      countRejection(otherReasonsCount);
       return;
     }
     task.centerDistance = distance(*driver.origin, *driven.origin);
   }
 
-  // Installation and take-up clearance of the adjustable pulley.
+  // Installation and take-up clearance of the adjustable pulley. The pulley goes back to where
+  // it was whether the test passes or not: the next candidate and an existing drive's drawing
+  // start from it.
   {
     PulleyXY& adjustable = drive.pulleys.at(static_cast<std::size_t>(belt.adjustableIndex));
     const double angle = belt.adjustAngle * kPi / 180;
     const Point direction{std::cos(angle), std::sin(angle)};
     const Point base = *adjustable.origin;
     const double installationShift = -slackOff(task.centreDistanceAllowance, flangeCase);
+    bool clear = true;
     for (const double shift : {installationShift, belt.takeUpAllowance}) {
       *adjustable.origin = Point{base.x + shift * direction.x, base.y + shift * direction.y};
       belt.validate(drive, type, data);
+      // Kept as measured: a passing candidate reports the take-up measure.
       task.centerDistance = distance(*driver.origin, *driven.origin);
       if (task.centerDistance < 0.55 * task.outsideDiameterSum) {
-        countRejection(otherReasonsCount);
-        return;
+        clear = false;
+        break;
       }
     }
     *adjustable.origin = base;
     belt.validate(drive, type, data);
+    if (!clear) {
+      countRejection(otherReasonsCount);
+      return;
+    }
   }
 
   if (!theoreticalCalculation(drive, belt, data, type)) {
@@ -313,6 +341,10 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
   }
   task.teethInMesh = *inMesh;
 
+  if (belt.beltType == TBeltType::btOptimal) {
+    // The row saves the required width: the band test and every figure use its rating.
+    belt.width = belt.theoreticalWidth;
+  }
   powerRatingCalculation(drive, type);
   const double margin =
       SyncEngineMath::serviceFactorMargin(belt.ratedPower, task.power, driven.serviceFactor->y);
@@ -323,9 +355,6 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
         countRejection(serviceFactorCount);
         return;
       }
-      belt.width = belt.theoreticalWidth;
-      // The row reports the rating of the width it saves.
-      powerRatingCalculation(drive, type);
       _setDefaultDriveValues(driver, drive);
       _setDefaultDriveValues(driven, drive);
       saveResult(task, drive, type);

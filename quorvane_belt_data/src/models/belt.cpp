@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <iostream>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "calculation/math_utils.h"
 #include "models/belt_drive_xy.h"
 #include "models/drive_geometry.h"
+#include "util/diagnostics.h"
 #include "util/number_text.h"
 
 namespace quorvane {
@@ -86,7 +86,7 @@ void Belt::changed(const BeltDriveType& type, BeltDriveXY& drive, const BaseBelt
     if (angle >= 360) angle -= 360;
     adjustAngle = angle;
   } catch (const std::exception& e) {
-    std::cerr << "Error " << e.what() << std::endl;
+    diagnostics::print(std::string("Error ") + e.what());
   }
 }
 

@@ -17,4 +17,12 @@ class CatalogueTypeError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A row or cell the calculation cannot do without is missing from a loaded catalogue. The
+// message names the product line, the section and the column; the calculation fails with it
+// instead of rejecting every candidate in silence.
+class CatalogueDataError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 }  // namespace quorvane

@@ -28,9 +28,7 @@ namespace quorvane::test_support {
 using CatalogueEdit = std::function<void(FileType type, nlohmann::json& source)>;
 
 inline std::filesystem::path catalogueSourceDir() {
-  // This header lives in quorvane_belt_data/tests/support/.
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() /
-         "catalogue";
+  return QV_CATALOGUE_SOURCE_DIR;
 }
 
 inline void loadEditedCatalogues(const TempDir& dir, const CatalogueEdit& edit) {

@@ -19,7 +19,8 @@ UrlBuilder& UrlBuilder::text(std::string_view piece) {
 
 UrlBuilder& UrlBuilder::param(std::string_view name, std::string_view value) {
   _url.url += encodePathSegment(value);
-  _url.shown += "{" + std::string(name) + "}";
+  // Appended piece by piece: GCC 12 at -O3 warns falsely on a concatenated temporary.
+  _url.shown.append("{").append(name).append("}");
   return *this;
 }
 
@@ -189,6 +190,8 @@ struct HTTP::Impl {
     for (const auto& [name, value] : defaults) {
       guard.list = curl_slist_append(guard.list, (name + ": " + value).c_str());
     }
+    guard.list = curl_slist_append(guard.list, "Content-Type: application/json");
+    guard.list = curl_slist_append(guard.list, "Accept: application/json");
     for (const auto& [name, value] : extra) {
       checkHeaderText(name);
       checkHeaderText(value);
@@ -266,9 +269,7 @@ HTTP::HTTP(const std::string& appClientId, const std::string& corporateRootPem,
   }
   checkHeaderText(appClientId);
   initCurlOnce();
-  _impl->defaults = {{"appClientId", appClientId},
-                     {"Content-Type", "application/json"},
-                     {"Accept", "application/json"}};
+  _impl->defaults = {{"appClientId", appClientId}};
   _impl->trustedRoots = HttpCertificates::trustedRootsPem(corporateRootPem);
   _impl->timeouts = timeouts;
 }

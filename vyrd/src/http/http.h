@@ -75,7 +75,8 @@ class HTTP {
   // HttpTransportError of kind status.
   std::string getBytes(const std::string& url, const HttpHeaders& extra = {}) const;
 
-  // The headers every request carries.
+  // The default headers every request carries: only "appClientId" (the JSON content type is
+  // set per request, tokens are passed per request).
   const HttpHeaders& defaultHeaders() const;
 
  private:

@@ -82,9 +82,7 @@ TEST(HttpConstructionTest, EmptyAppClientIdAndBadCorporateRootAreRefused) {
   // Two certificates in the corporate slot would widen the pinned set.
   EXPECT_THROW(HTTP("app", root + root), InvalidParameterException);
   HTTP http("app", root);
-  ASSERT_FALSE(http.defaultHeaders().empty());
-  EXPECT_EQ(http.defaultHeaders().front(),
-            (std::pair<std::string, std::string>{"appClientId", "app"}));
+  EXPECT_EQ(http.defaultHeaders(), (HttpHeaders{{"appClientId", "app"}}));
 }
 
 TEST(HttpCertificatesTest, FivePublicRootsThenTheCorporateOne) {
