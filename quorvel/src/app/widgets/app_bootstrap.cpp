@@ -79,8 +79,8 @@ QCoro::Task<> appBootstrap(QWidget* root, PlatformChannels& channels, StartUpOpt
     view = builder(*state);
   } catch (...) {
     printStartUpError(std::current_exception());
-    fill(root, new StartUpErrorView(QString::fromStdString(describe(std::current_exception())),
-                                    root));
+    fill(root,
+         new StartUpErrorView(QString::fromStdString(describe(std::current_exception())), root));
     co_return;
   }
   fill(root, view);

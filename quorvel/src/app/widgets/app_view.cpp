@@ -26,8 +26,8 @@ AppView::AppView(AppState& appState, PlatformChannels& channels, const QString& 
   }
   _appState.getRepoProvider(_providers);
   _routerStorage = std::make_unique<SecureStorageProvider>(channels);
-  _appRouter = std::make_unique<AppRouter>(_appState.routingBloc(), *_routerStorage,
-                                           initialLocation);
+  _appRouter =
+      std::make_unique<AppRouter>(_appState.routingBloc(), *_routerStorage, initialLocation);
   _appRouter->initialize();
   _appState.getBlocProvider(_providers);
 

@@ -17,7 +17,9 @@ namespace quorvel {
 
 namespace {
 
-QColor lightPrimary() { return velmora::velmoraUIThemeLight().colorScheme.primary; }
+QColor lightPrimary() {
+  return velmora::velmoraUIThemeLight().colorScheme.primary;
+}
 
 QLabel* text(const QString& content, int pixelSize, QWidget* parent, bool bold = false) {
   auto* label = new QLabel(content, parent);
@@ -134,15 +136,14 @@ LandingPage::LandingPage(const ShellContext& shell, QWidget* parent)
 
   content->addWidget(text("How It Works", 22, card, true));
   auto* process = new QHBoxLayout();
-  process->addWidget(
-      processWidget("assets/images/belt_type_image.png", "Select Belt Type", card), 1);
+  process->addWidget(processWidget("assets/images/belt_type_image.png", "Select Belt Type", card),
+                     1);
   process->addWidget(picture("assets/images/line_image.png", QSize(80, 8), card));
   process->addWidget(
       processWidget("assets/images/drive_specs_image.png", "Enter Drive Specs", card), 1);
   process->addWidget(picture("assets/images/line_image.png", QSize(80, 8), card));
   process->addWidget(
-      processWidget("assets/images/optimized_result_image.png", "Get Optimized Results", card),
-      1);
+      processWidget("assets/images/optimized_result_image.png", "Get Optimized Results", card), 1);
   content->addLayout(process);
 
   auto* band = new QFrame(card);

@@ -112,7 +112,9 @@ void ArdenixFooter::resizeEvent(QResizeEvent* event) {
   _wordMark->setPixmap(assetPixmap(kWordMark, size, devicePixelRatioF()));
 }
 
-void ArdenixFooter::paintEvent(QPaintEvent*) { paintBar(this); }
+void ArdenixFooter::paintEvent(QPaintEvent*) {
+  paintBar(this);
+}
 
 LoginFooter::LoginFooter(const ShellContext& shell, QWidget* parent) : QWidget(parent) {
   setObjectName("ardenix_footer");
@@ -152,6 +154,8 @@ void LoginFooter::arrange(const LayoutState& state) {
   _row->setAlignment(_links, _stacked ? Qt::AlignHCenter : Qt::AlignRight);
 }
 
-void LoginFooter::paintEvent(QPaintEvent*) { paintBar(this); }
+void LoginFooter::paintEvent(QPaintEvent*) {
+  paintBar(this);
+}
 
 }  // namespace quorvel

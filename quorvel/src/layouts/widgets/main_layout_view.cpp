@@ -99,7 +99,9 @@ MainLayoutView::MainLayoutView(const ShellContext& shell, const QString& title, 
   // ClearAuthStatus on the routing holder, which the listener above turns into sign-in.
 }
 
-MainLayoutView::~MainLayoutView() { _connectivitySubscription.reset(); }
+MainLayoutView::~MainLayoutView() {
+  _connectivitySubscription.reset();
+}
 
 void MainLayoutView::setPage(QWidget* page) {
   if (_page) _page->deleteLater();
@@ -134,8 +136,9 @@ QCoro::Task<> MainLayoutView::loadCatalogues() {
   // A frame without catalogues cannot design anything: say so and say what helps, rather
   // than leaving the user with empty lists.
   if (!loaded) {
-    qCWarning(lcLayout) << "Loading key failed:" << (key.empty() ? "no catalogue key stored"
-                                                                 : "the catalogues did not open");
+    qCWarning(lcLayout) << "Loading key failed:"
+                        << (key.empty() ? "no catalogue key stored"
+                                        : "the catalogues did not open");
     ToastManager::instance().showWarning(kCatalogueLoadFailedMessage, kCatalogueLoadFailedTitle);
   }
   emit catalogueLoadFinished(loaded);

@@ -31,8 +31,7 @@ class MainLayoutView : public QWidget {
  public:
   // `services` null: the belt data facade of the application state.
   MainLayoutView(const ShellContext& shell, const QString& title, QWidget* page,
-                 std::shared_ptr<MainLayoutServices> services = nullptr,
-                 QWidget* parent = nullptr);
+                 std::shared_ptr<MainLayoutServices> services = nullptr, QWidget* parent = nullptr);
   ~MainLayoutView() override;
 
   // Swaps the page area without a transition; the old page is deleted.

@@ -17,7 +17,9 @@ RoutingState RoutingState::copyWith(std::optional<bool> isUserLoggedIn,
 
 RoutingBloc::RoutingBloc(std::unique_ptr<SessionGateway> session,
                          RouterLoadingNotifier& loadingNotifier, QObject* parent)
-    : Bloc(RoutingState{}, parent), _session(std::move(session)), _loadingNotifier(loadingNotifier) {
+    : Bloc(RoutingState{}, parent),
+      _session(std::move(session)),
+      _loadingNotifier(loadingNotifier) {
   on<Select>([this](const Select& event) {
     emitState(state().copyWith(std::nullopt, event.navIndex, event.route));
   });

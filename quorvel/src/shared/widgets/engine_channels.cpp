@@ -38,7 +38,7 @@ void EngineChannels::invokeMethod(const std::string& channel, const std::string&
 }
 
 std::shared_ptr<void> EngineChannels::listenEvents(const std::string& channel,
-                                                  EventHandler onEvent) {
+                                                   EventHandler onEvent) {
   auto stream = std::make_shared<quorvane::vantro::EventChannel>(_messenger, channel);
   stream->listen(nullptr, std::move(onEvent));
   // Dropping the handle cancels the stream.
