@@ -3,7 +3,7 @@
 namespace quorvel {
 
 AppState::AppState(std::unique_ptr<vyrd::VYRD> vyrd,
-                   std::unique_ptr<quorvane::QuorvaneBeltData> quorvaneBeltData)
+                   std::unique_ptr<BeltDataFacade> quorvaneBeltData)
     : _vyrd(std::move(vyrd)), _quorvaneBeltData(std::move(quorvaneBeltData)) {}
 
 AppState::~AppState() = default;

@@ -10,7 +10,7 @@
 
 #include "layouts/state/layout_cubit.h"
 #include "provider/authentication_repo.h"
-#include "quorvane_belt_data.h"
+#include "provider/belt_data_facade.h"
 #include "routing/state/router_loading_notifier.h"
 #include "routing/state/routing_bloc.h"
 #include "shared/state/provider.h"
@@ -39,8 +39,7 @@ class SetOnce {
 class AppState {
  public:
   // Takes the facades start-up created. The drive-history facade joins when its SDK lands.
-  AppState(std::unique_ptr<vyrd::VYRD> vyrd,
-           std::unique_ptr<quorvane::QuorvaneBeltData> quorvaneBeltData);
+  AppState(std::unique_ptr<vyrd::VYRD> vyrd, std::unique_ptr<BeltDataFacade> quorvaneBeltData);
   ~AppState();
 
   // Creates the repositories and holders, once. `session` replaces the routing holder's access
@@ -48,7 +47,7 @@ class AppState {
   void init(std::unique_ptr<SessionGateway> session = nullptr);
 
   vyrd::VYRD& vyrd() const { return *_vyrd; }
-  quorvane::QuorvaneBeltData& quorvaneBeltData() const { return *_quorvaneBeltData; }
+  BeltDataFacade& quorvaneBeltData() const { return *_quorvaneBeltData; }
 
   vyrd::AuthenticationRepo& authProvider() const { return _authProvider.get(); }
   // slot: userRepoProvider (registration), profileRepoProvider (profile),
@@ -65,7 +64,7 @@ class AppState {
 
  private:
   std::unique_ptr<vyrd::VYRD> _vyrd;
-  std::unique_ptr<quorvane::QuorvaneBeltData> _quorvaneBeltData;
+  std::unique_ptr<BeltDataFacade> _quorvaneBeltData;
   SetOnce<vyrd::AuthenticationRepo> _authProvider;
   SetOnce<RouterLoadingNotifier> _loadingNotifier;
   SetOnce<RoutingBloc> _routingBloc;

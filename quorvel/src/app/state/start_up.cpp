@@ -6,7 +6,6 @@
 
 #include "app/models/credential_reconciliation.h"
 #include "configuration/configuration.h"
-#include "provider/asset_reader.h"
 #include "shared/async/off_thread.h"
 #include "shared/secure_storage/secure_storage_provider.h"
 #include "shared/settings/app_settings.h"
@@ -81,9 +80,7 @@ QCoro::Task<std::unique_ptr<AppState>> runStartUp(PlatformChannels& channels,
   auto vyrd = std::make_unique<vyrd::VYRD>(store, std::move(configuration));
 
   step("beltData");
-  if (!options.beltAssetRoot.empty()) quorvane::AssetReader::setAssetRoot(options.beltAssetRoot);
-  // Reads the small service-factor table; no network.
-  auto beltData = quorvane::QuorvaneBeltData::create();
+  auto beltData = BeltDataFacade::create(options.beltAssetRoot);
 
   // slot: the drive-history SDK configuration (env "zelqEnv") and its facade, over the same
   // store, when that SDK lands.

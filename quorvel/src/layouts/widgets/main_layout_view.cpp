@@ -23,13 +23,11 @@ inline constexpr const char* kConnectivityStatusChannel = "quorvel/connectivity_
 
 class BeltDataServices : public MainLayoutServices {
  public:
-  explicit BeltDataServices(quorvane::QuorvaneBeltData& facade) : _facade(facade) {}
-  bool loadBeltData(const std::string& key) override {
-    return _facade.beltDataManger.loadBeltData(key);
-  }
+  explicit BeltDataServices(BeltDataFacade& facade) : _facade(facade) {}
+  bool loadBeltData(const std::string& key) override { return _facade.loadBeltData(key); }
 
  private:
-  quorvane::QuorvaneBeltData& _facade;
+  BeltDataFacade& _facade;
 };
 
 QWidget* framePage(QWidget* page, QWidget* parent) {
