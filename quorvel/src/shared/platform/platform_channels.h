@@ -35,6 +35,16 @@ class PlatformChannels : public QObject {
   // Calls `method` on `channel`; `onReply` runs later, on the UI thread. UI thread only.
   virtual void invokeMethod(const std::string& channel, const std::string& method,
                             const nlohmann::json& arguments, ReplyHandler onReply) = 0;
+
+  // Listens to an event stream channel; events arrive on the UI thread until the returned
+  // handle is dropped. Channels without streams (and fakes that do not override this) give
+  // a handle that never delivers.
+  using EventHandler = std::function<void(const nlohmann::json& event)>;
+  virtual std::shared_ptr<void> listenEvents(const std::string& channel, EventHandler onEvent) {
+    (void)channel;
+    (void)onEvent;
+    return std::make_shared<int>(0);
+  }
 };
 
 // One method call to await: `co_await callChannel(channels, "quorvel/x", "m", args)` gives

@@ -1,5 +1,7 @@
 #include "shared/widgets/engine_channels.h"
 
+#include "vantro/event_channel.h"
+
 #include <utility>
 
 #include "vantro/method_channel.h"
@@ -33,6 +35,17 @@ void EngineChannels::invokeMethod(const std::string& channel, const std::string&
         converted.message = reply.message;
         onReply(converted);
       });
+}
+
+std::shared_ptr<void> EngineChannels::listenEvents(const std::string& channel,
+                                                   EventHandler onEvent) {
+  auto stream = std::make_shared<quorvane::vantro::EventChannel>(_messenger, channel);
+  stream->listen(nullptr, std::move(onEvent));
+  // Dropping the handle cancels the stream.
+  return std::shared_ptr<void>(stream.get(), [stream](void*) mutable {
+    stream->cancel();
+    stream.reset();
+  });
 }
 
 }  // namespace quorvel

@@ -13,6 +13,7 @@ class EngineChannels : public PlatformChannels {
 
   void invokeMethod(const std::string& channel, const std::string& method,
                     const nlohmann::json& arguments, ReplyHandler onReply) override;
+  std::shared_ptr<void> listenEvents(const std::string& channel, EventHandler onEvent) override;
 
  private:
   quorvane::vantro::BinaryMessenger& _messenger;

@@ -1,0 +1,37 @@
+// The application module's start-up body: every step awaited before the next, any failure
+// ending start-up at that step. The widget entry wraps it with the error guard and the root
+// view.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <qcoro/qcorotask.h>
+
+#include "app/state/app_state.h"
+#include "shared/flavor/flavor.h"
+#include "shared/platform/platform_channels.h"
+
+namespace quorvel {
+
+inline constexpr const char* kWindowSizeChannel = "quorvel/window_size";
+
+struct StartUpOptions {
+  // The flavour table; the build's own when unset.
+  const FlavorConfig* flavors = nullptr;
+  // Overrides every service base URL ("https://127.0.0.1:PORT/"); empty: the settings' ones.
+  // Read from QV_SERVICE_BASE_URL by the module entry, so a second emulator can be used.
+  std::string serviceBaseUrl;
+  // Where the belt data package finds its assets; empty: leave as set.
+  std::string beltAssetRoot;
+  // Called with the name of each step as it begins (tests record the order).
+  std::function<void(const std::string& step)> onStep;
+};
+
+// Runs start-up and returns the initialised application state. Throws on the first failing
+// step; the secure store's and the SDK's errors name no secret.
+QCoro::Task<std::unique_ptr<AppState>> runStartUp(PlatformChannels& channels,
+                                                  StartUpOptions options);
+
+}  // namespace quorvel

@@ -1,0 +1,89 @@
+#include "app/widgets/app_bootstrap.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <cstdio>
+
+namespace quorvel {
+
+namespace {
+
+std::string describe(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown error";
+  }
+}
+
+void fill(QWidget* root, QWidget* content) {
+  delete root->layout();
+  auto* layout = new QVBoxLayout(root);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(content);
+  content->show();
+}
+
+}  // namespace
+
+StartUpErrorView::StartUpErrorView(const QString& reason, QWidget* parent) : QWidget(parent) {
+  setObjectName("start_up_error");
+  auto* layout = new QVBoxLayout(this);
+  auto* heading = new QLabel("Quorvel could not start.", this);
+  heading->setObjectName("start_up_error_heading");
+  heading->setAlignment(Qt::AlignCenter);
+  QFont font = heading->font();
+  font.setPixelSize(22);
+  font.setBold(true);
+  heading->setFont(font);
+  auto* detail = new QLabel(reason, this);
+  detail->setObjectName("start_up_error_reason");
+  detail->setAlignment(Qt::AlignCenter);
+  detail->setWordWrap(true);
+  detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addStretch(1);
+  layout->addWidget(heading);
+  layout->addWidget(detail);
+  layout->addStretch(1);
+}
+
+void printStartUpError(const std::exception_ptr& error) {
+  std::fprintf(stderr, "%s => start-up of the application module\n", describe(error).c_str());
+}
+
+QCoro::Task<> appBootstrap(QWidget* root, PlatformChannels& channels, StartUpOptions options,
+                           RootBuilder builder) {
+  QPointer<QWidget> guard(root);
+  std::exception_ptr failure;
+  std::unique_ptr<AppState> appState;
+  try {
+    appState = co_await runStartUp(channels, std::move(options));
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!guard) co_return;
+  if (failure) {
+    printStartUpError(failure);
+    fill(root, new StartUpErrorView(QString::fromStdString(describe(failure)), root));
+    co_return;
+  }
+  // The state lives with the root widget; the view below it goes first.
+  AppState* state = appState.release();
+  QObject::connect(root, &QObject::destroyed, [state] { delete state; });
+  QWidget* view = nullptr;
+  try {
+    view = builder(*state);
+  } catch (...) {
+    printStartUpError(std::current_exception());
+    fill(root,
+         new StartUpErrorView(QString::fromStdString(describe(std::current_exception())), root));
+    co_return;
+  }
+  fill(root, view);
+}
+
+}  // namespace quorvel

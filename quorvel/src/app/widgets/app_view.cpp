@@ -1,0 +1,79 @@
+#include "app/widgets/app_view.h"
+
+#include <QPointer>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "routing/widgets/router_view.h"
+#include "shared/responsiveness_extentions.h"
+#include "shared/state/loader_manager.h"
+#include "shared/widgets/busy_overlay.h"
+#include "shared/widgets/toast_manager.h"
+#include "shared/widgets/toast_overlay.h"
+#include "theme/app_theme.h"
+
+namespace quorvel {
+
+AppView::AppView(AppState& appState, PlatformChannels& channels, const QString& initialLocation,
+                 Scheduler scheduler, QWidget* parent)
+    : QWidget(parent), _appState(appState), _scheduler(std::move(scheduler)) {
+  setObjectName("app_view");
+  if (!_scheduler) {
+    _scheduler = [](int delayMs, QObject* context, std::function<void()> task) {
+      QTimer::singleShot(delayMs, context, std::move(task));
+    };
+  }
+  _appState.getRepoProvider(_providers);
+  _routerStorage = std::make_unique<SecureStorageProvider>(channels);
+  _appRouter =
+      std::make_unique<AppRouter>(_appState.routingBloc(), *_routerStorage, initialLocation);
+  _appRouter->initialize();
+  _appState.getBlocProvider(_providers);
+
+  _shell.router = _appRouter.get();
+  _shell.routing = &_appState.routingBloc();
+  _shell.layout = &_providers.get<LayoutCubit>();
+  _shell.channels = &channels;
+  _shell.appState = &_appState;
+
+  // Screens scale from the 1512 x 982 design size through ResponsiveExtensions of the window
+  // size; the theme's font sizes follow the width factor.
+  QPointer<AppView> self(this);
+  velmora::applyTheme(this, velmora::makeAppTheme([self](double size) {
+                        if (!self || self->width() <= 0) return size;
+                        return ResponsiveExtensions(QSizeF(self->size())).scaledFontSize(size);
+                      }));
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* toastChild = new QWidget();
+  auto* toastLayout = new QVBoxLayout(toastChild);
+  toastLayout->setContentsMargins(0, 0, 0, 0);
+  _routerView = new RouterView(_shell, toastChild);
+  toastLayout->addWidget(_routerView);
+  auto* toasts = new ToastOverlay(toastChild, ToastManager::instance().overlayKey());
+  _overlayHost = new BusyOverlayHost(toasts, this);
+  _overlayHost->attachTo(LoaderManager::instance());
+  layout->addWidget(_overlayHost);
+  _routerView->rebuild();
+}
+
+AppView::~AppView() = default;
+
+void AppView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (window()) window()->setWindowTitle("Quorvel");
+  _shell.layout->calcScreen(width());
+}
+
+void AppView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  _shell.layout->calcScreen(width());
+  // Each size change re-checks the width class once more 400 ms later, with the width at that
+  // moment; the checks are not merged.
+  LayoutCubit* layout = _shell.layout;
+  _scheduler(kWidthRecheckMs, this, [this, layout] { layout->calcScreen(width()); });
+}
+
+}  // namespace quorvel

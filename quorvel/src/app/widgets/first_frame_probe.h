@@ -1,0 +1,13 @@
+// A probe for tests and the start-up benchmark: when QV_FIRST_FRAME_FILE is set, the first
+// frame that shows the routed application (or the start-up failure) is saved there as a PNG and
+// the line "first-frame" is printed on stdout; with QV_CLOSE_AFTER_FIRST_FRAME=1 the window is
+// then closed. Without the variables it does nothing.
+#pragma once
+
+#include <QWidget>
+
+namespace quorvel {
+
+void installFirstFrameProbe(QWidget* root);
+
+}  // namespace quorvel

@@ -1,0 +1,27 @@
+// What the shell's screens receive from the root: the router, the app-wide holders they talk to
+// and the host's channels. Passed by constructor; nothing is looked up globally.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "layouts/state/layout_cubit.h"
+#include "routing/state/app_router.h"
+#include "shared/platform/platform_channels.h"
+
+namespace quorvel {
+
+class AppState;
+
+struct ShellContext {
+  AppRouter* router = nullptr;
+  RoutingBloc* routing = nullptr;
+  LayoutCubit* layout = nullptr;
+  PlatformChannels* channels = nullptr;
+  AppState* appState = nullptr;  // null in screen tests
+  // Usage events; the usage-event logger plugs in here when it lands (until then nothing).
+  std::function<void(const QString& name)> logEvent = [](const QString&) {};
+  std::function<void(const QString& name)> logScreenView = [](const QString&) {};
+};
+
+}  // namespace quorvel

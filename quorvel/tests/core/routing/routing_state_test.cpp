@@ -1,0 +1,234 @@
+// The routing holder's rules, the router's redirects with the first-start flag, width classes
+// and the start-up sequence over a fake secure store.
+
+#include <gtest/gtest.h>
+
+#include "app/state/start_up.h"
+#include "core/event_loop_wait.h"
+#include "core/fake_platform_channels.h"
+#include "layouts/state/layout_cubit.h"
+#include "routing/state/app_router.h"
+#include "routing/state/routing_bloc.h"
+
+namespace quorvel {
+namespace {
+
+using testing::FakePlatformChannels;
+using testing::FakeSecureStorage;
+using testing::waitUntil;
+
+class FakeSession : public SessionGateway {
+ public:
+  bool signedIn = false;
+  bool failRead = false;
+  int clears = 0;
+  QCoro::Task<bool> isSignedIn() override {
+    if (failRead) throw std::runtime_error("store unreachable");
+    co_return signedIn;
+  }
+  QCoro::Task<void> clearSession() override {
+    ++clears;
+    signedIn = false;
+    co_return;
+  }
+};
+
+struct RoutingFixture : ::testing::Test {
+  RouterLoadingNotifier loading{true};
+  FakeSession* session = new FakeSession();
+  RoutingBloc bloc{std::unique_ptr<SessionGateway>(session), loading};
+  std::vector<RoutingState> states;
+  void SetUp() override {
+    bloc.listen(nullptr, [this](const RoutingState& s) { states.push_back(s); });
+  }
+  void settle() {
+    ASSERT_TRUE(waitUntil([this] { return !bloc.isBusy(); }));
+  }
+};
+
+TEST_F(RoutingFixture, SelectKeepsTheIndexWhenTheRouteHasNone) {
+  bloc.add(Select{2, Routes::help});
+  bloc.add(Select{std::nullopt, Routes::login});
+  settle();
+  EXPECT_EQ(bloc.state().loggedOutIndex, 2);
+  EXPECT_EQ(bloc.state().route, Routes::login);
+}
+
+TEST_F(RoutingFixture, UpdateAuthStatusReadsTheSessionAndEndsLoading) {
+  session->signedIn = true;
+  bloc.add(UpdateAuthStatus{});
+  settle();
+  EXPECT_TRUE(bloc.state().isUserLoggedIn);
+  EXPECT_FALSE(loading.isLoading());
+}
+
+TEST_F(RoutingFixture, AFailedSessionReadStillEndsLoading) {
+  session->failRead = true;
+  bloc.add(UpdateAuthStatus{});
+  settle();
+  EXPECT_FALSE(loading.isLoading()) << "route protection would stay off";
+  EXPECT_FALSE(bloc.state().isUserLoggedIn);
+}
+
+TEST_F(RoutingFixture, ASecondClearEmitsNothingUntilTheNextUpdate) {
+  session->signedIn = true;
+  bloc.add(UpdateAuthStatus{});
+  bloc.add(ClearAuthStatus{});
+  bloc.add(ClearAuthStatus{});
+  settle();
+  int cleared = 0;
+  for (const auto& s : states) cleared += s.isClearedAuthState() ? 1 : 0;
+  EXPECT_EQ(cleared, 1);
+  EXPECT_EQ(session->clears, 2);
+  EXPECT_FALSE(bloc.state().isUserLoggedIn);
+  bloc.add(UpdateAuthStatus{});
+  bloc.add(ClearAuthStatus{});
+  settle();
+  cleared = 0;
+  for (const auto& s : states) cleared += s.isClearedAuthState() ? 1 : 0;
+  EXPECT_EQ(cleared, 2);
+}
+
+struct RouterFixture : RoutingFixture {
+  FakePlatformChannels channels;
+  FakeSecureStorage storage{channels};
+  SecureStorageProvider secure{channels};
+};
+
+TEST_F(RouterFixture, FirstStartLeadsToLandingAndThePassIsRemembered) {
+  AppRouter router(bloc, secure, "/dashboard");
+  bool done = false;
+  auto init = [&]() -> QCoro::Task<> {
+    co_await router.initialize();
+    done = true;
+  };
+  init();
+  ASSERT_TRUE(waitUntil([&] { return done; }));
+  EXPECT_EQ(router.currentLocation(), "/landing");
+  // Legal pages stay reachable before the landing page was passed.
+  router.go("/termsOfUse");
+  EXPECT_EQ(router.currentLocation(), "/termsOfUse");
+
+  bool stored = false;
+  auto pass = [&]() -> QCoro::Task<> {
+    auto result = co_await router.updateIsFirstTimeUserFlag();
+    stored = result.ok();
+  };
+  pass();
+  ASSERT_TRUE(waitUntil([&] { return stored; }));
+  EXPECT_EQ(storage.entries.at("qvel_collection:isFirstTimeUser"), "true");
+
+  // A later start never shows the landing page again.
+  AppRouter later(bloc, secure, "/landing");
+  done = false;
+  auto initLater = [&]() -> QCoro::Task<> {
+    co_await later.initialize();
+    done = true;
+  };
+  initLater();
+  ASSERT_TRUE(waitUntil([&] { return done; }));
+  EXPECT_FALSE(later.isFirstTimeUser());
+  EXPECT_EQ(later.currentLocation(), "/");
+}
+
+TEST_F(RouterFixture, ProtectionFollowsTheSessionCheck) {
+  storage.entries["qvel_collection:isFirstTimeUser"] = "true";
+  AppRouter router(bloc, secure, "/");
+  // While the check runs nothing protected is redirected.
+  router.go("/dashboard/driveDesign");
+  EXPECT_EQ(router.currentLocation(), "/dashboard/driveDesign");
+  bloc.add(UpdateAuthStatus{});  // signed out
+  settle();
+  EXPECT_EQ(router.currentLocation(), "/");
+  session->signedIn = true;
+  bloc.add(UpdateAuthStatus{});
+  settle();
+  EXPECT_EQ(router.currentLocation(), "/dashboard");
+  goToRoute(router, Routes::help);
+  settle();
+  EXPECT_EQ(router.currentLocation(), "/help");
+  EXPECT_EQ(bloc.state().loggedOutIndex, 2);
+  pushRoute(router, Routes::savedBeltResults, {{"id", "42"}});
+  EXPECT_EQ(router.currentLocation(), "/dashboard/beltResult/42");
+  EXPECT_EQ(router.current().pathParameters.value("id"), "42");
+  EXPECT_TRUE(router.pop());
+  EXPECT_EQ(router.currentLocation(), "/help");
+}
+
+TEST(LayoutCubitTest, WidthClassBoundariesBelongToTheSmallerClass) {
+  struct Case {
+    double width;
+    LayoutState expected;
+  };
+  const Case cases[] = {
+      {0, {false, false, false, true}},       {768, {false, false, false, true}},
+      {768.5, {true, false, false, false}},   {992, {true, false, false, false}},
+      {993, {false, true, false, false}},     {1200, {false, true, false, false}},
+      {1200.01, {false, false, true, false}}, {3000, {false, false, true, false}},
+  };
+  LayoutCubit cubit;
+  for (const Case& c : cases) {
+    cubit.calcScreen(c.width);
+    EXPECT_EQ(cubit.state(), c.expected) << c.width;
+  }
+}
+
+struct StartUpFixture : ::testing::Test {
+  FakePlatformChannels channels;
+  FakeSecureStorage storage{channels};
+  FlavorConfig flavors;
+  std::vector<std::string> steps;
+  void SetUp() override {
+    channels.setHandler(kWindowSizeChannel, [](const std::string&, const nlohmann::json&) {
+      return testing::success();
+    });
+    flavors = Flavor::flavorConfig();
+  }
+  // Runs start-up; gives the error text, empty on success.
+  std::string run() {
+    StartUpOptions options;
+    options.flavors = &flavors;
+    options.onStep = [this](const std::string& s) { steps.push_back(s); };
+    std::string error;
+    bool done = false;
+    auto body = [&]() -> QCoro::Task<> {
+      try {
+        auto state = co_await runStartUp(channels, options);
+        EXPECT_TRUE(state != nullptr);
+      } catch (const std::exception& e) {
+        error = e.what();
+      }
+      done = true;
+    };
+    body();
+    EXPECT_TRUE(waitUntil([&] { return done; }));
+    return error;
+  }
+};
+
+TEST_F(StartUpFixture, StepsRunInOrderAndTheFlavourChangeWipesTheStore) {
+  storage.entries["qvel_collection:appClientId"] = "an-older-client";
+  storage.entries["qvel_collection:ec"] = "catalogue-key";
+  storage.entries["qvel_collection:isFirstTimeUser"] = "true";
+  EXPECT_EQ(run(), "");
+  const std::vector<std::string> expected = {"flavour",     "minWindowSize", "environment",
+                                             "secureStore", "credentials",   "identitySdk",
+                                             "beltData",    "appState"};
+  EXPECT_EQ(steps, expected);
+  EXPECT_EQ(storage.entries.count("qvel_collection:ec"), 0u);
+  EXPECT_EQ(storage.entries.count("qvel_collection:isFirstTimeUser"), 0u);
+  EXPECT_EQ(storage.entries.at("qvel_collection:appClientId"), flavors.active().at("appClientId"));
+  EXPECT_EQ(channels.calls.front().method, "setMinWindowSize");
+  EXPECT_EQ(channels.calls.front().arguments.at("width"), 360.0);
+}
+
+TEST_F(StartUpFixture, AFailingStepStopsStartUp) {
+  flavors.flavors[flavors.qvelEnv].erase("sk");
+  const std::string error = run();
+  EXPECT_NE(error, "");
+  EXPECT_EQ(steps.back(), "environment");
+  EXPECT_TRUE(storage.entries.empty()) << "nothing is written after the failing step";
+}
+
+}  // namespace
+}  // namespace quorvel

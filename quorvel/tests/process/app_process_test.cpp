@@ -1,0 +1,54 @@
+// Starts the real quorvel executable on a virtual display with a private keyring and checks
+// that its first frame shows the landing or sign-in page and that closing it ends with 0.
+// Run by CTest inside xvfb-run and dbus-run-session.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int kBoundMs = 120000;
+
+TEST(AppProcessTest, FirstFrameShowsTheApplicationAndClosingEndsWithZero) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  const QString frame = home.filePath("first_frame.png");
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("HOME", home.path());
+  environment.insert("XDG_DATA_HOME", home.filePath(".local/share"));
+  environment.insert("QV_FIRST_FRAME_FILE", frame);
+  environment.insert("QV_CLOSE_AFTER_FIRST_FRAME", "1");
+  environment.remove("QT_QPA_PLATFORM");  // the virtual display, not offscreen
+  // Channel calls still waiting when the window closes keep their frames to the end.
+  environment.insert("ASAN_OPTIONS", "detect_leaks=0");
+
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.setProcessChannelMode(QProcess::SeparateChannels);
+  // The keyring daemon serves the secure store on this test's private session bus.
+  process.start("bash", {"-c",
+                         "printf quorvel-test | gnome-keyring-daemon --unlock "
+                         "--components=secrets --daemonize >/dev/null && exec \"$0\"",
+                         QV_QUORVEL_EXECUTABLE});
+  ASSERT_TRUE(process.waitForStarted(kBoundMs));
+  ASSERT_TRUE(process.waitForFinished(kBoundMs)) << process.readAllStandardError().toStdString();
+  const QString output = QString::fromUtf8(process.readAllStandardOutput());
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  EXPECT_TRUE(output.contains("first-frame saved")) << output.toStdString();
+
+  const QImage image(frame);
+  ASSERT_FALSE(image.isNull());
+  QSet<QRgb> colours;
+  for (int y = 0; y < image.height(); y += 7) {
+    for (int x = 0; x < image.width(); x += 7) colours.insert(image.pixel(x, y));
+  }
+  EXPECT_GT(colours.size(), 2) << "the first frame is blank";
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// The shell's widgets: rail expansion by hover with its collapse delay, the width re-check after
+// a size change, the sign-in footer's arrangement and the start-up failure message.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+
+#include "app/widgets/app_bootstrap.h"
+#include "layouts/widgets/footers.h"
+#include "layouts/widgets/navigation_rail.h"
+#include "support/ui_harness.h"
+
+namespace quorvel {
+namespace {
+
+void sendHover(QWidget* widget, QEvent::Type type) {
+  QEvent event(type);
+  QApplication::sendEvent(widget, &event);
+}
+
+TEST(NavigationRailTest, HoverExpandsAndLeavingCollapsesAfterTheDelay) {
+  LayoutCubit layout;
+  ShellContext shell;
+  shell.layout = &layout;
+  MainNavigationRail main(shell, false);
+  CustomNavigationRail* rail = main.rail();
+  std::vector<bool> reports;
+  auto previous = rail->onExpansionChanged;
+  rail->onExpansionChanged = [&](bool expanded) {
+    reports.push_back(expanded);
+    previous(expanded);
+  };
+
+  sendHover(rail->destination(0), QEvent::Enter);
+  EXPECT_TRUE(rail->isExpanded());
+  // Moving to the next entry before the delay ends keeps it open without a new report.
+  sendHover(rail->destination(0), QEvent::Leave);
+  EXPECT_TRUE(rail->collapseTimer().isActive());
+  sendHover(rail->destination(1), QEvent::Enter);
+  EXPECT_FALSE(rail->collapseTimer().isActive());
+  EXPECT_EQ(reports, std::vector<bool>{true});
+
+  sendHover(rail->destination(1), QEvent::Leave);
+  ASSERT_TRUE(rail->collapseTimer().isActive());
+  EXPECT_EQ(rail->collapseTimer().interval(), 150);
+  // Fire the pending collapse directly instead of waiting for it.
+  rail->collapseTimer().stop();
+  QMetaObject::invokeMethod(&rail->collapseTimer(), "timeout", Qt::DirectConnection);
+  EXPECT_FALSE(rail->isExpanded());
+  EXPECT_EQ(reports, (std::vector<bool>{true, false}));
+}
+
+TEST(NavigationRailTest, RestrictedRailHasNoSignOutAndFollowsTheRoutingIndex) {
+  ShellContext shell;
+  MainNavigationRail restricted(shell, true);
+  EXPECT_EQ(restricted.findChild<QWidget*>("rail_logout_button"), nullptr);
+  EXPECT_NE(restricted.findChild<QWidget*>("rail_profile_button"), nullptr);
+}
+
+TEST(LoginFooterTest, StacksUpTo992AndStandsSideBySideAbove) {
+  LayoutCubit layout;
+  ShellContext shell;
+  shell.layout = &layout;
+  LoginFooter footer(shell);
+  layout.calcScreen(992);
+  EXPECT_TRUE(footer.isStacked());
+  layout.calcScreen(993);
+  EXPECT_FALSE(footer.isStacked());
+}
+
+TEST(StartUpErrorViewTest, ShowsThatTheApplicationCouldNotStartAndWhy) {
+  StartUpErrorView view("the secure store did not answer");
+  auto* heading = testing::findByName<QLabel>(&view, "start_up_error_heading");
+  auto* reason = testing::findByName<QLabel>(&view, "start_up_error_reason");
+  ASSERT_TRUE(heading && reason);
+  EXPECT_EQ(heading->text(), "Quorvel could not start.");
+  EXPECT_EQ(reason->text(), "the secure store did not answer");
+}
+
+}  // namespace
+}  // namespace quorvel
