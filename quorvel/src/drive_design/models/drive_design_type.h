@@ -1,0 +1,73 @@
+// The kinds of a drive design, its unit-bearing inputs and the quantity that fixes an existing
+// drive's geometry, with the unit rules every design operation shares.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+enum class DriveDesignType {
+  newDriveDesign,
+  existingTowPulleySynchronousBelt,
+  existingTwoPulleyVBelt,
+};
+
+inline bool isExistingDesign(DriveDesignType type) {
+  return type != DriveDesignType::newDriveDesign;
+}
+
+// The twelve inputs that carry a unit, keys of the unit map.
+enum class DriveSpecField {
+  load,
+  centerDistance,
+  minCCTravelDistance,
+  maxCCTravelDistance,
+  maxDriveRDiameter,
+  maxDriveNDiameter,
+  maxDriveRWidth,
+  maxDriveNWidth,
+  driveShaftSize,
+  driveRDiameter,
+  driveNDiameter,
+  beltWidth,
+};
+
+using FieldUnitMap = std::map<DriveSpecField, std::string>;
+
+// The field that always shares `field`'s unit, if any.
+std::optional<DriveSpecField> partnerOf(DriveSpecField field);
+
+enum class DriveSpecTypeForCalculation { centerDistance, stockBeltLength, actualBeltLength };
+
+// Stored in saved records: the texts must not change.
+std::string driveSpecTypeText(DriveSpecTypeForCalculation kind);
+// Exact comparison; any other text is the centre distance.
+DriveSpecTypeForCalculation driveSpecTypeFromString(const std::string& text);
+
+inline constexpr double kMmPerInch = 25.4;
+inline constexpr double kHpPerKw = 1.34102;
+
+// Profile "dimension" / "power" values to unit texts; none for anything unknown.
+std::optional<std::string> lengthUnitFromProfile(const std::optional<std::string>& dimension);
+std::optional<std::string> powerUnitFromProfile(const std::optional<std::string>& power);
+// `load` gets the power unit ("Hp" when none), every other field the length unit ("In").
+FieldUnitMap profileUnitMap(const std::optional<std::string>& dimension,
+                            const std::optional<std::string>& power);
+
+// Between "In" and "mm" only; any other pair (the same unit included) gives none.
+std::optional<double> convertData(const std::string& from, const std::string& to, double value);
+
+// A length in `unit` ("In" means inches, anything else millimetres) in millimetres.
+inline double toMillimetres(const std::string& unit, double value) {
+  return unit == "In" ? value * kMmPerInch : value;
+}
+
+// Shaft sizes offered for the shaft unit; both lists start with "Unknown".
+const std::vector<std::string>& inchShaftSizes();
+const std::vector<std::string>& metricShaftSizes();
+const std::vector<std::string>& shaftSizesFor(const std::string& unit);
+
+}  // namespace quorvel

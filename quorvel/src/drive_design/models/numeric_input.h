@@ -1,0 +1,24 @@
+// The input rules of the design forms' number fields: digits and one point, ten characters at
+// most, and the decimal normalisation applied when a field loses focus.
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+namespace quorvel {
+
+inline constexpr int kMaxNumericInputLength = 10;
+
+// The text a field keeps after an edit from `previous` to `proposed`: other characters are
+// dropped; an edit that would give a second point, or grow a full field, is refused.
+QString filterNumericEdit(const QString& previous, const QString& proposed);
+
+// On focus loss: a whole number or a text ending in "." becomes its value with ".0"
+// ("12" -> "12.0", "12." -> "12.0", "0012" -> "12.0"); "12.5", ".5", "" and "." stay.
+QString normaliseDecimal(const QString& text);
+
+// The field's number; none for a text that does not parse ("", ".", "1,750").
+std::optional<double> parseFieldNumber(const QString& text);
+
+}  // namespace quorvel

@@ -1,0 +1,126 @@
+// The input controls of the design forms: number fields that accept digits and one point
+// (ten characters at most) and normalise on focus loss, number fields with a unit selector,
+// editable lists, headings with a check box, radio buttons and read-only value boxes.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QWidget>
+
+class QCheckBox;
+class QHBoxLayout;
+
+namespace quorvel {
+
+// Returns the message of a failed check, or an empty text.
+using FieldValidator = std::function<QString(const QString&)>;
+using TextCallback = std::function<void(const QString&)>;
+
+// "Please enter " + label when the text is blank.
+FieldValidator requiredValidator(const QString& label);
+
+// A line edit with the number input rules. On focus loss it normalises the text (unless told
+// to report first) and hands the trimmed text to `onFocusLost`.
+class NumericLineEdit : public QLineEdit {
+ public:
+  explicit NumericLineEdit(QWidget* parent = nullptr);
+  TextCallback onChanged;
+  TextCallback onFocusLost;
+  bool reportBeforeNormalising = false;
+
+ protected:
+  void focusOutEvent(QFocusEvent* event) override;
+};
+
+// Label, number input with an optional suffix or unit selector, and the check's message.
+class DriveSpecTextFormField : public QWidget {
+ public:
+  DriveSpecTextFormField(const QString& label, const QString& fieldKey,
+                         FieldValidator validator = {}, QWidget* parent = nullptr);
+
+  NumericLineEdit* edit() const { return _edit; }
+  // A unit selector beside the input ("In"/"mm", "Hp"/"kW").
+  QComboBox* addUnitSelector(const QStringList& units, const TextCallback& onUnitChosen);
+  QComboBox* unitSelector() const { return _unit; }
+  void setSuffix(const QString& suffix);
+  // Writes `text` unless the field is being edited or already shows it.
+  void setText(const QString& text);
+  void setUnit(const QString& unit);
+  void setFieldEnabled(bool enabled);
+  // Runs the check and shows its message; true when it passes.
+  bool validate();
+
+ private:
+  QLabel* _label;
+  NumericLineEdit* _edit;
+  QLabel* _suffix = nullptr;
+  QComboBox* _unit = nullptr;
+  QLabel* _error;
+  QHBoxLayout* _inputRow;
+  FieldValidator _validator;
+};
+
+// A list to pick from or type into (numbers); `onFocusLost` gets the text as typed.
+class DriveSpecEditableDropdown : public QComboBox {
+ public:
+  DriveSpecEditableDropdown(const QString& fieldKey, QWidget* parent = nullptr);
+  void setEntries(const QStringList& entries, const QString& current);
+  TextCallback onSelected;
+  TextCallback onFocusLost;
+
+ private:
+  bool _filling = false;
+};
+
+// A plain list; choosing nothing calls nothing.
+class DriveSpecDropdown : public QComboBox {
+ public:
+  DriveSpecDropdown(const QString& fieldKey, QWidget* parent = nullptr);
+  void setEntries(const QStringList& entries, const QString& current);
+  TextCallback onSelected;
+
+ private:
+  bool _filling = false;
+};
+
+// A section heading, optionally clickable as a whole to toggle its check box, with an optional
+// information tooltip and a widget at its right end.
+class DriveSpecHeader : public QWidget {
+ public:
+  DriveSpecHeader(const QString& title, bool withCheckBox, QWidget* parent = nullptr);
+  void setChecked(bool checked);
+  void setInfo(const QString& tooltip);
+  void setTrailing(QWidget* widget);
+  std::function<void()> onToggle;
+  QCheckBox* checkBox() const { return _check; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  QCheckBox* _check = nullptr;
+  QHBoxLayout* _row;
+};
+
+// Two inputs side by side, the DriveR (or first) one on the left.
+QWidget* driveSpecRow(QWidget* left, QWidget* right, QWidget* parent = nullptr);
+
+// A read-only value box with a floating label.
+class DriveSpecTextWidget : public QWidget {
+ public:
+  DriveSpecTextWidget(const QString& label, const QString& key, QWidget* parent = nullptr);
+  void setValue(const QString& value, const QString& suffix = {});
+
+ private:
+  QLabel* _value;
+};
+
+// A thin separator line.
+QWidget* separatorLine(QWidget* parent = nullptr);
+
+}  // namespace quorvel

@@ -1,0 +1,436 @@
+#include "drive_design/widgets/existing_drive_layout.h"
+
+#include <cmath>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "drive_design/models/numeric_input.h"
+#include "drive_design/widgets/new_drive_layout.h"
+#include "shared/format_double.h"
+#include "shared/widgets/state_binding.h"
+
+namespace quorvel {
+
+namespace {
+
+QString numberText(double v, bool twoDecimals) {
+  return twoDecimals ? QString::number(v, 'f', 2)
+                     : QString::fromStdString(QuorvaneBeltDataSdkProvider::decimalText(v));
+}
+
+QLabel* caption(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setStyleSheet(QStringLiteral("color:#555; font-size:11px;"));
+  return label;
+}
+
+QWidget* captioned(QLabel* title, QWidget* control, QWidget* extra, QWidget* parent) {
+  auto* box = new QWidget(parent);
+  auto* col = new QVBoxLayout(box);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(2);
+  col->addWidget(title);
+  auto* row = new QHBoxLayout;
+  row->addWidget(control, 1);
+  if (extra) row->addWidget(extra);
+  col->addLayout(row);
+  return box;
+}
+
+}  // namespace
+
+DriveSpecTextFormField* ExistingDriveLayout::field(const QString& label, const QString& key,
+                                                   FieldValidator validator) {
+  auto* f = new DriveSpecTextFormField(label, key, std::move(validator), this);
+  _fields.push_back(f);
+  f->edit()->onChanged = [this](const QString&) { validateForm(); };
+  return f;
+}
+
+ExistingDriveLayout::ExistingDriveLayout(DriveDesignCubit& cubit,
+                                         std::function<void()> openServiceFactorDialog,
+                                         UsageLogger log, QWidget* parent)
+    : QWidget(parent),
+      _cubit(cubit),
+      _openDialog(std::move(openServiceFactorDialog)),
+      _log(std::move(log)) {
+  setObjectName(QStringLiteral("existing_drive_layout"));
+  auto* column = new QVBoxLayout(this);
+  column->setSpacing(8);
+  column->addWidget(driveSpecRow(new DriveSpecHeader(QStringLiteral("DriveR"), false, this),
+                                 new DriveSpecHeader(QStringLiteral("DriveN"), false, this), this));
+  _driveRFlanged = new QCheckBox(QStringLiteral("Flanged"), this);
+  _driveRFlanged->setObjectName(QStringLiteral("driveRFlanged"));
+  _driveNFlanged = new QCheckBox(QStringLiteral("Flanged"), this);
+  _driveNFlanged->setObjectName(QStringLiteral("driveNFlanged"));
+  connect(_driveRFlanged, &QCheckBox::clicked, this,
+          [this] { _cubit.toggleDriverFlangedCheckBox(); });
+  connect(_driveNFlanged, &QCheckBox::clicked, this,
+          [this] { _cubit.toggleDrivenFlangedCheckBox(); });
+  column->addWidget(driveSpecRow(_driveRFlanged, _driveNFlanged, this));
+
+  _direction = new DriveSpecDropdown(QStringLiteral("driveDirection"), this);
+  _direction->onSelected = [this](const QString& d) {
+    _cubit.updateDriveDirection(d.toStdString());
+  };
+  _load = field(QStringLiteral("Load*"), QStringLiteral("engineLoad"), loadValidator());
+  _load->addUnitSelector({QStringLiteral("Hp"), QStringLiteral("kW")}, [this](const QString& u) {
+    _cubit.updateSelectedFieldUnit(DriveSpecField::load, u.toStdString());
+  });
+  _load->edit()->onChanged = [this](const QString& t) {
+    _cubit.updateEngineLoad(parseFieldNumber(t));
+    validateForm();
+  };
+  column->addWidget(
+      driveSpecRow(captioned(caption(QStringLiteral("Direction"), this), _direction, nullptr, this),
+                   _load, this));
+
+  _sfHeader = new DriveSpecHeader(QStringLiteral("Service Factor*"), true, this);
+  _sfLink = new QLabel(QStringLiteral("<a href=\"#\">Calculate Service Factor</a>"), this);
+  _sfLink->setObjectName(QStringLiteral("calculate_service_factor_link"));
+  connect(_sfLink, &QLabel::linkActivated, this, [this] {
+    if (_log) _log(QStringLiteral("calculate_service_factor"));
+    if (_openDialog) _openDialog();
+  });
+  _sfHint = new QLabel(QStringLiteral("Check the \"Service factor\" box to proceed."), this);
+  _sfHint->setStyleSheet(QStringLiteral("color:#757575; font-size:11px;"));
+  auto* trailing = new QWidget(this);
+  auto* trailingRow = new QHBoxLayout(trailing);
+  trailingRow->setContentsMargins(0, 0, 0, 0);
+  trailingRow->addWidget(_sfLink);
+  trailingRow->addWidget(_sfHint);
+  _sfHeader->setTrailing(trailing);
+  _sfHeader->onToggle = [this] { onServiceFactorHeader(); };
+  column->addWidget(_sfHeader);
+  _serviceFactor = field(QStringLiteral("Service Factor"), QStringLiteral("serviceFactor"),
+                         serviceFactorValidator(QStringLiteral("Service Factor")));
+  _serviceFactor->edit()->onFocusLost = [this](const QString& t) {
+    const bool sync =
+        _cubit.state().driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt;
+    const auto v = parseFieldNumber(t);
+    _cubit.updateServiceFactor({.syncValue = sync ? v : std::nullopt,
+                                .vBeltValue = sync ? std::nullopt : v,
+                                .isServiceFactorEnabled = std::nullopt,
+                                .isServiceFactorChanged = std::nullopt,
+                                .isServiceFactorTextEdit = true});
+  };
+  column->addWidget(driveSpecRow(_serviceFactor, nullptr, this));
+
+  column->addWidget(separatorLine(this));
+  column->addWidget(new DriveSpecHeader(QStringLiteral("Enter Values to Calculate"), false, this));
+  _driveRPulleyTitle = caption({}, this);
+  _driveNPulleyTitle = caption({}, this);
+  _driveRPulley = new DriveSpecEditableDropdown(QStringLiteral("driveRDiameterOrTeeth"), this);
+  _driveNPulley = new DriveSpecEditableDropdown(QStringLiteral("driveNDiameterOrTeeth"), this);
+  _diameterUnit = new DriveSpecDropdown(QStringLiteral("driveDiameterUnit"), this);
+  _diameterUnit->onSelected = [this](const QString& u) {
+    _cubit.updateSelectedFieldUnit(DriveSpecField::driveRDiameter, u.toStdString());
+  };
+  _driveRPulley->onSelected = [this](const QString& t) {
+    _cubit.updateDriveRDiameterOrTeeth(parseFieldNumber(t));
+  };
+  _driveNPulley->onSelected = [this](const QString& t) {
+    _cubit.updateDriveNDiameterOrTeeth(parseFieldNumber(t));
+  };
+  _driveRPulley->onFocusLost = [this](const QString& t) { takeTypedPulley(true, t); };
+  _driveNPulley->onFocusLost = [this](const QString& t) { takeTypedPulley(false, t); };
+  column->addWidget(driveSpecRow(captioned(_driveRPulleyTitle, _driveRPulley, nullptr, this),
+                                 captioned(_driveNPulleyTitle, _driveNPulley, _diameterUnit, this),
+                                 this));
+
+  _driveRSpeed = field(QStringLiteral("DriveR Speed*"), QStringLiteral("driveRSpeed"),
+                       requiredValidator(QStringLiteral("DriveR Speed*")));
+  _driveRSpeed->setSuffix(QStringLiteral("RPM"));
+  _driveRSpeed->edit()->onChanged = [this](const QString& t) {
+    _cubit.updateDriveRRPM(parseFieldNumber(t).value_or(0));
+    validateForm();
+  };
+  _driveNSpeed =
+      new DriveSpecTextWidget(QStringLiteral("DriveN Speed*"), QStringLiteral("driveNSpeed"), this);
+  column->addWidget(driveSpecRow(_driveRSpeed, _driveNSpeed, this));
+
+  column->addWidget(separatorLine(this));
+  column->addWidget(
+      new DriveSpecHeader(QStringLiteral("Adjustable Pulley & Belt Information"), false, this));
+  _pulley = new DriveSpecDropdown(QStringLiteral("adjustablePulley"), this);
+  _pulley->onSelected = [this](const QString& p) { _cubit.updateAdjustableDrive(p.toStdString()); };
+  _beltTitle = caption({}, this);
+  _belt = new DriveSpecEditableDropdown(QStringLiteral("beltWidthOrGroove"), this);
+  _beltUnit = new DriveSpecDropdown(QStringLiteral("beltWidthUnit"), this);
+  _beltUnit->onSelected = [this](const QString& u) {
+    _cubit.updateSelectedFieldUnit(DriveSpecField::beltWidth, u.toStdString());
+  };
+  _belt->onSelected = [this](const QString& t) {
+    _cubit.updateSelectedBeltWidthOrGroove(t.toStdString());
+  };
+  _belt->onFocusLost = [this](const QString& t) {
+    const auto v = parseFieldNumber(t);
+    if (t.trimmed().isEmpty() || (v && *v == 0) || (!v && _belt->findText(t) < 0)) {
+      _cubit.updateState();
+      return;
+    }
+    _cubit.updateSelectedBeltWidthOrGroove(t.trimmed().toStdString());
+  };
+  column->addWidget(
+      driveSpecRow(captioned(caption(QStringLiteral("Pulley*"), this), _pulley, nullptr, this),
+                   captioned(_beltTitle, _belt, _beltUnit, this), this));
+
+  _calcTitle = new QLabel(this);
+  _calcTitle->setWordWrap(true);
+  _calcTitle->setStyleSheet(QStringLiteral("font-weight:600;"));
+  column->addWidget(_calcTitle);
+  auto radio = [this](const QString& name, DriveSpecTypeForCalculation kind) {
+    auto* r = new QRadioButton(this);
+    r->setObjectName(QStringLiteral("check_box_DriveSpecTypeForCalculation.") + name);
+    connect(r, &QRadioButton::clicked, this,
+            [this, kind] { _cubit.updateDriveSpecForCalculation(kind); });
+    return r;
+  };
+  _cdRadio = radio(QStringLiteral("centerDistance"), DriveSpecTypeForCalculation::centerDistance);
+  _stockRadio =
+      radio(QStringLiteral("stockBeltLength"), DriveSpecTypeForCalculation::stockBeltLength);
+  _actualRadio =
+      radio(QStringLiteral("actualBeltLength"), DriveSpecTypeForCalculation::actualBeltLength);
+  _centerDistance = field(QStringLiteral("Center Distance*"), QStringLiteral("centerDistance"), {});
+  _centerDistance->addUnitSelector(
+      {QStringLiteral("In"), QStringLiteral("mm")}, [this](const QString& u) {
+        _cubit.updateSelectedFieldUnit(DriveSpecField::centerDistance, u.toStdString());
+      });
+  _centerDistance->edit()->onFocusLost = [this](const QString& t) {
+    _cubit.updateCenterDistance(parseFieldNumber(t));
+  };
+  _actualLength =
+      field(QStringLiteral("Actual Belt Length"), QStringLiteral("actualBeltLength"), {});
+  _actualLength->edit()->onFocusLost = [this](const QString& t) {
+    _cubit.updateActualBeltLength(parseFieldNumber(t));
+    refreshStockFlag(_cubit.state());
+  };
+  _stockLength = new DriveSpecDropdown(QStringLiteral("stockBeltLength"), this);
+  _stockLength->onSelected = [this](const QString& t) {
+    _isStockBeltLength = true;
+    _cubit.updateStockBeltLength(parseFieldNumber(t).value_or(0));
+  };
+  _cdReadOnly = new DriveSpecTextWidget(QStringLiteral("Center Distance*"),
+                                        QStringLiteral("centerDistance_read_only"), this);
+  _stockReadOnly = new DriveSpecTextWidget(QStringLiteral("Stock Belt Length"),
+                                           QStringLiteral("stockBeltLength_read_only"), this);
+  _actualReadOnly = new DriveSpecTextWidget(QStringLiteral("Actual Belt Length"),
+                                            QStringLiteral("actualBeltLength_read_only"), this);
+  auto stack = [this](QWidget* editable, QWidget* readOnly) {
+    auto* s = new QStackedWidget(this);
+    s->addWidget(editable);
+    s->addWidget(readOnly);
+    return s;
+  };
+  _cdStack = stack(_centerDistance, _cdReadOnly);
+  _stockStack = stack(
+      captioned(caption(QStringLiteral("Stock Belt Length"), this), _stockLength, nullptr, this),
+      _stockReadOnly);
+  _actualStack = stack(_actualLength, _actualReadOnly);
+  auto radioRow = [this](QRadioButton* r, QWidget* content) {
+    auto* w = new QWidget(this);
+    auto* row = new QHBoxLayout(w);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(r, 0, Qt::AlignTop);
+    row->addWidget(content, 1);
+    return w;
+  };
+  column->addWidget(
+      driveSpecRow(radioRow(_cdRadio, _cdStack), radioRow(_stockRadio, _stockStack), this));
+  column->addWidget(driveSpecRow(radioRow(_actualRadio, _actualStack), nullptr, this));
+
+  column->addWidget(separatorLine(this));
+  column->addWidget(new DriveSpecHeader(QStringLiteral("Energy Savings Input"), false, this));
+  _hours = field(QStringLiteral("Hours/Week"), QStringLiteral("hoursPerWeek"),
+                 requiredValidator(QStringLiteral("Hours/Week")));
+  _weeks = field(QStringLiteral("Weeks/Year"), QStringLiteral("weeksPerYear"),
+                 requiredValidator(QStringLiteral("Weeks/Year")));
+  _cost = field(QStringLiteral("Energy Cost $/(kWh)"), QStringLiteral("energyCost"),
+                requiredValidator(QStringLiteral("Energy Cost $/(kWh)")));
+  _hours->edit()->onChanged = [this](const QString& t) {
+    _cubit.updateEnergySavings(parseFieldNumber(t), std::nullopt, std::nullopt);
+    validateForm();
+  };
+  _weeks->edit()->onChanged = [this](const QString& t) {
+    _cubit.updateEnergySavings(std::nullopt, parseFieldNumber(t), std::nullopt);
+    validateForm();
+  };
+  _cost->edit()->onChanged = [this](const QString& t) {
+    _cubit.updateEnergySavings(std::nullopt, std::nullopt, parseFieldNumber(t));
+    validateForm();
+  };
+  column->addWidget(driveSpecRow(_hours, _weeks, this));
+  column->addWidget(driveSpecRow(_cost, nullptr, this));
+  column->addStretch(1);
+
+  buildState(_cubit, this, [this](const DriveDesignState& s) { build(s); });
+  refreshStockFlag(_cubit.state());
+}
+
+void ExistingDriveLayout::takeTypedPulley(bool isDriveR, const QString& text) {
+  const auto& s = _cubit.state();
+  const auto value = parseFieldNumber(text);
+  const bool sync = s.driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt;
+  // Tooth counts are whole numbers; V-belt diameters may carry decimals.
+  const bool accepted = value && *value > 0 && (!sync || std::floor(*value) == *value);
+  if (!accepted) {
+    _cubit.updateState();
+    return;
+  }
+  if (isDriveR) {
+    _cubit.updateDriveRDiameterOrTeeth(value);
+  } else {
+    _cubit.updateDriveNDiameterOrTeeth(value);
+  }
+}
+
+void ExistingDriveLayout::refreshStockFlag(const DriveDesignState& s) {
+  switch (s.driveSpecForCalculation) {
+    case DriveSpecTypeForCalculation::stockBeltLength:
+      _isStockBeltLength = true;
+      break;
+    case DriveSpecTypeForCalculation::actualBeltLength: {
+      const std::string unit = s.unitOf(DriveSpecField::centerDistance);
+      _isStockBeltLength = _cubit.isStockLength(unit, s.actualBeltLength);
+      break;
+    }
+    case DriveSpecTypeForCalculation::centerDistance:
+      _isStockBeltLength = false;
+      break;
+  }
+}
+
+void ExistingDriveLayout::build(const DriveDesignState& s) {
+  const bool sync = s.driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt;
+  const bool classical = s.isExisting() && s.selectedBelts && !s.selectedBelts->empty() &&
+                         _cubit.isClassicalExistingSelected();
+  _driveRFlanged->setChecked(s.isDriverFlanged);
+  _driveNFlanged->setChecked(s.isDrivenFlanged);
+  _direction->setEntries({QStringLiteral("Clockwise"), QStringLiteral("Counter-Clockwise")},
+                         QString::fromStdString(s.driveDirection));
+  _load->setUnit(QString::fromStdString(s.unitOf(DriveSpecField::load)));
+  _sfHeader->setChecked(s.isServiceFactorEnabled);
+  _sfLink->setVisible(s.isServiceFactorEnabled);
+  _sfHint->setVisible(!s.isServiceFactorEnabled);
+  _serviceFactor->setFieldEnabled(s.isServiceFactorEnabled);
+  _driveRPulleyTitle->setText(sync ? QStringLiteral("DriveR Teeth")
+                                   : QStringLiteral("DriveR Diameter"));
+  _driveNPulleyTitle->setText(sync ? QStringLiteral("DriveN Teeth")
+                                   : QStringLiteral("DriveN Diameter"));
+  QStringList rList, nList;
+  for (double d : s.driveRDiameterOrTeethList) rList << numberText(d, !sync);
+  for (double d : s.driveNDiameterOrTeethList) nList << numberText(d, !sync);
+  _driveRPulley->setEntries(rList, numberText(s.selectedDriveRDiameterOrTeeth, !sync));
+  _driveNPulley->setEntries(nList, numberText(s.selectedDriveNDiameterOrTeeth, !sync));
+  _diameterUnit->setVisible(!sync);
+  _diameterUnit->setEntries({QStringLiteral("In"), QStringLiteral("mm")},
+                            QString::fromStdString(s.unitOf(DriveSpecField::driveRDiameter)));
+  _driveNSpeed->setValue(formatDouble(s.driveNSpeed), QStringLiteral("RPM"));
+  _pulley->setEntries({QStringLiteral("DriveR"), QStringLiteral("DriveN")},
+                      QString::fromStdString(s.adjustableDrive));
+  _beltTitle->setText(sync ? QStringLiteral("Belt Width")
+                           : QStringLiteral("Number of Belt Grooves"));
+  QStringList widths;
+  for (const auto& w : s.beltWidthOrGrooveList) widths << QString::fromStdString(w);
+  _belt->setEntries(widths, QString::fromStdString(s.selectedBeltWidthOrGroove));
+  _beltUnit->setVisible(sync);
+  _beltUnit->setEntries({QStringLiteral("In"), QStringLiteral("mm")},
+                        QString::fromStdString(s.unitOf(DriveSpecField::beltWidth)));
+  _calcTitle->setText(classical
+                          ? QStringLiteral("Calculate by Choosing Any 1 (Center Distance, Stock "
+                                           "Datum Length or Actual Datum Length)")
+                          : QStringLiteral("Calculate by Choosing Any 1 (Center Distance, Stock "
+                                           "Belt Length or Actual Belt Length)"));
+  const auto kind = s.driveSpecForCalculation;
+  _cdRadio->setChecked(kind == DriveSpecTypeForCalculation::centerDistance);
+  _stockRadio->setChecked(kind == DriveSpecTypeForCalculation::stockBeltLength);
+  _actualRadio->setChecked(kind == DriveSpecTypeForCalculation::actualBeltLength);
+  _cdStack->setCurrentIndex(kind == DriveSpecTypeForCalculation::centerDistance ? 0 : 1);
+  _stockStack->setCurrentIndex(kind == DriveSpecTypeForCalculation::stockBeltLength ? 0 : 1);
+  _actualStack->setCurrentIndex(kind == DriveSpecTypeForCalculation::actualBeltLength ? 0 : 1);
+  const QString cdUnit = QString::fromStdString(s.unitOf(DriveSpecField::centerDistance));
+  _centerDistance->setUnit(cdUnit);
+  const QString stockUnit = _cubit.isExistingStockBeltLengthInch().value_or(false)
+                                ? QStringLiteral("In")
+                                : QStringLiteral("mm");
+  QStringList stock;
+  for (double l : s.stockBeltLengthList) stock << formatDouble(l);
+  _stockLength->setEntries(stock, formatDouble(s.stockBeltLength));
+  _cdReadOnly->setValue(formatDouble(s.centerDistance), cdUnit);
+  _stockReadOnly->setValue(formatDouble(s.stockBeltLength), stockUnit);
+  _actualReadOnly->setValue(formatDouble(s.actualBeltLength), cdUnit);
+  refreshStockFlag(s);
+  validateForm();
+}
+
+void ExistingDriveLayout::initializeFields(const DriveDesignState& s) {
+  _driveRSpeed->setText(formatDouble(s.driveRSpeed));
+  _hours->setText(formatDouble(s.hoursPerWeek));
+  _weeks->setText(formatDouble(s.weeksPerYear));
+  _cost->setText(formatDouble(s.energyCost));
+  writeServiceFactors(s);
+  updateTextFields(s);
+}
+
+void ExistingDriveLayout::updateTextFields(const DriveDesignState& s) {
+  _load->setText(formatDouble(s.engineLoad));
+  _centerDistance->setText(formatDouble(s.centerDistance));
+  _actualLength->setText(formatDouble(s.actualBeltLength));
+  validateForm();
+}
+
+void ExistingDriveLayout::writeServiceFactors(const DriveDesignState& s) {
+  const bool sync = s.driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt;
+  const auto& v = sync ? s.serviceFactorSynchronous : s.serviceFactorVBelt;
+  _serviceFactor->setText(v ? QString::fromStdString(QuorvaneBeltDataSdkProvider::decimalText(*v))
+                            : QString());
+  validateForm();
+}
+
+void ExistingDriveLayout::validateForm() {
+  const auto kind = _cubit.state().driveSpecForCalculation;
+  bool valid = true;
+  for (auto* f : _fields) {
+    if (f == _centerDistance) {
+      if (kind != DriveSpecTypeForCalculation::centerDistance) continue;
+      const QString t = f->edit()->text();
+      valid = !t.trimmed().isEmpty() && parseFieldNumber(t).value_or(1) > 0 && valid;
+      continue;
+    }
+    if (f == _actualLength) {
+      if (kind != DriveSpecTypeForCalculation::actualBeltLength) continue;
+      valid = !f->edit()->text().trimmed().isEmpty() && valid;
+      continue;
+    }
+    valid = f->validate() && valid;
+  }
+  if (valid != _isFormValid) {
+    _isFormValid = valid;
+    if (onValidityChanged) onValidityChanged(valid);
+  }
+}
+
+void ExistingDriveLayout::onServiceFactorHeader() {
+  if (!_cubit.state().isServiceFactorEnabled) {
+    if (_log) _log(QStringLiteral("check_service_factor"));
+    if (_openDialog) _openDialog();
+    return;
+  }
+  const bool sync =
+      _cubit.state().driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt;
+  if (_serviceFactor->edit()->text().isEmpty()) {
+    _serviceFactor->edit()->setText(sync ? QStringLiteral("1.7") : QStringLiteral("1.2"));
+    if (sync) {
+      _cubit.setSyncServiceFactor(1.7);
+    } else {
+      _cubit.setVBeltServiceFactor();
+    }
+  }
+  QTimer::singleShot(100, this, [this] { _cubit.toggleServiceCheckBox(); });
+}
+
+}  // namespace quorvel

@@ -1,0 +1,360 @@
+#include "drive_design/widgets/new_drive_layout.h"
+
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "drive_design/models/numeric_input.h"
+#include "shared/format_double.h"
+#include "shared/widgets/state_binding.h"
+
+namespace quorvel {
+
+namespace {
+
+QStringList toList(const std::vector<std::string>& entries) {
+  QStringList list;
+  for (const auto& e : entries) list << QString::fromStdString(e);
+  return list;
+}
+
+QString unitOf(const DriveDesignState& s, DriveSpecField field) {
+  return QString::fromStdString(s.unitOf(field));
+}
+
+}  // namespace
+
+FieldValidator loadValidator() {
+  return [](const QString& text) {
+    if (text.isEmpty()) return QStringLiteral("Please enter Load*");
+    if (parseFieldNumber(text) == 0.0)
+      return QStringLiteral("Rated power must be greater than 0.0");
+    return QString();
+  };
+}
+
+FieldValidator positiveValidator(const QString& label, const QString& what) {
+  return [label, what](const QString& text) {
+    if (text.trimmed().isEmpty()) return QStringLiteral("Please enter ") + label;
+    const auto value = parseFieldNumber(text);
+    if (value && !(*value > 0)) return what + QStringLiteral(" must be greater than 0");
+    return QString();
+  };
+}
+
+FieldValidator serviceFactorValidator(const QString& label) {
+  return [label](const QString& text) {
+    if (text.trimmed().isEmpty()) return QStringLiteral("Please enter ") + label;
+    const auto value = parseFieldNumber(text);
+    if (value && *value < 1) return QStringLiteral("Service factor must be 1.0 or more");
+    return QString();
+  };
+}
+
+DriveSpecTextFormField* NewDriveLayout::field(const QString& label, const QString& key,
+                                              FieldValidator validator) {
+  auto* f = new DriveSpecTextFormField(label, key, std::move(validator), this);
+  _fields.push_back(f);
+  f->edit()->onChanged = [this](const QString&) { validateForm(); };
+  return f;
+}
+
+NewDriveLayout::NewDriveLayout(DriveDesignCubit& cubit,
+                               std::function<void()> openServiceFactorDialog, UsageLogger log,
+                               QWidget* parent)
+    : QWidget(parent),
+      _cubit(cubit),
+      _openDialog(std::move(openServiceFactorDialog)),
+      _log(std::move(log)) {
+  setObjectName(QStringLiteral("new_drive_layout"));
+  auto* column = new QVBoxLayout(this);
+  column->setSpacing(8);
+
+  _motorHeader = new DriveSpecHeader(QStringLiteral("Electric Motor standard"), true, this);
+  _motorHeader->onToggle = [this] { _cubit.toggleElectricMotorCheckBox(); };
+  column->addWidget(_motorHeader);
+  column->addWidget(new DriveSpecHeader(QStringLiteral("Required Input*"), false, this));
+
+  _driveRSpeed = field(QStringLiteral("DriveR Speed*"), QStringLiteral("driveRSpeed"),
+                       requiredValidator(QStringLiteral("DriveR Speed*")));
+  _driveRSpeed->setSuffix(QStringLiteral("RPM"));
+  _driveNSpeed =
+      field(QStringLiteral("DriveN Speed*"), QStringLiteral("driveNSpeed"),
+            positiveValidator(QStringLiteral("DriveN Speed*"), QStringLiteral("DriveN Speed")));
+  _driveNSpeed->setSuffix(QStringLiteral("RPM"));
+  column->addWidget(driveSpecRow(_driveRSpeed, _driveNSpeed, this));
+  _driveRSpeed->edit()->onFocusLost = [this](const QString& t) {
+    _cubit.updateDriveRRPM(parseFieldNumber(t).value_or(0));
+  };
+  _driveNSpeed->edit()->onFocusLost = [this](const QString& t) {
+    _cubit.updateDriveRPM(parseFieldNumber(t));
+  };
+
+  _load = field(QStringLiteral("Load*"), QStringLiteral("engineLoad"), loadValidator());
+  _load->addUnitSelector({QStringLiteral("Hp"), QStringLiteral("kW")}, [this](const QString& u) {
+    _cubit.updateSelectedFieldUnit(DriveSpecField::load, u.toStdString());
+  });
+  _load->edit()->onChanged = [this](const QString& t) {
+    _cubit.updateEngineLoad(parseFieldNumber(t));
+    validateForm();
+  };
+  _centerDistance = field(
+      QStringLiteral("Center Distance*"), QStringLiteral("centerDistance"),
+      positiveValidator(QStringLiteral("Center Distance*"), QStringLiteral("Center distance")));
+  _centerDistance->addUnitSelector(
+      {QStringLiteral("In"), QStringLiteral("mm")}, [this](const QString& u) {
+        _cubit.updateSelectedFieldUnit(DriveSpecField::centerDistance, u.toStdString());
+      });
+  _centerDistance->edit()->onFocusLost = [this](const QString& t) {
+    _cubit.updateCenterDistance(parseFieldNumber(t));
+  };
+  column->addWidget(driveSpecRow(_load, _centerDistance, this));
+
+  column->addWidget(separatorLine(this));
+  _sfHeader = new DriveSpecHeader(QStringLiteral("Service Factor*"), true, this);
+  _sfLink = new QLabel(QStringLiteral("<a href=\"#\">Calculate Service Factor</a>"), this);
+  _sfLink->setObjectName(QStringLiteral("calculate_service_factor_link"));
+  connect(_sfLink, &QLabel::linkActivated, this, [this] {
+    if (_log) _log(QStringLiteral("calculate_service_factor"));
+    if (_openDialog) _openDialog();
+  });
+  _sfHint = new QLabel(QStringLiteral("Check the \"Service factor\" box to proceed."), this);
+  _sfHint->setStyleSheet(QStringLiteral("color:#757575; font-size:11px;"));
+  auto* trailing = new QWidget(this);
+  auto* trailingRow = new QHBoxLayout(trailing);
+  trailingRow->setContentsMargins(0, 0, 0, 0);
+  trailingRow->addWidget(_sfLink);
+  trailingRow->addWidget(_sfHint);
+  _sfHeader->setTrailing(trailing);
+  _sfHeader->onToggle = [this] { onServiceFactorHeader(); };
+  column->addWidget(_sfHeader);
+  _sfSync = field(QStringLiteral("Service Factor (Synchronous)*"),
+                  QStringLiteral("serviceFactorSynchronous"),
+                  serviceFactorValidator(QStringLiteral("Service Factor (Synchronous)*")));
+  _sfVBelt =
+      field(QStringLiteral("Service Factor (V-Belts)*"), QStringLiteral("serviceFactorVBelt"),
+            serviceFactorValidator(QStringLiteral("Service Factor (V-Belts)*")));
+  _sfSync->edit()->onFocusLost = [this](const QString& t) {
+    _cubit.updateServiceFactor({.syncValue = parseFieldNumber(t),
+                                .vBeltValue = std::nullopt,
+                                .isServiceFactorEnabled = std::nullopt,
+                                .isServiceFactorChanged = std::nullopt,
+                                .isServiceFactorTextEdit = true});
+  };
+  _sfVBelt->edit()->onFocusLost = [this](const QString& t) {
+    _cubit.updateServiceFactor({.syncValue = std::nullopt,
+                                .vBeltValue = parseFieldNumber(t),
+                                .isServiceFactorEnabled = std::nullopt,
+                                .isServiceFactorChanged = std::nullopt,
+                                .isServiceFactorTextEdit = true});
+  };
+  column->addWidget(driveSpecRow(_sfSync, _sfVBelt, this));
+
+  column->addWidget(separatorLine(this));
+  auto* travelHeader =
+      new DriveSpecHeader(QStringLiteral("Adjustable Pulley Travel*"), false, this);
+  travelHeader->setInfo(
+      QStringLiteral("The max and min center to center input is the distance the adjustable "
+                     "pulley can move\n from its nominal position to accommodate a longer and "
+                     "shorter belt"));
+  column->addWidget(travelHeader);
+  const QStringList lengthUnits{QStringLiteral("In"), QStringLiteral("mm")};
+  auto unitField = [&](const QString& label, const QString& key, DriveSpecField unitField,
+                       std::function<void(std::optional<double>)> apply) {
+    auto* f = field(label, key, requiredValidator(label));
+    f->addUnitSelector(lengthUnits, [this, unitField](const QString& u) {
+      _cubit.updateSelectedFieldUnit(unitField, u.toStdString());
+    });
+    f->edit()->onChanged = [this, apply](const QString& t) {
+      apply(parseFieldNumber(t));
+      validateForm();
+    };
+    return f;
+  };
+  _minTravel = unitField(QStringLiteral("Min. CC Travel Distance*"), QStringLiteral("minCCTravel"),
+                         DriveSpecField::minCCTravelDistance,
+                         [this](auto v) { _cubit.updateTravelDistance(v, std::nullopt); });
+  _maxTravel = unitField(QStringLiteral("Max. CC Travel Distance*"), QStringLiteral("maxCCTravel"),
+                         DriveSpecField::maxCCTravelDistance,
+                         [this](auto v) { _cubit.updateTravelDistance(std::nullopt, v); });
+  column->addWidget(driveSpecRow(_minTravel, _maxTravel, this));
+
+  column->addWidget(separatorLine(this));
+  auto* titles = driveSpecRow(new DriveSpecHeader(QStringLiteral("DriveR"), false, this),
+                              new DriveSpecHeader(QStringLiteral("DriveN"), false, this), this);
+  column->addWidget(titles);
+  _maxRDiameter = unitField(QStringLiteral("Max. DriveR Diameter"),
+                            QStringLiteral("maxDriveRDiameter"), DriveSpecField::maxDriveRDiameter,
+                            [this](auto v) { _cubit.updateMaxDiameter(v, std::nullopt); });
+  _maxNDiameter = unitField(QStringLiteral("Max. DriveN Diameter"),
+                            QStringLiteral("maxDriveNDiameter"), DriveSpecField::maxDriveNDiameter,
+                            [this](auto v) { _cubit.updateMaxDiameter(std::nullopt, v); });
+  column->addWidget(driveSpecRow(_maxRDiameter, _maxNDiameter, this));
+  _maxRWidth = unitField(QStringLiteral("Max. DriveR Width"), QStringLiteral("maxDriveRWidth"),
+                         DriveSpecField::maxDriveRWidth,
+                         [this](auto v) { _cubit.updateMaxWidth(v, std::nullopt); });
+  _maxNWidth = unitField(QStringLiteral("Max. DriveN Width"), QStringLiteral("maxDriveNWidth"),
+                         DriveSpecField::maxDriveNWidth,
+                         [this](auto v) { _cubit.updateMaxWidth(std::nullopt, v); });
+  column->addWidget(driveSpecRow(_maxRWidth, _maxNWidth, this));
+
+  auto shaftBox = [&](const QString& label, const QString& key, DriveSpecDropdown*& list,
+                      DriveSpecDropdown*& unit, bool isDriveR) {
+    auto* box = new QWidget(this);
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(2);
+    auto* title = new QLabel(label, box);
+    title->setStyleSheet(QStringLiteral("color:#555; font-size:11px;"));
+    col->addWidget(title);
+    auto* row = new QHBoxLayout;
+    list = new DriveSpecDropdown(key, box);
+    unit = new DriveSpecDropdown(key + QStringLiteral("_unit"), box);
+    list->onSelected = [this, isDriveR](const QString& size) {
+      _cubit.updateDriveShaftSize(size.toStdString(), isDriveR);
+    };
+    unit->onSelected = [this](const QString& u) {
+      _cubit.updateSelectedFieldUnit(DriveSpecField::driveShaftSize, u.toStdString());
+    };
+    row->addWidget(list, 1);
+    row->addWidget(unit);
+    col->addLayout(row);
+    return box;
+  };
+  column->addWidget(
+      driveSpecRow(shaftBox(QStringLiteral("DriveR Shaft Size"), QStringLiteral("driveRShaftSize"),
+                            _driveRShaft, _driveRShaftUnit, true),
+                   shaftBox(QStringLiteral("DriveN Shaft Size"), QStringLiteral("driveNShaftSize"),
+                            _driveNShaft, _driveNShaftUnit, false),
+                   this));
+
+  column->addWidget(separatorLine(this));
+  column->addWidget(new DriveSpecHeader(QStringLiteral("DriveN Speed Tolerance"), false, this));
+  _plusTol = field(QStringLiteral("DriveN Speed + Tol."), QStringLiteral("driveNSpeedPlusTol"),
+                   requiredValidator(QStringLiteral("DriveN Speed + Tol.")));
+  _minusTol = field(QStringLiteral("DriveN Speed - Tol."), QStringLiteral("driveNSpeedMinusTol"),
+                    requiredValidator(QStringLiteral("DriveN Speed - Tol.")));
+  _plusTol->setSuffix(QStringLiteral("%"));
+  _minusTol->setSuffix(QStringLiteral("%"));
+  _plusTol->edit()->onChanged = [this](const QString& t) {
+    _cubit.updateSpeedTolerance(parseFieldNumber(t), std::nullopt);
+    validateForm();
+  };
+  _minusTol->edit()->onChanged = [this](const QString& t) {
+    _cubit.updateSpeedTolerance(std::nullopt, parseFieldNumber(t));
+    validateForm();
+  };
+  column->addWidget(driveSpecRow(_plusTol, _minusTol, this));
+
+  column->addWidget(separatorLine(this));
+  column->addWidget(new DriveSpecHeader(QStringLiteral("Energy Savings Input"), false, this));
+  _hours = field(QStringLiteral("Hours/Week"), QStringLiteral("hoursPerWeek"),
+                 requiredValidator(QStringLiteral("Hours/Week")));
+  _weeks = field(QStringLiteral("Weeks/Year"), QStringLiteral("weeksPerYear"),
+                 requiredValidator(QStringLiteral("Weeks/Year")));
+  _cost = field(QStringLiteral("Energy Cost $/(kWh)"), QStringLiteral("energyCost"),
+                requiredValidator(QStringLiteral("Energy Cost $/(kWh)")));
+  _hours->edit()->onChanged = [this](const QString& t) {
+    _cubit.updateEnergySavings(parseFieldNumber(t), std::nullopt, std::nullopt);
+    validateForm();
+  };
+  _weeks->edit()->onChanged = [this](const QString& t) {
+    _cubit.updateEnergySavings(std::nullopt, parseFieldNumber(t), std::nullopt);
+    validateForm();
+  };
+  _cost->edit()->onChanged = [this](const QString& t) {
+    _cubit.updateEnergySavings(std::nullopt, std::nullopt, parseFieldNumber(t));
+    validateForm();
+  };
+  column->addWidget(driveSpecRow(_hours, _weeks, this));
+  column->addWidget(driveSpecRow(_cost, nullptr, this));
+  column->addStretch(1);
+
+  buildState(_cubit, this, [this](const DriveDesignState& s) { build(s); });
+}
+
+void NewDriveLayout::build(const DriveDesignState& s) {
+  _motorHeader->setChecked(s.isElectricMotorStandard);
+  _sfHeader->setChecked(s.isServiceFactorEnabled);
+  _sfLink->setVisible(s.isServiceFactorEnabled);
+  _sfHint->setVisible(!s.isServiceFactorEnabled);
+  _sfSync->setFieldEnabled(s.isServiceFactorEnabled);
+  _sfVBelt->setFieldEnabled(s.isServiceFactorEnabled);
+  _load->setUnit(unitOf(s, DriveSpecField::load));
+  _centerDistance->setUnit(unitOf(s, DriveSpecField::centerDistance));
+  _minTravel->setUnit(unitOf(s, DriveSpecField::minCCTravelDistance));
+  _maxTravel->setUnit(unitOf(s, DriveSpecField::maxCCTravelDistance));
+  _maxRDiameter->setUnit(unitOf(s, DriveSpecField::maxDriveRDiameter));
+  _maxNDiameter->setUnit(unitOf(s, DriveSpecField::maxDriveNDiameter));
+  _maxRWidth->setUnit(unitOf(s, DriveSpecField::maxDriveRWidth));
+  _maxNWidth->setUnit(unitOf(s, DriveSpecField::maxDriveNWidth));
+  const std::string shaftUnit = s.unitOf(DriveSpecField::driveShaftSize);
+  const QStringList sizes = toList(shaftSizesFor(shaftUnit));
+  _driveRShaft->setEntries(sizes, QString::fromStdString(s.selectedDriveRShaftSize));
+  _driveNShaft->setEntries(sizes, QString::fromStdString(s.selectedDriveNShaftSize));
+  const QStringList units{QStringLiteral("In"), QStringLiteral("mm")};
+  _driveRShaftUnit->setEntries(units, QString::fromStdString(shaftUnit));
+  _driveNShaftUnit->setEntries(units, QString::fromStdString(shaftUnit));
+  validateForm();
+}
+
+void NewDriveLayout::initializeFields(const DriveDesignState& s) {
+  _driveRSpeed->setText(formatDouble(s.driveRSpeed));
+  _driveNSpeed->setText(formatDouble(s.driveNSpeed));
+  _plusTol->setText(formatDouble(s.driveNSpeedPositiveTolerance));
+  _minusTol->setText(formatDouble(s.driveNSpeedNegativeTolerance));
+  _hours->setText(formatDouble(s.hoursPerWeek));
+  _weeks->setText(formatDouble(s.weeksPerYear));
+  _cost->setText(formatDouble(s.energyCost));
+  writeServiceFactors(s);
+  updateTextFields(s);
+}
+
+void NewDriveLayout::updateTextFields(const DriveDesignState& s) {
+  _load->setText(formatDouble(s.engineLoad));
+  _centerDistance->setText(formatDouble(s.centerDistance));
+  _minTravel->setText(formatDouble(s.minCCTravelDistance));
+  _maxTravel->setText(formatDouble(s.maxCCTravelDistance));
+  _maxRDiameter->setText(formatDouble(s.maxDriveRDiameter));
+  _maxNDiameter->setText(formatDouble(s.maxDriveNDiameter));
+  _maxRWidth->setText(formatDouble(s.maxDriveRWidth));
+  _maxNWidth->setText(formatDouble(s.maxDriveNWidth));
+  validateForm();
+}
+
+void NewDriveLayout::writeServiceFactors(const DriveDesignState& s) {
+  auto text = [](const std::optional<double>& v) {
+    return v ? QString::fromStdString(QuorvaneBeltDataSdkProvider::decimalText(*v)) : QString();
+  };
+  _sfSync->setText(text(s.serviceFactorSynchronous));
+  _sfVBelt->setText(text(s.serviceFactorVBelt));
+  validateForm();
+}
+
+void NewDriveLayout::validateForm() {
+  bool valid = true;
+  for (auto* f : _fields) valid = f->validate() && valid;
+  if (valid != _isFormValid) {
+    _isFormValid = valid;
+    if (onValidityChanged) onValidityChanged(valid);
+  }
+}
+
+void NewDriveLayout::onServiceFactorHeader() {
+  if (!_cubit.state().isServiceFactorEnabled) {
+    if (_log) _log(QStringLiteral("check_service_factor"));
+    if (_openDialog) _openDialog();
+    return;
+  }
+  if (_sfSync->edit()->text().isEmpty()) {
+    _sfSync->edit()->setText(QStringLiteral("1.7"));
+    _cubit.setSyncServiceFactor(1.7);
+  }
+  if (_sfVBelt->edit()->text().isEmpty()) {
+    _sfVBelt->edit()->setText(QStringLiteral("1.2"));
+    _cubit.setVBeltServiceFactor();
+  }
+  QTimer::singleShot(100, this, [this] { _cubit.toggleServiceCheckBox(); });
+}
+
+}  // namespace quorvel

@@ -1,0 +1,328 @@
+#include "drive_design/state/drive_design_cubit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "support/belt_session.h"
+
+namespace quorvel {
+namespace {
+
+using Kind = DriveSpecTypeForCalculation;
+
+class DriveDesignCubitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cubit.listen(nullptr, [this](const DriveDesignState& s) { emitted.push_back(s); });
+  }
+
+  void startNew(const char* dimension, const char* power = "Horsepower") {
+    cubit.setDriveDesign(DriveDesignType::newDriveDesign, {BeltDriveType::stNaTalvyn8M}, true,
+                         dimension, power);
+    cubit.initialize(dimension, power);
+  }
+
+  void startExisting(DriveDesignType type, BeltDriveType section, const char* dimension) {
+    cubit.setDriveDesign(type, {section}, true, dimension, "Horsepower");
+    cubit.initialize(dimension, "Horsepower");
+  }
+
+  const DriveDesignState& s() const { return cubit.state(); }
+  DriveFigures engine() const {
+    return QuorvaneBeltDataSdkProvider::figuresOf(provider.getBeltDrive());
+  }
+
+  std::shared_ptr<quorvane::QuorvaneBeltData> data = testing::sampleBeltData();
+  mutable QuorvaneBeltDataSdkProvider provider{data};
+  DriveDesignCubit cubit{provider};
+  std::vector<DriveDesignState> emitted;
+};
+
+TEST(DriveDesignUnits, ProfileValuesGiveTheUnitMap) {
+  const auto metric = profileUnitMap("Millimetre", "Kilowatts");
+  const auto fallback = profileUnitMap(std::nullopt, "Watts");
+  ASSERT_EQ(metric.size(), 12u);
+  ASSERT_EQ(fallback.size(), 12u);
+  for (const auto& [field, unit] : metric) {
+    EXPECT_EQ(unit, field == DriveSpecField::load ? "kW" : "mm");
+    EXPECT_EQ(fallback.at(field), field == DriveSpecField::load ? "Hp" : "In");
+  }
+}
+
+TEST(DriveDesignUnits, CalculationKindTextsCompareExactly) {
+  struct Case {
+    const char* text;
+    Kind kind;
+  };
+  for (const Case& c :
+       {Case{"actual belt length", Kind::actualBeltLength},
+        Case{"stock belt length", Kind::stockBeltLength},
+        Case{"center Distance", Kind::centerDistance},
+        Case{"Stock belt length", Kind::centerDistance}, Case{"", Kind::centerDistance}}) {
+    EXPECT_EQ(driveSpecTypeFromString(c.text), c.kind) << c.text;
+  }
+  EXPECT_EQ(driveSpecTypeText(Kind::centerDistance), "center Distance");
+}
+
+TEST(DriveDesignUnits, ShaftSizeListsHaveTheirDocumentedEntries) {
+  const auto& inch = inchShaftSizes();
+  ASSERT_EQ(inch.size(), 115u);
+  EXPECT_EQ(inch[0], "Unknown");
+  EXPECT_EQ(inch[1], "3/8");
+  EXPECT_EQ(inch[2], "7/16");
+  EXPECT_EQ(inch[3], "1/2");
+  EXPECT_EQ(inch[11], "1");
+  EXPECT_EQ(inch[12], "1 1/16");
+  EXPECT_EQ(inch[13], "1 1/8");
+  EXPECT_EQ(inch[107], "7");
+  EXPECT_EQ(inch[114], "10");
+  EXPECT_EQ(metricShaftSizes().size(), 40u);
+  EXPECT_EQ(metricShaftSizes().back(), "150");
+}
+
+TEST_F(DriveDesignCubitTest, FirstSetUpOfANewDriveFollowsTheProfileUnits) {
+  struct Case {
+    const char* dimension;
+    double shownCd;
+    double engineCdMm;
+    double travel;
+  };
+  for (const Case& c : {Case{"Inches", 30, 762, 65 / 25.4}, Case{"Millimetre", 800, 800, 65}}) {
+    cubit.clear();
+    startNew(c.dimension);
+    EXPECT_DOUBLE_EQ(s().centerDistance, c.shownCd) << c.dimension;
+    EXPECT_NEAR(engine().centerDistance, c.engineCdMm, 1e-9) << c.dimension;
+    EXPECT_DOUBLE_EQ(s().minCCTravelDistance, c.travel);
+    EXPECT_DOUBLE_EQ(s().maxCCTravelDistance, c.travel);
+    EXPECT_EQ(s().selectedDriveRShaftSize, "Unknown");
+    EXPECT_EQ(s().selectedDriveNShaftSize, "Unknown");
+    EXPECT_EQ(s().beltDriveXY, provider.getBeltDrive());
+  }
+}
+
+TEST_F(DriveDesignCubitTest, UnitChangesConvertValuesAndPartners) {
+  startNew("Inches");
+  cubit.updateMaxWidth(2, 5);
+  cubit.updateSelectedFieldUnit(DriveSpecField::maxDriveNWidth, "mm");
+  EXPECT_DOUBLE_EQ(s().maxDriveRWidth, 50.8);
+  EXPECT_DOUBLE_EQ(s().maxDriveNWidth, 127);
+  EXPECT_EQ(s().fieldToUnitMap->at(DriveSpecField::maxDriveRWidth), "mm");
+  EXPECT_TRUE(s().updateTextFields);
+
+  cubit.updateSelectedFieldUnit(DriveSpecField::load, "kW");
+  EXPECT_DOUBLE_EQ(s().engineLoad, 10 / 1.34102);
+  cubit.updateSelectedFieldUnit(DriveSpecField::load, "Hp");
+  EXPECT_NEAR(s().engineLoad, 10, 1e-12);
+
+  // The unit already set changes no number.
+  const double cd = s().centerDistance;
+  cubit.updateSelectedFieldUnit(DriveSpecField::centerDistance, "In");
+  EXPECT_EQ(s().centerDistance, cd);
+  cubit.updateSelectedFieldUnit(DriveSpecField::centerDistance, "mm");
+  EXPECT_DOUBLE_EQ(s().centerDistance, 762);
+
+  cubit.updateDriveShaftSize("1 1/2", true);
+  cubit.updateSelectedFieldUnit(DriveSpecField::driveShaftSize, "In");
+  EXPECT_EQ(s().selectedDriveRShaftSize, "Unknown");
+  EXPECT_EQ(s().selectedDriveNShaftSize, "Unknown");
+  // The engine is not told: the state holds display units only.
+  EXPECT_NEAR(engine().centerDistance, 762, 1e-9);
+}
+
+TEST_F(DriveDesignCubitTest, CalculationParameterIsMillimetreDecimalText) {
+  startNew("Millimetre");
+  EXPECT_EQ(cubit.getCalculationParameter("mm"), (CalculationParameter{"centerDistance", "800.0"}));
+  cubit.clear();
+  startNew("Inches");
+  EXPECT_EQ(cubit.getCalculationParameter("In"), (CalculationParameter{"centerDistance", "762.0"}));
+  cubit.updateDriveSpecForCalculation(Kind::stockBeltLength);
+  EXPECT_EQ(cubit.getCalculationParameter("In").key, "stockBeltLength");
+  EXPECT_EQ(cubit.getCalculationParameter("In").value, cubit.getCalculationParameter("mm").value);
+}
+
+TEST(DriveDesignNearestStock, TiesGoToTheLaterEntry) {
+  struct Case {
+    std::optional<double> target;
+    std::vector<double> list;
+    std::optional<double> expected;
+  };
+  const std::vector<Case> cases{
+      {1010, {}, std::nullopt},         {std::nullopt, {1000, 1020}, std::nullopt},
+      {1010, {1000, 1020}, 1020},       {500, {1000, 1020, 1040}, 1000},
+      {1033, {1000, 1020, 1040}, 1040}, {5000, {1000, 1020, 1040}, 1040},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DriveDesignCubit::getNearestStockBeltLength(c.target, c.list), c.expected);
+  }
+}
+
+TEST_F(DriveDesignCubitTest, TypedServiceFactorDerivesItsPartner) {
+  startNew("Millimetre");
+  struct Case {
+    std::optional<double> sync;
+    std::optional<double> vBelt;
+    double expectedSync;
+    double expectedVBelt;
+  };
+  const std::vector<Case> cases{
+      {1.2, std::nullopt, 1.2, 1.0},
+      {2.0, std::nullopt, 2.0, 1.5},
+      {std::nullopt, 1.2, 1.7, 1.2},
+      {std::nullopt, 1.3, 1.8, 1.3},
+  };
+  for (const auto& c : cases) {
+    cubit.updateServiceFactor({.syncValue = c.sync,
+                               .vBeltValue = c.vBelt,
+                               .isServiceFactorEnabled = std::nullopt,
+                               .isServiceFactorChanged = std::nullopt,
+                               .isServiceFactorTextEdit = true});
+    EXPECT_NEAR(*s().serviceFactorSynchronous, c.expectedSync, 1e-12);
+    EXPECT_NEAR(*s().serviceFactorVBelt, c.expectedVBelt, 1e-12);
+    EXPECT_TRUE(s().clearServiceFactorDriveType);
+    EXPECT_EQ(s().serviceFactorChangedFlag, true);
+  }
+  // Below 1: an unchanged copy still reaches the listeners.
+  for (auto [sync, vBelt] :
+       {std::pair<std::optional<double>, std::optional<double>>{0.9, {}}, {std::nullopt, 0.8}}) {
+    const auto count = emitted.size();
+    cubit.updateServiceFactor({.syncValue = sync,
+                               .vBeltValue = vBelt,
+                               .isServiceFactorEnabled = std::nullopt,
+                               .isServiceFactorChanged = std::nullopt,
+                               .isServiceFactorTextEdit = true});
+    EXPECT_EQ(emitted.size(), count + 1);
+    EXPECT_NEAR(*s().serviceFactorSynchronous, 1.8, 1e-12);
+    EXPECT_FALSE(s().clearServiceFactorDriveType);
+  }
+  // The dialog path takes both as given and never asks for custom values.
+  cubit.updateServiceFactor({.syncValue = 2.1,
+                             .vBeltValue = 1.6,
+                             .isServiceFactorEnabled = true,
+                             .isServiceFactorChanged = true,
+                             .isServiceFactorTextEdit = false});
+  EXPECT_EQ(s().serviceFactorSynchronous, 2.1);
+  EXPECT_EQ(s().serviceFactorVBelt, 1.6);
+  EXPECT_TRUE(s().isServiceFactorEnabled);
+  EXPECT_FALSE(s().clearServiceFactorDriveType);
+}
+
+TEST_F(DriveDesignCubitTest, SpeedsAndCentreDistanceOutsideTheirRangeNeverReachTheEngine) {
+  startNew("Millimetre");
+  const auto before = engine();
+  const auto count = emitted.size();
+  cubit.updateDriveRRPM(0);
+  cubit.updateDriveRRPM(-5);
+  cubit.updateDriveRPM(0.0);
+  cubit.updateDriveRPM(-875.0);
+  cubit.updateCenterDistance(0.0);
+  cubit.updateCenterDistance(-1.0);
+  EXPECT_EQ(emitted.size(), count);
+  EXPECT_EQ(engine().driveNSpeed, before.driveNSpeed);
+  EXPECT_EQ(engine().centerDistance, before.centerDistance);
+  EXPECT_EQ(s().driveNSpeed, 1750);
+  EXPECT_EQ(s().centerDistance, 800);
+
+  cubit.updateDriveRPM(875.0);
+  EXPECT_DOUBLE_EQ(engine().driveNSpeed, 875);
+  EXPECT_EQ(s().driveNSpeed, 875);
+}
+
+TEST_F(DriveDesignCubitTest, CentreDistanceInInchesReachesTheEngineInMillimetres) {
+  startNew("Inches");
+  cubit.updateCenterDistance(40.0);
+  EXPECT_NEAR(engine().centerDistance, 1016, 1e-9);
+  EXPECT_EQ(s().centerDistance, 40);
+}
+
+TEST_F(DriveDesignCubitTest, EveryEmitNotifiesEvenWithoutChange) {
+  startNew("Millimetre");
+  const auto count = emitted.size();
+  cubit.updateState();
+  cubit.updateState();
+  EXPECT_EQ(emitted.size(), count + 2);
+}
+
+TEST_F(DriveDesignCubitTest, ExistingVBeltFirstSetUpInInches) {
+  startExisting(DriveDesignType::existingTwoPulleyVBelt, BeltDriveType::stNaClassicalA, "Inches");
+  EXPECT_DOUBLE_EQ(s().selectedDriveRDiameterOrTeeth, 7.87);
+  EXPECT_DOUBLE_EQ(s().selectedDriveNDiameterOrTeeth, 7.87);
+  ASSERT_FALSE(s().beltWidthOrGrooveList.empty());
+  EXPECT_EQ(s().selectedBeltWidthOrGroove, s().beltWidthOrGrooveList.front());
+  EXPECT_EQ(s().centerDistance, 30);
+  EXPECT_TRUE(s().isSetUp());
+  EXPECT_NEAR(engine().centerDistance, 762, 0.01);
+  EXPECT_NEAR(s().actualBeltLength, engine().beltLength / 25.4, 1e-9);
+  // Classical sections list their stock lengths in inches.
+  EXPECT_EQ(cubit.isExistingStockBeltLengthInch(), true);
+}
+
+TEST_F(DriveDesignCubitTest, DrivenFlangeReachesTheEngineOnEverySetUp) {
+  startExisting(DriveDesignType::existingTowPulleySynchronousBelt, BeltDriveType::stNaTalvyn8M,
+                "Millimetre");
+  cubit.toggleDrivenFlangedCheckBox();
+  EXPECT_TRUE(provider.getBeltDrive()->pulleys.at(1).flanged);
+  // Set up again from the state (the screen reopening): the driven flange must stay.
+  cubit.setDriveDesign(DriveDesignType::existingTowPulleySynchronousBelt,
+                       {BeltDriveType::stNaTalvyn8M}, false, "Millimetre", "Horsepower");
+  cubit.initialize("Millimetre", "Horsepower");
+  EXPECT_TRUE(provider.getBeltDrive()->pulleys.at(1).flanged);
+  EXPECT_FALSE(provider.getBeltDrive()->pulleys.at(0).flanged);
+  cubit.toggleDrivenFlangedCheckBox();
+  EXPECT_FALSE(s().isDrivenFlanged);
+  EXPECT_FALSE(provider.getBeltDrive()->pulleys.at(1).flanged);
+}
+
+TEST_F(DriveDesignCubitTest, LengthEditsMoveTheDrivenPulleyAndRestoreTheAdjustableOne) {
+  startExisting(DriveDesignType::existingTwoPulleyVBelt, BeltDriveType::stNaClassicalA,
+                "Millimetre");
+  cubit.updateAdjustableDrive("DriveR");
+  cubit.updateCenterDistance(900.0);
+  EXPECT_EQ(provider.getBeltDrive()->belt.adjustableIndex, 0);
+  EXPECT_EQ(s().adjustableDrive, "DriveR");
+  EXPECT_NEAR(engine().centerDistance, 900, 0.01);
+  EXPECT_NEAR(s().actualBeltLength, engine().beltLength, 1e-9);
+  EXPECT_TRUE(s().updateTextFields);
+
+  // A stock length moves the pulley; the state follows the engine's centre distance.
+  ASSERT_GE(s().stockBeltLengthList.size(), 2u);
+  const double stock = s().stockBeltLengthList.at(s().stockBeltLengthList.size() / 2);
+  cubit.updateStockBeltLength(stock);
+  EXPECT_EQ(s().stockBeltLength, stock);
+  EXPECT_NEAR(s().actualBeltLength, stock * 25.4, 1e-9);
+  EXPECT_NEAR(s().centerDistance, engine().centerDistance, 1e-9);
+  EXPECT_TRUE(cubit.isStockLength("mm", s().actualBeltLength));
+}
+
+TEST_F(DriveDesignCubitTest, StockLengthMembershipToleratesUnitRoundTrips) {
+  startExisting(DriveDesignType::existingTwoPulleyVBelt, BeltDriveType::stNaClassicalA,
+                "Millimetre");
+  ASSERT_FALSE(s().stockBeltLengthList.empty());
+  const double inches = s().stockBeltLengthList.front();
+  struct Case {
+    double mm;
+    bool stock;
+  };
+  // A length typed in mm and converted to inch stock units rarely equals the entry exactly.
+  for (const Case& c : {Case{inches * 25.4, true}, Case{inches / (1 / 25.4), true},
+                        Case{inches * 25.4 + 0.009, true}, Case{inches * 25.4 - 0.009, true},
+                        Case{inches * 25.4 + 0.02, false}}) {
+    EXPECT_EQ(cubit.isStockLength("mm", c.mm), c.stock) << c.mm;
+  }
+  EXPECT_TRUE(cubit.isStockLength("In", inches));
+}
+
+TEST_F(DriveDesignCubitTest, ResetsKeepOnlyWhatTheyPromise) {
+  startNew("Millimetre");
+  cubit.updateEngineLoad(25);
+  BeltDriveXY* drive = s().beltDriveXY;
+  cubit.clearDriveSelectionEvent(false);
+  EXPECT_EQ(s().engineLoad, 10);
+  EXPECT_FALSE(s().fieldToUnitMap.has_value());
+  EXPECT_EQ(s().beltDriveXY, drive);
+  cubit.clear();
+  EXPECT_EQ(s().beltDriveXY, nullptr);
+}
+
+}  // namespace
+}  // namespace quorvel

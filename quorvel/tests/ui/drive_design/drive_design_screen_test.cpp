@@ -1,0 +1,242 @@
+#include "drive_design/widgets/drive_design_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "core/event_loop_wait.h"
+#include "drive_design/widgets/drive_painter.h"
+#include "service_factor/widgets/service_factor_dialog.h"
+#include "support/belt_session.h"
+
+namespace quorvel {
+namespace {
+
+class DriveDesignScreenTest : public ::testing::Test {
+ protected:
+  void open(DriveDesignType type, BeltDriveType section) {
+    cubit.setDriveDesign(type, {section}, true, "Millimetre", "Horsepower");
+    DriveDesignScreenArgs args;
+    args.dimension = "Millimetre";
+    args.power = "Horsepower";
+    args.log = [this](const QString& e) { events << e; };
+    args.onProceed = [this](const QImage& image, const std::optional<QString>&) {
+      pushed = image;
+      ++pushes;
+    };
+    screen = std::make_unique<DriveDesignScreen>(cubit, serviceFactor, args);
+    screen->resize(1400, 900);
+    screen->show();
+    testing::drainEvents();
+  }
+
+  template <typename T = QWidget>
+  T* find(const QString& name, QWidget* root = nullptr) const {
+    auto* found = (root ? root : screen.get())->findChild<T*>(name);
+    EXPECT_NE(found, nullptr) << name.toStdString();
+    return found;
+  }
+
+  // Types as a person would and leaves the field.
+  void type(const QString& field, const QString& text) {
+    auto* edit = find<QLineEdit>(field);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(edit, &out);
+    testing::drainEvents();
+  }
+
+  QImage frame() const { return screen->driveLayout()->grab().toImage(); }
+
+  QMessageBox* openBox() const {
+    for (auto* w : QApplication::topLevelWidgets()) {
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
+    }
+    return nullptr;
+  }
+
+  std::shared_ptr<quorvane::QuorvaneBeltData> data = testing::sampleBeltData();
+  QuorvaneBeltDataSdkProvider provider{data};
+  DriveDesignCubit cubit{provider};
+  ServiceFactorCubit serviceFactor{provider};
+  std::unique_ptr<DriveDesignScreen> screen;
+  QStringList events;
+  QImage pushed;
+  int pushes = 0;
+};
+
+TEST_F(DriveDesignScreenTest, NewDriveTypedFieldByFieldThenServiceFactorThenProceed) {
+  open(DriveDesignType::newDriveDesign, BeltDriveType::stNaTalvyn8M);
+  EXPECT_TRUE(events.contains("drive_specs_screen"));
+  EXPECT_EQ(find<QLineEdit>("centerDistance")->text(), "800");
+  QImage previous = frame();
+
+  // Every edit that changes the geometry is drawn at once.
+  type("centerDistance", "950");
+  EXPECT_EQ(cubit.state().centerDistance, 950);
+  EXPECT_EQ(find<QLineEdit>("centerDistance")->text(), "950.0");
+  QImage next = frame();
+  EXPECT_NE(next, previous);
+  previous = next;
+  type("driveNSpeed", "875");
+  EXPECT_EQ(cubit.state().driveNSpeed, 875);
+  next = frame();
+  EXPECT_NE(next, previous);
+  previous = next;
+  type("driveRSpeed", "1150");
+  EXPECT_EQ(cubit.state().driveRSpeed, 1150);
+  EXPECT_NE(frame(), previous);
+  type("engineLoad", "15");
+  EXPECT_EQ(find<QLabel>("footer_value_1")->text(), "15 Hp");
+
+  // Proceed needs a confirmed service factor.
+  EXPECT_FALSE(screen->isProceedEnabled());
+  QTest::mouseClick(find<QCheckBox>("check_row_Service Factor*")->parentWidget(), Qt::LeftButton);
+  EXPECT_TRUE(events.contains("check_service_factor"));
+  auto* dialog = screen->findChild<ServiceFactorDialog*>();
+  ASSERT_NE(dialog, nullptr);
+
+  // The search waits for a pause in typing; the pause is run at once here.
+  auto* drivenPanel = find<QWidget>("driven_type_panel", dialog);
+  auto* search = find<QLineEdit>("drive_type_search_field", drivenPanel);
+  const auto rowsBefore = drivenPanel->findChildren<QLabel*>("text_drive_type").size();
+  QTest::keyClicks(search, "fan");
+  EXPECT_TRUE(dialog->isSearchPending());
+  EXPECT_EQ(serviceFactor.state().filteredDrivenTypes, serviceFactor.state().drivenTypes);
+  dialog->flushPendingSearch();
+  testing::drainEvents();
+  const auto rows = drivenPanel->findChildren<QLabel*>("text_drive_type");
+  ASSERT_FALSE(rows.isEmpty());
+  EXPECT_LT(rows.size(), rowsBefore);
+  for (auto* row : rows) EXPECT_TRUE(row->text().contains("fan", Qt::CaseInsensitive));
+
+  auto* driverPanel = find<QWidget>("driver_type_panel", dialog);
+  QTest::mouseClick(driverPanel->findChildren<QRadioButton*>("radio_drive_type").at(1),
+                    Qt::LeftButton);
+  testing::drainEvents();
+  QTest::mouseClick(drivenPanel->findChildren<QRadioButton*>("radio_drive_type").at(0),
+                    Qt::LeftButton);
+  testing::drainEvents();
+  QTest::mouseClick(find<QRadioButton>("radio_card_continuous", dialog), Qt::LeftButton);
+  testing::drainEvents();
+  const auto [sync, vBelt] = serviceFactor.state().factorsOf(OperatingCondition::continuous);
+  ASSERT_TRUE(serviceFactor.state().getSelectedDriverType());
+  ASSERT_TRUE(serviceFactor.state().getSelectedDrivenType());
+  QTest::mouseClick(find<QPushButton>("proceed_with_drive_specs_button", dialog), Qt::LeftButton);
+  testing::drainEvents();
+  EXPECT_TRUE(events.contains("assign_service_factor"));
+  EXPECT_TRUE(cubit.state().isServiceFactorEnabled);
+  EXPECT_EQ(cubit.state().serviceFactorSynchronous, sync);
+  EXPECT_EQ(find<QLineEdit>("serviceFactorSynchronous")->text().toDouble(), sync);
+  EXPECT_EQ(find<QLineEdit>("serviceFactorVBelt")->text().toDouble(), vBelt);
+  ASSERT_TRUE(screen->isProceedEnabled());
+
+  QTest::mouseClick(find<QPushButton>("proceed_with_belt_selection_button"), Qt::LeftButton);
+  testing::drainEvents();
+  ASSERT_EQ(pushes, 1);
+  EXPECT_TRUE(events.contains("proceed_with_specs"));
+  EXPECT_EQ(pushed.size(), screen->driveLayout()->size());
+  EXPECT_EQ(pushed, screen->driveLayout()->capture());
+}
+
+TEST_F(DriveDesignScreenTest, ServiceFactorBelowOneAndOffStandardMotorSpeedsAreRefused) {
+  open(DriveDesignType::newDriveDesign, BeltDriveType::stNaTalvyn8M);
+  cubit.updateServiceFactor({.syncValue = 1.7,
+                             .vBeltValue = 1.2,
+                             .isServiceFactorEnabled = true,
+                             .isServiceFactorChanged = true,
+                             .isServiceFactorTextEdit = false});
+  testing::drainEvents();
+  ASSERT_TRUE(screen->isProceedEnabled());
+
+  type("serviceFactorSynchronous", "0.8");
+  EXPECT_EQ(find<QLabel>("serviceFactorSynchronous_error")->text(),
+            "Service factor must be 1.0 or more");
+  EXPECT_FALSE(screen->isProceedEnabled());
+  EXPECT_EQ(cubit.state().serviceFactorSynchronous, 1.7);
+  type("serviceFactorSynchronous", "2");
+  EXPECT_DOUBLE_EQ(*cubit.state().serviceFactorVBelt, 1.5);
+  EXPECT_TRUE(screen->isProceedEnabled());
+
+  type("driveNSpeed", "0");
+  EXPECT_EQ(find<QLabel>("driveNSpeed_error")->text(), "DriveN Speed must be greater than 0");
+  EXPECT_FALSE(screen->isProceedEnabled());
+  type("driveNSpeed", "875");
+
+  type("driveRSpeed", "1000");
+  QTest::mouseClick(find<QPushButton>("proceed_with_belt_selection_button"), Qt::LeftButton);
+  testing::drainEvents();
+  auto* box = openBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->text().startsWith("The acceptable DriveR Speed ranges"));
+  EXPECT_TRUE(events.contains("substandard_speed_error"));
+  QTest::mouseClick(box->findChild<QPushButton*>("dialog_ok_button"), Qt::LeftButton);
+  testing::drainEvents();
+  EXPECT_EQ(pushes, 0);
+}
+
+TEST_F(DriveDesignScreenTest, ExistingDriveWithAStockLengthStillWarnsOfACollision) {
+  open(DriveDesignType::existingTwoPulleyVBelt, BeltDriveType::stNaClassicalA);
+  cubit.updateServiceFactor({.syncValue = 1.7,
+                             .vBeltValue = 1.2,
+                             .isServiceFactorEnabled = true,
+                             .isServiceFactorChanged = true,
+                             .isServiceFactorTextEdit = false});
+  QTest::mouseClick(find<QRadioButton>("check_box_DriveSpecTypeForCalculation.stockBeltLength"),
+                    Qt::LeftButton);
+  testing::drainEvents();
+  ASSERT_EQ(cubit.state().driveSpecForCalculation, DriveSpecTypeForCalculation::stockBeltLength);
+  ASSERT_TRUE(screen->isProceedEnabled());
+  provider.getBeltDrive()->belt.isCollision = true;
+
+  QTest::mouseClick(find<QPushButton>("proceed_with_belt_selection_button"), Qt::LeftButton);
+  testing::drainEvents();
+  auto* box = openBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text(), "Collision Detected");
+  QTest::mouseClick(box->findChild<QPushButton*>("dialog_cancel_button"), Qt::LeftButton);
+  testing::drainEvents();
+  EXPECT_EQ(pushes, 0);
+
+  QTest::mouseClick(find<QPushButton>("proceed_with_belt_selection_button"), Qt::LeftButton);
+  testing::drainEvents();
+  box = openBox();
+  ASSERT_NE(box, nullptr);
+  QTest::mouseClick(box->findChild<QPushButton*>("dialog_ok_button"), Qt::LeftButton);
+  testing::drainEvents();
+  EXPECT_EQ(pushes, 1);
+  EXPECT_TRUE(events.contains("proceed_with_collision"));
+}
+
+TEST_F(DriveDesignScreenTest, ExistingDriveWithASpecialLengthAsksFirst) {
+  open(DriveDesignType::existingTwoPulleyVBelt, BeltDriveType::stNaClassicalA);
+  cubit.updateServiceFactor({.syncValue = 1.7,
+                             .vBeltValue = 1.2,
+                             .isServiceFactorEnabled = true,
+                             .isServiceFactorChanged = true,
+                             .isServiceFactorTextEdit = false});
+  testing::drainEvents();
+  ASSERT_TRUE(screen->isProceedEnabled());
+  QTest::mouseClick(find<QPushButton>("proceed_with_belt_selection_button"), Qt::LeftButton);
+  testing::drainEvents();
+  auto* box = openBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text(), "Special belt length. Accept or cancel and set stock belt length!");
+  QTest::mouseClick(box->findChild<QPushButton*>("dialog_ok_button"), Qt::LeftButton);
+  testing::drainEvents();
+  EXPECT_EQ(pushes, cubit.state().figures().isCollision ? 0 : 1);
+}
+
+}  // namespace
+}  // namespace quorvel
