@@ -8,15 +8,16 @@ set(QV_CATALOGUE_KEY_FILE "${CMAKE_SOURCE_DIR}/catalogue/dev_key.txt"
 set(QV_ASSET_ROOT "${CMAKE_BINARY_DIR}/assets")
 set(QV_PACKAGE_ASSET_DIR "${QV_ASSET_ROOT}/packages/quorvane_belt_data/assets")
 
-# Adds the target qv_catalogue_assets, which packs the nine catalogue files and copies
-# service_factor.json (when the source folder has one) beside them.
+# Adds the target qv_catalogue_assets, which packs the nine catalogue files (each with its
+# digest) and copies service_factor.json (when the source folder has one) beside them.
 function(qv_add_catalogue_assets)
   set(_src "${CMAKE_SOURCE_DIR}/catalogue")
   set(_sources "")
   set(_outputs "")
   foreach(_name dravik ostrel quessar shaft lumeth brenzo talvyn morvath zentor)
     list(APPEND _sources "${_src}/${_name}.json")
-    list(APPEND _outputs "${QV_PACKAGE_ASSET_DIR}/${_name}_data.txt")
+    list(APPEND _outputs "${QV_PACKAGE_ASSET_DIR}/${_name}_data.txt"
+         "${QV_PACKAGE_ASSET_DIR}/${_name}_data.txt.sha256")
   endforeach()
   add_custom_command(
     OUTPUT ${_outputs}

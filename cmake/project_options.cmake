@@ -1,6 +1,12 @@
 # Warnings are errors for our own code only; third-party headers come in as system includes.
+# The clang fuzzing build (scripts/fuzz) turns QV_WERROR off: another compiler's new warnings
+# must not stop the fuzzers.
+option(QV_WERROR "Treat warnings of our own code as errors" ON)
 function(qv_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(QV_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # Collects a folder's sources so that new files need no edit of the build script.

@@ -3,7 +3,8 @@
 //   catalogue_pack --key-file FILE --source DIR --output DIR
 //
 // DIR/<line>.json (dravik.json ... zentor.json, shaft.json) becomes <line>_data.txt in the
-// output folder. Each source must read as a catalogue of its kind; the key is read from the
+// output folder, with its digest <line>_data.txt.sha256 beside it (checked by the loader). Each
+// source must read as a catalogue of its kind; the key is read from the
 // settings file and never printed.
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "models/sync_belt_data.h"
 #include "models/v_belt_data.h"
 #include "provider/catalogue_cipher.h"
+#include "provider/catalogue_digest.h"
 #include "provider/catalogue_release.h"
 #include "provider/file_type.h"
 
@@ -107,8 +109,13 @@ int main(int argc, char** argv) {
         throw std::runtime_error("packed file does not read back to its source");
       }
       writeFile(output / assetFileName(type), packed);
+      const std::string digestName = assetFileName(type) + std::string(CatalogueDigest::kSuffix);
+      writeFile(output / digestName, CatalogueDigest::digestText(packed, assetFileName(type)));
     } catch (const std::exception& error) {
       std::cerr << "catalogue_pack: " << sourceFile.string() << ": " << error.what() << '\n';
+      std::error_code removeError;  // never leave a digest that names a file not packed
+      fs::remove(output / (assetFileName(type) + std::string(CatalogueDigest::kSuffix)),
+                 removeError);
       ++failures;
     }
   }

@@ -126,5 +126,60 @@ TEST(EventChannelTest, EventsFlowBetweenListenAndCancel) {
   EXPECT_EQ(events.size(), 2u);
 }
 
+TEST(MethodChannelTest, NestingDepthIsMeasuredWithoutBeingFooledByStrings) {
+  struct Case {
+    std::string text;
+    std::size_t limit;
+    bool deeper;
+  };
+  const std::vector<Case> cases = {
+      {"[[1]]", 2, false},
+      {"[[[1]]]", 2, true},
+      {R"({"a": {"b": [1]}})", 3, false},
+      {R"({"a": {"b": [{}]}})", 3, true},
+      {R"(["[[[[", "{{{{"])", 1, false},
+      {R"(["\"[[[[", "\\", [1]])", 1, true},
+      {"]]]][[", 1, true},  // stray closers do not buy depth
+      {std::string(100000, '['), 32, true},
+      {"", 0, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(vantro::nestedDeeperThan(c.text, c.limit), c.deeper) << c.text.substr(0, 40);
+  }
+}
+
+// Arguments are copied and walked recursively; nesting them thousands deep once crashed the
+// host. They are refused with an error reply and never reach the handler.
+TEST(MethodChannelTest, DeeplyNestedArgumentsAreRefused) {
+  vantro::MessageRouter router;
+  vantro::MethodChannel platform(router.platformEnd(), "test/deep");
+  int handled = 0;
+  platform.setMethodCallHandler(
+      [&](const vantro::MethodCall&, std::shared_ptr<vantro::MethodResult> result) {
+        ++handled;
+        result->success();
+      });
+  for (std::size_t depth : {std::size_t{10000}, vantro::kMaxMessageNesting}) {
+    const std::string arguments = std::string(depth, '[') + "1" + std::string(depth, ']');
+    std::optional<vantro::MethodReply> reply;
+    router.appEnd().send("test/deep", R"({"method": "m", "args": )" + arguments + "}",
+                         [&](const std::optional<std::string>& message) {
+                           reply = vantro::decodeMethodReply(message);
+                         });
+    ASSERT_TRUE(waitUntil([&] { return reply.has_value(); }));
+    EXPECT_EQ(reply->code, "bad_arguments") << depth;
+  }
+  EXPECT_EQ(handled, 0);
+  // Within the bound the call goes through.
+  const std::size_t depth = vantro::kMaxMessageNesting - 1;
+  json arguments = 1;
+  for (std::size_t i = 1; i < depth; ++i) arguments = json::array({arguments});
+  EXPECT_TRUE(callMethod(router.appEnd(), "test/deep", "m", arguments).isSuccess());
+  EXPECT_EQ(handled, 1);
+  // A reply nested too deep reads as malformed rather than being copied.
+  const vantro::MethodReply deepReply = vantro::decodeMethodReply(
+      R"({"result": )" + std::string(10000, '[') + std::string(10000, ']') + "}");
+  EXPECT_EQ(deepReply.code, "malformed_reply");
+}
 }  // namespace
 }  // namespace quorvane

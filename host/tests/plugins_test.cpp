@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include "connectivity/connectivity_plugin.h"
@@ -161,6 +162,29 @@ TEST(WindowSizePluginTest, RejectsBadSizes) {
   EXPECT_EQ(harness.window.minimumSize(), QSize(0, 0));
 }
 
+// A huge minimum once allocated gigabytes, and 16,777,215 px or more silently cleared it.
+TEST(WindowSizePluginTest, RefusesSizesBeyondTheScreen) {
+  PluginHarness harness;
+  registerWindowSizePlugin(&harness.registrar);
+  ASSERT_TRUE(callMethod(harness.router.appEnd(), kWindowSizeChannel, "setMinWindowSize",
+                         {{"width", 300.0}, {"height", 200.0}})
+                  .isSuccess());
+  const QSize screen = harness.window.screen()->availableGeometry().size();
+  for (const json& arguments :
+       {json{{"width", 1e6}, {"height", 500.0}}, json{{"width", 300.0}, {"height", 16777215.0}},
+        json{{"width", 1e308}, {"height", 1e308}},
+        json{{"width", screen.width() + 1.0}, {"height", 100.0}}}) {
+    vantro::MethodReply reply =
+        callMethod(harness.router.appEnd(), kWindowSizeChannel, "setMinWindowSize", arguments);
+    EXPECT_EQ(reply.code, "bad_arguments") << arguments.dump();
+    EXPECT_EQ(harness.window.minimumSize(), QSize(300, 200)) << "unchanged";
+  }
+  EXPECT_TRUE(callMethod(harness.router.appEnd(), kWindowSizeChannel, "setMinWindowSize",
+                         {{"width", screen.width() * 1.0}, {"height", screen.height() * 1.0}})
+                  .isSuccess());
+  EXPECT_EQ(harness.window.minimumSize(), screen);
+}
+
 // --- URL launching
 
 struct UrlCase {
@@ -174,7 +198,7 @@ void PrintTo(const UrlCase& c, std::ostream* os) {
 
 class UrlLauncherPluginTest : public ::testing::TestWithParam<UrlCase> {};
 
-TEST_P(UrlLauncherPluginTest, OnlyHttpsAndMailtoAreOpened) {
+TEST_P(UrlLauncherPluginTest, OnlyHttpsMailtoAndTelLinksAreOpened) {
   PluginHarness harness;
   std::vector<QUrl> opened;
   harness.registrar.addPlugin(makeUrlLauncherPlugin(harness.registrar, [&](const QUrl& url) {
@@ -191,19 +215,32 @@ TEST_P(UrlLauncherPluginTest, OnlyHttpsAndMailtoAreOpened) {
   } else {
     EXPECT_EQ(reply.code, "refused");
     EXPECT_TRUE(opened.empty());
+    if (std::string(GetParam().url).size() > 8) {
+      EXPECT_EQ(reply.message.find(GetParam().url), std::string::npos) << "never repeated";
+    }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UrlLauncherPluginTest,
-                         ::testing::Values(UrlCase{"https://example.com/help?x=1", true},
-                                           UrlCase{"HTTPS://EXAMPLE.COM", true},
-                                           UrlCase{"mailto:support@example.com", true},
-                                           UrlCase{"mailto:a%40b@example.com,c@example.com", true},
-                                           UrlCase{"http://example.com", false},
-                                           UrlCase{"file:///etc/passwd", false},
-                                           UrlCase{"javascript:alert(1)", false},
-                                           UrlCase{"https://", false}, UrlCase{"mailto:", false},
-                                           UrlCase{"", false}, UrlCase{"not a url", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UrlLauncherPluginTest,
+    ::testing::Values(UrlCase{"https://example.com/help?x=1", true},
+                      UrlCase{"HTTPS://EXAMPLE.COM", true},
+                      UrlCase{"mailto:support@example.com", true},
+                      UrlCase{"mailto:a%40b@example.com,c@example.com", true},
+                      UrlCase{"http://example.com", false}, UrlCase{"file:///etc/passwd", false},
+                      UrlCase{"javascript:alert(1)", false}, UrlCase{"https://", false},
+                      UrlCase{"mailto:", false}, UrlCase{"", false}, UrlCase{"not a url", false},
+                      // credentials and attachments
+                      UrlCase{"https://user:secret@example.com/", false},
+                      UrlCase{"https://user@example.com/", false},
+                      UrlCase{"mailto:a@example.com?attach=/etc/passwd", false},
+                      UrlCase{"mailto:a@example.com?ATTACHMENT=~/.ssh/id", false},
+                      UrlCase{"mailto:a@example.com?att%61ch=/etc/passwd", false},
+                      UrlCase{"mailto:a@example.com?subject=Help&body=Hi", true},
+                      // the help screen's phone link
+                      UrlCase{"tel:+1-800-555-0100", true}, UrlCase{"tel:0800%20555%200100", true},
+                      UrlCase{"tel:", false}, UrlCase{"tel:call-me", false},
+                      UrlCase{"tel:+1800?x=1", false}, UrlCase{"sms:+18005550100", false}));
 
 TEST(UrlLauncherPluginTest, RefusalOfTheDesktopIsFalse) {
   PluginHarness harness;
@@ -225,6 +262,23 @@ TEST(FileSelectorPluginTest, NameFilters) {
   EXPECT_EQ(nameFiltersFor(groups),
             QStringList({"Images (*.gif *.jpeg *.jpg *.png)", "Odd x (*.txt)", "Files (*.pdf)"}));
   EXPECT_TRUE(nameFiltersFor(json(nullptr)).isEmpty());
+}
+
+// Separators and line breaks in a label would split one filter into several forged ones.
+TEST(FileSelectorPluginTest, LabelsAreCleanedOfSeparatorsAndLineBreaks) {
+  const std::vector<std::pair<std::string, QString>> cases = {
+      {"Images;;All (*)", "Images All * (*.png)"},
+      {"Images\nAll files (*)", "Images All files * (*.png)"},
+      {"A\r\nB\tC\x01"
+       "D",
+       "A B C D (*.png)"},
+      {"Line\xE2\x80\xA8Sep", "Line Sep (*.png)"},
+      {";;\n", "Files (*.png)"},
+  };
+  for (const auto& [label, expected] : cases) {
+    const json groups = json::array({{{"label", label}, {"extensions", {"png"}}}});
+    EXPECT_EQ(nameFiltersFor(groups), QStringList{expected}) << label;
+  }
 }
 
 QFileDialog* openDialog() {
@@ -257,6 +311,9 @@ TEST(FileSelectorPluginTest, RepliesWithTheChosenFileOrNull) {
     ASSERT_TRUE(waitUntil([] { return openDialog() != nullptr; })) << "no dialog";
     QFileDialog* dialog = openDialog();
     EXPECT_EQ(dialog->nameFilters(), QStringList{"Images (*.png)"});
+    // One dialog at a time: a second call while this one is open is refused.
+    EXPECT_EQ(callMethod(harness.router.appEnd(), kFileSelectorChannel, "openFile", arguments).code,
+              "already_open");
     if (accept) {
       // The dialog leaves the typed name alone while the user is typing into it.
       if (QWidget* focused = dialog->focusWidget()) focused->clearFocus();

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "provider/asset_reader.h"
 #include "provider/catalogue_cipher.h"
+#include "provider/catalogue_digest.h"
 #include "provider/catalogue_release.h"
 #include "provider/encrypted_file_provider.h"
 #include "support/temp_dir.h"
@@ -248,6 +251,163 @@ TEST_F(BeltDataProviderTest, OneFileLoadsOnItsOwnWithTheReaderOfItsType) {
   EXPECT_NE(provider().getOstrelData(), nullptr);
   EXPECT_THROW(provider().getDravikData(), CatalogueNotLoadedError);
   EXPECT_EQ(provider().beltData().size(), 1u);
+}
+
+std::string readBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Re-encodes a packed file after `edit` changed its ciphertext bytes.
+std::string editCipherText(const std::string& packed,
+                           const std::function<void(std::string&)>& edit) {
+  std::string bytes = CatalogueCipher::base64Decode(packed);
+  edit(bytes);
+  return CatalogueCipher::base64Encode(bytes);
+}
+
+enum class Verdict { loads, damaged, wrongKey, loadsOrDamaged };
+
+// Damage done to the packed dravik file of a copy of the samples (ostrel is its neighbour for
+// the swaps), with the digests kept or removed. A damaged file is never reported as a wrong
+// key, and no message carries decrypted text.
+TEST_F(BeltDataProviderTest, DamagedFilesAreToldApartFromAWrongKey) {
+  const std::string key = test_support::sampleCatalogueKey();
+  const fs::path folder = CatalogueRelease::assetFolder;
+  const fs::path dravik = folder / "dravik_data.txt";
+  const fs::path ostrel = folder / "ostrel_data.txt";
+  const std::string suffix(CatalogueDigest::kSuffix);
+  const fs::path dravikDigest = folder / ("dravik_data.txt" + suffix);
+  const fs::path ostrelDigest = folder / ("ostrel_data.txt" + suffix);
+  ASSERT_TRUE(fs::exists(test_support::sampleAssetDir() / dravikDigest))
+      << "the packer writes a digest beside each file";
+
+  using Edit = std::function<void(const fs::path& root)>;
+  auto rewrite = [](const fs::path& file, const std::function<std::string(std::string)>& change) {
+    const std::string bytes = readBytes(file);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << change(bytes);
+  };
+  auto swap = [](const fs::path& a, const fs::path& b) {
+    if (!fs::exists(a)) return;  // digests of a run without them
+    fs::rename(a, a.string() + ".x");
+    fs::rename(b, a);
+    fs::rename(a.string() + ".x", b);
+  };
+  auto flipBit = [](std::size_t fromEnd) {
+    return [fromEnd](std::string packed) {
+      return editCipherText(packed, [fromEnd](std::string& bytes) {
+        bytes[bytes.size() - fromEnd] = static_cast<char>(bytes[bytes.size() - fromEnd] ^ 0x04);
+      });
+    };
+  };
+  struct Case {
+    const char* name;
+    Edit edit;
+    Verdict withDigest;
+    Verdict withoutDigest;  // a maker's own files come without digests
+  };
+  const std::vector<Case> cases = {
+      {"intact", [](const fs::path&) {}, Verdict::loads, Verdict::loads},
+      {"trailing line break",
+       [&](const fs::path& r) { rewrite(r / dravik, [](std::string t) { return t + "\n"; }); },
+       Verdict::damaged, Verdict::damaged},
+      {"truncated inside a block",
+       [&](const fs::path& r) {
+         rewrite(r / dravik, [](std::string t) { return t.substr(0, t.size() - 8); });
+       },
+       Verdict::damaged, Verdict::damaged},
+      {"truncated at a block boundary",
+       [&](const fs::path& r) {
+         rewrite(r / dravik, [](std::string t) {
+           return editCipherText(t, [](std::string& b) { b.resize(b.size() - 32); });
+         });
+       },
+       Verdict::damaged, Verdict::damaged},
+      {"bit flipped in the padding", [&](const fs::path& r) { rewrite(r / dravik, flipBit(1)); },
+       Verdict::damaged, Verdict::damaged},
+      // A flip in the middle may still read as a catalogue; only the digest can tell for sure.
+      {"bit flipped in the middle",
+       [&](const fs::path& r) {
+         rewrite(r / dravik, [&](std::string t) {
+           return editCipherText(t, [](std::string& b) {
+             b[b.size() / 2] = static_cast<char>(b[b.size() / 2] ^ 0x01);
+           });
+         });
+       },
+       Verdict::damaged, Verdict::loadsOrDamaged},
+      {"files swapped", [&](const fs::path& r) { swap(r / dravik, r / ostrel); }, Verdict::damaged,
+       Verdict::damaged},
+      {"files swapped with their digests",
+       [&](const fs::path& r) {
+         swap(r / dravik, r / ostrel);
+         swap(r / dravikDigest, r / ostrelDigest);
+       },
+       Verdict::damaged, Verdict::damaged},
+      {"digest altered",
+       [&](const fs::path& r) {
+         rewrite(r / dravikDigest, [](std::string t) {
+           t[0] = t[0] == '0' ? '1' : '0';
+           return t;
+         });
+       },
+       Verdict::damaged, Verdict::loads},
+  };
+  for (bool keepDigests : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (keepDigests ? ", with digests" : ", without digests"));
+      if (!keepDigests && std::string(c.name) == "digest altered") continue;
+      test_support::TempDir root;
+      copySamplesTo(root);
+      if (!keepDigests) {
+        for (const auto& entry : fs::directory_iterator(root.path() / folder)) {
+          if (entry.path().extension() == suffix) fs::remove(entry.path());
+        }
+      }
+      c.edit(root.path());
+      AssetReader::setAssetRoot(root.path());
+      provider().resetForTests();
+      const Verdict expected = keepDigests ? c.withDigest : c.withoutDigest;
+      std::string message;
+      Verdict verdict = Verdict::loads;
+      try {
+        provider().loadAssetData(key);
+      } catch (const CatalogueKeyError& error) {
+        verdict = Verdict::wrongKey;
+        message = error.what();
+      } catch (const std::exception& error) {
+        verdict = Verdict::damaged;
+        message = error.what();
+      }
+      if (expected == Verdict::loadsOrDamaged) {
+        EXPECT_NE(verdict, Verdict::wrongKey) << message;
+      } else {
+        EXPECT_EQ(verdict, expected) << message;
+      }
+      if (verdict == Verdict::damaged) {
+        EXPECT_NE(message.find("_data.txt"), std::string::npos) << "names the file: " << message;
+      }
+      for (const char* plain : {"BASICSECTION", "Section", "STOCK"}) {
+        EXPECT_EQ(message.find(plain), std::string::npos) << message;
+      }
+      // The right files with a wrong key are a wrong key, digests or not.
+      if (expected == Verdict::loads) {
+        provider().resetForTests();
+        EXPECT_THROW(provider().loadAssetData("not-the-catalogue-key"), CatalogueKeyError);
+      }
+    }
+  }
+}
+
+TEST(CatalogueDigest, NamesItsFileAndMatchesOnlyItsContent) {
+  const std::string digest = CatalogueDigest::digestText("abc", "x_data.txt");
+  EXPECT_EQ(digest,
+            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad  x_data.txt\n");
+  EXPECT_TRUE(CatalogueDigest::matches(digest, "abc", "x_data.txt"));
+  EXPECT_TRUE(CatalogueDigest::matches(digest.substr(0, digest.size() - 1), "abc", "x_data.txt"));
+  EXPECT_FALSE(CatalogueDigest::matches(digest, "abd", "x_data.txt"));
+  EXPECT_FALSE(CatalogueDigest::matches(digest, "abc", "y_data.txt"));
+  EXPECT_FALSE(CatalogueDigest::matches("", "abc", "x_data.txt"));
+  EXPECT_FALSE(CatalogueDigest::matches(digest + "\n", "abc", "x_data.txt"));
 }
 
 }  // namespace

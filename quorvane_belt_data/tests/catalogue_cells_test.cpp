@@ -364,3 +364,84 @@ TEST(CatalogueReaders, IrregularCaptionsAndCellKindsOfStockAndPulleyRows) {
 
 }  // namespace
 }  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+std::string nested(std::size_t depth, const std::string& open, const std::string& close,
+                   const std::string& inner) {
+  std::string text;
+  for (std::size_t i = 0; i < depth; ++i) text += open;
+  text += inner;
+  for (std::size_t i = 0; i < depth; ++i) text += close;
+  return text;
+}
+
+// Deep nesting used to overflow the stack in the cell-to-text conversion; it is now a catalogue
+// error of the whole file, whatever reader meets it.
+TEST(CatalogueReaders, DeepNestingFailsAsAFormatErrorNotACrash) {
+  const std::vector<std::string> deepCells = {
+      nested(10000, "[", "]", "1"),
+      nested(10000, "{\"a\":", "}", "1"),
+      nested(CatalogueCells::kMaxNesting, "[", "]", "\"x\""),
+  };
+  using Reader = std::function<void(const std::string&)>;
+  const std::vector<std::pair<const char*, Reader>> readers = {
+      {"sync", [](const std::string& text) { syncBeltDataFromJson(text); }},
+      {"vbelt", [](const std::string& text) { vBeltDataFromJson(text); }},
+      {"shaft", [](const std::string& text) { shaftDataFromJson(text); }},
+  };
+  for (const std::string& cell : deepCells) {
+    const std::string file = R"({"BASICSECTIONDATA": [{"Section": )" + cell + "}]}";
+    for (const auto& [name, read] : readers) {
+      SCOPED_TRACE(std::string(name) + ", " + std::to_string(cell.size()) + " characters");
+      EXPECT_THROW(read(file), CatalogueFormatError);
+    }
+  }
+  // Just inside the bound the file reads (the row itself sits three levels down).
+  const std::string shallow = nested(CatalogueCells::kMaxNesting - 4, "[", "]", "\"x\"");
+  EXPECT_NO_THROW(syncBeltDataFromJson(R"({"BASICSECTIONDATA": [{"Unused": )" + shallow + "}]}"));
+}
+
+TEST(CatalogueCells, ValueTextOfADeepValueFailsWithATypeError) {
+  json deep = "x";
+  for (int i = 0; i < 10000; ++i) {
+    json outer = json::array();
+    outer.push_back(std::move(deep));
+    deep = std::move(outer);
+  }
+  EXPECT_THROW(CatalogueCells::valueText(deep), CatalogueTypeError);
+  EXPECT_THROW(getSapList(deep), CatalogueTypeError);
+  json row = json::object();
+  row["C"] = std::move(deep);  // moved, never copied: a copy would recurse as deep
+  EXPECT_THROW(CatalogueCells::textOfAnyValue(row, "C"), CatalogueTypeError);
+  EXPECT_EQ(CatalogueCells::valueText(json::parse(R"([[1, {"k": [true]}], null])")),
+            "[[1, {k: [true]}], null]");
+}
+
+// The parser's message quotes what it last read; the catalogue text must never reach an error.
+TEST(CatalogueReaders, ErrorsNeverQuoteTheCatalogueText) {
+  const std::vector<std::string> files = {
+      R"({"BASICSECTIONDATA": [{"Section": "SECRET-SECTION-NAME" oops}]})",
+      R"({"BASICSECTIONDATA": [{"Section": "SECRET-SECTION-NAME", "x": 1e999}]})",
+      R"({"BASICSECTIONDATA": [{"Section": "SECRET-SECTION-NAME"}], "PRICES": 1)",
+  };
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    try {
+      syncBeltDataFromJson(file);
+      ADD_FAILURE() << "read succeeded";
+    } catch (const std::exception& error) {
+      EXPECT_EQ(std::string(error.what()).find("SECRET"), std::string::npos) << error.what();
+    }
+  }
+  try {
+    getPriceList(json::array({1.0, "SECRET-PRICE"}));
+    ADD_FAILURE() << "read succeeded";
+  } catch (const CatalogueTypeError& error) {
+    EXPECT_EQ(std::string(error.what()).find("SECRET"), std::string::npos) << error.what();
+  }
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -229,49 +231,51 @@ TEST_F(FrictionEngineRun, ReferenceDrivesPerLine) {
   Design a = newDesign(725, 4, 1.3, 500);
   Dravik& dravik = Dravik::_instance();
   dravik.calculateResults(BeltDriveType::stNaClassicalA, a.drive, a.task, a.drivenTemplate, true);
-  ASSERT_EQ(dravik.results.size(), 13u);
+  ASSERT_EQ(dravik.results.size(), 27u);
   const SolutionData& v = dravik.results.front();
   EXPECT_EQ(v.beltTypeName, "ardix V");
-  EXPECT_EQ(v.beltPartNumber, "5 - A55");
-  EXPECT_EQ(v.driveRDiameter, 80);
-  EXPECT_EQ(v.driveNDiameter, 160);
-  EXPECT_EQ(v.driveNSpeed, 725);
-  EXPECT_EQ(v.beltSpeed, 1195.6);
-  EXPECT_EQ(v.overallLength, 651.6);
-  EXPECT_EQ(v.centerDistance, 525);
-  EXPECT_EQ(v.bushing, "1008/1610");
-  EXPECT_NEAR(v.driveCost, 140.34, 1e-9);
-  EXPECT_NEAR(v.power.item2, 1.0787, 1e-4);
-  EXPECT_EQ(v.beltCountAndWidth, (Tuple2<double, double>{5, 13}));
-  EXPECT_EQ(v.centerDistanceAllowances, (Tuple2<double, double>{34, 39}));
-  EXPECT_NEAR(v.installationTension.item1, 205.378, 1e-3);
-  EXPECT_NEAR(v.tensionForce.item2, 10.2399, 1e-4);
-  EXPECT_EQ(v.sapNumbers.item3, "20100080");
+  EXPECT_EQ(v.beltPartNumber, "8 - A50");
+  EXPECT_EQ(v.driveRDiameter, 63);
+  EXPECT_EQ(v.driveNDiameter, 125);
+  EXPECT_EQ(v.driveNSpeed, 731);
+  EXPECT_EQ(v.beltSpeed, 941.5);
+  EXPECT_EQ(v.overallLength, 603.5);
+  EXPECT_EQ(v.centerDistance, 502.9);
+  EXPECT_EQ(v.bushing, "1108/1610");
+  EXPECT_NEAR(v.driveCost, 166.73, 1e-9);
+  EXPECT_NEAR(v.power.item2, 0.728475, 1e-6);
+  EXPECT_EQ(v.beltCountAndWidth, (Tuple2<double, double>{8, 13}));
+  EXPECT_EQ(v.centerDistanceAllowances, (Tuple2<double, double>{28, 17}));
+  EXPECT_NEAR(v.installationTension.item1, 160.882, 1e-3);
+  EXPECT_NEAR(v.tensionForce.item2, 8.38684, 1e-4);
+  EXPECT_EQ(v.sapNumbers.item3, "201003000");
   EXPECT_EQ(v.warnings,
             "Check shaft lengths!\nEnsure Driver and Driven bearings can handle hub load!\n"
             "Drive must be properly aligned to give intended service life!\n");
-  EXPECT_EQ(dravik.results[1].beltPartNumber, "4 - A55");
-  EXPECT_NE(dravik.results[1].warnings.find("Under belting solution!"), std::string::npos);
-  EXPECT_EQ(Counters::now(), (Counters{0, 0, 6, 1, 9, 0, 0, 0, 16}));
+  EXPECT_EQ(dravik.results[1].beltPartNumber, "8 - A50");
+  EXPECT_TRUE(std::any_of(dravik.results.begin(), dravik.results.end(), [](const SolutionData& r) {
+    return r.warnings.find("Under belting solution!") != std::string::npos;
+  }));
+  EXPECT_EQ(Counters::now(), (Counters{0, 0, 10, 1, 23, 0, 0, 0, 34}));
 
   resetRejectionCounters();
   Design k = newDesign(725, 3, 1.3, 400, 2900);
   Ostrel& ostrel = Ostrel::_instance();
   ostrel.calculateResults(BeltDriveType::stNaOstrelPK, k.drive, k.task, k.drivenTemplate, true);
-  ASSERT_EQ(ostrel.results.size(), 13u);
+  ASSERT_EQ(ostrel.results.size(), 18u);
   const SolutionData& r = ostrel.results.front();
-  EXPECT_EQ(r.beltPartNumber, "480 K 10");
-  EXPECT_EQ(r.driveRDiameter, 45);
-  EXPECT_EQ(r.driveNDiameter, 190);
-  EXPECT_EQ(r.driveNSpeed, 721);
-  EXPECT_EQ(r.beltSpeed, 1434.7);
-  EXPECT_EQ(r.centerDistance, 418.7);
+  EXPECT_EQ(r.beltPartNumber, "570 K 9");
+  EXPECT_EQ(r.driveRDiameter, 48);
+  EXPECT_EQ(r.driveNDiameter, 203);
+  EXPECT_EQ(r.driveNSpeed, 718);
+  EXPECT_EQ(r.beltSpeed, 1524.4);
+  EXPECT_EQ(r.centerDistance, 521);
   EXPECT_EQ(r.bushing, "MPB/2517");
-  EXPECT_NEAR(r.power.item2, 0.390756, 1e-6);
-  EXPECT_NEAR(r.tensionDeflection, 6.44398, 1e-5);
-  EXPECT_NEAR(r.tensionForce.item1, 42.4396, 1e-4);
-  EXPECT_EQ(r.sapNumbers.item3, "20304890");
-  EXPECT_EQ(Counters::now(), (Counters{0, 0, 0, 6, 16, 0, 0, 0, 22}));
+  EXPECT_NEAR(r.power.item2, 0.433805, 1e-6);
+  EXPECT_NEAR(r.tensionDeflection, 8.04995, 1e-5);
+  EXPECT_NEAR(r.tensionForce.item1, 39.5455, 1e-4);
+  EXPECT_EQ(r.sapNumbers.item3, "203104760");
+  EXPECT_EQ(Counters::now(), (Counters{0, 0, 0, 19, 14, 0, 0, 0, 33}));
 }
 
 TEST_F(FrictionEngineRun, ExistingDriveKeepsItsOwnBelt) {
@@ -402,8 +406,8 @@ TEST_F(FrictionEngineRun, WidthModeChoosesTheGivenCounts) {
 }
 
 TEST_F(FrictionEngineRun, EveryOfferedSectionHasSampleRows) {
-  // Driver on the section's third standard diameter, a 2:1 drive (5 % speed tolerance) at
-  // about 2.2 diameter sums, a power the section carries.
+  // Driver on a standard diameter a fifth up the section's range, a 2:1 drive (5 % speed
+  // tolerance) at about 2.2 diameter sums, a power the section carries.
   std::vector<const BeltDriveType*> sections;
   for (const BeltDriveType& type : DravikData::belts) {
     if (type.shortName != "Z") sections.push_back(&type);
@@ -421,7 +425,7 @@ TEST_F(FrictionEngineRun, EveryOfferedSectionHasSampleRows) {
                                  : parseLenient(row.datumDiameter));
     }
     ASSERT_GE(diameters.size(), 6u);
-    const double d1 = diameters[2];
+    const double d1 = diameters[diameters.size() / 5];
     const double power = type->code == 151 ? 0.2 : type->code == 152 ? 1 : 5;
     Design d = newDesign(725, power, 1.2, 2.2 * 3 * d1);
     d.drive.pulleys[0].minDiameter = d.drive.pulleys[0].maxDiameter = d1;

@@ -55,6 +55,18 @@ BeltDriveXY passDrive(double d1, double d2, double length, double speed, double 
   return drive;
 }
 
+// Row of the sprocket with `teeth` teeth among its section's rows of the catalogue.
+int rowOf(const SyncBeltData& data, const std::string& section, int teeth) {
+  int row = 0;
+  for (const RecommendedPulleyDiameter& r : data.recommendedPulleyDiameters) {
+    if (r.section != section) continue;
+    if (r.numberOfTeeth == std::to_string(teeth)) return row;
+    ++row;
+  }
+  ADD_FAILURE() << "no " << teeth << "-tooth " << section << " sprocket";
+  return 0;
+}
+
 std::size_t countOf(const std::string& text, const std::string& line) {
   std::size_t n = 0;
   for (std::size_t at = text.find(line); at != std::string::npos;
@@ -69,7 +81,8 @@ TEST_F(SecondShapeEngines, PulleyDetailsWithDrawingAndGFactor) {
   BeltDriveXY drive = passDrive(56.02, 76.39, 1200, 1450, 5);
   drive.belt.width = 21;
   PulleyXY& driver = drive.pulleys[0];
-  Brenzo::instance()._processDrive(driver, *data, drive, 1, 5, BeltDriveType::stNaBrenzo8XVP);
+  Brenzo::instance()._processDrive(driver, *data, drive, 1, rowOf(*data, "8XVP", 30),
+                                   BeltDriveType::stNaBrenzo8XVP);
   EXPECT_EQ(driver.fit, "1210");
   EXPECT_DOUBLE_EQ(driver.flangeDiameter, 89.2);
   EXPECT_EQ(driver.pulleyDrawing, "BZ-P30-8XVP-21.pdf");
@@ -102,12 +115,12 @@ TEST_F(SecondShapeEngines, WeightColumnsByLine) {
                                    BeltDriveType::stNaBrenzo8XVP);
   EXPECT_EQ(drive.pulleys[0].weight, 1.5);
   drive.belt.width = 16;
-  Quessar::instance()._processDrive(drive.pulleys[0], quessar, drive, 1, 3,
+  Quessar::instance()._processDrive(drive.pulleys[0], quessar, drive, 1, rowOf(quessar, "8M", 24),
                                     BeltDriveType::stNaQuessar8M);
   EXPECT_EQ(drive.pulleys[0].weight, 2.5);
   // Quessar prices sprockets from "Costs [$]" and never writes a flange diameter.
   drive.pulleys[0].flangeDiameter = 7;
-  Quessar::instance()._processDrive(drive.pulleys[0], quessar, drive, 1, 3,
+  Quessar::instance()._processDrive(drive.pulleys[0], quessar, drive, 1, rowOf(quessar, "8M", 24),
                                     BeltDriveType::stNaQuessar8M);
   EXPECT_EQ(drive.pulleys[0].flangeDiameter, 7);
   EXPECT_NE(drive.pulleys[0].pCosts, 0);
@@ -192,8 +205,8 @@ TEST_F(SecondShapeEngines, BushingCheckInTheStandardPasses) {
     ResultTask task;
     engine.powerRatingCalculation(drive, type);
     task.power = drive.belt.ratedPower;  // margin 0
-    engine.microOptimizationUnderBelting(widths, widths, 1, 1, task, drive, *data, 0, 5, type,
-                                         c.strict);
+    engine.microOptimizationUnderBelting(widths, widths, 1, 1, task, drive, *data, 0,
+                                         rowOf(*data, "8XVP", 30), type, c.strict);
     EXPECT_EQ(engine.results.size(), c.rows) << c.name;
     EXPECT_EQ(driveRBushingCount, c.driverRejections) << c.name;
     // The passes stop at the driver: the driven bushing is judged only after it.
@@ -214,7 +227,8 @@ TEST_F(SecondShapeEngines, BushingCheckInTheManualPass) {
     ResultTask task;
     engine.powerRatingCalculation(drive, type);
     task.power = drive.belt.ratedPower;
-    engine.microOptimization02(task, drive, *data, 0, 5, 0.0, type, c.strict);
+    engine.microOptimization02(task, drive, *data, 0, rowOf(*data, "8XVP", 30), 0.0, type,
+                               c.strict);
     EXPECT_EQ(engine.results.size(), c.rows) << c.name;
     EXPECT_EQ(driveRBushingCount, c.driverRejections) << c.name;
     EXPECT_EQ(driveNBushingCount, c.drivenRejections) << c.name;
@@ -234,7 +248,8 @@ TEST_F(SecondShapeEngines, ManualPassPlaceholderPulleySetsNoBushingLimit) {
   drive.belt.beltType = TBeltType::btManual;
   ResultTask task;
   task.power = 10;
-  Brenzo::instance().microOptimization02(task, drive, *data, 0, 1, 0.0, type, true);
+  Brenzo::instance().microOptimization02(task, drive, *data, 0, rowOf(*data, "8XVP", 24), 0.0, type,
+                                         true);
   ASSERT_EQ(Brenzo::instance().results.size(), 1u);
   EXPECT_EQ(Brenzo::instance().results[0].bushing, "1008/N/A");
   EXPECT_EQ(totalRejectedCount, 0);
@@ -244,64 +259,65 @@ TEST_F(SecondShapeEngines, QuessarFinishedStockBores) {
   const auto data = BeltDataProvider::instance().getQuessarData();
   struct Case {
     const BeltDriveType* type;
-    int row, entry;
+    int teeth, entry;
     TShaftType shaft;
     const char* size;
     int calls;
   };
   const Case cases[] = {
       // 8M 24 teeth, 16 mm FSB: stock bores 22.225, 28.575, 34.925.
-      {&BeltDriveType::stNaQuessar8M, 3, 0, TShaftType::stSAE, "1 3/8", 0},
-      {&BeltDriveType::stNaQuessar8M, 3, 0, TShaftType::stSAE, "7/8", 0},
-      {&BeltDriveType::stNaQuessar8M, 3, 0, TShaftType::stSAE, "1 1/4", 1},  // in range, no stock
-      {&BeltDriveType::stNaQuessar8M, 3, 0, TShaftType::stSAE, "1 1/2", 1},  // out of range: once
-      {&BeltDriveType::stNaQuessar8M, 3, 0, TShaftType::stSAE, "-1", 0},
-      {&BeltDriveType::stNaQuessar8M, 3, 0, TShaftType::stMetric, "25", 1},
-      {&BeltDriveType::stNaQuessar8M, 3, 0, TShaftType::stMetric, "-1", 0},
-      {&BeltDriveType::stNaQuessar8M, 3, 1, TShaftType::stSAE, "1", 0},  // bushed: no bore table
+      {&BeltDriveType::stNaQuessar8M, 24, 0, TShaftType::stSAE, "1 3/8", 0},
+      {&BeltDriveType::stNaQuessar8M, 24, 0, TShaftType::stSAE, "7/8", 0},
+      {&BeltDriveType::stNaQuessar8M, 24, 0, TShaftType::stSAE, "1 1/4", 1},  // in range, no stock
+      {&BeltDriveType::stNaQuessar8M, 24, 0, TShaftType::stSAE, "1 1/2", 1},  // out of range: once
+      {&BeltDriveType::stNaQuessar8M, 24, 0, TShaftType::stSAE, "-1", 0},
+      {&BeltDriveType::stNaQuessar8M, 24, 0, TShaftType::stMetric, "25", 1},
+      {&BeltDriveType::stNaQuessar8M, 24, 0, TShaftType::stMetric, "-1", 0},
+      {&BeltDriveType::stNaQuessar8M, 24, 1, TShaftType::stSAE, "1", 0},  // bushed: no bore table
       // 14M 30 teeth: 52.5 mm and 70 mm FSB.
-      {&BeltDriveType::stNaQuessar14M, 2, 1, TShaftType::stSAE, "2 1/8", 0},
-      {&BeltDriveType::stNaQuessar14M, 2, 1, TShaftType::stSAE, "2 3/8", 0},
-      {&BeltDriveType::stNaQuessar14M, 2, 1, TShaftType::stSAE, "2", 1},
-      {&BeltDriveType::stNaQuessar14M, 2, 3, TShaftType::stSAE, "2 7/8", 0},
-      {&BeltDriveType::stNaQuessar14M, 2, 3, TShaftType::stSAE, "2 1/2", 1},
+      {&BeltDriveType::stNaQuessar14M, 30, 1, TShaftType::stSAE, "2 1/8", 0},
+      {&BeltDriveType::stNaQuessar14M, 30, 1, TShaftType::stSAE, "2 3/8", 0},
+      {&BeltDriveType::stNaQuessar14M, 30, 1, TShaftType::stSAE, "2", 1},
+      {&BeltDriveType::stNaQuessar14M, 30, 3, TShaftType::stSAE, "2 7/8", 0},
+      {&BeltDriveType::stNaQuessar14M, 30, 3, TShaftType::stSAE, "2 1/2", 1},
   };
   for (const Case& c : cases) {
     BeltDriveXY drive = passDrive(61.12, 91.67, 1200, 1450, 5);
     PulleyXY& pulley = drive.pulleys[0];
     pulley.shaftType = c.shaft;
     pulley.shaftSize = c.size;
-    Quessar::instance()._processDrive(pulley, *data, drive, c.entry, c.row, *c.type);
+    const int row = rowOf(*data, c.type->shortName, c.teeth);
+    Quessar::instance()._processDrive(pulley, *data, drive, c.entry, row, *c.type);
     int calls = 0;
-    Quessar::instance().validateShaftSize(drive, 0, c.row, c.entry, c.type->shortName,
+    Quessar::instance().validateShaftSize(drive, 0, row, c.entry, c.type->shortName,
                                           [&] { ++calls; });
     EXPECT_EQ(calls, c.calls) << c.type->shortName << " entry " << c.entry << " " << c.size;
   }
 }
 
 TEST_F(SecondShapeEngines, QuessarMetricFinishedBoreRuleInTheManualPass) {
-  // 8M, 16 mm: row 3 offers an FSB and a bushed entry, row 10 one bushed entry.
+  // 8M, 16 mm: 24 teeth offer an FSB and a bushed entry, 36 teeth one bushed entry.
   const BeltDriveType& type = BeltDriveType::stNaQuessar8M;
   const auto data = BeltDataProvider::instance().getQuessarData();
   struct Case {
     const char* name;
-    int driverRow, drivenRow;
+    int driverTeeth, drivenTeeth;
     TShaftType shaft;
     const char* driverShaft;
     const char* drivenShaft;
     std::vector<std::string> bushings;
   };
   const Case cases[] = {
-      {"no shaft size", 3, 10, TShaftType::stMetric, "-1", "-1", {"FSB/1610", "1008/1610"}},
-      {"metric FSB driver ends the pass", 3, 10, TShaftType::stMetric, "25", "-1", {}},
+      {"no shaft size", 24, 36, TShaftType::stMetric, "-1", "-1", {"FSB/1610", "1008/1610"}},
+      {"metric FSB driver ends the pass", 24, 36, TShaftType::stMetric, "25", "-1", {}},
       {"inch shafts are not concerned",
-       3,
-       10,
+       24,
+       36,
        TShaftType::stSAE,
        "1",
        "1",
        {"FSB/1610", "1008/1610"}},
-      {"metric FSB driven entry skipped", 10, 3, TShaftType::stMetric, "-1", "25", {"1610/1008"}},
+      {"metric FSB driven entry skipped", 36, 24, TShaftType::stMetric, "-1", "25", {"1610/1008"}},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -314,8 +330,8 @@ TEST_F(SecondShapeEngines, QuessarMetricFinishedBoreRuleInTheManualPass) {
     ResultTask task;
     task.power = 1;
     drive.belt.ratedPower = 1;
-    Quessar::instance().microOptimization02(task, drive, *data, c.driverRow, c.drivenRow, 0.0, type,
-                                            true);
+    Quessar::instance().microOptimization02(task, drive, *data, rowOf(*data, "8M", c.driverTeeth),
+                                            rowOf(*data, "8M", c.drivenTeeth), 0.0, type, true);
     const auto& rows = Quessar::instance().results;
     ASSERT_EQ(rows.size(), c.bushings.size()) << c.name;
     for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].bushing, c.bushings[i]);

@@ -1,5 +1,7 @@
 #include "drive_calc.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -20,10 +22,15 @@
 #include "calculation/solution_data.h"
 #include "models/belt_drive_type.h"
 #include "models/pdf_data.h"
+#include "models/shaft_data.h"
 #include "provider/asset_reader.h"
+#include "provider/belt_data_provider.h"
 #include "provider/catalogue_release.h"
+#include "provider/encrypted_file_provider.h"
 #include "provider/file_type.h"
 #include "quorvane_belt_data.h"
+#include "util/diagnostics.h"
+#include "util/number_text.h"
 
 namespace quorvane::drive_calc {
 namespace {
@@ -38,6 +45,26 @@ class RequestError : public std::runtime_error {
 };
 
 // ---- Reading the request -------------------------------------------------------------------
+
+// An offending value as an error message echoes it: at most 80 characters.
+std::string clip(std::string_view value) {
+  constexpr std::size_t kMaxEcho = 80;
+  if (value.size() <= kMaxEcho) return std::string(value);
+  return std::string(value.substr(0, kMaxEcho)) + "...";
+}
+
+// The accepted range of a numeric input. Bounds are generous for real drives and refuse what
+// would run the engines into meaningless (negative, zero or astronomically large) results.
+struct Range {
+  double min;
+  bool minIncluded;
+  double max;
+};
+
+std::string rangeText(const Range& r) {
+  return std::string(r.minIncluded ? "at least " : "greater than ") + formatDouble(r.min) +
+         " and at most " + formatDouble(r.max);
+}
 
 std::string joinPath(std::string_view path, std::string_view name) {
   return path.empty() ? std::string(name) : std::string(path) + "." + std::string(name);
@@ -54,6 +81,31 @@ double number(const json& object, std::string_view path, std::string_view name) 
   if (!value.is_number()) throw RequestError("field " + joinPath(path, name) + " must be a number");
   return value.get<double>();
 }
+
+double number(const json& object, std::string_view path, std::string_view name,
+              const Range& range) {
+  const double value = number(object, path, name);
+  const bool aboveMin = range.minIncluded ? value >= range.min : value > range.min;
+  if (!std::isfinite(value) || !aboveMin || value > range.max) {
+    throw RequestError("field " + joinPath(path, name) + " must be " + rangeText(range) + ", not " +
+                       clip(formatDouble(value)));
+  }
+  return value;
+}
+
+// Ranges of the inputs, shared by new designs and existing drives.
+constexpr Range kPower{0, false, 10000};            // kW
+constexpr Range kSpeed{0, false, 100000};           // rpm
+constexpr Range kCentreDistance{0, false, 100000};  // mm
+constexpr Range kTravel{0, true, 10000};            // mm
+constexpr Range kMaxDimension{0, true, 100000};     // mm; 0 = no limit
+constexpr Range kSpeedTolerance{0, true, 99};       // %
+constexpr Range kServiceFactor{0, false, 10};
+constexpr Range kEnergyCost{0, true, 1000};  // per kWh
+constexpr Range kHoursPerWeek{0, true, 168};
+constexpr Range kWeeksPerYear{0, true, 53};
+constexpr Range kDiameter{0, false, 100000};    // mm or teeth
+constexpr Range kBeltLength{0, false, 100000};  // mm or inches by section
 
 bool boolean(const json& object, std::string_view path, std::string_view name) {
   const json& value = member(object, path, name);
@@ -79,7 +131,7 @@ const json& object(const json& parent, std::string_view path, std::string_view n
 
 BeltDriveType beltType(const std::string& name) {
   const std::optional<BeltDriveType> type = BeltDriveType::tryFromName(name);
-  if (!type) throw RequestError("unknown belt type: " + name);
+  if (!type) throw RequestError("unknown belt type: " + clip(name));
   return *type;
 }
 
@@ -91,23 +143,23 @@ NewDriveInputs newDriveInputs(const json& request) {
       .driverShaftSize = text(in, p, "driverShaftSize"),
       .shaftUnit = text(in, p, "shaftUnit"),
       .motorStandard = boolean(in, p, "motorStandard"),
-      .centreDistance = number(in, p, "centreDistance"),
-      .drivenSpeed = number(in, p, "drivenSpeed"),
-      .driverSpeed = number(in, p, "driverSpeed"),
-      .energyCost = number(in, p, "energyCost"),
-      .hoursPerWeek = number(in, p, "hoursPerWeek"),
-      .takeUpTravel = number(in, p, "takeUpTravel"),
-      .drivenMaxDiameter = number(in, p, "drivenMaxDiameter"),
-      .drivenMaxWidth = number(in, p, "drivenMaxWidth"),
-      .driverMaxDiameter = number(in, p, "driverMaxDiameter"),
-      .driverMaxWidth = number(in, p, "driverMaxWidth"),
-      .drivenSpeedPlusTolerance = number(in, p, "drivenSpeedPlusTolerance"),
-      .installationTravel = number(in, p, "installationTravel"),
-      .drivenSpeedMinusTolerance = number(in, p, "drivenSpeedMinusTolerance"),
-      .power = number(in, p, "power"),
-      .syncServiceFactor = number(in, p, "syncServiceFactor"),
-      .vBeltServiceFactor = number(in, p, "vBeltServiceFactor"),
-      .weeksPerYear = number(in, p, "weeksPerYear"),
+      .centreDistance = number(in, p, "centreDistance", kCentreDistance),
+      .drivenSpeed = number(in, p, "drivenSpeed", kSpeed),
+      .driverSpeed = number(in, p, "driverSpeed", kSpeed),
+      .energyCost = number(in, p, "energyCost", kEnergyCost),
+      .hoursPerWeek = number(in, p, "hoursPerWeek", kHoursPerWeek),
+      .takeUpTravel = number(in, p, "takeUpTravel", kTravel),
+      .drivenMaxDiameter = number(in, p, "drivenMaxDiameter", kMaxDimension),
+      .drivenMaxWidth = number(in, p, "drivenMaxWidth", kMaxDimension),
+      .driverMaxDiameter = number(in, p, "driverMaxDiameter", kMaxDimension),
+      .driverMaxWidth = number(in, p, "driverMaxWidth", kMaxDimension),
+      .drivenSpeedPlusTolerance = number(in, p, "drivenSpeedPlusTolerance", kSpeedTolerance),
+      .installationTravel = number(in, p, "installationTravel", kTravel),
+      .drivenSpeedMinusTolerance = number(in, p, "drivenSpeedMinusTolerance", kSpeedTolerance),
+      .power = number(in, p, "power", kPower),
+      .syncServiceFactor = number(in, p, "syncServiceFactor", kServiceFactor),
+      .vBeltServiceFactor = number(in, p, "vBeltServiceFactor", kServiceFactor),
+      .weeksPerYear = number(in, p, "weeksPerYear", kWeeksPerYear),
   };
 }
 
@@ -121,14 +173,14 @@ ExistingDriveInputs existingDriveInputs(const json& request) {
       .clockwise = boolean(in, p, "clockwise"),
       .drivenAdjustable = boolean(in, p, "drivenAdjustable"),
       .flanged = boolean(in, p, "flanged"),
-      .drivenDiameter = number(in, p, "drivenDiameter"),
-      .driverDiameter = number(in, p, "driverDiameter"),
-      .energyCost = number(in, p, "energyCost"),
-      .hoursPerWeek = number(in, p, "hoursPerWeek"),
-      .power = number(in, p, "power"),
-      .syncServiceFactor = number(in, p, "syncServiceFactor"),
-      .vBeltServiceFactor = number(in, p, "vBeltServiceFactor"),
-      .weeksPerYear = number(in, p, "weeksPerYear"),
+      .drivenDiameter = number(in, p, "drivenDiameter", kDiameter),
+      .driverDiameter = number(in, p, "driverDiameter", kDiameter),
+      .energyCost = number(in, p, "energyCost", kEnergyCost),
+      .hoursPerWeek = number(in, p, "hoursPerWeek", kHoursPerWeek),
+      .power = number(in, p, "power", kPower),
+      .syncServiceFactor = number(in, p, "syncServiceFactor", kServiceFactor),
+      .vBeltServiceFactor = number(in, p, "vBeltServiceFactor", kServiceFactor),
+      .weeksPerYear = number(in, p, "weeksPerYear", kWeeksPerYear),
   };
 }
 
@@ -187,20 +239,29 @@ Request readRequest(std::istream& in) {
     const json& types = member(root, "", "beltTypes");
     if (!types.is_array()) throw RequestError("field beltTypes must be a list of belt type names");
     if (types.empty()) throw RequestError("field beltTypes must name at least one belt type");
+    if (types.size() > BeltDriveType::values().size()) {
+      throw RequestError("field beltTypes names more types than there are");
+    }
     for (const json& name : types) {
       if (!name.is_string())
         throw RequestError("field beltTypes must be a list of belt type names");
-      request.beltTypes.push_back(beltType(name.get<std::string>()));
+      const BeltDriveType type = beltType(name.get<std::string>());
+      for (const BeltDriveType& earlier : request.beltTypes) {
+        if (earlier.code == type.code) {
+          throw RequestError("field beltTypes names " + std::string(type.name()) + " twice");
+        }
+      }
+      request.beltTypes.push_back(type);
     }
     request.newInputs = newDriveInputs(root);
   } else if (mode == "existing") {
     request.isNew = false;
     request.existingType = beltType(text(root, "", "beltType"));
-    request.driverSpeed = number(root, "", "driverSpeed");
+    request.driverSpeed = number(root, "", "driverSpeed", kSpeed);
     request.strict = boolean(root, "", "strict");
     request.existingInputs = existingDriveInputs(root);
   } else {
-    throw RequestError("field mode must be \"new\" or \"existing\", not \"" + mode + "\"");
+    throw RequestError("field mode must be \"new\" or \"existing\", not \"" + clip(mode) + "\"");
   }
   request.report = reportRequest(root);
   return request;
@@ -211,34 +272,109 @@ Request readRequest(std::istream& in) {
 void checkAssets(const std::filesystem::path& assets) {
   std::error_code error;
   if (!std::filesystem::is_directory(assets, error)) {
-    throw RequestError("missing assets: " + assets.string() + " is not a folder");
+    throw RequestError("missing assets: " + clip(assets.string()) + " is not a folder");
   }
   for (FileType type : allFileTypes) {
     const std::filesystem::path file = assets / CatalogueRelease::assetKey(type);
     if (!std::filesystem::is_regular_file(file, error)) {
-      throw RequestError("missing assets: " + file.string() + " not found");
+      throw RequestError("missing assets: " + clip(file.string()) + " not found");
     }
   }
 }
 
-// Runs `body` with std::cerr collected into the returned text.
-template <typename Body>
-std::string collectingStderr(Body&& body) {
-  std::ostringstream collected;
-  std::streambuf* previous = std::cerr.rdbuf(collected.rdbuf());
+// Loads the catalogues, telling a wrong key from a damaged catalogue.
+void loadCatalogues(const std::string& key) {
   try {
-    body();
-  } catch (...) {
-    std::cerr.rdbuf(previous);
-    throw;
+    BeltDataProvider::instance().loadAssetData(key);
+  } catch (const CatalogueKeyError&) {
+    throw RequestError("wrong key: the catalogues do not load with it");
+  } catch (const std::exception& error) {
+    throw RequestError("damaged catalogue: " + clip(error.what()));
   }
-  std::cerr.rdbuf(previous);
-  return collected.str();
 }
 
-std::string firstLine(const std::string& text) {
-  const std::size_t end = text.find('\n');
-  return end == std::string::npos ? text : text.substr(0, end);
+// The shaft sizes the catalogue offers in the unit; "-1" (unknown) is always accepted.
+void checkShaftSize(const std::string& size, const std::string& unit, const std::string& field) {
+  if (size == "-1") return;
+  const std::shared_ptr<const ShaftData> shafts = BeltDataProvider::instance().getShaftDataData();
+  const auto offered = [&](const auto& rows) {
+    for (const auto& row : rows) {
+      if (row.extraColumnName1 && *row.extraColumnName1 == size) return true;
+    }
+    return false;
+  };
+  const bool found =
+      unit == "In" ? offered(shafts->shaftDiametersSAE) : offered(shafts->shaftDiametersMetric);
+  if (!found) {
+    throw RequestError("field " + field + " must be \"-1\" or a " + unit +
+                       " shaft size of the catalogue, not \"" + clip(size) + "\"");
+  }
+}
+
+void checkNewInputs(const NewDriveInputs& in) {
+  if (in.shaftUnit != "Mm" && in.shaftUnit != "In") {
+    throw RequestError("field inputs.shaftUnit must be \"Mm\" or \"In\", not \"" +
+                       clip(in.shaftUnit) + "\"");
+  }
+  checkShaftSize(in.driverShaftSize, in.shaftUnit, "inputs.driverShaftSize");
+  checkShaftSize(in.drivenShaftSize, in.shaftUnit, "inputs.drivenShaftSize");
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& text) {
+  return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+// The existing drive's texts, checked against the lists the session offers for its type.
+// Before this a groove count of 0, a width not made, or a length that is no number gave a drive
+// at the default centre distance with no tensions, reported as a success.
+void checkExistingTexts(BeltDataManager& session, const ExistingDriveInputs& in) {
+  if (!contains(session.getBeltWidthGrooveList(), in.widthGroove)) {
+    throw RequestError(
+        "field drive.widthGroove must be one of the listed widths or groove "
+        "counts, not \"" +
+        clip(in.widthGroove) + "\"");
+  }
+  if (in.dimensionKey != "centerDistance" && in.dimensionKey != "beltLength") {
+    throw RequestError(
+        "field drive.dimensionKey must be \"centerDistance\" or \"beltLength\", "
+        "not \"" +
+        clip(in.dimensionKey) + "\"");
+  }
+  std::optional<double> value = tryParseDouble(in.dimensionValue);
+  const Range range = in.dimensionKey == "centerDistance" ? kCentreDistance : kBeltLength;
+  if (!value || !std::isfinite(*value) || *value <= range.min || *value > range.max) {
+    throw RequestError("field drive.dimensionValue must be a number " + rangeText(range) +
+                       ", not \"" + clip(in.dimensionValue) + "\"");
+  }
+}
+
+// A belt length the pulleys cannot take leaves the drive where it was: refuse it.
+void checkLengthReached(BeltDataManager& session, const ExistingDriveInputs& in) {
+  if (in.dimensionKey != "beltLength") return;
+  constexpr double kMmPerInch = 25.4;
+  double wanted = parseLenient(in.dimensionValue);
+  if (session.isStockBeltLengthInch()) wanted *= kMmPerInch;
+  const double reached = session.beltDrive.belt.length;
+  if (!(std::abs(reached - wanted) <= std::max(1.0, wanted * 1e-3))) {
+    throw RequestError("field drive.dimensionValue: a belt of " + clip(in.dimensionValue) +
+                       " cannot be fitted to these pulleys");
+  }
+}
+
+// Types whose catalogue carries no stock belts give no rows; the response says so.
+std::vector<std::string> uncarriedTypes(BeltDataManager& session,
+                                        const std::vector<BeltDriveType>& types) {
+  std::vector<std::string> warnings;
+  for (const BeltDriveType& type : types) {
+    session.initBeltDrive({
+        .beltDriveTypeList = std::make_shared<std::vector<BeltDriveType>>(1, type),
+        .solutionType = TSolutionType::stSpecific,
+    });
+    if (session.getBeltLengthList().empty()) {
+      warnings.push_back(std::string(type.name()) + ": the catalogues carry no belts of this type");
+    }
+  }
+  return warnings;
 }
 
 // ---- Writing the response --------------------------------------------------------------------
@@ -350,7 +486,8 @@ ordered reportJson(const PdfData& d) {
 }
 
 void writeError(std::ostream& err, const std::string& message) {
-  err << json{{"error", message}}.dump() << '\n';
+  // Echoed request texts may hold invalid UTF-8; they must not make the error line throw.
+  err << json{{"error", message}}.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
 }
 
 int runChecked(std::istream& in, std::ostream& out) {
@@ -358,22 +495,16 @@ int runChecked(std::istream& in, std::ostream& out) {
   checkAssets(request.assets);
   AssetReader::setAssetRoot(request.assets);
 
-  std::unique_ptr<QuorvaneBeltData> facade;
-  bool loaded = false;
-  const std::string diagnostics = collectingStderr([&] {
-    facade = QuorvaneBeltData::create();
-    loaded = facade->beltDataManger.loadBeltData(request.key);
-  });
-  if (!loaded) {
-    // The diagnostic names the failing file and cause; it never holds the key.
-    throw RequestError("wrong key: the catalogues do not load with it (" + firstLine(diagnostics) +
-                       ")");
-  }
+  std::unique_ptr<QuorvaneBeltData> facade = QuorvaneBeltData::create();
+  loadCatalogues(request.key);
 
   BeltDataManager& session = facade->beltDataManger;
   std::vector<SolutionData> rows;
+  std::vector<std::string> warnings;
   if (request.isNew) {
     const NewDriveInputs& in = request.newInputs;
+    checkNewInputs(in);
+    warnings = uncarriedTypes(session, request.beltTypes);
     session.initBeltDrive({
         .beltDriveTypeList = std::make_shared<std::vector<BeltDriveType>>(request.beltTypes),
         .solutionType = TSolutionType::stMultipleGen,
@@ -382,11 +513,14 @@ int runChecked(std::istream& in, std::ostream& out) {
     rows = session.calculateResult(in);
   } else {
     const ExistingDriveInputs& in = request.existingInputs;
+    warnings = uncarriedTypes(session, {request.existingType});
     session.initBeltDrive({
         .beltDriveTypeList = std::make_shared<std::vector<BeltDriveType>>(1, request.existingType),
         .solutionType = TSolutionType::stSpecific,
     });
+    checkExistingTexts(session, in);
     session.getBeltDriveData(in);
+    checkLengthReached(session, in);
     session.setDriveRSpeed(request.driverSpeed);
     rows = session.calculateExistingSolutionResults(request.strict, in.vBeltServiceFactor,
                                                     in.syncServiceFactor);
@@ -396,6 +530,7 @@ int runChecked(std::istream& in, std::ostream& out) {
   response["rows"] = ordered::array();
   for (const SolutionData& row : rows) response["rows"].push_back(rowJson(row));
   response["counters"] = countersJson();
+  response["warnings"] = warnings;
   if (request.report) {
     const ReportRequest& report = *request.report;
     if (report.row >= rows.size()) {
@@ -410,21 +545,41 @@ int runChecked(std::istream& in, std::ostream& out) {
   return kOk;
 }
 
-}  // namespace
-
-int run(std::istream& in, std::ostream& out, std::ostream& err) {
+int runCaught(std::istream& in, std::ostream& out, std::string& error) {
   try {
     return runChecked(in, out);
   } catch (const RequestError& e) {
-    writeError(err, e.what());
+    error = e.what();
     return kBadInput;
   } catch (const std::exception& e) {
-    writeError(err, std::string("calculation failed: ") + e.what());
+    error = "calculation failed: " + clip(e.what());
     return kCalculationFailed;
   } catch (...) {
-    writeError(err, "calculation failed: unknown error");
+    error = "calculation failed: unknown error";
     return kCalculationFailed;
   }
+}
+
+}  // namespace
+
+int run(std::istream& in, std::ostream& out, std::ostream& err) {
+  // The library's diagnostics are not the driver's output: stderr carries exactly one JSON
+  // line on failure and nothing on success. Library lines go through its sink; stray writes to
+  // std::cerr are caught as well.
+  diagnostics::setSink([](std::string_view) {});
+  std::ostringstream stray;
+  std::streambuf* const previous = std::cerr.rdbuf(stray.rdbuf());
+  std::string error;
+  std::ostringstream response;
+  const int status = runCaught(in, response, error);
+  std::cerr.rdbuf(previous);
+  diagnostics::setSink({});
+  if (status == kOk) {
+    out << response.str();
+  } else {
+    writeError(err, error);
+  }
+  return status;
 }
 
 }  // namespace quorvane::drive_calc

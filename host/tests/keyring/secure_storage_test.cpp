@@ -165,5 +165,21 @@ TEST_F(SecureStorageTest, BadArguments) {
   EXPECT_EQ(call("readAll").kind, vantro::MethodReply::Kind::notImplemented);
 }
 
+// The keyring cuts texts at NUL: "k\0a" and "k\0b" would both write "k", and a value would lose
+// its tail while the call reported success.
+TEST_F(SecureStorageTest, TextsWithNulAreRefusedAndStoreNothing) {
+  const std::string keyA("nul\0a", 5);
+  const std::string keyB("nul\0b", 5);
+  const std::string value("head\0tail", 9);
+  for (const json& arguments :
+       {json{{"key", keyA}, {"value", "x"}}, json{{"key", keyB}, {"value", "y"}},
+        json{{"key", "nul"}, {"value", value}}}) {
+    EXPECT_EQ(call("write", arguments).code, "bad_arguments") << arguments.dump();
+  }
+  EXPECT_EQ(call("read", {{"key", keyA}}).code, "bad_arguments");
+  EXPECT_EQ(call("delete", {{"key", keyB}}).code, "bad_arguments");
+  EXPECT_EQ(read(router, "nul"), json(nullptr));
+}
+
 }  // namespace
 }  // namespace quorvane

@@ -67,7 +67,8 @@ std::vector<double> getPriceList(const nlohmann::json& value) {
     std::string text = CatalogueCells::valueText(element);
     std::optional<double> parsed = tryParseDouble(text);
     if (!parsed) {
-      throw CatalogueTypeError("Catalogue price list: \"" + text + "\" is not a number");
+      throw CatalogueTypeError("Catalogue price list: element " + std::to_string(prices.size()) +
+                               " is not a number");
     }
     prices.push_back(*parsed);
   }
@@ -76,43 +77,67 @@ std::vector<double> getPriceList(const nlohmann::json& value) {
 
 namespace CatalogueCells {
 
-std::string valueText(const nlohmann::json& value) {
+namespace {
+
+void appendValueText(std::string& text, const nlohmann::json& value, std::size_t depth) {
+  if (depth > kMaxNesting) {
+    throw CatalogueTypeError("Catalogue cell nested more than " + std::to_string(kMaxNesting) +
+                             " levels deep");
+  }
   switch (value.type()) {
     case nlohmann::json::value_t::string:
-      return value.get_ref<const std::string&>();
+      text += value.get_ref<const std::string&>();
+      return;
     case nlohmann::json::value_t::number_integer:
-      return std::to_string(value.get<std::int64_t>());
+      text += std::to_string(value.get<std::int64_t>());
+      return;
     case nlohmann::json::value_t::number_unsigned:
-      return std::to_string(value.get<std::uint64_t>());
+      text += std::to_string(value.get<std::uint64_t>());
+      return;
     case nlohmann::json::value_t::number_float:
-      return formatDouble(value.get<double>());
+      text += formatDouble(value.get<double>());
+      return;
     case nlohmann::json::value_t::boolean:
-      return value.get<bool>() ? "true" : "false";
+      text += value.get<bool>() ? "true" : "false";
+      return;
     case nlohmann::json::value_t::null:
-      return "null";
+      text += "null";
+      return;
     case nlohmann::json::value_t::array: {
-      std::string text = "[";
+      text += '[';
       bool first = true;
       for (const nlohmann::json& element : value) {
         if (!first) text += ", ";
         first = false;
-        text += valueText(element);
+        appendValueText(text, element, depth + 1);
       }
-      return text + "]";
+      text += ']';
+      return;
     }
     case nlohmann::json::value_t::object: {
-      std::string text = "{";
+      text += '{';
       bool first = true;
       for (const auto& [key, member] : value.items()) {
         if (!first) text += ", ";
         first = false;
-        text += key + ": " + valueText(member);
+        text += key;
+        text += ": ";
+        appendValueText(text, member, depth + 1);
       }
-      return text + "}";
+      text += '}';
+      return;
     }
     default:
-      return "";
+      return;
   }
+}
+
+}  // namespace
+
+std::string valueText(const nlohmann::json& value) {
+  std::string text;
+  appendValueText(text, value, 0);
+  return text;
 }
 
 const nlohmann::json& cell(const nlohmann::json& row, const char* caption) {
@@ -163,11 +188,25 @@ std::optional<std::string> firstTextElseText(const nlohmann::json& row, const ch
 }
 
 nlohmann::json parseFile(std::string_view text) {
+  // Nesting is bounded while parsing, so no later walk over the value can exhaust the stack.
+  const auto boundDepth = [](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+    const bool opens = event == nlohmann::json::parse_event_t::object_start ||
+                       event == nlohmann::json::parse_event_t::array_start;
+    if (opens && static_cast<std::size_t>(depth) >= kMaxNesting) {
+      throw CatalogueFormatError("Catalogue is not valid JSON: nested more than " +
+                                 std::to_string(kMaxNesting) + " levels deep");
+    }
+    return true;
+  };
   nlohmann::json file;
   try {
-    file = nlohmann::json::parse(text.begin(), text.end());
-  } catch (const nlohmann::json::exception& error) {  // syntax errors and number overflow
-    throw CatalogueFormatError(std::string("Catalogue is not valid JSON: ") + error.what());
+    file = nlohmann::json::parse(text.begin(), text.end(), boundDepth);
+  } catch (const nlohmann::json::parse_error& error) {
+    // The parser's own message quotes the text it last read; the catalogue text is secret.
+    throw CatalogueFormatError("Catalogue is not valid JSON: syntax error at byte " +
+                               std::to_string(error.byte));
+  } catch (const nlohmann::json::exception& error) {  // number overflow and the like
+    throw CatalogueFormatError("Catalogue is not valid JSON: error " + std::to_string(error.id));
   }
   return file;
 }

@@ -25,9 +25,13 @@ std::vector<double> getPriceList(const nlohmann::json& value);
 
 namespace CatalogueCells {
 
+// Deepest nesting of arrays and objects a catalogue may hold; real catalogues use four levels.
+inline constexpr std::size_t kMaxNesting = 64;
+
 // The text of any JSON value: a string as is, integer tokens as their digits, other numbers as
 // formatDouble gives them, "true"/"false"/"null", and arrays and objects as "[a, b]" and
-// "{key: value}" built from the texts of their members.
+// "{key: value}" built from the texts of their members. A value nested deeper than kMaxNesting
+// fails with CatalogueTypeError.
 std::string valueText(const nlohmann::json& value);
 
 // The member of a row named by `caption`; a shared null value when there is none.
@@ -43,7 +47,8 @@ std::optional<std::string> firstTextElseTextOfAnyValue(const nlohmann::json& row
                                                        const char* caption);
 std::optional<std::string> firstTextElseText(const nlohmann::json& row, const char* caption);
 
-// Parses a whole catalogue text; throws CatalogueFormatError when it is not JSON.
+// Parses a whole catalogue text; throws CatalogueFormatError when it is not JSON or is nested
+// deeper than kMaxNesting. The message never quotes the text.
 nlohmann::json parseFile(std::string_view text);
 
 // Throws CatalogueTypeError unless the parsed file is one JSON object.

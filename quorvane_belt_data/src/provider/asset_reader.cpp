@@ -43,4 +43,12 @@ std::string loadString(std::string_view assetKey) {
   return bytes;
 }
 
+std::optional<std::string> loadOptionalString(std::string_view assetKey) {
+  std::error_code error;
+  if (!std::filesystem::exists(assetRoot() / std::filesystem::path(assetKey), error)) {
+    return std::nullopt;
+  }
+  return loadString(assetKey);
+}
+
 }  // namespace quorvane::AssetReader

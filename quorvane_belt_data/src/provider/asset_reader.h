@@ -5,6 +5,7 @@
 // start-up (the application its installed asset folder, tools and tests their own).
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -25,6 +26,10 @@ std::filesystem::path assetRoot();
 
 // The bytes of the asset with that key; throws AssetReadError when it cannot be read.
 std::string loadString(std::string_view assetKey);
+
+// The bytes of the asset with that key, or nothing when there is no such file; throws
+// AssetReadError when it exists but cannot be read.
+std::optional<std::string> loadOptionalString(std::string_view assetKey);
 
 }  // namespace AssetReader
 }  // namespace quorvane

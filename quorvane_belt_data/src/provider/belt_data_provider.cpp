@@ -57,35 +57,63 @@ BeltDataProvider& BeltDataProvider::instance() {
 }
 
 void BeltDataProvider::loadAssetData(const std::string& key) {
-  std::mutex failureMutex;
-  std::exception_ptr firstFailure;
-  auto loadOne = [&](const std::string& assetKey, FileType type) {
+  // One slot per file, so that the failure reported is the first in load order whatever
+  // order the threads finish in.
+  std::vector<std::exception_ptr> failures(assetPaths.size());
+  auto loadOne = [&](std::size_t index) {
     try {
-      loadBeltDataFromAssets(assetKey, type, key);
+      loadBeltDataFromAssets(assetPaths[index].second, assetPaths[index].first, key);
     } catch (...) {
-      std::lock_guard lock(failureMutex);
-      if (!firstFailure) firstFailure = std::current_exception();
+      failures[index] = std::current_exception();
     }
   };
 
   std::vector<std::future<void>> pending;
   pending.reserve(assetPaths.size());
-  for (const auto& [type, assetKey] : assetPaths) {
+  for (std::size_t index = 0; index < assetPaths.size(); ++index) {
     try {
-      pending.push_back(std::async(std::launch::async, loadOne, std::cref(assetKey), type));
+      pending.push_back(std::async(std::launch::async, loadOne, index));
     } catch (const std::system_error&) {
-      loadOne(assetKey, type);  // no thread to spare: load this file here instead
+      loadOne(index);  // no thread to spare: load this file here instead
     }
   }
   for (std::future<void>& load : pending) load.get();
-  if (firstFailure) std::rethrow_exception(firstFailure);
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
 }
 
 void BeltDataProvider::loadBeltDataFromAssets(const std::string& assetKey, FileType type,
                                               const std::string& key) {
   EncryptedFileProvider file;
   file.loadContent(assetKey);
-  CatalogueEntry catalogue = parseCatalogue(type, file.getContents(key, fileIvs.at(type)));
+  const std::string& iv = fileIvs.at(type);
+  const std::string where = " (" + assetFileName(type) + ")";
+  std::string text;
+  try {
+    text = file.getContents(key, iv);
+  } catch (const CatalogueKeyError&) {
+    throw;  // not a matter of one file
+  } catch (const CatalogueDamagedError& error) {
+    throw CatalogueDamagedError(error.what() + where);
+  }
+  CatalogueEntry catalogue;
+  try {
+    catalogue = parseCatalogue(type, text);
+  } catch (const std::exception& error) {
+    // Garbage from a wrong key that happened to end in valid padding does not read as JSON;
+    // neither does a damaged or malformed file, but that one still starts as text.
+    if (!beginsAsText(text)) {
+      throw CatalogueKeyError("Decryption failed: wrong key");
+    }
+    if (dynamic_cast<const CatalogueFormatError*>(&error)) {
+      throw CatalogueFormatError(error.what() + where);
+    }
+    if (dynamic_cast<const CatalogueTypeError*>(&error)) {
+      throw CatalogueTypeError(error.what() + where);
+    }
+    throw;
+  }
   std::lock_guard lock(_mutex);
   _beltData[type] = std::move(catalogue);
 }

@@ -15,18 +15,42 @@ class CatalogueStateError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The key does not open the file, which is otherwise sound.
+class CatalogueKeyError : public CatalogueStateError {
+ public:
+  using CatalogueStateError::CatalogueStateError;
+};
+
+// The file itself is damaged: truncated, altered, not base64, another catalogue's file, or
+// not matching the digest beside it.
+class CatalogueDamagedError : public CatalogueStateError {
+ public:
+  using CatalogueStateError::CatalogueStateError;
+};
+
+// Whether a decrypted text starts as text: after an optional byte-order mark, only printable
+// ASCII or blanks in its first 16 bytes. Bytes decrypted with a wrong key or vector pass this
+// by chance about once in 10^7 tries.
+bool beginsAsText(std::string_view plainText);
+
 // One encrypted catalogue asset. A fresh instance handles one file.
 class EncryptedFileProvider : public FileProviderInterface {
  public:
   // The asset text exactly as read (still encrypted); absent until loadContent has run.
   std::optional<std::string> content;
+  // The text of the digest file beside the asset, when there is one, and the asset's file
+  // name that it must name.
+  std::optional<std::string> digest;
+  std::string fileName;
 
-  // Throws AssetReadError when the asset cannot be read.
+  // Throws AssetReadError when the asset cannot be read. Also reads the digest file
+  // (asset key + ".sha256") when it exists; files without one load as before.
   void loadContent(std::string_view assetKey) override;
 
   // Throws CatalogueStateError "File not loaded. Call loadFile() first." before loadContent,
-  // and "Decryption failed: " followed by the cause for a wrong key, a bad vector or a
-  // corrupt file. Invalid UTF-8 in the plain text becomes U+FFFD.
+  // and otherwise errors whose text starts "Decryption failed: ": CatalogueDamagedError for a
+  // damaged file, CatalogueKeyError for a wrong key, CatalogueStateError for a bad vector.
+  // Texts never hold decrypted bytes. Invalid UTF-8 in the plain text becomes U+FFFD.
   std::string getContents(std::string_view key, std::string_view iv) const override;
 };
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "models/belt_drive_type.h"
+#include "support/edited_catalogues.h"
 #include "support/temp_dir.h"
 #include "support/test_assets.h"
 
@@ -379,11 +380,215 @@ TEST(DriveCalcTest, ProgramExitStatuses) {
 
   const Outcome ok = run(goodFile);
   EXPECT_EQ(ok.status, 0) << ok.err;
+  EXPECT_EQ(ok.err, "") << "nothing on stderr on success";
   EXPECT_FALSE(json::parse(ok.out)["rows"].empty());
 
   const Outcome failed = run(badFile);
   expectBadInput(failed, "unknown belt type: stNaOstrelPX", "program");
 }
 
+struct EditCase {
+  const char* name;
+  std::function<void(json&)> edit;
+  const char* expected;  // part of the error text
+};
+
+void expectAllBadInput(const char* example, const std::vector<EditCase>& cases) {
+  for (const EditCase& c : cases) {
+    json request = readExample(example);
+    if (request["mode"] == "new") request["beltTypes"] = json::array({"stNaTalvyn8M"});
+    c.edit(request);
+    expectBadInput(runJson(request), c.expected, c.name);
+  }
+}
+
+// Every number is range-checked before any engine runs: negative power once gave negative
+// tensions and a driven speed of -5.3e17 rpm with status 0.
+TEST(DriveCalcTest, NumbersOutOfRangeAreRefusedWithTheirFieldPath) {
+  auto set = [](const char* field, double value) {
+    return [field, value](json& r) { r["inputs"][field] = value; };
+  };
+  expectAllBadInput(
+      "new_design.json",
+      {
+          {"negative power", set("power", -7.5), "field inputs.power must be greater than 0"},
+          {"zero power", set("power", 0), "field inputs.power"},
+          {"absurd power", set("power", 1e308), "field inputs.power"},
+          {"zero driver speed", set("driverSpeed", 0), "field inputs.driverSpeed"},
+          {"negative driven speed", set("drivenSpeed", -875), "field inputs.drivenSpeed"},
+          {"negative centre distance", set("centreDistance", -800), "field inputs.centreDistance"},
+          {"zero centre distance", set("centreDistance", 0), "field inputs.centreDistance"},
+          {"negative take-up", set("takeUpTravel", -1), "field inputs.takeUpTravel"},
+          {"absurd installation travel", set("installationTravel", 1e308),
+           "field inputs.installationTravel"},
+          {"negative tolerance", set("drivenSpeedPlusTolerance", -3),
+           "field inputs.drivenSpeedPlusTolerance"},
+          {"whole speed as tolerance", set("drivenSpeedMinusTolerance", 100),
+           "field inputs.drivenSpeedMinusTolerance"},
+          {"zero service factor", set("syncServiceFactor", 0), "field inputs.syncServiceFactor"},
+          {"negative service factor", set("vBeltServiceFactor", -1.2),
+           "field inputs.vBeltServiceFactor"},
+          {"negative energy cost", set("energyCost", -0.06), "field inputs.energyCost"},
+          {"more hours than a week", set("hoursPerWeek", 169), "field inputs.hoursPerWeek"},
+          {"more weeks than a year", set("weeksPerYear", 60), "field inputs.weeksPerYear"},
+          {"negative maximum diameter", set("driverMaxDiameter", -1),
+           "field inputs.driverMaxDiameter"},
+          {"absurd maximum width", set("drivenMaxWidth", 1e300), "field inputs.drivenMaxWidth"},
+      });
+  auto setDrive = [](const char* field, double value) {
+    return [field, value](json& r) { r["drive"][field] = value; };
+  };
+  expectAllBadInput(
+      "existing_talvyn.json",
+      {
+          {"negative power", setDrive("power", -5.5), "field drive.power"},
+          {"zero pulley", setDrive("driverDiameter", 0), "field drive.driverDiameter"},
+          {"negative pulley", setDrive("drivenDiameter", -60), "field drive.drivenDiameter"},
+          {"negative energy cost", setDrive("energyCost", -1), "field drive.energyCost"},
+          {"absurd weeks", setDrive("weeksPerYear", 1e308), "field drive.weeksPerYear"},
+          {"zero service factor", setDrive("syncServiceFactor", 0),
+           "field drive.syncServiceFactor"},
+          {"zero driver speed", [](json& r) { r["driverSpeed"] = 0; }, "field driverSpeed"},
+      });
+  // Numbers too large for a double are not JSON numbers at all.
+  expectBadInput(runText(R"({"assets": "x", "key": "k", "mode": "new", "power": 1e999})"),
+                 "not valid JSON", "overflowing number");
+}
+
+// Texts of an existing drive must be ones the catalogue lists: a groove count of 0 or a length
+// that is no number once gave a row at the default 800 mm centre distance with no tensions.
+TEST(DriveCalcTest, ExistingDriveTextsMustBeListedValues) {
+  auto setDrive = [](const char* field, const char* value) {
+    return [field, value](json& r) { r["drive"][field] = value; };
+  };
+  expectAllBadInput(
+      "existing_dravik.json",
+      {
+          {"no grooves", setDrive("widthGroove", "0"), "field drive.widthGroove"},
+          {"groove count not made", setDrive("widthGroove", "99"), "field drive.widthGroove"},
+          {"groove text", setDrive("widthGroove", "two"), "field drive.widthGroove"},
+          {"centre distance not a number", setDrive("dimensionValue", "650mm"),
+           "field drive.dimensionValue"},
+          {"negative centre distance", setDrive("dimensionValue", "-650"),
+           "field drive.dimensionValue"},
+      });
+  expectAllBadInput(
+      "existing_talvyn.json",
+      {
+          {"width not made", setDrive("widthGroove", "7"), "field drive.widthGroove"},
+          {"width with a blank", setDrive("widthGroove", "Standard "), "field drive.widthGroove"},
+          {"unknown dimension key", setDrive("dimensionKey", "length"), "field drive.dimensionKey"},
+          {"length not a number", setDrive("dimensionValue", "twelve hundred"),
+           "field drive.dimensionValue"},
+          {"empty length", setDrive("dimensionValue", ""), "field drive.dimensionValue"},
+          {"NaN length", setDrive("dimensionValue", "NaN"), "field drive.dimensionValue"},
+          {"infinite length", setDrive("dimensionValue", "Infinity"), "field drive.dimensionValue"},
+          {"zero length", setDrive("dimensionValue", "0"), "field drive.dimensionValue"},
+          {"length the pulleys cannot take", setDrive("dimensionValue", "40"), "cannot be fitted"},
+      });
+}
+
+TEST(DriveCalcTest, BeltTypeListsAndShaftSizesAreChecked) {
+  json many = json::array();
+  for (int i = 0; i < 5000; ++i) many.push_back("stNaTalvyn8M");
+  expectAllBadInput(
+      "new_design.json",
+      {
+          {"repeated type",
+           [](json& r) {
+             r["beltTypes"] = {"stNaTalvyn8M", "stNaTalvyn5M", "stNaTalvyn8M"};
+           },
+           "field beltTypes names stNaTalvyn8M twice"},
+          {"more types than exist", [&](json& r) { r["beltTypes"] = many; },
+           "more types than there are"},
+          {"shaft size not offered", [](json& r) { r["inputs"]["driverShaftSize"] = "13"; },
+           "field inputs.driverShaftSize"},
+          {"shaft size as text", [](json& r) { r["inputs"]["drivenShaftSize"] = "big"; },
+           "field inputs.drivenShaftSize"},
+          {"metric size in inches",
+           [](json& r) {
+             r["inputs"]["shaftUnit"] = "In";
+             r["inputs"]["drivenShaftSize"] = "24";
+           },
+           "field inputs.drivenShaftSize"},
+          {"unknown unit", [](json& r) { r["inputs"]["shaftUnit"] = "cm"; },
+           "field inputs.shaftUnit"},
+      });
+  // Sizes the catalogue offers pass, in either unit.
+  for (const auto& [unit, size] : {std::pair{"Mm", "24"}, std::pair{"In", "3/4"}}) {
+    json request = readExample("new_design.json");
+    request["beltTypes"] = json::array({"stNaTalvyn8M"});
+    request.erase("report");
+    request["inputs"]["shaftUnit"] = unit;
+    request["inputs"]["driverShaftSize"] = size;
+    const Outcome outcome = runJson(request);
+    EXPECT_EQ(outcome.status, drive_calc::kOk) << unit << ": " << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+  }
+}
+
+// The error line is one JSON line that echoes at most about 80 characters of a value.
+TEST(DriveCalcTest, ErrorLinesEchoOnlyTheStartOfLongValues) {
+  const std::string longName = "stNa" + std::string(10000, 'Q');
+  expectAllBadInput(
+      "new_design.json",
+      {
+          {"long type name", [&](json& r) { r["beltTypes"] = {longName}; },
+           "unknown belt type: stNaQQQ"},
+          {"long mode", [&](json& r) { r["mode"] = longName; }, "field mode"},
+          {"long assets path", [&](json& r) { r["assets"] = "/" + longName; }, "missing assets"},
+      });
+  json request = readExample("new_design.json");
+  request["beltTypes"] = {longName};
+  EXPECT_LT(runJson(request).err.size(), 200u);
+}
+
+// A type whose catalogue carries no belts gives no rows, and the response says why.
+TEST(DriveCalcTest, TypesTheCataloguesDoNotCarryAreNamed) {
+  test_support::TempDir dir;
+  test_support::loadEditedCatalogues(dir, [](FileType type, json& source) {
+    if (type != FileType::dravik) return;
+    json& stock = source["STANDARDSTOCKSIZES"];
+    json kept = json::array();
+    for (const json& row : stock) {
+      if (row.value("Section", "") != "B") kept.push_back(row);
+    }
+    stock = kept;
+  });
+  json request = readExample("new_design.json");
+  request["assets"] = dir.path().string();
+  request["beltTypes"] = {"stNaClassicalB", "stNaTalvyn8M"};
+  request.erase("report");
+  const Outcome outcome = runJson(request);
+  ASSERT_EQ(outcome.status, drive_calc::kOk) << outcome.err;
+  const json response = json::parse(outcome.out);
+  ASSERT_EQ(response["warnings"].size(), 1u) << response["warnings"].dump();
+  EXPECT_NE(response["warnings"][0].get<std::string>().find("stNaClassicalB"), std::string::npos);
+  for (const json& row : response["rows"]) EXPECT_EQ(row["beltDriveType"], "stNaTalvyn8M");
+
+  request = readExample("new_design.json");
+  request.erase("report");
+  request["beltTypes"] = {"stNaTalvyn8M"};
+  EXPECT_EQ(json::parse(runJson(request).out)["warnings"], json::array());
+}
+
+// A damaged catalogue is reported as damaged, never as a wrong key, and without its text.
+TEST(DriveCalcTest, DamagedCataloguesAreNotAWrongKey) {
+  test_support::TempDir dir;
+  const fs::path from = test_support::sampleAssetDir() / CatalogueRelease::assetFolder;
+  const fs::path to = dir.path() / CatalogueRelease::assetFolder;
+  fs::create_directories(to);
+  fs::copy(from, to, fs::copy_options::recursive);
+  {
+    std::ofstream append(to / "talvyn_data.txt", std::ios::app);
+    append << "\n";
+  }
+  json request = readExample("existing_talvyn.json");
+  request["assets"] = dir.path().string();
+  expectBadInput(runJson(request), "damaged catalogue:", "trailing line break");
+  request["key"] = "not-the-sample-key";
+  const Outcome wrongKey = runJson(request);
+  EXPECT_EQ(wrongKey.status, drive_calc::kBadInput);
+}
 }  // namespace
 }  // namespace quorvane

@@ -52,6 +52,7 @@ void EventChannel::listen(const nlohmann::json& arguments, EventHandler onEvent,
   _messenger.setMessageHandler(_name, [onEvent = std::move(onEvent), onError](
                                           const std::string& message, const BinaryReply& reply) {
     reply(std::nullopt);
+    if (nestedDeeperThan(message, kMaxMessageNesting)) return;
     nlohmann::json decoded = nlohmann::json::parse(message, nullptr, false);
     if (!decoded.is_object()) return;
     if (auto event = decoded.find("event"); event != decoded.end()) {

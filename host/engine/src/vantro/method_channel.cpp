@@ -10,11 +10,38 @@ const char* const kMalformedReply = "malformed_reply";
 
 }  // namespace
 
+bool nestedDeeperThan(std::string_view text, std::size_t limit) {
+  std::size_t depth = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
 std::string encodeMethodCall(const MethodCall& call) {
   return nlohmann::json{{"method", call.method}, {"args", call.arguments}}.dump();
 }
 
 std::optional<MethodCall> decodeMethodCall(const std::string& message) {
+  if (nestedDeeperThan(message, kMaxMessageNesting)) return std::nullopt;
   nlohmann::json decoded = nlohmann::json::parse(message, nullptr, false);
   if (!decoded.is_object()) return std::nullopt;
   auto method = decoded.find("method");
@@ -29,10 +56,13 @@ std::optional<MethodCall> decodeMethodCall(const std::string& message) {
 MethodReply decodeMethodReply(const std::optional<std::string>& message) {
   MethodReply reply;
   if (!message || message->empty()) return reply;  // no handler, or not implemented
-  nlohmann::json decoded = nlohmann::json::parse(*message, nullptr, false);
+  nlohmann::json decoded;
+  if (!nestedDeeperThan(*message, kMaxMessageNesting)) {
+    decoded = nlohmann::json::parse(*message, nullptr, false);
+  }
   if (decoded.is_object() && decoded.contains("result")) {
     reply.kind = MethodReply::Kind::success;
-    reply.value = decoded["result"];
+    reply.value = std::move(decoded["result"]);
     return reply;
   }
   reply.kind = MethodReply::Kind::error;
@@ -100,6 +130,11 @@ void MethodChannel::setMethodCallHandler(MethodCallHandler handler) {
   _messenger.setMessageHandler(
       _name, [handler = std::move(handler)](const std::string& message, const BinaryReply& reply) {
         auto result = std::make_shared<MethodResult>(reply);
+        if (nestedDeeperThan(message, kMaxMessageNesting)) {
+          result->error("bad_arguments", "The arguments are nested more than " +
+                                             std::to_string(kMaxMessageNesting) + " levels deep");
+          return;
+        }
         std::optional<MethodCall> call = decodeMethodCall(message);
         if (!call) {
           result->error("malformed_call", "The method call could not be read");

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -67,7 +68,16 @@ class MethodChannel {
   std::string _name;
 };
 
-// Wire form of calls and replies, shared with the event channels.
+// Deepest nesting of arrays and objects a message may carry. Arguments are copied and walked
+// recursively, so deeper messages are refused before they are decoded.
+inline constexpr std::size_t kMaxMessageNesting = 32;
+
+// Whether a JSON text nests arrays and objects deeper than `limit`; linear and without
+// recursion, so it is safe on any input.
+bool nestedDeeperThan(std::string_view text, std::size_t limit);
+
+// Wire form of calls and replies, shared with the event channels. Messages nested deeper than
+// kMaxMessageNesting decode as malformed.
 std::string encodeMethodCall(const MethodCall& call);
 std::optional<MethodCall> decodeMethodCall(const std::string& message);
 MethodReply decodeMethodReply(const std::optional<std::string>& message);

@@ -1,5 +1,7 @@
 #include "file_selector/file_selector_plugin.h"
 
+#include <algorithm>
+
 #include <QFileDialog>
 #include <QPointer>
 
@@ -38,6 +40,16 @@ class FileSelectorPlugin : public vantro::Plugin {
       result->notImplemented();
       return;
     }
+    // A dialog that answered is hidden at once but deleted later; it no longer counts.
+    _dialogs.removeIf([](const QPointer<QFileDialog>& open) { return open.isNull(); });
+    const bool anyOpen =
+        std::any_of(_dialogs.begin(), _dialogs.end(),
+                    [](const QPointer<QFileDialog>& open) { return open->isVisible(); });
+    if (anyOpen) {
+      // A second modal dialog over the first would leave two answers racing for one screen.
+      result->error("already_open", "A file dialog is already open");
+      return;
+    }
     nlohmann::json typeGroups = nlohmann::json::array();
     if (call.arguments.is_object() && call.arguments.contains("typeGroups")) {
       typeGroups = call.arguments["typeGroups"];
@@ -59,7 +71,6 @@ class FileSelectorPlugin : public vantro::Plugin {
       }
       dialog->deleteLater();
     });
-    _dialogs.removeIf([](const QPointer<QFileDialog>& open) { return open.isNull(); });
     _dialogs.append(dialog);
     dialog->open();
   }
@@ -68,6 +79,20 @@ class FileSelectorPlugin : public vantro::Plugin {
   vantro::MethodChannel _channel;
   QList<QPointer<QFileDialog>> _dialogs;
 };
+
+// Parentheses would end the pattern list early, ";;" and line breaks start a new filter, and
+// other control characters have no place in a label.
+QString cleanLabel(QString label) {
+  label.remove('(').remove(')').replace(';', ' ');
+  for (QChar& c : label) {
+    if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+        c == QChar::ParagraphSeparator) {
+      c = ' ';
+    }
+  }
+  label = label.simplified();
+  return label.isEmpty() ? QString("Files") : label;
+}
 
 }  // namespace
 
@@ -88,7 +113,7 @@ QStringList nameFiltersFor(const nlohmann::json& typeGroups) {
     QString label = group.contains("label") && group["label"].is_string()
                         ? QString::fromStdString(group["label"].get<std::string>())
                         : QString("Files");
-    label.remove('(').remove(')');
+    label = cleanLabel(label);
     filters.append(label + " (" + patterns.join(' ') + ")");
   }
   return filters;

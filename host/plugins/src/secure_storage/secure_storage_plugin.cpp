@@ -19,11 +19,15 @@ struct Outcome {
   std::string error;
 };
 
+// A text argument; a text holding NUL counts as missing, because the keyring cuts texts at the
+// first NUL: different keys would share one entry and a value would lose its tail.
 std::optional<std::string> textArgument(const nlohmann::json& arguments, const char* name) {
   if (!arguments.is_object()) return std::nullopt;
   auto found = arguments.find(name);
   if (found == arguments.end() || !found->is_string()) return std::nullopt;
-  return found->get<std::string>();
+  std::string text = found->get<std::string>();
+  if (text.find('\0') != std::string::npos) return std::nullopt;
+  return text;
 }
 
 class SecureStoragePlugin : public vantro::Plugin {
@@ -66,7 +70,7 @@ class SecureStoragePlugin : public vantro::Plugin {
       return;
     }
     if (!key) {
-      result->error("bad_arguments", "key must be a text");
+      result->error("bad_arguments", "key must be a text without NUL characters");
       return;
     }
     if (call.method == "read") {
@@ -82,7 +86,7 @@ class SecureStoragePlugin : public vantro::Plugin {
     } else {
       const std::optional<std::string> value = textArgument(call.arguments, "value");
       if (!value) {
-        result->error("bad_arguments", "value must be a text");
+        result->error("bad_arguments", "value must be a text without NUL characters");
         return;
       }
       run(std::move(result), [key = *key, value = *value](const SecretStore& store) {

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include <QDesktopServices>
+#include <QRegularExpression>
+#include <QUrlQuery>
 
 #include "vantro/method_channel.h"
 
@@ -37,7 +39,10 @@ class UrlLauncherPlugin : public vantro::Plugin {
     const std::string text = call.arguments["url"].get<std::string>();
     const QUrl url(QString::fromStdString(text), QUrl::StrictMode);
     if (!isLaunchableUrl(url)) {
-      result.error("refused", "Only https and mailto links are opened: " + text);
+      // Never repeats the link: it may carry credentials or a path.
+      result.error("refused",
+                   "Only https links without credentials, mailto links without attachments "
+                   "and tel links are opened");
       return;
     }
     result.success(_opener(url));
@@ -52,8 +57,23 @@ class UrlLauncherPlugin : public vantro::Plugin {
 bool isLaunchableUrl(const QUrl& url) {
   if (!url.isValid()) return false;
   const QString scheme = url.scheme().toLower();
-  if (scheme == QLatin1String("https")) return !url.host().isEmpty();
-  return scheme == QLatin1String("mailto") && !url.path().isEmpty();
+  if (scheme == QLatin1String("https")) {
+    return !url.host().isEmpty() && url.userInfo().isEmpty();
+  }
+  if (scheme == QLatin1String("mailto")) {
+    if (url.path().isEmpty()) return false;
+    // Attachment parameters let a link attach local files to a message.
+    for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
+      const QString name = key.trimmed().toLower();
+      if (name == QLatin1String("attach") || name == QLatin1String("attachment")) return false;
+    }
+    return true;
+  }
+  if (scheme == QLatin1String("tel")) {
+    static const QRegularExpression kNumber(QStringLiteral("^\\+?[0-9][0-9 ().-]*$"));
+    return !url.hasQuery() && !url.hasFragment() && kNumber.match(url.path()).hasMatch();
+  }
+  return false;
 }
 
 std::unique_ptr<vantro::Plugin> makeUrlLauncherPlugin(vantro::PluginRegistrar& registrar,

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
+
+#include <QScreen>
 
 #include "vantro/engine.h"
 #include "vantro/method_channel.h"
@@ -57,7 +60,18 @@ class WindowSizePlugin : public vantro::Plugin {
     }
     const QScreen* screen = window->screen();
     const int dpi = vantro::dpiForScreen(screen);
-    window->setMinimumSize(physicalLength(*width, dpi), physicalLength(*height, dpi));
+    const QSize minimum(physicalLength(*width, dpi), physicalLength(*height, dpi));
+    // A minimum beyond the screen cannot be honoured: Qt would allocate for it, and at
+    // QWIDGETSIZE_MAX it silently clears the minimum instead.
+    const QSize available =
+        screen ? screen->availableGeometry().size() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (minimum.width() > available.width() || minimum.height() > available.height()) {
+      result.error("bad_arguments", "The minimum size is larger than the screen (" +
+                                        std::to_string(available.width()) + " x " +
+                                        std::to_string(available.height()) + ")");
+      return;
+    }
+    window->setMinimumSize(minimum);
     result.success();
   }
 

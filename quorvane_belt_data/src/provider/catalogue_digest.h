@@ -1,0 +1,24 @@
+#pragma once
+
+// The digest the packer writes beside each packed catalogue file: one line in the format of
+// sha256sum, "<64 lowercase hex digits>  <file name>\n", over the packed file's bytes. The
+// name binds the digest to its file, so swapped files fail as well as altered ones.
+
+#include <string>
+#include <string_view>
+
+namespace quorvane::CatalogueDigest {
+
+// Appended to a packed file's name to name its digest file.
+inline constexpr std::string_view kSuffix = ".sha256";
+
+std::string sha256Hex(std::string_view bytes);
+
+// The digest file's text for `content` stored under `fileName`.
+std::string digestText(std::string_view content, std::string_view fileName);
+
+// Whether `digest` (a digest file's text; one trailing line break is allowed) names `fileName`
+// and matches `content`.
+bool matches(std::string_view digest, std::string_view content, std::string_view fileName);
+
+}  // namespace quorvane::CatalogueDigest
