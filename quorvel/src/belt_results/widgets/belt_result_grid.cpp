@@ -115,13 +115,20 @@ void FilterHeaderView::createEditors(int count) {
 QSize FilterHeaderView::sizeHint() const {
   QSize size = QHeaderView::sizeHint();
   // Five header lines at most, then the filter row.
-  size.setHeight(fontMetrics().lineSpacing() * 5 + 8 + kEditorHeight + 4);
+  size.setHeight(fontMetrics().lineSpacing() * 5 + 12 + kEditorHeight + 4);
   return size;
 }
 
 void FilterHeaderView::updateGeometries() {
   QHeaderView::updateGeometries();
   placeEditors();
+}
+
+void FilterHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+  painter->save();
+  painter->fillRect(rect, palette().button());
+  painter->restore();
+  QHeaderView::paintSection(painter, rect.adjusted(0, 0, 0, -(kEditorHeight + 4)), logicalIndex);
 }
 
 void FilterHeaderView::placeEditors() {

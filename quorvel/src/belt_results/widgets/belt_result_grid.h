@@ -36,6 +36,8 @@ class FilterHeaderView : public QHeaderView {
 
  protected:
   void updateGeometries() override;
+  // The title lines above the filter field.
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 
  private:
   void placeEditors();

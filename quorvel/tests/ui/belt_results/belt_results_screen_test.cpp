@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "belt_results/widgets/belt_result_grid.h"
+#include "belt_selection/widgets/empty_belt_result_widget.h"
 #include "support/belt_session.h"
 #include "support/ui_harness.h"
 #include "theme/app_theme.h"
@@ -35,6 +36,7 @@ class BeltResultsScreenTest : public ::testing::Test {
     actions.clearBeltSelection = [this] { ++beltClears; };
     actions.logEvent = [this](const QString& e) { events << e; };
     actions.logScreenView = [this](const QString& e) { views << e; };
+    EmptyBeltResultWidget::setAssetFolder(QStringLiteral(QV_TEST_ASSET_DIR));
     screen = std::make_unique<BeltResultsScreen>(results, designCubit, id, dimension, actions);
     velmora::applyTheme(screen.get(), velmora::makeAppTheme());
     screen->resize(1400, 860);
