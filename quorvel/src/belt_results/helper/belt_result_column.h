@@ -1,0 +1,67 @@
+// The fourteen columns of the results grid: the belt type column with the radio button and the
+// thirteen data columns, with their headers, sort kinds, default filters and relative widths.
+#pragma once
+
+#include <array>
+
+#include <QString>
+
+namespace quorvel {
+
+// The thirteen data columns, in grid order.
+enum class BeltResultColumnProperty {
+  beltPartNumber,
+  driverDiameter,
+  drivenDiameter,
+  bushing,
+  annualEnergy,
+  centerDistance,
+  driveNSpeed,
+  actualServiceFactor,
+  noiseLevel,
+  beltSpeed,
+  overallWidth,
+  overallLength,
+  driveConsts,
+};
+
+QString toString(BeltResultColumnProperty property);
+
+// Grid columns: 0 is the belt type, 1 + property the data columns.
+enum class BeltResultColumn {
+  beltType,
+  beltPartNumber,
+  driveRDiameter,
+  driveNDiameter,
+  bushing,
+  annualEnergy,
+  centerDistance,
+  driveNSpeed,
+  actualServiceFactor,
+  noiseLevel,
+  beltSpeed,
+  overallWidth,
+  overallLength,
+  driveConsts,
+};
+
+inline constexpr int kBeltResultColumnCount = 14;
+
+enum class FilterKind { text, range };
+
+struct BeltResultColumnSpec {
+  const char* fieldKey;
+  const char* header;  // lines separated by \n, without the unit line
+  bool hasUnitLine;    // a length column: " [unit]" follows as one more line
+  bool isNumeric;      // sorted as numbers
+  FilterKind filter;
+  int width;
+};
+
+const BeltResultColumnSpec& columnSpec(BeltResultColumn column);
+// The header text with the unit line for lengths ("Inch" or "mm").
+QString columnHeader(BeltResultColumn column, const QString& dimensionUnit);
+// The data property of a data column; beltType has none (the caller must not ask).
+BeltResultColumnProperty propertyOf(BeltResultColumn column);
+
+}  // namespace quorvel

@@ -1,0 +1,15 @@
+// Why a calculation found no solution, told from the rejection counts of that same run.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "provider/quorvane_belt_data_sdk_provider.h"
+
+namespace quorvel {
+
+// The messages of every counter above 0, in their fixed order, joined by "\r\n"; none when no
+// counter is above 0.
+std::optional<std::string> noSolutionExplanation(const RejectionCounts& counts);
+
+}  // namespace quorvel

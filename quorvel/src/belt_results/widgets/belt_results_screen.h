@@ -1,0 +1,60 @@
+// Step 3 of the design road: starts the calculation of the current design when it opens,
+// shows the rows in the grid (a busy indicator while calculating), explains in red why nothing
+// was found, and leads back or to a new calculation.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <QLabel>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QWidget>
+
+#include "belt_results/state/belt_result_cubit.h"
+#include "drive_design/state/drive_design_cubit.h"
+#include "drive_design/widgets/usage_events.h"
+
+namespace quorvel {
+
+class BeltResultGrid;
+
+class BeltResultsScreen : public QWidget {
+ public:
+  struct Actions {
+    std::function<void()> back;                // return to the drive design
+    std::function<void()> goToDashboard;       // replaces the current location
+    std::function<void()> clearBeltSelection;  // the belt selection's clear event
+    UsageLogger logEvent;
+    UsageLogger logScreenView;
+  };
+
+  BeltResultsScreen(BeltResultCubit& results, DriveDesignCubit& design,
+                    std::optional<std::string> id, std::optional<std::string> profileDimension,
+                    Actions actions, QWidget* parent = nullptr);
+
+  BeltResultGrid* grid() const { return _grid; }
+  const std::optional<QString>& warningMessage() const { return _warningMessage; }
+
+ private:
+  void onState(const BeltResultState& state);
+  void build(const BeltResultState& state);
+  void beginNewCalculation();
+  QWidget* makeFooter();
+
+  BeltResultCubit& _results;
+  DriveDesignCubit& _design;
+  std::optional<std::string> _id;
+  std::optional<std::string> _profileDimension;
+  Actions _actions;
+  std::optional<QString> _warningMessage;
+  QLabel* _warningLabel = nullptr;
+  QLabel* _errorLabel = nullptr;
+  QStackedWidget* _gridArea = nullptr;
+  QWidget* _busy = nullptr;
+  QPointer<BeltResultGrid> _grid;
+  bool _wasLoading = true;
+};
+
+}  // namespace quorvel

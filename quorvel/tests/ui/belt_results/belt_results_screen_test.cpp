@@ -1,0 +1,173 @@
+#include "belt_results/widgets/belt_results_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "belt_results/widgets/belt_result_grid.h"
+#include "belt_selection/widgets/empty_belt_result_widget.h"
+#include "support/belt_session.h"
+#include "support/ui_harness.h"
+#include "theme/app_theme.h"
+#include "theme/velmora_ui_theme.h"
+
+namespace quorvel {
+namespace {
+
+using testing::waitUntil;
+
+class BeltResultsScreenTest : public ::testing::Test {
+ protected:
+  void design(std::vector<BeltDriveType> sections, double centreMm, double loadKw) {
+    designCubit.setDriveDesign(DriveDesignType::newDriveDesign, sections, true, "Millimetre",
+                               "Kilowatts");
+    designCubit.updateDriveRPM(875);
+    designCubit.updateCenterDistance(centreMm);
+    designCubit.updateEngineLoad(loadKw);
+  }
+  void open(std::optional<std::string> id = std::nullopt,
+            std::optional<std::string> dimension = "Millimetre") {
+    BeltResultsScreen::Actions actions;
+    actions.back = [this] { ++backs; };
+    actions.goToDashboard = [this] { ++dashboards; };
+    actions.clearBeltSelection = [this] { ++beltClears; };
+    actions.logEvent = [this](const QString& e) { events << e; };
+    actions.logScreenView = [this](const QString& e) { views << e; };
+    EmptyBeltResultWidget::setAssetFolder(QStringLiteral(QV_TEST_ASSET_DIR));
+    screen = std::make_unique<BeltResultsScreen>(results, designCubit, id, dimension, actions);
+    velmora::applyTheme(screen.get(), velmora::makeAppTheme());
+    screen->resize(1400, 860);
+    screen->show();
+  }
+  bool finished() {
+    return waitUntil([&] { return !results.state().isLoading; }, 120000) &&
+           waitUntil([&] { return screen->grid() != nullptr; });
+  }
+  std::vector<std::string> column(int c) {
+    auto& proxy = screen->grid()->proxy();
+    std::vector<std::string> out;
+    for (int r = 0; r < proxy.rowCount(); ++r)
+      out.push_back(proxy.index(r, c).data().toString().toStdString());
+    return out;
+  }
+
+  std::shared_ptr<quorvane::QuorvaneBeltData> data = testing::sampleBeltData();
+  QuorvaneBeltDataSdkProvider provider{data};
+  ProviderResultCalculator calculator{provider};
+  BeltResultCubit results{calculator};
+  DriveDesignCubit designCubit{provider};
+  std::unique_ptr<BeltResultsScreen> screen;
+  QStringList events, views;
+  int backs = 0, dashboards = 0, beltClears = 0;
+};
+
+TEST_F(BeltResultsScreenTest, RowsSortedFirstSelectedFilterAndClearAll) {
+  design({BeltDriveType::stNaTalvyn8M, BeltDriveType::stNaClassicalA}, 800, 7.5);
+  open();
+  EXPECT_TRUE(results.state().isLoading);
+  ASSERT_TRUE(finished());
+  BeltResultGrid* grid = screen->grid();
+  const int rows = grid->proxy().rowCount();
+  ASSERT_GT(rows, 1);
+  EXPECT_EQ(views, QStringList{"belt_result_screen"});
+  EXPECT_EQ(grid->dimensionUnit(), "mm");
+  EXPECT_TRUE(
+      grid->model().headerData(6, Qt::Horizontal, Qt::DisplayRole).toString().endsWith("[mm]"));
+  // First row is the cheapest and is the selected one.
+  const QModelIndex first = grid->proxy().index(0, 0);
+  EXPECT_EQ(first.data(BeltResultTableModel::IdRole).toString().toStdString(),
+            *results.state().selectedResultId);
+  EXPECT_TRUE(first.data(BeltResultTableModel::SelectedRole).toBool());
+  testing::grabToPng(screen.get(), testing::grabFolder() + "/belt_results_rows.png");
+
+  // Filtering the part number column narrows the rows once the pause is over.
+  const QString part = grid->proxy().index(rows - 1, 1).data().toString();
+  testing::typeInto(grid->filterField(1), part);
+  EXPECT_EQ(grid->proxy().rowCount(), rows);  // not yet: the pause has not passed
+  grid->applyPendingFilters();
+  EXPECT_LT(grid->proxy().rowCount(), rows);
+  for (const auto& text : column(1)) EXPECT_NE(QString::fromStdString(text).indexOf(part), -1);
+  testing::typeInto(grid->filterField(5), "abc");  // unreadable range: nothing matches
+  grid->applyPendingFilters();
+  EXPECT_EQ(grid->proxy().rowCount(), 0);
+  EXPECT_TRUE(grid->isPlaceholderShown());
+  testing::grabToPng(screen.get(), testing::grabFolder() + "/belt_results_filtered_empty.png");
+  results.clearFilter();  // "Clear All"
+  EXPECT_EQ(grid->proxy().rowCount(), rows);
+  EXPECT_TRUE(grid->filterField(1)->text().isEmpty());
+  EXPECT_FALSE(grid->isPlaceholderShown());
+
+  // Only the radio button picks a row.
+  QTableView* table = grid->table();
+  const QModelIndex second = grid->proxy().index(1, 0);
+  const QRect cell = table->visualRect(second);
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center() + QPoint(30, 0));
+  EXPECT_NE(results.state().selectedResultId,
+            second.data(BeltResultTableModel::IdRole).toString().toStdString());
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                    BeltResultGrid::radioRect(cell).center());
+  EXPECT_EQ(results.state().selectedResultId,
+            second.data(BeltResultTableModel::IdRole).toString().toStdString());
+
+  // Header taps: ascending, descending, given order.
+  const auto given = column(13);
+  QTest::mouseClick(table->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                    QPoint(table->horizontalHeader()->sectionViewportPosition(7) + 10, 10));
+  const auto ascending = column(7);
+  for (std::size_t i = 1; i < ascending.size(); ++i)
+    EXPECT_LE(std::stod(ascending[i - 1]), std::stod(ascending[i]));
+  grid->proxy().cycleSort(7);
+  grid->proxy().cycleSort(7);
+  EXPECT_EQ(column(13), given);
+
+  QTest::mouseClick(screen->findChild<QPushButton*>("back_button"), Qt::LeftButton);
+  EXPECT_EQ(backs, 1);
+  EXPECT_TRUE(events.contains("bak_to_drive_layout"));
+}
+
+TEST_F(BeltResultsScreenTest, ImpossibleDriveExplainsWhyAndALaterResultClearsIt) {
+  design({BeltDriveType::stNaTalvyn8M}, 800, 5000);  // far beyond any belt's rating
+  open();
+  ASSERT_TRUE(finished());
+  EXPECT_TRUE(results.state().shouldShowWarningMessages);
+  auto* warning = screen->findChild<QLabel*>("no_solution_warning_message");
+  ASSERT_NE(warning, nullptr);
+  ASSERT_TRUE(screen->warningMessage().has_value());
+  EXPECT_TRUE(warning->isVisible());
+  EXPECT_FALSE(warning->text().isEmpty());
+  EXPECT_TRUE(screen->grid()->isPlaceholderShown());
+  testing::grabToPng(screen.get(), testing::grabFolder() + "/belt_results_no_solution.png");
+  // A calculation with rows afterwards: the explanation goes.
+  designCubit.updateEngineLoad(7.5);
+  results.calculateResult(newDriveRequestFrom(designCubit.state()));
+  ASSERT_TRUE(finished());
+  EXPECT_FALSE(results.state().rows().empty());
+  EXPECT_FALSE(screen->warningMessage().has_value());
+  EXPECT_FALSE(warning->isVisible());
+}
+
+TEST_F(BeltResultsScreenTest, BeginNewCalculationClearsOnlyForASavedProject) {
+  design({BeltDriveType::stNaTalvyn8M}, 800, 7.5);
+  open();
+  ASSERT_TRUE(finished());
+  QTest::mouseClick(screen->findChild<QPushButton*>("begin_new_calculation_button"),
+                    Qt::LeftButton);
+  EXPECT_EQ(dashboards, 1);
+  EXPECT_EQ(beltClears, 0);
+  EXPECT_TRUE(events.contains("begin_new_calculation"));
+  screen.reset();
+  open(std::string("1712345"), "Inches");
+  ASSERT_TRUE(finished());
+  EXPECT_EQ(screen->grid()->dimensionUnit(), "Inch");
+  QTest::mouseClick(screen->findChild<QPushButton*>("begin_new_calculation_button"),
+                    Qt::LeftButton);
+  EXPECT_EQ(beltClears, 1);
+  EXPECT_EQ(dashboards, 2);
+  EXPECT_EQ(designCubit.state().selectedBelts, std::nullopt);
+}
+
+}  // namespace
+}  // namespace quorvel
