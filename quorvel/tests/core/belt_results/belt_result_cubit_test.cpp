@@ -133,6 +133,9 @@ TEST_F(BeltResultCubitTest, AFailedCalculationEndsLoadingWithAnError) {
   // The next run starts without the old error.
   cubit.calculateResult(NewDriveRequest{});
   EXPECT_FALSE(cubit.state().errorMessage.has_value());
+  // Finish that run too, so that no calculation is left waiting when the test ends.
+  calculator.answer(1, {});
+  ASSERT_TRUE(waitUntil([&] { return !cubit.state().isLoading; }));
 }
 
 TEST_F(BeltResultCubitTest, OnlyTheLatestRunIsShownWhateverOrderTheyFinishIn) {
