@@ -1,7 +1,6 @@
 #include "service_client.h"
 
 #include <arpa/inet.h>
-#include <ifaddrs.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -9,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -191,38 +193,35 @@ TEST(EmulatorProcessTest, SigtermStopsCleanlyAndStateSurvivesARestart) {
   EXPECT_FALSE(emulator.running());
 }
 
-// The server binds 127.0.0.1 only: the same port on another address of this host is closed.
+// The server binds 127.0.0.1 only. Read from the kernel's socket table rather than by
+// connecting to another address: a firewall that drops packets would make that hang.
 TEST(EmulatorProcessTest, ListensOnLoopbackOnly) {
   qv_testing::EmulatorProcess emulator;
-  std::optional<in_addr> external;
-  ifaddrs* list = nullptr;
-  ASSERT_EQ(getifaddrs(&list), 0);
-  for (ifaddrs* a = list; a && !external; a = a->ifa_next) {
-    if (a->ifa_addr && a->ifa_addr->sa_family == AF_INET) {
-      const in_addr address = reinterpret_cast<sockaddr_in*>(a->ifa_addr)->sin_addr;
-      if ((ntohl(address.s_addr) >> 24) != 127) {
-        external = address;
+  auto listeners = [&](const char* table) {
+    std::vector<std::string> addresses;
+    std::ifstream in(table);
+    std::string line;
+    std::getline(in, line);  // header
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      std::string slot, local, remote, state;
+      fields >> slot >> local >> remote >> state;
+      const auto colon = local.rfind(':');
+      if (state != "0A" || colon == std::string::npos) {
+        continue;  // not listening
+      }
+      if (std::stoi(local.substr(colon + 1), nullptr, 16) == emulator.port()) {
+        addresses.push_back(local.substr(0, colon));
       }
     }
-  }
-  freeifaddrs(list);
-  if (!external) {
-    GTEST_SKIP() << "this host has no address besides loopback";
-  }
-  auto connects = [&](in_addr address) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in target{};
-    target.sin_family = AF_INET;
-    target.sin_port = htons(static_cast<std::uint16_t>(emulator.port()));
-    target.sin_addr = address;
-    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target) == 0;
-    close(fd);
-    return ok;
+    return addresses;
   };
   in_addr loopback{};
   loopback.s_addr = htonl(INADDR_LOOPBACK);
-  EXPECT_TRUE(connects(loopback));
-  EXPECT_FALSE(connects(*external));
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08X", loopback.s_addr);  // the table prints the raw word
+  EXPECT_EQ(listeners("/proc/net/tcp"), std::vector<std::string>{hex});
+  EXPECT_TRUE(listeners("/proc/net/tcp6").empty());
 }
 
 TEST(EmulatorProcessTest, InMemoryStateIsGoneAfterARestart) {
