@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "landing/widgets/landing_page.h"
 #include "layouts/widgets/main_layout_view.h"
+#include "routing/widgets/screen_table.h"
 
 namespace quorvel {
 
@@ -84,9 +84,7 @@ RouterView::RouterView(const ShellContext& shell, QWidget* parent)
   setObjectName("router_view");
   _layout = new QVBoxLayout(this);
   _layout->setContentsMargins(0, 0, 0, 0);
-  _screens[Routes::landing] = [](const ShellContext& s, const QString&) {
-    return new LandingPage(s);
-  };
+  registerScreens(*this);
   if (_shell.router) {
     connect(_shell.router, &AppRouter::currentChanged, this, &RouterView::rebuild);
   }

@@ -1,0 +1,13 @@
+#include "routing/widgets/screen_table.h"
+
+#include "landing/widgets/landing_page.h"
+#include "routing/widgets/router_view.h"
+
+namespace quorvel {
+
+void registerScreens(RouterView& view) {
+  view.setScreen(Routes::landing,
+                 [](const ShellContext& s, const QString&) { return new LandingPage(s); });
+}
+
+}  // namespace quorvel
