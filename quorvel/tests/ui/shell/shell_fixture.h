@@ -68,8 +68,9 @@ struct ShellFixture : ::testing::Test {
     });
   }
 
-  // A started application state; `session` says whether a user is signed in.
-  std::unique_ptr<AppState> makeAppState(bool session) {
+  // A started application state; `session` says whether a user is signed in. `logger` (the
+  // process-wide one when null) must outlive the state.
+  std::unique_ptr<AppState> makeAppState(bool session, AppEventsLogger* logger = nullptr) {
     (void)sampleBeltData();  // points the belt package at the sample catalogues
     QFile rootFile(QString::fromStdString(AppSettings::text("/tls/corporateRootPemFile")));
     EXPECT_TRUE(rootFile.open(QIODevice::ReadOnly));
@@ -81,8 +82,8 @@ struct ShellFixture : ::testing::Test {
     auto zelq = std::make_unique<zelq::ZELQ>(
         store, zelq::Configuration::load("prod", "client",
                                          {{"prod", "https://127.0.0.1:9/drive-history"}}, root));
-    auto state =
-        std::make_unique<AppState>(std::move(vyrd), std::move(zelq), BeltDataFacade::create(""));
+    auto state = std::make_unique<AppState>(std::move(vyrd), std::move(zelq),
+                                            BeltDataFacade::create(""), logger);
     auto gateway = std::make_unique<TestSession>(session);
     signedIn = gateway->flag();
     state->init(std::move(gateway));
