@@ -12,7 +12,11 @@ DriveHistoryHttpClient::DriveHistoryHttpClient(const HTTP& http, std::string bas
 std::string DriveHistoryHttpClient::url(const std::string* historyId) const {
   std::string out = _baseUrl + "/drive-history";
   // An id is outside input: encoded, it can only ever name one record.
-  if (historyId) out += "/" + vyrd::encodePathSegment(*historyId);
+  // (Appended piece by piece: GCC 12 at -O3 warns falsely on the temporary of "/" + text.)
+  if (historyId) {
+    out += '/';
+    out += vyrd::encodePathSegment(*historyId);
+  }
   return out;
 }
 
