@@ -10,7 +10,7 @@ std::unique_ptr<BeltDataFacade> BeltDataFacade::create(const std::string& assetR
   return std::unique_ptr<BeltDataFacade>(new BeltDataFacade(quorvane::QuorvaneBeltData::create()));
 }
 
-BeltDataFacade::BeltDataFacade(std::unique_ptr<quorvane::QuorvaneBeltData> facade)
+BeltDataFacade::BeltDataFacade(std::shared_ptr<quorvane::QuorvaneBeltData> facade)
     : _facade(std::move(facade)) {}
 
 BeltDataFacade::~BeltDataFacade() = default;

@@ -21,10 +21,12 @@ class BeltDataFacade {
   // Opens the catalogues with the catalogue key; false when they could not be opened.
   bool loadBeltData(const std::string& key);
   quorvane::QuorvaneBeltData& quorvaneBeltData() const { return *_facade; }
+  // The same package facade, for the design adapter that shares it.
+  const std::shared_ptr<quorvane::QuorvaneBeltData>& shared() const { return _facade; }
 
  private:
-  explicit BeltDataFacade(std::unique_ptr<quorvane::QuorvaneBeltData> facade);
-  std::unique_ptr<quorvane::QuorvaneBeltData> _facade;
+  explicit BeltDataFacade(std::shared_ptr<quorvane::QuorvaneBeltData> facade);
+  std::shared_ptr<quorvane::QuorvaneBeltData> _facade;
 };
 
 }  // namespace quorvel

@@ -8,13 +8,18 @@
 #include <memory>
 #include <stdexcept>
 
+#include "belt_results/repos/belt_result_calculator.h"
+#include "drive_design/repos/drive_design_spec_repo.h"
 #include "layouts/state/layout_cubit.h"
+#include "logging/app_events_logger.h"
 #include "provider/authentication_repo.h"
 #include "provider/belt_data_facade.h"
+#include "provider/quorvane_belt_data_sdk_provider.h"
 #include "routing/state/router_loading_notifier.h"
 #include "routing/state/routing_bloc.h"
 #include "shared/state/provider.h"
 #include "vyrd/vyrd.h"
+#include "zelq/zelq.h"
 
 namespace quorvel {
 
@@ -38,8 +43,10 @@ class SetOnce {
 
 class AppState {
  public:
-  // Takes the facades start-up created. The drive-history facade joins when its SDK lands.
-  AppState(std::unique_ptr<vyrd::VYRD> vyrd, std::unique_ptr<BeltDataFacade> quorvaneBeltData);
+  // Takes the facades start-up created. `logger` (the process-wide one when null) outlives the
+  // state.
+  AppState(std::unique_ptr<vyrd::VYRD> vyrd, std::unique_ptr<zelq::ZELQ> zelq,
+           std::unique_ptr<BeltDataFacade> quorvaneBeltData, AppEventsLogger* logger = nullptr);
   ~AppState();
 
   // Creates the repositories and holders, once. `session` replaces the routing holder's access
@@ -47,12 +54,20 @@ class AppState {
   void init(std::unique_ptr<SessionGateway> session = nullptr);
 
   vyrd::VYRD& vyrd() const { return *_vyrd; }
+  zelq::ZELQ& zelq() const { return *_zelq; }
   BeltDataFacade& quorvaneBeltData() const { return *_quorvaneBeltData; }
+  // The usage-event logger every screen reports to.
+  AppEventsLogger& logger() const { return *_logger; }
 
   vyrd::AuthenticationRepo& authProvider() const { return _authProvider.get(); }
-  // slot: userRepoProvider (registration), profileRepoProvider (profile),
-  // quorvaneBeltDataSdkProvider and driveDesignSpecRepo (drive design), driveHistoryProvider and
-  // driveHistoryRepo (drive history), cookieConsentRepo (cookie consent), beltResultRepo (results).
+  // slot: userRepoProvider (registration), profileRepoProvider (profile).
+  QuorvaneBeltDataSdkProvider& quorvaneBeltDataSdkProvider() const {
+    return _quorvaneBeltDataSdkProvider.get();
+  }
+  // slot: driveHistoryProvider (drive history).
+  DriveDesignSpecRepo& driveDesignSpecRepo() const { return _driveDesignSpecRepo.get(); }
+  // slot: cookieConsentRepo (cookie consent), beltResultRepo (results), driveHistoryRepo (drive
+  // history).
   RouterLoadingNotifier& loadingNotifier() const { return _loadingNotifier.get(); }
   RoutingBloc& routingBloc() const { return _routingBloc.get(); }
   // slot: beltBloc (belt selection), cookieConsentCubit (cookie consent).
@@ -64,8 +79,14 @@ class AppState {
 
  private:
   std::unique_ptr<vyrd::VYRD> _vyrd;
+  std::unique_ptr<zelq::ZELQ> _zelq;
   std::unique_ptr<BeltDataFacade> _quorvaneBeltData;
+  AppEventsLogger* _logger;
   SetOnce<vyrd::AuthenticationRepo> _authProvider;
+  SetOnce<QuorvaneBeltDataSdkProvider> _quorvaneBeltDataSdkProvider;
+  SetOnce<DriveDesignSpecRepo> _driveDesignSpecRepo;
+  // The results holder's calculations: the adapter's worker-thread runs.
+  SetOnce<ProviderResultCalculator> _resultCalculator;
   SetOnce<RouterLoadingNotifier> _loadingNotifier;
   SetOnce<RoutingBloc> _routingBloc;
 };

@@ -2,10 +2,17 @@
 
 #include <QFile>
 #include <QObject>
+#include <QStandardPaths>
 #include <stdexcept>
+
+#include <qcoro/qcorofuture.h>
 
 #include "app/models/credential_reconciliation.h"
 #include "configuration/configuration.h"
+#include "drive_history/repos/database.h"
+#include "logging/analytics_sender.h"
+#include "logging/app_events_logger.h"
+#include "logging/connectivity.h"
 #include "shared/async/off_thread.h"
 #include "shared/secure_storage/secure_storage_provider.h"
 #include "shared/settings/app_settings.h"
@@ -22,6 +29,22 @@ std::map<std::string, std::string> identityBaseUrls(const std::string& serviceBa
         serviceBaseUrl.empty() ? url.get<std::string>() : serviceBaseUrl + "identity/";
   }
   return urls;
+}
+
+std::map<std::string, std::string> driveHistoryBaseUrls(const std::string& serviceBaseUrl) {
+  std::map<std::string, std::string> urls;
+  for (const auto& [environment, url] :
+       AppSettings::all().at("services").at("driveHistoryBaseUrls").items()) {
+    urls[environment] =
+        serviceBaseUrl.empty() ? url.get<std::string>() : serviceBaseUrl + "drive-history/";
+  }
+  return urls;
+}
+
+std::filesystem::path standardFolder(QStandardPaths::StandardLocation location) {
+  const QString folder = QStandardPaths::writableLocation(location);
+  if (folder.isEmpty()) throw std::runtime_error("no folder for the application's data");
+  return std::filesystem::path(folder.toStdString());
 }
 
 std::string corporateRootPem() {
@@ -44,10 +67,34 @@ QCoro::Task<std::unique_ptr<AppState>> runStartUp(PlatformChannels& channels,
 
   step("flavour");
   const bool isProduction = flavors.isProduction();
-  (void)isProduction;  // the usage-event logger takes it when it lands
 
-  // slot: the embedded object store, its "app_events" box and the usage-event logger join
-  // here, in this order, when they land.
+  step("objectStore");
+  const std::filesystem::path documents = options.documentsFolder.empty()
+                                              ? standardFolder(QStandardPaths::DocumentsLocation)
+                                              : options.documentsFolder;
+  object_store::Database& database = Database::init(documents);
+
+  step("eventsBox");
+  auto eventsBox = database.openBox<AppEventsLoggerEntity>(AppEventsLogger::kEventsBox);
+
+  step("logger");
+  AppEventsLogger::Dependencies loggerParts;
+  loggerParts.eventsBox = eventsBox;
+  loggerParts.connectivity = std::make_shared<InterfaceConnectivity>();
+  if (isProduction) {
+    const std::filesystem::path preferences =
+        options.preferencesFile.empty()
+            ? standardFolder(QStandardPaths::AppLocalDataLocation) / "analytics_preferences.json"
+            : options.preferencesFile;
+    AnalyticsSenderConfig config = AnalyticsSenderConfig::fromSettings(preferences);
+    if (!options.serviceBaseUrl.empty()) {
+      config.collectorBaseUrl = options.serviceBaseUrl + "analytics/";
+    }
+    loggerParts.sender = std::make_shared<MeasurementProtocolSender>(std::move(config));
+  }
+  AppEventsLogger::setInstanceDependencies(std::move(loggerParts));
+  AppEventsLogger& logger = AppEventsLogger::instance();
+  co_await logger.initialize(isProduction);
 
   step("minWindowSize");
   const nlohmann::json size = {{"width", 360.0}, {"height", 500.0}};
@@ -82,11 +129,15 @@ QCoro::Task<std::unique_ptr<AppState>> runStartUp(PlatformChannels& channels,
   step("beltData");
   auto beltData = BeltDataFacade::create(options.beltAssetRoot);
 
-  // slot: the drive-history SDK configuration (env "zelqEnv") and its facade, over the same
-  // store, when that SDK lands.
+  step("driveHistorySdk");
+  auto zelqConfiguration =
+      zelq::Configuration::load(env.at("zelqEnv"), env.at("appClientId"),
+                                driveHistoryBaseUrls(options.serviceBaseUrl), corporateRootPem());
+  auto zelq = std::make_unique<zelq::ZELQ>(store, std::move(zelqConfiguration));
 
   step("appState");
-  auto appState = std::make_unique<AppState>(std::move(vyrd), std::move(beltData));
+  auto appState =
+      std::make_unique<AppState>(std::move(vyrd), std::move(zelq), std::move(beltData), &logger);
   appState->init();
   co_return appState;
 }

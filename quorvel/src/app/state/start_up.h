@@ -3,6 +3,7 @@
 // view.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +26,11 @@ struct StartUpOptions {
   std::string serviceBaseUrl;
   // Where the belt data package finds its assets; empty: leave as set.
   std::string beltAssetRoot;
+  // The object store's folder; empty: the user's documents folder.
+  std::filesystem::path documentsFolder;
+  // The analytics sender's preferences file (the installation id); empty: one in the
+  // application's data folder.
+  std::filesystem::path preferencesFile;
   // Called with the name of each step as it begins (tests record the order).
   std::function<void(const std::string& step)> onStep;
 };

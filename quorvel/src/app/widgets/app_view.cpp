@@ -36,6 +36,12 @@ AppView::AppView(AppState& appState, PlatformChannels& channels, const QString& 
   _shell.layout = &_providers.get<LayoutCubit>();
   _shell.channels = &channels;
   _shell.appState = &_appState;
+  _shell.providers = &_providers;
+  AppEventsLogger* logger = &_appState.logger();
+  _shell.logEvent = [logger](const QString& name) { logger->logEvent(name.toStdString()); };
+  _shell.logScreenView = [logger](const QString& name) {
+    logger->logScreenView(name.toStdString());
+  };
 
   // Screens scale from the 1512 x 982 design size through ResponsiveExtensions of the window
   // size; the theme's font sizes follow the width factor.

@@ -8,6 +8,7 @@
 #include "layouts/state/layout_cubit.h"
 #include "routing/state/app_router.h"
 #include "shared/platform/platform_channels.h"
+#include "shared/state/provider.h"
 
 namespace quorvel {
 
@@ -19,7 +20,9 @@ struct ShellContext {
   LayoutCubit* layout = nullptr;
   PlatformChannels* channels = nullptr;
   AppState* appState = nullptr;  // null in screen tests
-  // Usage events; the usage-event logger plugs in here when it lands (until then nothing).
+  // The root's repositories and state holders; null in screen tests that need none.
+  ProviderScope* providers = nullptr;
+  // Usage events; the root sends them to the usage-event logger.
   std::function<void(const QString& name)> logEvent = [](const QString&) {};
   std::function<void(const QString& name)> logScreenView = [](const QString&) {};
 };

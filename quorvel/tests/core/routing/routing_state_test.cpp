@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include "app/state/start_up.h"
 #include "core/event_loop_wait.h"
 #include "core/fake_platform_channels.h"
 #include "layouts/state/layout_cubit.h"
+#include "object_store/database.h"
 #include "routing/state/app_router.h"
 #include "routing/state/routing_bloc.h"
 
@@ -178,6 +181,7 @@ struct StartUpFixture : ::testing::Test {
   FakeSecureStorage storage{channels};
   FlavorConfig flavors;
   std::vector<std::string> steps;
+  std::unique_ptr<AppState> started;
   void SetUp() override {
     channels.setHandler(kWindowSizeChannel, [](const std::string&, const nlohmann::json&) {
       return testing::success();
@@ -186,15 +190,21 @@ struct StartUpFixture : ::testing::Test {
   }
   // Runs start-up; gives the error text, empty on success.
   std::string run() {
+    // One object store per process: every start-up of the suite shares this folder.
+    static QTemporaryDir folder;
     StartUpOptions options;
     options.flavors = &flavors;
+    options.documentsFolder = folder.filePath("Documents").toStdString();
+    options.preferencesFile = folder.filePath("analytics.json").toStdString();
+    // No collector answers here.
+    options.serviceBaseUrl = "https://127.0.0.1:9/";
     options.onStep = [this](const std::string& s) { steps.push_back(s); };
     std::string error;
     bool done = false;
     auto body = [&]() -> QCoro::Task<> {
       try {
-        auto state = co_await runStartUp(channels, options);
-        EXPECT_TRUE(state != nullptr);
+        started = co_await runStartUp(channels, options);
+        EXPECT_TRUE(started != nullptr);
       } catch (const std::exception& e) {
         error = e.what();
       }
@@ -211,15 +221,41 @@ TEST_F(StartUpFixture, StepsRunInOrderAndTheFlavourChangeWipesTheStore) {
   storage.entries["qvel_collection:ec"] = "catalogue-key";
   storage.entries["qvel_collection:isFirstTimeUser"] = "true";
   EXPECT_EQ(run(), "");
-  const std::vector<std::string> expected = {"flavour",     "minWindowSize", "environment",
-                                             "secureStore", "credentials",   "identitySdk",
-                                             "beltData",    "appState"};
+  const std::vector<std::string> expected = {
+      "flavour",     "objectStore", "eventsBox",   "logger",   "minWindowSize",   "environment",
+      "secureStore", "credentials", "identitySdk", "beltData", "driveHistorySdk", "appState"};
   EXPECT_EQ(steps, expected);
   EXPECT_EQ(storage.entries.count("qvel_collection:ec"), 0u);
   EXPECT_EQ(storage.entries.count("qvel_collection:isFirstTimeUser"), 0u);
   EXPECT_EQ(storage.entries.at("qvel_collection:appClientId"), flavors.active().at("appClientId"));
   EXPECT_EQ(channels.calls.front().method, "setMinWindowSize");
   EXPECT_EQ(channels.calls.front().arguments.at("width"), 360.0);
+}
+
+TEST_F(StartUpFixture, TheStateHoldsTheFacadesTheDesignMembersAndTheLogger) {
+  ASSERT_EQ(run(), "");
+  ASSERT_TRUE(started);
+  // The usage events' box lives in the object store of the given documents folder.
+  const auto& store = object_store::Database::instance();
+  EXPECT_TRUE(store.isBoxOpen(AppEventsLogger::kEventsBox));
+  EXPECT_TRUE(std::filesystem::exists(store.boxPath(AppEventsLogger::kEventsBox)));
+  EXPECT_EQ(&started->logger(), &AppEventsLogger::instance());
+  // The drive-history facade follows the service base the module was given.
+  EXPECT_EQ(started->zelq().configuration().applicationManagementServiceUrl,
+            "https://127.0.0.1:9/drive-history");
+  // The design adapter shares the belt data facade the main frame loads catalogues into.
+  EXPECT_EQ(started->quorvaneBeltDataSdkProvider().quorvaneBeltData().get(),
+            &started->quorvaneBeltData().quorvaneBeltData());
+  (void)started->driveDesignSpecRepo();
+  // Every member is set once.
+  EXPECT_THROW(started->init(), std::logic_error);
+}
+
+TEST_F(StartUpFixture, AnUnknownDriveHistoryEnvironmentStopsStartUpBeforeTheState) {
+  flavors.flavors[flavors.qvelEnv]["zelqEnv"] = "Prod";
+  EXPECT_NE(run().find("Incorrect environment passed."), std::string::npos);
+  EXPECT_EQ(steps.back(), "driveHistorySdk");
+  EXPECT_FALSE(started);
 }
 
 TEST_F(StartUpFixture, AFailingStepStopsStartUp) {
