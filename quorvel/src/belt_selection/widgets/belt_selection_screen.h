@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "belt_selection/state/belt_type_selection_bloc.h"
+#include "belt_selection/widgets/tutorial_dialog.h"
 #include "drive_design/state/drive_design_cubit.h"
 #include "drive_design/widgets/usage_events.h"
 #include "service_factor/state/service_factor_cubit.h"
@@ -25,7 +26,6 @@ namespace quorvel {
 
 class BeltTypeSearchBar;
 class CustomElevatedButton;
-class TutorialDialog;
 
 struct ProfileUnits {
   std::optional<std::string> dimension;

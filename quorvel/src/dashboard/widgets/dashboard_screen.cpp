@@ -50,6 +50,7 @@ QWidget* emptyHistory(QWidget* parent) {
   auto* box = new QWidget(parent);
   box->setObjectName(QStringLiteral("empty_drive_history"));
   auto* layout = new QVBoxLayout(box);
+  layout->addStretch(1);
   auto* picture = new QLabel(box);
   picture->setPixmap(assetPixmap(QStringLiteral("assets/images/folder_search.svg"), {80, 80}));
   picture->setAlignment(Qt::AlignCenter);
@@ -57,6 +58,7 @@ QWidget* emptyHistory(QWidget* parent) {
   auto* text = styledLabel(QStringLiteral("No records found"), box, 1.1, true);
   text->setAlignment(Qt::AlignCenter);
   layout->addWidget(text);
+  layout->addStretch(1);
   return box;
 }
 
@@ -200,8 +202,10 @@ void DashboardScreen::rebuild(const RecentHistoryView& view) {
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: white; }"));
     auto* rows = new QWidget(scroll);
     rows->setObjectName(QStringLiteral("drive_history_rows"));
+    rows->setStyleSheet(QStringLiteral("#drive_history_rows { background: white; }"));
     auto* rowsLayout = new QVBoxLayout(rows);
     rowsLayout->setContentsMargins(0, 0, 0, 0);
     rowsLayout->setSpacing(0);

@@ -2,11 +2,14 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSizePolicy>
 
 namespace quorvel {
 
 void addDriveHistoryCells(QHBoxLayout* row, const std::array<QWidget*, 7>& cells) {
+  // Widths come from the shares alone, so captions and rows line up.
   for (std::size_t i = 0; i < cells.size(); ++i) {
+    cells[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(cells[i], kDriveHistoryColumnShares[i]);
   }
 }

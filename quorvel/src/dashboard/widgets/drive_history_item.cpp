@@ -34,7 +34,12 @@ DriveHistoryItem::DriveHistoryItem(DriveHistoryListItem item, std::function<void
   name->setMaximumHeight(metrics.lineSpacing() * 2 + 2);
   name->setToolTip(item.name);
 
-  auto* more = new QToolButton(this);
+  auto* moreCell = new QWidget(this);
+  auto* moreLayout = new QHBoxLayout(moreCell);
+  moreLayout->setContentsMargins(0, 0, 0, 0);
+  auto* more = new QToolButton(moreCell);
+  moreLayout->addWidget(more);
+  moreLayout->addStretch(1);
   more->setObjectName(QStringLiteral("drive_history_more"));
   more->setText(QStringLiteral("\u22EE"));
   more->setAutoRaise(true);
