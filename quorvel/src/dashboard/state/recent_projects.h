@@ -8,7 +8,7 @@
 #include <string>
 
 #include "belt_selection/repos/belt_history_source.h"
-#include "dashboard/repos/dashboard_history_source.h"
+#include "dashboard/state/dashboard_history_source.h"
 #include "drive_history/repos/drive_history_repo.h"
 #include "shared/state/state_holder.h"
 

@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "dashboard/repos/dashboard_history_source.h"
+#include "dashboard/state/dashboard_history_source.h"
 #include "dashboard/state/design_road_actions.h"
 #include "drive_design/widgets/usage_events.h"
 
