@@ -28,7 +28,11 @@ void AppState::init(std::unique_ptr<SessionGateway> session) {
   _loadingNotifier.set(std::make_unique<RouterLoadingNotifier>(true));
   if (!session) session = makeVyrdSessionGateway(*_vyrd);
   _routingBloc.set(std::make_unique<RoutingBloc>(std::move(session), _loadingNotifier.get()));
-  // slot: CookieConsentCubit, then BeltTypeSelectionBloc.
+  // Belt selection: its initial lists come from the adapter now.
+  _recentProjects.set(std::make_unique<RecentProjects>());
+  _beltBloc.set(std::make_unique<BeltTypeSelectionBloc>(_recentProjects.get(),
+                                                        _quorvaneBeltDataSdkProvider.get()));
+  // slot: CookieConsentCubit.
 }
 
 void AppState::getRepoProvider(ProviderScope& scope) {
@@ -43,7 +47,9 @@ void AppState::getBlocProvider(ProviderScope& scope) {
   // Created with the root: the session check starts at once.
   scope.add(Provider<RoutingBloc>::existing(_routingBloc.get()));
   _routingBloc.get().add(UpdateAuthStatus{});
-  // slot: ProfileBloc, BeltTypeSelectionBloc (lazy).
+  // slot: ProfileBloc.
+  scope.add(Provider<BeltTypeSelectionBloc>::existing(_beltBloc.get()));
+  scope.add(Provider<RecentProjects>::existing(_recentProjects.get()));
   // The design, results and service-factor holders are app-wide: the belt selection sets the
   // design up, the design screen edits it, the results screen calculates it, and leaving a
   // screen keeps what was entered.

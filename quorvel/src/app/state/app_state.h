@@ -9,6 +9,8 @@
 #include <stdexcept>
 
 #include "belt_results/repos/belt_result_calculator.h"
+#include "belt_selection/state/belt_type_selection_bloc.h"
+#include "dashboard/state/recent_projects.h"
 #include "drive_design/repos/drive_design_spec_repo.h"
 #include "layouts/state/layout_cubit.h"
 #include "logging/app_events_logger.h"
@@ -70,7 +72,11 @@ class AppState {
   // history).
   RouterLoadingNotifier& loadingNotifier() const { return _loadingNotifier.get(); }
   RoutingBloc& routingBloc() const { return _routingBloc.get(); }
-  // slot: beltBloc (belt selection), cookieConsentCubit (cookie consent).
+  // slot: cookieConsentCubit (cookie consent).
+  // Belt selection and dashboard: the app-wide selection holder, and the recent projects it and
+  // the dashboard read (the signed-in user's store is attached to them after sign-in).
+  BeltTypeSelectionBloc& beltBloc() const { return _beltBloc.get(); }
+  RecentProjects& recentProjects() const { return _recentProjects.get(); }
 
   // The repositories, in their documented order (those that exist so far).
   void getRepoProvider(ProviderScope& scope);
@@ -89,6 +95,9 @@ class AppState {
   SetOnce<ProviderResultCalculator> _resultCalculator;
   SetOnce<RouterLoadingNotifier> _loadingNotifier;
   SetOnce<RoutingBloc> _routingBloc;
+  // Belt selection and dashboard.
+  SetOnce<RecentProjects> _recentProjects;
+  SetOnce<BeltTypeSelectionBloc> _beltBloc;
 };
 
 }  // namespace quorvel

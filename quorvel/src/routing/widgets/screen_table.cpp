@@ -1,16 +1,120 @@
 #include "routing/widgets/screen_table.h"
 
+#include <QLabel>
+#include <chrono>
+
+#include "belt_results/state/belt_result_cubit.h"
+#include "belt_selection/widgets/belt_selection_screen.h"
+#include "dashboard/state/recent_projects.h"
+#include "dashboard/widgets/dashboard_screen.h"
+#include "drive_design/state/drive_design_cubit.h"
 #include "landing/widgets/landing_page.h"
 #include "routing/widgets/design_road_screens.h"
+#include "profile/state/profile_bloc.h"
 #include "routing/widgets/router_view.h"
+#include "service_factor/state/service_factor_cubit.h"
+#include "shared/state/loader_manager.h"
+#include "shared/widgets/toast_manager.h"
 
 namespace quorvel {
+
+namespace {
+
+// Belt selection and dashboard.
+
+// The profile's unit preferences, when the profile holder has a profile.
+ProfileUnits profileUnitsOf(ProviderScope* providers) {
+  ProfileUnits units;
+  if (!providers || !providers->has<ProfileBloc>()) return units;
+  const auto& map = providers->get<ProfileBloc>().state().profileMap;
+  if (!map) return units;
+  if (map->contains("dimension")) units.dimension = map->value("dimension").toStdString();
+  if (map->contains("power")) units.power = map->value("power").toStdString();
+  return units;
+}
+
+// Whether the root provides every holder the design road's screens need (screen tests of the
+// shell may run without them); without them the route shows a page naming its screen.
+bool hasDesignRoad(const ShellContext& s) {
+  ProviderScope* p = s.providers;
+  return p && s.router && p->has<BeltTypeSelectionBloc>() && p->has<DriveDesignCubit>() &&
+         p->has<ServiceFactorCubit>() && p->has<BeltResultCubit>() && p->has<RecentProjects>();
+}
+
+QWidget* unavailable(Routes route) {
+  auto* page = new QLabel(screenNameOf(route));
+  page->setAlignment(Qt::AlignCenter);
+  return page;
+}
+
+QWidget* beltSelectionScreen(const ShellContext& s, const QString& id) {
+  if (!hasDesignRoad(s)) {
+    return unavailable(id.isEmpty() ? Routes::beltTypeSelection : Routes::savedBeltTypeSelection);
+  }
+  ProviderScope& p = *s.providers;
+  BeltSelectionScreenArgs args;
+  if (!id.isEmpty()) args.id = id;
+  ProviderScope* providers = s.providers;
+  args.profileUnits = [providers] { return profileUnitsOf(providers); };
+  AppRouter* router = s.router;
+  args.openDriveDesign = [router](const std::optional<QString>& savedId) {
+    if (savedId) {
+      pushRoute(*router, Routes::savedDriveDesign, {{QStringLiteral("id"), *savedId}});
+    } else {
+      pushRoute(*router, Routes::driveDesign);
+    }
+  };
+  args.goToDashboard = [router] { goToRoute(*router, Routes::dashboard); };
+  args.back = [router] {
+    if (!router->pop()) goToRoute(*router, Routes::dashboard);
+  };
+  args.isBusyOverlayShown = [] { return LoaderManager::instance().activeCount() > 0; };
+  args.logEvent = s.logEvent;
+  args.logScreenView = s.logScreenView;
+  return new BeltSelectionScreen(p.get<BeltTypeSelectionBloc>(), p.get<DriveDesignCubit>(),
+                                 p.get<ServiceFactorCubit>(), std::move(args));
+}
+
+QWidget* dashboardScreen(const ShellContext& s) {
+  if (!hasDesignRoad(s)) return unavailable(Routes::dashboard);
+  ProviderScope& p = *s.providers;
+  DashboardScreenArgs args;
+  AppRouter* router = s.router;
+  args.openBeltSelection = [router] { pushRoute(*router, Routes::beltTypeSelection); };
+  args.openSavedProject = [router](const QString& id) {
+    pushRoute(*router, Routes::savedBeltTypeSelection, {{QStringLiteral("id"), id}});
+  };
+  args.viewAll = [router] { goToRoute(*router, Routes::driveHistory); };
+  args.toast = [](const QString& title, const QString& message, bool success) {
+    if (success) {
+      ToastManager::instance().showSuccess(message, title);
+    } else {
+      ToastManager::instance().showAlert(AlertType::error, std::chrono::seconds(4), message, title);
+    }
+  };
+  args.logEvent = s.logEvent;
+  args.logScreenView = s.logScreenView;
+  DesignRoadActions actions(p.get<BeltResultCubit>(), p.get<BeltTypeSelectionBloc>(),
+                            p.get<DriveDesignCubit>(), p.get<ServiceFactorCubit>());
+  return new DashboardScreen(actions, p.get<RecentProjects>(), std::move(args));
+}
+
+}  // namespace
 
 void registerScreens(RouterView& view) {
   view.setScreen(Routes::landing,
                  [](const ShellContext& s, const QString&) { return new LandingPage(s); });
   // Drive design and results (driveDesign, savedDriveDesign, beltResult, savedBeltResults).
   registerDesignRoadScreens(view);
+  // Belt selection and dashboard.
+  view.setScreen(Routes::dashboard,
+                 [](const ShellContext& s, const QString&) { return dashboardScreen(s); });
+  view.setScreen(Routes::beltTypeSelection, [](const ShellContext& s, const QString&) {
+    return beltSelectionScreen(s, QString());
+  });
+  view.setScreen(Routes::savedBeltTypeSelection, [](const ShellContext& s, const QString& id) {
+    return beltSelectionScreen(s, id);
+  });
 }
 
 }  // namespace quorvel

@@ -1,0 +1,224 @@
+#include "dashboard/widgets/dashboard_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "belt_results/repos/belt_result_calculator.h"
+#include "belt_selection/widgets/belt_selection_screen.h"
+#include "belt_selection/widgets/belt_type_search_bar.h"
+#include "belt_selection/widgets/belt_type_selection_item.h"
+#include "belt_selection/widgets/empty_belt_result_widget.h"
+#include "core/store_test_support.h"
+#include "dashboard/state/recent_projects.h"
+#include "dashboard/widgets/dashboard_record_dialogs.h"
+#include "drive_design/widgets/drive_design_screen.h"
+#include "drive_history/repos/database.h"
+#include "shared/widgets/app_assets.h"
+#include "shared/widgets/custom_elevated_button.h"
+#include "support/belt_session.h"
+#include "support/ui_harness.h"
+#include "theme/app_theme.h"
+#include "theme/velmora_ui_theme.h"
+
+namespace quorvel {
+namespace {
+
+using quorvel_test::await;
+using testing::waitUntil;
+
+std::shared_ptr<DriveHistoryEntity> stored(const std::string& id, const std::string& name,
+                                           std::int64_t modified, const std::string& solution,
+                                           std::vector<BeltDriveType> belts) {
+  auto r = quorvel_test::sampleEntity(id);
+  r->name = name;
+  r->description = "";
+  r->lastModificationDate = modified;
+  r->dateOfCreation = modified - 3600;
+  r->solutionType = solution;
+  r->driveType = "TWO_PULLEY";
+  r->syncStatus = "synced";
+  r->isSynced = true;
+  r->selectedBelt = std::make_shared<std::vector<int>>();
+  for (const auto& b : belts) r->selectedBelt->push_back(b.code);
+  return r;
+}
+
+// The design road as the router would drive it: each push replaces the shown page.
+class DashboardJourneyTest : public ::testing::Test {
+ protected:
+  DashboardJourneyTest() {
+    setAssetFolder(QStringLiteral(QV_TEST_ASSET_DIR "/.."));
+    EmptyBeltResultWidget::setAssetFolder(QV_TEST_ASSET_DIR);
+    database = std::make_unique<object_store::Database>(folder.path().toStdString());
+    Database::registerAdapters(*database);
+    repo = std::make_unique<DriveHistoryRepo>("", "", *database, secureStore);
+    repo->initializeRepo("u1", quorvel_test::urlSafeKeyText('k'));
+  }
+
+  void show(QWidget* page) {
+    pages.push_back(std::unique_ptr<QWidget>(page));
+    velmora::applyTheme(page, velmora::makeAppTheme());
+    page->resize(1400, 900);
+    testing::showAndSettle(page);
+  }
+  void openDashboard() {
+    DashboardScreenArgs args;
+    args.openBeltSelection = [this] { openSelection(std::nullopt); };
+    args.openSavedProject = [this](const QString& id) { openSelection(id); };
+    args.toast = [this](const QString& t, const QString& m, bool ok) {
+      toasts << (ok ? "ok " : "fail ") + t + ": " + m;
+    };
+    args.logEvent = [this](const QString& e) { events << e; };
+    args.logScreenView = [this](const QString& e) { views << e; };
+    dashboard = new DashboardScreen(DesignRoadActions(results, bloc, design, serviceFactor),
+                                    projects, args);
+    show(dashboard);
+  }
+  void openSelection(std::optional<QString> id) {
+    BeltSelectionScreenArgs args;
+    args.id = id;
+    args.profileUnits = [] { return ProfileUnits{"Millimetre", "Kilowatts"}; };
+    args.openDriveDesign = [this](const std::optional<QString>& i) { openDesign(i); };
+    args.goToDashboard = [this] { openDashboard(); };
+    args.logEvent = [this](const QString& e) { events << e; };
+    args.logScreenView = [this](const QString& e) { views << e; };
+    selection = new BeltSelectionScreen(bloc, design, serviceFactor, args);
+    show(selection);
+  }
+  void openDesign(const std::optional<QString>& id) {
+    DriveDesignScreenArgs args;
+    args.id = id;
+    args.dimension = "Millimetre";
+    args.power = "Kilowatts";
+    designScreen = new DriveDesignScreen(design, serviceFactor, args);
+    show(designScreen);
+  }
+  void searchAndTick(const QString& text, const BeltDriveType& section) {
+    auto* field = testing::findByName<QLineEdit>(selection, "belt_type_search_field");
+    field->clear();
+    testing::typeInto(field, text);
+    selection->searchBar()->flushPendingSearch();
+    testing::click(
+        testing::findByName<QWidget>(selection, BeltTypeSelectionItem::checkBoxName(section)));
+  }
+
+  QTemporaryDir folder;
+  quorvel_test::FakeStore secureStore;
+  std::unique_ptr<object_store::Database> database;
+  std::unique_ptr<DriveHistoryRepo> repo;
+  RecentProjects projects;
+  std::shared_ptr<quorvane::QuorvaneBeltData> data = testing::sampleBeltData();
+  QuorvaneBeltDataSdkProvider provider{data};
+  ProviderResultCalculator calculator{provider};
+  BeltResultCubit results{calculator};
+  BeltTypeSelectionBloc bloc{projects, provider};
+  DriveDesignCubit design{provider};
+  ServiceFactorCubit serviceFactor{provider};
+  std::vector<std::unique_ptr<QWidget>> pages;
+  DashboardScreen* dashboard = nullptr;
+  BeltSelectionScreen* selection = nullptr;
+  DriveDesignScreen* designScreen = nullptr;
+  QStringList events, views, toasts;
+};
+
+TEST_F(DashboardJourneyTest, NewDriveDesignBySearchAndTickReachesTheDesignScreen) {
+  projects.attachRepo(repo.get());
+  ASSERT_TRUE(waitUntil([&] { return !projects.state().isLoading; }));
+  openDashboard();
+  EXPECT_EQ(views, QStringList{"dashboard_screen"});
+  EXPECT_EQ(testing::findByName<QLabel>(dashboard, "recent_history_title")->text(),
+            "Most Recent Drive History (-)");
+  EXPECT_NE(dashboard->findChild<QWidget*>("empty_drive_history"), nullptr);
+  EXPECT_FALSE(testing::findByName<QLabel>(dashboard, "offline_banner")->isVisible());
+  projects.setOffline(true);
+  EXPECT_TRUE(testing::findByName<QLabel>(dashboard, "offline_banner")->isVisible());
+  testing::grabToPng(dashboard, testing::grabFolder() + "/dashboard_empty_offline.png");
+  projects.setOffline(false);
+
+  testing::click(testing::findByName<QWidget>(dashboard, "new_drive_design_button"));
+  ASSERT_NE(selection, nullptr);
+  EXPECT_TRUE(events.contains("new_drive_design"));
+  EXPECT_FALSE(bloc.model().isExistingDriveDesign);
+
+  searchAndTick("8m", BeltDriveType::stNaTalvyn8M);
+  EXPECT_EQ(bloc.model().filteredVBeltDataList.size(), 0u);
+  searchAndTick("classical", BeltDriveType::stNaClassicalA);
+  ASSERT_EQ(bloc.model().selectedBeltList.vBelt.size(), 1u);
+  ASSERT_EQ(bloc.model().selectedBeltList.synchronousBelt.size(), 1u);
+
+  testing::click(testing::findByName<QWidget>(selection, "proceed_with_belt_selection_button"));
+  ASSERT_NE(designScreen, nullptr);
+  ASSERT_TRUE(design.state().selectedBelts.has_value());
+  EXPECT_EQ(
+      *design.state().selectedBelts,
+      (std::vector<BeltDriveType>{BeltDriveType::stNaClassicalA, BeltDriveType::stNaTalvyn8M}));
+  EXPECT_EQ(design.state().driveDesignType, DriveDesignType::newDriveDesign);
+  testing::grabToPng(designScreen, testing::grabFolder() + "/dashboard_to_design.png");
+}
+
+TEST_F(DashboardJourneyTest, TenNewestRowsEditOpenUpdateAndDelete) {
+  for (int i = 0; i < 12; ++i) {
+    await(repo->saveDriveHistory(stored(
+        "p" + std::to_string(i), "Project " + std::to_string(i), 1'700'000'000 + i * 86400,
+        i % 2 ? "NEW_DRIVE_DESIGN" : "EXISTING_DRIVE_DESIGN", {BeltDriveType::stNaTalvyn8M})));
+  }
+  projects.attachRepo(repo.get());
+  ASSERT_TRUE(waitUntil([&] { return !projects.state().isLoading; }));
+  openDashboard();
+  EXPECT_EQ(testing::findByName<QLabel>(dashboard, "recent_history_title")->text(),
+            "Most Recent Drive History (10)");
+  EXPECT_NE(dashboard->findChild<QWidget*>("drive_history_item_10"), nullptr);
+  EXPECT_NE(dashboard->findChild<QWidget*>("drive_history_item_1"), nullptr);
+  EXPECT_EQ(dashboard->findChild<QWidget*>("drive_history_item_11"), nullptr);
+  testing::grabToPng(dashboard, testing::grabFolder() + "/dashboard_recent.png");
+
+  // Edit -> Update: the record is renamed and stored, the toast follows the outcome.
+  auto newest = projects.state().recentHistoryList.front();  // p11
+  dashboard->editRecord(newest);
+  auto* dialog = dashboard->findChild<DashboardEditDialog*>("edit_record_dialog");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(dialog->isUpdateEnabled());
+  auto* name = testing::findByName<QLineEdit>(dialog, "drive_name_field");
+  name->setText("   ");
+  EXPECT_FALSE(dialog->isUpdateEnabled());  // blanks are no name
+  name->setText("Fan line 3");
+  ASSERT_TRUE(dialog->isUpdateEnabled());
+  testing::grabToPng(dialog, testing::grabFolder() + "/dashboard_edit_dialog.png");
+  testing::click(testing::findByName<QWidget>(dialog, "update_button"));
+  ASSERT_TRUE(waitUntil([&] { return !toasts.isEmpty(); }));
+  EXPECT_EQ(toasts.back(), "ok Update: Record updated successfully");
+  EXPECT_EQ(await(repo->getDriveHistory("p11"))->name, "Fan line 3");
+  EXPECT_TRUE(events.contains("update_drive_history"));
+
+  // Delete asks first; "Yes, Delete" logs once and removes the row.
+  dashboard->deleteRecord(newest);
+  auto* confirm = dashboard->findChild<QDialog*>("delete_confirm_dialog");
+  ASSERT_NE(confirm, nullptr);
+  testing::click(testing::findByName<QWidget>(confirm, "delete_confirm_button"));
+  ASSERT_TRUE(waitUntil([&] { return toasts.size() == 2; }));
+  EXPECT_EQ(toasts.back(), "ok Delete: Record deleted successfully");
+  EXPECT_EQ(events.count("delete_drive_history"), 1);
+  EXPECT_EQ(projects.state().recentHistoryList.front()->historyId, "p10");
+
+  // Edit -> Edit/Open: the saved project opens in the belt selection, restored.
+  auto p9 = projects.state().recentHistoryList[1];
+  dashboard->editRecord(p9);
+  dialog = dashboard->findChild<DashboardEditDialog*>("edit_record_dialog");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->findChild<QWidget*>("copy_button"), nullptr);  // no copy dialog given
+  testing::click(testing::findByName<QWidget>(dialog, "edit_open_button"));
+  ASSERT_NE(selection, nullptr);
+  EXPECT_TRUE(events.contains("open_drive_story"));
+  EXPECT_EQ(bloc.model().historyEntity, p9);
+  ASSERT_TRUE(design.state().selectedBelts.has_value());
+  EXPECT_EQ(design.state().selectedBelts->front(), BeltDriveType::stNaTalvyn8M);
+}
+
+}  // namespace
+}  // namespace quorvel
