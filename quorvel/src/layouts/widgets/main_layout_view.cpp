@@ -6,11 +6,16 @@
 #include <QVBoxLayout>
 
 #include "app/state/app_state.h"
+#include "cookie_consent/widgets/cookie_consent_dialog.h"
 #include "layouts/state/connectivity.h"
 #include "layouts/widgets/footers.h"
 #include "layouts/widgets/navigation_rail.h"
+#include "profile/widgets/profile_creation_dialog.h"
 #include "shared/async/off_thread.h"
 #include "shared/secure_storage/secure_store_keys.h"
+#include "shared/state/loader_manager.h"
+#include "shared/widgets/error_dialog.h"
+#include "shared/widgets/state_binding.h"
 #include "shared/widgets/toast_manager.h"
 
 namespace quorvel {
@@ -91,6 +96,7 @@ MainLayoutView::MainLayoutView(const ShellContext& shell, const QString& title, 
       if (_shell.router) goToRoute(*_shell.router, Routes::login);
     });
   }
+  watchAccountHolders();
   // slot: the lost-session listeners of the profile holder (UnAutherizedState,
   // UserLoggedOutState), the cookie-consent holder (its busy-overlay rows, consent dialog,
   // UnAuthorizeState) and the drive-history holder (isTokenExpired); each ends in
@@ -143,7 +149,15 @@ QCoro::Task<> MainLayoutView::loadCatalogues() {
 }
 
 void MainLayoutView::runGate(bool online) {
-  (void)online;
+  // Accounts: consent first (unless settled earlier in this run), then the profile gate.
+  if (_shell.appState && online) {
+    CookieConsentCubit& consent = _shell.appState->cookieConsentCubit();
+    if (consent.state().isConsentProvided == true) {
+      fetchProfileCompletionState();
+    } else {
+      consent.checkCookies();
+    }
+  }
   // slot: online, the cookie-consent check (skipped when consent was settled earlier in this
   // run) and then the profile-completion gate; offline, the offline start from
   // "profile_map_key" and the offline banner test. They need the cookie-consent, profile and
@@ -158,9 +172,96 @@ void MainLayoutView::_handleConnectivityChange(const nlohmann::json& kinds) {
 }
 
 void MainLayoutView::clearBlocStates() {
+  if (_shell.appState) _shell.appState->profileBloc().add(ClearProfileEvent{});
   // slot, in this order: ProfileBloc (ClearProfileEvent), BeltTypeSelectionBloc
   // (ClearBeltSelectionEvent), DriveDesignCubit::clear, ServiceFactorCubit::clear,
   // CookieConsentCubit::clear, DriveHistoryCubit::clear.
+  if (_shell.appState) _shell.appState->cookieConsentCubit().clear();
+}
+
+void MainLayoutView::watchAccountHolders() {
+  if (!_shell.appState) return;
+  AppState& app = *_shell.appState;
+  RoutingBloc* routing = _shell.routing;
+  auto signOut = [routing] {
+    if (routing) routing->add(ClearAuthStatus{});
+  };
+  listenState(app.profileBloc(), this, [this, signOut](const ProfileState& state) {
+    using Kind = ProfileState::Kind;
+    if (state.is(Kind::ProfileLoadedState)) {
+      // Only the service's "no profile yet" answer offers creation: a new profile would get a
+      // new store key and lock the user out of the saved projects.
+      if (state.isProfileCompleted == false) openProfileCreation();
+      // slot: a complete profile with "userId" and "uniqueKey" opens the drive-history store.
+    } else if (state.is(Kind::ProfileLoadFailedState)) {
+      showProfileLoadError();
+    } else if (state.is(Kind::UnAutherizedState) || state.is(Kind::UserLoggedOutState)) {
+      signOut();
+    }
+  });
+  listenState(app.cookieConsentCubit(), this, [this, signOut](const CookieConsentState& state) {
+    using Kind = CookieConsentState::Kind;
+    const bool request = state.is(Kind::CookieConsentCheckRequestedState) ||
+                         state.is(Kind::CookieConsentCreationRequestedState);
+    if (request != _consentBusy) {
+      _consentBusy = request;
+      if (request) {
+        LoaderManager::instance().show();
+      } else {
+        LoaderManager::instance().hide();
+      }
+    }
+    if (state.is(Kind::CookieConsentProvidedState)) {
+      if (_onlineAtStart) fetchProfileCompletionState();
+    } else if (state.is(Kind::ShowCookieConsentState)) {
+      auto* dialog = new CookieConsentDialog(
+          _shell.appState->cookieConsentCubit(),
+          [self = QPointer<MainLayoutView>(this)] {
+            if (self && self->_onlineAtStart) self->fetchProfileCompletionState();
+          },
+          window());
+      dialog->setAttribute(Qt::WA_DeleteOnClose);
+      dialog->open();
+    } else if (state.is(Kind::UnAuthorizeState)) {
+      signOut();
+    }
+  });
+}
+
+void MainLayoutView::fetchProfileCompletionState() {
+  if (!_shell.appState) return;
+  ProfileBloc& profile = _shell.appState->profileBloc();
+  const auto completed = profile.state().isProfileCompleted;
+  if (!completed) {
+    profile.add(FetchUserProfileEvent{});
+  } else if (*completed == false) {
+    openProfileCreation();
+  }
+}
+
+void MainLayoutView::openProfileCreation() {
+  QTimer::singleShot(100, this, [this] {
+    if (window()->findChild<ProfileCreationDialog*>()) return;  // one at a time
+    _shell.logEvent("show_profile_completion_dialog");
+    // slot: a created profile opens and synchronises the drive-history store.
+    auto* dialog = new ProfileCreationDialog(_shell, _shell.appState->profileBloc(), {}, window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+  });
+}
+
+void MainLayoutView::showProfileLoadError() {
+  ErrorDialog::Options options;
+  options.message = kProfileLoadFailedMessage;
+  options.isWarning = true;
+  QPointer<MainLayoutView> self(this);
+  options.onOk = [self] {
+    if (self) self->fetchProfileCompletionState();
+  };
+  auto* dialog = new ErrorDialog(options, window());
+  dialog->setObjectName("profile_load_error_dialog");
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->open();
 }
 
 RestrictedAccessLayoutView::RestrictedAccessLayoutView(const ShellContext& shell,

@@ -52,6 +52,11 @@ class MainLayoutView : public QWidget {
   void runGate(bool online);
   void _handleConnectivityChange(const nlohmann::json& kinds);
   void clearBlocStates();
+  // Accounts: the consent and profile gate after sign-in.
+  void watchAccountHolders();
+  void fetchProfileCompletionState();
+  void openProfileCreation();
+  void showProfileLoadError();
 
   ShellContext _shell;
   QString _title;
@@ -60,6 +65,7 @@ class MainLayoutView : public QWidget {
   std::shared_ptr<void> _connectivitySubscription;
   bool _onlineAtStart = true;
   bool _isSyncDialogShown = false;
+  bool _consentBusy = false;  // the busy overlay counted up for a consent request
   QVBoxLayout* _pageArea;
   QPointer<QWidget> _page;
   MainNavigationRail* _rail;
@@ -84,5 +90,10 @@ inline constexpr const char* kCatalogueLoadFailedTitle = "Catalogues not loaded"
 inline constexpr const char* kCatalogueLoadFailedMessage =
     "The product catalogues could not be opened. Log out and log in again to fetch the "
     "catalogue key.";
+
+// The message when the profile could not be read (any failure but "no profile yet"); "OK"
+// tries again.
+inline constexpr const char* kProfileLoadFailedMessage =
+    "Your profile could not be loaded. Check your connection and press OK to try again.";
 
 }  // namespace quorvel
