@@ -87,7 +87,8 @@ LinkButton::LinkButton(const QString& text, const QColor& color, std::function<v
 QLabel* accountText(const QString& text, int pixelSize, const QColor& color, QWidget* parent,
                     bool bold) {
   auto* label = new QLabel(text, parent);
-  label->setWordWrap(true);
+  // Short pieces sit in a row next to links and must not wrap there; sentences do.
+  label->setWordWrap(text.size() > 40);
   label->setStyleSheet(
       QString("color: %1; background: transparent; border: none;").arg(color.name()));
   QFont font = label->font();

@@ -144,7 +144,7 @@ ProfileCreationDialog::ProfileCreationDialog(const ShellContext& shell, ProfileB
   row->addLayout(right, 1);
   column->addLayout(row);
 
-  _saveButton = new SpinnerButton("Save & Continue", card());
+  _saveButton = new SpinnerButton("Save && Continue", card());
   _saveButton->setObjectName("save_and_continue_button");
   _saveButton->setMinimumSize(220, 48);
   ShellContext context = shell;

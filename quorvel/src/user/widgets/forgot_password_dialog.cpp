@@ -116,6 +116,7 @@ QWidget* ForgotPasswordDialog::buildNewPasswordStep() {
   column->addWidget(title);
   _codeSentTo = accountText(QString(), 14, Qt::black, card);
   _codeSentTo->setObjectName("text_unique_password");
+  _codeSentTo->setWordWrap(true);
   _codeSentTo->setAlignment(Qt::AlignCenter);
   column->addWidget(_codeSentTo);
 

@@ -26,6 +26,7 @@
 #include "shared/widgets/outlined_text_field.h"
 #include "support/ui_harness.h"
 #include "testing/emulator_process.h"
+#include "theme/theme_fonts.h"
 #include "user/widgets/change_password_dialog.h"
 #include "user/widgets/forgot_password_dialog.h"
 #include "user/widgets/verify_account.h"
@@ -105,7 +106,8 @@ auto offUi(F work) {
 class AccountScreensTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setAssetFolder(QV_TEST_ASSET_DIR);
+    setAssetFolder(QDir::cleanPath(QStringLiteral(QV_TEST_ASSET_DIR "/..")));
+    velmora::registerThemeFonts({QStringLiteral(QV_TEST_ASSET_DIR "/fonts")});
     for (const auto& [key, value] : std::map<std::string, std::string>{
              {"isFirstTimeUser", "true"},
              {"clientId", "p3xwt7nzc0q9yfe2sulk8hm5do"},
