@@ -694,6 +694,45 @@ void registerProfiles(Emulator& em) {
 
 void registerImages(Emulator& em) {
   auto& svr = em.server();
+  // Upload of a profile picture: {"filename", "mimeType", "data": base64 of the bytes}. Only
+  // gif, jpeg and png pictures up to 5 MiB are kept; the answer names the stored picture.
+  svr.Post(identityPath("image", "images"),
+           em.service([&em](const httplib::Request& req, httplib::Response& res) {
+             const auto claims = requireUser(em, req, res);
+             if (!claims) {
+               return;
+             }
+             const auto body = jsonObjectBody(req, res);
+             if (!body) {
+               return;
+             }
+             const std::string mime = textMember(*body, "mimeType").value_or("");
+             if (mime != "image/gif" && mime != "image/jpeg" && mime != "image/png") {
+               sendError(res, 400, "SRV_10430", "mimeType not allowed");
+               return;
+             }
+             const auto data = base64Decode(textMember(*body, "data").value_or(""));
+             if (!data || data->empty()) {
+               sendError(res, 400, "SRV_10431", "data must be the picture in base64");
+               return;
+             }
+             if (data->size() > 5u * 1024u * 1024u) {
+               sendError(res, 413, "SRV_10432", "picture larger than 5 MB");
+               return;
+             }
+             const std::string id = randomId();
+             em.db()
+                 .prepare(
+                     "INSERT INTO images (id, user_id, mime, data, created_at) "
+                     "VALUES (?, ?, ?, ?, ?)")
+                 .bind(1, id)
+                 .bind(2, claims->subject)
+                 .bind(3, mime)
+                 .bindBlob(4, *data)
+                 .bind(5, em.clock().now())
+                 .run();
+             sendJson(res, 200, Json{{"imageId", id}});
+           }));
   svr.Get(identityPath("image", "images/+([^/]+)"),
           em.service([&em](const httplib::Request& req, httplib::Response& res) {
             const auto claims = requireUser(em, req, res);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "errors/errors.h"
+#include "utils/encoding.h"
 
 namespace vyrd {
 
@@ -21,6 +22,17 @@ ImageGetResponse ImageManagementHttpClient::getDetails(const ImageGetRequest& re
                  .text("?type=download")
                  .build();
   return {memberText(http.get(url, auth).body, "url")};
+}
+
+ImageUploadResponse ImageManagementHttpClient::upload(const ImageUploadRequest& request,
+                                                      const std::string& bytes,
+                                                      const HttpHeaders& auth) const {
+  Json body = Json::object();
+  body["filename"] = request.filename;
+  body["mimeType"] = *request.mimeType;
+  body["data"] = base64Encode(bytes);
+  auto url = UrlBuilder(baseUrl).text("/images").build();
+  return {memberText(http.post(url, body, auth).body, "imageId")};
 }
 
 }  // namespace vyrd

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 
 #include "request/request.h"
 
@@ -62,7 +65,12 @@ std::string ImageManager::download(const std::string& address) const {
 
 std::optional<ImageUploadResponse> ImageManager::upload(const ImageUploadRequest& request) const {
   request.isValid();
-  return std::nullopt;
+  HttpHeaders auth = addAuthToClient();
+  std::ifstream file(request.file, std::ios::binary);
+  if (!file) throw std::runtime_error("the picture to upload cannot be read");
+  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  if (!file.good() && !file.eof()) throw std::runtime_error("the picture to upload cannot be read");
+  return client.upload(request, bytes, auth);
 }
 
 }  // namespace vyrd

@@ -19,7 +19,8 @@ class ImageManager : public Manager {
   // to the image service's own origin; an address elsewhere is fetched without them. Error
   // statuses and transport failures throw HttpTransportError.
   std::string download(const std::string& address) const;
-  // Runs the request's check; no upload is offered, so a valid request gives none.
+  // Runs the request's check, reads the picked file and sends it. A file that cannot be read
+  // throws std::runtime_error; error answers throw HttpRequestError.
   std::optional<ImageUploadResponse> upload(const ImageUploadRequest& request) const;
 
  private:

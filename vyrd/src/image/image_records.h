@@ -23,6 +23,8 @@ struct ImageUploadRequest {
   bool isValid() const;
   std::string toString() const;
 };
-struct ImageUploadResponse {};
+struct ImageUploadResponse {
+  std::string imageId;  // the stored picture
+};
 
 }  // namespace vyrd

@@ -170,8 +170,7 @@ TEST_F(SessionTest, RequestCheckRunsBeforeTheTokenIsRead) {
   EXPECT_THROW(vyrd.userConsentManger().create({}), InvalidRequestException);
   EXPECT_THROW(vyrd.userManager().changePassword({"", "a", "b"}), InvalidRequestException);
   EXPECT_THROW(vyrd.imageManager().getDetails({""}), InvalidRequestException);
-  // An upload with an allowed name and a mime type is still never sent.
-  EXPECT_FALSE(vyrd.imageManager().upload({"a.png", "f", "image/png"}));
+  EXPECT_THROW(vyrd.imageManager().upload({"a.png", "f", std::nullopt}), InvalidRequestException);
 }
 
 TEST_F(SessionTest, EmptyServiceUrlsAreRefusedAtFirstUse) {

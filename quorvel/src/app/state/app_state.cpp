@@ -33,6 +33,17 @@ void AppState::init(std::unique_ptr<SessionGateway> session) {
   _beltBloc.set(std::make_unique<BeltTypeSelectionBloc>(_recentProjects.get(),
                                                         _quorvaneBeltDataSdkProvider.get()));
   // slot: CookieConsentCubit.
+  // slot: CookieConsentCubit, then BeltTypeSelectionBloc.
+
+  // Accounts: repositories, then the app-wide holders the account screens and the main frame
+  // share.
+  _userRepoProvider.set(std::make_unique<UserRepoProvider>(*_vyrd));
+  _profileRepoProvider.set(std::make_unique<ProfileRepo>(*_vyrd));
+  _cookieConsentRepo.set(std::make_unique<CookieConsentRepo>(*_vyrd));
+  _registrationBloc.set(std::make_unique<RegistrationBloc>(_userRepoProvider.get()));
+  _forgotPasswordCubit.set(std::make_unique<ForgotPasswordCubit>(_userRepoProvider.get()));
+  _profileBloc.set(std::make_unique<ProfileBloc>(_profileRepoProvider.get()));
+  _cookieConsentCubit.set(std::make_unique<CookieConsentCubit>(_cookieConsentRepo.get()));
 }
 
 void AppState::getRepoProvider(ProviderScope& scope) {
@@ -41,6 +52,11 @@ void AppState::getRepoProvider(ProviderScope& scope) {
   scope.add(Provider<QuorvaneBeltDataSdkProvider>::existing(_quorvaneBeltDataSdkProvider.get()));
   scope.add(Provider<DriveDesignSpecRepo>::existing(_driveDesignSpecRepo.get()));
   // slot: CookieConsentRepo, BeltResultRepo, DriveHistoryRepo.
+  // slot: UserRepoProvider, ProfileRepo, QuorvaneBeltDataSdkProvider, DriveDesignSpecRepo,
+  // CookieConsentRepo, BeltResultRepo, DriveHistoryRepo.
+  scope.add(Provider<UserRepoProvider>::existing(_userRepoProvider.get()));
+  scope.add(Provider<ProfileRepo>::existing(_profileRepoProvider.get()));
+  scope.add(Provider<CookieConsentRepo>::existing(_cookieConsentRepo.get()));
 }
 
 void AppState::getBlocProvider(ProviderScope& scope) {
@@ -64,6 +80,12 @@ void AppState::getBlocProvider(ProviderScope& scope) {
   scope.add(Provider<ServiceFactorCubit>::lazy(
       [beltData] { return std::make_unique<ServiceFactorCubit>(*beltData); }));
   // slot: CookieConsentCubit, DriveHistoryCubit (lazy).
+  // slot: BeltResultCubit, ForgotPasswordCubit, RegistrationBloc, ServiceFactorCubit,
+  // CookieConsentCubit, DriveHistoryCubit (lazy).
+  scope.add(Provider<ProfileBloc>::existing(_profileBloc.get()));
+  scope.add(Provider<ForgotPasswordCubit>::existing(_forgotPasswordCubit.get()));
+  scope.add(Provider<RegistrationBloc>::existing(_registrationBloc.get()));
+  scope.add(Provider<CookieConsentCubit>::existing(_cookieConsentCubit.get()));
 }
 
 }  // namespace quorvel

@@ -10,16 +10,23 @@
 
 #include "belt_results/repos/belt_result_calculator.h"
 #include "belt_selection/state/belt_type_selection_bloc.h"
+#include "cookie_consent/repos/cookie_consent_repo.h"
+#include "cookie_consent/state/cookie_consent_cubit.h"
 #include "dashboard/state/recent_projects.h"
 #include "drive_design/repos/drive_design_spec_repo.h"
 #include "layouts/state/layout_cubit.h"
 #include "logging/app_events_logger.h"
+#include "profile/repos/profile_repo.h"
+#include "profile/state/profile_bloc.h"
 #include "provider/authentication_repo.h"
 #include "provider/belt_data_facade.h"
 #include "provider/quorvane_belt_data_sdk_provider.h"
 #include "routing/state/router_loading_notifier.h"
 #include "routing/state/routing_bloc.h"
 #include "shared/state/provider.h"
+#include "user/repos/user_repo_provider.h"
+#include "user/state/forgot_password_cubit.h"
+#include "user/state/registration_bloc.h"
 #include "vyrd/vyrd.h"
 #include "zelq/zelq.h"
 
@@ -78,6 +85,15 @@ class AppState {
   BeltTypeSelectionBloc& beltBloc() const { return _beltBloc.get(); }
   RecentProjects& recentProjects() const { return _recentProjects.get(); }
 
+  // Accounts: the user, profile and consent repositories and the app-wide account holders.
+  UserRepoProvider& userRepoProvider() const { return _userRepoProvider.get(); }
+  ProfileRepo& profileRepoProvider() const { return _profileRepoProvider.get(); }
+  CookieConsentRepo& cookieConsentRepo() const { return _cookieConsentRepo.get(); }
+  RegistrationBloc& registrationBloc() const { return _registrationBloc.get(); }
+  ForgotPasswordCubit& forgotPasswordCubit() const { return _forgotPasswordCubit.get(); }
+  ProfileBloc& profileBloc() const { return _profileBloc.get(); }
+  CookieConsentCubit& cookieConsentCubit() const { return _cookieConsentCubit.get(); }
+
   // The repositories, in their documented order (those that exist so far).
   void getRepoProvider(ProviderScope& scope);
   // The state holders; all but the routing holder are created at their first look-up.
@@ -98,6 +114,14 @@ class AppState {
   // Belt selection and dashboard.
   SetOnce<RecentProjects> _recentProjects;
   SetOnce<BeltTypeSelectionBloc> _beltBloc;
+  // Accounts.
+  SetOnce<UserRepoProvider> _userRepoProvider;
+  SetOnce<ProfileRepo> _profileRepoProvider;
+  SetOnce<CookieConsentRepo> _cookieConsentRepo;
+  SetOnce<RegistrationBloc> _registrationBloc;
+  SetOnce<ForgotPasswordCubit> _forgotPasswordCubit;
+  SetOnce<ProfileBloc> _profileBloc;
+  SetOnce<CookieConsentCubit> _cookieConsentCubit;
 };
 
 }  // namespace quorvel

@@ -7,16 +7,20 @@
 
 #include "app/state/app_state.h"
 #include "cookie_consent/state/cookie_consent_cubit.h"
+#include "cookie_consent/widgets/cookie_consent_dialog.h"
 #include "drive_design/state/drive_design_cubit.h"
 #include "layouts/state/connectivity.h"
 #include "layouts/state/main_layout_links.h"
 #include "layouts/widgets/footers.h"
 #include "layouts/widgets/navigation_rail.h"
 #include "profile/state/profile_bloc.h"
+#include "profile/widgets/profile_creation_dialog.h"
 #include "service_factor/state/service_factor_cubit.h"
 #include "shared/async/off_thread.h"
 #include "shared/secure_storage/secure_store_keys.h"
 #include "shared/state/loader_manager.h"
+#include "shared/widgets/error_dialog.h"
+#include "shared/widgets/state_binding.h"
 #include "shared/widgets/toast_manager.h"
 
 namespace quorvel {
@@ -107,8 +111,7 @@ MainLayoutView::MainLayoutView(const ShellContext& shell, const QString& title, 
     });
   }
   listenForLostSession();
-  // slot: the cookie-consent holder's busy-overlay rows and consent dialog, and the profile
-  // holder's ProfileLoadedState row (profile creation, opening and synchronising the history).
+  watchAccountHolders();
 }
 
 MainLayoutView::~MainLayoutView() {
@@ -157,7 +160,15 @@ QCoro::Task<> MainLayoutView::loadCatalogues() {
 }
 
 void MainLayoutView::runGate(bool online) {
-  (void)online;
+  // Accounts: consent first (unless settled earlier in this run), then the profile gate.
+  if (_shell.appState && online) {
+    CookieConsentCubit& consent = _shell.appState->cookieConsentCubit();
+    if (consent.state().isConsentProvided == true) {
+      fetchProfileCompletionState();
+    } else {
+      consent.checkCookies();
+    }
+  }
   // slot: online, the cookie-consent check (skipped when consent was settled earlier in this
   // run) and then the profile-completion gate; offline, the offline start from
   // "profile_map_key" and the offline banner test. They need the cookie-consent, profile and
@@ -230,10 +241,8 @@ void MainLayoutView::listenForLostSession() {
   }
   if (providers->has<CookieConsentCubit>()) {
     providers->get<CookieConsentCubit>().listen(this, [this](const CookieConsentState& state) {
-      if (!state.is(CookieConsentState::Kind::UnAuthorizeState)) return;
-      // The consent check that counted the overlay up ends here.
-      LoaderManager::instance().hide();
-      signOut();
+      // The consent holder's own listener takes the busy overlay down.
+      if (state.is(CookieConsentState::Kind::UnAuthorizeState)) signOut();
     });
   }
   if (providers->has<HistoryLink>()) {
@@ -253,6 +262,83 @@ void MainLayoutView::clearBlocStates() {
   if (providers->has<ServiceFactorCubit>()) providers->get<ServiceFactorCubit>().clear();
   if (providers->has<CookieConsentCubit>()) providers->get<CookieConsentCubit>().clear();
   if (providers->has<HistoryLink>()) providers->get<HistoryLink>().clear();
+}
+
+void MainLayoutView::watchAccountHolders() {
+  if (!_shell.appState) return;
+  AppState& app = *_shell.appState;
+  listenState(app.profileBloc(), this, [this](const ProfileState& state) {
+    using Kind = ProfileState::Kind;
+    if (state.is(Kind::ProfileLoadedState)) {
+      // Only the service's "no profile yet" answer offers creation: a new profile would get a
+      // new store key and lock the user out of the saved projects.
+      if (state.isProfileCompleted == false) openProfileCreation();
+      // slot: a complete profile with "userId" and "uniqueKey" opens the drive-history store.
+    } else if (state.is(Kind::ProfileLoadFailedState)) {
+      showProfileLoadError();
+    }
+  });
+  listenState(app.cookieConsentCubit(), this, [this](const CookieConsentState& state) {
+    using Kind = CookieConsentState::Kind;
+    const bool request = state.is(Kind::CookieConsentCheckRequestedState) ||
+                         state.is(Kind::CookieConsentCreationRequestedState);
+    if (request != _consentBusy) {
+      _consentBusy = request;
+      if (request) {
+        LoaderManager::instance().show();
+      } else {
+        LoaderManager::instance().hide();
+      }
+    }
+    if (state.is(Kind::CookieConsentProvidedState)) {
+      if (_onlineAtStart) fetchProfileCompletionState();
+    } else if (state.is(Kind::ShowCookieConsentState)) {
+      auto* dialog = new CookieConsentDialog(
+          _shell.appState->cookieConsentCubit(),
+          [self = QPointer<MainLayoutView>(this)] {
+            if (self && self->_onlineAtStart) self->fetchProfileCompletionState();
+          },
+          window());
+      dialog->setAttribute(Qt::WA_DeleteOnClose);
+      dialog->open();
+    }
+  });
+}
+
+void MainLayoutView::fetchProfileCompletionState() {
+  if (!_shell.appState) return;
+  ProfileBloc& profile = _shell.appState->profileBloc();
+  const auto completed = profile.state().isProfileCompleted;
+  if (!completed) {
+    profile.add(FetchUserProfileEvent{});
+  } else if (*completed == false) {
+    openProfileCreation();
+  }
+}
+
+void MainLayoutView::openProfileCreation() {
+  QTimer::singleShot(100, this, [this] {
+    if (window()->findChild<ProfileCreationDialog*>()) return;  // one at a time
+    _shell.logEvent("show_profile_completion_dialog");
+    // slot: a created profile opens and synchronises the drive-history store.
+    auto* dialog = new ProfileCreationDialog(_shell, _shell.appState->profileBloc(), {}, window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+  });
+}
+
+void MainLayoutView::showProfileLoadError() {
+  ErrorDialog::Options options;
+  options.message = kProfileLoadFailedMessage;
+  options.isWarning = true;
+  QPointer<MainLayoutView> self(this);
+  options.onOk = [self] {
+    if (self) self->fetchProfileCompletionState();
+  };
+  auto* dialog = new ErrorDialog(options, window());
+  dialog->setObjectName("profile_load_error_dialog");
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->open();
 }
 
 RestrictedAccessLayoutView::RestrictedAccessLayoutView(const ShellContext& shell,

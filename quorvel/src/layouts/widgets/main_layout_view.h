@@ -53,6 +53,11 @@ class MainLayoutView : public QWidget {
   void runGate(bool online);
   void _handleConnectivityChange(const nlohmann::json& kinds);
   void clearBlocStates();
+  // Accounts: the consent and profile gate after sign-in.
+  void watchAccountHolders();
+  void fetchProfileCompletionState();
+  void openProfileCreation();
+  void showProfileLoadError();
 
   // Offline start: the user's local history store from the stored profile map, then the
   // banner test.
@@ -72,6 +77,7 @@ class MainLayoutView : public QWidget {
   bool _isSyncDialogShown = false;
   // The last connectivity report delivered; an equal one after it is not delivered again.
   std::optional<nlohmann::json> _lastConnectivityReport;
+  bool _consentBusy = false;  // the busy overlay counted up for a consent request
   QVBoxLayout* _pageArea;
   QPointer<QWidget> _page;
   MainNavigationRail* _rail;
@@ -96,5 +102,10 @@ inline constexpr const char* kCatalogueLoadFailedTitle = "Catalogues not loaded"
 inline constexpr const char* kCatalogueLoadFailedMessage =
     "The product catalogues could not be opened. Log out and log in again to fetch the "
     "catalogue key.";
+
+// The message when the profile could not be read (any failure but "no profile yet"); "OK"
+// tries again.
+inline constexpr const char* kProfileLoadFailedMessage =
+    "Your profile could not be loaded. Check your connection and press OK to try again.";
 
 }  // namespace quorvel

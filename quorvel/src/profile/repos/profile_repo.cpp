@@ -1,6 +1,7 @@
 #include "profile/repos/profile_repo.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include "errors/errors.h"
@@ -94,6 +95,34 @@ bool ProfileRepo::logoutUser() {
   auto call = [&] { return vyrd.authenticationManager().logoutUser(request); };
   const auto answer = vyrdSdkProvider.handleApiCallBack(call);
   return answer && !answer->message.empty();
+}
+
+QString ProfileRepo::mimeTypeFor(const QString& fileName) {
+  const qsizetype dot = fileName.lastIndexOf('.');
+  const QString extension = dot < 0 ? QString() : fileName.mid(dot + 1).toLower();
+  if (extension == "gif") return "image/gif";
+  if (extension == "jpeg" || extension == "jpg") return "image/jpeg";
+  if (extension == "png") return "image/png";
+  return {};
+}
+
+std::optional<std::string> ProfileRepo::uploadPhoto(const QString& path) {
+  const QString name = QFileInfo(path).fileName();
+  const QString mime = mimeTypeFor(name);
+  if (mime.isEmpty()) return std::nullopt;
+  // The service's check compares the extension in lower case; the bytes keep their name.
+  const qsizetype dot = name.lastIndexOf('.');
+  const QString checkedName = name.left(dot + 1) + name.mid(dot + 1).toLower();
+  try {
+    vyrd::ImageUploadRequest request{checkedName.toStdString(), path.toStdString(),
+                                     mime.toStdString()};
+    auto call = [&] { return vyrd.imageManager().upload(request); };
+    const auto answer = vyrdSdkProvider.handleApiCallBack(call);
+    if (!answer || answer->imageId.empty() || answer->imageId == "null") return std::nullopt;
+    return answer->imageId;
+  } catch (...) {
+    return std::nullopt;
+  }
 }
 
 QString ProfileRepo::newUniqueKey() {

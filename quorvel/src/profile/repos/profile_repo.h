@@ -37,6 +37,13 @@ class ProfileRepo {
   bool logoutUser();
   vyrd::AuthenticationStoreDataResponse storedSession() const;
 
+  // Uploads the picked picture; its image id, or none when it could not be uploaded. The
+  // mime type comes from the checked extension.
+  std::optional<std::string> uploadPhoto(const QString& path);
+  // "image/gif", "image/jpeg" or "image/png" for the allowed extensions (any case); empty
+  // for anything else.
+  static QString mimeTypeFor(const QString& fileName);
+
   // A new drive-history store key: 32 random bytes, URL-safe Base64 with padding.
   static QString newUniqueKey();
 

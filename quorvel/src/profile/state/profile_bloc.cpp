@@ -275,9 +275,17 @@ QCoro::Task<> ProfileBloc::onCreate(CreateProfileEvent event) {
                  {"company", event.company},     {"designation", event.designation},
                  {"dimension", event.dimension}, {"force", event.force},
                  {"power", event.power},         {"uniqueKey", ProfileRepo::newUniqueKey()}};
-  auto call = [repo, map]() mutable {
+  const std::optional<QString> photo = event.photo;
+  auto call = [repo, map, photo]() mutable {
     const std::string userId = repo->storedSession().userId.value_or("");
     map.insert("userId", QString::fromStdString(userId));
+    // A photo that could not be uploaded does not stop the creation; one that was uploaded
+    // is the profile's picture from now on.
+    if (photo) {
+      if (const auto imageId = repo->uploadPhoto(*photo)) {
+        map.insert("imageId", QString::fromStdString(*imageId));
+      }
+    }
     return std::make_pair(repo->createProfile(map, userId), map);
   };
   const auto [result, created] = co_await offThread(this, call);

@@ -3,18 +3,21 @@
 #include <QLabel>
 #include <chrono>
 
+#include "authentication/widgets/login_screen.h"
 #include "belt_results/state/belt_result_cubit.h"
 #include "belt_selection/widgets/belt_selection_screen.h"
 #include "dashboard/state/recent_projects.h"
 #include "dashboard/widgets/dashboard_screen.h"
 #include "drive_design/state/drive_design_cubit.h"
 #include "landing/widgets/landing_page.h"
-#include "routing/widgets/design_road_screens.h"
 #include "profile/state/profile_bloc.h"
+#include "profile/widgets/profile_screen.h"
+#include "routing/widgets/design_road_screens.h"
 #include "routing/widgets/router_view.h"
 #include "service_factor/state/service_factor_cubit.h"
 #include "shared/state/loader_manager.h"
 #include "shared/widgets/toast_manager.h"
+#include "user/widgets/registration_screen.h"
 
 namespace quorvel {
 
@@ -114,6 +117,16 @@ void registerScreens(RouterView& view) {
   });
   view.setScreen(Routes::savedBeltTypeSelection, [](const ShellContext& s, const QString& id) {
     return beltSelectionScreen(s, id);
+  });
+  // Accounts: sign-in, registration and the profile need the application state.
+  view.setScreen(Routes::login, [](const ShellContext& s, const QString&) -> QWidget* {
+    return s.appState ? new LoginScreen(s, *s.appState) : new QWidget();
+  });
+  view.setScreen(Routes::registration, [](const ShellContext& s, const QString&) -> QWidget* {
+    return s.appState ? new RegistrationScreen(s, *s.appState) : new QWidget();
+  });
+  view.setScreen(Routes::profile, [](const ShellContext& s, const QString&) -> QWidget* {
+    return s.appState ? new ProfileScreen(s, *s.appState) : new QWidget();
   });
 }
 

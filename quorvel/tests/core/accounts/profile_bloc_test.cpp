@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/accounts/identity_fixture.h"
+#include "errors/errors.h"
 #include "profile/state/profile_bloc.h"
 
 namespace quorvel_test {
@@ -209,6 +210,97 @@ TEST_F(ProfileBlocTest, SignOutDeletesLocalKeysOnlyWhenTheServiceConfirmedIt) {
   bloc.add(quorvel::FetchUserProfileEvent{});
   ASSERT_TRUE(idle());
   EXPECT_FALSE(repo.userProfileMap);
+}
+
+}  // namespace
+}  // namespace quorvel_test
+
+namespace quorvel_test {
+namespace {
+
+TEST(ProfilePhotoMimeTypeTest, ComesFromTheCheckedExtension) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"a.gif", "image/gif"},
+      {"a.jpeg", "image/jpeg"},
+      {"a.jpg", "image/jpeg"},
+      {"a.JPG", "image/jpeg"},
+      {"a.png", "image/png"},
+      {"x.y.PNG", "image/png"},
+      {"a.svg", ""},
+      {"a.pdf", ""},
+      {"png", ""},
+  };
+  for (const auto& [name, mime] : cases) {
+    EXPECT_EQ(quorvel::ProfileRepo::mimeTypeFor(name), QString(mime)) << name;
+  }
+}
+
+class ProfilePhotoUploadTest : public IdentityTest {
+ protected:
+  bool idle() {
+    return waitUntil([&] { return !bloc.isBusy(); });
+  }
+  quorvel::ProfileRepo repo{*vyrd};
+  quorvel::ProfileBloc bloc{repo};
+};
+
+TEST_F(ProfilePhotoUploadTest, PickedPhotoIsUploadedWithTheCreatedProfileAndServedBack) {
+  registerUser("photo@example.com");
+  signIn("photo@example.com");
+  QTemporaryDir folder;
+  // A real PNG, named in capitals: the check passes it and the mime type comes from it.
+  const QString path = folder.filePath("Portrait.PNG");
+  const QByteArray bytes = QByteArray::fromBase64(
+      "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+"
+      "M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==");
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+
+  bloc.add(quorvel::CreateProfileEvent{"Ada", "Lovelace", "", "", "Inches", "Horsepower", "Newton",
+                                       path});
+  ASSERT_TRUE(idle());
+  ASSERT_TRUE(bloc.state().is(K::ProfileCreatedState));
+  const QString imageId = bloc.state().profileMap->value("imageId");
+  EXPECT_FALSE(imageId.isEmpty());
+
+  // The profile screen's load downloads the same picture.
+  bloc.add(quorvel::LoadProfileEvent{});
+  ASSERT_TRUE(idle());
+  ASSERT_TRUE(bloc.state().is(K::LoadProfileFromRepoState));
+  EXPECT_EQ(bloc.state().profileMap->value("imageId"), imageId);
+  EXPECT_EQ(bloc.state().photoBytes, bytes);
+}
+
+TEST_F(ProfilePhotoUploadTest, AFailedUploadStillCreatesTheProfileWithoutAPicture) {
+  registerUser("nophoto@example.com");
+  signIn("nophoto@example.com");
+  QTemporaryDir folder;
+  const QString missing = folder.filePath("gone.png");  // deleted after it was picked
+  bloc.add(quorvel::CreateProfileEvent{"Ada", "Lovelace", "", "", "Inches", "Horsepower", "Newton",
+                                       missing});
+  ASSERT_TRUE(idle());
+  ASSERT_TRUE(bloc.state().is(K::ProfileCreatedState));
+  EXPECT_FALSE(bloc.state().profileMap->contains("imageId"));
+}
+
+TEST_F(ProfilePhotoUploadTest, TheServiceRefusesAnythingButAPicture) {
+  registerUser("mime@example.com");
+  signIn("mime@example.com");
+  QTemporaryDir folder;
+  const QString path = folder.filePath("note.png");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("not a picture");
+  file.close();
+  auto& images = vyrd->imageManager();
+  EXPECT_THROW(images.upload({"note.png", path.toStdString(), "text/plain"}),
+               vyrd::HttpRequestError);
+  const auto stored = images.upload({"note.png", path.toStdString(), "image/png"});
+  ASSERT_TRUE(stored);
+  EXPECT_FALSE(stored->imageId.empty());
 }
 
 }  // namespace

@@ -1,0 +1,387 @@
+// The account screens in the whole application, driven as a person would against the service
+// emulator: registration with the mailed code, sign-in, the consent and profile gate, the
+// unverified sign-in, the forgotten and the changed password. Grabs of every screen and dialog
+// go to the grab folder for a look.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrent>
+#include <map>
+
+#include "app/state/app_state.h"
+#include "app/widgets/app_view.h"
+#include "authentication/widgets/login_screen.h"
+#include "configuration/configuration.h"
+#include "cookie_consent/widgets/cookie_consent_dialog.h"
+#include "core/fake_platform_channels.h"
+#include "layouts/widgets/main_layout_view.h"
+#include "profile/widgets/profile_creation_dialog.h"
+#include "profile/widgets/profile_screen.h"
+#include "shared/secure_storage/secure_storage_provider.h"
+#include "shared/widgets/app_assets.h"
+#include "shared/widgets/custom_elevated_button.h"
+#include "shared/widgets/outlined_text_field.h"
+#include "support/ui_harness.h"
+#include "testing/emulator_process.h"
+#include "theme/theme_fonts.h"
+#include "user/widgets/change_password_dialog.h"
+#include "user/widgets/forgot_password_dialog.h"
+#include "user/widgets/verify_account.h"
+
+namespace quorvel {
+namespace {
+
+using testing::click;
+using testing::FakePlatformChannels;
+using testing::grabFolder;
+using testing::grabToPng;
+using testing::typeInto;
+using testing::waitUntil;
+
+constexpr const char* kAppClientId = "zc5x8wemh2ky07dqf3bnua6tiv";
+constexpr const char* kPassword = "Str0ng#Passw0rd";
+constexpr const char* kNewPassword = "N3w#Passw0rdX";
+
+std::string readFile(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll().toStdString();
+}
+
+// The host's channels as the application sees them: an in-memory secure store, an online
+// connection and a file picker that answers with a prepared path.
+class HostChannels : public FakePlatformChannels {
+ public:
+  HostChannels() {
+    setHandler(kSecureStorageChannel, [this](const std::string& method, const nlohmann::json& a) {
+      if (method == "write") {
+        entries[a.at("key").get<std::string>()] = a.at("value").get<std::string>();
+        return testing::success();
+      }
+      if (method == "read") {
+        auto found = entries.find(a.at("key").get<std::string>());
+        return testing::success(found == entries.end() ? nlohmann::json(nullptr)
+                                                       : nlohmann::json(found->second));
+      }
+      if (method == "delete") {
+        entries.erase(a.at("key").get<std::string>());
+        return testing::success();
+      }
+      if (method == "deleteAll") {
+        entries.clear();
+        return testing::success();
+      }
+      return ChannelReply{};
+    });
+    setHandler("quorvel/connectivity", [](const std::string&, const nlohmann::json&) {
+      return testing::success(nlohmann::json::array({"wifi"}));
+    });
+    setHandler("quorvel/file_selector", [this](const std::string&, const nlohmann::json&) {
+      return testing::success(pickedFile.empty() ? nlohmann::json(nullptr)
+                                                 : nlohmann::json(pickedFile));
+    });
+  }
+
+  std::string stored(const std::string& key) const {
+    auto found = entries.find("qvel_collection:" + key);
+    return found == entries.end() ? std::string() : found->second;
+  }
+
+  std::map<std::string, std::string> entries;
+  std::string pickedFile;
+};
+
+// Runs `work` on a worker thread (the secure store answers blocking calls only there) while
+// the UI thread keeps serving the store's channel.
+template <typename F>
+auto offUi(F work) {
+  auto future = QtConcurrent::run(std::move(work));
+  EXPECT_TRUE(waitUntil([&] { return future.isFinished(); }, 60000));
+  return future.result();
+}
+
+class AccountScreensTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setAssetFolder(QDir::cleanPath(QStringLiteral(QV_TEST_ASSET_DIR "/..")));
+    velmora::registerThemeFonts({QStringLiteral(QV_TEST_ASSET_DIR "/fonts")});
+    for (const auto& [key, value] : std::map<std::string, std::string>{
+             {"isFirstTimeUser", "true"},
+             {"clientId", "p3xwt7nzc0q9yfe2sulk8hm5do"},
+             {"clientSecret", "w2zq7xnc5ye0pa8tmhs3vj6iob1ruf4lgk9wdx2nz7qe5cy0tba"},
+             {"sk", "Kp7WzN3vQm8LtY2hBc5XsF9jGd0RnV6u"}}) {
+      channels.entries["qvel_collection:" + key] = value;
+    }
+    auto store = std::make_shared<SecureStorageProvider>(channels);
+    auto vyrd = std::make_unique<vyrd::VYRD>(
+        store,
+        vyrd::Configuration::forIdentityBase(emulator.identityUrl(), kAppClientId,
+                                             readFile(qv_testing::EmulatorProcess::rootPemPath())));
+    appState =
+        std::make_unique<AppState>(std::move(vyrd), BeltDataFacade::create(QV_SAMPLE_ASSET_DIR));
+    appState->init();
+  }
+
+  void TearDown() override {
+    view.reset();
+    QThreadPool::globalInstance()->waitForDone(60000);
+    QCoreApplication::processEvents();
+    appState.reset();
+  }
+
+  void start(const QString& location = "/") {
+    view = std::make_unique<AppView>(*appState, channels, location);
+    view->resize(1280, 860);
+    testing::showAndSettle(view.get());
+  }
+
+  template <typename T = QWidget>
+  T* find(const QString& name) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (!top->isVisible()) continue;
+      if (top->objectName() == name) {
+        if (auto* typed = qobject_cast<T*>(top)) return typed;
+      }
+      if (auto* found = top->findChild<T*>(name)) {
+        if (found->isVisible()) return found;
+      }
+    }
+    return nullptr;
+  }
+  template <typename T = QWidget>
+  T* waitFor(const QString& name) {
+    T* found = nullptr;
+    waitUntil([&] { return (found = find<T>(name)) != nullptr; }, 30000);
+    if (!found) ADD_FAILURE() << "never shown: " << name.toStdString();
+    return found;
+  }
+
+  void type(const QString& field, const QString& text) {
+    auto* f = waitFor<OutlinedTextField>(field);
+    ASSERT_NE(f, nullptr);
+    typeInto(f->lineEdit(), text);
+  }
+  void press(const QString& name) {
+    QWidget* w = waitFor(name);
+    ASSERT_NE(w, nullptr);
+    click(w);
+  }
+  void grab(const QString& name, QWidget* widget) {
+    ASSERT_NE(widget, nullptr);
+    EXPECT_TRUE(grabToPng(widget, grabFolder() + "/accounts/" + name + ".png"));
+  }
+  QString route() const { return view->appRouter().currentLocation(); }
+
+  void registerVerified(const std::string& email) {
+    auto& users = appState->vyrd().userManager();
+    users.create({email, "1700000000000", "+10000000000", kPassword, "en-US"});
+    auto code = emulator.latestCode(email, "verification");
+    ASSERT_TRUE(code);
+    ASSERT_EQ(users.verify({email, *code}).message, "success");
+  }
+
+  void signInThroughScreen(const QString& email, const QString& password) {
+    type("login_email_form_field", email);
+    type("login_password_form_field", password);
+    press("login_button");
+  }
+
+  qv_testing::EmulatorProcess emulator;
+  HostChannels channels;
+  std::unique_ptr<AppState> appState;
+  std::unique_ptr<AppView> view;
+};
+
+TEST_F(AccountScreensTest, RegisterVerifySignInConsentAndProfileLeadToTheDashboard) {
+  start();
+  ASSERT_TRUE(waitUntil([&] { return find("login_screen") != nullptr; }));
+  grab("login_screen", view.get());
+  press("register_link");
+  ASSERT_NE(waitFor("registration_screen"), nullptr);
+  type("email_form_field", "New.User@example.com");
+  type("password_form_field", kPassword);
+  type("confirm_password_form_field", kPassword);
+  grab("registration_screen", view.get());
+  press("register_button");
+
+  auto* success = waitFor<QDialog>("registration_success_dialog");
+  ASSERT_NE(success, nullptr);
+  grab("registration_success_dialog", success);
+  click(success->findChild<QWidget*>("text_verify_email"));
+  auto* verify = waitFor<VerifyAccount>("verify_account_dialog");
+  ASSERT_NE(verify, nullptr);
+  // The address went to the service in lower case; its code comes from the outbox.
+  const auto code = emulator.latestCode("new.user@example.com", "verification");
+  ASSERT_TRUE(code);
+  type("text_field_verficaition_code", QString::fromStdString(*code));
+  grab("verify_account_dialog", verify);
+  press("verify_button");
+  ASSERT_TRUE(waitUntil([&] { return verify->bloc().state().verificationResult == "success"; }));
+  grab("verify_account_success", verify);
+  click(verify->findChild<QWidget*>("text_verify_email"));
+  ASSERT_TRUE(waitUntil([&] { return route() == "/"; }));
+
+  signInThroughScreen("new.user@example.com", kPassword);
+  auto* consent = waitFor<CookieConsentDialog>("cookie_consent_dialog");
+  ASSERT_NE(consent, nullptr);
+  grab("cookie_consent_dialog", consent);
+  press("settings_button");
+  grab("cookie_consent_settings", consent);
+  press("accept_all_button");
+
+  auto* creation = waitFor<ProfileCreationDialog>("profile_creation_dialog");
+  ASSERT_NE(creation, nullptr);
+  grab("profile_creation_dialog", creation);
+  auto* save = creation->findChild<SpinnerButton*>("save_and_continue_button");
+  EXPECT_FALSE(save->canAct());
+  type("first_name_field", "Ada");
+  type("last_name_field", "Lovelace");
+  ASSERT_TRUE(waitUntil([&] { return save->canAct(); }));
+  click(save);
+  ASSERT_TRUE(waitUntil([&] { return find("profile_creation_dialog") == nullptr; }));
+  EXPECT_EQ(route(), "/dashboard");
+  EXPECT_EQ(appState->profileBloc().state().isProfileCompleted, true);
+  // Consent and profile are on record at the service.
+  ProfileRepo& profiles = appState->profileRepoProvider();
+  ASSERT_EQ(offUi([&profiles] { return profiles.fetchUserProfile(); }), vyrd::ApiResult::success);
+  EXPECT_EQ(profiles.profileResponse->value("firstName"), "Ada");
+  // The catalogue key came with the sign-in.
+  EXPECT_FALSE(channels.stored("ec").empty());
+  grab("dashboard_after_gate", view.get());
+}
+
+TEST_F(AccountScreensTest, UnverifiedSignInOffersANewCodeAndTheWayBack) {
+  appState->vyrd().userManager().create(
+      {"late@example.com", "1700000000000", "+10000000000", kPassword, "en-US"});
+  const std::size_t mailsBefore = emulator.outbox("late@example.com").size();
+  start();
+  ASSERT_NE(waitFor("login_screen"), nullptr);
+  signInThroughScreen("late@example.com", kPassword);
+  auto* dialog = waitFor<QDialog>("unverified_user_dialog");
+  ASSERT_NE(dialog, nullptr);
+  grab("unverified_user_dialog", dialog);
+  press("button_verify");
+  auto* verify = waitFor<VerifyAccount>("verify_account_dialog");
+  ASSERT_NE(verify, nullptr);
+  // A new code was mailed.
+  ASSERT_TRUE(waitUntil([&] { return emulator.outbox("late@example.com").size() > mailsBefore; }));
+  // A wrong code reads as incorrect; the dialog can still be left.
+  type("text_field_verficaition_code", "000000");
+  press("verify_button");
+  auto* field = verify->findChild<OutlinedTextField*>("text_field_verficaition_code");
+  ASSERT_TRUE(waitUntil([&] { return field->hasError(); }));
+  EXPECT_EQ(field->errorText(), "The code you entered is incorrect. Please try again.");
+  grab("verify_account_wrong_code", verify);
+  press("back_to_login_button");
+  ASSERT_TRUE(waitUntil([&] { return find("verify_account_dialog") == nullptr; }));
+  EXPECT_EQ(route(), "/");
+}
+
+TEST_F(AccountScreensTest, ForgottenPasswordIsResetWithTheMailedCode) {
+  registerVerified("forgot@example.com");
+  start();
+  ASSERT_NE(waitFor("login_screen"), nullptr);
+  press("forgot_password_link");
+  auto* dialog = waitFor<ForgotPasswordDialog>("forgot_password_dialog");
+  ASSERT_NE(dialog, nullptr);
+  type("re_enter_mail_field", "forgot@example.com");
+  grab("forgot_password_email_step", dialog);
+  press("send_verification_code_button");
+  ASSERT_NE(waitFor("verification_codefield"), nullptr);
+  // Codes that start with zero must work too: let the emulator's code decide, then try it.
+  const auto code = emulator.latestCode("forgot@example.com", "reset");
+  ASSERT_TRUE(code);
+  type("verification_codefield", QString::fromStdString(*code));
+  type("exisitng_password_field", kNewPassword);
+  type("confirm_password_field", kNewPassword);
+  grab("forgot_password_code_step", dialog);
+  press("reset_password_button");
+  ASSERT_TRUE(waitUntil([&] {
+    return appState->forgotPasswordCubit().state().forgotPasswordEnum ==
+           ForgotPasswordEnum::passwordResetSuccess;
+  }));
+  grab("forgot_password_success", dialog);
+  // The new password signs in.
+  auto& auth = appState->vyrd().authenticationManager();
+  EXPECT_TRUE(offUi([&auth] {
+    try {
+      auth.authenticateUser({"forgot@example.com", kNewPassword});
+      return true;
+    } catch (...) {
+      return false;
+    }
+  }));
+}
+
+TEST_F(AccountScreensTest, ResetCodeWithALeadingZeroIsAccepted) {
+  registerVerified("zero@example.com");
+  auto& users = appState->vyrd().userManager();
+  // Ask for codes until the emulator mails one that starts with zero (one in ten).
+  std::optional<std::string> code;
+  for (int attempt = 0; attempt < 200 && !(code && code->front() == '0'); ++attempt) {
+    users.resetPassword({"zero@example.com", std::nullopt});
+    code = emulator.latestCode("zero@example.com", "reset");
+  }
+  ASSERT_TRUE(code && code->front() == '0') << "no code with a leading zero was mailed";
+  start();
+  ASSERT_NE(waitFor("login_screen"), nullptr);
+  // The dialog's code step, reached through the holder (asking again would mail a new code).
+  ForgotPasswordCubit& cubit = appState->forgotPasswordCubit();
+  cubit.loadState();
+  openModal(new ForgotPasswordDialog(view->shell(), cubit, view.get()));
+  cubit.updateEmail("zero@example.com");
+  cubit.proceedToSetNewPassword();
+  type("verification_codefield", QString::fromStdString(*code));
+  type("exisitng_password_field", kNewPassword);
+  type("confirm_password_field", kNewPassword);
+  press("reset_password_button");
+  ASSERT_TRUE(waitUntil([&] {
+    return cubit.state().forgotPasswordEnum == ForgotPasswordEnum::passwordResetSuccess ||
+           cubit.state().resetPasswordResult.has_value();
+  }));
+  EXPECT_EQ(cubit.state().forgotPasswordEnum, ForgotPasswordEnum::passwordResetSuccess);
+}
+
+TEST_F(AccountScreensTest, ChangePasswordWithAWrongCurrentPasswordSaysSo) {
+  registerVerified("change@example.com");
+  start();
+  ASSERT_NE(waitFor("login_screen"), nullptr);
+  signInThroughScreen("change@example.com", kPassword);
+  press("accept_all_button");
+  type("first_name_field", "Grace");
+  type("last_name_field", "Hopper");
+  auto* save = waitFor<SpinnerButton>("save_and_continue_button");
+  ASSERT_TRUE(waitUntil([&] { return save->canAct(); }));
+  click(save);
+  ASSERT_TRUE(waitUntil([&] { return find("profile_creation_dialog") == nullptr; }));
+
+  goToRoute(view->appRouter(), Routes::profile);
+  auto* screen = waitFor<ProfileScreen>("profile_screen");
+  ASSERT_NE(screen, nullptr);
+  auto* firstName = screen->findChild<OutlinedTextField*>("first_name_field");
+  ASSERT_TRUE(waitUntil([&] { return firstName->text() == "Grace"; }));
+  grab("profile_screen", view.get());
+  press("change_password_link");
+  auto* dialog = waitFor<ChangePasswordDialog>("change_password_dialog");
+  ASSERT_NE(dialog, nullptr);
+  type("old_password_field", "Wr0ng#Passw0rd");
+  type("new_password_field", kNewPassword);
+  type("confirm_password_field", kNewPassword);
+  press("reset_password_button");
+  auto* old = dialog->findChild<OutlinedTextField*>("old_password_field");
+  ASSERT_TRUE(waitUntil([&] { return old->errorText() == "Incorrect existing password"; }));
+  grab("change_password_wrong_current", dialog);
+  // The right one changes it.
+  typeInto(old->lineEdit(), QString());
+  old->lineEdit()->clear();
+  typeInto(old->lineEdit(), kPassword);
+  press("reset_password_button");
+  ASSERT_TRUE(waitUntil([&] { return find("back_to_profile_button") != nullptr; }));
+  grab("change_password_success", dialog);
+}
+
+}  // namespace
+}  // namespace quorvel
