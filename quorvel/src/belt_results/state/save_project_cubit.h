@@ -1,7 +1,8 @@
 // The save dialog's holder: edits of the name and description, and the save and copy flows.
 // A project is stored locally unless the session was lost or the request can never be
 // accepted; a project the service did not take is reported as kept on this computer, and a
-// failure of the local store ends the request with an error.
+// failure of the local store ends the request with an error. Closing the dialog does not
+// cancel a running request: the project is still stored, only no state is emitted.
 #pragma once
 
 #include <memory>
@@ -30,10 +31,6 @@ class SaveProjectCubit : public Cubit<SaveProjectState> {
                                 std::string description);
 
  private:
-  // Stores what the repository built; emits the saved or the failed state.
-  QCoro::Task<> store(vyrd::ApiResult result, std::shared_ptr<DriveHistoryEntity> record,
-                      SaveNewRecordOptions options);
-
   BeltResultRepo& _beltResultRepo;
   DriveHistoryRepo& _driveHistoryRepo;
 };

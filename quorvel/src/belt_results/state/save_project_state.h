@@ -36,8 +36,10 @@ struct SaveProjectState {
     return {Kind::saved, {}, {}, false, onThisComputerOnly, {}};
   }
   static SaveProjectState unAuthorised() { return {Kind::unAuthorised, {}, {}, false, false, {}}; }
-  static SaveProjectState failed(std::string message) {
-    return {Kind::failed, {}, {}, false, false, std::move(message)};
+  // Keeps the texts, so the user can try again.
+  static SaveProjectState failed(std::string name, std::string description, std::string message) {
+    return {Kind::failed, std::move(name), std::move(description),
+            false,        false,           std::move(message)};
   }
 
   bool operator==(const SaveProjectState&) const = default;

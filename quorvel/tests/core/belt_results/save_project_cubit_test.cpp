@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <future>
+
+#include "core/event_loop_wait.h"
 
 #include "core/store_test_support.h"
 #include "drive_history/repos/database.h"
@@ -137,6 +140,23 @@ TEST_F(SaveProjectCubitTest, ACopyIsANewRecordAndTheSourceStaysAsItWas) {
   const auto copy = records[0]->historyId == "srv-10" ? records[0] : records[1];
   EXPECT_EQ(copy->name, "Fan (Copy)");
   EXPECT_EQ(copy->description, "d (Copy)");
+}
+
+TEST_F(SaveProjectCubitTest, ClosingTheDialogDuringASaveStillStoresTheProject) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  BeltResultRepo repo([released](const zelq::DriveHistoryCreateRequest&) {
+    released.wait();
+    return zelq::DriveHistoryCreateResponse{"srv-5"};
+  });
+  auto cubit = std::make_unique<SaveProjectCubit>(repo, *historyRepo, std::string("Late"),
+                                                  std::nullopt, std::nullopt);
+  cubit->saveProject("Late", "", design());
+  EXPECT_EQ(cubit->state().kind, Kind::requested);
+  cubit.reset();  // the dialog closed
+  release.set_value();
+  ASSERT_TRUE(testing::waitUntil([&] { return stored().size() == 1; }));
+  EXPECT_EQ(stored()[0]->historyId, "srv-5");
 }
 
 TEST_F(SaveProjectCubitTest, EditsAfterAResultGoBackToEditingAndEqualStatesAreNotRepeated) {
