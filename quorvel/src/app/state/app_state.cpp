@@ -22,6 +22,9 @@ void AppState::getRepoProvider(ProviderScope& scope) {
   scope.add(Provider<vyrd::AuthenticationRepo>::existing(_authProvider.get()));
   // slot: UserRepoProvider, ProfileRepo, QuorvaneBeltDataSdkProvider, DriveDesignSpecRepo,
   // CookieConsentRepo, BeltResultRepo, DriveHistoryRepo.
+  if (_beltResultRepo.isSet()) {
+    scope.add(Provider<BeltResultRepo>::existing(_beltResultRepo.get()));
+  }
 }
 
 void AppState::getBlocProvider(ProviderScope& scope) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "belt_results/repos/belt_result_repo.h"
 #include "layouts/state/layout_cubit.h"
 #include "provider/authentication_repo.h"
 #include "provider/belt_data_facade.h"
@@ -53,6 +54,12 @@ class AppState {
   // slot: userRepoProvider (registration), profileRepoProvider (profile),
   // quorvaneBeltDataSdkProvider and driveDesignSpecRepo (drive design), driveHistoryProvider and
   // driveHistoryRepo (drive history), cookieConsentRepo (cookie consent), beltResultRepo (results).
+  // slot: beltResultRepo. Made over the drive-history facade once start-up has it.
+  void initBeltResultRepo(zelq::ZELQ& zelq) {
+    _beltResultRepo.set(std::make_unique<BeltResultRepo>(zelq, *_vyrd));
+  }
+  BeltResultRepo& beltResultRepo() const { return _beltResultRepo.get(); }
+  bool hasBeltResultRepo() const { return _beltResultRepo.isSet(); }
   RouterLoadingNotifier& loadingNotifier() const { return _loadingNotifier.get(); }
   RoutingBloc& routingBloc() const { return _routingBloc.get(); }
   // slot: beltBloc (belt selection), cookieConsentCubit (cookie consent).
@@ -68,6 +75,7 @@ class AppState {
   SetOnce<vyrd::AuthenticationRepo> _authProvider;
   SetOnce<RouterLoadingNotifier> _loadingNotifier;
   SetOnce<RoutingBloc> _routingBloc;
+  SetOnce<BeltResultRepo> _beltResultRepo;
 };
 
 }  // namespace quorvel
