@@ -57,6 +57,9 @@ void AppState::getRepoProvider(ProviderScope& scope) {
   scope.add(Provider<UserRepoProvider>::existing(_userRepoProvider.get()));
   scope.add(Provider<ProfileRepo>::existing(_profileRepoProvider.get()));
   scope.add(Provider<CookieConsentRepo>::existing(_cookieConsentRepo.get()));
+  if (_beltResultRepo.isSet()) {
+    scope.add(Provider<BeltResultRepo>::existing(_beltResultRepo.get()));
+  }
 }
 
 void AppState::getBlocProvider(ProviderScope& scope) {

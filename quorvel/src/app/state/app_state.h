@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "belt_results/repos/belt_result_calculator.h"
+#include "belt_results/repos/belt_result_repo.h"
 #include "belt_selection/state/belt_type_selection_bloc.h"
 #include "cookie_consent/repos/cookie_consent_repo.h"
 #include "cookie_consent/state/cookie_consent_cubit.h"
@@ -77,6 +78,12 @@ class AppState {
   DriveDesignSpecRepo& driveDesignSpecRepo() const { return _driveDesignSpecRepo.get(); }
   // slot: cookieConsentRepo (cookie consent), beltResultRepo (results), driveHistoryRepo (drive
   // history).
+  // Made over the drive-history facade once start-up has it.
+  void initBeltResultRepo(zelq::ZELQ& zelq) {
+    _beltResultRepo.set(std::make_unique<BeltResultRepo>(zelq, *_vyrd));
+  }
+  BeltResultRepo& beltResultRepo() const { return _beltResultRepo.get(); }
+  bool hasBeltResultRepo() const { return _beltResultRepo.isSet(); }
   RouterLoadingNotifier& loadingNotifier() const { return _loadingNotifier.get(); }
   RoutingBloc& routingBloc() const { return _routingBloc.get(); }
   // slot: cookieConsentCubit (cookie consent).
@@ -122,6 +129,7 @@ class AppState {
   SetOnce<ForgotPasswordCubit> _forgotPasswordCubit;
   SetOnce<ProfileBloc> _profileBloc;
   SetOnce<CookieConsentCubit> _cookieConsentCubit;
+  SetOnce<BeltResultRepo> _beltResultRepo;
 };
 
 }  // namespace quorvel

@@ -1,10 +1,12 @@
 #include "belt_results/state/belt_result_cubit.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
 #include <QLoggingCategory>
 
+#include "provider/report_data_mapping.h"
 #include "shared/async/off_thread.h"
 
 namespace quorvel {
@@ -130,6 +132,177 @@ void BeltResultCubit::updateDriveLayoutImage(QByteArray png) {
 void BeltResultCubit::updateCustomerInformation(std::string text) {
   BeltResultState next = state().next();
   next.customerInformation = std::move(text);
+  emitState(std::move(next));
+}
+
+}  // namespace quorvel
+
+namespace quorvel {
+
+BeltResultCubit::BeltResultCubit(BeltResultCalculator& calculator, BeltReportSource& reports,
+                                 PdfRepo& pdfRepo, QObject* parent)
+    : BeltResultCubit(calculator, parent) {
+  _reports = &reports;
+  _pdfRepo = &pdfRepo;
+}
+
+void BeltResultCubit::toggleAllPDFFormat(bool value) {
+  BeltResultState next = state().next();
+  next.isAllFormatSelected = value;
+  next.isTableFormatSelected = value;
+  next.isDriveLayoutFormatSelected = value;
+  next.isBeltTensionFormatSelected = value;
+  emitState(std::move(next));
+}
+
+void BeltResultCubit::toggleTablePDFFormat(bool value) {
+  BeltResultState next = state().next();
+  next.isTableFormatSelected = value;
+  next.isAllFormatSelected =
+      value && next.isDriveLayoutFormatSelected && next.isBeltTensionFormatSelected;
+  emitState(std::move(next));
+}
+
+void BeltResultCubit::toggleDriveLayoutPDFFormat(bool value) {
+  BeltResultState next = state().next();
+  next.isDriveLayoutFormatSelected = value;
+  next.isAllFormatSelected =
+      value && next.isTableFormatSelected && next.isBeltTensionFormatSelected;
+  emitState(std::move(next));
+}
+
+void BeltResultCubit::toggleBeltTensionPDFFormat(bool value) {
+  BeltResultState next = state().next();
+  next.isBeltTensionFormatSelected = value;
+  next.isAllFormatSelected =
+      value && next.isTableFormatSelected && next.isDriveLayoutFormatSelected;
+  emitState(std::move(next));
+}
+
+void BeltResultCubit::clearPdfData() {
+  BeltResultState next = state().next();
+  next.isPdfGenerationCompleted = false;
+  next.driveLayoutBytes.reset();
+  next.beltTensioningBytes.reset();
+  next.resultTableBytes.reset();
+  next.reportError.reset();
+  next.isLoading = false;
+  emitState(std::move(next));
+}
+
+ReportSettings reportSettingsOf(ReportSettings profile, const std::string& customerInformation) {
+  const auto is = [&](const char* key, const char* value) {
+    return profile.value(QString::fromLatin1(key)).toString() == QString::fromLatin1(value);
+  };
+  const bool mm = is("dimension", "Millimetre");
+  const bool kw = is("power", "Kilowatts");
+  const bool newton = is("force", "Newton");
+  profile[QStringLiteral("dimension")] = mm ? QStringLiteral("mm") : QStringLiteral("Inch");
+  profile[QStringLiteral("power")] = kw ? QStringLiteral("kW") : QStringLiteral("Hp");
+  profile[QStringLiteral("force")] = newton ? QStringLiteral("N") : QStringLiteral("Lbs");
+  profile[QStringLiteral("customerInfo")] = QString::fromStdString(customerInformation);
+  return profile;
+}
+
+QString reportFileName(const QString& kind, const QDateTime& time) {
+  return kind + QLatin1Char('_') + time.toString(QStringLiteral("yyyyMMdd_HHmm")) +
+         QStringLiteral(".pdf");
+}
+
+QCoro::Task<> BeltResultCubit::generatePdf(ReportSettings settings) {
+  const BeltResultState start = state();
+  const bool table = start.isTableFormatSelected || start.isAllFormatSelected;
+  const bool layout = start.isDriveLayoutFormatSelected || start.isAllFormatSelected;
+  const bool tension = start.isBeltTensionFormatSelected || start.isAllFormatSelected;
+  if (!start.selectedResultId || start.selectedResultId->empty()) co_return;
+  if (!table && !layout && !tension) co_return;
+  {
+    BeltResultState next = start.next();
+    next.isLoading = true;
+    next.reportError.reset();
+    emitState(std::move(next));
+  }
+  settings = reportSettingsOf(std::move(settings), start.customerInformation);
+
+  std::vector<std::string> failures;
+  std::optional<QByteArray> layoutBytes;
+  std::optional<QByteArray> tensionBytes;
+  std::optional<QByteArray> tableBytes;
+  const SolutionData* solution = start.selectedSolution();
+  std::optional<ReportData> data;
+  std::optional<std::string> dataFailure;
+  if (!_reports || !_pdfRepo) {
+    dataFailure = "the report services are not available";
+  } else if (!solution) {
+    dataFailure = "the selected row is not among the solutions";
+  } else if (layout || tension) {
+    try {
+      data = _reports->calculatePdfValues(tension, layout, settings, *solution);
+      if (!data) dataFailure = "no report data for this solution";
+    } catch (const std::exception& e) {
+      dataFailure = e.what();
+    }
+  }
+  // Each page on its own: one that fails does not keep the others back.
+  const auto render = [&](QCoro::Task<Result<QByteArray>> task, const char* page,
+                          std::optional<QByteArray>& out) -> QCoro::Task<> {
+    const Result<QByteArray> result = co_await guarded(this, std::move(task));
+    if (result) {
+      out = result.value();
+    } else {
+      failures.push_back(std::string(page) + ": " + result.failure().message);
+    }
+  };
+  try {
+    if (layout) {
+      if (dataFailure) {
+        failures.push_back("Drive layout: " + *dataFailure);
+      } else if (!start.driveLayoutImage || start.driveLayoutImage->isEmpty()) {
+        failures.push_back("Drive layout: the drive drawing was not captured");
+      } else {
+        co_await render(_pdfRepo->generateLayoutPDF(*start.driveLayoutImage, *data, settings),
+                        "Drive layout", layoutBytes);
+      }
+    }
+    if (tension) {
+      if (dataFailure) {
+        failures.push_back("Belt tensioning: " + *dataFailure);
+      } else {
+        co_await render(_pdfRepo->generateTensioningPDF(*data, settings), "Belt tensioning",
+                        tensionBytes);
+      }
+    }
+    if (table) {
+      if (!_pdfRepo) {
+        failures.push_back("Result table: the report services are not available");
+      } else {
+        // Cheapest first, solutions without a cost (-1) before all; equal costs keep their
+        // order. The list the rows' ids index stays as it is.
+        std::vector<SolutionData> ordered = start.solutions();
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [](const auto& a, const auto& b) { return a.driveCost < b.driveCost; });
+        co_await render(_pdfRepo->generateResultTablePDF(settings, toReportSolutionRows(ordered)),
+                        "Result table", tableBytes);
+      }
+    }
+  } catch (const ContextDestroyed&) {
+    co_return;
+  }
+
+  // A copy of the state as it is now: a selection made meanwhile survives.
+  BeltResultState next = state().next();
+  next.driveLayoutBytes = std::move(layoutBytes);
+  next.beltTensioningBytes = std::move(tensionBytes);
+  next.resultTableBytes = std::move(tableBytes);
+  next.isPdfGenerationCompleted = true;
+  if (!failures.empty()) {
+    std::string text = "These reports could not be produced: ";
+    for (std::size_t i = 0; i < failures.size(); ++i) {
+      text += (i ? "; " : "") + failures[i];
+    }
+    qCWarning(lcResults) << text.c_str();
+    next.reportError = text;
+  }
   emitState(std::move(next));
 }
 

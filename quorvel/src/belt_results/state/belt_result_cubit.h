@@ -10,10 +10,13 @@
 #include <string>
 
 #include <qcoro/qcorotask.h>
+#include <QDateTime>
 
+#include "belt_results/repos/belt_report_source.h"
 #include "belt_results/repos/belt_result_calculator.h"
 #include "belt_results/state/belt_result_state.h"
 #include "belt_results/state/result_inputs.h"
+#include "pdf/repos/pdf_repo.h"
 #include "shared/state/state_holder.h"
 
 namespace quorvel {
@@ -21,6 +24,9 @@ namespace quorvel {
 class BeltResultCubit : public Cubit<BeltResultState, Identity> {
  public:
   explicit BeltResultCubit(BeltResultCalculator& calculator, QObject* parent = nullptr);
+  // With the report services: the report data of the current drive and the PDF pages.
+  BeltResultCubit(BeltResultCalculator& calculator, BeltReportSource& reports, PdfRepo& pdfRepo,
+                  QObject* parent = nullptr);
 
   QCoro::Task<> calculateResult(NewDriveRequest request);
   QCoro::Task<> calculateExistingSolutionResult(std::optional<double> vBeltServiceFactor,
@@ -36,12 +42,36 @@ class BeltResultCubit : public Cubit<BeltResultState, Identity> {
   void updateDriveLayoutImage(QByteArray png);
   void updateCustomerInformation(std::string text);
 
+  // Report formats; "All" is set exactly when the three pages are.
+  void toggleAllPDFFormat(bool value);
+  void toggleTablePDFFormat(bool value);
+  void toggleDriveLayoutPDFFormat(bool value);
+  void toggleBeltTensionPDFFormat(bool value);
+  // Renders the chosen pages of the selected solution with the profile's settings (a copy of
+  // the profile map). Ignored without a selected row or a chosen page. A page that cannot be
+  // rendered is named in reportError; the others are delivered.
+  QCoro::Task<> generatePdf(ReportSettings settings);
+  void clearPdfData();
+
  private:
   QCoro::Task<> run(QCoro::Task<CalculationOutcome> calculation, bool sortByCostIndex);
   void startRun();
 
   BeltResultCalculator& _calculator;
+  BeltReportSource* _reports = nullptr;
+  PdfRepo* _pdfRepo = nullptr;
   std::uint64_t _latestRun = 0;
 };
+
+}  // namespace quorvel
+
+namespace quorvel {
+
+// The report settings of a request: the profile's entries with "dimension", "power" and
+// "force" rewritten to the report units and "customerInfo" added.
+ReportSettings reportSettingsOf(ReportSettings profile, const std::string& customerInformation);
+
+// The report file name of `kind` ("driveLayout", "beltTensioning", "resultTable") at `time`.
+QString reportFileName(const QString& kind, const QDateTime& time);
 
 }  // namespace quorvel

@@ -41,6 +41,9 @@ struct BeltResultState {
   RejectionCounts rejections;
   // Set when the last calculation failed; the screen tells the user.
   std::optional<std::string> errorMessage;
+  // Set when a requested report could not be produced (which one and why); the reports that
+  // were produced are delivered all the same.
+  std::optional<std::string> reportError;
 
   static BeltResultState empty() { return {}; }
   static BeltResultState clear(std::string customerInformation) {

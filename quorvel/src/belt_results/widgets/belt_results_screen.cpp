@@ -1,5 +1,7 @@
 #include "belt_results/widgets/belt_results_screen.h"
 
+#include <qcoro/qcorotimer.h>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -10,10 +12,32 @@
 #include "shared/widgets/custom_elevated_button.h"
 #include "shared/widgets/custom_outlined_button.h"
 #include "shared/widgets/state_binding.h"
+#include "shared/widgets/toast_manager.h"
 
 namespace quorvel {
 
 namespace {
+
+// Saves the reports one after the other, 200 ms apart. The queue is this sequence's own copy,
+// so a new generation cannot change it; a failed file is named and the others are still saved.
+QCoro::Task<> downloadPdfsSequentially(std::vector<PdfDownloadHandler::Item> items) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(200));
+    const auto& item = items[i];
+    const Result<QString> saved =
+        co_await PdfDownloadHandler::downloadPdf(item.bytes, item.fileName);
+    if (saved) {
+      ToastManager::instance().showToast(
+          QFileInfo(saved.value()).absolutePath(),
+          QStringLiteral("File %1 has been downloaded").arg(item.fileName));
+    } else {
+      ToastManager::instance().showWarning(
+          QStringLiteral("%1 was not saved: %2")
+              .arg(item.fileName, QString::fromStdString(saved.failure().message)),
+          QStringLiteral("Download"));
+    }
+  }
+}
 
 void call(const UsageLogger& logger, const char* name) {
   if (logger) logger(QString::fromLatin1(name));
@@ -51,6 +75,10 @@ BeltResultsScreen::BeltResultsScreen(BeltResultCubit& results, DriveDesignCubit&
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(new BeltSelectionHeader(QStringLiteral("Select Belt"), 3, this));
+  if (_actions.header) {
+    layout->addWidget(new DriveSolutionSummaryHeader(_results, _results.state().historyEntity,
+                                                     *_actions.header, this));
+  }
 
   _errorLabel = new QLabel(this);
   _errorLabel->setObjectName(QStringLiteral("calculation_error_message"));
@@ -66,6 +94,10 @@ BeltResultsScreen::BeltResultsScreen(BeltResultCubit& results, DriveDesignCubit&
   _warningLabel->setWordWrap(true);
   _warningLabel->hide();
   layout->addWidget(_warningLabel);
+
+  if (_actions.downloads) {
+    layout->addWidget(new BeltResultDownloadLayout(_results, *_actions.downloads, this));
+  }
 
   auto* strip = new QWidget(this);
   strip->setFixedHeight(4);
@@ -143,7 +175,30 @@ void BeltResultsScreen::beginNewCalculation() {
   if (_actions.goToDashboard) _actions.goToDashboard();
 }
 
+void BeltResultsScreen::queueReports(const BeltResultState& state) {
+  _pdfItems.clear();
+  const QDateTime now = QDateTime::currentDateTime();
+  const auto add = [&](const std::optional<QByteArray>& bytes, const char* kind) {
+    if (bytes && !bytes->isEmpty()) {
+      _pdfItems.push_back({reportFileName(QString::fromLatin1(kind), now), *bytes});
+    }
+  };
+  add(state.driveLayoutBytes, "driveLayout");
+  add(state.beltTensioningBytes, "beltTensioning");
+  add(state.resultTableBytes, "resultTable");
+  if (state.reportError) {
+    ToastManager::instance().showWarning(QString::fromStdString(*state.reportError),
+                                         QStringLiteral("Reports"));
+  }
+  _results.clearPdfData();
+  downloadPdfsSequentially(_pdfItems);
+}
+
 void BeltResultsScreen::onState(const BeltResultState& state) {
+  if (state.isPdfGenerationCompleted) {
+    queueReports(state);
+    return;
+  }
   if (!state.shouldShowWarningMessages) {
     _warningMessage.reset();
     return;

@@ -13,8 +13,11 @@
 #include <QWidget>
 
 #include "belt_results/state/belt_result_cubit.h"
+#include "belt_results/widgets/belt_result_download_layout.h"
+#include "belt_results/widgets/drive_solution_summary_header.h"
 #include "drive_design/state/drive_design_cubit.h"
 #include "drive_design/widgets/usage_events.h"
+#include "pdf/repos/pdf_download_handler.h"
 
 namespace quorvel {
 
@@ -28,6 +31,9 @@ class BeltResultsScreen : public QWidget {
     std::function<void()> clearBeltSelection;  // the belt selection's clear event
     UsageLogger logEvent;
     UsageLogger logScreenView;
+    // Saving, help and reports; without them the header and the download bar are not shown.
+    std::optional<SummaryHeaderScope> header;
+    std::optional<DownloadLayoutScope> downloads;
   };
 
   BeltResultsScreen(BeltResultCubit& results, DriveDesignCubit& design,
@@ -36,11 +42,14 @@ class BeltResultsScreen : public QWidget {
 
   BeltResultGrid* grid() const { return _grid; }
   const std::optional<QString>& warningMessage() const { return _warningMessage; }
+  // The reports of the last finished generation, in saving order.
+  const std::vector<PdfDownloadHandler::Item>& pdfItems() const { return _pdfItems; }
 
  private:
   void onState(const BeltResultState& state);
   void build(const BeltResultState& state);
   void beginNewCalculation();
+  void queueReports(const BeltResultState& state);
   QWidget* makeFooter();
 
   BeltResultCubit& _results;
@@ -55,6 +64,7 @@ class BeltResultsScreen : public QWidget {
   QWidget* _busy = nullptr;
   QPointer<BeltResultGrid> _grid;
   bool _wasLoading = true;
+  std::vector<PdfDownloadHandler::Item> _pdfItems;
 };
 
 }  // namespace quorvel

@@ -18,6 +18,12 @@
 #include "shared/state/loader_manager.h"
 #include "shared/widgets/toast_manager.h"
 #include "user/widgets/registration_screen.h"
+// Help and legal pages.
+#include "documents/widgets/cookie_policy_screen.h"
+#include "documents/widgets/help_screen.h"
+#include "documents/widgets/privacy_notice_screen.h"
+#include "documents/widgets/terms_of_use_screen.h"
+#include "shared/widgets/app_assets.h"
 
 namespace quorvel {
 
@@ -100,7 +106,38 @@ QWidget* dashboardScreen(const ShellContext& s) {
   DesignRoadActions actions(p.get<BeltResultCubit>(), p.get<BeltTypeSelectionBloc>(),
                             p.get<DriveDesignCubit>(), p.get<ServiceFactorCubit>());
   return new DashboardScreen(actions, p.get<RecentProjects>(), std::move(args));
-}
+  // Help and legal pages: the links they follow.
+  LegalLinks legalLinks(const ShellContext& s) {
+    LegalLinks links;
+    links.channels = s.channels;
+    links.logScreenView = s.logScreenView;
+    AppRouter* router = s.router;
+    links.pushRoute = [router](const QString& route) {
+      if (!router) return;
+      pushRoute(*router,
+                route == QLatin1String("termsOfUse") ? Routes::termsOfUse : Routes::privacyNotice);
+    };
+    return links;
+  }
+
+  void registerDocumentScreens(RouterView & view) {
+    view.setScreen(Routes::help, [](const ShellContext& s, const QString&) {
+      return new HelpScreen(HelpScope{s.channels, assetFolder()});
+    });
+    const auto terms = [](const ShellContext& s, const QString&) {
+      return new TermsOfUseScreen(legalLinks(s));
+    };
+    view.setScreen(Routes::termsOfUse, terms);
+    view.setScreen(Routes::termsOfCondition, terms);
+    const auto privacy = [](const ShellContext& s, const QString&) {
+      static const AppLocalizationsEn english;
+      return new PrivacyNoticeScreen(english, legalLinks(s));
+    };
+    view.setScreen(Routes::privacyNotice, privacy);
+    view.setScreen(Routes::privacyPolicy, privacy);
+    view.setScreen(Routes::cookiePolicy,
+                   [](const ShellContext&, const QString&) { return new CookiePolicyScreen(); });
+  }
 
 }  // namespace
 
@@ -129,5 +166,8 @@ void registerScreens(RouterView& view) {
     return s.appState ? new ProfileScreen(s, *s.appState) : new QWidget();
   });
 }
+
+registerDocumentScreens(view);
+}  // namespace
 
 }  // namespace quorvel

@@ -1,0 +1,38 @@
+// The save dialog's holder: edits of the name and description, and the save and copy flows.
+// A project is stored locally unless the session was lost or the request can never be
+// accepted; a project the service did not take is reported as kept on this computer, and a
+// failure of the local store ends the request with an error. Closing the dialog does not
+// cancel a running request: the project is still stored, only no state is emitted.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <qcoro/qcorotask.h>
+
+#include "belt_results/repos/belt_result_repo.h"
+#include "belt_results/state/save_project_state.h"
+#include "drive_history/repos/drive_history_repo.h"
+#include "shared/state/state_holder.h"
+
+namespace quorvel {
+
+class SaveProjectCubit : public Cubit<SaveProjectState> {
+ public:
+  SaveProjectCubit(BeltResultRepo& beltResultRepo, DriveHistoryRepo& driveHistoryRepo,
+                   std::optional<std::string> name, std::optional<std::string> description,
+                   std::optional<bool> isProjectDetailsUpdated, QObject* parent = nullptr);
+
+  void updateDriveName(std::string name);
+  void updateDriveDescription(std::string description);
+  QCoro::Task<> saveProject(std::string name, std::string description, SavedProjectInputs inputs);
+  QCoro::Task<> saveCopyProject(std::shared_ptr<const DriveHistoryEntity> record, std::string name,
+                                std::string description);
+
+ private:
+  BeltResultRepo& _beltResultRepo;
+  DriveHistoryRepo& _driveHistoryRepo;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,42 @@
+// The row under the results screen's step header: the title, the two distributor links, help
+// and saving (or updating) the project.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QWidget>
+
+#include "belt_results/state/belt_result_cubit.h"
+#include "belt_results/widgets/save_result_dialog.h"
+#include "documents/widgets/help_info_layout.h"
+
+namespace quorvel {
+
+// What the header uses of the application.
+struct SummaryHeaderScope {
+  SaveDialogScope save;
+  HelpScope help;
+};
+
+class DriveSolutionSummaryHeader : public QWidget {
+ public:
+  DriveSolutionSummaryHeader(BeltResultCubit& results,
+                             std::shared_ptr<const DriveHistoryEntity> historyEntity,
+                             SummaryHeaderScope scope, QWidget* parent = nullptr);
+
+  // Opens the save or update dialog as the save button does; the dialog is returned for tests
+  // (null when the press was ignored or another dialog was shown instead).
+  QPointer<QDialog> lastDialog() const { return _lastDialog; }
+
+ private:
+  void saveOrUpdate();
+  void openDialog(QDialog* dialog, std::function<void(QDialog*)> onClosed);
+
+  BeltResultCubit& _results;
+  std::shared_ptr<const DriveHistoryEntity> _historyEntity;
+  SummaryHeaderScope _scope;
+  QPointer<QDialog> _lastDialog;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,406 @@
+// The saved-project record: the wire maps of both drive kinds, the local record read back from
+// them, copies, change detection against a saved record and the mapping of send failures.
+#include "belt_results/repos/belt_result_repo.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "core/store_test_support.h"
+#include "errors/errors.h"
+#include "zelq/errors.h"
+
+namespace quorvel {
+namespace {
+
+using quorvel_test::await;
+using zelq::Json;
+
+SavedProjectInputs newDrive() {
+  SavedProjectInputs in;
+  in.driveDesignType = DriveDesignType::newDriveDesign;
+  in.driveRSpeed = 1750;
+  in.driveNSpeed = 875.5;
+  in.engineLoad = 10;
+  in.centerDistance = 800;
+  in.serviceFactorSynchronous = 1.7;
+  in.serviceFactorVBelt = 1.2;
+  in.minCCTravelDistance = 5;
+  in.maxCCTravelDistance = 25.4;
+  in.maxDriveRDiameter = 300;
+  in.maxDriveNDiameter = 320.5;
+  in.maxDriveRWidth = 50;
+  in.maxDriveNWidth = 60;
+  in.selectedDriveRShaftSize = "1.125";
+  in.selectedDriveNShaftSize = "35";
+  in.driveNSpeedPositiveTolerance = 3;
+  in.driveNSpeedNegativeTolerance = 2;
+  in.hoursPerWeek = 168;
+  in.weeksPerYear = 52;
+  in.energyCost = 0.15;
+  in.isElectricMotorStandard = true;
+  in.fieldToUnitMap = FieldUnitMap{{DriveSpecField::load, "kW"},
+                                   {DriveSpecField::centerDistance, "mm"},
+                                   {DriveSpecField::maxCCTravelDistance, "mm"},
+                                   {DriveSpecField::maxDriveRDiameter, "In"},
+                                   {DriveSpecField::maxDriveRWidth, "mm"},
+                                   {DriveSpecField::driveShaftSize, "mm"}};
+  in.selectedBeltCodes = {3, 7};
+  in.operatingCondition = "continuous";
+  in.driverTypeId = "Electric motor";
+  return in;
+}
+
+SavedProjectInputs existingDrive(DriveDesignType type) {
+  SavedProjectInputs in;
+  in.driveDesignType = type;
+  in.isDriverFlanged = true;
+  in.driveDirection = "Clockwise";
+  in.selectedSyncServiceFactor = 1.9;
+  in.selectedVBeltServiceFactor = 1.4;
+  in.operatingCondition = "normal";
+  in.selectedDriveRDiameterOrTeeth = 32;
+  in.selectedDriveNDiameterOrTeeth = 64;
+  in.driveRSpeed = 1750;
+  in.driveNSpeed = 875;
+  in.adjustableDrive = "DriveN";
+  in.selectedBeltWidthOrGroove = "20";
+  in.centerDistance = 500;
+  in.stockBeltLength = 1600;
+  in.actualBeltLength = 1612.25;
+  in.engineLoad = 7.5;
+  in.driveSpecForCalculation = DriveSpecTypeForCalculation::stockBeltLength;
+  in.fieldToUnitMap = FieldUnitMap{{DriveSpecField::load, "Hp"},
+                                   {DriveSpecField::driveRDiameter, "mm"},
+                                   {DriveSpecField::centerDistance, "In"}};
+  in.selectedBeltCodes = {40};
+  return in;
+}
+
+std::vector<std::string> keysOf(const Json& map) {
+  std::vector<std::string> keys;
+  for (auto it = map.begin(); it != map.end(); ++it) keys.push_back(it.key());
+  return keys;
+}
+
+TEST(SavedProjectMaps, NewDriveSendsTwentySevenKeysInWireOrderWithNullsForWhatIsUnset) {
+  const std::vector<std::string> order = {"isElectricMotorStandard",
+                                          "driveRSpeed",
+                                          "driveNSpeed",
+                                          "powerLoad",
+                                          "centerDistance",
+                                          "serviceFactorSynchronousBelt",
+                                          "serviceFactorVBelt",
+                                          "serviceFactorOperatingCondition",
+                                          "serviceFactorDriveRId",
+                                          "serviceFactorDriveNId",
+                                          "minCCTravelDistance",
+                                          "maxCCTravelDistance",
+                                          "maxDriveRDiameter",
+                                          "maxDriveNDiameter",
+                                          "maxDriveRWidth",
+                                          "maxDriveNWidth",
+                                          "driveRShaftSize",
+                                          "driveRShaftUnit",
+                                          "driveNShaftSize",
+                                          "driveNShaftUnit",
+                                          "driveNSpeedPositiveTolerance",
+                                          "driveNSpeedNegativeTolerance",
+                                          "maxDriveWidthUnit",
+                                          "maxDriveDiameterUnit",
+                                          "cCTravelDistanceUnit",
+                                          "centerDistanceUnit",
+                                          "powerLoadUnit"};
+  SavedProjectInputs in = newDrive();
+  in.serviceFactorSynchronous.reset();
+  const Json m = saveDesignInputs(in);
+  EXPECT_EQ(keysOf(m), order);
+  EXPECT_EQ(m["isElectricMotorStandard"], true);
+  EXPECT_EQ(m["driveNSpeed"].get<double>(), 875.5);
+  EXPECT_EQ(m["powerLoad"].get<double>(), 10.0);
+  EXPECT_TRUE(m["serviceFactorSynchronousBelt"].is_null());
+  EXPECT_EQ(m["serviceFactorVBelt"].get<double>(), 1.2);
+  EXPECT_EQ(m["serviceFactorOperatingCondition"], "continuous");
+  EXPECT_EQ(m["serviceFactorDriveRId"], "Electric motor");
+  EXPECT_TRUE(m["serviceFactorDriveNId"].is_null());
+  EXPECT_EQ(m["driveRShaftSize"], "1.125");
+  EXPECT_EQ(m["driveNShaftSize"], "35");
+  EXPECT_EQ(m["driveNSpeedNegativeTolerance"].get<double>(), 2.0);
+  EXPECT_EQ(m["maxDriveWidthUnit"], "mm");
+  EXPECT_EQ(m["maxDriveDiameterUnit"], "In");
+  EXPECT_EQ(m["cCTravelDistanceUnit"], "mm");
+  EXPECT_EQ(m["centerDistanceUnit"], "mm");
+  EXPECT_EQ(m["powerLoadUnit"], "kW");
+}
+
+TEST(SavedProjectMaps, BothShaftUnitsFollowTheOneShaftEntry) {
+  struct Case {
+    std::optional<std::string> entry;
+    bool mapSet;
+    const char* expected;
+  };
+  for (const Case& c :
+       {Case{"mm", true, "MilliMeter"}, Case{"In", true, "Inch"}, Case{"MM", true, "Inch"},
+        Case{std::nullopt, true, "Inch"}, Case{std::nullopt, false, "Inch"}}) {
+    SavedProjectInputs in = newDrive();
+    if (!c.mapSet) {
+      in.fieldToUnitMap.reset();
+    } else {
+      in.fieldToUnitMap->erase(DriveSpecField::driveShaftSize);
+      if (c.entry) (*in.fieldToUnitMap)[DriveSpecField::driveShaftSize] = *c.entry;
+    }
+    const Json m = saveDesignInputs(in);
+    EXPECT_EQ(m["driveRShaftUnit"], c.expected) << c.entry.value_or("(none)");
+    EXPECT_EQ(m["driveNShaftUnit"], c.expected) << c.entry.value_or("(none)");
+    if (!c.mapSet) {
+      EXPECT_TRUE(m["powerLoadUnit"].is_null());
+    }
+  }
+}
+
+TEST(SavedProjectMaps, ExistingDriveSendsTwentyFiveKeysAndLengthsAsDecimalText) {
+  const std::vector<std::string> order = {"isVBelt",
+                                          "driveRFlanged",
+                                          "driveNFlanged",
+                                          "isClockWise",
+                                          "serviceFactorSynchronousBelt",
+                                          "serviceFactorVBelt",
+                                          "serviceFactorOperatingCondition",
+                                          "serviceFactorDriveRId",
+                                          "serviceFactorDriveNId",
+                                          "driveRDiameter",
+                                          "driveNDiameter",
+                                          "driveRSpeed",
+                                          "driveNSpeed",
+                                          "adjustablePulleyIndex",
+                                          "beltWidth",
+                                          "beltGrooves",
+                                          "centerDistance",
+                                          "stockBeltLength",
+                                          "actualBeltLength",
+                                          "powerLoad",
+                                          "distanceOrBeltLengthCalculationType",
+                                          "powerLoadUnit",
+                                          "driveDiameterUnit",
+                                          "beltWidthUnit",
+                                          "distanceOrBeltLengthCalculationTypeUnit"};
+  struct Case {
+    DriveDesignType type;
+    std::string adjustable;
+    bool vBelt;
+    int index;
+  };
+  for (const Case& c : {Case{DriveDesignType::existingTowPulleySynchronousBelt, "DriveN", false, 1},
+                        Case{DriveDesignType::existingTwoPulleyVBelt, "DriveR", true, 0}}) {
+    SavedProjectInputs in = existingDrive(c.type);
+    in.adjustableDrive = c.adjustable;
+    const Json m = saveDesignInputs(in);
+    EXPECT_EQ(keysOf(m), order);
+    EXPECT_EQ(m["isVBelt"], c.vBelt);
+    EXPECT_EQ(m["adjustablePulleyIndex"], c.index);
+    EXPECT_TRUE(m["adjustablePulleyIndex"].is_number_integer());
+    EXPECT_EQ(m["beltWidth"].is_null(), c.vBelt);
+    EXPECT_EQ(m["beltGrooves"].is_null(), !c.vBelt);
+    EXPECT_EQ(c.vBelt ? m["beltGrooves"] : m["beltWidth"], "20");
+    EXPECT_EQ(m["centerDistance"], "500.0");
+    EXPECT_EQ(m["stockBeltLength"], "1600.0");
+    EXPECT_EQ(m["actualBeltLength"], "1612.25");
+    EXPECT_EQ(m["serviceFactorSynchronousBelt"].get<double>(), 1.9);
+    EXPECT_EQ(m["serviceFactorVBelt"].get<double>(), 1.4);
+    EXPECT_EQ(m["isClockWise"], true);
+    EXPECT_EQ(m["distanceOrBeltLengthCalculationType"], "stock belt length");
+    EXPECT_EQ(m["powerLoadUnit"], "Hp");
+    EXPECT_EQ(m["driveDiameterUnit"], "mm");
+    EXPECT_TRUE(m["beltWidthUnit"].is_null());
+    EXPECT_EQ(m["distanceOrBeltLengthCalculationTypeUnit"], "In");
+  }
+}
+
+TEST(SavedProjectRecord, RequestAndLocalRecordOfASave) {
+  SavedProjectInputs in = existingDrive(DriveDesignType::existingTwoPulleyVBelt);
+  const auto request = saveRequestOf("  Mill 4 ", "notes", in);
+  EXPECT_EQ(request.name, "  Mill 4 ");
+  EXPECT_EQ(request.driveType, "TWO_PULLEY");
+  EXPECT_EQ(request.solutionType, "EXISTING_DRIVE_DESIGN");
+  EXPECT_EQ(request.selectedBelt, std::vector<std::int64_t>{40});
+
+  const auto record = BeltResultRepo::createDriveHistoryEntity(request);
+  EXPECT_EQ(record->historyId, "");
+  EXPECT_EQ(record->name, "  Mill 4 ");
+  EXPECT_EQ(record->description, "notes");
+  EXPECT_EQ(record->syncStatus, "created");
+  EXPECT_FALSE(record->isSynced);
+  EXPECT_FALSE(record->isDeleted);
+  EXPECT_EQ(record->lastSyncedAt, 0);
+  EXPECT_GT(record->dateOfCreation, 0);
+  EXPECT_GE(record->lastModificationDate, record->dateOfCreation);
+  EXPECT_FALSE(record->newDriveDesignData);
+  ASSERT_TRUE(record->existingDriveDesignData);
+  const auto& d = *record->existingDriveDesignData;
+  EXPECT_EQ(d.centerDistance, 500.0);  // sent as text, stored as the number
+  EXPECT_EQ(d.actualBeltLength, 1612.25);
+  EXPECT_EQ(d.serviceFactorDriveRId, "");  // null id, stored as the empty text
+  EXPECT_EQ(d.beltWidth, "");
+  EXPECT_EQ(d.beltGrooves, "20");
+  EXPECT_EQ(d.adjustablePulleyIndex, 1);
+  EXPECT_EQ(d.driveDiameterUnit, std::optional<std::string>("mm"));
+  EXPECT_EQ(d.beltWidthUnit, std::nullopt);  // stays null
+  EXPECT_EQ(*record->energySavingsData, EnergySavingsData{});
+
+  SavedProjectInputs fresh = newDrive();
+  fresh.serviceFactorSynchronous.reset();
+  fresh.selectedBeltCodes.clear();
+  const auto newRecord = BeltResultRepo::createDriveHistoryEntity(saveRequestOf("n", "", fresh));
+  EXPECT_EQ(newRecord->solutionType, "NEW_DRIVE_DESIGN");
+  ASSERT_TRUE(newRecord->newDriveDesignData);
+  EXPECT_EQ(newRecord->newDriveDesignData->serviceFactorSynchronousBelt, 0.0);
+  EXPECT_EQ(newRecord->newDriveDesignData->serviceFactorDriveNId, "");
+  EXPECT_EQ(newRecord->newDriveDesignData->driveRShaftUnit, "MilliMeter");
+  EXPECT_TRUE(newRecord->selectedBelt->empty());
+  EXPECT_EQ(newRecord->energySavingsData->energyCost, 0.15);
+}
+
+TEST(SavedProjectRecord, CopyTakesEverythingFromTheSavedRecordAndNullsAMissingDesign) {
+  DriveHistoryEntity saved;
+  saved.driveType = "MULTI_PULLEY";
+  saved.solutionType = "EXISTING_DRIVE_DESIGN";
+  *saved.selectedBelt = {5, 6};
+  const auto bare = copyRequestOf(saved, "Copy", "d");
+  EXPECT_EQ(bare.driveType, "MULTI_PULLEY");
+  EXPECT_EQ(bare.selectedBelt, (std::vector<std::int64_t>{5, 6}));
+  EXPECT_FALSE(bare.energySavingsInput.hoursPerWeek);
+  EXPECT_EQ(bare.driveDesignInputs.size(), 25u);
+  for (const auto& [key, value] : bare.driveDesignInputs.items()) {
+    EXPECT_TRUE(value.is_null()) << key;
+  }
+  saved.solutionType = "NEW_DRIVE_DESIGN";
+  EXPECT_EQ(copyRequestOf(saved, "Copy", "d").driveDesignInputs.size(), 27u);
+
+  saved.solutionType = "EXISTING_DRIVE_DESIGN";
+  saved.existingDriveDesignData = std::make_shared<ExistingDriveDesignData>();
+  saved.existingDriveDesignData->centerDistance = 500;
+  saved.energySavingsData = std::make_shared<EnergySavingsData>(EnergySavingsData{40, 50, 0.1});
+  const auto full = copyRequestOf(saved, "Copy", "d");
+  EXPECT_EQ(full.driveDesignInputs["centerDistance"], "500.0");
+  EXPECT_EQ(full.energySavingsInput.weeksPerYear, 50.0);
+}
+
+TEST(SavedProjectRecord, ChangeDetectionAgainstTheSavedRecord) {
+  const auto savedFrom = [](const SavedProjectInputs& in) {
+    return BeltResultRepo::createDriveHistoryEntity(saveRequestOf("n", "d", in));
+  };
+  struct Case {
+    const char* what;
+    std::function<void(SavedProjectInputs&)> change;
+    std::optional<bool> expected;
+  };
+  const std::vector<Case> newCases = {
+      {"nothing", [](SavedProjectInputs&) {}, false},
+      {"belts in another order",
+       [](SavedProjectInputs& in) {
+         in.selectedBeltCodes = {7, 3, 7};
+       },
+       false},
+      {"another belt", [](SavedProjectInputs& in) { in.selectedBeltCodes = {3}; }, true},
+      {"a speed", [](SavedProjectInputs& in) { in.driveNSpeed = 875.50000001; }, true},
+      {"a unit", [](SavedProjectInputs& in) { (*in.fieldToUnitMap)[DriveSpecField::load] = "Hp"; },
+       true},
+      {"energy", [](SavedProjectInputs& in) { in.hoursPerWeek = 40; }, true},
+      {"not a number", [](SavedProjectInputs& in) { in.engineLoad = NAN; }, true},
+  };
+  const auto base = newDrive();
+  const auto record = savedFrom(base);
+  for (const Case& c : newCases) {
+    SavedProjectInputs now = base;
+    c.change(now);
+    EXPECT_EQ(designDiffersFromRecord(*record, now), c.expected) << c.what;
+  }
+  // An unset factor never equals what was stored; a missing unit entry neither.
+  SavedProjectInputs unset = base;
+  unset.serviceFactorVBelt.reset();
+  EXPECT_EQ(designDiffersFromRecord(*savedFrom(unset), unset), true);
+  SavedProjectInputs noUnit = base;
+  noUnit.fieldToUnitMap->erase(DriveSpecField::load);
+  EXPECT_EQ(designDiffersFromRecord(*savedFrom(noUnit), noUnit), true);
+
+  const auto existing = existingDrive(DriveDesignType::existingTwoPulleyVBelt);
+  const auto existingRecord = savedFrom(existing);
+  EXPECT_EQ(designDiffersFromRecord(*existingRecord, existing), false);
+  SavedProjectInputs longer = existing;
+  longer.actualBeltLength = 1612.5;
+  EXPECT_EQ(designDiffersFromRecord(*existingRecord, longer), true);
+
+  auto withoutDesign = std::make_shared<DriveHistoryEntity>(*existingRecord);
+  withoutDesign->existingDriveDesignData.reset();
+  EXPECT_EQ(designDiffersFromRecord(*withoutDesign, existing), std::nullopt);
+  withoutDesign->energySavingsData.reset();
+  EXPECT_EQ(designDiffersFromRecord(*withoutDesign, existing), true);
+}
+
+TEST(BeltResultRepoSend, FailuresMapToUnauthorizedOrFailureAndInvalidRequestsAreMarked) {
+  struct Case {
+    const char* what;
+    std::function<zelq::DriveHistoryCreateResponse()> answer;
+    vyrd::ApiResult expected;
+    bool invalid;
+  };
+  const std::vector<Case> cases = {
+      {"accepted", [] { return zelq::DriveHistoryCreateResponse{"h-1"}; }, vyrd::ApiResult::success,
+       false},
+      {"401",
+       []() -> zelq::DriveHistoryCreateResponse {
+         throw zelq::HttpRequestError("t", "u", "POST", 401, "m", "c", "e");
+       },
+       vyrd::ApiResult::unauthorized, false},
+      {"identity 401",
+       []() -> zelq::DriveHistoryCreateResponse {
+         throw vyrd::HttpRequestError("t", "u", "POST", 401, "m", "c", "e");
+       },
+       vyrd::ApiResult::unauthorized, false},
+      {"session gone",
+       []() -> zelq::DriveHistoryCreateResponse {
+         throw vyrd::UnauthorizedException("VyrdSdkProvider", "AuthExpired");
+       },
+       vyrd::ApiResult::unauthorized, false},
+      {"500",
+       []() -> zelq::DriveHistoryCreateResponse {
+         throw zelq::HttpRequestError("t", "u", "POST", 500, "m", "c", "e");
+       },
+       vyrd::ApiResult::failure, false},
+      {"400",
+       []() -> zelq::DriveHistoryCreateResponse {
+         throw zelq::HttpRequestError("t", "u", "POST", 400, "m", "c", "e");
+       },
+       vyrd::ApiResult::failure, true},
+      {"invalid",
+       []() -> zelq::DriveHistoryCreateResponse {
+         throw zelq::InvalidRequestException("DriveHistoryCreateRequest", "belt list missing");
+       },
+       vyrd::ApiResult::failure, true},
+      {"no network",
+       []() -> zelq::DriveHistoryCreateResponse {
+         throw std::runtime_error("Couldn't connect to server");
+       },
+       vyrd::ApiResult::failure, false},
+  };
+  for (const Case& c : cases) {
+    BeltResultRepo repo([&c](const zelq::DriveHistoryCreateRequest&) { return c.answer(); });
+    repo.createResponse = zelq::DriveHistoryCreateResponse{"stale"};
+    const auto result = await(repo.saveProject("n", "d", newDrive()));
+    EXPECT_EQ(result, c.expected) << c.what;
+    EXPECT_EQ(repo.invalidRequestMessage.has_value(), c.invalid) << c.what;
+    EXPECT_EQ(repo.createResponse.has_value(), c.expected == vyrd::ApiResult::success) << c.what;
+    ASSERT_TRUE(repo.historyEntity) << c.what;  // built before sending, whatever the answer
+    EXPECT_EQ(repo.historyEntity->syncStatus, "created");
+  }
+  BeltResultRepo repo(
+      [](const zelq::DriveHistoryCreateRequest&) -> zelq::DriveHistoryCreateResponse {
+        throw zelq::InvalidRequestException("DriveHistoryCreateRequest", "belt list missing");
+      });
+  EXPECT_EQ(await(repo.saveProject("n", "d", newDrive())), vyrd::ApiResult::failure);
+  EXPECT_EQ(repo.invalidRequestMessage, std::optional<std::string>("belt list missing"));
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,181 @@
+// Saving and copying a project through the save dialog's holder, with the real local store:
+// what is stored and which state ends each flow, the service's answer varied.
+#include "belt_results/state/save_project_cubit.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <future>
+
+#include "core/event_loop_wait.h"
+
+#include "core/store_test_support.h"
+#include "drive_history/repos/database.h"
+#include "errors/errors.h"
+#include "zelq/errors.h"
+
+namespace quorvel {
+namespace {
+
+using quorvel_test::await;
+using Kind = SaveProjectState::Kind;
+
+SavedProjectInputs design(std::vector<int> belts = {3, 7}) {
+  SavedProjectInputs in;
+  in.driveRSpeed = 1750;
+  in.driveNSpeed = 875;
+  in.engineLoad = 10;
+  in.selectedBeltCodes = std::move(belts);
+  in.fieldToUnitMap = FieldUnitMap{{DriveSpecField::load, "kW"}};
+  return in;
+}
+
+class SaveProjectCubitTest : public ::testing::Test {
+ protected:
+  SaveProjectCubitTest() {
+    database = std::make_unique<object_store::Database>(folder.path().toStdString());
+    Database::registerAdapters(*database);
+    historyRepo = std::make_unique<DriveHistoryRepo>("", "", *database, secureStore);
+    historyRepo->initializeRepo("user-1", quorvel_test::urlSafeKeyText('k'));
+  }
+
+  std::vector<std::shared_ptr<DriveHistoryEntity>> stored() {
+    return await(historyRepo->getAllDriveHistories());
+  }
+
+  QTemporaryDir folder;
+  quorvel_test::FakeStore secureStore;
+  std::unique_ptr<object_store::Database> database;
+  std::unique_ptr<DriveHistoryRepo> historyRepo;
+};
+
+TEST_F(SaveProjectCubitTest, SaveOutcomeAndWhatIsStoredFollowTheServiceAnswer) {
+  struct Case {
+    const char* what;
+    std::function<zelq::DriveHistoryCreateResponse()> answer;
+    Kind kind;
+    bool onThisComputerOnly;
+    std::size_t storedCount;
+    const char* status;
+  };
+  const std::vector<Case> cases = {
+      {"accepted", [] { return zelq::DriveHistoryCreateResponse{"srv-1"}; }, Kind::saved, false, 1,
+       "synced"},
+      {"no network",
+       []() -> zelq::DriveHistoryCreateResponse {
+         throw std::runtime_error("Couldn't connect to server");
+       },
+       Kind::saved, true, 1, "created"},
+      {"server error",
+       []() -> zelq::DriveHistoryCreateResponse {
+         throw zelq::HttpRequestError("t", "u", "POST", 503, "m", "c", "e");
+       },
+       Kind::saved, true, 1, "created"},
+      {"accepted without id", [] { return zelq::DriveHistoryCreateResponse{}; }, Kind::saved, true,
+       1, "created"},
+      {"session lost",
+       []() -> zelq::DriveHistoryCreateResponse {
+         throw vyrd::UnauthorizedException("VyrdSdkProvider", "AuthExpired");
+       },
+       Kind::unAuthorised, false, 0, ""},
+      {"invalid request",
+       []() -> zelq::DriveHistoryCreateResponse {
+         throw zelq::InvalidRequestException("DriveHistoryCreateRequest", "belt list missing");
+       },
+       Kind::failed, false, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    historyRepo->initializeRepo(std::string("user-") + c.what, quorvel_test::urlSafeKeyText('k'));
+    BeltResultRepo repo([&c](const zelq::DriveHistoryCreateRequest&) { return c.answer(); });
+    SaveProjectCubit cubit(repo, *historyRepo, std::nullopt, std::nullopt, std::nullopt);
+    cubit.updateDriveName(" Pump 1 ");
+    std::vector<Kind> kinds;
+    cubit.listen(nullptr, [&](const SaveProjectState& s) { kinds.push_back(s.kind); });
+    await(cubit.saveProject(" Pump 1 ", "", design()));
+    ASSERT_EQ(kinds.size(), 2u);
+    EXPECT_EQ(kinds[0], Kind::requested);
+    EXPECT_EQ(cubit.state().kind, c.kind);
+    EXPECT_EQ(cubit.state().savedOnThisComputerOnly, c.onThisComputerOnly);
+    const auto records = stored();
+    ASSERT_EQ(records.size(), c.storedCount);
+    if (c.storedCount) {
+      EXPECT_EQ(records[0]->name, " Pump 1 ");  // as typed
+      EXPECT_EQ(records[0]->syncStatus, c.status);
+    }
+    if (c.kind == Kind::failed) {
+      EXPECT_NE(cubit.state().message.find("belt list missing"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(SaveProjectCubitTest, AFailingLocalStoreEndsTheRequestWithAnErrorNotASave) {
+  historyRepo->initializeRepo("user-2", "not-a-key");
+  BeltResultRepo repo(
+      [](const zelq::DriveHistoryCreateRequest&) -> zelq::DriveHistoryCreateResponse {
+        throw std::runtime_error("offline");
+      });
+  SaveProjectCubit cubit(repo, *historyRepo, std::string("P"), std::nullopt, std::nullopt);
+  await(cubit.saveProject("P", "", design()));
+  EXPECT_EQ(cubit.state().kind, Kind::failed);
+  EXPECT_NE(cubit.state().message.find("could not be saved on this computer"), std::string::npos);
+}
+
+TEST_F(SaveProjectCubitTest, ACopyIsANewRecordAndTheSourceStaysAsItWas) {
+  auto source = BeltResultRepo::createDriveHistoryEntity(saveRequestOf("Fan", "d", design()));
+  await(historyRepo->saveNewRecord(zelq::DriveHistoryCreateResponse{"srv-9"}, source));
+  const DriveHistoryEntity before = *source;
+  std::vector<std::string> sentNames;
+  BeltResultRepo repo([&](const zelq::DriveHistoryCreateRequest& r) {
+    sentNames.push_back(r.name);
+    return zelq::DriveHistoryCreateResponse{"srv-10"};
+  });
+  SaveProjectCubit cubit(repo, *historyRepo, std::string("Fan (Copy)"), std::nullopt, std::nullopt);
+  await(cubit.saveCopyProject(source, "Fan (Copy)", "d (Copy)"));
+  EXPECT_EQ(cubit.state(), SaveProjectState::saved(false));
+  EXPECT_EQ(sentNames, std::vector<std::string>{"Fan (Copy)"});
+  EXPECT_EQ(*source, before);
+  const auto records = stored();
+  ASSERT_EQ(records.size(), 2u);
+  const auto copy = records[0]->historyId == "srv-10" ? records[0] : records[1];
+  EXPECT_EQ(copy->name, "Fan (Copy)");
+  EXPECT_EQ(copy->description, "d (Copy)");
+}
+
+TEST_F(SaveProjectCubitTest, ClosingTheDialogDuringASaveStillStoresTheProject) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  BeltResultRepo repo([released](const zelq::DriveHistoryCreateRequest&) {
+    released.wait();
+    return zelq::DriveHistoryCreateResponse{"srv-5"};
+  });
+  auto cubit = std::make_unique<SaveProjectCubit>(repo, *historyRepo, std::string("Late"),
+                                                  std::nullopt, std::nullopt);
+  cubit->saveProject("Late", "", design());
+  EXPECT_EQ(cubit->state().kind, Kind::requested);
+  cubit.reset();  // the dialog closed
+  release.set_value();
+  ASSERT_TRUE(testing::waitUntil([&] { return stored().size() == 1; }));
+  EXPECT_EQ(stored()[0]->historyId, "srv-5");
+}
+
+TEST_F(SaveProjectCubitTest, EditsAfterAResultGoBackToEditingAndEqualStatesAreNotRepeated) {
+  BeltResultRepo repo(
+      [](const zelq::DriveHistoryCreateRequest&) -> zelq::DriveHistoryCreateResponse {
+        throw vyrd::UnauthorizedException("VyrdSdkProvider", "AuthExpired");
+      });
+  SaveProjectCubit cubit(repo, *historyRepo, std::string("A"), std::string("B"), true);
+  EXPECT_EQ(cubit.state(), SaveProjectState::editing("A", "B", true));
+  int published = 0;
+  cubit.listen(nullptr, [&](const SaveProjectState&) { ++published; });
+  cubit.updateDriveName("A");
+  EXPECT_EQ(published, 0);
+  await(cubit.saveProject("A", "B", design()));
+  EXPECT_EQ(cubit.state(), SaveProjectState::unAuthorised());
+  EXPECT_EQ(cubit.state().name, "");  // Save & Proceed stays disabled until the name is edited
+  cubit.updateDriveDescription("C");
+  EXPECT_EQ(cubit.state(), SaveProjectState::editing("", "C", false));
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,187 @@
+// The results screen end to end against the service emulator: save the project online, save
+// another with the emulator stopped (kept on this computer), then download all three reports
+// into the Downloads folder of a temporary home.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include "belt_results/state/saved_project_inputs_of.h"
+#include "belt_results/widgets/belt_result_grid.h"
+#include "belt_results/widgets/belt_results_screen.h"
+#include "belt_selection/widgets/empty_belt_result_widget.h"
+#include "core/store_test_support.h"
+#include "drive_history/repos/database.h"
+#include "pdf/widgets/painter_pdf_repo.h"
+#include "provider/provider_report_source.h"
+#include "service_factor/state/service_factor_cubit.h"
+#include "shared/widgets/floating_label_text_form_field.h"
+#include "support/belt_session.h"
+#include "support/emulator_fixture.h"
+#include "support/ui_harness.h"
+#include "theme/app_theme.h"
+#include "theme/velmora_ui_theme.h"
+
+namespace quorvel {
+namespace {
+
+using testing::findByName;
+using testing::waitUntil;
+
+class StoreBackedHistory : public SavedProjectHistory {
+ public:
+  bool isRepoInitialized() const override { return true; }
+  void loadNonDeletedRecords() override { ++loads; }
+  void syncWithServer() override { ++syncs; }
+  QCoro::Task<Result<void>> createUpdatedRecord(std::shared_ptr<const DriveHistoryEntity>,
+                                                std::string, std::string,
+                                                SavedProjectInputs) override {
+    co_return Result<void>::success();
+  }
+  int loads = 0;
+  int syncs = 0;
+};
+
+class SaveAndDownloadJourney : public vyrd::testing::EmulatorTest {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) saved.emplace_back(name, qgetenv(name));
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(".config").toUtf8());
+    registerUser("journey@example.com");
+    signIn("journey@example.com");
+    std::string base = emulator.driveHistoryUrl();
+    base.pop_back();
+    zelq = std::make_unique<zelq::ZELQ>(
+        store,
+        zelq::Configuration{vyrd::testing::kAppClientId, base,
+                            vyrd::testing::readFile(qv_testing::EmulatorProcess::rootPemPath())});
+    repo = std::make_unique<BeltResultRepo>(*zelq, *vyrd);
+    database = std::make_unique<object_store::Database>(storeFolder.path().toStdString());
+    Database::registerAdapters(*database);
+    historyRepo = std::make_unique<DriveHistoryRepo>("", "", *database, secureStore);
+    historyRepo->initializeRepo("journey", quorvel_test::urlSafeKeyText('j'));
+  }
+  void TearDown() override {
+    screen.reset();
+    for (const auto& [name, value] : saved) qputenv(name, value);
+  }
+
+  // Saves through the header's dialog and gives the success panel's title.
+  QString saveAs(const QString& name) {
+    testing::click(findByName<QWidget>(screen.get(), "save_project_button"));
+    auto* header =
+        findByName<DriveSolutionSummaryHeader>(screen.get(), "drive_solution_summary_header");
+    auto* dialog = qobject_cast<SaveResultDialog*>(header->lastDialog().data());
+    if (!dialog) return {};
+    testing::typeInto(
+        findByName<FloatingLabelTextFormField>(dialog, "drive_name_field")->lineEdit(), name);
+    testing::click(findByName<QWidget>(dialog, "save_and_proceed_button"));
+    if (!waitUntil([&] { return dialog->cubit().state().kind == SaveProjectState::Kind::saved; },
+                   60000)) {
+      return {};
+    }
+    const QString title = findByName<QLabel>(dialog, "save_success_title")->text();
+    testing::grabToPng(dialog, testing::grabFolder() + "/journey_saved_" + name + ".png");
+    testing::click(findByName<QWidget>(dialog, "save_success_ok_button"));
+    return title;
+  }
+
+  QTemporaryDir home;
+  QTemporaryDir storeFolder;
+  std::vector<std::pair<const char*, QByteArray>> saved;
+  std::unique_ptr<zelq::ZELQ> zelq;
+  std::unique_ptr<BeltResultRepo> repo;
+  quorvel_test::FakeStore secureStore;
+  std::unique_ptr<object_store::Database> database;
+  std::unique_ptr<DriveHistoryRepo> historyRepo;
+  StoreBackedHistory history;
+
+  std::shared_ptr<quorvane::QuorvaneBeltData> data = testing::sampleBeltData();
+  QuorvaneBeltDataSdkProvider provider{data};
+  ProviderResultCalculator calculator{provider};
+  ProviderReportSource reports{provider};
+  PainterPdfRepo pdfRepo{QDir(QStringLiteral(QV_TEST_ASSET_DIR "/..")).absolutePath()};
+  BeltResultCubit results{calculator, reports, pdfRepo};
+  DriveDesignCubit designCubit{provider};
+  ServiceFactorCubit serviceFactor{provider};
+  std::unique_ptr<BeltResultsScreen> screen;
+};
+
+TEST_F(SaveAndDownloadJourney, SaveOnlineThenOfflineThenDownloadTheThreeReports) {
+  designCubit.setDriveDesign(DriveDesignType::newDriveDesign,
+                             {BeltDriveType::stNaTalvyn8M, BeltDriveType::stNaClassicalA}, true,
+                             "Millimetre", "Kilowatts");
+  designCubit.updateDriveRPM(875);
+  designCubit.updateCenterDistance(800);
+  designCubit.updateEngineLoad(7.5);
+  // The drawing the design screen captured.
+  QImage drawing(400, 200, QImage::Format_ARGB32);
+  drawing.fill(Qt::white);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  drawing.save(&buffer, "PNG");
+  results.updateDriveLayoutImage(png);
+
+  BeltResultsScreen::Actions actions;
+  SummaryHeaderScope header;
+  header.save.beltResultRepo = repo.get();
+  header.save.driveHistoryRepo = historyRepo.get();
+  header.save.history = &history;
+  header.save.currentDesign = [this] {
+    return savedProjectInputsOf(designCubit.state(), serviceFactor.state());
+  };
+  actions.header = header;
+  DownloadLayoutScope downloads;
+  downloads.isExistingDriveDesign = [] { return false; };
+  downloads.profileSettings = [] {
+    return ReportSettings{{"dimension", "Millimetre"},
+                          {"power", "Kilowatts"},
+                          {"force", "Newton"},
+                          {"firstName", "Ada"},
+                          {"company", "Acme"}};
+  };
+  actions.downloads = downloads;
+  EmptyBeltResultWidget::setAssetFolder(QStringLiteral(QV_TEST_ASSET_DIR));
+  screen = std::make_unique<BeltResultsScreen>(results, designCubit, std::nullopt,
+                                               std::string("Millimetre"), actions);
+  velmora::applyTheme(screen.get(), velmora::makeAppTheme());
+  screen->resize(1500, 900);
+  screen->show();
+  ASSERT_TRUE(waitUntil([&] { return !results.state().isLoading; }, 120000));
+  ASSERT_FALSE(results.state().rows().empty());
+  testing::grabToPng(screen.get(), testing::grabFolder() + "/journey_results.png");
+
+  EXPECT_EQ(saveAs("Online"), "Project Saved Successfully");
+  ASSERT_TRUE(waitUntil([&] { return history.loads == 1; }));
+  EXPECT_EQ(emulator.stop(), 0);
+  EXPECT_EQ(saveAs("Offline"), "Project Saved on This Computer");
+  const auto stored = quorvel_test::await(historyRepo->getAllDriveHistories());
+  ASSERT_EQ(stored.size(), 2u);
+  std::map<std::string, std::string> statusByName;
+  for (const auto& r : stored) statusByName[r->name] = r->syncStatus;
+  EXPECT_EQ(statusByName["Online"], "synced");
+  EXPECT_EQ(statusByName["Offline"], "created");
+
+  testing::click(findByName<QCheckBox>(screen.get(), "check_box_all"));
+  EXPECT_TRUE(results.state().isAllFormatSelected);
+  testing::grabToPng(screen.get(), testing::grabFolder() + "/journey_formats.png");
+  testing::click(findByName<QWidget>(screen.get(), "download_button"));
+  const QDir downloadsDir(home.filePath("Downloads"));
+  ASSERT_TRUE(waitUntil([&] { return downloadsDir.entryList({"*.pdf"}, QDir::Files).size() == 3; },
+                        120000));
+  const QStringList files = downloadsDir.entryList({"*.pdf"}, QDir::Files, QDir::Name);
+  EXPECT_TRUE(files[0].startsWith("beltTensioning_"));
+  EXPECT_TRUE(files[1].startsWith("driveLayout_"));
+  EXPECT_TRUE(files[2].startsWith("resultTable_"));
+  EXPECT_FALSE(results.state().isLoading);
+  EXPECT_FALSE(results.state().reportError);
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,243 @@
+// The save dialog as a person uses it: name rules, the update use's change detection, double
+// presses, the copy use and the success panel, offline included.
+#include "belt_results/widgets/save_result_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <future>
+
+#include "core/store_test_support.h"
+#include "drive_history/repos/database.h"
+#include "shared/widgets/custom_elevated_button.h"
+#include "shared/widgets/floating_label_text_form_field.h"
+#include "support/ui_harness.h"
+#include "zelq/errors.h"
+
+namespace quorvel {
+namespace {
+
+using testing::findByName;
+
+class FakeHistory : public SavedProjectHistory {
+ public:
+  bool isRepoInitialized() const override { return true; }
+  void loadNonDeletedRecords() override { ++loads; }
+  void syncWithServer() override { ++syncs; }
+  QCoro::Task<Result<void>> createUpdatedRecord(std::shared_ptr<const DriveHistoryEntity>,
+                                                std::string name, std::string description,
+                                                SavedProjectInputs) override {
+    updates.push_back(name + "|" + description);
+    co_return Result<void>::success();
+  }
+  int loads = 0;
+  int syncs = 0;
+  std::vector<std::string> updates;
+};
+
+SavedProjectInputs design() {
+  SavedProjectInputs in;
+  in.driveRSpeed = 1750;
+  in.driveNSpeed = 875;
+  in.engineLoad = 10;
+  in.selectedBeltCodes = {3, 7};
+  in.serviceFactorSynchronous = 1.7;
+  in.serviceFactorVBelt = 1.2;
+  in.fieldToUnitMap = FieldUnitMap{{DriveSpecField::load, "kW"},
+                                   {DriveSpecField::centerDistance, "mm"},
+                                   {DriveSpecField::maxCCTravelDistance, "mm"},
+                                   {DriveSpecField::maxDriveRDiameter, "mm"},
+                                   {DriveSpecField::maxDriveRWidth, "mm"},
+                                   {DriveSpecField::driveShaftSize, "mm"}};
+  in.hoursPerWeek = 40;
+  return in;
+}
+
+class SaveResultDialogTest : public ::testing::Test {
+ protected:
+  SaveResultDialogTest() {
+    database = std::make_unique<object_store::Database>(folder.path().toStdString());
+    Database::registerAdapters(*database);
+    historyRepo = std::make_unique<DriveHistoryRepo>("", "", *database, secureStore);
+    historyRepo->initializeRepo("user-1", quorvel_test::urlSafeKeyText('k'));
+  }
+
+  SaveDialogScope scope() {
+    SaveDialogScope s;
+    s.beltResultRepo = &repo;
+    s.driveHistoryRepo = historyRepo.get();
+    s.history = &history;
+    s.currentDesign = [this] { return current; };
+    s.logEvent = [this](const QString& e) { events.push_back(e.toStdString()); };
+    return s;
+  }
+
+  std::shared_ptr<const DriveHistoryEntity> savedRecord() {
+    auto record =
+        BeltResultRepo::createDriveHistoryEntity(saveRequestOf(" Fan ", "Roof", design()));
+    record->historyId = "srv-1";
+    return record;
+  }
+
+  std::size_t storedCount() {
+    return quorvel_test::await(historyRepo->getAllDriveHistories()).size();
+  }
+
+  QTemporaryDir folder;
+  quorvel_test::FakeStore secureStore;
+  std::unique_ptr<object_store::Database> database;
+  std::unique_ptr<DriveHistoryRepo> historyRepo;
+  std::function<zelq::DriveHistoryCreateResponse()> answer = [] {
+    return zelq::DriveHistoryCreateResponse{"srv-2"};
+  };
+  BeltResultRepo repo{[this](const zelq::DriveHistoryCreateRequest&) { return answer(); }};
+  FakeHistory history;
+  SavedProjectInputs current = design();
+  std::vector<std::string> events;
+};
+
+TEST_F(SaveResultDialogTest, ANameOfSpacesIsRefusedAndSaveStaysDisabled) {
+  SaveResultDialog dialog(scope(), std::nullopt, std::nullopt, nullptr, false, false);
+  testing::showAndSettle(&dialog);
+  auto* name = findByName<FloatingLabelTextFormField>(&dialog, "drive_name_field");
+  auto* save = findByName<CustomElevatedButton>(&dialog, "save_and_proceed_button");
+  EXPECT_EQ(findByName<QLabel>(&dialog, "save_dialog_title")->text(), "Save Confirmation");
+  EXPECT_FALSE(dialog.isUpdateEnabled(dialog.cubit().state()));
+  testing::typeInto(name->lineEdit(), "   ");
+  EXPECT_EQ(name->errorText(), "Please enter Drive Name*");
+  EXPECT_FALSE(dialog.isUpdateEnabled(dialog.cubit().state()));
+  testing::click(save);
+  EXPECT_EQ(dialog.cubit().state().kind, SaveProjectState::Kind::editing);
+  EXPECT_TRUE(events.empty());
+  testing::grabToPng(&dialog, testing::grabFolder() + "/save_result_dialog_form.png");
+}
+
+TEST_F(SaveResultDialogTest, UpdateIsEnabledOnlyByARealChange) {
+  const auto record = savedRecord();
+  struct Case {
+    const char* what;
+    std::function<void(SavedProjectInputs&)> design;
+    std::function<void(SaveResultDialog&)> edit;
+    bool enabled;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](SavedProjectInputs&) {}, [](SaveResultDialog&) {}, false},
+      {"spaces around the name", [](SavedProjectInputs&) {},
+       [](SaveResultDialog& d) { d.cubit().updateDriveName("  Fan  "); }, false},
+      {"another name", [](SavedProjectInputs&) {},
+       [](SaveResultDialog& d) { d.cubit().updateDriveName("Fan 2"); }, true},
+      {"another description", [](SavedProjectInputs&) {},
+       [](SaveResultDialog& d) { d.cubit().updateDriveDescription("Roof 2"); }, true},
+      {"a speed", [](SavedProjectInputs& in) { in.driveNSpeed = 900; }, [](SaveResultDialog&) {},
+       true},
+      {"a unit", [](SavedProjectInputs& in) { (*in.fieldToUnitMap)[DriveSpecField::load] = "Hp"; },
+       [](SaveResultDialog&) {}, true},
+      {"the belts", [](SavedProjectInputs& in) { in.selectedBeltCodes = {3}; },
+       [](SaveResultDialog&) {}, true},
+      {"an energy value", [](SavedProjectInputs& in) { in.energyCost = 0.2; },
+       [](SaveResultDialog&) {}, true},
+  };
+  for (const Case& c : cases) {
+    current = design();
+    c.design(current);
+    SaveResultDialog dialog(scope(), record->name, record->description, record, false, true);
+    c.edit(dialog);
+    EXPECT_EQ(dialog.isUpdateEnabled(dialog.cubit().state()), c.enabled) << c.what;
+  }
+  current = design();
+  SaveResultDialog dialog(scope(), record->name, record->description, record, false, true);
+  testing::showAndSettle(&dialog);
+  EXPECT_EQ(findByName<QLabel>(&dialog, "save_dialog_title")->text(), "Update Confirmation");
+  dialog.cubit().updateDriveName("Fan 3");
+  testing::click(findByName<QWidget>(&dialog, "save_and_proceed_button"));
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);  // closed without a result
+  EXPECT_EQ(dialog.resultText(), "");
+  ASSERT_TRUE(testing::waitUntil([&] { return history.updates.size() == 1; }));
+  EXPECT_EQ(history.updates[0], "Fan 3|Roof");
+  EXPECT_EQ(events, std::vector<std::string>{"update_drive_history"});
+}
+
+TEST_F(SaveResultDialogTest, SaveShowsTheSuccessPanelAndASecondPressDuringTheRequestDoesNothing) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  int sent = 0;
+  answer = [&] {
+    ++sent;
+    released.wait();
+    return zelq::DriveHistoryCreateResponse{"srv-3"};
+  };
+  SaveResultDialog dialog(scope(), std::nullopt, std::nullopt, nullptr, false, false);
+  testing::showAndSettle(&dialog);
+  testing::typeInto(findByName<FloatingLabelTextFormField>(&dialog, "drive_name_field")->lineEdit(),
+                    " Pump ");
+  auto* save = findByName<QWidget>(&dialog, "save_and_proceed_button");
+  testing::click(save);
+  EXPECT_EQ(dialog.cubit().state().kind, SaveProjectState::Kind::requested);
+  testing::click(save);
+  EXPECT_TRUE(findByName<QWidget>(&dialog, "save_progress")->isVisible());
+  testing::grabToPng(&dialog, testing::grabFolder() + "/save_result_dialog_saving.png");
+  release.set_value();
+  ASSERT_TRUE(testing::waitUntil(
+      [&] { return dialog.cubit().state().kind == SaveProjectState::Kind::saved; }));
+  EXPECT_EQ(sent, 1);
+  EXPECT_EQ(events, std::vector<std::string>{"save_drive_project"});
+  EXPECT_EQ(history.syncs, 1);
+  EXPECT_EQ(findByName<QLabel>(&dialog, "save_success_title")->text(),
+            "Project Saved Successfully");
+  EXPECT_EQ(storedCount(), 1u);
+  testing::grabToPng(&dialog, testing::grabFolder() + "/save_result_dialog_saved.png");
+  testing::click(findByName<QWidget>(&dialog, "save_success_ok_button"));
+  EXPECT_EQ(dialog.resultText(), "SUCCESS");
+}
+
+TEST_F(SaveResultDialogTest, OfflineSaveSaysItIsKeptOnThisComputer) {
+  answer = []() -> zelq::DriveHistoryCreateResponse {
+    throw std::runtime_error("Couldn't connect to server");
+  };
+  SaveResultDialog dialog(scope(), std::nullopt, std::nullopt, nullptr, false, false);
+  testing::showAndSettle(&dialog);
+  dialog.cubit().updateDriveName("Pump");
+  testing::click(findByName<QWidget>(&dialog, "save_and_proceed_button"));
+  ASSERT_TRUE(testing::waitUntil(
+      [&] { return dialog.cubit().state().kind == SaveProjectState::Kind::saved; }));
+  EXPECT_EQ(findByName<QLabel>(&dialog, "save_success_title")->text(),
+            "Project Saved on This Computer");
+  EXPECT_EQ(storedCount(), 1u);
+  testing::grabToPng(&dialog, testing::grabFolder() + "/save_result_dialog_offline.png");
+}
+
+TEST_F(SaveResultDialogTest, AnUnsendableProjectIsAnErrorAndNothingIsStored) {
+  current.selectedBeltCodes.clear();
+  answer = []() -> zelq::DriveHistoryCreateResponse {
+    throw zelq::InvalidRequestException("DriveHistoryCreateRequest", "belt list missing");
+  };
+  SaveResultDialog dialog(scope(), std::nullopt, std::nullopt, nullptr, false, false);
+  testing::showAndSettle(&dialog);
+  dialog.cubit().updateDriveName("Pump");
+  testing::click(findByName<QWidget>(&dialog, "save_and_proceed_button"));
+  ASSERT_TRUE(testing::waitUntil(
+      [&] { return dialog.cubit().state().kind == SaveProjectState::Kind::failed; }));
+  auto* error = findByName<QLabel>(&dialog, "save_project_error");
+  EXPECT_TRUE(error->isVisible());
+  EXPECT_TRUE(error->text().contains("belt list missing"));
+  EXPECT_EQ(storedCount(), 0u);
+  EXPECT_TRUE(dialog.isUpdateEnabled(dialog.cubit().state()));  // the user may try again
+}
+
+TEST_F(SaveResultDialogTest, ACopyClosesAtOnceWithSuccess) {
+  auto record = savedRecord();
+  SaveResultDialog dialog(scope(), record->name + " (Copy)", std::nullopt, record, true, false);
+  testing::showAndSettle(&dialog);
+  EXPECT_EQ(findByName<QPlainTextEdit>(&dialog, "drive_description_field")->toPlainText(), "");
+  testing::click(findByName<QWidget>(&dialog, "save_and_proceed_button"));
+  ASSERT_TRUE(testing::waitUntil([&] { return !dialog.resultText().isEmpty(); }));
+  EXPECT_EQ(dialog.resultText(), "SUCCESS");
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(events, std::vector<std::string>{"copy_drive_history"});
+  EXPECT_EQ(storedCount(), 1u);
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,101 @@
+// The help page and dialog: the manuals rendered from their text sources and saved in the
+// Downloads folder of a temporary home, the offline banner, and the dialog's close button.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "documents/widgets/help_dialog.h"
+#include "documents/widgets/help_screen.h"
+#include "support/ui_harness.h"
+
+namespace quorvel {
+namespace {
+
+QString assetsRoot() {
+  return QDir(QStringLiteral(QV_TEST_ASSET_DIR "/..")).absolutePath();
+}
+
+// The text poppler reads from PDF bytes.
+QString pdfText(const QByteArray& bytes, const QString& folder) {
+  const QString path = folder + "/doc.pdf";
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return {};
+  file.write(bytes);
+  file.close();
+  QProcess run;
+  run.start("pdftotext", {"-layout", path, "-"});
+  run.waitForFinished(60000);
+  return QString::fromUtf8(run.readAllStandardOutput());
+}
+
+class HelpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) saved.emplace_back(name, qgetenv(name));
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(".config").toUtf8());
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved) qputenv(name, value);
+  }
+  QTemporaryDir home;
+  std::vector<std::pair<const char*, QByteArray>> saved;
+};
+
+TEST_F(HelpTest, EachManualIsRenderedFromItsSourceWithTitleAndPageNumbers) {
+  const char* titles[3] = {"5 or 5 rule - Synchronous Belt Installation Tip",
+                           "Installation & Maintenance Best Practice",
+                           "Installation and Maintenance Guide"};
+  for (int i = 0; i < 3; ++i) {
+    const char* name = HelpInfoLayout::kManualFiles[i];
+    const auto bytes = DownloadHelpManualWidget::manualBytes(assetsRoot(), name);
+    ASSERT_TRUE(bytes) << name << ": " << bytes.failure().message;
+    EXPECT_TRUE(bytes.value().startsWith("%PDF"));
+    const QString text = pdfText(bytes.value(), home.path());
+    EXPECT_TRUE(text.contains(QString::fromLatin1(titles[i]))) << name;
+    EXPECT_TRUE(text.contains("Page 1 of")) << name;
+  }
+  const auto missing = DownloadHelpManualWidget::manualBytes(assetsRoot(), "absent.pdf");
+  EXPECT_FALSE(missing);
+  // A copy to look at.
+  const auto guide =
+      DownloadHelpManualWidget::manualBytes(assetsRoot(), HelpInfoLayout::kManualFiles[2]);
+  QFile out(testing::grabFolder() + "/help_manual_guide.pdf");
+  QDir().mkpath(testing::grabFolder());
+  if (out.open(QIODevice::WriteOnly)) out.write(guide.value());
+}
+
+TEST_F(HelpTest, DownloadButtonsSaveTheirManualsUnderTheirOwnNames) {
+  HelpScreen screen(HelpScope{nullptr, assetsRoot()});
+  screen.resize(1300, 900);
+  testing::showAndSettle(&screen);
+  const auto buttons = screen.findChildren<QPushButton*>("download_manual_button");
+  ASSERT_EQ(buttons.size(), 3);
+  for (auto* button : buttons) {
+    const QString name = button->property("fileName").toString();
+    button->click();
+    const QString path = home.filePath("Downloads/" + name);
+    ASSERT_TRUE(testing::waitUntil([&] { return QFile::exists(path); })) << name.toStdString();
+  }
+  EXPECT_EQ(QDir(home.filePath("Downloads")).entryList(QDir::Files).size(), 3);
+  EXPECT_FALSE(screen.findChild<QWidget*>("offline_banner")->isVisible());
+  screen.setOfflineBannerVisible(true);
+  EXPECT_TRUE(screen.findChild<QWidget*>("offline_banner")->isVisible());
+  testing::grabToPng(&screen, testing::grabFolder() + "/help_screen.png");
+}
+
+TEST_F(HelpTest, TheDialogClosesOnlyByItsCloseButton) {
+  HelpDialog dialog(HelpScope{nullptr, assetsRoot()});
+  testing::showAndSettle(&dialog);
+  EXPECT_FALSE(dialog.findChild<QWidget*>("offline_banner"));
+  testing::grabToPng(&dialog, testing::grabFolder() + "/help_dialog.png");
+  testing::click(testing::findByName<QWidget>(&dialog, "help_close_button"));
+  EXPECT_FALSE(dialog.isVisible());
+}
+
+}  // namespace
+}  // namespace quorvel
