@@ -141,5 +141,41 @@ TEST(SynchronousEngineSearch, DriverPowerIsTheFloorOfTheDesignPower) {
   }
 }
 
+// The flange flags of a new design are set once per driver row and only ever cleared by the
+// rows after it: a driven pulley cleared at one driven row stays cleared for the later driven
+// rows of the same driver row, and the next driver row starts flanged again.
+TEST(SynchronousEngineSearch, FlangeDecisionsCarryOverTheDrivenRows) {
+  // Fixture rows: 0 = 50 mm (flange 60), 1 = 60 mm (no flange: cleared), 2 = 80 mm (flange 90).
+  struct Case {
+    const char* name;
+    double driverMin, driverMax, drivenMin, drivenMax;
+    bool driverFlanged, drivenFlanged;  // as the last candidate leaves them
+  };
+  const Case cases[] = {
+      {"flanged rows only", 50, 50, 80, 80, true, true},
+      {"driven cleared at row 1 stays cleared at row 2", 50, 50, 60, 80, true, false},
+      {"the next driver row starts flanged again", 60, 80, 80, 80, true, true},
+      {"cleared driver row last", 50, 60, 80, 80, false, true},
+  };
+  for (const Case& c : cases) {
+    FixtureEngine engine;
+    resetRejectionCounters();
+    BeltDriveXY drive = testing::makeDrive(50, 80, 500, 1750, 5);
+    drive.pulleys[0].minDiameter = c.driverMin;
+    drive.pulleys[0].maxDiameter = c.driverMax;
+    drive.pulleys[1].minDiameter = c.drivenMin;
+    drive.pulleys[1].maxDiameter = c.drivenMax;
+    drive.belt.adjustableIndex = 1;
+    drive.belt.upperLimit = drive.belt.lowerLimit = 65;
+    ResultTask task;
+    task.driver = &drive.pulleys[0];
+    task.driven = &drive.pulleys[1];
+    const PulleyXY drivenTemplate = drive.pulleys[1].copyWith();
+    engine.calculateResults(kType, drive, task, drivenTemplate, false);
+    EXPECT_EQ(drive.pulleys[0].flanged, c.driverFlanged) << c.name;
+    EXPECT_EQ(drive.pulleys[1].flanged, c.drivenFlanged) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace quorvane
