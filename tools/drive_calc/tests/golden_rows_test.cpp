@@ -74,6 +74,10 @@ struct GoldenCase {
   ordered request;
 };
 
+void PrintTo(const GoldenCase& golden, std::ostream* out) {
+  *out << golden.name;
+}
+
 std::vector<GoldenCase> goldenCases() {
   std::vector<GoldenCase> cases;
   for (const char* line :
