@@ -1,5 +1,6 @@
 #include "calculation/result_table_generator.h"
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -79,18 +80,78 @@ ResultTask newTask(BeltDriveXY& drive) {
   return task;
 }
 
-// Every selected type in list order through its line's engine.
-void collect(const InputConfig& config, BeltDriveXY& drive, ResultTask& task,
-             const PulleyXY& drivenTemplate, bool strict, std::vector<SolutionData>& rows) {
+// The pulley with its own copies of the shared records.
+PulleyXY detached(const PulleyXY& pulley) {
+  PulleyXY copy = pulley;
+  copy.origin = std::make_shared<Point>(*pulley.origin);
+  copy.serviceFactor = std::make_shared<Point>(*pulley.serviceFactor);
+  copy.span = std::make_shared<SpanXY>(*pulley.span);
+  copy.arc = std::make_shared<ArcXY>(*pulley.arc);
+  copy.tensioner = std::make_shared<TensionerXY>(*pulley.tensioner);
+  return copy;
+}
+
+// Puts the values of `pristine` back into `pulley`, keeping the pulley's record objects: the
+// session's pulleys and the driven template share them.
+void restore(PulleyXY& pulley, const PulleyXY& pristine) {
+  const std::shared_ptr<Point> origin = pulley.origin;
+  const std::shared_ptr<Point> serviceFactor = pulley.serviceFactor;
+  const std::shared_ptr<SpanXY> span = pulley.span;
+  const std::shared_ptr<ArcXY> arc = pulley.arc;
+  const std::shared_ptr<TensionerXY> tensioner = pulley.tensioner;
+  pulley = pristine;
+  *origin = *pristine.origin;
+  *serviceFactor = *pristine.serviceFactor;
+  *span = *pristine.span;
+  *arc = *pristine.arc;
+  *tensioner = *pristine.tensioner;
+  pulley.origin = origin;
+  pulley.serviceFactor = serviceFactor;
+  pulley.span = span;
+  pulley.arc = arc;
+  pulley.tensioner = tensioner;
+}
+
+// The drive as it was before the first type ran, with records of its own.
+BeltDriveXY pristineCopy(const BeltDriveXY& drive) {
+  BeltDriveXY copy = drive;
+  for (PulleyXY& pulley : copy.pulleys) pulley = detached(pulley);
+  return copy;
+}
+
+// Every type starts from the pristine drive and a new scratch task.
+void restore(BeltDriveXY& drive, const BeltDriveXY& pristine) {
+  std::vector<PulleyXY> pulleys = std::move(drive.pulleys);
+  drive = pristine;
+  if (pulleys.size() != pristine.pulleys.size()) {
+    for (PulleyXY& pulley : drive.pulleys) pulley = detached(pulley);
+    return;
+  }
+  for (std::size_t i = 0; i < pulleys.size(); ++i) restore(pulleys[i], pristine.pulleys[i]);
+  drive.pulleys = std::move(pulleys);
+}
+
+// Every selected type in list order through its line's engine. Each type starts from the same
+// drive and a new task, so its rows depend only on the type and the inputs, whatever else is
+// selected. The drive keeps the last type's changes.
+void collect(const InputConfig& config, BeltDriveXY& drive, const PulleyXY& drivenTemplate,
+             bool strict, std::vector<SolutionData>& rows) {
   if (!config.beltDriveTypeList) {
     throw std::logic_error("No belt types selected: select belt types before calculating");
   }
   // A shaft text that is not a size is the user's error, for every line alike.
   ShaftCheck::requireReadable(drive.pulleys.at(0).shaftSize, "driver");
   ShaftCheck::requireReadable(drive.pulleys.at(1).shaftSize, "driven");
+  const BeltDriveXY pristine = pristineCopy(drive);
+  bool first = true;
   for (const BeltDriveType& type : *config.beltDriveTypeList) {
+    const EngineRun run = engineFor(type);
+    if (!run) continue;
+    if (!first) restore(drive, pristine);
+    first = false;
     if (drive.solutionType == TSolutionType::stSpecific) updateTravelDistances(drive, type);
-    if (const EngineRun run = engineFor(type)) run(type, drive, task, drivenTemplate, strict, rows);
+    ResultTask task = newTask(drive);
+    run(type, drive, task, drivenTemplate, strict, rows);
   }
 }
 
@@ -102,9 +163,8 @@ ResultTableGenerator::ResultTableGenerator(InputConfig config, BeltDriveXY drive
 std::vector<SolutionData> ResultTableGenerator::getCalculationResult() {
   const PulleyXY drivenTemplate = beltDrive.pulleys.at(1).copyWith();
   std::vector<SolutionData> rows;
-  ResultTask task = newTask(beltDrive);
   resetRejectionCounters();
-  collect(inputConfig, beltDrive, task, drivenTemplate, true, rows);
+  collect(inputConfig, beltDrive, drivenTemplate, true, rows);
   diagnostics::print("\nTotal Rows: " + std::to_string(rows.size()));
   return rows;
 }
@@ -117,10 +177,8 @@ std::vector<SolutionData> ResultTableGenerator::calculateExistingSolutionResults
                                  BeltDriveXY::Changes{.belt = beltDrive.belt.copyWith(Belt::Changes{
                                                           .upperLimit = 65.0, .lowerLimit = 65.0}),
                                                       .section = Section{}});
-  // The task holds the pulleys of the drive the engines run on.
-  ResultTask task = newTask(beltDrive);
   resetRejectionCounters();
-  collect(inputConfig, beltDrive, task, drivenTemplate, strict, rows);
+  collect(inputConfig, beltDrive, drivenTemplate, strict, rows);
   return rows;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// The scratch record of one calculation run, handed to every engine call of that run; values
-// carry over from one belt type to the next.
+// The scratch record of one belt type's run, handed to every engine call of that run; each type
+// starts with a new one.
 
 #include <optional>
 
