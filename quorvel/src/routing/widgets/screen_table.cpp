@@ -106,38 +106,40 @@ QWidget* dashboardScreen(const ShellContext& s) {
   DesignRoadActions actions(p.get<BeltResultCubit>(), p.get<BeltTypeSelectionBloc>(),
                             p.get<DriveDesignCubit>(), p.get<ServiceFactorCubit>());
   return new DashboardScreen(actions, p.get<RecentProjects>(), std::move(args));
-  // Help and legal pages: the links they follow.
-  LegalLinks legalLinks(const ShellContext& s) {
-    LegalLinks links;
-    links.channels = s.channels;
-    links.logScreenView = s.logScreenView;
-    AppRouter* router = s.router;
-    links.pushRoute = [router](const QString& route) {
-      if (!router) return;
-      pushRoute(*router,
-                route == QLatin1String("termsOfUse") ? Routes::termsOfUse : Routes::privacyNotice);
-    };
-    return links;
-  }
+}
 
-  void registerDocumentScreens(RouterView & view) {
-    view.setScreen(Routes::help, [](const ShellContext& s, const QString&) {
-      return new HelpScreen(HelpScope{s.channels, assetFolder()});
-    });
-    const auto terms = [](const ShellContext& s, const QString&) {
-      return new TermsOfUseScreen(legalLinks(s));
-    };
-    view.setScreen(Routes::termsOfUse, terms);
-    view.setScreen(Routes::termsOfCondition, terms);
-    const auto privacy = [](const ShellContext& s, const QString&) {
-      static const AppLocalizationsEn english;
-      return new PrivacyNoticeScreen(english, legalLinks(s));
-    };
-    view.setScreen(Routes::privacyNotice, privacy);
-    view.setScreen(Routes::privacyPolicy, privacy);
-    view.setScreen(Routes::cookiePolicy,
-                   [](const ShellContext&, const QString&) { return new CookiePolicyScreen(); });
-  }
+// Help and legal pages: the links they follow.
+LegalLinks legalLinks(const ShellContext& s) {
+  LegalLinks links;
+  links.channels = s.channels;
+  links.logScreenView = s.logScreenView;
+  AppRouter* router = s.router;
+  links.pushRoute = [router](const QString& route) {
+    if (!router) return;
+    pushRoute(*router,
+              route == QLatin1String("termsOfUse") ? Routes::termsOfUse : Routes::privacyNotice);
+  };
+  return links;
+}
+
+void registerDocumentScreens(RouterView& view) {
+  view.setScreen(Routes::help, [](const ShellContext& s, const QString&) {
+    return new HelpScreen(HelpScope{s.channels, assetFolder()});
+  });
+  const auto terms = [](const ShellContext& s, const QString&) {
+    return new TermsOfUseScreen(legalLinks(s));
+  };
+  view.setScreen(Routes::termsOfUse, terms);
+  view.setScreen(Routes::termsOfCondition, terms);
+  const auto privacy = [](const ShellContext& s, const QString&) {
+    static const AppLocalizationsEn english;
+    return new PrivacyNoticeScreen(english, legalLinks(s));
+  };
+  view.setScreen(Routes::privacyNotice, privacy);
+  view.setScreen(Routes::privacyPolicy, privacy);
+  view.setScreen(Routes::cookiePolicy,
+                 [](const ShellContext&, const QString&) { return new CookiePolicyScreen(); });
+}
 
 }  // namespace
 
@@ -165,9 +167,8 @@ void registerScreens(RouterView& view) {
   view.setScreen(Routes::profile, [](const ShellContext& s, const QString&) -> QWidget* {
     return s.appState ? new ProfileScreen(s, *s.appState) : new QWidget();
   });
+  // Help and legal pages.
+  registerDocumentScreens(view);
 }
-
-registerDocumentScreens(view);
-}  // namespace
 
 }  // namespace quorvel
