@@ -7,6 +7,7 @@
 #include "belt_results/widgets/belt_results_screen.h"
 #include "drive_design/state/drive_design_cubit.h"
 #include "drive_design/widgets/drive_design_screen.h"
+#include "layouts/state/main_layout_links.h"
 #include "profile/repos/profile_repo.h"
 #include "routing/widgets/router_view.h"
 #include "service_factor/state/service_factor_cubit.h"
@@ -56,7 +57,7 @@ QWidget* designScreen(const ShellContext& shell, const QString& id) {
 QWidget* resultsScreen(const ShellContext& shell, const QString& id) {
   ProviderScope& providers = *shell.providers;
   BeltResultsScreen::Actions actions;
-  actions.back = [router = shell.router, savedId = idOf(id)] {
+  auto leave = [router = shell.router, savedId = idOf(id)] {
     if (!router || router->pop()) return;
     if (savedId) {
       pushRoute(*router, Routes::savedDriveDesign, {{"id", *savedId}});
@@ -64,10 +65,34 @@ QWidget* resultsScreen(const ShellContext& shell, const QString& id) {
       goToRoute(*router, Routes::driveDesign);
     }
   };
+  // A running calculation works on the session drive that the design page sets up again when
+  // it opens: Back waits for the calculation to end, then leaves (once, and only if the results
+  // are still the page shown).
+  BeltResultCubit* results = &providers.get<BeltResultCubit>();
+  actions.back = [results, leave, router = shell.router, waiting = std::make_shared<bool>(false)] {
+    if (!results->state().isLoading) {
+      leave();
+      return;
+    }
+    if (*waiting || !router) return;
+    *waiting = true;
+    const QString shownAt = router->currentLocation();
+    auto subscription = std::make_shared<Subscription>();
+    *subscription = results->listen(
+        router, [subscription, waiting, leave, router, shownAt](const BeltResultState& state) {
+          if (state.isLoading) return;
+          subscription->cancel();
+          *waiting = false;
+          if (router->currentLocation() == shownAt) leave();
+        });
+  };
   actions.goToDashboard = [router = shell.router] {
     if (router) goToRoute(*router, Routes::dashboard);
   };
-  // slot: clearBeltSelection, the belt selection holder's ClearBeltSelectionEvent.
+  if (providers.has<BeltSelectionLink>()) {
+    BeltSelectionLink* selection = &providers.get<BeltSelectionLink>();
+    actions.clearBeltSelection = [selection] { selection->clearBeltSelection(); };
+  }
   actions.logEvent = shell.logEvent;
   actions.logScreenView = shell.logScreenView;
   std::optional<std::string> savedId;

@@ -14,6 +14,7 @@
 #include "app/widgets/app_view.h"
 #include "belt_results/state/belt_result_cubit.h"
 #include "drive_design/state/drive_design_cubit.h"
+#include "layouts/state/main_layout_links.h"
 #include "layouts/widgets/main_layout_view.h"
 #include "routing/widgets/router_view.h"
 #include "ui/shell/shell_fixture.h"
@@ -114,7 +115,18 @@ TEST_F(DesignRoadTest, ProceedOpensTheCalculatedResultsAndBackReturnsToTheDesign
   const QImage drawing = QImage::fromData(*results().state().driveLayoutImage, "PNG");
   EXPECT_FALSE(drawing.isNull());
   EXPECT_EQ(drawing.size(), drawingSize);
-  // The results page started the calculation of this design; it ends with rows.
+  // The results page started the calculation of this design; it ends with rows. Back pressed
+  // meanwhile waits for it: the design page would set the session drive up under it.
+  bool backWhileCalculating = false;
+  if (results().state().isLoading) {
+    backWhileCalculating = true;
+    QTest::mouseClick(view->findChild<QPushButton*>("back_button"), Qt::LeftButton);
+    QTest::mouseClick(view->findChild<QPushButton*>("back_button"), Qt::LeftButton);
+    testing::drainEvents();
+    if (results().state().isLoading) {
+      EXPECT_EQ(view->appRouter().currentLocation(), "/dashboard/beltResult");
+    }
+  }
   ASSERT_TRUE(testing::waitUntil([&] { return !results().state().isLoading; }, 120000));
   EXPECT_FALSE(results().state().errorMessage.has_value());
   ASSERT_TRUE(results().state().solutionDataList);
@@ -122,16 +134,29 @@ TEST_F(DesignRoadTest, ProceedOpensTheCalculatedResultsAndBackReturnsToTheDesign
   testing::drainEvents();
   EXPECT_TRUE(grab(view.get(), "design_road_results.png"));
 
-  QTest::mouseClick(view->findChild<QPushButton*>("back_button"), Qt::LeftButton);
+  if (!backWhileCalculating) {
+    QTest::mouseClick(view->findChild<QPushButton*>("back_button"), Qt::LeftButton);
+  }
+  ASSERT_TRUE(testing::waitUntil(
+      [&] { return view->appRouter().currentLocation() == "/dashboard/driveDesign"; }));
   testing::drainEvents();
-  EXPECT_EQ(view->appRouter().currentLocation(), "/dashboard/driveDesign");
+  // Pressed twice, Back still leaves one page only.
+  EXPECT_EQ(view->appRouter().depth(), 2);
   ASSERT_EQ(shownPage(), "drive_design_screen");
   EXPECT_EQ(view->findChild<QLineEdit*>("centerDistance")->text(), "950");
   EXPECT_EQ(design().state().centerDistance, 950);
   EXPECT_TRUE(design().state().isServiceFactorEnabled);
 }
 
+struct CountingSelection : BeltSelectionLink {
+  int clears = 0;
+  void clearBeltSelection() override { ++clears; }
+};
+
 TEST_F(DesignRoadTest, ASavedProjectKeepsItsIdFromTheDesignToTheResults) {
+  auto selection = std::make_unique<CountingSelection>();
+  CountingSelection* cleared = selection.get();
+  view->providers().add(Provider<BeltSelectionLink>::owning(std::move(selection)));
   selectBeltsAndOpenDesign(Routes::savedDriveDesign, {{"id", "42"}});
   ASSERT_EQ(view->appRouter().currentLocation(), "/dashboard/driveDesign/42");
   ASSERT_NE(page("drive_design_screen"), nullptr);
@@ -142,6 +167,14 @@ TEST_F(DesignRoadTest, ASavedProjectKeepsItsIdFromTheDesignToTheResults) {
   QTest::mouseClick(view->findChild<QPushButton*>("back_button"), Qt::LeftButton);
   testing::drainEvents();
   EXPECT_EQ(view->appRouter().currentLocation(), "/dashboard/driveDesign/42");
+
+  // A new calculation after a saved project starts from a clean belt selection.
+  confirmServiceFactorAndProceed();
+  ASSERT_TRUE(testing::waitUntil([&] { return !results().state().isLoading; }, 120000));
+  QTest::mouseClick(view->findChild<QPushButton*>("begin_new_calculation_button"), Qt::LeftButton);
+  testing::drainEvents();
+  EXPECT_EQ(cleared->clears, 1);
+  EXPECT_EQ(view->appRouter().currentLocation(), "/dashboard");
 }
 
 }  // namespace
