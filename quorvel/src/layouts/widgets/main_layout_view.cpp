@@ -197,6 +197,9 @@ void MainLayoutView::watchAccountHolders() {
       showProfileLoadError();
     } else if (state.is(Kind::UnAutherizedState) || state.is(Kind::UserLoggedOutState)) {
       signOut();
+    } else if (state.is(Kind::ProfileApiFailedState) && !state.requestMap) {
+      // A sign-out the service did not confirm leaves everything as it was; say so.
+      ToastManager::instance().showWarning(kSignOutFailedMessage, "Logout");
     }
   });
   listenState(app.cookieConsentCubit(), this, [this, signOut](const CookieConsentState& state) {

@@ -24,6 +24,8 @@
 #include "shared/widgets/app_assets.h"
 #include "shared/widgets/custom_elevated_button.h"
 #include "shared/widgets/outlined_text_field.h"
+#include "shared/widgets/toast_manager.h"
+#include "shared/widgets/toast_notification.h"
 #include "support/ui_harness.h"
 #include "testing/emulator_process.h"
 #include "theme/theme_fonts.h"
@@ -127,7 +129,9 @@ class AccountScreensTest : public ::testing::Test {
 
   void TearDown() override {
     view.reset();
-    QThreadPool::globalInstance()->waitForDone(60000);
+    // Requests still on the pool may wait for the secure store, which answers on this thread:
+    // keep serving events until they are done.
+    waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 60000);
     QCoreApplication::processEvents();
     appState.reset();
   }
@@ -187,6 +191,20 @@ class AccountScreensTest : public ::testing::Test {
     type("login_email_form_field", email);
     type("login_password_form_field", password);
     press("login_button");
+  }
+
+  // Signs in on the sign-in screen, accepts the cookies and completes the profile.
+  void signInThroughTheGate(const QString& email, const QString& first) {
+    signInThroughScreen(email, kPassword);
+    press("accept_all_button");
+    type("first_name_field", first);
+    type("last_name_field", "Tester");
+    auto* save = waitFor<SpinnerButton>("save_and_continue_button");
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return save->canAct(); }));
+    click(save);
+    ASSERT_TRUE(waitUntil([&] { return find("profile_creation_dialog") == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return route() == "/dashboard"; }));
   }
 
   qv_testing::EmulatorProcess emulator;
@@ -381,6 +399,71 @@ TEST_F(AccountScreensTest, ChangePasswordWithAWrongCurrentPasswordSaysSo) {
   press("reset_password_button");
   ASSERT_TRUE(waitUntil([&] { return find("back_to_profile_button") != nullptr; }));
   grab("change_password_success", dialog);
+}
+
+TEST_F(AccountScreensTest, AFailedProfileReadIsAnErrorWithRetryNeverTheCreationDialog) {
+  registerVerified("retry@example.com");
+  start();
+  ASSERT_NE(waitFor("login_screen"), nullptr);
+  // Every profile read fails until the switches are cleared.
+  emulator.setFaults(
+      {{"serverErrorStatus", 503}, {"serverErrorCount", 50}, {"pathContains", "profiles"}});
+  signInThroughScreen("retry@example.com", kPassword);
+  press("accept_all_button");
+  auto* error = waitFor<QDialog>("profile_load_error_dialog");
+  ASSERT_NE(error, nullptr);
+  grab("profile_load_error_dialog", error);
+  EXPECT_EQ(find("profile_creation_dialog"), nullptr);
+  // Retry once the service answers: the user has no profile yet, so creation is offered now.
+  emulator.clearFaults();
+  click(error->findChild<QWidget*>("text_ok_button"));
+  EXPECT_NE(waitFor("profile_creation_dialog"), nullptr);
+}
+
+TEST_F(AccountScreensTest, SignOutThenASecondUserSeesOnlyTheirOwnProfile) {
+  registerVerified("first@example.com");
+  registerVerified("second@example.com");
+  start();
+  ASSERT_NE(waitFor("login_screen"), nullptr);
+  signInThroughTheGate("first@example.com", "First");
+  const QString firstKey = appState->profileBloc().state().profileMap->value("uniqueKey");
+  ASSERT_FALSE(firstKey.isEmpty());
+
+  press("rail_logout_button");
+  press("logout_confirm_button");
+  ASSERT_TRUE(waitUntil([&] { return route() == "/"; }, 30000));
+  // The service ended the session: the local keys went with it, and the profile held in
+  // memory is gone.
+  ASSERT_TRUE(waitUntil([&] { return channels.stored("access_token").empty(); }));
+  EXPECT_TRUE(channels.stored("ec").empty());
+  EXPECT_FALSE(appState->profileRepoProvider().userProfileMap);
+  EXPECT_FALSE(appState->profileBloc().state().isProfileCompleted.has_value());
+
+  // The second user gets the consent question and a profile of their own.
+  signInThroughTheGate("second@example.com", "Second");
+  const auto& map = *appState->profileBloc().state().profileMap;
+  EXPECT_NE(map.value("uniqueKey"), firstKey);
+  EXPECT_EQ(map.value("firstName"), "Second");
+}
+
+TEST_F(AccountScreensTest, SignedInWithoutACatalogueKeyIsToldCalculationsNeedANewSignIn) {
+  registerVerified("nokey@example.com");
+  start();
+  ASSERT_NE(waitFor("login_screen"), nullptr);
+  emulator.setFaults(
+      {{"serverErrorStatus", 500}, {"serverErrorCount", 5}, {"pathContains", "secrets"}});
+  signInThroughScreen("nokey@example.com", kPassword);
+  ASSERT_TRUE(waitUntil([&] { return route() == "/dashboard"; }, 30000));
+  EXPECT_TRUE(channels.stored("ec").empty());
+  ASSERT_TRUE(waitUntil([&] {
+    auto* toast = qobject_cast<AlertToastNotification*>(ToastManager::instance().currentEntry());
+    if (!toast) return false;
+    for (auto* label : toast->findChildren<QLabel*>()) {
+      if (label->text() == kCatalogueLoadFailedMessage) return true;
+    }
+    return false;
+  }));
+  grab("signed_in_without_catalogue_key", view.get());
 }
 
 }  // namespace
