@@ -257,6 +257,7 @@ void MainLayoutView::showProfileLoadError() {
   ErrorDialog::Options options;
   options.message = kProfileLoadFailedMessage;
   options.isWarning = true;
+  options.padding = QMargins(24, 32, 24, 32);
   QPointer<MainLayoutView> self(this);
   options.onOk = [self] {
     if (self) self->fetchProfileCompletionState();

@@ -98,6 +98,6 @@ inline constexpr const char* kSignOutFailedMessage =
 // The message when the profile could not be read (any failure but "no profile yet"); "OK"
 // tries again.
 inline constexpr const char* kProfileLoadFailedMessage =
-    "Your profile could not be loaded. Check your connection and press OK to try again.";
+    "Your profile could not be loaded. Press OK to try again.";
 
 }  // namespace quorvel
