@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrent>
 #include <map>
@@ -19,6 +20,7 @@
 #include "core/fake_platform_channels.h"
 #include "layouts/widgets/main_layout_view.h"
 #include "profile/widgets/profile_creation_dialog.h"
+#include "profile/widgets/profile_photo.h"
 #include "profile/widgets/profile_screen.h"
 #include "shared/secure_storage/secure_storage_provider.h"
 #include "shared/widgets/app_assets.h"
@@ -464,6 +466,51 @@ TEST_F(AccountScreensTest, SignedInWithoutACatalogueKeyIsToldCalculationsNeedANe
     return false;
   }));
   grab("signed_in_without_catalogue_key", view.get());
+}
+
+TEST_F(AccountScreensTest, CreationDialogTakesAPhotoFromThePickerAndRefusesOversizedOnes) {
+  registerVerified("pick@example.com");
+  start();
+  ASSERT_NE(waitFor("login_screen"), nullptr);
+  signInThroughScreen("pick@example.com", kPassword);
+  press("accept_all_button");
+  auto* dialog = waitFor<ProfileCreationDialog>("profile_creation_dialog");
+  ASSERT_NE(dialog, nullptr);
+  auto* photo = dialog->findChild<ProfilePhoto*>("profile_photo");
+  auto* rules = dialog->findChild<QWidget*>("file_rules_text");
+
+  QTemporaryDir folder;
+  const QString big = folder.filePath("huge.jpg");
+  {
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.resize(ProfileBloc::kMaxPhotoBytes + 1);
+  }
+  channels.pickedFile = big.toStdString();
+  click(photo);
+  ASSERT_TRUE(waitUntil([&] { return rules->isVisible(); }));
+  EXPECT_TRUE(photo->showsDefault());
+  grab("profile_creation_rejected_photo", dialog);
+
+  const QString small = folder.filePath("me.png");
+  {
+    QFile file(small);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9"
+                               "QDwADhgGAWjR9awAAAABJRU5ErkJggg=="));
+  }
+  channels.pickedFile = small.toStdString();
+  click(photo);
+  ASSERT_TRUE(waitUntil([&] { return !rules->isVisible() && !photo->showsDefault(); }));
+  // The photo goes up with the profile and comes back as its picture.
+  type("first_name_field", "Pic");
+  type("last_name_field", "Ture");
+  auto* save = dialog->findChild<SpinnerButton*>("save_and_continue_button");
+  ASSERT_TRUE(waitUntil([&] { return save->canAct(); }));
+  click(save);
+  ASSERT_TRUE(waitUntil([&] { return find("profile_creation_dialog") == nullptr; }));
+  EXPECT_FALSE(appState->profileBloc().state().profileMap->value("imageId").isEmpty());
 }
 
 }  // namespace
