@@ -156,7 +156,7 @@ AccountPageFrame::AccountPageFrame(const ShellContext& shell, const QString& pic
   _panel->setObjectName("account_panel");
   _panel->setStyleSheet("QWidget#account_panel { background: black; }");
   _panelLayout = new QVBoxLayout(_panel);
-  _panelLayout->setContentsMargins(40, 24, 40, 46);
+  _panelLayout->setContentsMargins(40, 16, 40, 46);
   _panelLayout->setSpacing(14);
   _scroll->setWidget(_panel);
   row->addWidget(_scroll);
@@ -202,7 +202,7 @@ void addBrandHeader(QVBoxLayout* layout, QWidget* parent, const QString& logoKey
                     const QString& wordMarkKey) {
   auto* logo = new QLabel(parent);
   logo->setObjectName(logoKey);
-  logo->setPixmap(assetPixmap("assets/images/quorvane_company_image.png", QSize(420, 90),
+  logo->setPixmap(assetPixmap("assets/images/quorvane_company_image.png", QSize(360, 72),
                               parent->devicePixelRatioF()));
   logo->setAlignment(Qt::AlignCenter);
   layout->addWidget(logo);

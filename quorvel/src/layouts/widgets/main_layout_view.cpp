@@ -276,6 +276,9 @@ void MainLayoutView::watchAccountHolders() {
       // slot: a complete profile with "userId" and "uniqueKey" opens the drive-history store.
     } else if (state.is(Kind::ProfileLoadFailedState)) {
       showProfileLoadError();
+    } else if (state.is(Kind::ProfileApiFailedState) && !state.requestMap) {
+      // A sign-out the service did not confirm leaves everything as it was; say so.
+      ToastManager::instance().showWarning(kSignOutFailedMessage, "Logout");
     }
   });
   listenState(app.cookieConsentCubit(), this, [this](const CookieConsentState& state) {
@@ -331,6 +334,7 @@ void MainLayoutView::showProfileLoadError() {
   ErrorDialog::Options options;
   options.message = kProfileLoadFailedMessage;
   options.isWarning = true;
+  options.padding = QMargins(24, 32, 24, 32);
   QPointer<MainLayoutView> self(this);
   options.onOk = [self] {
     if (self) self->fetchProfileCompletionState();

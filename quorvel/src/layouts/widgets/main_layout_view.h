@@ -103,9 +103,13 @@ inline constexpr const char* kCatalogueLoadFailedMessage =
     "The product catalogues could not be opened. Log out and log in again to fetch the "
     "catalogue key.";
 
+// The message when the service did not confirm a sign-out (the user stays signed in).
+inline constexpr const char* kSignOutFailedMessage =
+    "You could not be logged out. Please try again.";
+
 // The message when the profile could not be read (any failure but "no profile yet"); "OK"
 // tries again.
 inline constexpr const char* kProfileLoadFailedMessage =
-    "Your profile could not be loaded. Check your connection and press OK to try again.";
+    "Your profile could not be loaded. Press OK to try again.";
 
 }  // namespace quorvel

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "app/state/app_state.h"
 #include "layouts/state/connectivity.h"
 #include "layouts/widgets/shell_dialogs.h"
 #include "shared/widgets/app_assets.h"
@@ -328,11 +329,15 @@ void MainNavigationRail::onSignOut() {
     }
     auto holder = std::make_shared<QPointer<LogoutDialog>>();
     ShellContext shell = self->_shell;
-    // Until the profile holder lands, the confirmed sign-out clears the stored session through
-    // the routing holder; the profile holder's sign-out (server call first) replaces this.
+    // The profile holder signs out at the service first; only a confirmed sign-out ends the
+    // session here (the main frame turns its UserLoggedOutState into ClearAuthStatus).
     auto confirm = [holder, shell] {
       if (*holder) (*holder)->accept();
-      if (shell.routing) shell.routing->add(ClearAuthStatus{});
+      if (shell.appState) {
+        shell.appState->profileBloc().add(LogoutUserEvent{});
+      } else if (shell.routing) {
+        shell.routing->add(ClearAuthStatus{});
+      }
       shell.logEvent("logout");
     };
     auto* dialog = new LogoutDialog(shell, confirm, self->window());

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrent>
 #include <map>
@@ -19,11 +20,14 @@
 #include "core/fake_platform_channels.h"
 #include "layouts/widgets/main_layout_view.h"
 #include "profile/widgets/profile_creation_dialog.h"
+#include "profile/widgets/profile_photo.h"
 #include "profile/widgets/profile_screen.h"
 #include "shared/secure_storage/secure_storage_provider.h"
 #include "shared/widgets/app_assets.h"
 #include "shared/widgets/custom_elevated_button.h"
 #include "shared/widgets/outlined_text_field.h"
+#include "shared/widgets/toast_manager.h"
+#include "shared/widgets/toast_notification.h"
 #include "support/ui_harness.h"
 #include "testing/emulator_process.h"
 #include "theme/theme_fonts.h"
@@ -127,7 +131,9 @@ class AccountScreensTest : public ::testing::Test {
 
   void TearDown() override {
     view.reset();
-    QThreadPool::globalInstance()->waitForDone(60000);
+    // Requests still on the pool may wait for the secure store, which answers on this thread:
+    // keep serving events until they are done.
+    waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 60000);
     QCoreApplication::processEvents();
     appState.reset();
   }
@@ -187,6 +193,20 @@ class AccountScreensTest : public ::testing::Test {
     type("login_email_form_field", email);
     type("login_password_form_field", password);
     press("login_button");
+  }
+
+  // Signs in on the sign-in screen, accepts the cookies and completes the profile.
+  void signInThroughTheGate(const QString& email, const QString& first) {
+    signInThroughScreen(email, kPassword);
+    press("accept_all_button");
+    type("first_name_field", first);
+    type("last_name_field", "Tester");
+    auto* save = waitFor<SpinnerButton>("save_and_continue_button");
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return save->canAct(); }));
+    click(save);
+    ASSERT_TRUE(waitUntil([&] { return find("profile_creation_dialog") == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return route() == "/dashboard"; }));
   }
 
   qv_testing::EmulatorProcess emulator;
@@ -381,6 +401,116 @@ TEST_F(AccountScreensTest, ChangePasswordWithAWrongCurrentPasswordSaysSo) {
   press("reset_password_button");
   ASSERT_TRUE(waitUntil([&] { return find("back_to_profile_button") != nullptr; }));
   grab("change_password_success", dialog);
+}
+
+TEST_F(AccountScreensTest, AFailedProfileReadIsAnErrorWithRetryNeverTheCreationDialog) {
+  registerVerified("retry@example.com");
+  start();
+  ASSERT_NE(waitFor("login_screen"), nullptr);
+  // Every profile read fails until the switches are cleared.
+  emulator.setFaults(
+      {{"serverErrorStatus", 503}, {"serverErrorCount", 50}, {"pathContains", "profiles"}});
+  signInThroughScreen("retry@example.com", kPassword);
+  press("accept_all_button");
+  auto* error = waitFor<QDialog>("profile_load_error_dialog");
+  ASSERT_NE(error, nullptr);
+  grab("profile_load_error_dialog", error);
+  EXPECT_EQ(find("profile_creation_dialog"), nullptr);
+  // Retry once the service answers: the user has no profile yet, so creation is offered now.
+  emulator.clearFaults();
+  click(error->findChild<QWidget*>("text_ok_button"));
+  EXPECT_NE(waitFor("profile_creation_dialog"), nullptr);
+}
+
+TEST_F(AccountScreensTest, SignOutThenASecondUserSeesOnlyTheirOwnProfile) {
+  registerVerified("first@example.com");
+  registerVerified("second@example.com");
+  start();
+  ASSERT_NE(waitFor("login_screen"), nullptr);
+  signInThroughTheGate("first@example.com", "First");
+  const QString firstKey = appState->profileBloc().state().profileMap->value("uniqueKey");
+  ASSERT_FALSE(firstKey.isEmpty());
+
+  press("rail_logout_button");
+  press("logout_confirm_button");
+  ASSERT_TRUE(waitUntil([&] { return route() == "/"; }, 30000));
+  // The service ended the session: the local keys went with it, and the profile held in
+  // memory is gone.
+  ASSERT_TRUE(waitUntil([&] { return channels.stored("access_token").empty(); }));
+  EXPECT_TRUE(channels.stored("ec").empty());
+  EXPECT_FALSE(appState->profileRepoProvider().userProfileMap);
+  EXPECT_FALSE(appState->profileBloc().state().isProfileCompleted.has_value());
+
+  // The second user gets the consent question and a profile of their own.
+  signInThroughTheGate("second@example.com", "Second");
+  const auto& map = *appState->profileBloc().state().profileMap;
+  EXPECT_NE(map.value("uniqueKey"), firstKey);
+  EXPECT_EQ(map.value("firstName"), "Second");
+}
+
+TEST_F(AccountScreensTest, SignedInWithoutACatalogueKeyIsToldCalculationsNeedANewSignIn) {
+  registerVerified("nokey@example.com");
+  start();
+  ASSERT_NE(waitFor("login_screen"), nullptr);
+  emulator.setFaults(
+      {{"serverErrorStatus", 500}, {"serverErrorCount", 5}, {"pathContains", "secrets"}});
+  signInThroughScreen("nokey@example.com", kPassword);
+  ASSERT_TRUE(waitUntil([&] { return route() == "/dashboard"; }, 30000));
+  EXPECT_TRUE(channels.stored("ec").empty());
+  ASSERT_TRUE(waitUntil([&] {
+    auto* toast = qobject_cast<AlertToastNotification*>(ToastManager::instance().currentEntry());
+    if (!toast) return false;
+    for (auto* label : toast->findChildren<QLabel*>()) {
+      if (label->text() == kCatalogueLoadFailedMessage) return true;
+    }
+    return false;
+  }));
+  grab("signed_in_without_catalogue_key", view.get());
+}
+
+TEST_F(AccountScreensTest, CreationDialogTakesAPhotoFromThePickerAndRefusesOversizedOnes) {
+  registerVerified("pick@example.com");
+  start();
+  ASSERT_NE(waitFor("login_screen"), nullptr);
+  signInThroughScreen("pick@example.com", kPassword);
+  press("accept_all_button");
+  auto* dialog = waitFor<ProfileCreationDialog>("profile_creation_dialog");
+  ASSERT_NE(dialog, nullptr);
+  auto* photo = dialog->findChild<ProfilePhoto*>("profile_photo");
+  auto* rules = dialog->findChild<QWidget*>("file_rules_text");
+
+  QTemporaryDir folder;
+  const QString big = folder.filePath("huge.jpg");
+  {
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.resize(ProfileBloc::kMaxPhotoBytes + 1);
+  }
+  channels.pickedFile = big.toStdString();
+  click(photo);
+  ASSERT_TRUE(waitUntil([&] { return rules->isVisible(); }));
+  EXPECT_TRUE(photo->showsDefault());
+  grab("profile_creation_rejected_photo", dialog);
+
+  const QString small = folder.filePath("me.png");
+  {
+    QFile file(small);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9"
+                               "QDwADhgGAWjR9awAAAABJRU5ErkJggg=="));
+  }
+  channels.pickedFile = small.toStdString();
+  click(photo);
+  ASSERT_TRUE(waitUntil([&] { return !rules->isVisible() && !photo->showsDefault(); }));
+  // The photo goes up with the profile and comes back as its picture.
+  type("first_name_field", "Pic");
+  type("last_name_field", "Ture");
+  auto* save = dialog->findChild<SpinnerButton*>("save_and_continue_button");
+  ASSERT_TRUE(waitUntil([&] { return save->canAct(); }));
+  click(save);
+  ASSERT_TRUE(waitUntil([&] { return find("profile_creation_dialog") == nullptr; }));
+  EXPECT_FALSE(appState->profileBloc().state().profileMap->value("imageId").isEmpty());
 }
 
 }  // namespace
