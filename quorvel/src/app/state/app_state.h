@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "belt_results/repos/belt_result_calculator.h"
+#include "belt_selection/state/belt_selection_link.h"
 #include "belt_selection/state/belt_type_selection_bloc.h"
 #include "dashboard/state/recent_projects.h"
 #include "drive_design/repos/drive_design_spec_repo.h"
@@ -98,6 +99,7 @@ class AppState {
   // Belt selection and dashboard.
   SetOnce<RecentProjects> _recentProjects;
   SetOnce<BeltTypeSelectionBloc> _beltBloc;
+  SetOnce<BeltTypeSelectionLink> _beltSelectionLink;
 };
 
 }  // namespace quorvel

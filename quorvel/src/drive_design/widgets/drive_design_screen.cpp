@@ -159,7 +159,11 @@ DriveDesignScreen::DriveDesignScreen(DriveDesignCubit& cubit,
   refreshDrawing(s);
   refreshFooter(s);
   refreshProceed();
-  log(QStringLiteral("drive_specs_screen"));
+  if (_args.logScreenView) {
+    _args.logScreenView(QStringLiteral("drive_specs_screen"));
+  } else {
+    log(QStringLiteral("drive_specs_screen"));
+  }
 }
 
 void DriveDesignScreen::log(const QString& event) const {
@@ -274,10 +278,15 @@ void DriveDesignScreen::onProceedPressed() {
     refreshProceed();
     showDialog(true, QStringLiteral("Collision Detected"), QStringLiteral("Collision Detected"),
                [this](bool) {
-                 QTimer::singleShot(kCollisionPauseMs, this, [this] {
+                 auto next = [this] {
                    log(QStringLiteral("proceed_with_collision"));
                    proceedNext();
-                 });
+                 };
+                 if (_args.schedule) {
+                   _args.schedule(kCollisionPauseMs, this, next);
+                 } else {
+                   QTimer::singleShot(kCollisionPauseMs, this, next);
+                 }
                });
   };
   if (!s.isExisting()) {

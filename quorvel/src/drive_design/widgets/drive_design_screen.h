@@ -28,6 +28,11 @@ struct DriveDesignScreenArgs {
   std::optional<std::string> dimension;  // profile values
   std::optional<std::string> power;
   UsageLogger log;
+  // The screen view when it opens; `log` when unset.
+  UsageLogger logScreenView;
+  // Runs `task` after `delayMs` unless `context` died; QTimer::singleShot when unset (tests run
+  // the pause at once).
+  std::function<void(int delayMs, QObject* context, std::function<void()> task)> schedule;
   // Opens the results (with "id" for a saved project) with the captured drawing.
   std::function<void(const QImage& drawing, const std::optional<QString>& id)> onProceed;
   std::function<void()> onBack;

@@ -6,11 +6,17 @@
 #include <QVBoxLayout>
 
 #include "app/state/app_state.h"
+#include "cookie_consent/state/cookie_consent_cubit.h"
+#include "drive_design/state/drive_design_cubit.h"
 #include "layouts/state/connectivity.h"
+#include "layouts/state/main_layout_links.h"
 #include "layouts/widgets/footers.h"
 #include "layouts/widgets/navigation_rail.h"
+#include "profile/state/profile_bloc.h"
+#include "service_factor/state/service_factor_cubit.h"
 #include "shared/async/off_thread.h"
 #include "shared/secure_storage/secure_store_keys.h"
+#include "shared/state/loader_manager.h"
 #include "shared/widgets/toast_manager.h"
 
 namespace quorvel {
@@ -74,11 +80,20 @@ MainLayoutView::MainLayoutView(const ShellContext& shell, const QString& title, 
     QPointer<MainLayoutView> self(this);
     _connectivitySubscription = _shell.channels->listenEvents(
         kConnectivityStatusChannel, [self](const nlohmann::json& kinds) {
-          if (self) self->_handleConnectivityChange(kinds);
+          if (!self) return;
+          // A report equal to the one before it is not delivered.
+          if (self->_lastConnectivityReport == kinds) return;
+          self->_lastConnectivityReport = kinds;
+          self->_handleConnectivityChange(kinds);
         });
     QTimer::singleShot(0, this, [this] {
       isOnline(*_shell.channels, this, [this](bool online) {
         _onlineAtStart = online;
+        // Offline, whatever the consent: only the local history store is opened.
+        if (!online) {
+          _offlineSync();
+          return;
+        }
         runGate(online);
       });
     });
@@ -91,10 +106,9 @@ MainLayoutView::MainLayoutView(const ShellContext& shell, const QString& title, 
       if (_shell.router) goToRoute(*_shell.router, Routes::login);
     });
   }
-  // slot: the lost-session listeners of the profile holder (UnAutherizedState,
-  // UserLoggedOutState), the cookie-consent holder (its busy-overlay rows, consent dialog,
-  // UnAuthorizeState) and the drive-history holder (isTokenExpired); each ends in
-  // ClearAuthStatus on the routing holder, which the listener above turns into sign-in.
+  listenForLostSession();
+  // slot: the cookie-consent holder's busy-overlay rows and consent dialog, and the profile
+  // holder's ProfileLoadedState row (profile creation, opening and synchronising the history).
 }
 
 MainLayoutView::~MainLayoutView() {
@@ -151,16 +165,94 @@ void MainLayoutView::runGate(bool online) {
 }
 
 void MainLayoutView::_handleConnectivityChange(const nlohmann::json& kinds) {
-  (void)kinds;
-  // slot: lost connection runs the offline banner test; a restored one offers to synchronise
-  // pending records (one SyncConfirmDialog at a time, guarded by _isSyncDialogShown). Both
-  // need the drive-history holder.
+  if (!isOnlineKinds(kinds)) {
+    // Connection lost: once the user's store is open, the banner shows what waits to be sent.
+    ProviderScope* providers = _shell.providers;
+    if (providers && providers->has<HistoryLink>() &&
+        providers->get<HistoryLink>().isRepoInitialized()) {
+      checkOfflineRecords();
+    }
+    return;
+  }
+  // slot: a restored connection offers to synchronise pending records (one SyncConfirmDialog
+  // at a time, guarded by _isSyncDialogShown; nothing while a synchronisation runs).
+}
+
+QCoro::Task<> MainLayoutView::_offlineSync() {
+  QPointer<MainLayoutView> self(this);
+  ProviderScope* providers = _shell.providers;
+  if (!_secureStorage || !providers || !providers->has<HistoryLink>()) co_return;
+  auto stored = co_await _secureStorage->getAsync(secure_store_keys::profileMapKey);
+  if (!self) co_return;
+  nlohmann::json profileMap = nlohmann::json::object();
+  if (stored.ok() && stored.value()) {
+    profileMap = nlohmann::json::parse(*stored.value(), nullptr, false);
+  }
+  // A stored map that is not a JSON object ends the offline start without effect.
+  if (!profileMap.is_object()) {
+    qCWarning(lcLayout) << "Offline start: the stored profile map is not readable";
+    co_return;
+  }
+  // Without a stored map there is no store to open and nothing to show.
+  if (profileMap.empty()) co_return;
+  HistoryLink& history = providers->get<HistoryLink>();
+  co_await history.initializeRepo(profileMap);
+  if (!self) co_return;
+  co_await history.loadNonDeletedRecords();
+  if (!self) co_return;
+  co_await checkOfflineRecords();
+}
+
+QCoro::Task<> MainLayoutView::checkOfflineRecords() {
+  QPointer<MainLayoutView> self(this);
+  ProviderScope* providers = _shell.providers;
+  if (!providers || !providers->has<HistoryLink>()) co_return;
+  HistoryLink& history = providers->get<HistoryLink>();
+  const bool pending = co_await history.hasUnSyncedRecords();
+  if (!self || !pending) co_return;
+  history.toggleBannerVisibilityStatus(true);
+}
+
+void MainLayoutView::signOut() {
+  if (_shell.routing) _shell.routing->add(ClearAuthStatus{});
+}
+
+void MainLayoutView::listenForLostSession() {
+  ProviderScope* providers = _shell.providers;
+  if (!providers) return;
+  if (providers->has<ProfileBloc>()) {
+    providers->get<ProfileBloc>().listen(this, [this](const ProfileState& state) {
+      if (state.is(ProfileState::Kind::UnAutherizedState) ||
+          state.is(ProfileState::Kind::UserLoggedOutState)) {
+        signOut();
+      }
+    });
+  }
+  if (providers->has<CookieConsentCubit>()) {
+    providers->get<CookieConsentCubit>().listen(this, [this](const CookieConsentState& state) {
+      if (!state.is(CookieConsentState::Kind::UnAuthorizeState)) return;
+      // The consent check that counted the overlay up ends here.
+      LoaderManager::instance().hide();
+      signOut();
+    });
+  }
+  if (providers->has<HistoryLink>()) {
+    providers->get<HistoryLink>().listenTokenExpired(this, [this] { signOut(); });
+  }
 }
 
 void MainLayoutView::clearBlocStates() {
-  // slot, in this order: ProfileBloc (ClearProfileEvent), BeltTypeSelectionBloc
-  // (ClearBeltSelectionEvent), DriveDesignCubit::clear, ServiceFactorCubit::clear,
-  // CookieConsentCubit::clear, DriveHistoryCubit::clear.
+  // The next user starts clean: profile, belt selection, design, service factor, consent and
+  // history, in this order. Routing, width, results, forgotten-password and registration
+  // holders keep their states.
+  ProviderScope* providers = _shell.providers;
+  if (!providers) return;
+  if (providers->has<ProfileBloc>()) providers->get<ProfileBloc>().add(ClearProfileEvent{});
+  if (providers->has<BeltSelectionLink>()) providers->get<BeltSelectionLink>().clearBeltSelection();
+  if (providers->has<DriveDesignCubit>()) providers->get<DriveDesignCubit>().clear();
+  if (providers->has<ServiceFactorCubit>()) providers->get<ServiceFactorCubit>().clear();
+  if (providers->has<CookieConsentCubit>()) providers->get<CookieConsentCubit>().clear();
+  if (providers->has<HistoryLink>()) providers->get<HistoryLink>().clear();
 }
 
 RestrictedAccessLayoutView::RestrictedAccessLayoutView(const ShellContext& shell,

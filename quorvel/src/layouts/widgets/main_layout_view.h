@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "routing/widgets/shell_context.h"
 #include "shared/secure_storage/secure_storage_provider.h"
@@ -53,6 +54,15 @@ class MainLayoutView : public QWidget {
   void _handleConnectivityChange(const nlohmann::json& kinds);
   void clearBlocStates();
 
+  // Offline start: the user's local history store from the stored profile map, then the
+  // banner test.
+  QCoro::Task<> _offlineSync();
+  // Shows the offline banner when records wait to be synchronised.
+  QCoro::Task<> checkOfflineRecords();
+  // Every lost-session signal of the profile, consent and history holders ends in sign-out.
+  void listenForLostSession();
+  void signOut();
+
   ShellContext _shell;
   QString _title;
   std::shared_ptr<MainLayoutServices> _services;
@@ -60,6 +70,8 @@ class MainLayoutView : public QWidget {
   std::shared_ptr<void> _connectivitySubscription;
   bool _onlineAtStart = true;
   bool _isSyncDialogShown = false;
+  // The last connectivity report delivered; an equal one after it is not delivered again.
+  std::optional<nlohmann::json> _lastConnectivityReport;
   QVBoxLayout* _pageArea;
   QPointer<QWidget> _page;
   MainNavigationRail* _rail;

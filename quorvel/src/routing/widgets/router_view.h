@@ -28,6 +28,7 @@ class RouterView : public QWidget {
   // Screens of the features; a route without one shows a page naming its screen.
   void setScreen(Routes route, ScreenFactory factory);
 
+  const ShellContext& shell() const { return _shell; }
   // The frame or bare page now shown, and the route it shows.
   QWidget* content() const { return _content; }
   Routes shownRoute() const { return _shownRoute; }

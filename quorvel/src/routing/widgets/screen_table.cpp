@@ -10,6 +10,7 @@
 #include "drive_design/state/drive_design_cubit.h"
 #include "landing/widgets/landing_page.h"
 #include "profile/state/profile_bloc.h"
+#include "routing/widgets/design_road_screens.h"
 #include "routing/widgets/router_view.h"
 #include "service_factor/state/service_factor_cubit.h"
 #include "shared/state/loader_manager.h"
@@ -112,6 +113,8 @@ void registerScreens(RouterView& view) {
   view.setScreen(Routes::savedBeltTypeSelection, [](const ShellContext& s, const QString& id) {
     return beltSelectionScreen(s, id);
   });
+  // Drive design and results (driveDesign, savedDriveDesign, beltResult, savedBeltResults).
+  registerDesignRoadScreens(view);
 }
 
 }  // namespace quorvel

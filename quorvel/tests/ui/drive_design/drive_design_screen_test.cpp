@@ -33,6 +33,10 @@ class DriveDesignScreenTest : public ::testing::Test {
       pushed = image;
       ++pushes;
     };
+    // Timed pauses are kept here and run by the test.
+    args.schedule = [this](int delayMs, QObject*, std::function<void()> task) {
+      pauses.push_back({delayMs, std::move(task)});
+    };
     screen = std::make_unique<DriveDesignScreen>(cubit, serviceFactor, args);
     screen->resize(1400, 900);
     screen->show();
@@ -75,6 +79,7 @@ class DriveDesignScreenTest : public ::testing::Test {
   QStringList events;
   QImage pushed;
   int pushes = 0;
+  std::vector<std::pair<int, std::function<void()>>> pauses;
 };
 
 TEST_F(DriveDesignScreenTest, NewDriveTypedFieldByFieldThenServiceFactorThenProceed) {
@@ -185,6 +190,49 @@ TEST_F(DriveDesignScreenTest, ServiceFactorBelowOneAndOffStandardMotorSpeedsAreR
   QTest::mouseClick(box->findChild<QPushButton*>("dialog_ok_button"), Qt::LeftButton);
   testing::drainEvents();
   EXPECT_EQ(pushes, 0);
+}
+
+TEST_F(DriveDesignScreenTest, NewDriveWithACollisionWarnsThenProceedsAfterThePauseEitherWay) {
+  for (const char* button : {"dialog_cancel_button", "dialog_ok_button"}) {
+    SCOPED_TRACE(button);
+    cubit.clear();
+    events.clear();
+    pauses.clear();
+    pushes = 0;
+    open(DriveDesignType::newDriveDesign, BeltDriveType::stNaTalvyn8M);
+    cubit.updateServiceFactor({.syncValue = 1.7,
+                               .vBeltValue = 1.2,
+                               .isServiceFactorEnabled = true,
+                               .isServiceFactorChanged = true,
+                               .isServiceFactorTextEdit = false});
+    testing::drainEvents();
+    ASSERT_TRUE(screen->isProceedEnabled());
+    ASSERT_NE(cubit.state().beltDriveXY, nullptr);
+    provider.getBeltDrive()->belt.isCollision = true;
+
+    QTest::mouseClick(find<QPushButton>("proceed_with_belt_selection_button"), Qt::LeftButton);
+    testing::drainEvents();
+    auto* box = openBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Collision Detected");
+    // A second press while the warning is open does not stack another one.
+    QTest::mouseClick(find<QPushButton>("proceed_with_belt_selection_button"), Qt::LeftButton);
+    QTest::mouseClick(box->findChild<QPushButton*>(button), Qt::LeftButton);
+    testing::drainEvents();
+    EXPECT_EQ(openBox(), nullptr);
+
+    // The results open only after the pause, whichever button closed the warning.
+    EXPECT_EQ(pushes, 0);
+    EXPECT_FALSE(events.contains("proceed_with_collision"));
+    ASSERT_EQ(pauses.size(), 1u);
+    EXPECT_EQ(pauses.front().first, 300);
+    pauses.front().second();
+    testing::drainEvents();
+    EXPECT_EQ(pushes, 1);
+    EXPECT_TRUE(events.contains("proceed_with_collision"));
+    EXPECT_FALSE(events.contains("proceed_with_specs"));
+    EXPECT_EQ(pushed, screen->driveLayout()->capture());
+  }
 }
 
 TEST_F(DriveDesignScreenTest, ExistingDriveWithAStockLengthStillWarnsOfACollision) {

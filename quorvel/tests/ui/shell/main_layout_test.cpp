@@ -1,0 +1,306 @@
+// The main frame as the coordinator after sign-in: the offline start from the stored profile
+// map, the offline banner on lost connections, and every lost-session signal ending on the
+// sign-in page with the user's holders reset in their order.
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+
+#include "cookie_consent/state/cookie_consent_cubit.h"
+#include "drive_design/state/drive_design_cubit.h"
+#include "layouts/state/main_layout_links.h"
+#include "layouts/widgets/main_layout_view.h"
+#include "profile/state/profile_bloc.h"
+#include "service_factor/state/service_factor_cubit.h"
+#include "ui/shell/shell_fixture.h"
+
+namespace quorvel {
+namespace {
+
+inline constexpr const char* kStatusChannel = "quorvel/connectivity_status";
+
+// The history holder as the frame sees it: a store that opens for a non-empty map.
+class FakeHistory : public HistoryLink {
+ public:
+  explicit FakeHistory(std::vector<std::string>& journal) : _journal(journal) {}
+
+  bool isRepoInitialized() const override { return initialized; }
+  bool isSyncing() const override { return false; }
+  QCoro::Task<> initializeRepo(nlohmann::json profileMap) override {
+    openedWith.push_back(profileMap);
+    initialized = !profileMap.empty();
+    co_return;
+  }
+  QCoro::Task<> loadNonDeletedRecords() override {
+    ++listings;
+    co_return;
+  }
+  QCoro::Task<bool> hasUnSyncedRecords() override {
+    ++unsyncedReads;
+    co_return initialized&& pending;
+  }
+  void toggleBannerVisibilityStatus(bool visible) override { banner = visible; }
+  void clear() override { _journal.push_back("history"); }
+  void listenTokenExpired(QObject* context, std::function<void()> onExpired) override {
+    _expired = onExpired;
+    _context = context;
+  }
+  void reset() {
+    initialized = pending = banner = false;
+    listings = unsyncedReads = 0;
+    openedWith.clear();
+  }
+  // The holder publishes a state whose session expired.
+  void expireToken() {
+    if (_context && _expired) _expired();
+  }
+
+  bool initialized = false;
+  bool pending = false;
+  bool banner = false;
+  int listings = 0;
+  int unsyncedReads = 0;
+  std::vector<nlohmann::json> openedWith;
+
+ private:
+  std::vector<std::string>& _journal;
+  std::function<void()> _expired;
+  QPointer<QObject> _context;
+};
+
+class FakeBeltSelection : public BeltSelectionLink {
+ public:
+  explicit FakeBeltSelection(std::vector<std::string>& journal) : _journal(journal) {}
+  void clearBeltSelection() override { _journal.push_back("beltSelection"); }
+
+ private:
+  std::vector<std::string>& _journal;
+};
+
+struct MainLayoutTest : testing::ShellFixture {
+  std::vector<std::string> journal;
+  std::unique_ptr<AppState> state;
+  std::unique_ptr<SecureStorageProvider> secure;
+  std::unique_ptr<AppRouter> router;
+  LayoutCubit layout;
+  ProviderScope providers;
+  std::unique_ptr<ProfileRepo> profileRepo;
+  std::unique_ptr<CookieConsentRepo> consentRepo;
+  FakeHistory* history = nullptr;
+  std::unique_ptr<MainLayoutView> frame;
+
+  void SetUp() override {
+    storage.entries["qvel_collection:isFirstTimeUser"] = "true";
+    state = makeAppState(true);
+    secure = std::make_unique<SecureStorageProvider>(channels);
+    router = std::make_unique<AppRouter>(state->routingBloc(), *secure, "/dashboard");
+    state->routingBloc().add(UpdateAuthStatus{});
+    ASSERT_TRUE(testing::waitUntil([&] { return state->routingBloc().state().isUserLoggedIn; }));
+
+    profileRepo = std::make_unique<ProfileRepo>(state->vyrd());
+    consentRepo = std::make_unique<CookieConsentRepo>(state->vyrd());
+    providers.add(Provider<ProfileBloc>::owning(std::make_unique<ProfileBloc>(*profileRepo)));
+    providers.add(
+        Provider<BeltSelectionLink>::owning(std::make_unique<FakeBeltSelection>(journal)));
+    auto& beltData = state->quorvaneBeltDataSdkProvider();
+    providers.add(Provider<DriveDesignCubit>::owning(std::make_unique<DriveDesignCubit>(beltData)));
+    providers.add(
+        Provider<ServiceFactorCubit>::owning(std::make_unique<ServiceFactorCubit>(beltData)));
+    auto noPause = []() -> QCoro::Task<> { co_return; };
+    providers.add(Provider<CookieConsentCubit>::owning(
+        std::make_unique<CookieConsentCubit>(*consentRepo, noPause)));
+    auto fake = std::make_unique<FakeHistory>(journal);
+    history = fake.get();
+    providers.add(Provider<HistoryLink>::owning(std::move(fake)));
+  }
+
+  void TearDown() override {
+    frame.reset();
+    testing::drainEvents();
+  }
+
+  ShellContext shell() {
+    ShellContext context;
+    context.router = router.get();
+    context.routing = &state->routingBloc();
+    context.layout = &layout;
+    context.channels = &channels;
+    context.appState = state.get();
+    context.providers = &providers;
+    return context;
+  }
+
+  // Builds the frame and lets its start tasks (catalogues, online test, gate) finish.
+  void openFrame() {
+    frame = std::make_unique<MainLayoutView>(shell(), "title", new QWidget());
+    bool catalogues = false;
+    QObject::connect(frame.get(), &MainLayoutView::catalogueLoadFinished,
+                     [&catalogues](bool) { catalogues = true; });
+    ASSERT_TRUE(testing::waitUntil([&] { return catalogues; }));
+    testing::drainEvents();
+  }
+
+  void report(const nlohmann::json& kinds) {
+    channels.sendEvent(kStatusChannel, kinds);
+    testing::drainEvents();
+  }
+};
+
+TEST_F(MainLayoutTest, OfflineStartOpensTheStoredHistoryAndShowsTheBannerForPendingRecords) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> storedMap;
+    bool pending;
+    bool opened;
+    bool banner;
+  };
+  const std::string map = R"({"userId":"u-1","uniqueKey":"k-1","dimension":"Inches"})";
+  const Case cases[] = {
+      {"no stored map", std::nullopt, true, false, false},
+      {"empty stored map", "{}", true, false, false},
+      {"stored map, records pending", map, true, true, true},
+      {"stored map, nothing pending", map, false, true, false},
+      {"stored map is not an object", "[1,2]", true, false, false},
+      {"stored map is not JSON", "{userId", true, false, false},
+  };
+  connectionKinds = nlohmann::json::array({"none"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    storage.entries.erase("qvel_collection:profile_map_key");
+    if (c.storedMap) storage.entries["qvel_collection:profile_map_key"] = *c.storedMap;
+    history->reset();
+    history->pending = c.pending;
+    openFrame();
+    EXPECT_FALSE(frame->onlineAtStart());
+    EXPECT_EQ(history->initialized, c.opened);
+    if (c.opened) {
+      ASSERT_EQ(history->openedWith.size(), 1u);
+      EXPECT_EQ(history->openedWith.front(), nlohmann::json::parse(map));
+      EXPECT_EQ(history->listings, 1);
+    } else {
+      EXPECT_TRUE(history->openedWith.empty());
+    }
+    EXPECT_EQ(history->banner, c.banner);
+    frame.reset();
+  }
+}
+
+TEST_F(MainLayoutTest, OnlineStartOpensNothingOffline) {
+  storage.entries["qvel_collection:profile_map_key"] = R"({"userId":"u-1","uniqueKey":"k-1"})";
+  history->pending = true;
+  openFrame();
+  EXPECT_TRUE(frame->onlineAtStart());
+  EXPECT_TRUE(history->openedWith.empty());
+  EXPECT_FALSE(history->banner);
+}
+
+TEST_F(MainLayoutTest, ALostConnectionShowsTheBannerOnlyOnceTheStoreIsOpen) {
+  openFrame();
+  history->pending = true;
+  // Before the user's store is open a lost connection changes nothing.
+  report(nlohmann::json::array({"none"}));
+  EXPECT_EQ(history->unsyncedReads, 0);
+  EXPECT_FALSE(history->banner);
+
+  history->initialized = true;
+  report(nlohmann::json::array({"wifi"}));
+  report(nlohmann::json::array({"none"}));
+  EXPECT_EQ(history->unsyncedReads, 1);
+  EXPECT_TRUE(history->banner);
+  // The same report again is not delivered.
+  report(nlohmann::json::array({"none"}));
+  EXPECT_EQ(history->unsyncedReads, 1);
+
+  // Nothing pending: no banner.
+  history->banner = false;
+  history->pending = false;
+  report(nlohmann::json::array({"wifi"}));
+  report(nlohmann::json::array({"none"}));
+  EXPECT_EQ(history->unsyncedReads, 2);
+  EXPECT_FALSE(history->banner);
+}
+
+TEST_F(MainLayoutTest, EveryLostSessionEndsOnTheSignInPageWithTheHoldersResetInOrder) {
+  struct Source {
+    const char* name;
+    std::function<void(MainLayoutTest&)> signal;
+    // The holder that signalled is still delivering that state when the reset reaches it:
+    // its reset is delivered right after (its listeners hear the states in order).
+    const char* signalling = nullptr;
+  };
+  const Source sources[] = {
+      {"profile: unauthorised",
+       [](MainLayoutTest& t) { t.providers.get<ProfileBloc>().add(UnAuthorisedAccessEvent{}); },
+       "profile"},
+      {"cookie consent: unauthorised",
+       [](MainLayoutTest& t) {
+         // A stored user without a usable session: the consent check is refused.
+         t.storage.entries["qvel_collection:user_id"] = "u-1";
+         t.providers.get<CookieConsentCubit>().checkCookies();
+       },
+       "consent"},
+      {"drive history: token expired", [](MainLayoutTest& t) { t.history->expireToken(); }},
+  };
+  const std::vector<std::string> inOrder = {"profile", "beltSelection", "design", "serviceFactor",
+                                            "consent", "history",       "route:/"};
+  connectionKinds = nlohmann::json::array({"none"});
+  for (const Source& source : sources) {
+    SCOPED_TRACE(source.name);
+    *signedIn = true;
+    state->routingBloc().add(UpdateAuthStatus{});
+    ASSERT_TRUE(testing::waitUntil([&] { return state->routingBloc().state().isUserLoggedIn; }));
+    router->go("/dashboard");
+    openFrame();
+
+    // Every holder holds something of this user.
+    auto& profile = providers.get<ProfileBloc>();
+    auto& design = providers.get<DriveDesignCubit>();
+    auto& factor = providers.get<ServiceFactorCubit>();
+    auto& consent = providers.get<CookieConsentCubit>();
+    profile.add(FirstNameChangedEvent{"Ann"});
+    consent.toggleGoogleAnalyticsSelection(true);
+    QObject watch;
+    bool recording = true;
+    profile.listen(&watch, [&](const ProfileState& s) {
+      if (recording && s.is(ProfileState::Kind::ProfileState) && s.firstName.isEmpty()) {
+        journal.push_back("profile");
+      }
+    });
+    design.listen(&watch, [&](const DriveDesignState&) {
+      if (recording) journal.push_back("design");
+    });
+    factor.listen(&watch, [&](const ServiceFactorState&) {
+      if (recording) journal.push_back("serviceFactor");
+    });
+    consent.listen(&watch, [&](const CookieConsentState& s) {
+      if (recording && s.is(CookieConsentState::Kind::CookieConsentState)) {
+        journal.push_back("consent");
+      }
+    });
+    QObject::connect(router.get(), &AppRouter::currentChanged, &watch, [&] {
+      if (recording) journal.push_back("route:" + router->currentLocation().toStdString());
+    });
+    journal.clear();
+
+    source.signal(*this);
+    ASSERT_TRUE(testing::waitUntil([&] { return router->current().route == Routes::login; }))
+        << ::testing::PrintToString(journal);
+    testing::drainEvents();
+    recording = false;
+    std::vector<std::string> expected = inOrder;
+    if (source.signalling) {
+      std::erase(expected, std::string(source.signalling));
+      expected.push_back(source.signalling);
+    }
+    EXPECT_EQ(journal, expected);
+    EXPECT_FALSE(state->routingBloc().state().isUserLoggedIn);
+    EXPECT_FALSE(*signedIn);
+    EXPECT_EQ(profile.state().firstName, "");
+    EXPECT_FALSE(consent.state().isGoogleAnalyticsEnabled);
+    frame.reset();
+    testing::drainEvents();
+  }
+}
+
+}  // namespace
+}  // namespace quorvel

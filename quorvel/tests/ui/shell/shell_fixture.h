@@ -1,0 +1,94 @@
+// A whole application state for shell tests without the host: the host's channels answered in
+// memory (secure store, connectivity), services on a closed loopback port, the sample
+// catalogues, and a session gateway the test signs in and out.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "app/state/app_state.h"
+#include "core/event_loop_wait.h"
+#include "core/fake_platform_channels.h"
+#include "layouts/state/connectivity.h"
+#include "routing/state/session_gateway.h"
+#include "shared/secure_storage/secure_storage_provider.h"
+#include "shared/settings/app_settings.h"
+#include "support/belt_session.h"
+
+namespace quorvel::testing {
+
+// Channels that also carry the host's event streams: a test sends an event with sendEvent().
+class EventChannels : public FakePlatformChannels {
+ public:
+  std::shared_ptr<void> listenEvents(const std::string& channel, EventHandler onEvent) override {
+    auto handle = std::make_shared<EventHandler>(std::move(onEvent));
+    _listeners[channel].push_back(handle);
+    return handle;
+  }
+  // Delivers `event` to every live listener of `channel`.
+  void sendEvent(const std::string& channel, const nlohmann::json& event) {
+    auto& list = _listeners[channel];
+    for (const auto& weak : std::vector<std::weak_ptr<EventHandler>>(list.begin(), list.end())) {
+      if (auto handler = weak.lock()) (*handler)(event);
+    }
+  }
+
+ private:
+  std::map<std::string, std::vector<std::weak_ptr<EventHandler>>> _listeners;
+};
+
+class TestSession : public SessionGateway {
+ public:
+  explicit TestSession(bool signedIn) : _signedIn(std::make_shared<bool>(signedIn)) {}
+  QCoro::Task<bool> isSignedIn() override { co_return *_signedIn; }
+  QCoro::Task<void> clearSession() override {
+    *_signedIn = false;
+    co_return;
+  }
+  std::shared_ptr<bool> flag() const { return _signedIn; }
+
+ private:
+  std::shared_ptr<bool> _signedIn;
+};
+
+struct ShellFixture : ::testing::Test {
+  EventChannels channels;
+  FakeSecureStorage storage{channels};
+  // The connection kinds the host reports; ["none"] is offline.
+  nlohmann::json connectionKinds = nlohmann::json::array({"ethernet"});
+  std::shared_ptr<bool> signedIn;
+
+  ShellFixture() {
+    channels.setHandler(kConnectivityChannel, [this](const std::string&, const nlohmann::json&) {
+      return success(connectionKinds);
+    });
+  }
+
+  // A started application state; `session` says whether a user is signed in. `logger` (the
+  // process-wide one when null) must outlive the state.
+  std::unique_ptr<AppState> makeAppState(bool session, AppEventsLogger* logger = nullptr) {
+    (void)sampleBeltData();  // points the belt package at the sample catalogues
+    QFile rootFile(QString::fromStdString(AppSettings::text("/tls/corporateRootPemFile")));
+    EXPECT_TRUE(rootFile.open(QIODevice::ReadOnly));
+    const std::string root = rootFile.readAll().toStdString();
+    auto store = std::make_shared<SecureStorageProvider>(channels);
+    auto vyrd = std::make_unique<vyrd::VYRD>(
+        store,
+        vyrd::Configuration::forIdentityBase("https://127.0.0.1:9/identity", "client", root));
+    auto zelq = std::make_unique<zelq::ZELQ>(
+        store, zelq::Configuration::load("prod", "client",
+                                         {{"prod", "https://127.0.0.1:9/drive-history"}}, root));
+    auto state = std::make_unique<AppState>(std::move(vyrd), std::move(zelq),
+                                            BeltDataFacade::create(""), logger);
+    auto gateway = std::make_unique<TestSession>(session);
+    signedIn = gateway->flag();
+    state->init(std::move(gateway));
+    return state;
+  }
+};
+
+}  // namespace quorvel::testing
