@@ -32,6 +32,7 @@ void AppState::init(std::unique_ptr<SessionGateway> session) {
   _recentProjects.set(std::make_unique<RecentProjects>());
   _beltBloc.set(std::make_unique<BeltTypeSelectionBloc>(_recentProjects.get(),
                                                         _quorvaneBeltDataSdkProvider.get()));
+  _beltSelectionLink.set(std::make_unique<BeltTypeSelectionLink>(_beltBloc.get()));
   // slot: CookieConsentCubit.
   // slot: CookieConsentCubit, then BeltTypeSelectionBloc.
 
@@ -69,6 +70,7 @@ void AppState::getBlocProvider(ProviderScope& scope) {
   // slot: ProfileBloc.
   scope.add(Provider<BeltTypeSelectionBloc>::existing(_beltBloc.get()));
   scope.add(Provider<RecentProjects>::existing(_recentProjects.get()));
+  scope.add(Provider<BeltSelectionLink>::existing(_beltSelectionLink.get()));
   // The design, results and service-factor holders are app-wide: the belt selection sets the
   // design up, the design screen edits it, the results screen calculates it, and leaving a
   // screen keeps what was entered.

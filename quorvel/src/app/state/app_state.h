@@ -10,6 +10,7 @@
 
 #include "belt_results/repos/belt_result_calculator.h"
 #include "belt_results/repos/belt_result_repo.h"
+#include "belt_selection/state/belt_selection_link.h"
 #include "belt_selection/state/belt_type_selection_bloc.h"
 #include "cookie_consent/repos/cookie_consent_repo.h"
 #include "cookie_consent/state/cookie_consent_cubit.h"
@@ -130,6 +131,7 @@ class AppState {
   SetOnce<ProfileBloc> _profileBloc;
   SetOnce<CookieConsentCubit> _cookieConsentCubit;
   SetOnce<BeltResultRepo> _beltResultRepo;
+  SetOnce<BeltTypeSelectionLink> _beltSelectionLink;
 };
 
 }  // namespace quorvel
