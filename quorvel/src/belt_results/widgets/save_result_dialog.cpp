@@ -215,6 +215,10 @@ void SaveResultDialog::saveAndProceed() {
 }
 
 void SaveResultDialog::onState(const SaveProjectState& state) {
+  if (state.kind == SaveProjectState::Kind::unAuthorised && _scope.onSessionLost) {
+    _scope.onSessionLost();
+    return;
+  }
   if (state.kind != SaveProjectState::Kind::saved) return;
   if (_scope.history) _scope.history->syncWithServer();
   if (_isCopy) {

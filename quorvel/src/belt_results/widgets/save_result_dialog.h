@@ -33,6 +33,8 @@ struct SaveDialogScope {
   SavedProjectHistory* history = nullptr;
   std::function<SavedProjectInputs()> currentDesign;
   std::function<void(const QString&)> logEvent;
+  // The session was lost during a save: the shell signs the user out (may be empty).
+  std::function<void()> onSessionLost;
 };
 
 class SaveResultDialog : public QDialog {

@@ -226,6 +226,23 @@ TEST_F(SaveResultDialogTest, AnUnsendableProjectIsAnErrorAndNothingIsStored) {
   EXPECT_TRUE(dialog.isUpdateEnabled(dialog.cubit().state()));  // the user may try again
 }
 
+TEST_F(SaveResultDialogTest, ALostSessionStoresNothingAndIsHandedToTheShell) {
+  answer = []() -> zelq::DriveHistoryCreateResponse {
+    throw zelq::HttpRequestError("t", "u", "POST", 401, "m", "c", "e");
+  };
+  int lost = 0;
+  SaveDialogScope s = scope();
+  s.onSessionLost = [&] { ++lost; };
+  SaveResultDialog dialog(s, std::nullopt, std::nullopt, nullptr, false, false);
+  testing::showAndSettle(&dialog);
+  dialog.cubit().updateDriveName("Pump");
+  testing::click(findByName<QWidget>(&dialog, "save_and_proceed_button"));
+  ASSERT_TRUE(testing::waitUntil([&] { return lost == 1; }));
+  EXPECT_EQ(dialog.cubit().state(), SaveProjectState::unAuthorised());
+  EXPECT_FALSE(dialog.isUpdateEnabled(dialog.cubit().state()));
+  EXPECT_EQ(storedCount(), 0u);
+}
+
 TEST_F(SaveResultDialogTest, ACopyClosesAtOnceWithSuccess) {
   auto record = savedRecord();
   SaveResultDialog dialog(scope(), record->name + " (Copy)", std::nullopt, record, true, false);
