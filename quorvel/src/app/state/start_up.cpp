@@ -2,13 +2,16 @@
 
 #include <QFile>
 #include <QObject>
+#include <QStandardPaths>
 #include <stdexcept>
 
 #include "app/models/credential_reconciliation.h"
 #include "configuration/configuration.h"
+#include "drive_history/repos/database.h"
 #include "shared/async/off_thread.h"
 #include "shared/secure_storage/secure_storage_provider.h"
 #include "shared/settings/app_settings.h"
+#include "zelq/zelq.h"
 
 namespace quorvel {
 
@@ -20,6 +23,19 @@ std::map<std::string, std::string> identityBaseUrls(const std::string& serviceBa
        AppSettings::all().at("services").at("identityBaseUrls").items()) {
     urls[environment] =
         serviceBaseUrl.empty() ? url.get<std::string>() : serviceBaseUrl + "identity/";
+  }
+  return urls;
+}
+
+std::map<std::string, std::string> driveHistoryBaseUrls(const std::string& serviceBaseUrl) {
+  std::map<std::string, std::string> urls;
+  for (const auto& [environment, url] :
+       AppSettings::all().at("services").at("driveHistoryBaseUrls").items()) {
+    std::string base =
+        serviceBaseUrl.empty() ? url.get<std::string>() : serviceBaseUrl + "drive-history/";
+    // The SDK's base URL has no trailing slash.
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    urls[environment] = base;
   }
   return urls;
 }
@@ -82,12 +98,19 @@ QCoro::Task<std::unique_ptr<AppState>> runStartUp(PlatformChannels& channels,
   step("beltData");
   auto beltData = BeltDataFacade::create(options.beltAssetRoot);
 
-  // slot: the drive-history SDK configuration (env "zelqEnv") and its facade, over the same
-  // store, when that SDK lands.
+  // The drive-history SDK over the same store; its object store opens at the first use.
+  auto zelq = std::make_unique<zelq::ZELQ>(
+      store,
+      zelq::Configuration::load(env.at("zelqEnv"), env.at("appClientId"),
+                                driveHistoryBaseUrls(options.serviceBaseUrl), corporateRootPem()));
 
   step("appState");
   auto appState = std::make_unique<AppState>(std::move(vyrd), std::move(beltData));
   appState->init();
+  appState->initDriveHistory(std::move(zelq), []() -> object_store::Database& {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return Database::init(documents.toStdString());
+  });
   co_return appState;
 }
 
