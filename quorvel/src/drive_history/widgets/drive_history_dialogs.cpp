@@ -1,6 +1,7 @@
 #include "drive_history/widgets/drive_history_dialogs.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -149,7 +150,10 @@ EditRecordDialog::EditRecordDialog(
     accept();
     if (onUpdate) onUpdate(newName, newDescription);
   });
-  _name->setOnChanged([this](const QString&) { recheck(); });
+  connect(_name->lineEdit(), &QLineEdit::textChanged, this, [this] {
+    _name->validate();
+    recheck();
+  });
   connect(_description, &QPlainTextEdit::textChanged, this, [this] {
     // Further input past the limit is dropped.
     const QString text = _description->toPlainText();

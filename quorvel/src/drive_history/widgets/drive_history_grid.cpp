@@ -106,6 +106,7 @@ void HistoryFilterHeader::createEditors() {
     kind->setText(QStringLiteral("\u25BE"));
     kind->setAutoRaise(true);
     kind->setPopupMode(QToolButton::InstantPopup);
+    kind->setStyleSheet(QStringLiteral("QToolButton::menu-indicator{image:none;}"));
     auto* menu = new QMenu(kind);
     for (FilterKind k : kFilterKinds) {
       QAction* action = menu->addAction(filterKindTitle(k));
@@ -301,6 +302,8 @@ bool DriveHistoryGrid::eventFilter(QObject* watched, QEvent* event) {
       _hoveredRow = -1;
       _table->viewport()->update();
     } else if (event->type() == QEvent::Resize) {
+      // The scroll bar coming or going changes the width the columns share.
+      scaleColumns();
       _placeholder->setGeometry(_table->viewport()->rect());
     }
   }
