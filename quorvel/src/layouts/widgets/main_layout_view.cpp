@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 
 #include "app/state/app_state.h"
+#include "drive_history/state/drive_history_cubit.h"
+#include "drive_history/widgets/drive_history_dialogs.h"
 #include "layouts/state/connectivity.h"
 #include "layouts/widgets/footers.h"
 #include "layouts/widgets/navigation_rail.h"
@@ -151,10 +153,37 @@ void MainLayoutView::runGate(bool online) {
 }
 
 void MainLayoutView::_handleConnectivityChange(const nlohmann::json& kinds) {
-  (void)kinds;
+  if (isOnlineKinds(kinds)) _offerSync();
   // slot: lost connection runs the offline banner test; a restored one offers to synchronise
   // pending records (one SyncConfirmDialog at a time, guarded by _isSyncDialogShown). Both
   // need the drive-history holder.
+}
+
+QCoro::Task<> MainLayoutView::_offerSync() {
+  if (!_shell.appState || !_shell.appState->hasDriveHistory()) co_return;
+  DriveHistoryCubit& history = _shell.appState->driveHistoryCubit();
+  if (history.isSyncing() || !history.isRepoInitialized() || _isSyncDialogShown) co_return;
+  // Held while the store is read, so that a quick second reconnection offers nothing more.
+  _isSyncDialogShown = true;
+  QPointer<MainLayoutView> self(this);
+  const auto pending = co_await history.loadUnSyncedRecords();
+  if (!self) co_return;
+  if (pending.empty() || history.isSyncing()) {
+    _isSyncDialogShown = false;
+    co_return;
+  }
+  DriveHistoryCubit* holder = &history;
+  auto shown = std::make_shared<QPointer<QDialog>>();
+  auto* dialog = new SyncConfirmDialog(
+      [self, shown, holder] {
+        if (*shown) (*shown)->accept();
+        if (self) self->_shell.logEvent(QStringLiteral("sync_data_with_server"));
+        holder->syncWithServer();
+      },
+      this);
+  *shown = dialog;
+  connect(dialog, &QDialog::finished, this, [this] { _isSyncDialogShown = false; });
+  showHistoryDialog(dialog);
 }
 
 void MainLayoutView::clearBlocStates() {
