@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <map>
+#include <random>
+#include <set>
 
 #include "../event_loop_wait.h"
 #include "../store_test_support.h"
@@ -501,6 +503,97 @@ TEST_F(DriveHistorySyncTest, CubitInitialisesTheRepositoryFromTheProfile) {
   ASSERT_TRUE(
       quorvel::testing::waitUntil([&] { return b->store->get(kProfileMapKey).has_value(); }));
   EXPECT_EQ(nlohmann::json::parse(*b->store->get(kProfileMapKey)), profile);
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// Two machines edit, delete and create 300 projects in a seeded random order while the service
+// fails now and then; afterwards both stores hold exactly the service's live records, nothing
+// twice and nothing that nobody deleted missing.
+TEST_F(DriveHistorySyncTest, SoakTwoMachinesWithFaultsEndEqualToTheService) {
+  std::int64_t simNow = emulator.now();
+  auto tick = [&] {
+    simNow += 10;
+    emulator.setClock(simNow);
+  };
+  tick();
+  a->service->setClock([&simNow] { return simNow; });
+  b->service->setClock([&simNow] { return simNow; });
+  DriveHistoryCubit cubitA(*a->service, *a->store);
+  DriveHistoryCubit cubitB(*b->service, *b->store);
+  Machine* machines[] = {a.get(), b.get()};
+  DriveHistoryCubit* cubits[] = {&cubitA, &cubitB};
+  auto settle = [&] {
+    ASSERT_TRUE(quorvel::testing::waitUntil(
+        [&] { return !cubitA.isSyncing() && !cubitB.isSyncing(); }, 120000));
+  };
+
+  std::mt19937 random(20261214);
+  int nextTag = 0;
+  std::set<std::string> deletedTags;
+  auto tagOf = [](const std::string& name) { return name.substr(0, name.find(' ')); };
+  for (int i = 0; i < 150; ++i) {
+    for (Machine* m : machines) m->saveOffline("T" + std::to_string(nextTag++));
+  }
+  constexpr int kSteps = 80;
+  for (int step = 0; step < kSteps; ++step) {
+    tick();
+    const int who = static_cast<int>(random() % 2);
+    Machine* m = machines[who];
+    DriveHistoryCubit* cubit = cubits[who];
+    if (random() % 4 == 0) {
+      emulator.setFaults({{"serverErrorStatus", 503},
+                          {"serverErrorCount", static_cast<int>(1 + random() % 3)},
+                          {"pathContains", "drive-history"}});
+    }
+    const int action = static_cast<int>(random() % 10);
+    auto live = await(m->service->loadNonDeletedRecords());
+    if (action < 4 && !live.empty()) {
+      auto record = live[random() % live.size()];
+      record->name = tagOf(record->name) + " e" + std::to_string(step);
+      EXPECT_TRUE(await(cubit->updateRecord(record)).ok());
+    } else if (action < 5 && !live.empty()) {
+      auto record = live[random() % live.size()];
+      deletedTags.insert(tagOf(record->name));
+      EXPECT_TRUE(await(cubit->deleteRecord(record)).ok());
+    } else if (action < 6) {
+      m->saveOffline("T" + std::to_string(nextTag++));
+    } else {
+      await(cubit->syncWithServer());
+    }
+    settle();
+    emulator.clearFaults();
+  }
+  for (int round = 0; round < 3; ++round) {
+    tick();
+    for (DriveHistoryCubit* cubit : cubits) EXPECT_TRUE(await(cubit->syncWithServer()));
+  }
+
+  std::map<std::string, std::string> atService;  // id -> name, live records only
+  std::set<std::string> serviceTags;
+  for (auto& [name, record] : service()) {
+    if (record->isDeleted) continue;
+    atService[record->historyId] = name;
+    EXPECT_TRUE(serviceTags.insert(tagOf(name)).second) << "twice at the service: " << name;
+  }
+  for (Machine* m : machines) {
+    std::map<std::string, std::string> local;
+    for (auto& record : m->all()) {
+      EXPECT_EQ(record->syncStatus, "synced") << record->name;
+      EXPECT_TRUE(local.emplace(record->historyId, record->name).second) << record->name;
+    }
+    EXPECT_EQ(local, atService);
+  }
+  for (int tag = 0; tag < nextTag; ++tag) {
+    const std::string t = "T" + std::to_string(tag);
+    if (!deletedTags.count(t)) {
+      EXPECT_TRUE(serviceTags.count(t)) << t << " was lost";
+    }
+  }
 }
 
 }  // namespace
