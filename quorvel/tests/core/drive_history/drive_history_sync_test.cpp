@@ -11,9 +11,11 @@
 
 #include "../event_loop_wait.h"
 #include "../store_test_support.h"
+#include "drive_design/state/drive_design_state.h"
 #include "drive_history/repos/database.h"
 #include "drive_history/repos/drive_history_service.h"
 #include "drive_history/state/drive_history_cubit.h"
+#include "service_factor/state/service_factor_state.h"
 #include "support/emulator_fixture.h"
 #include "zelq/errors.h"
 
@@ -594,6 +596,63 @@ TEST_F(DriveHistorySyncTest, SoakTwoMachinesWithFaultsEndEqualToTheService) {
       EXPECT_TRUE(serviceTags.count(t)) << t << " was lost";
     }
   }
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST_F(DriveHistorySyncTest, CubitRebuildsARecordFromTheDesignAndFactorStates) {
+  DriveHistoryCubit cubit(*a->service, *a->store);
+  DriveDesignState design;
+  design.fieldToUnitMap = FieldUnitMap{{DriveSpecField::driveShaftSize, "mm"},
+                                       {DriveSpecField::load, "kW"},
+                                       {DriveSpecField::centerDistance, "mm"}};
+  design.centerDistance = 812.5;
+  design.serviceFactorVBelt = std::nullopt;
+  design.hoursPerWeek = 80;
+  design.selectedDriveRShaftSize = "28";
+  ServiceFactorState factors;
+  factors.operatingCondition = OperatingCondition::continuous;
+
+  auto fresh = a->saveOffline("New one");
+  ASSERT_TRUE(await(cubit.createUpdatedRecord(fresh, "Renamed", "notes", design, factors)).ok());
+  const auto& n = *fresh->newDriveDesignData;
+  EXPECT_EQ(fresh->name, "Renamed");
+  EXPECT_EQ(n.centerDistance, 812.5);
+  EXPECT_EQ(n.serviceFactorVBelt, 0) << "an unset factor is stored as 0";
+  EXPECT_EQ(n.driveRShaftUnit, "MilliMeter");
+  EXPECT_EQ(n.driveNShaftUnit, "MilliMeter");
+  EXPECT_EQ(n.powerLoadUnit, "kW");
+  EXPECT_EQ(n.maxDriveWidthUnit, "") << "no unit in the map";
+  EXPECT_EQ(n.serviceFactorDriveRId, "") << "no machine selected";
+  EXPECT_EQ(n.serviceFactorOperatingCondition,
+            operatingConditionName(OperatingCondition::continuous));
+  EXPECT_EQ(fresh->energySavingsData->hoursPerWeek, 80);
+  EXPECT_TRUE(fresh->selectedBelt->empty());
+  EXPECT_EQ(fresh->syncStatus, "created");
+
+  auto existing = a->saveOffline("Old one");
+  existing->solutionType = "EXISTING_DRIVE_DESIGN";
+  design.driveDesignType = DriveDesignType::existingTwoPulleyVBelt;
+  design.selectedBeltWidthOrGroove = "3";
+  design.adjustableDrive = "DriveN";
+  design.driveDirection = "Counter Clockwise";
+  factors.selectedVBeltServiceFactor = 1.4;
+  ASSERT_TRUE(await(cubit.createUpdatedRecord(existing, "Old", "", design, factors)).ok());
+  const auto& e = *existing->existingDriveDesignData;
+  EXPECT_TRUE(e.isVBelt);
+  EXPECT_EQ(e.beltGrooves, "3");
+  EXPECT_EQ(e.beltWidth, "");
+  EXPECT_EQ(e.adjustablePulleyIndex, 1);
+  EXPECT_FALSE(e.isClockWise);
+  EXPECT_EQ(e.serviceFactorVBelt, 1.4);
+  EXPECT_EQ(e.distanceOrBeltLengthCalculationType,
+            driveSpecTypeText(DriveSpecTypeForCalculation::centerDistance));
+  EXPECT_EQ(e.driveDiameterUnit, std::optional<std::string>(""));
+  ASSERT_TRUE(quorvel::testing::waitUntil([&] { return !cubit.isSyncing(); }));
 }
 
 }  // namespace
