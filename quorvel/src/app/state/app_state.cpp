@@ -2,7 +2,12 @@
 
 #include "belt_results/state/belt_result_cubit.h"
 #include "drive_design/state/drive_design_cubit.h"
+#include "drive_history/providers/drive_history_provider.h"
+#include "drive_history/repos/drive_history_repo.h"
+#include "drive_history/repos/drive_history_service.h"
+#include "drive_history/state/drive_history_cubit.h"
 #include "service_factor/state/service_factor_cubit.h"
+#include "zelq/zelq.h"
 
 namespace quorvel {
 
@@ -45,6 +50,47 @@ void AppState::init(std::unique_ptr<SessionGateway> session) {
   _forgotPasswordCubit.set(std::make_unique<ForgotPasswordCubit>(_userRepoProvider.get()));
   _profileBloc.set(std::make_unique<ProfileBloc>(_profileRepoProvider.get()));
   _cookieConsentCubit.set(std::make_unique<CookieConsentCubit>(_cookieConsentRepo.get()));
+}
+
+void AppState::initDriveHistory(std::unique_ptr<zelq::ZELQ> zelq,
+                                std::function<object_store::Database&()> openDatabase) {
+  if (_zelq) throw std::logic_error("application state member set twice");
+  _zelq = std::move(zelq);
+  _openHistoryDatabase = std::move(openDatabase);
+}
+
+DriveHistoryRepo& AppState::driveHistoryRepo() const {
+  if (!_zelq) throw std::logic_error("application state member read before init");
+  if (!_driveHistoryRepo) {
+    // No user yet: the main layout switches the repository once a profile has loaded.
+    _driveHistoryRepo =
+        std::make_unique<DriveHistoryRepo>("", "", _openHistoryDatabase(), *_vyrd->store());
+  }
+  return *_driveHistoryRepo;
+}
+
+DriveHistoryProvider& AppState::driveHistoryProvider() const {
+  if (!_zelq) throw std::logic_error("application state member read before init");
+  if (!_driveHistoryProvider) {
+    _driveHistoryProvider = std::make_unique<DriveHistoryProvider>(*_zelq, *_vyrd);
+  }
+  return *_driveHistoryProvider;
+}
+
+DriveHistoryService& AppState::driveHistoryService() const {
+  if (!_driveHistoryService) {
+    _driveHistoryService = std::make_unique<DriveHistoryService>(
+        driveHistoryRepo(), driveHistoryProvider(), *_vyrd->store());
+  }
+  return *_driveHistoryService;
+}
+
+DriveHistoryCubit& AppState::driveHistoryCubit() const {
+  if (!_driveHistoryCubit) {
+    _driveHistoryCubit =
+        std::make_unique<DriveHistoryCubit>(driveHistoryService(), *_vyrd->store());
+  }
+  return *_driveHistoryCubit;
 }
 
 void AppState::getRepoProvider(ProviderScope& scope) {

@@ -5,6 +5,7 @@
 // added here, in the documented order, when those features land.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -32,7 +33,19 @@
 #include "vyrd/vyrd.h"
 #include "zelq/zelq.h"
 
+namespace zelq {
+class ZELQ;
+}
+namespace object_store {
+class Database;
+}
+
 namespace quorvel {
+
+class DriveHistoryRepo;
+class DriveHistoryProvider;
+class DriveHistoryService;
+class DriveHistoryCubit;
 
 // A member that is set exactly once; reading it before that is an error.
 template <typename T>
@@ -102,6 +115,17 @@ class AppState {
   ProfileBloc& profileBloc() const { return _profileBloc.get(); }
   CookieConsentCubit& cookieConsentCubit() const { return _cookieConsentCubit.get(); }
 
+  // Drive history: takes the drive-history SDK and the way to the object store (opened at the
+  // first use, not at start-up). The repository, the service gateway, the synchronisation
+  // service and the app-wide holder are made on first use and live as long as the state.
+  void initDriveHistory(std::unique_ptr<zelq::ZELQ> zelq,
+                        std::function<object_store::Database&()> openDatabase);
+  bool hasDriveHistory() const { return _zelq != nullptr; }
+  DriveHistoryRepo& driveHistoryRepo() const;
+  DriveHistoryProvider& driveHistoryProvider() const;
+  DriveHistoryService& driveHistoryService() const;
+  DriveHistoryCubit& driveHistoryCubit() const;
+
   // The repositories, in their documented order (those that exist so far).
   void getRepoProvider(ProviderScope& scope);
   // The state holders; all but the routing holder are created at their first look-up.
@@ -132,6 +156,12 @@ class AppState {
   SetOnce<CookieConsentCubit> _cookieConsentCubit;
   SetOnce<BeltResultRepo> _beltResultRepo;
   SetOnce<BeltTypeSelectionLink> _beltSelectionLink;
+  // Drive history (see initDriveHistory).
+  std::function<object_store::Database&()> _openHistoryDatabase;
+  mutable std::unique_ptr<DriveHistoryRepo> _driveHistoryRepo;
+  mutable std::unique_ptr<DriveHistoryProvider> _driveHistoryProvider;
+  mutable std::unique_ptr<DriveHistoryService> _driveHistoryService;
+  mutable std::unique_ptr<DriveHistoryCubit> _driveHistoryCubit;
 };
 
 }  // namespace quorvel

@@ -16,6 +16,7 @@
 #include "shared/async/off_thread.h"
 #include "shared/secure_storage/secure_storage_provider.h"
 #include "shared/settings/app_settings.h"
+#include "zelq/zelq.h"
 
 namespace quorvel {
 
@@ -35,8 +36,11 @@ std::map<std::string, std::string> driveHistoryBaseUrls(const std::string& servi
   std::map<std::string, std::string> urls;
   for (const auto& [environment, url] :
        AppSettings::all().at("services").at("driveHistoryBaseUrls").items()) {
-    urls[environment] =
+    std::string base =
         serviceBaseUrl.empty() ? url.get<std::string>() : serviceBaseUrl + "drive-history/";
+    // The SDK's base URL has no trailing slash.
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    urls[environment] = base;
   }
   return urls;
 }
@@ -139,6 +143,10 @@ QCoro::Task<std::unique_ptr<AppState>> runStartUp(PlatformChannels& channels,
   auto appState =
       std::make_unique<AppState>(std::move(vyrd), std::move(zelq), std::move(beltData), &logger);
   appState->init();
+  appState->initDriveHistory(std::move(zelq), []() -> object_store::Database& {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return Database::init(documents.toStdString());
+  });
   co_return appState;
 }
 

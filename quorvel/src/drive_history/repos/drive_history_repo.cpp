@@ -171,6 +171,43 @@ QCoro::Task<> DriveHistoryRepo::saveDriveHistory(std::shared_ptr<DriveHistoryEnt
   unwrap(co_await future);
 }
 
+QCoro::Task<> DriveHistoryRepo::addDriveHistory(std::shared_ptr<DriveHistoryEntity> record) {
+  auto box = co_await _getTable();
+  auto future = runOffThread([box, record] {
+    box->add(record);
+    return true;
+  });
+  unwrap(co_await future);
+}
+
+QCoro::Task<> DriveHistoryRepo::updateDriveHistory(std::shared_ptr<DriveHistoryEntity> record) {
+  auto box = co_await _getTable();
+  auto future = runOffThread([box, record] {
+    // Only a record of this very box is written in place; one of a closed or other box would
+    // land under a key that means something else here.
+    const auto held = record->box();
+    const auto key = record->key();
+    if (held.get() == box.get() && key) {
+      box->put(*key, record);
+    } else {
+      box->put(object_store::Key(record->historyId), record);
+    }
+    return true;
+  });
+  unwrap(co_await future);
+}
+
+QCoro::Task<> DriveHistoryRepo::removeDriveHistory(std::shared_ptr<DriveHistoryEntity> record) {
+  auto box = co_await _getTable();
+  auto future = runOffThread([box, record] {
+    const auto held = record->box();
+    const auto key = record->key();
+    if (held.get() == box.get() && key) box->remove(*key);
+    return true;
+  });
+  unwrap(co_await future);
+}
+
 std::shared_ptr<DriveHistoryEntity> DriveHistoryRepo::cloneObject(
     const DriveHistoryEntity& record) {
   // The copy shares the pointers to the sub-records and the belt list; StoredObject's copy

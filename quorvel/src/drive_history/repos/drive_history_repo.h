@@ -82,6 +82,13 @@ class DriveHistoryRepo {
   QCoro::Task<std::shared_ptr<DriveHistoryEntity>> getDriveHistory(std::string historyId);
   // Stores the record under its historyId, replacing what was there.
   QCoro::Task<> saveDriveHistory(std::shared_ptr<DriveHistoryEntity> record);
+  // Stores the record under a new automatic integer key (records that came from the service).
+  QCoro::Task<> addDriveHistory(std::shared_ptr<DriveHistoryEntity> record);
+  // Writes a record of the box back under the key it is held by, whatever its historyId now
+  // says; a record of no box is stored under its historyId.
+  QCoro::Task<> updateDriveHistory(std::shared_ptr<DriveHistoryEntity> record);
+  // Removes the record from the box it is held by (nothing when it belongs to none).
+  QCoro::Task<> removeDriveHistory(std::shared_ptr<DriveHistoryEntity> record);
   // Same field values, sub-records and belt list shared with the source; belongs to no box.
   static std::shared_ptr<DriveHistoryEntity> cloneObject(const DriveHistoryEntity& record);
   // Stores a newly saved project. A create answer with an id makes it a synced record under

@@ -9,6 +9,8 @@
 #include "cookie_consent/state/cookie_consent_cubit.h"
 #include "cookie_consent/widgets/cookie_consent_dialog.h"
 #include "drive_design/state/drive_design_cubit.h"
+#include "drive_history/state/drive_history_cubit.h"
+#include "drive_history/widgets/drive_history_dialogs.h"
 #include "layouts/state/connectivity.h"
 #include "layouts/state/main_layout_links.h"
 #include "layouts/widgets/footers.h"
@@ -185,8 +187,8 @@ void MainLayoutView::_handleConnectivityChange(const nlohmann::json& kinds) {
     }
     return;
   }
-  // slot: a restored connection offers to synchronise pending records (one SyncConfirmDialog
-  // at a time, guarded by _isSyncDialogShown; nothing while a synchronisation runs).
+  // A restored connection offers to synchronise pending records.
+  _offerSync();
 }
 
 QCoro::Task<> MainLayoutView::_offlineSync() {
@@ -248,6 +250,33 @@ void MainLayoutView::listenForLostSession() {
   if (providers->has<HistoryLink>()) {
     providers->get<HistoryLink>().listenTokenExpired(this, [this] { signOut(); });
   }
+}
+
+QCoro::Task<> MainLayoutView::_offerSync() {
+  if (!_shell.appState || !_shell.appState->hasDriveHistory()) co_return;
+  DriveHistoryCubit& history = _shell.appState->driveHistoryCubit();
+  if (history.isSyncing() || !history.isRepoInitialized() || _isSyncDialogShown) co_return;
+  // Held while the store is read, so that a quick second reconnection offers nothing more.
+  _isSyncDialogShown = true;
+  QPointer<MainLayoutView> self(this);
+  const auto pending = co_await history.loadUnSyncedRecords();
+  if (!self) co_return;
+  if (pending.empty() || history.isSyncing()) {
+    _isSyncDialogShown = false;
+    co_return;
+  }
+  DriveHistoryCubit* holder = &history;
+  auto shown = std::make_shared<QPointer<QDialog>>();
+  auto* dialog = new SyncConfirmDialog(
+      [self, shown, holder] {
+        if (*shown) (*shown)->accept();
+        if (self) self->_shell.logEvent(QStringLiteral("sync_data_with_server"));
+        holder->syncWithServer();
+      },
+      this);
+  *shown = dialog;
+  connect(dialog, &QDialog::finished, this, [this] { _isSyncDialogShown = false; });
+  showHistoryDialog(dialog);
 }
 
 void MainLayoutView::clearBlocStates() {

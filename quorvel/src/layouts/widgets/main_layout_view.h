@@ -52,6 +52,8 @@ class MainLayoutView : public QWidget {
   QCoro::Task<> loadCatalogues();
   void runGate(bool online);
   void _handleConnectivityChange(const nlohmann::json& kinds);
+  // Back online: offers to synchronise pending saved projects, one dialog at a time.
+  QCoro::Task<> _offerSync();
   void clearBlocStates();
   // Accounts: the consent and profile gate after sign-in.
   void watchAccountHolders();

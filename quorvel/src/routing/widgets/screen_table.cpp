@@ -9,6 +9,7 @@
 #include "dashboard/state/recent_projects.h"
 #include "dashboard/widgets/dashboard_screen.h"
 #include "drive_design/state/drive_design_cubit.h"
+#include "drive_history/widgets/drive_history_screen.h"
 #include "landing/widgets/landing_page.h"
 #include "profile/state/profile_bloc.h"
 #include "profile/widgets/profile_screen.h"
@@ -169,6 +170,8 @@ void registerScreens(RouterView& view) {
   });
   // Help and legal pages.
   registerDocumentScreens(view);
+  view.setScreen(Routes::driveHistory,
+                 [](const ShellContext& s, const QString&) { return makeDriveHistoryScreen(s); });
 }
 
 }  // namespace quorvel

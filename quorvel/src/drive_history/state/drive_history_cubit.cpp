@@ -1,0 +1,310 @@
+#include "drive_history/state/drive_history_cubit.h"
+
+#include <QLoggingCategory>
+#include <algorithm>
+#include <stdexcept>
+
+#include "drive_design/state/drive_design_state.h"
+#include "errors/errors.h"
+#include "service_factor/state/service_factor_state.h"
+#include "shared/async/off_thread.h"
+#include "zelq/errors.h"
+
+namespace quorvel {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcHistory, "quorvel.drive_history")
+
+using Records = std::vector<std::shared_ptr<DriveHistoryEntity>>;
+
+void logFailure(const char* prefix, const std::exception_ptr& error) {
+  qCWarning(lcHistory).noquote() << QString::fromUtf8(prefix) +
+                                        QString::fromStdString(detail::describe(error));
+}
+
+Failure failureOf(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const DriveHistoryStoreError& e) {
+    return Failure{FailureKind::storage, e.what()};
+  } catch (const std::exception& e) {
+    return Failure{FailureKind::unexpected, e.what()};
+  } catch (...) {
+    return Failure{FailureKind::unexpected, "unknown failure"};
+  }
+}
+
+std::string requiredText(const nlohmann::json& map, const char* key) {
+  const auto found = map.find(key);
+  if (found == map.end() || !found->is_string()) {
+    throw std::invalid_argument(std::string("the profile has no text under \"") + key + "\"");
+  }
+  return found->get<std::string>();
+}
+
+std::string unitOrEmpty(const DriveDesignState& state, DriveSpecField field) {
+  if (!state.fieldToUnitMap) return "";
+  const auto found = state.fieldToUnitMap->find(field);
+  return found == state.fieldToUnitMap->end() ? "" : found->second;
+}
+
+}  // namespace
+
+bool isLostSession(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const zelq::HttpRequestError& e) {
+    return e.statusCode == 401;
+  } catch (const vyrd::HttpRequestError& e) {
+    return e.statusCode == 401;
+  } catch (const zelq::UnauthorizedException&) {
+    return true;
+  } catch (const vyrd::UnauthorizedException&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+DriveHistoryCubit::DriveHistoryCubit(DriveHistoryService& driveHistoryService,
+                                     vyrd_store::Store<std::string>& secureStore, QObject* parent)
+    : Cubit(DriveHistoryState{}, parent),
+      _service(driveHistoryService),
+      _secureStore(secureStore) {}
+
+void DriveHistoryCubit::initializeRepo(const nlohmann::json& profileMap) {
+  if (profileMap.is_null() || profileMap.empty()) return;
+  const std::string userId = requiredText(profileMap, "userId");
+  const std::string uniqueKey = requiredText(profileMap, "uniqueKey");
+  _service.initialize(userId, uniqueKey);
+  vyrd_store::Store<std::string>* store = &_secureStore;
+  const std::string text = profileMap.dump();
+  offThread(
+      this, [store, text] { store->add(kProfileMapKey, text); }, [] {});
+  _isRepoInitialized = true;
+}
+
+QCoro::Task<> DriveHistoryCubit::_refreshLists() {
+  Records list = co_await guarded(this, _service.loadNonDeletedRecords());
+  std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+    return a->lastModificationDate > b->lastModificationDate;
+  });
+  Records recent(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(
+                                                  std::min(list.size(), kRecentHistoryCount)));
+  const bool empty = recent.empty();
+  emitState(state().copyWith(std::move(list), std::move(recent), false, empty));
+}
+
+QCoro::Task<> DriveHistoryCubit::loadNonDeletedRecords() {
+  emitState(state().copyWith(std::nullopt, std::nullopt, true));
+  try {
+    co_await _refreshLists();
+  } catch (const ContextDestroyed&) {
+    throw;
+  } catch (...) {
+    logFailure("Loading Failed: ", std::current_exception());
+    emitState(state().copyWith(std::nullopt, std::nullopt, false));
+  }
+}
+
+QCoro::Task<std::vector<std::shared_ptr<DriveHistoryEntity>>>
+DriveHistoryCubit::loadUnSyncedRecords() {
+  try {
+    co_return co_await guarded(this, _service.loadUnSyncedRecords());
+  } catch (const ContextDestroyed&) {
+    throw;
+  } catch (...) {
+    logFailure("Loading Failed: ", std::current_exception());
+  }
+  co_return Records{};
+}
+
+QCoro::Task<Result<void>> DriveHistoryCubit::deleteRecord(
+    std::shared_ptr<DriveHistoryEntity> record) {
+  std::exception_ptr error;
+  try {
+    DriveHistoryRepo& repo = _service.driveHistoryRepo();
+    if (record->syncStatus == sync_status::created) {
+      // The service has never had it.
+      co_await guarded(this, repo.removeDriveHistory(record));
+    } else {
+      // The service has a copy (the record was synced once, even if edited since): it is
+      // deleted there by the next push, so that a full pull does not bring it back.
+      record->syncStatus = sync_status::deleted;
+      record->isDeleted = true;
+      record->isSynced = true;
+      record->lastModificationDate = _service.now();
+      co_await guarded(this, repo.updateDriveHistory(record));
+    }
+  } catch (const ContextDestroyed&) {
+    throw;
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (error) {
+    logFailure("Deletion Failed: ", error);
+    co_return failureOf(error);
+  }
+  syncWithServer();
+  try {
+    co_await _refreshLists();
+  } catch (const ContextDestroyed&) {
+    throw;
+  } catch (...) {
+    logFailure("Deletion Failed: ", std::current_exception());
+  }
+  co_return Result<void>::success();
+}
+
+QCoro::Task<Result<void>> DriveHistoryCubit::updateRecord(
+    std::shared_ptr<DriveHistoryEntity> record) {
+  std::exception_ptr error;
+  try {
+    if (record->isSynced) record->syncStatus = sync_status::modified;
+    record->lastModificationDate = _service.now();
+    record->isSynced = false;
+    co_await guarded(this, _service.driveHistoryRepo().updateDriveHistory(record));
+  } catch (const ContextDestroyed&) {
+    throw;
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (error) {
+    logFailure("Update Failed: ", error);
+    co_return failureOf(error);
+  }
+  syncWithServer();
+  try {
+    co_await _refreshLists();
+  } catch (const ContextDestroyed&) {
+    throw;
+  } catch (...) {
+    logFailure("Update Failed: ", std::current_exception());
+  }
+  co_return Result<void>::success();
+}
+
+QCoro::Task<Result<void>> DriveHistoryCubit::createUpdatedRecord(
+    std::shared_ptr<DriveHistoryEntity> record, std::string name, std::string description,
+    const DriveDesignState& s, const ServiceFactorState& factors) {
+  record->name = std::move(name);
+  record->description = std::move(description);
+  auto belts = std::make_shared<std::vector<int>>();
+  if (s.selectedBelts) {
+    for (const auto& belt : *s.selectedBelts) belts->push_back(belt.code);
+  }
+  record->selectedBelt = belts;
+  record->energySavingsData = std::make_shared<EnergySavingsData>(
+      EnergySavingsData{s.hoursPerWeek, s.weeksPerYear, s.energyCost});
+  const auto driver = factors.getSelectedDriverType();
+  const auto driven = factors.getSelectedDrivenType();
+  const std::string driverId = driver ? driver->id : "";
+  const std::string drivenId = driven ? driven->id : "";
+  const std::string condition = operatingConditionName(factors.operatingCondition);
+  if (record->solutionType == "NEW_DRIVE_DESIGN") {
+    auto d = std::make_shared<NewDriveDesignData>();
+    const std::string shaftUnit =
+        unitOrEmpty(s, DriveSpecField::driveShaftSize) == "mm" ? "MilliMeter" : "Inch";
+    d->isElectricMotorStandard = s.isElectricMotorStandard;
+    d->driveRSpeed = s.driveRSpeed;
+    d->driveNSpeed = s.driveNSpeed;
+    d->powerLoad = s.engineLoad;
+    d->centerDistance = s.centerDistance;
+    d->serviceFactorSynchronousBelt = s.serviceFactorSynchronous.value_or(0);
+    d->serviceFactorVBelt = s.serviceFactorVBelt.value_or(0);
+    d->serviceFactorOperatingCondition = condition;
+    d->serviceFactorDriveRId = driverId;
+    d->serviceFactorDriveNId = drivenId;
+    d->minCCTravelDistance = s.minCCTravelDistance;
+    d->maxCCTravelDistance = s.maxCCTravelDistance;
+    d->maxDriveRDiameter = s.maxDriveRDiameter;
+    d->maxDriveNDiameter = s.maxDriveNDiameter;
+    d->maxDriveRWidth = s.maxDriveRWidth;
+    d->maxDriveNWidth = s.maxDriveNWidth;
+    d->driveRShaftSize = s.selectedDriveRShaftSize;
+    d->driveRShaftUnit = shaftUnit;
+    d->driveNSpeedPositiveTolerance = s.driveNSpeedPositiveTolerance;
+    d->driveNSpeedNegativeTolerance = s.driveNSpeedNegativeTolerance;
+    d->driveNShaftSize = s.selectedDriveNShaftSize;
+    d->driveNShaftUnit = shaftUnit;
+    d->maxDriveWidthUnit = unitOrEmpty(s, DriveSpecField::maxDriveRWidth);
+    d->maxDriveDiameterUnit = unitOrEmpty(s, DriveSpecField::maxDriveRDiameter);
+    d->cCTravelDistanceUnit = unitOrEmpty(s, DriveSpecField::maxCCTravelDistance);
+    d->centerDistanceUnit = unitOrEmpty(s, DriveSpecField::centerDistance);
+    d->powerLoadUnit = unitOrEmpty(s, DriveSpecField::load);
+    record->newDriveDesignData = d;
+  } else {
+    auto d = std::make_shared<ExistingDriveDesignData>();
+    const bool vBelt = s.driveDesignType == DriveDesignType::existingTwoPulleyVBelt;
+    const bool synchronous = s.driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt;
+    d->isVBelt = vBelt;
+    d->driveRFlanged = s.isDriverFlanged;
+    d->driveNFlanged = s.isDrivenFlanged;
+    d->isClockWise = s.driveDirection == "Clockwise";
+    d->serviceFactorSynchronousBelt = factors.selectedSyncServiceFactor;
+    d->serviceFactorVBelt = factors.selectedVBeltServiceFactor;
+    d->serviceFactorOperatingCondition = condition;
+    d->serviceFactorDriveRId = driverId;
+    d->serviceFactorDriveNId = drivenId;
+    d->driveRDiameter = s.selectedDriveRDiameterOrTeeth;
+    d->driveNDiameter = s.selectedDriveNDiameterOrTeeth;
+    d->driveRSpeed = s.driveRSpeed;
+    d->driveNSpeed = s.driveNSpeed;
+    d->adjustablePulleyIndex = s.adjustableDrive == "DriveR" ? 0 : 1;
+    d->beltWidth = synchronous ? s.selectedBeltWidthOrGroove : "";
+    d->beltGrooves = vBelt ? s.selectedBeltWidthOrGroove : "";
+    d->centerDistance = s.centerDistance;
+    d->stockBeltLength = s.stockBeltLength;
+    d->actualBeltLength = s.actualBeltLength;
+    d->powerLoad = s.engineLoad;
+    d->distanceOrBeltLengthCalculationType = driveSpecTypeText(s.driveSpecForCalculation);
+    d->powerLoadUnit = unitOrEmpty(s, DriveSpecField::load);
+    d->driveDiameterUnit = unitOrEmpty(s, DriveSpecField::driveRDiameter);
+    d->beltWidthUnit = unitOrEmpty(s, DriveSpecField::beltWidth);
+    d->distanceOrBeltLengthCalculationTypeUnit = unitOrEmpty(s, DriveSpecField::centerDistance);
+    record->existingDriveDesignData = d;
+  }
+  co_return co_await updateRecord(record);
+}
+
+QCoro::Task<bool> DriveHistoryCubit::syncWithServer() {
+  ++_syncing;
+  emitState(state().copyWith(std::nullopt, std::nullopt, true));
+  std::exception_ptr error;
+  try {
+    co_await guarded(this, _service.syncWithServer());
+    co_await _refreshLists();
+  } catch (const ContextDestroyed&) {
+    throw;
+  } catch (...) {
+    error = std::current_exception();
+  }
+  --_syncing;
+  if (!error) co_return true;
+  logFailure("Sync Failed -> ", error);
+  if (isLostSession(error)) {
+    emitState(state().copyWith(std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
+    co_return false;
+  }
+  try {
+    co_await _refreshLists();
+  } catch (const ContextDestroyed&) {
+    throw;
+  } catch (...) {
+    logFailure("Loading Failed: ", std::current_exception());
+    emitState(state().copyWith(std::nullopt, std::nullopt, false));
+  }
+  co_return false;
+}
+
+void DriveHistoryCubit::toggleBannerVisibilityStatus(bool value) {
+  emitState(state().copyWith(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                             value));
+}
+
+void DriveHistoryCubit::clear() {
+  emitState(DriveHistoryState{});
+}
+
+}  // namespace quorvel

@@ -1,0 +1,267 @@
+#include "drive_history/widgets/drive_history_screen.h"
+
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorotask.h>
+
+#include "app/state/app_state.h"
+#include "drive_history/repos/drive_history_repo.h"
+#include "drive_history/widgets/drive_history_dialogs.h"
+#include "drive_history/widgets/drive_history_grid.h"
+#include "routing/widgets/shell_context.h"
+#include "shared/widgets/custom_elevated_button.h"
+#include "shared/widgets/state_binding.h"
+#include "shared/widgets/toast_manager.h"
+
+namespace quorvel {
+
+namespace {
+
+// Runs the holder's operation and reports its real outcome, unless the screen went first.
+QCoro::Task<> reportOutcome(QPointer<DriveHistoryScreen> screen, QCoro::Task<Result<void>> work,
+                            std::function<void(const Result<void>&)> report) {
+  const Result<void> result = co_await std::move(work);
+  if (screen) report(result);
+}
+
+}  // namespace
+
+DriveHistoryScreen::DriveHistoryScreen(DriveHistoryCubit& cubit, Actions actions, QWidget* parent)
+    : QWidget(parent), _cubit(cubit), _actions(std::move(actions)) {
+  setObjectName(QStringLiteral("drive_history_screen"));
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  setPalette(pal);
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  _banner = new QLabel(QString::fromUtf8(kOfflineBannerText), this);
+  _banner->setObjectName(QStringLiteral("offline_banner"));
+  _banner->setAlignment(Qt::AlignCenter);
+  _banner->setWordWrap(true);
+  _banner->setMaximumHeight(_banner->fontMetrics().lineSpacing() * 2 + 16);
+  _banner->setStyleSheet(QStringLiteral("QLabel{background:#1565C0;color:white;padding:8px;}"));
+  column->addWidget(_banner);
+
+  auto* body = new QVBoxLayout();
+  body->setContentsMargins(24, 16, 24, 16);
+  body->setSpacing(12);
+  auto* title = new QLabel(QStringLiteral("Drive History"), this);
+  title->setObjectName(QStringLiteral("drive_history_title"));
+  QFont titleFont = title->font();
+  titleFont.setPixelSize(24);
+  titleFont.setWeight(QFont::DemiBold);
+  title->setFont(titleFont);
+  title->setStyleSheet(QStringLiteral("color:black;"));
+  body->addWidget(title);
+
+  auto* row = new QHBoxLayout();
+  row->addStretch(1);
+  auto* newCalculation = new CustomElevatedButton(QStringLiteral("New Calculation"), this);
+  newCalculation->setObjectName(QStringLiteral("new_calculation_button"));
+  newCalculation->setOnPressed([this] {
+    if (_actions.newCalculation) _actions.newCalculation();
+  });
+  row->addWidget(newCalculation);
+  body->addLayout(row);
+
+  _loading = new QProgressBar(this);
+  _loading->setObjectName(QStringLiteral("history_loading"));
+  _loading->setRange(0, 0);
+  _loading->setTextVisible(false);
+  _loading->setMaximumWidth(240);
+  body->addWidget(_loading, 0, Qt::AlignHCenter);
+
+  _grid = new DriveHistoryGrid(
+      [this](std::shared_ptr<DriveHistoryEntity> record) { editRecord(std::move(record)); },
+      [this](std::shared_ptr<DriveHistoryEntity> record) { confirmDelete(std::move(record)); },
+      this);
+  body->addWidget(_grid, 1);
+  column->addLayout(body, 1);
+
+  buildState(_cubit, this, [this](const DriveHistoryState& state) { build(state); });
+}
+
+bool DriveHistoryScreen::isLoadingShown() const {
+  return _loading->isVisibleTo(this);
+}
+
+void DriveHistoryScreen::build(const DriveHistoryState& state) {
+  _banner->setVisible(state.shouldShowOfflineBanner);
+  _loading->setVisible(state.isLoading);
+  _grid->setVisible(!state.isLoading);
+  if (!state.isLoading) {
+    _grid->refreshGrid(state.historyList);
+    _grid->setShowEmptyPlaceHolder(state.shouldShowEmptyPlaceHolder);
+  }
+}
+
+void DriveHistoryScreen::editRecord(std::shared_ptr<DriveHistoryEntity> record) {
+  QPointer<DriveHistoryScreen> self(this);
+  auto* dialog = new EditRecordDialog(
+      record,
+      [self, record] {
+        if (self) self->copy(record);
+      },
+      [self, record] {
+        if (!self) return;
+        self->log(QStringLiteral("open_drive_story"));
+        if (self->_actions.open) self->_actions.open(record);
+      },
+      [self, record](const QString& name, const QString& description) {
+        if (self) self->update(record, name, description);
+      },
+      this);
+  _dialog = dialog;
+  showHistoryDialog(dialog);
+}
+
+void DriveHistoryScreen::confirmDelete(std::shared_ptr<DriveHistoryEntity> record) {
+  QPointer<DriveHistoryScreen> self(this);
+  auto* dialog = new DeleteConfirmDialog(
+      [self, record] {
+        if (!self) return;
+        // The dialog is closed first, then the record goes.
+        if (self->_dialog) self->_dialog->accept();
+        self->remove(record);
+      },
+      [self](const QString& name) {
+        if (self) self->log(name);
+      },
+      this);
+  _dialog = dialog;
+  showHistoryDialog(dialog);
+}
+
+void DriveHistoryScreen::update(std::shared_ptr<DriveHistoryEntity> record, const QString& name,
+                                const QString& description) {
+  log(QStringLiteral("update_drive_history"));
+  const std::string oldName = record->name;
+  const std::string oldDescription = record->description;
+  record->name = name.toStdString();
+  record->description = description.toStdString();
+  QPointer<DriveHistoryScreen> self(this);
+  reportOutcome(self, _cubit.updateRecord(record),
+                [self, record, oldName, oldDescription](const Result<void>& result) {
+                  if (result.ok()) {
+                    self->success(QStringLiteral("Record updated successfully"),
+                                  QStringLiteral("Update"));
+                    return;
+                  }
+                  // Not stored: the list shows what the store holds.
+                  record->name = oldName;
+                  record->description = oldDescription;
+                  self->_grid->table()->viewport()->update();
+                  self->failure(QStringLiteral("The record could not be updated: ") +
+                                    QString::fromStdString(result.failure().message),
+                                QStringLiteral("Update"));
+                });
+}
+
+void DriveHistoryScreen::remove(std::shared_ptr<DriveHistoryEntity> record) {
+  QPointer<DriveHistoryScreen> self(this);
+  reportOutcome(self, _cubit.deleteRecord(record), [self](const Result<void>& result) {
+    if (result.ok()) {
+      self->success(QStringLiteral("Record deleted successfully"), QStringLiteral("Delete"));
+    } else {
+      self->failure(QStringLiteral("The record could not be deleted: ") +
+                        QString::fromStdString(result.failure().message),
+                    QStringLiteral("Delete"));
+    }
+  });
+}
+
+void DriveHistoryScreen::copy(std::shared_ptr<DriveHistoryEntity> record) {
+  if (!_actions.copy) return;
+  QPointer<DriveHistoryScreen> self(this);
+  _actions.copy(record, [self](bool saved) {
+    if (!saved || !self) return;
+    QTimer::singleShot(0, self, [self] {
+      if (self) self->_cubit.loadNonDeletedRecords();
+    });
+    self->success(QStringLiteral("Record copied successfully"), QStringLiteral("Copy"));
+  });
+}
+
+void DriveHistoryScreen::log(const QString& name) const {
+  if (_actions.logEvent) _actions.logEvent(name);
+}
+
+void DriveHistoryScreen::success(const QString& message, const QString& title) const {
+  if (_actions.showSuccess) {
+    _actions.showSuccess(message, title);
+  } else {
+    ToastManager::instance().showSuccess(message, title);
+  }
+}
+
+void DriveHistoryScreen::failure(const QString& message, const QString& title) const {
+  if (_actions.showFailure) {
+    _actions.showFailure(message, title);
+  } else {
+    ToastManager::instance().showWarning(message, title);
+  }
+}
+
+}  // namespace quorvel
+
+namespace quorvel {
+
+namespace {
+
+// A copy under the record's name and description with " (Copy)", saved as a new project that
+// the next synchronisation uploads. Stands in until the save dialog is offered for copies.
+QCoro::Task<> copyWithoutDialog(AppState* appState, std::shared_ptr<DriveHistoryEntity> record,
+                                std::function<void(bool)> done) {
+  SaveNewRecordOptions options;
+  options.title = record->name + " (Copy)";
+  options.description = record->description.empty() ? "" : record->description + " (Copy)";
+  options.shouldCloneObject = true;
+  bool saved = false;
+  try {
+    co_await appState->driveHistoryRepo().saveNewRecord(std::nullopt, record, options);
+    saved = true;
+  } catch (const std::exception& e) {
+    ToastManager::instance().showWarning(
+        QStringLiteral("The record could not be copied: ") + QString::fromUtf8(e.what()),
+        QStringLiteral("Copy"));
+  }
+  done(saved);
+  if (saved) appState->driveHistoryCubit().syncWithServer();
+}
+
+}  // namespace
+
+QWidget* makeDriveHistoryScreen(const ShellContext& shell) {
+  if (!shell.appState || !shell.appState->hasDriveHistory()) {
+    auto* page = new QLabel(QStringLiteral("Drive History is not available."));
+    page->setAlignment(Qt::AlignCenter);
+    return page;
+  }
+  AppState* appState = shell.appState;
+  AppRouter* router = shell.router;
+  DriveHistoryScreen::Actions actions;
+  actions.newCalculation = [router] {
+    if (router) goToRoute(*router, Routes::dashboard);
+  };
+  actions.open = [router](std::shared_ptr<DriveHistoryEntity> record) {
+    if (router) {
+      pushRoute(*router, Routes::savedBeltTypeSelection,
+                {{QStringLiteral("id"), QString::fromStdString(record->historyId)}});
+    }
+  };
+  actions.copy = [appState](std::shared_ptr<DriveHistoryEntity> record,
+                            std::function<void(bool)> done) {
+    copyWithoutDialog(appState, std::move(record), std::move(done));
+  };
+  actions.logEvent = shell.logEvent;
+  return new DriveHistoryScreen(appState->driveHistoryCubit(), std::move(actions));
+}
+
+}  // namespace quorvel

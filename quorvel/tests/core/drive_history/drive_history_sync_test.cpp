@@ -1,0 +1,659 @@
+// Synchronisation against the emulator: the conflict rule, the push by status, the mended
+// faults, and two machines of one account exchanging saved projects.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+
+#include "../event_loop_wait.h"
+#include "../store_test_support.h"
+#include "drive_design/state/drive_design_state.h"
+#include "drive_history/repos/database.h"
+#include "drive_history/repos/drive_history_service.h"
+#include "drive_history/state/drive_history_cubit.h"
+#include "service_factor/state/service_factor_state.h"
+#include "support/emulator_fixture.h"
+#include "zelq/errors.h"
+
+namespace quorvel {
+namespace {
+
+using quorvel_test::await;
+using Records = std::vector<std::shared_ptr<DriveHistoryEntity>>;
+
+constexpr const char* kEmail = "sync@example.com";
+const std::string kUserId = "user-1";
+const std::string kBoxKey = quorvel_test::urlSafeKeyText('k');
+
+// One installation of the application: its own store folder, secure store and sessions, signed
+// in to the shared account.
+struct Machine {
+  Machine(qv_testing::EmulatorProcess& emulator, const std::string& email)
+      : store(std::make_shared<vyrd::testing::MemoryStore>()) {
+    const auto root = vyrd::testing::readFile(qv_testing::EmulatorProcess::rootPemPath());
+    store->add("clientId", vyrd::testing::kClientId);
+    store->add("clientSecret", vyrd::testing::kClientSecret);
+    store->add("sk", vyrd::testing::kSecretName);
+    vyrd = std::make_unique<vyrd::VYRD>(
+        store, vyrd::Configuration::forIdentityBase(emulator.identityUrl(),
+                                                    vyrd::testing::kAppClientId, root));
+    vyrd->authenticationManager().authenticateUser({email, vyrd::testing::kPassword});
+    std::string base = emulator.driveHistoryUrl();
+    base.pop_back();
+    zelq = std::make_unique<zelq::ZELQ>(
+        store, zelq::Configuration{vyrd::testing::kAppClientId, base, root});
+    provider = std::make_unique<DriveHistoryProvider>(*zelq, *vyrd);
+    database = std::make_unique<object_store::Database>(folder.path().toStdString());
+    quorvel::Database::registerAdapters(*database);
+    repo = std::make_unique<DriveHistoryRepo>("", "", *database, *store);
+    service = std::make_unique<DriveHistoryService>(*repo, *provider, *store);
+    service->initialize(kUserId, kBoxKey);
+  }
+
+  // A project saved while the service could not be reached.
+  std::shared_ptr<DriveHistoryEntity> saveOffline(const std::string& name,
+                                                  const std::string& description = "notes") {
+    auto record = quorvel_test::sampleEntity("tmp");
+    record->name = name;
+    record->description = description;
+    record->lastModificationDate = service->now();
+    await(repo->saveNewRecord(std::nullopt, record));
+    return record;
+  }
+  Records all() { return await(repo->getAllDriveHistories()); }
+  std::shared_ptr<DriveHistoryEntity> byName(const std::string& name) {
+    for (auto& r : all()) {
+      if (r->name == name) return r;
+    }
+    return nullptr;
+  }
+  void sync() { await(service->syncWithServer()); }
+  std::optional<std::string> timestamp() {
+    return store->get(DriveHistoryRepo::kLastSyncTimestampKey);
+  }
+  void forgetTimestamp() { store->del(DriveHistoryRepo::kLastSyncTimestampKey); }
+
+  QTemporaryDir folder;
+  std::shared_ptr<vyrd::testing::MemoryStore> store;
+  std::unique_ptr<vyrd::VYRD> vyrd;
+  std::unique_ptr<zelq::ZELQ> zelq;
+  std::unique_ptr<DriveHistoryProvider> provider;
+  std::unique_ptr<object_store::Database> database;
+  std::unique_ptr<DriveHistoryRepo> repo;
+  std::unique_ptr<DriveHistoryService> service;
+};
+
+class DriveHistorySyncTest : public vyrd::testing::EmulatorTest {
+ protected:
+  void SetUp() override {
+    registerUser(kEmail);
+    a = std::make_unique<Machine>(emulator, kEmail);
+    b = std::make_unique<Machine>(emulator, kEmail);
+  }
+
+  // The account's records at the service, deleted ones included, by name.
+  std::map<std::string, std::shared_ptr<DriveHistoryEntity>> service() {
+    Records list;
+    a->provider->getHistoryList(list, 0);
+    std::map<std::string, std::shared_ptr<DriveHistoryEntity>> out;
+    for (auto& r : list) out[r->name] = r;
+    return out;
+  }
+  int liveAtService() {
+    int n = 0;
+    for (auto& [name, r] : service()) n += r->isDeleted ? 0 : 1;
+    return n;
+  }
+
+  std::unique_ptr<Machine> a;
+  std::unique_ptr<Machine> b;
+};
+
+TEST_F(DriveHistorySyncTest, ConflictRuleTable) {
+  enum class Remote { unchanged, renamed, deleted };
+  struct Case {
+    const char* label;
+    const char* localStatus;
+    std::int64_t localOffset;  // local modification time minus the service's
+    Remote remote;
+    bool keptLocally;
+    const char* expectedLocalName;    // after the synchronisation
+    const char* expectedServiceName;  // null: deleted at the service
+  };
+  const Case cases[] = {
+      {"remote deletion beats a local edit", "modified", 100, Remote::deleted, false, nullptr,
+       nullptr},
+      {"newer local edit is kept and pushed", "modified", 100, Remote::unchanged, true, "local",
+       "local"},
+      {"newer but synced local copy is overwritten", "synced", 100, Remote::renamed, true, "remote",
+       "remote"},
+      {"equal times go to the service", "modified", 0, Remote::renamed, true, "remote", "remote"},
+      {"older local edit loses", "modified", -100, Remote::renamed, true, "remote", "remote"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string original = std::string("P-") + c.label;
+    a->saveOffline(original);
+    a->sync();
+    b->forgetTimestamp();
+    b->sync();
+    auto onA = a->byName(original);
+    auto onB = b->byName(original);
+    ASSERT_TRUE(onA && onB);
+    if (c.remote == Remote::renamed) {
+      onA->name = "remote";
+      onA->syncStatus = "modified";
+      onA->lastModificationDate += 1000;  // newer than the service's copy the pull lists
+      await(a->repo->updateDriveHistory(onA));
+      a->sync();
+    } else if (c.remote == Remote::deleted) {
+      a->provider->deleteDriveDesignRecord(onA->historyId);
+    }
+    const auto atService = a->provider->getHistoryItem(onB->historyId);
+    onB->name = "local";
+    onB->syncStatus = c.localStatus;
+    onB->isSynced = std::string(c.localStatus) == "synced";
+    onB->lastModificationDate = atService.lastModificationDate.value_or(0) + c.localOffset;
+    await(b->repo->updateDriveHistory(onB));
+
+    b->forgetTimestamp();
+    b->sync();
+
+    Records same;
+    for (auto& r : b->all()) {
+      if (r->historyId == onB->historyId) same.push_back(r);
+    }
+    ASSERT_EQ(same.size(), c.keptLocally ? 1u : 0u);
+    if (c.keptLocally) {
+      EXPECT_EQ(same[0]->name, c.expectedLocalName);
+      EXPECT_EQ(same[0]->syncStatus, "synced");
+    }
+    const auto remote = a->provider->getHistoryItem(onB->historyId);
+    if (c.expectedServiceName) {
+      EXPECT_FALSE(remote.isDeleted.value_or(false));
+      EXPECT_EQ(remote.name.value_or(""), c.expectedServiceName);
+    } else {
+      EXPECT_TRUE(remote.isDeleted.value_or(false));
+    }
+    // Tidy up for the next row: nothing of this row stays live.
+    if (c.keptLocally) {
+      a->provider->deleteDriveDesignRecord(onB->historyId);
+      a->forgetTimestamp();
+      a->sync();
+      b->forgetTimestamp();
+      b->sync();
+    }
+    ASSERT_EQ(b->all().size(), 0u);
+  }
+}
+
+TEST_F(DriveHistorySyncTest, PulledRecordsGoUnderAutomaticKeysAndStillReopenOffline) {
+  a->saveOffline("Shared");
+  a->sync();
+  const auto id = a->byName("Shared")->historyId;
+  // A deleted service record this machine never had is not added.
+  a->saveOffline("Gone");
+  a->sync();
+  a->provider->deleteDriveDesignRecord(a->byName("Gone")->historyId);
+
+  b->sync();
+  ASSERT_EQ(b->all().size(), 1u);
+  auto pulled = b->byName("Shared");
+  ASSERT_TRUE(pulled->key());
+  EXPECT_TRUE(pulled->key()->isInt());
+  EXPECT_EQ(await(b->repo->getDriveHistory(id)), nullptr);
+  // Found by its id among the box's records, without asking the service.
+  emulator.setFaults({{"serverErrorStatus", 503}, {"serverErrorCount", 100}});
+  auto reopened = await(b->service->getHistoryItem(id));
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened.get(), pulled.get());
+  emulator.clearFaults();
+  EXPECT_THROW(await(b->service->getHistoryItem("no-such-id")), zelq::HttpRequestError);
+}
+
+TEST_F(DriveHistorySyncTest, PushByStatus) {
+  // Synced first, so that the service knows the ones that are edited or deleted.
+  a->saveOffline("Modified");
+  a->saveOffline("Deleted");
+  a->saveOffline("Odd");
+  a->sync();
+  auto modified = a->byName("Modified");
+  modified->name = "Modified v2";
+  modified->syncStatus = "modified";
+  modified->isSynced = false;
+  await(a->repo->updateDriveHistory(modified));
+  auto deleted = a->byName("Deleted");
+  deleted->syncStatus = "deleted";
+  deleted->isDeleted = true;
+  await(a->repo->updateDriveHistory(deleted));
+  auto odd = a->byName("Odd");
+  odd->syncStatus = "archived";
+  odd->name = "Odd local";
+  await(a->repo->updateDriveHistory(odd));
+  auto neverSent = a->saveOffline("Never sent");
+  neverSent->syncStatus = "deleted";
+  neverSent->isSynced = false;
+  await(a->repo->updateDriveHistory(neverSent));
+  auto created = a->saveOffline("Created");
+  const auto createdKey = *created->key();
+  const auto localId = created->historyId;
+
+  // The pull must not bring the service copies over the local changes.
+  for (auto& r : a->all()) {
+    r->lastModificationDate += 1000;
+    await(a->repo->updateDriveHistory(r));
+  }
+  a->sync();
+
+  auto at = service();
+  EXPECT_EQ(at.count("Modified v2"), 1u);
+  EXPECT_TRUE(at.at("Deleted")->isDeleted);
+  EXPECT_EQ(at.count("Odd local"), 0u) << "an unknown status sends nothing";
+  EXPECT_EQ(at.count("Never sent"), 0u);
+  ASSERT_EQ(at.count("Created"), 1u);
+
+  auto local = a->all();
+  EXPECT_EQ(local.size(), 3u);  // Modified v2, Odd local, Created
+  for (auto& r : local) {
+    EXPECT_EQ(r->syncStatus, "synced") << r->name;
+    EXPECT_TRUE(r->isSynced);
+  }
+  EXPECT_EQ(a->byName("Odd local")->syncStatus, "synced");
+  auto pushed = a->byName("Created");
+  EXPECT_NE(pushed->historyId, localId);
+  EXPECT_EQ(pushed->historyId, at.at("Created")->historyId);
+  EXPECT_EQ(*pushed->key(), createdKey) << "the box key stays";
+}
+
+TEST_F(DriveHistorySyncTest, RefusedRecordDoesNotBlockTheOthersAndKeepsTheTimestamp) {
+  a->sync();
+  const auto before = a->timestamp();
+  ASSERT_TRUE(before);
+  a->saveOffline("First");
+  auto second = a->saveOffline("Second");
+  second->name = "   ";  // fails the request's own check
+  await(a->repo->updateDriveHistory(second));
+  a->saveOffline("Third");
+
+  EXPECT_THROW(a->sync(), zelq::InvalidRequestException);
+  EXPECT_EQ(a->timestamp(), before);
+  EXPECT_EQ(a->byName("First")->syncStatus, "synced");
+  EXPECT_EQ(a->byName("   ")->syncStatus, "created");
+  EXPECT_EQ(a->byName("Third")->syncStatus, "synced");
+  EXPECT_EQ(liveAtService(), 2);
+
+  // A deletion the service does not know (a copy that never reached it) counts as done.
+  auto ghost = a->saveOffline("Ghost");
+  ghost->syncStatus = "deleted";
+  ghost->isDeleted = true;
+  ghost->isSynced = true;
+  await(a->repo->updateDriveHistory(ghost));
+  second->name = "Second";
+  await(a->repo->updateDriveHistory(second));
+  a->sync();
+  EXPECT_EQ(a->byName("Ghost"), nullptr);
+  EXPECT_EQ(a->byName("Second")->syncStatus, "synced");
+  EXPECT_EQ(liveAtService(), 3);
+}
+
+TEST_F(DriveHistorySyncTest, LostSessionStopsThePushAtThatRecord) {
+  a->saveOffline("One");
+  a->saveOffline("Two");
+  a->saveOffline("Three");
+  // Calls: the listing, then one create per record; the second create is refused with 401.
+  emulator.setFaults({{"unauthorizedOnCall", 3}, {"pathContains", "drive-history"}});
+  try {
+    a->sync();
+    FAIL() << "the synchronisation went through";
+  } catch (const zelq::HttpRequestError& e) {
+    EXPECT_EQ(e.statusCode, 401);
+  }
+  EXPECT_FALSE(a->timestamp());
+  EXPECT_EQ(a->byName("One")->syncStatus, "synced");
+  EXPECT_EQ(a->byName("Two")->syncStatus, "created");
+  EXPECT_EQ(a->byName("Three")->syncStatus, "created");
+}
+
+TEST_F(DriveHistorySyncTest, ConcurrentTriggersRunOneAtATimeWithOneFollowUp) {
+  a->saveOffline("Once");
+  QSignalSpy runs(a->service.get(), &DriveHistoryService::syncRunFinished);
+  bool first = false, second = false, third = false;
+  auto run = [](DriveHistoryService* s, bool* done) -> QCoro::Task<> {
+    co_await s->syncWithServer();
+    *done = true;
+  };
+  auto t1 = run(a->service.get(), &first);
+  auto t2 = run(a->service.get(), &second);
+  auto t3 = run(a->service.get(), &third);
+  ASSERT_TRUE(quorvel::testing::waitUntil([&] { return first && second && third; }));
+  EXPECT_EQ(runs.count(), 2) << "triggers during a run share one follow-up run";
+  EXPECT_EQ(liveAtService(), 1) << "the record was created once";
+  EXPECT_EQ(a->all().size(), 1u);
+  b->sync();
+  EXPECT_EQ(b->all().size(), 1u);
+}
+
+TEST_F(DriveHistorySyncTest, TimestampIsTakenBeforeThePull) {
+  a->saveOffline("Any");
+  // Every reading of the clock is one second later than the one before.
+  std::int64_t tick = 5000;
+  a->service->setClock([&tick] { return tick++; });
+  a->sync();
+  EXPECT_EQ(a->timestamp(), "5000");
+}
+
+TEST_F(DriveHistorySyncTest, StoredTimestampThatIsNoNumberFailsAndIsKept) {
+  a->saveOffline("Pending");
+  a->store->add(DriveHistoryRepo::kLastSyncTimestampKey, "abc");
+  EXPECT_THROW(a->sync(), DriveHistoryStoreError);
+  EXPECT_EQ(a->timestamp(), "abc");
+  EXPECT_EQ(liveAtService(), 0);
+}
+
+TEST_F(DriveHistorySyncTest, DescriptionsSurviveTheRoundTrip) {
+  a->saveOffline("Described", "belt line 3");
+  a->sync();
+  a->forgetTimestamp();
+  a->sync();  // lists the record again, without a description
+  EXPECT_EQ(a->byName("Described")->description, "belt line 3");
+}
+
+TEST_F(DriveHistorySyncTest, PulledChangesAreOnDiskWhenTheSyncEnds) {
+  a->saveOffline("Durable");
+  a->sync();
+  b->sync();
+  // A fresh store over b's folder, as after a restart.
+  b->service.reset();
+  b->repo.reset();
+  b->database = std::make_unique<object_store::Database>(b->folder.path().toStdString());
+  quorvel::Database::registerAdapters(*b->database);
+  DriveHistoryRepo reopened("", "", *b->database, *b->store);
+  reopened.initializeRepo(kUserId, kBoxKey);
+  auto records = await(reopened.getAllDriveHistories());
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]->name, "Durable");
+  EXPECT_EQ(records[0]->syncStatus, "synced");
+}
+
+TEST_F(DriveHistorySyncTest, TwoMachinesExchangeSavesEditsAndDeletions) {
+  // One clock for the service and both machines, moved on between the steps, so that every
+  // edit is newer than what the service held before it (equal seconds go to the service).
+  std::int64_t simNow = emulator.now();
+  auto tick = [&] {
+    simNow += 10;
+    emulator.setClock(simNow);
+  };
+  tick();
+  a->service->setClock([&simNow] { return simNow; });
+  b->service->setClock([&simNow] { return simNow; });
+  DriveHistoryCubit cubitA(*a->service, *a->store);
+  DriveHistoryCubit cubitB(*b->service, *b->store);
+  a->saveOffline("From A 1");
+  a->saveOffline("From A 2");
+  b->saveOffline("From B");
+  EXPECT_TRUE(await(cubitA.syncWithServer()));
+  EXPECT_TRUE(await(cubitB.syncWithServer()));
+  EXPECT_TRUE(await(cubitA.syncWithServer()));
+  ASSERT_EQ(a->all().size(), 3u);
+  ASSERT_EQ(b->all().size(), 3u);
+  tick();
+
+  // B edits one of A's projects after a synchronisation (it becomes "modified"), then deletes
+  // it; A renames the other. Both deletions and edits travel.
+  auto onB = b->byName("From A 1");
+  onB->name = "Edited on B";
+  ASSERT_TRUE(await(cubitB.updateRecord(onB)).ok());
+  ASSERT_TRUE(await(cubitB.deleteRecord(onB)).ok());
+  auto onA = a->byName("From A 2");
+  onA->name = "Renamed on A";
+  ASSERT_TRUE(await(cubitA.updateRecord(onA)).ok());
+  auto fromB = a->byName("From B");
+  ASSERT_TRUE(await(cubitA.deleteRecord(fromB)).ok());
+
+  ASSERT_TRUE(
+      quorvel::testing::waitUntil([&] { return !cubitA.isSyncing() && !cubitB.isSyncing(); }));
+  for (int round = 0; round < 2; ++round) {
+    tick();
+    EXPECT_TRUE(await(cubitA.syncWithServer()));
+    EXPECT_TRUE(await(cubitB.syncWithServer()));
+  }
+  for (auto* m : {a.get(), b.get()}) {
+    auto records = m->all();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]->name, "Renamed on A");
+  }
+  EXPECT_EQ(liveAtService(), 1);
+  // A full pull brings nothing back.
+  b->forgetTimestamp();
+  EXPECT_TRUE(await(cubitB.syncWithServer()));
+  EXPECT_EQ(b->all().size(), 1u);
+  EXPECT_EQ(cubitB.state().historyList.size(), 1u);
+}
+
+TEST_F(DriveHistorySyncTest, RecordNeverAcceptedIsDeletedLocallyOnly) {
+  DriveHistoryCubit cubit(*a->service, *a->store);
+  auto draft = a->saveOffline("Draft");
+  ASSERT_TRUE(await(cubit.deleteRecord(draft)).ok());
+  EXPECT_TRUE(quorvel::testing::waitUntil([&] { return !cubit.isSyncing(); }));
+  EXPECT_EQ(a->all().size(), 0u);
+  EXPECT_EQ(service().size(), 0u);
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST_F(DriveHistorySyncTest, CubitListsAndFailureStates) {
+  DriveHistoryCubit cubit(*a->service, *a->store);
+  await(cubit.loadNonDeletedRecords());
+  EXPECT_TRUE(cubit.state().historyList.empty());
+  EXPECT_TRUE(cubit.state().shouldShowEmptyPlaceHolder);
+  EXPECT_FALSE(cubit.state().isLoading);
+
+  for (int i = 0; i < 11; ++i) {
+    auto r = a->saveOffline("R" + std::to_string(i));
+    r->lastModificationDate = 1700000000 + i;
+    await(a->repo->updateDriveHistory(r));
+  }
+  auto edited = a->byName("R0");
+  edited->name = "R0 edited";
+  ASSERT_TRUE(await(cubit.updateRecord(edited)).ok());
+  EXPECT_EQ(edited->syncStatus, "created") << "a record never sent stays created";
+  ASSERT_TRUE(quorvel::testing::waitUntil([&] { return !cubit.isSyncing(); }));
+
+  // A service failure reloads the local lists and is no lost session.
+  auto r = a->saveOffline("Late");
+  r->lastModificationDate = 1600000000;
+  await(a->repo->updateDriveHistory(r));
+  emulator.setFaults({{"serverErrorStatus", 500}, {"serverErrorCount", 100}});
+  EXPECT_FALSE(await(cubit.syncWithServer()));
+  EXPECT_FALSE(cubit.state().isTokenExpired);
+  EXPECT_FALSE(cubit.state().isLoading);
+  ASSERT_EQ(cubit.state().historyList.size(), 12u);
+  ASSERT_EQ(cubit.state().recentHistoryList.size(), 10u);
+  EXPECT_EQ(cubit.state().historyList.front()->name, "R0 edited");
+  EXPECT_EQ(cubit.state().recentHistoryList.back()->name, "R2");
+  EXPECT_EQ(cubit.state().historyList.back()->name, "Late");
+
+  emulator.clearFaults();
+  emulator.setFaults({{"unauthorizedOnCall", 1}, {"pathContains", "drive-history"}});
+  EXPECT_FALSE(await(cubit.syncWithServer()));
+  EXPECT_TRUE(cubit.state().isTokenExpired);
+  EXPECT_TRUE(cubit.state().isLoading) << "the sign-out that follows ends the loading";
+  cubit.clear();
+  EXPECT_FALSE(cubit.state().isTokenExpired);
+  EXPECT_TRUE(cubit.state().historyList.empty());
+}
+
+TEST_F(DriveHistorySyncTest, CubitInitialisesTheRepositoryFromTheProfile) {
+  DriveHistoryCubit cubit(*b->service, *b->store);
+  cubit.initializeRepo(nlohmann::json::object());
+  EXPECT_FALSE(cubit.isRepoInitialized());
+  EXPECT_THROW(cubit.initializeRepo({{"userId", 7}, {"uniqueKey", kBoxKey}}),
+               std::invalid_argument);
+  EXPECT_FALSE(cubit.isRepoInitialized());
+  const nlohmann::json profile = {{"userId", "user-2"}, {"uniqueKey", kBoxKey}, {"name", "B"}};
+  cubit.initializeRepo(profile);
+  EXPECT_TRUE(cubit.isRepoInitialized());
+  EXPECT_EQ(b->repo->userId(), "user-2");
+  ASSERT_TRUE(
+      quorvel::testing::waitUntil([&] { return b->store->get(kProfileMapKey).has_value(); }));
+  EXPECT_EQ(nlohmann::json::parse(*b->store->get(kProfileMapKey)), profile);
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// Two machines edit, delete and create 300 projects in a seeded random order while the service
+// fails now and then; afterwards both stores hold exactly the service's live records, nothing
+// twice and nothing that nobody deleted missing.
+TEST_F(DriveHistorySyncTest, SoakTwoMachinesWithFaultsEndEqualToTheService) {
+  std::int64_t simNow = emulator.now();
+  auto tick = [&] {
+    simNow += 10;
+    emulator.setClock(simNow);
+  };
+  tick();
+  a->service->setClock([&simNow] { return simNow; });
+  b->service->setClock([&simNow] { return simNow; });
+  DriveHistoryCubit cubitA(*a->service, *a->store);
+  DriveHistoryCubit cubitB(*b->service, *b->store);
+  Machine* machines[] = {a.get(), b.get()};
+  DriveHistoryCubit* cubits[] = {&cubitA, &cubitB};
+  auto settle = [&] {
+    ASSERT_TRUE(quorvel::testing::waitUntil(
+        [&] { return !cubitA.isSyncing() && !cubitB.isSyncing(); }, 120000));
+  };
+
+  std::mt19937 random(20261214);
+  int nextTag = 0;
+  std::set<std::string> deletedTags;
+  auto tagOf = [](const std::string& name) { return name.substr(0, name.find(' ')); };
+  for (int i = 0; i < 150; ++i) {
+    for (Machine* m : machines) m->saveOffline("T" + std::to_string(nextTag++));
+  }
+  constexpr int kSteps = 80;
+  for (int step = 0; step < kSteps; ++step) {
+    tick();
+    const int who = static_cast<int>(random() % 2);
+    Machine* m = machines[who];
+    DriveHistoryCubit* cubit = cubits[who];
+    if (random() % 4 == 0) {
+      emulator.setFaults({{"serverErrorStatus", 503},
+                          {"serverErrorCount", static_cast<int>(1 + random() % 3)},
+                          {"pathContains", "drive-history"}});
+    }
+    const int action = static_cast<int>(random() % 10);
+    auto live = await(m->service->loadNonDeletedRecords());
+    if (action < 4 && !live.empty()) {
+      auto record = live[random() % live.size()];
+      record->name = tagOf(record->name) + " e" + std::to_string(step);
+      EXPECT_TRUE(await(cubit->updateRecord(record)).ok());
+    } else if (action < 5 && !live.empty()) {
+      auto record = live[random() % live.size()];
+      deletedTags.insert(tagOf(record->name));
+      EXPECT_TRUE(await(cubit->deleteRecord(record)).ok());
+    } else if (action < 6) {
+      m->saveOffline("T" + std::to_string(nextTag++));
+    } else {
+      await(cubit->syncWithServer());
+    }
+    settle();
+    emulator.clearFaults();
+  }
+  for (int round = 0; round < 3; ++round) {
+    tick();
+    for (DriveHistoryCubit* cubit : cubits) EXPECT_TRUE(await(cubit->syncWithServer()));
+  }
+
+  std::map<std::string, std::string> atService;  // id -> name, live records only
+  std::set<std::string> serviceTags;
+  for (auto& [name, record] : service()) {
+    if (record->isDeleted) continue;
+    atService[record->historyId] = name;
+    EXPECT_TRUE(serviceTags.insert(tagOf(name)).second) << "twice at the service: " << name;
+  }
+  for (Machine* m : machines) {
+    std::map<std::string, std::string> local;
+    for (auto& record : m->all()) {
+      EXPECT_EQ(record->syncStatus, "synced") << record->name;
+      EXPECT_TRUE(local.emplace(record->historyId, record->name).second) << record->name;
+    }
+    EXPECT_EQ(local, atService);
+  }
+  for (int tag = 0; tag < nextTag; ++tag) {
+    const std::string t = "T" + std::to_string(tag);
+    if (!deletedTags.count(t)) {
+      EXPECT_TRUE(serviceTags.count(t)) << t << " was lost";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST_F(DriveHistorySyncTest, CubitRebuildsARecordFromTheDesignAndFactorStates) {
+  DriveHistoryCubit cubit(*a->service, *a->store);
+  DriveDesignState design;
+  design.fieldToUnitMap = FieldUnitMap{{DriveSpecField::driveShaftSize, "mm"},
+                                       {DriveSpecField::load, "kW"},
+                                       {DriveSpecField::centerDistance, "mm"}};
+  design.centerDistance = 812.5;
+  design.serviceFactorVBelt = std::nullopt;
+  design.hoursPerWeek = 80;
+  design.selectedDriveRShaftSize = "28";
+  ServiceFactorState factors;
+  factors.operatingCondition = OperatingCondition::continuous;
+
+  auto fresh = a->saveOffline("New one");
+  ASSERT_TRUE(await(cubit.createUpdatedRecord(fresh, "Renamed", "notes", design, factors)).ok());
+  const auto& n = *fresh->newDriveDesignData;
+  EXPECT_EQ(fresh->name, "Renamed");
+  EXPECT_EQ(n.centerDistance, 812.5);
+  EXPECT_EQ(n.serviceFactorVBelt, 0) << "an unset factor is stored as 0";
+  EXPECT_EQ(n.driveRShaftUnit, "MilliMeter");
+  EXPECT_EQ(n.driveNShaftUnit, "MilliMeter");
+  EXPECT_EQ(n.powerLoadUnit, "kW");
+  EXPECT_EQ(n.maxDriveWidthUnit, "") << "no unit in the map";
+  EXPECT_EQ(n.serviceFactorDriveRId, "") << "no machine selected";
+  EXPECT_EQ(n.serviceFactorOperatingCondition,
+            operatingConditionName(OperatingCondition::continuous));
+  EXPECT_EQ(fresh->energySavingsData->hoursPerWeek, 80);
+  EXPECT_TRUE(fresh->selectedBelt->empty());
+  EXPECT_EQ(fresh->syncStatus, "created");
+
+  auto existing = a->saveOffline("Old one");
+  existing->solutionType = "EXISTING_DRIVE_DESIGN";
+  design.driveDesignType = DriveDesignType::existingTwoPulleyVBelt;
+  design.selectedBeltWidthOrGroove = "3";
+  design.adjustableDrive = "DriveN";
+  design.driveDirection = "Counter Clockwise";
+  factors.selectedVBeltServiceFactor = 1.4;
+  ASSERT_TRUE(await(cubit.createUpdatedRecord(existing, "Old", "", design, factors)).ok());
+  const auto& e = *existing->existingDriveDesignData;
+  EXPECT_TRUE(e.isVBelt);
+  EXPECT_EQ(e.beltGrooves, "3");
+  EXPECT_EQ(e.beltWidth, "");
+  EXPECT_EQ(e.adjustablePulleyIndex, 1);
+  EXPECT_FALSE(e.isClockWise);
+  EXPECT_EQ(e.serviceFactorVBelt, 1.4);
+  EXPECT_EQ(e.distanceOrBeltLengthCalculationType,
+            driveSpecTypeText(DriveSpecTypeForCalculation::centerDistance));
+  EXPECT_EQ(e.driveDiameterUnit, std::optional<std::string>(""));
+  ASSERT_TRUE(quorvel::testing::waitUntil([&] { return !cubit.isSyncing(); }));
+}
+
+}  // namespace
+}  // namespace quorvel

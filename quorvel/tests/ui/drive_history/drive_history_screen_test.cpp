@@ -1,0 +1,294 @@
+// The history screen driven as a person would: the grid's numbering, sorting and filtering, the
+// record dialog's change detection and the delete confirmation, over a real local store. The
+// service is unreachable here, so every synchronisation the actions start fails quietly.
+#include "drive_history/widgets/drive_history_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/store_test_support.h"
+#include "drive_history/repos/database.h"
+#include "drive_history/widgets/drive_history_dialogs.h"
+#include "drive_history/widgets/drive_history_grid.h"
+#include "shared/settings/app_settings.h"
+#include "shared/widgets/app_assets.h"
+#include "shared/widgets/floating_label_text_form_field.h"
+#include "support/ui_harness.h"
+#include "theme/app_theme.h"
+#include "theme/velmora_ui_theme.h"
+
+namespace quorvel {
+namespace {
+
+using testing::waitUntil;
+
+std::string localRootPem() {
+  QFile file(QString::fromStdString(AppSettings::text("/tls/corporateRootPemFile")));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  return file.readAll().toStdString();
+}
+
+class DriveHistoryScreenTest : public ::testing::Test {
+ protected:
+  DriveHistoryScreenTest() {
+    quorvel::Database::registerAdapters(database);
+    repo.initializeRepo("user-1", key);
+    setAssetFolder(QFileInfo(QStringLiteral(QV_TEST_ASSET_DIR)).path());
+  }
+  ~DriveHistoryScreenTest() override {
+    screen.reset();
+    // Let the failing background synchronisations end before their objects go.
+    waitUntil([&] { return !cubit.isSyncing(); });
+  }
+
+  std::shared_ptr<DriveHistoryEntity> add(const std::string& name, std::int64_t modified,
+                                          const std::string& status = "created") {
+    auto record = quorvel_test::sampleEntity(std::to_string(modified));
+    record->name = name;
+    record->description = "";
+    record->dateOfCreation = modified - 86400;
+    record->lastModificationDate = modified;
+    record->syncStatus = status;
+    record->isSynced = status == "synced";
+    quorvel_test::await(repo.saveDriveHistory(record));
+    return record;
+  }
+
+  void open() {
+    quorvel_test::await(cubit.loadNonDeletedRecords());
+    DriveHistoryScreen::Actions actions;
+    actions.logEvent = [this](const QString& e) { events << e; };
+    actions.showSuccess = [this](const QString& m, const QString& t) { successes << t + ": " + m; };
+    actions.showFailure = [this](const QString& m, const QString& t) { failures << t + ": " + m; };
+    actions.open = [this](std::shared_ptr<DriveHistoryEntity> r) { opened.push_back(r); };
+    screen = std::make_unique<DriveHistoryScreen>(cubit, actions);
+    velmora::applyTheme(screen.get(), velmora::makeAppTheme());
+    screen->resize(1300, 760);
+    testing::showAndSettle(screen.get());
+  }
+
+  DriveHistoryGrid* grid() { return screen->grid(); }
+  std::vector<std::string> column(HistoryColumn c) {
+    auto& proxy = grid()->proxy();
+    std::vector<std::string> out;
+    for (int r = 0; r < proxy.rowCount(); ++r) {
+      out.push_back(proxy.index(r, static_cast<int>(c)).data().toString().toStdString());
+    }
+    return out;
+  }
+  void clickCell(int row, HistoryColumn c) {
+    QTableView* table = grid()->table();
+    const QRect cell = table->visualRect(grid()->proxy().index(row, static_cast<int>(c)));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+  }
+  void clickHeader(HistoryColumn c) {
+    QHeaderView* header = grid()->header();
+    const int x = header->sectionViewportPosition(static_cast<int>(c)) + 10;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, 8));
+  }
+  template <typename T = QPushButton>
+  T* inDialog(const char* name) {
+    return testing::findByName<T>(screen->openDialog(), QString::fromLatin1(name));
+  }
+
+  QTemporaryDir folder;
+  quorvel_test::FakeStore store;
+  std::shared_ptr<quorvel_test::FakeStore> sdkStore = std::make_shared<quorvel_test::FakeStore>();
+  object_store::Database database{folder.path().toStdString()};
+  const std::string key = quorvel_test::urlSafeKeyText('h');
+  DriveHistoryRepo repo{"", "", database, store};
+  vyrd::VYRD vyrd{sdkStore, vyrd::Configuration::forIdentityBase("https://127.0.0.1:9/identity/",
+                                                                 "client", localRootPem())};
+  zelq::ZELQ zelq{sdkStore, zelq::Configuration{"client", "https://127.0.0.1:9", localRootPem()}};
+  DriveHistoryProvider provider{zelq, vyrd};
+  DriveHistoryService service{repo, provider, store};
+  DriveHistoryCubit cubit{service, store};
+  std::unique_ptr<DriveHistoryScreen> screen;
+  QStringList events, successes, failures;
+  std::vector<std::shared_ptr<DriveHistoryEntity>> opened;
+};
+
+TEST_F(DriveHistoryScreenTest, RowsNumberedNewestFirstSortedAsTextAndFilteredByContains) {
+  const std::int64_t base = 1760000000;
+  const char* names[] = {"alpha", "Beta", "gamma", "Delta", "beta max", "epsilon",
+                         "Zeta",  "eta",  "Theta", "iota",  "kappa",    "Lambda"};
+  for (int i = 0; i < 12; ++i) add(names[i], base + i * 3600);
+  open();
+  ASSERT_EQ(grid()->proxy().rowCount(), 12);
+  const auto numbers = column(HistoryColumn::driveNo);
+  EXPECT_EQ(numbers.front(), "12");
+  EXPECT_EQ(numbers.back(), "1");
+  EXPECT_EQ(column(HistoryColumn::name).front(), "Lambda") << "the newest record on top";
+  EXPECT_EQ(column(HistoryColumn::lastModified).front(),
+            historyDateText(base + 11 * 3600).toStdString());
+  EXPECT_EQ(column(HistoryColumn::driveType).front(), "Two Pulley");
+  EXPECT_EQ(column(HistoryColumn::solutionType).front(), "New Drive Design");
+  testing::grabToPng(screen.get(), testing::grabFolder() + "/drive_history_rows.png");
+
+  clickHeader(HistoryColumn::driveNo);
+  const std::vector<std::string> ascending = {"1", "10", "11", "12", "2", "3",
+                                              "4", "5",  "6",  "7",  "8", "9"};
+  EXPECT_EQ(column(HistoryColumn::driveNo), ascending) << "text order: \"10\" before \"2\"";
+  clickHeader(HistoryColumn::driveNo);
+  EXPECT_EQ(column(HistoryColumn::driveNo).front(), "9");
+  clickHeader(HistoryColumn::driveNo);
+  EXPECT_EQ(column(HistoryColumn::driveNo).front(), "12") << "the third click restores";
+
+  clickHeader(HistoryColumn::name);
+  const auto byName = column(HistoryColumn::name);
+  EXPECT_EQ(byName.front(), "Beta");
+  EXPECT_EQ(byName[4], "Zeta") << "upper-case initials before lower-case ones";
+  EXPECT_EQ(byName[5], "alpha");
+
+  testing::typeInto(grid()->filterField(HistoryColumn::name), "BETA");
+  grid()->applyPendingFilters();
+  auto filtered = column(HistoryColumn::name);
+  std::sort(filtered.begin(), filtered.end());
+  EXPECT_EQ(filtered, (std::vector<std::string>{"Beta", "beta max"}));
+
+  // Filters that hide every row leave the body blank, without the placeholder.
+  grid()->filterField(HistoryColumn::name)->setText("no such project");
+  grid()->applyPendingFilters();
+  EXPECT_EQ(grid()->proxy().rowCount(), 0);
+  EXPECT_FALSE(grid()->isPlaceholderShown());
+
+  // Another kind of filter: starts with, without regard to case.
+  grid()->header()->setKind(HistoryColumn::name, FilterKind::startsWith);
+  grid()->filterField(HistoryColumn::name)->setText("E");
+  grid()->applyPendingFilters();
+  filtered = column(HistoryColumn::name);
+  std::sort(filtered.begin(), filtered.end());
+  EXPECT_EQ(filtered, (std::vector<std::string>{"epsilon", "eta"}));
+}
+
+TEST_F(DriveHistoryScreenTest, EmptyHistoryShowsThePlaceholder) {
+  add("Gone", 1760000000, "deleted");
+  open();
+  EXPECT_EQ(grid()->proxy().rowCount(), 0);
+  EXPECT_TRUE(grid()->isPlaceholderShown());
+  EXPECT_FALSE(screen->offlineBanner()->isVisible());
+  cubit.toggleBannerVisibilityStatus(true);
+  EXPECT_TRUE(screen->offlineBanner()->isVisible());
+  testing::grabToPng(screen.get(), testing::grabFolder() + "/drive_history_empty.png");
+}
+
+TEST_F(DriveHistoryScreenTest, EditDialogDetectsChangesAndRefusesBlankNames) {
+  auto record = add("Conveyor", 1760000000);
+  record->description = "line 3";
+  quorvel_test::await(repo.saveDriveHistory(record));
+  open();
+  clickCell(0, HistoryColumn::name);
+  ASSERT_TRUE(waitUntil([&] { return screen->openDialog() != nullptr; }));
+  auto* dialog = qobject_cast<EditRecordDialog*>(screen->openDialog());
+  ASSERT_NE(dialog, nullptr);
+  auto* name = dialog->nameField();
+  auto* description = dialog->descriptionField();
+  EXPECT_EQ(name->text(), "Conveyor");
+  EXPECT_EQ(description->toPlainText(), "line 3");
+  EXPECT_FALSE(dialog->isUpdateActive());
+  testing::grabToPng(dialog, testing::grabFolder() + "/drive_history_edit_dialog.png");
+
+  testing::typeInto(name->lineEdit(), "X");
+  EXPECT_TRUE(dialog->isUpdateActive());
+  QTest::keyClick(name->lineEdit(), Qt::Key_Backspace);
+  EXPECT_FALSE(dialog->hasChanges()) << "the original name typed back";
+  EXPECT_FALSE(dialog->isUpdateActive());
+
+  name->lineEdit()->selectAll();
+  QTest::keyClick(name->lineEdit(), Qt::Key_Backspace);
+  EXPECT_EQ(name->errorText(), kDriveNameRequired);
+  EXPECT_FALSE(dialog->isUpdateActive());
+  testing::typeInto(name->lineEdit(), "   ");
+  EXPECT_EQ(name->errorText(), kDriveNameRequired);
+  EXPECT_FALSE(dialog->isUpdateActive()) << "a name of blanks only is refused";
+  inDialog("update_button")->click();
+  EXPECT_EQ(screen->openDialog(), dialog) << "an inactive Update does nothing";
+
+  name->lineEdit()->setText("Conveyor B");
+  description->setPlainText("line 4");
+  ASSERT_TRUE(dialog->isUpdateActive());
+  testing::grabToPng(dialog, testing::grabFolder() + "/drive_history_edit_dialog_changed.png");
+  inDialog("update_button")->click();
+  ASSERT_TRUE(waitUntil([&] { return !successes.isEmpty() || !failures.isEmpty(); }));
+  EXPECT_EQ(successes, QStringList{"Update: Record updated successfully"});
+  EXPECT_TRUE(events.contains("update_drive_history"));
+  auto stored = quorvel_test::await(repo.getDriveHistory(record->historyId));
+  EXPECT_EQ(stored->name, "Conveyor B");
+  EXPECT_EQ(stored->description, "line 4");
+  EXPECT_EQ(stored->syncStatus, "created");
+}
+
+TEST_F(DriveHistoryScreenTest, FailedUpdateIsReportedAsAFailure) {
+  add("Pump", 1760000000);
+  open();
+  // The store becomes unusable: another account whose key cannot open anything.
+  repo.initializeRepo("user-2", "not a key");
+  clickCell(0, HistoryColumn::name);
+  ASSERT_TRUE(waitUntil([&] { return screen->openDialog() != nullptr; }));
+  auto* dialog = qobject_cast<EditRecordDialog*>(screen->openDialog());
+  dialog->nameField()->lineEdit()->setText("Pump 2");
+  inDialog("update_button")->click();
+  ASSERT_TRUE(waitUntil([&] { return !successes.isEmpty() || !failures.isEmpty(); }));
+  EXPECT_TRUE(successes.isEmpty());
+  ASSERT_EQ(failures.size(), 1);
+  EXPECT_TRUE(failures.front().startsWith("Update: The record could not be updated"));
+  EXPECT_EQ(grid()->recordAtRow(0)->name, "Pump") << "the list shows what is stored";
+}
+
+TEST_F(DriveHistoryScreenTest, DeleteAsksFirstAndReportsTheOutcome) {
+  add("Keep", 1760000000);
+  add("Drop", 1760003600);
+  open();
+  clickCell(0, HistoryColumn::deleteAction);
+  ASSERT_TRUE(waitUntil([&] { return screen->openDialog() != nullptr; }));
+  testing::grabToPng(screen->openDialog(), testing::grabFolder() + "/drive_history_delete.png");
+  inDialog("cancel_button")->click();
+  ASSERT_TRUE(waitUntil([&] { return screen->openDialog() == nullptr; }));
+  EXPECT_TRUE(events.isEmpty());
+  EXPECT_EQ(quorvel_test::await(repo.getAllDriveHistories()).size(), 2u);
+
+  clickCell(0, HistoryColumn::deleteAction);
+  ASSERT_TRUE(waitUntil([&] { return screen->openDialog() != nullptr; }));
+  inDialog("delete_confirm_button")->click();
+  ASSERT_TRUE(waitUntil([&] { return !successes.isEmpty(); }));
+  EXPECT_EQ(events, QStringList{"delete_drive_history"});
+  EXPECT_EQ(successes, QStringList{"Delete: Record deleted successfully"});
+  EXPECT_TRUE(waitUntil([&] { return screen->openDialog() == nullptr; }));
+  const auto left = quorvel_test::await(repo.getAllDriveHistories());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0]->name, "Keep");
+  ASSERT_TRUE(waitUntil([&] { return grid()->isVisible() && grid()->proxy().rowCount() == 1; }));
+}
+
+TEST_F(DriveHistoryScreenTest, OpenGoesToTheSavedProject) {
+  auto record = add("Fan", 1760000000);
+  open();
+  clickCell(0, HistoryColumn::name);
+  ASSERT_TRUE(waitUntil([&] { return screen->openDialog() != nullptr; }));
+  inDialog("edit_or_open")->click();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], record);
+  EXPECT_TRUE(events.contains("open_drive_story"));
+}
+
+TEST(SyncConfirmDialogTest, SyncLeavesClosingToTheOpener) {
+  int syncs = 0;
+  SyncConfirmDialog dialog([&] { ++syncs; });
+  testing::showAndSettle(&dialog);
+  testing::grabToPng(&dialog, testing::grabFolder() + "/drive_history_sync_dialog.png");
+  testing::findByName<QPushButton>(&dialog, "sync_confirm_button")->click();
+  EXPECT_EQ(syncs, 1);
+  EXPECT_TRUE(dialog.isVisible());
+  testing::findByName<QPushButton>(&dialog, "cancel_button")->click();
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(syncs, 1);
+}
+
+}  // namespace
+}  // namespace quorvel
