@@ -29,9 +29,6 @@ namespace fs = std::filesystem;
 std::string text(double v) {
   return formatDouble(v);
 }
-std::string text(const std::string& v) {
-  return v;
-}
 template <typename T>
 std::string text(const T& v) {
   return v.toString();

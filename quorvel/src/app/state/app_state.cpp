@@ -22,14 +22,11 @@ AppState::~AppState() = default;
 
 void AppState::init(std::unique_ptr<SessionGateway> session) {
   _authProvider.set(std::make_unique<vyrd::AuthenticationRepo>(*_vyrd));
-  // slot: UserRepoProvider, ProfileRepo.
   _quorvaneBeltDataSdkProvider.set(
       std::make_unique<QuorvaneBeltDataSdkProvider>(_quorvaneBeltData->shared()));
   _resultCalculator.set(
       std::make_unique<ProviderResultCalculator>(_quorvaneBeltDataSdkProvider.get()));
-  // slot: DriveHistoryProvider.
   _driveDesignSpecRepo.set(std::make_unique<DriveDesignSpecRepo>());
-  // slot: CookieConsentRepo, BeltResultRepo and DriveHistoryRepo, in this order.
   _loadingNotifier.set(std::make_unique<RouterLoadingNotifier>(true));
   if (!session) session = makeVyrdSessionGateway(*_vyrd);
   _routingBloc.set(std::make_unique<RoutingBloc>(std::move(session), _loadingNotifier.get()));
@@ -38,8 +35,6 @@ void AppState::init(std::unique_ptr<SessionGateway> session) {
   _beltBloc.set(std::make_unique<BeltTypeSelectionBloc>(_recentProjects.get(),
                                                         _quorvaneBeltDataSdkProvider.get()));
   _beltSelectionLink.set(std::make_unique<BeltTypeSelectionLink>(_beltBloc.get()));
-  // slot: CookieConsentCubit.
-  // slot: CookieConsentCubit, then BeltTypeSelectionBloc.
 
   // Accounts: repositories, then the app-wide holders the account screens and the main frame
   // share.
@@ -52,15 +47,13 @@ void AppState::init(std::unique_ptr<SessionGateway> session) {
   _cookieConsentCubit.set(std::make_unique<CookieConsentCubit>(_cookieConsentRepo.get()));
 }
 
-void AppState::initDriveHistory(std::unique_ptr<zelq::ZELQ> zelq,
-                                std::function<object_store::Database&()> openDatabase) {
-  if (_zelq) throw std::logic_error("application state member set twice");
-  _zelq = std::move(zelq);
+void AppState::initDriveHistory(std::function<object_store::Database&()> openDatabase) {
+  if (_openHistoryDatabase) throw std::logic_error("application state member set twice");
   _openHistoryDatabase = std::move(openDatabase);
 }
 
 DriveHistoryRepo& AppState::driveHistoryRepo() const {
-  if (!_zelq) throw std::logic_error("application state member read before init");
+  if (!hasDriveHistory()) throw std::logic_error("application state member read before init");
   if (!_driveHistoryRepo) {
     // No user yet: the main layout switches the repository once a profile has loaded.
     _driveHistoryRepo =
@@ -70,7 +63,7 @@ DriveHistoryRepo& AppState::driveHistoryRepo() const {
 }
 
 DriveHistoryProvider& AppState::driveHistoryProvider() const {
-  if (!_zelq) throw std::logic_error("application state member read before init");
+  if (!hasDriveHistory()) throw std::logic_error("application state member read before init");
   if (!_driveHistoryProvider) {
     _driveHistoryProvider = std::make_unique<DriveHistoryProvider>(*_zelq, *_vyrd);
   }
@@ -95,12 +88,8 @@ DriveHistoryCubit& AppState::driveHistoryCubit() const {
 
 void AppState::getRepoProvider(ProviderScope& scope) {
   scope.add(Provider<vyrd::AuthenticationRepo>::existing(_authProvider.get()));
-  // slot: UserRepoProvider, ProfileRepo.
   scope.add(Provider<QuorvaneBeltDataSdkProvider>::existing(_quorvaneBeltDataSdkProvider.get()));
   scope.add(Provider<DriveDesignSpecRepo>::existing(_driveDesignSpecRepo.get()));
-  // slot: CookieConsentRepo, BeltResultRepo, DriveHistoryRepo.
-  // slot: UserRepoProvider, ProfileRepo, QuorvaneBeltDataSdkProvider, DriveDesignSpecRepo,
-  // CookieConsentRepo, BeltResultRepo, DriveHistoryRepo.
   scope.add(Provider<UserRepoProvider>::existing(_userRepoProvider.get()));
   scope.add(Provider<ProfileRepo>::existing(_profileRepoProvider.get()));
   scope.add(Provider<CookieConsentRepo>::existing(_cookieConsentRepo.get()));
@@ -113,7 +102,6 @@ void AppState::getBlocProvider(ProviderScope& scope) {
   // Created with the root: the session check starts at once.
   scope.add(Provider<RoutingBloc>::existing(_routingBloc.get()));
   _routingBloc.get().add(UpdateAuthStatus{});
-  // slot: ProfileBloc.
   scope.add(Provider<BeltTypeSelectionBloc>::existing(_beltBloc.get()));
   scope.add(Provider<RecentProjects>::existing(_recentProjects.get()));
   scope.add(Provider<BeltSelectionLink>::existing(_beltSelectionLink.get()));
@@ -127,12 +115,8 @@ void AppState::getBlocProvider(ProviderScope& scope) {
   BeltResultCalculator* calculator = &_resultCalculator.get();
   scope.add(Provider<BeltResultCubit>::lazy(
       [calculator] { return std::make_unique<BeltResultCubit>(*calculator); }));
-  // slot: ForgotPasswordCubit, RegistrationBloc (lazy).
   scope.add(Provider<ServiceFactorCubit>::lazy(
       [beltData] { return std::make_unique<ServiceFactorCubit>(*beltData); }));
-  // slot: CookieConsentCubit, DriveHistoryCubit (lazy).
-  // slot: BeltResultCubit, ForgotPasswordCubit, RegistrationBloc, ServiceFactorCubit,
-  // CookieConsentCubit, DriveHistoryCubit (lazy).
   scope.add(Provider<ProfileBloc>::existing(_profileBloc.get()));
   scope.add(Provider<ForgotPasswordCubit>::existing(_forgotPasswordCubit.get()));
   scope.add(Provider<RegistrationBloc>::existing(_registrationBloc.get()));

@@ -1,8 +1,5 @@
 // The container start-up builds once: the facades, the repositories and the long-lived state
 // holders, and the providers through which screens receive them.
-//
-// Members of features still being built are marked "slot": their repositories and holders are
-// added here, in the documented order, when those features land.
 #pragma once
 
 #include <functional>
@@ -84,14 +81,10 @@ class AppState {
   AppEventsLogger& logger() const { return *_logger; }
 
   vyrd::AuthenticationRepo& authProvider() const { return _authProvider.get(); }
-  // slot: userRepoProvider (registration), profileRepoProvider (profile).
   QuorvaneBeltDataSdkProvider& quorvaneBeltDataSdkProvider() const {
     return _quorvaneBeltDataSdkProvider.get();
   }
-  // slot: driveHistoryProvider (drive history).
   DriveDesignSpecRepo& driveDesignSpecRepo() const { return _driveDesignSpecRepo.get(); }
-  // slot: cookieConsentRepo (cookie consent), beltResultRepo (results), driveHistoryRepo (drive
-  // history).
   // Made over the drive-history facade once start-up has it.
   void initBeltResultRepo(zelq::ZELQ& zelq) {
     _beltResultRepo.set(std::make_unique<BeltResultRepo>(zelq, *_vyrd));
@@ -100,7 +93,6 @@ class AppState {
   bool hasBeltResultRepo() const { return _beltResultRepo.isSet(); }
   RouterLoadingNotifier& loadingNotifier() const { return _loadingNotifier.get(); }
   RoutingBloc& routingBloc() const { return _routingBloc.get(); }
-  // slot: cookieConsentCubit (cookie consent).
   // Belt selection and dashboard: the app-wide selection holder, and the recent projects it and
   // the dashboard read (the signed-in user's store is attached to them after sign-in).
   BeltTypeSelectionBloc& beltBloc() const { return _beltBloc.get(); }
@@ -115,12 +107,12 @@ class AppState {
   ProfileBloc& profileBloc() const { return _profileBloc.get(); }
   CookieConsentCubit& cookieConsentCubit() const { return _cookieConsentCubit.get(); }
 
-  // Drive history: takes the drive-history SDK and the way to the object store (opened at the
-  // first use, not at start-up). The repository, the service gateway, the synchronisation
-  // service and the app-wide holder are made on first use and live as long as the state.
-  void initDriveHistory(std::unique_ptr<zelq::ZELQ> zelq,
-                        std::function<object_store::Database&()> openDatabase);
-  bool hasDriveHistory() const { return _zelq != nullptr; }
+  // Drive history: takes the way to the object store the history records live in; the service
+  // side is the constructor's drive-history SDK. The repository, the service gateway, the
+  // synchronisation service and the app-wide holder are made on first use and live as long as
+  // the state.
+  void initDriveHistory(std::function<object_store::Database&()> openDatabase);
+  bool hasDriveHistory() const { return _zelq != nullptr && _openHistoryDatabase != nullptr; }
   DriveHistoryRepo& driveHistoryRepo() const;
   DriveHistoryProvider& driveHistoryProvider() const;
   DriveHistoryService& driveHistoryService() const;

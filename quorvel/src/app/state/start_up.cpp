@@ -143,10 +143,9 @@ QCoro::Task<std::unique_ptr<AppState>> runStartUp(PlatformChannels& channels,
   auto appState =
       std::make_unique<AppState>(std::move(vyrd), std::move(zelq), std::move(beltData), &logger);
   appState->init();
-  appState->initDriveHistory(std::move(zelq), []() -> object_store::Database& {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return Database::init(documents.toStdString());
-  });
+  // The history records share the store opened above, in the user's Documents folder.
+  appState->initDriveHistory([&database]() -> object_store::Database& { return database; });
+  appState->initBeltResultRepo(appState->zelq());
   co_return appState;
 }
 

@@ -41,7 +41,7 @@ DriveHistoryScreen::DriveHistoryScreen(DriveHistoryCubit& cubit, Actions actions
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
-  _banner = new QLabel(QString::fromUtf8(kOfflineBannerText), this);
+  _banner = new QLabel(QString::fromUtf8(kHistoryOfflineBannerText), this);
   _banner->setObjectName(QStringLiteral("offline_banner"));
   _banner->setAlignment(Qt::AlignCenter);
   _banner->setWordWrap(true);

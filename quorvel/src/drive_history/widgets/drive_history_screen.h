@@ -20,7 +20,7 @@ namespace quorvel {
 class DriveHistoryGrid;
 struct ShellContext;
 
-inline constexpr const char* kOfflineBannerText =
+inline constexpr const char* kHistoryOfflineBannerText =
     "You\u2019re currently offline. Some records haven\u2019t been synced yet. Please connect to "
     "the internet to sync your data.";
 

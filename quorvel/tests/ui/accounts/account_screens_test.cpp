@@ -124,8 +124,13 @@ class AccountScreensTest : public ::testing::Test {
         store,
         vyrd::Configuration::forIdentityBase(emulator.identityUrl(), kAppClientId,
                                              readFile(qv_testing::EmulatorProcess::rootPemPath())));
-    appState =
-        std::make_unique<AppState>(std::move(vyrd), BeltDataFacade::create(QV_SAMPLE_ASSET_DIR));
+    std::string historyUrl = emulator.driveHistoryUrl();
+    historyUrl.pop_back();  // the SDK's base URL has no trailing slash
+    auto zelq = std::make_unique<zelq::ZELQ>(
+        store, zelq::Configuration{kAppClientId, historyUrl,
+                                   readFile(qv_testing::EmulatorProcess::rootPemPath())});
+    appState = std::make_unique<AppState>(std::move(vyrd), std::move(zelq),
+                                          BeltDataFacade::create(QV_SAMPLE_ASSET_DIR));
     appState->init();
   }
 

@@ -59,11 +59,12 @@ class SyncOfferTest : public ::testing::Test {
     auto vyrd = std::make_unique<vyrd::VYRD>(
         sdkStore, vyrd::Configuration::forIdentityBase("https://127.0.0.1:9/identity/", "client",
                                                        localRootPem()));
-    appState = std::make_unique<AppState>(std::move(vyrd), nullptr);
-    appState->initDriveHistory(
+    appState = std::make_unique<AppState>(
+        std::move(vyrd),
         std::make_unique<zelq::ZELQ>(
             sdkStore, zelq::Configuration{"client", "https://127.0.0.1:9", localRootPem()}),
-        [this]() -> object_store::Database& { return database; });
+        nullptr);
+    appState->initDriveHistory([this]() -> object_store::Database& { return database; });
   }
   ~SyncOfferTest() override {
     layout.reset();
