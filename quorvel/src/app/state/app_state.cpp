@@ -35,6 +35,7 @@ void AppState::init(std::unique_ptr<SessionGateway> session) {
   _beltBloc.set(std::make_unique<BeltTypeSelectionBloc>(_recentProjects.get(),
                                                         _quorvaneBeltDataSdkProvider.get()));
   _beltSelectionLink.set(std::make_unique<BeltTypeSelectionLink>(_beltBloc.get()));
+  _historyLink.set(std::make_unique<DriveHistoryLink>(*this));
 
   // Accounts: repositories, then the app-wide holders the account screens and the main frame
   // share.
@@ -105,6 +106,7 @@ void AppState::getBlocProvider(ProviderScope& scope) {
   scope.add(Provider<BeltTypeSelectionBloc>::existing(_beltBloc.get()));
   scope.add(Provider<RecentProjects>::existing(_recentProjects.get()));
   scope.add(Provider<BeltSelectionLink>::existing(_beltSelectionLink.get()));
+  scope.add(Provider<HistoryLink>::existing(_historyLink.get()));
   // The design, results and service-factor holders are app-wide: the belt selection sets the
   // design up, the design screen edits it, the results screen calculates it, and leaving a
   // screen keeps what was entered.

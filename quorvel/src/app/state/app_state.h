@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "app/state/drive_history_link.h"
 #include "belt_results/repos/belt_result_calculator.h"
 #include "belt_results/repos/belt_result_repo.h"
 #include "belt_selection/state/belt_selection_link.h"
@@ -117,6 +118,8 @@ class AppState {
   DriveHistoryProvider& driveHistoryProvider() const;
   DriveHistoryService& driveHistoryService() const;
   DriveHistoryCubit& driveHistoryCubit() const;
+  // The main frame's link to the history holder (also the dashboard's recent projects).
+  DriveHistoryLink& historyLink() const { return _historyLink.get(); }
 
   // The repositories, in their documented order (those that exist so far).
   void getRepoProvider(ProviderScope& scope);
@@ -148,6 +151,7 @@ class AppState {
   SetOnce<CookieConsentCubit> _cookieConsentCubit;
   SetOnce<BeltResultRepo> _beltResultRepo;
   SetOnce<BeltTypeSelectionLink> _beltSelectionLink;
+  SetOnce<DriveHistoryLink> _historyLink;
   // Drive history (see initDriveHistory).
   std::function<object_store::Database&()> _openHistoryDatabase;
   mutable std::unique_ptr<DriveHistoryRepo> _driveHistoryRepo;

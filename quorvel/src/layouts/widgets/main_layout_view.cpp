@@ -302,7 +302,7 @@ void MainLayoutView::watchAccountHolders() {
       // Only the service's "no profile yet" answer offers creation: a new profile would get a
       // new store key and lock the user out of the saved projects.
       if (state.isProfileCompleted == false) openProfileCreation();
-      // slot: a complete profile with "userId" and "uniqueKey" opens the drive-history store.
+      if (state.isProfileCompleted == true && state.profileMap) openHistoryStore(*state.profileMap);
     } else if (state.is(Kind::ProfileLoadFailedState)) {
       showProfileLoadError();
     } else if (state.is(Kind::ProfileApiFailedState) && !state.requestMap) {
@@ -337,6 +337,17 @@ void MainLayoutView::watchAccountHolders() {
   });
 }
 
+void MainLayoutView::openHistoryStore(const ProfileMap& profile) {
+  if (!_shell.appState || !profile.contains("userId") || !profile.contains("uniqueKey")) return;
+  if (_historyUserId == profile.value("userId")) return;
+  _historyUserId = profile.value("userId");
+  nlohmann::json profileMap = nlohmann::json::object();
+  for (auto it = profile.constBegin(); it != profile.constEnd(); ++it) {
+    profileMap[it.key().toStdString()] = it.value().toStdString();
+  }
+  _shell.appState->historyLink().openAndSync(std::move(profileMap));
+}
+
 void MainLayoutView::fetchProfileCompletionState() {
   if (!_shell.appState) return;
   ProfileBloc& profile = _shell.appState->profileBloc();
@@ -352,8 +363,12 @@ void MainLayoutView::openProfileCreation() {
   QTimer::singleShot(100, this, [this] {
     if (window()->findChild<ProfileCreationDialog*>()) return;  // one at a time
     _shell.logEvent("show_profile_completion_dialog");
-    // slot: a created profile opens and synchronises the drive-history store.
-    auto* dialog = new ProfileCreationDialog(_shell, _shell.appState->profileBloc(), {}, window());
+    auto* dialog = new ProfileCreationDialog(
+        _shell, _shell.appState->profileBloc(),
+        [self = QPointer<MainLayoutView>(this)](const ProfileMap& created) {
+          if (self) self->openHistoryStore(created);
+        },
+        window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
   });

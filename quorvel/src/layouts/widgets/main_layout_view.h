@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "profile/repos/profile_repo.h"
 #include "routing/widgets/shell_context.h"
 #include "shared/secure_storage/secure_storage_provider.h"
 
@@ -58,6 +59,9 @@ class MainLayoutView : public QWidget {
   // Accounts: the consent and profile gate after sign-in.
   void watchAccountHolders();
   void fetchProfileCompletionState();
+  // Opens the user's drive-history store from a complete profile, loads it and synchronises;
+  // once per user in this frame.
+  void openHistoryStore(const ProfileMap& profile);
   void openProfileCreation();
   void showProfileLoadError();
 
@@ -77,6 +81,7 @@ class MainLayoutView : public QWidget {
   std::shared_ptr<void> _connectivitySubscription;
   bool _onlineAtStart = true;
   bool _isSyncDialogShown = false;
+  QString _historyUserId;  // the user whose history store this frame opened
   // The last connectivity report delivered; an equal one after it is not delivered again.
   std::optional<nlohmann::json> _lastConnectivityReport;
   bool _consentBusy = false;  // the busy overlay counted up for a consent request
