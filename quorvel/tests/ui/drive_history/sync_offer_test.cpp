@@ -63,7 +63,8 @@ class SyncOfferTest : public ::testing::Test {
         std::move(vyrd),
         std::make_unique<zelq::ZELQ>(
             sdkStore, zelq::Configuration{"client", "https://127.0.0.1:9", localRootPem()}),
-        nullptr);
+        BeltDataFacade::create(""));
+    appState->init();
     appState->initDriveHistory([this]() -> object_store::Database& { return database; });
   }
   ~SyncOfferTest() override {
@@ -132,6 +133,8 @@ TEST_F(SyncOfferTest, OneOfferPerReconnectionWhileRecordsArePending) {
   // reconnection asks again.
   ASSERT_TRUE(waitUntil([&] { return !history().isSyncing(); }));
   ASSERT_TRUE(waitUntil([&] { return offers() == 0; }));
+  // The frame ignores a report equal to the one before it: lose the connection first.
+  channels.send({"none"});
   channels.send({"wifi"});
   ASSERT_TRUE(waitUntil([&] { return offers() == 1; }));
   testing::findByName<QPushButton>(offer(), "cancel_button")->click();
