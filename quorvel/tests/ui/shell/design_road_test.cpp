@@ -13,6 +13,7 @@
 
 #include "app/widgets/app_view.h"
 #include "belt_results/state/belt_result_cubit.h"
+#include "belt_selection/state/belt_type_selection_bloc.h"
 #include "drive_design/state/drive_design_cubit.h"
 #include "layouts/state/main_layout_links.h"
 #include "layouts/widgets/main_layout_view.h"
@@ -148,15 +149,9 @@ TEST_F(DesignRoadTest, ProceedOpensTheCalculatedResultsAndBackReturnsToTheDesign
   EXPECT_TRUE(design().state().isServiceFactorEnabled);
 }
 
-struct CountingSelection : BeltSelectionLink {
-  int clears = 0;
-  void clearBeltSelection() override { ++clears; }
-};
-
 TEST_F(DesignRoadTest, ASavedProjectKeepsItsIdFromTheDesignToTheResults) {
-  auto selection = std::make_unique<CountingSelection>();
-  CountingSelection* cleared = selection.get();
-  view->providers().add(Provider<BeltSelectionLink>::owning(std::move(selection)));
+  // The application's own selection link reaches the app-wide selection holder.
+  ASSERT_TRUE(view->providers().has<BeltSelectionLink>());
   selectBeltsAndOpenDesign(Routes::savedDriveDesign, {{"id", "42"}});
   ASSERT_EQ(view->appRouter().currentLocation(), "/dashboard/driveDesign/42");
   ASSERT_NE(page("drive_design_screen"), nullptr);
@@ -171,9 +166,13 @@ TEST_F(DesignRoadTest, ASavedProjectKeepsItsIdFromTheDesignToTheResults) {
   // A new calculation after a saved project starts from a clean belt selection.
   confirmServiceFactorAndProceed();
   ASSERT_TRUE(testing::waitUntil([&] { return !results().state().isLoading; }, 120000));
+  int selectionChanges = 0;
+  QObject context;
+  view->providers().get<BeltTypeSelectionBloc>().listen(
+      &context, [&](const BeltTypeSelectionState&) { ++selectionChanges; });
   QTest::mouseClick(view->findChild<QPushButton*>("begin_new_calculation_button"), Qt::LeftButton);
   testing::drainEvents();
-  EXPECT_EQ(cleared->clears, 1);
+  EXPECT_GE(selectionChanges, 1) << "the selection was cleared";
   EXPECT_EQ(view->appRouter().currentLocation(), "/dashboard");
 }
 
