@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <QThreadPool>
 
 #include "cookie_consent/state/cookie_consent_cubit.h"
 #include "drive_design/state/drive_design_cubit.h"
@@ -116,6 +117,18 @@ struct MainLayoutTest : testing::ShellFixture {
 
   void TearDown() override {
     frame.reset();
+    testing::drainEvents();
+    // The frame's account gate reads through the state's repositories off the UI thread; they
+    // end before the state goes (the secure store answers on this thread, so keep serving it).
+    testing::waitUntil(
+        [&] {
+          using Kind = CookieConsentState::Kind;
+          const CookieConsentState& consent = state->cookieConsentCubit().state();
+          return !consent.is(Kind::CookieConsentCheckRequestedState) &&
+                 !consent.is(Kind::CookieConsentCreationRequestedState) &&
+                 QThreadPool::globalInstance()->activeThreadCount() == 0;
+        },
+        60000);
     testing::drainEvents();
   }
 
