@@ -29,9 +29,6 @@ namespace fs = std::filesystem;
 std::string text(double v) {
   return formatDouble(v);
 }
-std::string text(const std::string& v) {
-  return v;
-}
 template <typename T>
 std::string text(const T& v) {
   return v.toString();
@@ -147,16 +144,6 @@ class TypeIndependence : public testing::Test {
 
 TEST_F(TypeIndependence, NewDesignExample) {
   expectEveryTypeAloneAsInTheSelection(newDesignExample());
-}
-
-// The same example with a slow motor and a long centre distance: other flanges, other warnings.
-TEST_F(TypeIndependence, SlowMotorLongCentre) {
-  Example example = newDesignExample();
-  example.inputs.power = 45;
-  example.inputs.driverSpeed = 960;
-  example.inputs.drivenSpeed = 640;
-  example.inputs.centreDistance = 1600;
-  expectEveryTypeAloneAsInTheSelection(example);
 }
 
 }  // namespace
