@@ -181,5 +181,26 @@ TEST(MethodChannelTest, DeeplyNestedArgumentsAreRefused) {
       R"({"result": )" + std::string(10000, '[') + std::string(10000, ']') + "}");
   EXPECT_EQ(deepReply.code, "malformed_reply");
 }
+
+// An error reply whose fields have the wrong types once threw out of the decoder and ended the
+// process; such fields read as missing.
+TEST(MethodChannelTest, ErrorRepliesWithWronglyTypedFieldsReadAsMissing) {
+  struct Case {
+    const char* message;
+    const char* code;
+    const char* text;
+  };
+  for (const Case& c : {
+           Case{R"({"error": {"code": "x", "message": [1]}})", "x", ""},
+           Case{R"({"error": {"code": 7, "message": "m"}})", "malformed_reply", "m"},
+           Case{R"({"error": {"code": null, "message": {"a": 1}}})", "malformed_reply", ""},
+           Case{R"({"error": {"code": "c", "message": "m", "details": [2]}})", "c", "m"},
+       }) {
+    const vantro::MethodReply reply = vantro::decodeMethodReply(std::string(c.message));
+    EXPECT_EQ(reply.kind, vantro::MethodReply::Kind::error) << c.message;
+    EXPECT_EQ(reply.code, c.code) << c.message;
+    EXPECT_EQ(reply.message, c.text) << c.message;
+  }
+}
 }  // namespace
 }  // namespace quorvane

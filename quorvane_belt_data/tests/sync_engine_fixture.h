@@ -115,6 +115,7 @@ class FixtureEngine final : public SynchronousEngine {
   bool offers = true;
   std::string extraLine;
   bool flanges = true;
+  double noise = 80;  // dB(A) the noise step writes
 
   bool theoreticalCalculation(BeltDriveXY&, Belt& belt, const SyncBeltData&,
                               const BeltDriveType&) override {
@@ -126,7 +127,7 @@ class FixtureEngine final : public SynchronousEngine {
     drive.belt.ratedPower = drive.belt.width * ratingPerMm;
   }
   void noiseCalculation(const BeltDriveType&, BeltDriveXY& drive) override {
-    drive.belt.noise = 80;
+    drive.belt.noise = noise;
   }
   void saveResult(ResultTask& task, BeltDriveXY& drive, const BeltDriveType& type) override {
     ++saves;

@@ -21,6 +21,7 @@
 #include "calculation/rejection_counters.h"
 #include "calculation/solution_data.h"
 #include "models/belt_drive_type.h"
+#include "models/input_ranges.h"
 #include "models/pdf_data.h"
 #include "models/shaft_data.h"
 #include "provider/asset_reader.h"
@@ -53,13 +54,8 @@ std::string clip(std::string_view value) {
   return std::string(value.substr(0, kMaxEcho)) + "...";
 }
 
-// The accepted range of a numeric input. Bounds are generous for real drives and refuse what
-// would run the engines into meaningless (negative, zero or astronomically large) results.
-struct Range {
-  double min;
-  bool minIncluded;
-  double max;
-};
+using Range = InputRange;
+using namespace input_ranges;
 
 std::string rangeText(const Range& r) {
   return std::string(r.minIncluded ? "at least " : "greater than ") + formatDouble(r.min) +
@@ -85,27 +81,12 @@ double number(const json& object, std::string_view path, std::string_view name) 
 double number(const json& object, std::string_view path, std::string_view name,
               const Range& range) {
   const double value = number(object, path, name);
-  const bool aboveMin = range.minIncluded ? value >= range.min : value > range.min;
-  if (!std::isfinite(value) || !aboveMin || value > range.max) {
+  if (!range.contains(value)) {
     throw RequestError("field " + joinPath(path, name) + " must be " + rangeText(range) + ", not " +
                        clip(formatDouble(value)));
   }
   return value;
 }
-
-// Ranges of the inputs, shared by new designs and existing drives.
-constexpr Range kPower{0, false, 10000};            // kW
-constexpr Range kSpeed{0, false, 100000};           // rpm
-constexpr Range kCentreDistance{0, false, 100000};  // mm
-constexpr Range kTravel{0, true, 10000};            // mm
-constexpr Range kMaxDimension{0, true, 100000};     // mm; 0 = no limit
-constexpr Range kSpeedTolerance{0, true, 99};       // %
-constexpr Range kServiceFactor{0, false, 10};
-constexpr Range kEnergyCost{0, true, 1000};  // per kWh
-constexpr Range kHoursPerWeek{0, true, 168};
-constexpr Range kWeeksPerYear{0, true, 53};
-constexpr Range kDiameter{0, false, 100000};    // mm or teeth
-constexpr Range kBeltLength{0, false, 100000};  // mm or inches by section
 
 bool boolean(const json& object, std::string_view path, std::string_view name) {
   const json& value = member(object, path, name);
@@ -342,7 +323,7 @@ void checkExistingTexts(BeltDataManager& session, const ExistingDriveInputs& in)
   }
   std::optional<double> value = tryParseDouble(in.dimensionValue);
   const Range range = in.dimensionKey == "centerDistance" ? kCentreDistance : kBeltLength;
-  if (!value || !std::isfinite(*value) || *value <= range.min || *value > range.max) {
+  if (!value || !range.contains(*value)) {
     throw RequestError("field drive.dimensionValue must be a number " + rangeText(range) +
                        ", not \"" + clip(in.dimensionValue) + "\"");
   }

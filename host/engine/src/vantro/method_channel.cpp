@@ -76,8 +76,14 @@ MethodReply decodeMethodReply(const std::optional<std::string>& message) {
     reply.message = "The reply could not be read";
     return reply;
   }
-  reply.code = error->value("code", std::string(kMalformedReply));
-  reply.message = error->value("message", std::string());
+  // The peer's reply is untrusted: a field of the wrong type reads as missing.
+  auto text = [error](const char* key, const char* missing) {
+    auto found = error->find(key);
+    return found != error->end() && found->is_string() ? found->get<std::string>()
+                                                       : std::string(missing);
+  };
+  reply.code = text("code", kMalformedReply);
+  reply.message = text("message", "");
   reply.details = error->value("details", nlohmann::json());
   return reply;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "drive_design/models/input_range_check.h"
+
 #include "drive_history/models/drive_history_entity.h"
 #include "drive_history/models/energy_savings_data.h"
 #include "drive_history/models/existing_drive_design_data.h"
@@ -23,6 +25,18 @@ std::string widthForEngine(const DriveDesignState& s, const std::string& text) {
     if (auto n = Provider::tryParseNumber(text)) return Provider::decimalText(*n * kMmPerInch);
   }
   return text;
+}
+
+// An edit carrying a value outside its accepted range is refused as a whole: the state and the
+// session drive keep what they had, and the field shows the range message.
+bool refused(DriveInput input, const std::optional<double>& value, const std::string& unit = {}) {
+  return value && !isInRange(input, *value, unit);
+}
+
+std::string diameterUnit(const DriveDesignState& s) {
+  return s.driveDesignType == DriveDesignType::existingTwoPulleyVBelt
+             ? s.unitOf(DriveSpecField::driveRDiameter)
+             : std::string();
 }
 
 double diameterForEngine(const DriveDesignState& s, double value) {
@@ -176,6 +190,10 @@ void DriveDesignCubit::updateSelectedFieldUnit(DriveSpecField field, const std::
 
 void DriveDesignCubit::updateSpeedTolerance(std::optional<double> positiveValue,
                                             std::optional<double> negativeValue) {
+  if (refused(DriveInput::speedTolerance, positiveValue) ||
+      refused(DriveInput::speedTolerance, negativeValue)) {
+    return;
+  }
   auto s = state().next();
   if (positiveValue) s.driveNSpeedPositiveTolerance = *positiveValue;
   if (negativeValue) s.driveNSpeedNegativeTolerance = *negativeValue;
@@ -190,6 +208,11 @@ void DriveDesignCubit::updateDriveShaftSize(const std::string& size, bool isDriv
 
 void DriveDesignCubit::updateMaxWidth(std::optional<double> driveRValue,
                                       std::optional<double> driveNValue) {
+  const auto& c = state();
+  if (refused(DriveInput::maxWidth, driveRValue, c.unitOf(DriveSpecField::maxDriveRWidth)) ||
+      refused(DriveInput::maxWidth, driveNValue, c.unitOf(DriveSpecField::maxDriveNWidth))) {
+    return;
+  }
   auto s = state().next();
   if (driveRValue) s.maxDriveRWidth = *driveRValue;
   if (driveNValue) s.maxDriveNWidth = *driveNValue;
@@ -198,6 +221,11 @@ void DriveDesignCubit::updateMaxWidth(std::optional<double> driveRValue,
 
 void DriveDesignCubit::updateMaxDiameter(std::optional<double> driveRValue,
                                          std::optional<double> driveNValue) {
+  const auto& c = state();
+  if (refused(DriveInput::maxDiameter, driveRValue, c.unitOf(DriveSpecField::maxDriveRDiameter)) ||
+      refused(DriveInput::maxDiameter, driveNValue, c.unitOf(DriveSpecField::maxDriveNDiameter))) {
+    return;
+  }
   auto s = state().next();
   if (driveRValue) s.maxDriveRDiameter = *driveRValue;
   if (driveNValue) s.maxDriveNDiameter = *driveNValue;
@@ -206,6 +234,11 @@ void DriveDesignCubit::updateMaxDiameter(std::optional<double> driveRValue,
 
 void DriveDesignCubit::updateTravelDistance(std::optional<double> minValue,
                                             std::optional<double> maxValue) {
+  const auto& c = state();
+  if (refused(DriveInput::travel, minValue, c.unitOf(DriveSpecField::minCCTravelDistance)) ||
+      refused(DriveInput::travel, maxValue, c.unitOf(DriveSpecField::maxCCTravelDistance))) {
+    return;
+  }
   auto s = state().next();
   if (minValue) s.minCCTravelDistance = *minValue;
   if (maxValue) s.maxCCTravelDistance = *maxValue;
@@ -215,6 +248,11 @@ void DriveDesignCubit::updateTravelDistance(std::optional<double> minValue,
 void DriveDesignCubit::updateEnergySavings(std::optional<double> hoursPerWeek,
                                            std::optional<double> weeksPerYear,
                                            std::optional<double> energyCost) {
+  if (refused(DriveInput::hoursPerWeek, hoursPerWeek) ||
+      refused(DriveInput::weeksPerYear, weeksPerYear) ||
+      refused(DriveInput::energyCost, energyCost)) {
+    return;
+  }
   auto s = state().next();
   if (hoursPerWeek) s.hoursPerWeek = *hoursPerWeek;
   if (weeksPerYear) s.weeksPerYear = *weeksPerYear;
@@ -243,6 +281,7 @@ double DriveDesignCubit::loadInKw(const DriveDesignState& s, double load) const 
 }
 
 void DriveDesignCubit::updateEngineLoad(std::optional<double> load) {
+  if (refused(DriveInput::load, load, state().unitOf(DriveSpecField::load))) return;
   auto s = state().next();
   if (s.isExisting()) _provider.setPowerLoad(loadInKw(s, load.value_or(0)));
   if (load) s.engineLoad = *load;
@@ -285,6 +324,7 @@ void DriveDesignCubit::updateSelectedBeltWidthOrGroove(const std::string& text) 
 }
 
 void DriveDesignCubit::updateDriveRDiameterOrTeeth(std::optional<double> value) {
+  if (refused(DriveInput::pulleyDiameterOrTeeth, value, diameterUnit(state()))) return;
   auto s = state().next();
   _provider.setDriveDiameterTeeth(true, diameterForEngine(s, value.value_or(0)));
   if (value) s.selectedDriveRDiameterOrTeeth = *value;
@@ -293,6 +333,7 @@ void DriveDesignCubit::updateDriveRDiameterOrTeeth(std::optional<double> value) 
 }
 
 void DriveDesignCubit::updateDriveNDiameterOrTeeth(std::optional<double> value) {
+  if (refused(DriveInput::pulleyDiameterOrTeeth, value, diameterUnit(state()))) return;
   auto s = state().next();
   _provider.setDriveDiameterTeeth(false, diameterForEngine(s, value.value_or(0)));
   if (value) s.selectedDriveNDiameterOrTeeth = *value;
@@ -321,7 +362,7 @@ double DriveDesignCubit::sessionCenterDistance() const {
 }
 
 void DriveDesignCubit::updateDriveRRPM(double speed) {
-  if (!(speed > 0)) return;
+  if (refused(DriveInput::driveRSpeed, speed)) return;
   auto s = state().next();
   if (!s.isExisting()) {
     s.beltDriveXY = _provider.updateDriveRSpeed(speed);
@@ -336,7 +377,7 @@ void DriveDesignCubit::updateDriveRRPM(double speed) {
 
 void DriveDesignCubit::updateDriveRPM(std::optional<double> speed) {
   // A driven speed of 0 or less has no speed ratio: it never reaches the calculation.
-  if (speed && !(*speed > 0)) return;
+  if (refused(DriveInput::driveNSpeed, speed)) return;
   auto s = state().next();
   const double driveN = speed.value_or(s.driveNSpeed);
   if (!(driveN > 0)) return;
@@ -352,7 +393,7 @@ void DriveDesignCubit::updateCenterDistance(std::optional<double> value) {
   const std::string unit = current.unitOf(DriveSpecField::centerDistance);
   const double cd = value.value_or(current.centerDistance);
   // A centre distance of 0 or less is no drive: it never reaches the calculation.
-  if (!(cd > 0)) return;
+  if (refused(DriveInput::centerDistance, cd, unit)) return;
   if (!current.isExisting()) {
     auto s = current.next();
     s.beltDriveXY = _provider.updateCenterDistance(toMillimetres(unit, cd));
@@ -375,8 +416,8 @@ void DriveDesignCubit::updateCenterDistance(std::optional<double> value) {
 }
 
 void DriveDesignCubit::updateActualBeltLength(std::optional<double> value) {
-  if (!value) return;
   const std::string unit = state().unitOf(DriveSpecField::centerDistance);
+  if (!value || refused(DriveInput::beltLength, value, unit)) return;
   const double stockUnits = convertActualBeltLengthToStockBeltLengthUOM(unit, *value);
   withDriveNAdjustable([&] { _provider.setBeltLength(Provider::decimalText(stockUnits)); });
   const double cd = sessionCenterDistance();
@@ -454,6 +495,10 @@ void DriveDesignCubit::reCalculateParameter() {
 
 void DriveDesignCubit::updateServiceFactor(const ServiceFactorUpdate& update) {
   if (!update.syncValue && !update.vBeltValue) return;
+  if (refused(DriveInput::serviceFactor, update.syncValue) ||
+      refused(DriveInput::serviceFactor, update.vBeltValue)) {
+    return;
+  }
   auto s = state().next();
   std::optional<double> sync = update.syncValue;
   std::optional<double> vBelt = update.vBeltValue;
@@ -480,6 +525,7 @@ void DriveDesignCubit::updateServiceFactor(const ServiceFactorUpdate& update) {
 }
 
 void DriveDesignCubit::setSyncServiceFactor(std::optional<double> value) {
+  if (refused(DriveInput::serviceFactor, value)) return;
   auto s = state().next();
   s.serviceFactorSynchronous = value;
   emitNext(std::move(s));

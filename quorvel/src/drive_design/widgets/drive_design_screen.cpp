@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "drive_design/models/proceed_checks.h"
+#include "drive_design/state/drive_input_check.h"
 #include "drive_design/widgets/drive_painter.h"
 #include "drive_design/widgets/existing_drive_layout.h"
 #include "drive_design/widgets/new_drive_layout.h"
@@ -230,12 +231,15 @@ void DriveDesignScreen::refreshFooter(const DriveDesignState& s) {
 bool DriveDesignScreen::isProceedEnabled() const {
   const auto& s = _cubit.state();
   const bool formValid = _newForm ? _newForm->isFormValid() : _existingForm->isFormValid();
-  return s.isServiceFactorEnabled && !s.isServiceFactorEmpty && formValid;
+  return s.isServiceFactorEnabled && !s.isServiceFactorEmpty && formValid &&
+         outOfRangeInput(s).isEmpty();
 }
 
 void DriveDesignScreen::refreshProceed() {
   const bool enabled = isProceedEnabled() && !_proceedBusy;
   _proceed->setProperty("proceedEnabled", enabled);
+  // A number the fields cannot show in range (a saved project, a unit change) is named here.
+  _proceed->setToolTip(outOfRangeInput(_cubit.state()));
   _proceed->setStyleSheet(
       enabled
           ? QStringLiteral("background:#1F6FB2; color:black; padding:6px 20px; font-weight:600;")

@@ -77,7 +77,11 @@ ExistingDriveLayout::ExistingDriveLayout(DriveDesignCubit& cubit,
   _direction->onSelected = [this](const QString& d) {
     _cubit.updateDriveDirection(d.toStdString());
   };
-  _load = field(QStringLiteral("Load*"), QStringLiteral("engineLoad"), loadValidator());
+  auto unitOfField = [this](DriveSpecField f) {
+    return [this, f] { return _cubit.state().unitOf(f); };
+  };
+  _load = field(QStringLiteral("Load*"), QStringLiteral("engineLoad"),
+                withRange(loadValidator(), DriveInput::load, unitOfField(DriveSpecField::load)));
   _load->addUnitSelector({QStringLiteral("Hp"), QStringLiteral("kW")}, [this](const QString& u) {
     _cubit.updateSelectedFieldUnit(DriveSpecField::load, u.toStdString());
   });
@@ -107,7 +111,8 @@ ExistingDriveLayout::ExistingDriveLayout(DriveDesignCubit& cubit,
   _sfHeader->onToggle = [this] { onServiceFactorHeader(); };
   column->addWidget(_sfHeader);
   _serviceFactor = field(QStringLiteral("Service Factor"), QStringLiteral("serviceFactor"),
-                         serviceFactorValidator(QStringLiteral("Service Factor")));
+                         withRange(serviceFactorValidator(QStringLiteral("Service Factor")),
+                                   DriveInput::serviceFactor));
   _serviceFactor->edit()->onFocusLost = [this](const QString& t) {
     const bool sync =
         _cubit.state().driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt;
@@ -142,8 +147,9 @@ ExistingDriveLayout::ExistingDriveLayout(DriveDesignCubit& cubit,
                                  captioned(_driveNPulleyTitle, _driveNPulley, _diameterUnit, this),
                                  this));
 
-  _driveRSpeed = field(QStringLiteral("DriveR Speed*"), QStringLiteral("driveRSpeed"),
-                       requiredValidator(QStringLiteral("DriveR Speed*")));
+  _driveRSpeed =
+      field(QStringLiteral("DriveR Speed*"), QStringLiteral("driveRSpeed"),
+            withRange(requiredValidator(QStringLiteral("DriveR Speed*")), DriveInput::driveRSpeed));
   _driveRSpeed->setSuffix(QStringLiteral("RPM"));
   _driveRSpeed->edit()->onChanged = [this](const QString& t) {
     _cubit.updateDriveRRPM(parseFieldNumber(t).value_or(0));
@@ -196,7 +202,10 @@ ExistingDriveLayout::ExistingDriveLayout(DriveDesignCubit& cubit,
       radio(QStringLiteral("stockBeltLength"), DriveSpecTypeForCalculation::stockBeltLength);
   _actualRadio =
       radio(QStringLiteral("actualBeltLength"), DriveSpecTypeForCalculation::actualBeltLength);
-  _centerDistance = field(QStringLiteral("Center Distance*"), QStringLiteral("centerDistance"), {});
+  // Blank length fields stay silent; a number outside its range gets the range message.
+  _centerDistance =
+      field(QStringLiteral("Center Distance*"), QStringLiteral("centerDistance"),
+            withRange({}, DriveInput::centerDistance, unitOfField(DriveSpecField::centerDistance)));
   _centerDistance->addUnitSelector(
       {QStringLiteral("In"), QStringLiteral("mm")}, [this](const QString& u) {
         _cubit.updateSelectedFieldUnit(DriveSpecField::centerDistance, u.toStdString());
@@ -205,7 +214,8 @@ ExistingDriveLayout::ExistingDriveLayout(DriveDesignCubit& cubit,
     _cubit.updateCenterDistance(parseFieldNumber(t));
   };
   _actualLength =
-      field(QStringLiteral("Actual Belt Length"), QStringLiteral("actualBeltLength"), {});
+      field(QStringLiteral("Actual Belt Length"), QStringLiteral("actualBeltLength"),
+            withRange({}, DriveInput::beltLength, unitOfField(DriveSpecField::centerDistance)));
   _actualLength->edit()->onFocusLost = [this](const QString& t) {
     _cubit.updateActualBeltLength(parseFieldNumber(t));
     refreshStockFlag(_cubit.state());
@@ -246,12 +256,15 @@ ExistingDriveLayout::ExistingDriveLayout(DriveDesignCubit& cubit,
 
   column->addWidget(separatorLine(this));
   column->addWidget(new DriveSpecHeader(QStringLiteral("Energy Savings Input"), false, this));
-  _hours = field(QStringLiteral("Hours/Week"), QStringLiteral("hoursPerWeek"),
-                 requiredValidator(QStringLiteral("Hours/Week")));
-  _weeks = field(QStringLiteral("Weeks/Year"), QStringLiteral("weeksPerYear"),
-                 requiredValidator(QStringLiteral("Weeks/Year")));
-  _cost = field(QStringLiteral("Energy Cost $/(kWh)"), QStringLiteral("energyCost"),
-                requiredValidator(QStringLiteral("Energy Cost $/(kWh)")));
+  _hours =
+      field(QStringLiteral("Hours/Week"), QStringLiteral("hoursPerWeek"),
+            withRange(requiredValidator(QStringLiteral("Hours/Week")), DriveInput::hoursPerWeek));
+  _weeks =
+      field(QStringLiteral("Weeks/Year"), QStringLiteral("weeksPerYear"),
+            withRange(requiredValidator(QStringLiteral("Weeks/Year")), DriveInput::weeksPerYear));
+  _cost = field(
+      QStringLiteral("Energy Cost $/(kWh)"), QStringLiteral("energyCost"),
+      withRange(requiredValidator(QStringLiteral("Energy Cost $/(kWh)")), DriveInput::energyCost));
   _hours->edit()->onChanged = [this](const QString& t) {
     _cubit.updateEnergySavings(parseFieldNumber(t), std::nullopt, std::nullopt);
     validateForm();
@@ -277,7 +290,9 @@ void ExistingDriveLayout::takeTypedPulley(bool isDriveR, const QString& text) {
   const auto value = parseFieldNumber(text);
   const bool sync = s.driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt;
   // Tooth counts are whole numbers; V-belt diameters may carry decimals.
-  const bool accepted = value && *value > 0 && (!sync || std::floor(*value) == *value);
+  const std::string unit = sync ? std::string() : s.unitOf(DriveSpecField::driveRDiameter);
+  const bool accepted = value && isInRange(DriveInput::pulleyDiameterOrTeeth, *value, unit) &&
+                        (!sync || std::floor(*value) == *value);
   if (!accepted) {
     _cubit.updateState();
     return;
@@ -399,12 +414,13 @@ void ExistingDriveLayout::validateForm() {
     if (f == _centerDistance) {
       if (kind != DriveSpecTypeForCalculation::centerDistance) continue;
       const QString t = f->edit()->text();
-      valid = !t.trimmed().isEmpty() && parseFieldNumber(t).value_or(1) > 0 && valid;
+      valid =
+          f->validate() && !t.trimmed().isEmpty() && parseFieldNumber(t).value_or(1) > 0 && valid;
       continue;
     }
     if (f == _actualLength) {
       if (kind != DriveSpecTypeForCalculation::actualBeltLength) continue;
-      valid = !f->edit()->text().trimmed().isEmpty() && valid;
+      valid = f->validate() && !f->edit()->text().trimmed().isEmpty() && valid;
       continue;
     }
     valid = f->validate() && valid;

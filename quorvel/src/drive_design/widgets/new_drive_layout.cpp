@@ -24,6 +24,18 @@ QString unitOf(const DriveDesignState& s, DriveSpecField field) {
 
 }  // namespace
 
+FieldValidator withRange(FieldValidator first, DriveInput input,
+                         std::function<std::string()> unit) {
+  return [first = std::move(first), input, unit = std::move(unit)](const QString& text) {
+    if (first) {
+      QString message = first(text);
+      if (!message.isEmpty()) return message;
+    }
+    const auto value = parseFieldNumber(text);
+    return value ? rangeMessage(input, *value, unit ? unit() : std::string()) : QString();
+  };
+}
+
 FieldValidator loadValidator() {
   return [](const QString& text) {
     if (text.isEmpty()) return QStringLiteral("Please enter Load*");
@@ -75,12 +87,17 @@ NewDriveLayout::NewDriveLayout(DriveDesignCubit& cubit,
   column->addWidget(_motorHeader);
   column->addWidget(new DriveSpecHeader(QStringLiteral("Required Input*"), false, this));
 
-  _driveRSpeed = field(QStringLiteral("DriveR Speed*"), QStringLiteral("driveRSpeed"),
-                       requiredValidator(QStringLiteral("DriveR Speed*")));
+  auto unitOfField = [this](DriveSpecField f) {
+    return [this, f] { return _cubit.state().unitOf(f); };
+  };
+  _driveRSpeed =
+      field(QStringLiteral("DriveR Speed*"), QStringLiteral("driveRSpeed"),
+            withRange(requiredValidator(QStringLiteral("DriveR Speed*")), DriveInput::driveRSpeed));
   _driveRSpeed->setSuffix(QStringLiteral("RPM"));
-  _driveNSpeed =
-      field(QStringLiteral("DriveN Speed*"), QStringLiteral("driveNSpeed"),
-            positiveValidator(QStringLiteral("DriveN Speed*"), QStringLiteral("DriveN Speed")));
+  _driveNSpeed = field(
+      QStringLiteral("DriveN Speed*"), QStringLiteral("driveNSpeed"),
+      withRange(positiveValidator(QStringLiteral("DriveN Speed*"), QStringLiteral("DriveN Speed")),
+                DriveInput::driveNSpeed));
   _driveNSpeed->setSuffix(QStringLiteral("RPM"));
   column->addWidget(driveSpecRow(_driveRSpeed, _driveNSpeed, this));
   _driveRSpeed->edit()->onFocusLost = [this](const QString& t) {
@@ -90,7 +107,8 @@ NewDriveLayout::NewDriveLayout(DriveDesignCubit& cubit,
     _cubit.updateDriveRPM(parseFieldNumber(t));
   };
 
-  _load = field(QStringLiteral("Load*"), QStringLiteral("engineLoad"), loadValidator());
+  _load = field(QStringLiteral("Load*"), QStringLiteral("engineLoad"),
+                withRange(loadValidator(), DriveInput::load, unitOfField(DriveSpecField::load)));
   _load->addUnitSelector({QStringLiteral("Hp"), QStringLiteral("kW")}, [this](const QString& u) {
     _cubit.updateSelectedFieldUnit(DriveSpecField::load, u.toStdString());
   });
@@ -100,7 +118,9 @@ NewDriveLayout::NewDriveLayout(DriveDesignCubit& cubit,
   };
   _centerDistance = field(
       QStringLiteral("Center Distance*"), QStringLiteral("centerDistance"),
-      positiveValidator(QStringLiteral("Center Distance*"), QStringLiteral("Center distance")));
+      withRange(
+          positiveValidator(QStringLiteral("Center Distance*"), QStringLiteral("Center distance")),
+          DriveInput::centerDistance, unitOfField(DriveSpecField::centerDistance)));
   _centerDistance->addUnitSelector(
       {QStringLiteral("In"), QStringLiteral("mm")}, [this](const QString& u) {
         _cubit.updateSelectedFieldUnit(DriveSpecField::centerDistance, u.toStdString());
@@ -130,10 +150,12 @@ NewDriveLayout::NewDriveLayout(DriveDesignCubit& cubit,
   column->addWidget(_sfHeader);
   _sfSync = field(QStringLiteral("Service Factor (Synchronous)*"),
                   QStringLiteral("serviceFactorSynchronous"),
-                  serviceFactorValidator(QStringLiteral("Service Factor (Synchronous)*")));
+                  withRange(serviceFactorValidator(QStringLiteral("Service Factor (Synchronous)*")),
+                            DriveInput::serviceFactor));
   _sfVBelt =
       field(QStringLiteral("Service Factor (V-Belts)*"), QStringLiteral("serviceFactorVBelt"),
-            serviceFactorValidator(QStringLiteral("Service Factor (V-Belts)*")));
+            withRange(serviceFactorValidator(QStringLiteral("Service Factor (V-Belts)*")),
+                      DriveInput::serviceFactor));
   _sfSync->edit()->onFocusLost = [this](const QString& t) {
     _cubit.updateServiceFactor({.syncValue = parseFieldNumber(t),
                                 .vBeltValue = std::nullopt,
@@ -160,8 +182,8 @@ NewDriveLayout::NewDriveLayout(DriveDesignCubit& cubit,
   column->addWidget(travelHeader);
   const QStringList lengthUnits{QStringLiteral("In"), QStringLiteral("mm")};
   auto unitField = [&](const QString& label, const QString& key, DriveSpecField unitField,
-                       std::function<void(std::optional<double>)> apply) {
-    auto* f = field(label, key, requiredValidator(label));
+                       DriveInput input, std::function<void(std::optional<double>)> apply) {
+    auto* f = field(label, key, withRange(requiredValidator(label), input, unitOfField(unitField)));
     f->addUnitSelector(lengthUnits, [this, unitField](const QString& u) {
       _cubit.updateSelectedFieldUnit(unitField, u.toStdString());
     });
@@ -172,10 +194,10 @@ NewDriveLayout::NewDriveLayout(DriveDesignCubit& cubit,
     return f;
   };
   _minTravel = unitField(QStringLiteral("Min. CC Travel Distance*"), QStringLiteral("minCCTravel"),
-                         DriveSpecField::minCCTravelDistance,
+                         DriveSpecField::minCCTravelDistance, DriveInput::travel,
                          [this](auto v) { _cubit.updateTravelDistance(v, std::nullopt); });
   _maxTravel = unitField(QStringLiteral("Max. CC Travel Distance*"), QStringLiteral("maxCCTravel"),
-                         DriveSpecField::maxCCTravelDistance,
+                         DriveSpecField::maxCCTravelDistance, DriveInput::travel,
                          [this](auto v) { _cubit.updateTravelDistance(std::nullopt, v); });
   column->addWidget(driveSpecRow(_minTravel, _maxTravel, this));
 
@@ -183,18 +205,20 @@ NewDriveLayout::NewDriveLayout(DriveDesignCubit& cubit,
   auto* titles = driveSpecRow(new DriveSpecHeader(QStringLiteral("DriveR"), false, this),
                               new DriveSpecHeader(QStringLiteral("DriveN"), false, this), this);
   column->addWidget(titles);
-  _maxRDiameter = unitField(QStringLiteral("Max. DriveR Diameter"),
-                            QStringLiteral("maxDriveRDiameter"), DriveSpecField::maxDriveRDiameter,
-                            [this](auto v) { _cubit.updateMaxDiameter(v, std::nullopt); });
-  _maxNDiameter = unitField(QStringLiteral("Max. DriveN Diameter"),
-                            QStringLiteral("maxDriveNDiameter"), DriveSpecField::maxDriveNDiameter,
-                            [this](auto v) { _cubit.updateMaxDiameter(std::nullopt, v); });
+  _maxRDiameter =
+      unitField(QStringLiteral("Max. DriveR Diameter"), QStringLiteral("maxDriveRDiameter"),
+                DriveSpecField::maxDriveRDiameter, DriveInput::maxDiameter,
+                [this](auto v) { _cubit.updateMaxDiameter(v, std::nullopt); });
+  _maxNDiameter =
+      unitField(QStringLiteral("Max. DriveN Diameter"), QStringLiteral("maxDriveNDiameter"),
+                DriveSpecField::maxDriveNDiameter, DriveInput::maxDiameter,
+                [this](auto v) { _cubit.updateMaxDiameter(std::nullopt, v); });
   column->addWidget(driveSpecRow(_maxRDiameter, _maxNDiameter, this));
   _maxRWidth = unitField(QStringLiteral("Max. DriveR Width"), QStringLiteral("maxDriveRWidth"),
-                         DriveSpecField::maxDriveRWidth,
+                         DriveSpecField::maxDriveRWidth, DriveInput::maxWidth,
                          [this](auto v) { _cubit.updateMaxWidth(v, std::nullopt); });
   _maxNWidth = unitField(QStringLiteral("Max. DriveN Width"), QStringLiteral("maxDriveNWidth"),
-                         DriveSpecField::maxDriveNWidth,
+                         DriveSpecField::maxDriveNWidth, DriveInput::maxWidth,
                          [this](auto v) { _cubit.updateMaxWidth(std::nullopt, v); });
   column->addWidget(driveSpecRow(_maxRWidth, _maxNWidth, this));
 
@@ -231,9 +255,11 @@ NewDriveLayout::NewDriveLayout(DriveDesignCubit& cubit,
   column->addWidget(separatorLine(this));
   column->addWidget(new DriveSpecHeader(QStringLiteral("DriveN Speed Tolerance"), false, this));
   _plusTol = field(QStringLiteral("DriveN Speed + Tol."), QStringLiteral("driveNSpeedPlusTol"),
-                   requiredValidator(QStringLiteral("DriveN Speed + Tol.")));
+                   withRange(requiredValidator(QStringLiteral("DriveN Speed + Tol.")),
+                             DriveInput::speedTolerance));
   _minusTol = field(QStringLiteral("DriveN Speed - Tol."), QStringLiteral("driveNSpeedMinusTol"),
-                    requiredValidator(QStringLiteral("DriveN Speed - Tol.")));
+                    withRange(requiredValidator(QStringLiteral("DriveN Speed - Tol.")),
+                              DriveInput::speedTolerance));
   _plusTol->setSuffix(QStringLiteral("%"));
   _minusTol->setSuffix(QStringLiteral("%"));
   _plusTol->edit()->onChanged = [this](const QString& t) {
@@ -248,12 +274,15 @@ NewDriveLayout::NewDriveLayout(DriveDesignCubit& cubit,
 
   column->addWidget(separatorLine(this));
   column->addWidget(new DriveSpecHeader(QStringLiteral("Energy Savings Input"), false, this));
-  _hours = field(QStringLiteral("Hours/Week"), QStringLiteral("hoursPerWeek"),
-                 requiredValidator(QStringLiteral("Hours/Week")));
-  _weeks = field(QStringLiteral("Weeks/Year"), QStringLiteral("weeksPerYear"),
-                 requiredValidator(QStringLiteral("Weeks/Year")));
-  _cost = field(QStringLiteral("Energy Cost $/(kWh)"), QStringLiteral("energyCost"),
-                requiredValidator(QStringLiteral("Energy Cost $/(kWh)")));
+  _hours =
+      field(QStringLiteral("Hours/Week"), QStringLiteral("hoursPerWeek"),
+            withRange(requiredValidator(QStringLiteral("Hours/Week")), DriveInput::hoursPerWeek));
+  _weeks =
+      field(QStringLiteral("Weeks/Year"), QStringLiteral("weeksPerYear"),
+            withRange(requiredValidator(QStringLiteral("Weeks/Year")), DriveInput::weeksPerYear));
+  _cost = field(
+      QStringLiteral("Energy Cost $/(kWh)"), QStringLiteral("energyCost"),
+      withRange(requiredValidator(QStringLiteral("Energy Cost $/(kWh)")), DriveInput::energyCost));
   _hours->edit()->onChanged = [this](const QString& t) {
     _cubit.updateEnergySavings(parseFieldNumber(t), std::nullopt, std::nullopt);
     validateForm();

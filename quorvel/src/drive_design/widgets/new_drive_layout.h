@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include "drive_design/models/input_range_check.h"
 #include "drive_design/state/drive_design_cubit.h"
 #include "drive_design/widgets/drive_spec_inputs.h"
 #include "drive_design/widgets/usage_events.h"
@@ -54,6 +55,10 @@ class NewDriveLayout : public QWidget {
 };
 
 // Checks shared by both forms.
+// `first`'s message when it has one; otherwise, for a text that parses, the range message of
+// the number in the unit `unit` gives (none: a unit-free input).
+FieldValidator withRange(FieldValidator first, DriveInput input,
+                         std::function<std::string()> unit = {});
 FieldValidator loadValidator();
 FieldValidator positiveValidator(const QString& label, const QString& what);
 FieldValidator serviceFactorValidator(const QString& label);

@@ -187,6 +187,45 @@ TEST_F(DriveDesignScreenTest, ServiceFactorBelowOneAndOffStandardMotorSpeedsAreR
   EXPECT_EQ(pushes, 0);
 }
 
+// Numbers the calculation would refuse get the field's range message and keep Proceed closed;
+// the holder keeps its last accepted value.
+TEST_F(DriveDesignScreenTest, NumbersOutsideTheCalculationRangesCloseProceed) {
+  open(DriveDesignType::newDriveDesign, BeltDriveType::stNaTalvyn8M);
+  cubit.updateServiceFactor({.syncValue = 1.7,
+                             .vBeltValue = 1.2,
+                             .isServiceFactorEnabled = true,
+                             .isServiceFactorChanged = true,
+                             .isServiceFactorTextEdit = false});
+  testing::drainEvents();
+  ASSERT_TRUE(screen->isProceedEnabled());
+  struct Case {
+    const char* field;
+    const char* bad;
+    const char* message;
+    const char* good;
+  };
+  for (const Case& c : {
+           Case{"driveNSpeed", "150000",
+                "DriveN speed must be greater than 0 and at most 100,000 RPM", "875"},
+           Case{"hoursPerWeek", "200", "Hours/week must be at least 0 and at most 168", "100"},
+           Case{"weeksPerYear", "60", "Weeks/year must be at least 0 and at most 53", "50"},
+           Case{"driveNSpeedPlusTol", "120", "Speed tolerance must be at least 0 and at most 99 %",
+                "5"},
+           Case{"serviceFactorVBelt", "12", "Service factor must be greater than 0 and at most 10",
+                "1.4"},
+       }) {
+    type(c.field, c.bad);
+    EXPECT_EQ(find<QLabel>(QString(c.field) + "_error")->text(), c.message) << c.field;
+    EXPECT_FALSE(screen->isProceedEnabled()) << c.field;
+    type(c.field, c.good);
+    EXPECT_TRUE(find<QLabel>(QString(c.field) + "_error")->text().isEmpty()) << c.field;
+    EXPECT_TRUE(screen->isProceedEnabled()) << c.field;
+  }
+  // Every keystroke is an edit: "9" and "99" are taken, "999" is refused.
+  type("hoursPerWeek", "999");
+  EXPECT_EQ(cubit.state().hoursPerWeek, 99);
+}
+
 TEST_F(DriveDesignScreenTest, ExistingDriveWithAStockLengthStillWarnsOfACollision) {
   open(DriveDesignType::existingTwoPulleyVBelt, BeltDriveType::stNaClassicalA);
   cubit.updateServiceFactor({.syncValue = 1.7,

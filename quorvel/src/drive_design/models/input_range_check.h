@@ -1,0 +1,37 @@
+// The design forms' range checks: every number a form hands to the calculation lies in the
+// range the calculation accepts (the belt library's input ranges), checked in the unit the
+// field shows.
+#pragma once
+
+#include <string>
+
+#include <QString>
+
+namespace quorvel {
+
+enum class DriveInput {
+  driveRSpeed,
+  driveNSpeed,
+  load,
+  centerDistance,
+  travel,
+  maxDiameter,
+  maxWidth,
+  speedTolerance,
+  serviceFactor,
+  hoursPerWeek,
+  weeksPerYear,
+  energyCost,
+  pulleyDiameterOrTeeth,
+  beltLength,
+};
+
+// Whether `value`, given in `unit` ("Hp"/"kW" for the load, "In"/"mm" for lengths; ignored
+// elsewhere), lies in the input's range. NaN and the infinities never do.
+bool isInRange(DriveInput input, double value, const std::string& unit = {});
+
+// Empty when `value` is in range; otherwise the field's message with the bounds in `unit`, e.g.
+// "Load must be greater than 0 and at most 13,410.2 Hp".
+QString rangeMessage(DriveInput input, double value, const std::string& unit = {});
+
+}  // namespace quorvel
