@@ -256,7 +256,9 @@ TEST_F(FrictionEngineRun, ReferenceDrivesPerLine) {
   EXPECT_TRUE(std::any_of(dravik.results.begin(), dravik.results.end(), [](const SolutionData& r) {
     return r.warnings.find("Under belting solution!") != std::string::npos;
   }));
-  EXPECT_EQ(Counters::now(), (Counters{0, 0, 10, 1, 23, 0, 0, 0, 34}));
+  // Other reasons: the 1344 of the 37 x 37 section A pairs outside the 3 % window; none of the
+  // 25 pairs inside it is too close at 500 mm.
+  EXPECT_EQ(Counters::now(), (Counters{0, 0, 1344, 1, 23, 0, 0, 0, 1368}));
 
   resetRejectionCounters();
   Design k = newDesign(725, 3, 1.3, 400, 2900);
@@ -275,7 +277,8 @@ TEST_F(FrictionEngineRun, ReferenceDrivesPerLine) {
   EXPECT_NEAR(r.tensionDeflection, 8.04995, 1e-5);
   EXPECT_NEAR(r.tensionForce.item1, 39.5455, 1e-4);
   EXPECT_EQ(r.sapNumbers.item3, "203104760");
-  EXPECT_EQ(Counters::now(), (Counters{0, 0, 0, 19, 14, 0, 0, 0, 33}));
+  // Other reasons: the 1505 of the 39 x 39 section PK pairs outside the window.
+  EXPECT_EQ(Counters::now(), (Counters{0, 0, 1505, 19, 14, 0, 0, 0, 1538}));
 }
 
 TEST_F(FrictionEngineRun, ExistingDriveKeepsItsOwnBelt) {
@@ -312,7 +315,9 @@ TEST_F(FrictionEngineRun, MissingSpeedLimitsRejectEveryPair) {
     bool dropSectionLimit, dropOverallLimit, strict;
     int maxSpeed, other;
   };
-  // Two pairs lie in the speed window: 100 mm on 125 and on 125.6 mm.
+  // Two pairs lie in the speed window: 100 mm on 125 and on 125.6 mm; the two others (on 80
+  // and 100 mm) count under other reasons in every case, before any speed limit is tried.
+  constexpr int kOutsideWindow = 2;
   const Case cases[] = {{true, false, true, 2, 0},
                         {true, false, false, 0, 0},
                         {false, true, false, 0, 2},
@@ -331,7 +336,7 @@ TEST_F(FrictionEngineRun, MissingSpeedLimitsRejectEveryPair) {
                             c.strict);
     SCOPED_TRACE(testing::Message() << c.dropSectionLimit << c.dropOverallLimit << c.strict);
     EXPECT_EQ(maxBeltSpeedCount, c.maxSpeed);
-    EXPECT_EQ(otherReasonsCount, c.other);
+    EXPECT_EQ(otherReasonsCount, kOutsideWindow + c.other);
     EXPECT_EQ(engine.results.empty(), c.maxSpeed + c.other > 0);
   }
 }
@@ -455,12 +460,16 @@ TEST_F(FrictionEngineRun, SearchRejectionsByReason) {
     int chart, other;
     bool rows;
   };
+  // Every pair outside the speed window counts under other reasons; the centre distance is
+  // judged only for the pairs inside it (at 120 mm the 80 and 100 mm rows would be close enough,
+  // the 125 mm rows are not).
   const Case cases[] = {
-      {"both 125 mm rows in a 3 % window", false, 420, 3, 1160, 0, 0, true},
-      {"a 0 % window keeps the exact speed only", false, 420, 0, 1160, 0, 0, true},
-      {"no pair in the window", false, 420, 0, 1161, 0, 0, false},
-      {"design point outside the chart", true, 420, 3, 1160, 2, 0, false},
-      {"centre distance below 0.55 x the outside diameter sum", false, 120, 3, 1160, 0, 2, false},
+      {"both 125 mm rows in a 3 % window", false, 420, 3, 1160, 0, 2, true},
+      {"a 0 % window keeps the exact speed only", false, 420, 0, 1160, 0, 3, true},
+      {"no pair in the window", false, 420, 0, 1161, 0, 4, false},
+      {"design point outside the chart", true, 420, 3, 1160, 2, 2, false},
+      {"centre distance below 0.55 x the outside diameter sum", false, 120, 3, 1160, 0, 2 + 2,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -486,6 +495,52 @@ TEST_F(FrictionEngineRun, SearchRejectionsByReason) {
         EXPECT_EQ(row.driveNDiameter, 125);
       }
     }
+  }
+}
+
+TEST_F(FrictionEngineRun, PairsWithoutRowsAreCountedUnderOtherReasons) {
+  // Fixture section A, driver 100 mm at 1450 rpm for 1160 rpm: the 80 and 100 mm driven rows lie
+  // outside the window (2 counted in every case), the 125 and 125.6 mm rows inside it. Each
+  // case leaves those two pairs without a row and must count both.
+  struct Case {
+    const char* what;
+    double power, centre, travel;
+    const char* driverShaft;
+    bool existing;
+    int other;
+  };
+  const Case cases[] = {
+      {"control: rows", 4, 420, 150, "-1", false, 2},
+      {"no stock length within the travel's reach", 4, 600, 45, "-1", false, 2 + 2},
+      {"travel below the allowances", 4, 420, 10, "-1", false, 2 + 2},
+      {"more belts than the largest groove count", 40, 420, 150, "-1", false, 2 + 2},
+      {"a shaft larger than the largest bore", 4, 420, 150, "45", false, 2 + 2},
+      {"existing drive: travel below the allowances", 4, 420, 10, "-1", true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    resetRejectionCounters();
+    FixtureEngine<Dravik> engine;
+    Design d = newDesign(1160, c.power, 1.0, c.centre);
+    d.drive.pulleys[0].minDiameter = d.drive.pulleys[0].maxDiameter = 100;
+    d.drive.pulleys[0].shaftSize = c.driverShaft;
+    d.drive.belt.upperLimit = d.drive.belt.lowerLimit = c.travel;
+    if (c.existing) {
+      d.drive.solutionType = TSolutionType::stSpecific;
+      for (auto [i, diameter] : {std::pair{0, 100.0}, std::pair{1, 125.0}}) {
+        PulleyXY& pulley = d.drive.pulleys[static_cast<std::size_t>(i)];
+        pulley.diameter = pulley.minDiameter = pulley.maxDiameter = diameter;
+      }
+      d.drive.pulleys[1].speed = 1160;
+      d.drive.belt.validate(d.drive, BeltDriveType::stNaClassicalA,
+                            *friction_testing::fixtureCatalogue());
+    }
+    engine.calculateResults(BeltDriveType::stNaClassicalA, d.drive, d.task, d.drivenTemplate,
+                            false);
+    const bool control = c.other == 2 && !c.existing;
+    EXPECT_EQ(engine.results.empty(), !control);
+    EXPECT_EQ(otherReasonsCount, c.other);
+    EXPECT_EQ(totalRejectedCount, c.other);
   }
 }
 

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <stdexcept>
+#include <vector>
 
 #include "util/number_text.h"
 
@@ -67,6 +71,72 @@ TEST(MathUtils, RoundPlacesKeepsNonFiniteValuesAndChecksPlaces) {
   EXPECT_EQ(MathUtils::roundPlaces(-kInf, 3), -kInf);
   EXPECT_THROW(MathUtils::roundPlaces(1.0, -1), std::invalid_argument);
   EXPECT_THROW(MathUtils::roundPlaces(1.0, 21), std::invalid_argument);
+}
+
+// The arithmetic route must give the very double the decimal-text route gives: compared bit for
+// bit over a large table of values at every number of places, with exact binary ties, values a
+// hair either side of a decimal tie, and magnitudes up to beyond 2^52.
+TEST(MathUtils, RoundPlacesEqualsTheDecimalTextRouteBitForBit) {
+  const auto textRoute = [](double value, int places) {
+    return parseStrict(formatFixed(value, places));
+  };
+  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  std::vector<double> values{0.0,
+                             -0.0,
+                             0.5,
+                             -0.5,
+                             1.5,
+                             2.5,
+                             0.125,
+                             -0.125,
+                             0.375,
+                             1.005,
+                             1.45,
+                             2.675,
+                             1e-7,
+                             5e-324,
+                             0x1p52,
+                             0x1p52 + 1,
+                             0x1p53,
+                             1e15 + 0.5,
+                             4503599627370495.5,
+                             1e20,
+                             1e21,
+                             123456789.125,
+                             0.3000000000000000444};
+  // Exact binary ties at each number of places: odd multiples of 2^-k for small k.
+  for (int k = 1; k <= 12; ++k) {
+    for (int m = 1; m < 4000; m += 2) values.push_back(std::ldexp(m, -k));
+  }
+  // Decimal ties (x.xx5 at 1, 2, 3 and 8 places) and their neighbours one ulp either way.
+  for (const double scale : {1e1, 1e2, 1e3, 1e8}) {
+    for (int n = 0; n < 3000; ++n) {
+      const double tie = (n * 7919 % 1000000 + 0.5) / scale;
+      values.insert(values.end(), {tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e300)});
+    }
+  }
+  // Random values over many magnitudes.
+  std::mt19937_64 random(25);
+  std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+  std::uniform_int_distribution<int> exponent(-30, 60);
+  for (int n = 0; n < 10000; ++n) values.push_back(std::ldexp(mantissa(random), exponent(random)));
+  std::size_t checked = 0;
+  for (int places = 0; places <= 20; ++places) {
+    // The places the calculation uses over the whole table, the others over its first part.
+    const std::size_t count = places <= 3 || places == 8 ? values.size() : 3000;
+    for (const double sign : {1.0, -1.0}) {
+      for (std::size_t i = 0; i < count; ++i) {
+        const double x = values[i] * sign;
+        const double expected = textRoute(x, places);
+        const double actual = MathUtils::roundPlaces(x, places);
+        ASSERT_EQ(bits(actual), bits(expected))
+            << std::hexfloat << x << " to " << places << " places: " << actual << " instead of "
+            << expected;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 200000u);
 }
 
 TEST(MathUtils, ConvertFractionToDouble) {

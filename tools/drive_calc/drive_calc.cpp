@@ -471,13 +471,13 @@ void writeError(std::ostream& err, const std::string& message) {
   err << json{{"error", message}}.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
 }
 
-int runChecked(std::istream& in, std::ostream& out) {
+int runChecked(std::istream& in, std::ostream& out, Catalogues catalogues) {
   const Request request = readRequest(in);
   checkAssets(request.assets);
   AssetReader::setAssetRoot(request.assets);
 
   std::unique_ptr<QuorvaneBeltData> facade = QuorvaneBeltData::create();
-  loadCatalogues(request.key);
+  if (catalogues == Catalogues::load) loadCatalogues(request.key);
 
   BeltDataManager& session = facade->beltDataManger;
   std::vector<SolutionData> rows;
@@ -526,9 +526,9 @@ int runChecked(std::istream& in, std::ostream& out) {
   return kOk;
 }
 
-int runCaught(std::istream& in, std::ostream& out, std::string& error) {
+int runCaught(std::istream& in, std::ostream& out, Catalogues catalogues, std::string& error) {
   try {
-    return runChecked(in, out);
+    return runChecked(in, out, catalogues);
   } catch (const RequestError& e) {
     error = e.what();
     return kBadInput;
@@ -543,7 +543,7 @@ int runCaught(std::istream& in, std::ostream& out, std::string& error) {
 
 }  // namespace
 
-int run(std::istream& in, std::ostream& out, std::ostream& err) {
+int run(std::istream& in, std::ostream& out, std::ostream& err, Catalogues catalogues) {
   // The library's diagnostics are not the driver's output: stderr carries exactly one JSON
   // line on failure and nothing on success. Library lines go through its sink; stray writes to
   // std::cerr are caught as well.
@@ -552,7 +552,7 @@ int run(std::istream& in, std::ostream& out, std::ostream& err) {
   std::streambuf* const previous = std::cerr.rdbuf(stray.rdbuf());
   std::string error;
   std::ostringstream response;
-  const int status = runCaught(in, response, error);
+  const int status = runCaught(in, response, catalogues, error);
   std::cerr.rdbuf(previous);
   diagnostics::setSink({});
   if (status == kOk) {

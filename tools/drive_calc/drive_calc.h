@@ -12,8 +12,15 @@ inline constexpr int kOk = 0;
 inline constexpr int kCalculationFailed = 1;
 inline constexpr int kBadInput = 2;
 
+// Where a run's catalogues come from.
+enum class Catalogues {
+  load,           // loaded from the request's assets with its key (every command-line run)
+  alreadyLoaded,  // the caller loaded the request's catalogues beforehand (many runs, one process)
+};
+
 // Reads one request from `in`, writes the response to `out`; on failure writes one line
 // {"error": "..."} to `err` and writes nothing to `out`. Never throws.
-int run(std::istream& in, std::ostream& out, std::ostream& err);
+int run(std::istream& in, std::ostream& out, std::ostream& err,
+        Catalogues catalogues = Catalogues::load);
 
 }  // namespace quorvane::drive_calc

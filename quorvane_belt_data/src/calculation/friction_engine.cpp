@@ -390,15 +390,20 @@ void FrictionEngine::evaluatePair(Run& run, int r, int n) {
 
   task.centerDistance = distance(*driver.origin, *driven.origin);
   task.outsideDiameterSum = d1 + d2 + 2 * run.outsideDifferential;
+
+  // The speed window first: only pairs that make the speed are judged on centre distance, so
+  // an empty result is explained by its real cause.
+  const double dd = run.pitchDifferential;
+  driven.speedRatio = MathUtils::roundPlaces((d2 + dd) / (d1 + dd), 8);
+  driven.speed = MathUtils::roundPlaces(driver.speed / driven.speedRatio, 8);
+  if (!run.window.contains(driven.speed)) {
+    countRejection(otherReasonsCount);
+    return;
+  }
   if (task.centerDistance < 0.55 * task.outsideDiameterSum) {
     countRejection(otherReasonsCount);
     return;
   }
-
-  const double dd = run.pitchDifferential;
-  driven.speedRatio = MathUtils::roundPlaces((d2 + dd) / (d1 + dd), 8);
-  driven.speed = MathUtils::roundPlaces(driver.speed / driven.speedRatio, 8);
-  if (!run.window.contains(driven.speed)) return;
 
   belt.speed = driver.speed * (d1 + dd) / 19098.6;
   if (run.strict && belt.speed > run.maxSpeed) {
@@ -432,14 +437,22 @@ void FrictionEngine::evaluatePair(Run& run, int r, int n) {
   const std::vector<double> drivenGrooves = grooveCounts(*run.rows[static_cast<std::size_t>(n)]);
 
   if (isMultipleSolution(drive)) {
-    if (!chooseStockLength(run, driverGrooves, drivenGrooves)) return;
+    // No stock length within the travel's reach, or none whose belt set the pulleys carry:
+    // counted unless the search already counted why its candidates fell.
+    const int countedBefore = totalRejectedCount;
+    if (!chooseStockLength(run, driverGrooves, drivenGrooves)) {
+      if (totalRejectedCount == countedBefore) countRejection(otherReasonsCount);
+      return;
+    }
   } else {
     const CentreDistanceAllowance allowance =
         allowanceFor(run.type, run.data, task.bestLength, belt.length);
     task.centreDistanceAllowance = allowance;
     belt.takeUpAllowance = parseLenient(allowance.minTakeUp);
     belt.slackOffAllowance = parseLenient(allowance.minSlackOff);
+    // Travel smaller than the allowances.
     if ((belt.upperLimit - belt.takeUpAllowance) + (belt.lowerLimit - belt.slackOffAllowance) < 0) {
+      countRejection(otherReasonsCount);
       return;
     }
   }
@@ -450,7 +463,14 @@ void FrictionEngine::evaluatePair(Run& run, int r, int n) {
     countRejection(otherReasonsCount);
     return;
   }
+  // A pair whose passes give no row and count nothing fell for a count or width beyond the
+  // largest listed, a shaft no listed bore takes, or a pulley wider than allowed.
+  const std::size_t rowsBefore = results.size();
+  const int countedBefore = totalRejectedCount;
   runPasses(run, r, n, driverGrooves, drivenGrooves);
+  if (results.size() == rowsBefore && totalRejectedCount == countedBefore) {
+    countRejection(otherReasonsCount);
+  }
 }
 
 bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driverGrooves,
@@ -521,8 +541,14 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
   task.centreDistanceAllowance = allowance;
   belt.takeUpAllowance = parseLenient(allowance.minTakeUp);
   belt.slackOffAllowance = parseLenient(allowance.minSlackOff);
-  belt.moveAdjustable(drive, run.type, run.data, desired, belt.upperLimit - belt.takeUpAllowance,
-                      belt.lowerLimit - belt.slackOffAllowance, task.bestLength);
+  // The search moved the pulley from stock to stock along a direction that follows the drive,
+  // so a length found at the very end of the travel may be missed from the requested position:
+  // the pulley then stays there, on a belt of no stock length, and the pair has no row.
+  if (!belt.moveAdjustable(drive, run.type, run.data, desired,
+                           belt.upperLimit - belt.takeUpAllowance,
+                           belt.lowerLimit - belt.slackOffAllowance, task.bestLength)) {
+    return false;
+  }
   task.centerDistance = distance(*driver.origin, *driven.origin);
   return true;
 }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "models/catalogue_index.h"
 #include "models/common_belt_models/back_side_diameter_differential.h"
 #include "models/common_belt_models/base_belt_length.h"
 #include "models/common_belt_models/basic_section_datum.h"
@@ -47,6 +48,10 @@ class BaseBeltData {
 
   virtual ~BaseBeltData() = default;
 
+  // The numbers the calculation searches, grouped by section; read at the first call (the loader
+  // calls it at load). Safe to call from several threads.
+  const CatalogueIndex& index() const { return indexHolder_.get(*this); }
+
   bool operator==(const BaseBeltData&) const = default;
 
  protected:
@@ -55,6 +60,9 @@ class BaseBeltData {
   BaseBeltData(BaseBeltData&&) = default;
   BaseBeltData& operator=(const BaseBeltData&) = default;
   BaseBeltData& operator=(BaseBeltData&&) = default;
+
+ private:
+  CatalogueIndexHolder indexHolder_;
 };
 
 }  // namespace quorvane

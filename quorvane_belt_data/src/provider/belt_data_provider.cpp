@@ -33,12 +33,18 @@ std::map<FileType, std::string> makeFileIvs() {
 CatalogueEntry parseCatalogue(FileType type, const std::string& text) {
   switch (type) {
     case FileType::dravik:
-    case FileType::ostrel:
-      return std::make_shared<const VBeltData>(vBeltDataFromJson(text));
+    case FileType::ostrel: {
+      auto data = std::make_shared<const VBeltData>(vBeltDataFromJson(text));
+      data->index();  // the searched numbers are read here, on the loading thread
+      return data;
+    }
     case FileType::shaft:
       return std::make_shared<const ShaftData>(shaftDataFromJson(text));
-    default:
-      return std::make_shared<const SyncBeltData>(syncBeltDataFromJson(text));
+    default: {
+      auto data = std::make_shared<const SyncBeltData>(syncBeltDataFromJson(text));
+      data->index();
+      return data;
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "drive_calc.h"
+#include "models/belt_drive_type.h"
 #include "support/test_assets.h"
 
 namespace quorvane {
@@ -71,12 +73,11 @@ struct Drive {
   double centre;    // mm
   double travel;    // installation and take-up travel, mm
   double takeUp;    // take-up travel when it differs, mm (0: the same as `travel`)
-  std::set<std::string> silentLines{};  // lines still returning no rows without a counter
 };
 
 Drive drive(double power, double motorRpm, double ratio, double centre, double travel,
-            double takeUp = 0, std::set<std::string> silentLines = {}) {
-  return {power, motorRpm, ratio, centre, travel, takeUp, std::move(silentLines)};
+            double takeUp = 0) {
+  return {power, motorRpm, ratio, centre, travel, takeUp};
 }
 
 std::ostream& operator<<(std::ostream& out, const Drive& d) {
@@ -117,52 +118,139 @@ json calculate(const json& req) {
   std::istringstream in(req.dump());
   std::ostringstream out;
   std::ostringstream err;
-  const int status = drive_calc::run(in, out, err);
+  const int status = drive_calc::run(in, out, err, drive_calc::Catalogues::alreadyLoaded);
   EXPECT_EQ(status, drive_calc::kOk) << err.str();
   return status == drive_calc::kOk ? json::parse(out.str()) : json{{"rows", json::array()}};
 }
 
-// Stock lengths of the friction lines by catalogue name, from the catalogue sources: the belt
-// designation names the stock belt; the open-belt length on datum diameters must give it.
-const std::map<std::string, std::vector<double>>& frictionStockLengths() {
-  static const std::map<std::string, std::vector<double>> lengths = [] {
-    std::map<std::string, std::vector<double>> out;
-    const fs::path sources = fs::path(QV_EXAMPLES_DIR).parent_path();
-    for (const char* file : {"dravik.json", "ostrel.json"}) {
+// Designation patterns (compiled once: the grid reads thousands of rows).
+const std::regex kClassicalName{R"(([A-Z]+)(\d+))"};
+const std::regex kRibbed{R"((\d+) ([A-Z]) (\d+))"};
+const std::regex kCountPrefix{R"((\d+)(?: - |/| )(.+))"};
+const std::regex kMetricSpecial{R"([A-Z]+ (\d+(?:\.\d+)?))"};
+const std::regex kWedgeSpecial{R"(\d[A-Z]+(\d+(?:\.\d+)?))"};
+const std::regex kClassicalSpecial{R"([A-Z]+(\d+(?:\.\d+)?))"};
+
+// What the friction catalogue sources say about one section: the differential from the row
+// diameter to the pitch line, and the stock lengths by catalogue name in the column the line
+// designates its belts by.
+struct FrictionSection {
+  double pitchDifferential = 0;                // mm
+  std::map<std::string, double> stockLengths;  // catalogue name -> mm
+  double inchOffset = 0;                       // classical: length / 25.4 - designated number
+};
+
+// The V-belt line designates datum lengths on datum diameters and runs its pitch line on the
+// datum differential; the ribbed line does both on the effective diameter.
+const std::map<std::string, FrictionSection>& frictionSections() {
+  static const std::map<std::string, FrictionSection> sections = [] {
+    std::map<std::string, FrictionSection> out;
+    const fs::path sources = fs::path(QV_CATALOGUE_SOURCE_DIR);
+    for (const auto& [file, vBelt] : {std::pair{"dravik.json", true}, {"ostrel.json", false}}) {
       std::ifstream in(sources / file);
       const json catalogue = json::parse(in);
+      const std::string prefix = vBelt ? "V:" : "R:";
+      const auto number = [](const json& cell) { return std::stod(cell.get<std::string>()); };
+      for (const json& row : catalogue["DATUMDIAMETERDIFFERENTIALS"]) {
+        out[prefix + row["Section"].get<std::string>()].pitchDifferential =
+            number(row[vBelt ? "Datum diameter differential [mm]"
+                             : "Effective diameter differential [mm]"]);
+      }
       for (const json& row : catalogue["STANDARDSTOCKSIZES"]) {
+        FrictionSection& section = out[prefix + row["Section"].get<std::string>()];
+        const double length = number(
+            row[vBelt ? "Standard belt datum length [mm]" : "Standard belt effective length [mm]"]);
         for (const json& name : row["BName"]) {
-          for (const char* column :
-               {"Standard belt datum length [mm]", "Standard belt effective length [mm]"}) {
-            out[name.get<std::string>()].push_back(std::stod(row[column].get<std::string>()));
+          const std::string text = name.get<std::string>();
+          section.stockLengths[text] = length;
+          std::smatch m;
+          if (std::regex_match(text, m, kClassicalName)) {
+            section.inchOffset = length / 25.4 - std::stod(m[2]);
           }
         }
       }
     }
     return out;
   }();
-  return lengths;
+  return sections;
 }
 
-// Lengths (mm) the designation of a row may stand for.
-std::vector<double> designatedLengths(const std::string& line, const std::string& designation) {
+const FrictionSection& frictionSection(const std::string& type) {
+  const std::optional<BeltDriveType> t = BeltDriveType::tryFromName(type);
+  const std::string key = (lineOf(type) == "ribbed" ? "R:" : "V:") + (t ? t->shortName : "");
+  static const FrictionSection none{};
+  const auto found = frictionSections().find(key);
+  EXPECT_NE(found, frictionSections().end()) << type << ": no catalogue rows";
+  return found == frictionSections().end() ? none : found->second;
+}
+
+// A row's designation read back: belts, bands or ribs, and the length (mm) it names.
+struct Designation {
+  double count = 0;
+  double length = 0;
+  bool read = false;
+  double rounding = 0;  // how far the named length may lie off the belt's own, mm
+};
+
+Designation readFriction(const std::string& type, const std::string& designation) {
+  const FrictionSection& section = frictionSection(type);
+  std::smatch m;
+  if (lineOf(type) == "ribbed") {  // "970 K 18": stock name 970K, 18 ribs
+    if (!std::regex_match(designation, m, kRibbed)) return {};
+    const auto stock = section.stockLengths.find(m[1].str() + m[2].str());
+    if (stock == section.stockLengths.end()) return {};
+    return {std::stod(m[3]), stock->second, true, 0};
+  }
+  // "6 - SPA1500", a band of 5 "5/5V1160"; lengths off the stock list: "8 SPB 3144" (mm),
+  // "6 - 3V1123" (tenths of an inch), "6 - B110" (inches less the section's offset).
+  if (!std::regex_match(designation, m, kCountPrefix)) return {};
+  const double count = std::stod(m[1]);
+  const std::string name = m[2];
+  if (const auto stock = section.stockLengths.find(name); stock != section.stockLengths.end()) {
+    return {count, stock->second, true, 0};
+  }
+  std::smatch special;
+  if (std::regex_match(name, special, kMetricSpecial)) {
+    return {count, std::stod(special[1]), true, 0.5};  // whole millimetres
+  }
+  if (std::regex_match(name, special, kWedgeSpecial)) {
+    return {count, std::stod(special[1]) / 10 * 25.4, true, 2.54 / 2};
+  }
+  if (std::regex_match(name, special, kClassicalSpecial)) {
+    return {count, (std::stod(special[1]) + section.inchOffset) * 25.4, true, 25.4 / 2};
+  }
+  return {};
+}
+
+// Synchronous designations name the pitch length; Zentor's in tenths of an inch.
+Designation readSynchronous(const std::string& line, const std::string& designation) {
   std::vector<std::string> tokens;
   std::istringstream words(designation);
   for (std::string w; words >> w;) tokens.push_back(w);
   if (tokens.empty()) return {};
-  if (line == "talvyn") return {std::stod(designation)};       // 1800-8M-30
-  if (line == "morvath") return {std::stod(tokens[0])};        // 1600 8M ZQF 20
-  if (line == "zentor") return {std::stod(tokens[0]) * 2.54};  // tenths of an inch
-  if (line == "brenzo" || line == "lumeth")
-    return tokens.size() > 1 ? std::vector<double>{std::stod(tokens[1])} : std::vector<double>{};
-  if (line == "quessar") return {std::stod(designation.substr(designation.find('-') + 1))};
-  // Friction lines: "n - NAME", "n/NAME" or the ribbed "970 K 18" (catalogue name "970K").
-  std::string name = tokens.back();
-  if (line == "ribbed" && tokens.size() >= 2) name = tokens[0] + tokens[1];
-  if (const auto slash = name.find('/'); slash != std::string::npos) name = name.substr(slash + 1);
-  const auto found = frictionStockLengths().find(name);
-  return found == frictionStockLengths().end() ? std::vector<double>{} : found->second;
+  double length = 0;
+  if (line == "talvyn") {
+    length = std::stod(designation);  // 1800-8M-30
+  } else if (line == "morvath") {
+    length = std::stod(tokens[0]);  // 1600 8M ZQF 20
+  } else if (line == "zentor") {
+    // Inch pitches: the name rounds the length to a tenth of an inch (130 XH teeth: "1137").
+    return {1, std::stod(tokens[0]) * 2.54, true, 2.54 / 2};
+  } else if (line == "brenzo" || line == "lumeth") {
+    if (tokens.size() < 2) return {};
+    length = std::stod(tokens[1]);
+  } else if (line == "quessar") {
+    length = std::stod(designation.substr(designation.find('-') + 1));
+  } else {
+    return {};
+  }
+  return {1, length, true, 0};
+}
+
+// Length of an open belt over pulleys of diameters d1 and d2 at centre distance c.
+double openBeltLength(double c, double d1, double d2) {
+  const double phi = std::asin((d2 - d1) / (2 * c));
+  return 2 * c * std::cos(phi) + kPi * (d1 + d2) / 2 + phi * (d2 - d1);
 }
 
 void checkRow(const Drive& drive, const json& row) {
@@ -175,41 +263,40 @@ void checkRow(const Drive& drive, const json& row) {
   EXPECT_NEAR(row["driveNSpeed"].get<double>(), drivenSpeed, drivenSpeed * 0.03 + 0.5) << where;
   EXPECT_EQ(row["driveRSpeed"].get<double>(), drive.motorRpm) << where;
 
-  // Belt speed (ft/min) from the driver's pitch diameter; a friction belt's pitch line lies
-  // within a few millimetres of the datum diameter.
+  // Belt speed (ft/min) on the driver's pitch diameter: a synchronous row states it; a friction
+  // belt's pitch line lies the section's differential off the row's diameter.
   const bool sync = !row["pitchDiameters"].is_null();
   const double driverDiameter =
       sync ? row["pitchDiameters"][0].get<double>() : row["driveRDiameter"].get<double>();
   const double drivenDiameter =
       sync ? row["pitchDiameters"][1].get<double>() : row["driveNDiameter"].get<double>();
-  const auto speedOn = [&](double d) { return kPi * d * drive.motorRpm / 60000 * kFeetPerMinute; };
-  const double beltSpeed = row["beltSpeed"].get<double>();
-  if (sync) {
-    EXPECT_NEAR(beltSpeed, speedOn(driverDiameter), speedOn(driverDiameter) * 0.001 + 0.1) << where;
-  } else {
-    // The wedge and ribbed sections run their pitch line up to about 20 mm outside the datum.
-    EXPECT_GE(beltSpeed, speedOn(driverDiameter - 5) - 0.1) << where;
-    EXPECT_LE(beltSpeed, speedOn(driverDiameter + 20) + 0.1) << where;
-  }
+  const double pitchDiameter =
+      driverDiameter + (sync ? 0 : frictionSection(type).pitchDifferential);
+  const double speed = kPi * pitchDiameter * drive.motorRpm / 60000 * kFeetPerMinute;
+  EXPECT_NEAR(row["beltSpeed"].get<double>(), speed, speed * 0.001 + 0.1) << where;
 
-  // The designated length is the open-belt length at the row's centre distance.
+  // The designated length is the open-belt length at the row's centre distance (rows give
+  // diameters and centres to a tenth of a millimetre).
   const double c = row["centerDistance"].get<double>();
-  const double open = 2 * c + kPi * (driverDiameter + drivenDiameter) / 2 +
-                      std::pow(drivenDiameter - driverDiameter, 2) / (4 * c);
-  const std::vector<double> designated = designatedLengths(line, row["beltPartNumber"]);
-  // Banded friction designations ("8 SPB 3144") are not read by this test yet.
-  if (designated.empty() && !sync) return;
-  ASSERT_FALSE(designated.empty()) << where;
-  double closest = designated.front();
-  for (const double l : designated) {
-    if (std::fabs(l - open) < std::fabs(closest - open)) closest = l;
-  }
-  // Friction lengths are datum lengths; the open-belt length here is on the datum diameters.
-  EXPECT_NEAR(closest, open, sync ? 1 + open * 0.001 : 1 + open * 0.01)
+  const Designation designated = sync ? readSynchronous(line, row["beltPartNumber"])
+                                      : readFriction(type, row["beltPartNumber"]);
+  ASSERT_TRUE(designated.read) << where << ": designation not understood";
+  EXPECT_NEAR(designated.length, openBeltLength(c, driverDiameter, drivenDiameter),
+              designated.rounding + 0.3)
       << where << " at " << c << " mm";
 
-  // The actual service factor is the rating of the whole belt set over the power.
+  // A new friction design offers stock belts only. (Some synchronous rows still come with a
+  // special length: their final placement can miss the stock length the search found.)
+  if (!sync) {
+    EXPECT_EQ(row["warnings"].get<std::string>().find("Special belt length"), std::string::npos)
+        << where;
+  }
+
+  // The designation names the belt set the row rates: belts, bands or ribs.
   const double count = sync ? 1 : row["beltCountAndWidth"][0].get<double>();
+  EXPECT_EQ(designated.count, count) << where;
+
+  // The actual service factor is the rating of the whole belt set over the power.
   const double rated = row["power"][1].get<double>() * count;
   EXPECT_NEAR(row["actualServiceFactor"].get<double>(), rated / drive.power, 0.051) << where;
 
@@ -223,9 +310,13 @@ void checkRow(const Drive& drive, const json& row) {
   }
 }
 
-class DriveGrid : public ::testing::TestWithParam<Drive> {};
+class DriveGrid : public ::testing::TestWithParam<Drive> {
+ protected:
+  // Every drive of the grid runs on the same sample catalogues: loaded once.
+  static void SetUpTestSuite() { test_support::loadSampleCatalogues(); }
+};
 
-TEST_P(DriveGrid, DISABLED_RowsInSeveralLinesEveryEmptyLineExplainedEveryRowSound) {
+TEST_P(DriveGrid, RowsInSeveralLinesEveryEmptyLineExplainedEveryRowSound) {
   const Drive& drive = GetParam();
   std::vector<std::string> all;
   for (const auto& [line, types] : productLines())
@@ -241,7 +332,7 @@ TEST_P(DriveGrid, DISABLED_RowsInSeveralLinesEveryEmptyLineExplainedEveryRowSoun
 
   // A line without rows says why: its own run counts at least one rejection.
   for (const auto& [line, types] : productLines()) {
-    if (linesWithRows.count(line) || drive.silentLines.count(line)) continue;
+    if (linesWithRows.count(line)) continue;
     const json alone = calculate(request(drive, types));
     EXPECT_TRUE(alone["rows"].empty()) << line;
     EXPECT_GT(alone["counters"]["totalRejectedCount"].get<int>(), 0)
@@ -270,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
         drive(110, 970, 1, 1800, 65), drive(132, 970, 1.5, 2200, 80),
         drive(160, 1460, 1.5, 2000, 100), drive(160, 970, 2, 2400, 100),
         drive(200, 1460, 2, 2500, 100), drive(200, 1460, 0.75, 2000, 80),
-        drive(250, 1460, 1.33, 2500, 100), drive(250, 970, 2, 2400, 100, 0, {"quessar"})));
+        drive(250, 1460, 1.33, 2500, 100), drive(250, 970, 2, 2400, 100)));
 
 }  // namespace
 }  // namespace quorvane

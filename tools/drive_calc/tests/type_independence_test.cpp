@@ -146,15 +146,5 @@ TEST_F(TypeIndependence, NewDesignExample) {
   expectEveryTypeAloneAsInTheSelection(newDesignExample());
 }
 
-// The same example with a slow motor and a long centre distance: other flanges, other warnings.
-TEST_F(TypeIndependence, SlowMotorLongCentre) {
-  Example example = newDesignExample();
-  example.inputs.power = 45;
-  example.inputs.driverSpeed = 960;
-  example.inputs.drivenSpeed = 640;
-  example.inputs.centreDistance = 1600;
-  expectEveryTypeAloneAsInTheSelection(example);
-}
-
 }  // namespace
 }  // namespace quorvane

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "models/base_belt_data.h"
 #include "models/belt_drive_type.h"
 #include "models/belt_type_name_appendix.h"
 #include "util/number_text.h"
@@ -45,6 +46,12 @@ inline bool sectionIs(const std::string& section, const std::string& shortName) 
 template <typename Row>
 bool inSection(const Row& row, const BeltDriveType& type) {
   return sectionIs(row.section, type.shortName);
+}
+
+// The type's section in the catalogue's index; null when no searched table has a row of it.
+inline const CatalogueIndex::Section* sectionOf(const BaseBeltData& catalogue,
+                                                const BeltDriveType& type) {
+  return catalogue.index().section(type.shortName);
 }
 
 // First row of the section, or null.

@@ -18,13 +18,8 @@ bool DravikData::isStandardLength(const BeltDriveType& type, const BaseBeltData&
 bool DravikData::isStandardDiameter(const BeltDriveType& type, const BaseBeltData& catalogue,
                                     double diameter) {
   if (!CatalogueLookup::contains(belts, type)) return false;
-  for (const auto& row : CatalogueLookup::rowsOf(catalogue.recommendedPulleyDiameters)) {
-    if (CatalogueLookup::inSection(row, type) &&
-        CatalogueLookup::within(parseLenient(row.datumDiameter), diameter, 0.1)) {
-      return true;
-    }
-  }
-  return false;
+  const CatalogueIndex::Section* section = CatalogueLookup::sectionOf(catalogue, type);
+  return section && CatalogueIndex::anyWithin(section->byDatumDiameter, diameter, 0.1);
 }
 
 double DravikData::getCosts(const BeltDriveType& type, int count, const BaseBeltData& catalogue,
@@ -45,17 +40,21 @@ std::string DravikData::getBeltSAPNumber(const BeltDriveType& type, int count,
 std::string DravikData::getName(const BeltDriveType& type, const BaseBeltData& catalogue,
                                 double length) {
   if (!CatalogueLookup::contains(belts, type)) return "N/A";
-  for (const auto& row : CatalogueLookup::rowsOf(catalogue.standardStockSizes)) {
-    if (CatalogueLookup::inSection(row, type) &&
-        CatalogueLookup::within(FrictionLookup::stockLength(kLine, row), length, 0.1)) {
-      if (row.bName.empty()) {
-        throw CatalogueLookupError("No element: stock belt of section " + type.shortName +
-                                   " has no catalogue name");
-      }
-      return row.bName.front();
-    }
+  const CatalogueIndex::Section* section = CatalogueLookup::sectionOf(catalogue, type);
+  if (!section) return "N/A";
+  // The first row in file order of about that length.
+  const StandardStockSize* found = nullptr;
+  CatalogueIndex::forEachWithin(
+      section->byDatumLength, length, 0.1, [&](const CatalogueIndex::Entry& entry) {
+        const StandardStockSize* row = &catalogue.standardStockSizes[entry.row];
+        if (!found || row < found) found = row;
+      });
+  if (!found) return "N/A";
+  if (found->bName.empty()) {
+    throw CatalogueLookupError("No element: stock belt of section " + type.shortName +
+                               " has no catalogue name");
   }
-  return "N/A";
+  return found->bName.front();
 }
 
 double DravikData::getDDDiff(const BeltDriveType& type, const BaseBeltData& catalogue) {

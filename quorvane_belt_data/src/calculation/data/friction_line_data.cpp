@@ -35,31 +35,46 @@ std::optional<long long> countOf(Line line, std::string_view text) {
   return static_cast<long long>(*count);
 }
 
+namespace {
+
+const std::vector<CatalogueIndex::Entry>& lengthsOf(Line line, const CatalogueIndex::Section& s) {
+  return line == Line::dravik ? s.byDatumLength : s.byEffectiveLength;
+}
+
+}  // namespace
+
 std::optional<StockEntry> findStockEntry(Line line, const BeltDriveType& type,
                                          const BaseBeltData& catalogue, int count, double length) {
-  for (const auto& row : CatalogueLookup::rowsOf(catalogue.standardStockSizes)) {
-    if (!CatalogueLookup::inSection(row, type) ||
-        !CatalogueLookup::within(stockLength(line, row), length, 0.1)) {
-      continue;
-    }
-    if (row.industryStandard.size() <= 1) return StockEntry{&row, 0};
-    for (std::size_t j = 0; j < row.industryStandard.size(); ++j) {
-      if (countOf(line, row.industryStandard[j]) == count) return StockEntry{&row, j};
-    }
-  }
-  return std::nullopt;
+  const CatalogueIndex::Section* section = CatalogueLookup::sectionOf(catalogue, type);
+  if (!section) return std::nullopt;
+  // The first matching row in file order among the few of about that length.
+  std::optional<StockEntry> found;
+  std::size_t foundRow = 0;
+  CatalogueIndex::forEachWithin(
+      lengthsOf(line, *section), length, 0.1, [&](const CatalogueIndex::Entry& entry) {
+        if (found && foundRow < entry.row) return;
+        const StandardStockSize& row = catalogue.standardStockSizes[entry.row];
+        if (row.industryStandard.size() <= 1) {
+          found = StockEntry{&row, 0};
+          foundRow = entry.row;
+          return;
+        }
+        for (std::size_t j = 0; j < row.industryStandard.size(); ++j) {
+          if (countOf(line, row.industryStandard[j]) == count) {
+            found = StockEntry{&row, j};
+            foundRow = entry.row;
+            return;
+          }
+        }
+      });
+  return found;
 }
 
 bool isStandardLength(Line line, const std::vector<BeltDriveType>& belts, const BeltDriveType& type,
                       const BaseBeltData& catalogue, double length) {
   if (!CatalogueLookup::contains(belts, type)) return false;
-  for (const auto& row : CatalogueLookup::rowsOf(catalogue.standardStockSizes)) {
-    if (CatalogueLookup::inSection(row, type) &&
-        CatalogueLookup::within(stockLength(line, row), length, 0.1)) {
-      return true;
-    }
-  }
-  return false;
+  const CatalogueIndex::Section* section = CatalogueLookup::sectionOf(catalogue, type);
+  return section && CatalogueIndex::anyWithin(lengthsOf(line, *section), length, 0.1);
 }
 
 std::string getBeltSAPNumber(Line line, const std::vector<BeltDriveType>& belts,
@@ -87,14 +102,14 @@ CentreDistanceAllowance getCDALim(const std::vector<BeltDriveType>& belts,
                                   const BeltDriveType& type, const BaseBeltData& catalogue,
                                   double length, double currentLength) {
   if (length == 0) length = currentLength;
-  if (CatalogueLookup::contains(belts, type)) {
-    for (const auto& row : CatalogueLookup::rowsOf(catalogue.centreDistanceAllowances)) {
-      if (CatalogueLookup::inSection(row, type) && parseLenient(row.upToDatumLength) >= length) {
-        return row;
-      }
-    }
-  }
-  return CentreDistanceAllowance{};
+  if (!CatalogueLookup::contains(belts, type)) return CentreDistanceAllowance{};
+  const CatalogueIndex::Section* section = CatalogueLookup::sectionOf(catalogue, type);
+  if (!section) return CentreDistanceAllowance{};
+  // The first row of the section whose "Up to datum length" reaches the length.
+  const std::size_t at =
+      CatalogueIndex::firstReaching(section->upToDatumReach, section->upToDatumLengths, length);
+  if (at == section->allowanceRows.size()) return CentreDistanceAllowance{};
+  return catalogue.centreDistanceAllowances[section->allowanceRows[at]];
 }
 
 }  // namespace quorvane::FrictionLookup

@@ -18,17 +18,20 @@ bool OstrelData::isStandardLength(const BeltDriveType& type, const BaseBeltData&
 bool OstrelData::isStandardDiameter(const BeltDriveType& type, const BaseBeltData& catalogue,
                                     double diameter) {
   if (!CatalogueLookup::contains(belts, type)) return false;
-  for (const auto& row : CatalogueLookup::rowsOf(catalogue.recommendedPulleyDiameters)) {
-    if (!CatalogueLookup::inSection(row, type)) continue;
-    if (row.effectiveDiameter.empty()) {
-      throw CatalogueLookupError("No element: recommended pulley of section " + type.shortName +
-                                 " has no effective diameter");
-    }
-    if (CatalogueLookup::within(parseLenient(row.effectiveDiameter.front()), diameter, 0.1)) {
-      return true;
-    }
+  const CatalogueIndex::Section* section = CatalogueLookup::sectionOf(catalogue, type);
+  if (!section) return false;
+  // Rows are read in file order: a row without an effective diameter before the first match is
+  // a catalogue fault.
+  std::size_t match = CatalogueIndex::kNone;
+  CatalogueIndex::forEachWithin(section->byFirstEffectiveDiameter, diameter, 0.1,
+                                [&](const CatalogueIndex::Entry& entry) {
+                                  if (entry.row < match) match = entry.row;
+                                });
+  if (section->firstWithoutEffectiveDiameter < match) {
+    throw CatalogueLookupError("No element: recommended pulley of section " + type.shortName +
+                               " has no effective diameter");
   }
-  return false;
+  return match != CatalogueIndex::kNone;
 }
 
 std::string OstrelData::getBeltSAPNumber(const BeltDriveType& type, int ribs,

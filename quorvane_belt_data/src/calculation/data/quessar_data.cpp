@@ -15,14 +15,16 @@ std::string QuessarData::getShortName(const BeltDriveType& type, double width) {
 bool QuessarData::isStandardWidth(const BeltDriveType& type, const BaseBeltData& catalogue,
                                   const std::string& section, double pitchLength, double width) {
   if (!CatalogueLookup::contains(belts, type)) return false;
-  for (const auto& row : CatalogueLookup::rowsOf(catalogue.standardStockSizes)) {
-    if (!CatalogueLookup::sectionIs(row.section, section)) continue;
-    if (!CatalogueLookup::within(parseLenient(row.pitchLength), pitchLength, 1.0)) continue;
-    for (const auto& entry : row.beltWidthB) {
-      if (parseLenient(entry) == width) return true;
-    }
-  }
-  return false;
+  const CatalogueIndex::Section* rows = catalogue.index().section(section);
+  if (!rows) return false;
+  bool found = false;
+  CatalogueIndex::forEachWithin(
+      rows->byPitchLength, pitchLength, 1.0, [&](const CatalogueIndex::Entry& entry) {
+        for (const auto& text : catalogue.standardStockSizes[entry.row].beltWidthB) {
+          if (parseLenient(text) == width) found = true;
+        }
+      });
+  return found;
 }
 
 }  // namespace quorvane

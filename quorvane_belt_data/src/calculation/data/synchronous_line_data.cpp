@@ -40,14 +40,24 @@ struct StockMatch {
 std::optional<StockMatch> findStockBelt(StockWidthColumn column, const BeltDriveType& type,
                                         const BaseBeltData& catalogue, double length,
                                         double width) {
-  for (const auto& row : rowsOf(catalogue.standardStockSizes)) {
-    if (!inSection(row, type) || !within(parseLenient(row.pitchLength), length, 0.1)) continue;
-    const auto& widths = widthsOf(row, column);
-    for (std::size_t j = 0; j < widths.size(); ++j) {
-      if (within(parseLenient(widths[j]), width, 0.05)) return StockMatch{&row, j};
-    }
-  }
-  return std::nullopt;
+  const CatalogueIndex::Section* section = CatalogueLookup::sectionOf(catalogue, type);
+  if (!section) return std::nullopt;
+  std::optional<StockMatch> found;
+  std::size_t foundRow = 0;
+  CatalogueIndex::forEachWithin(
+      section->byPitchLength, length, 0.1, [&](const CatalogueIndex::Entry& entry) {
+        if (found && foundRow < entry.row) return;
+        const StandardStockSize& row = catalogue.standardStockSizes[entry.row];
+        const auto& widths = widthsOf(row, column);
+        for (std::size_t j = 0; j < widths.size(); ++j) {
+          if (within(parseLenient(widths[j]), width, 0.05)) {
+            found = StockMatch{&row, j};
+            foundRow = entry.row;
+            return;
+          }
+        }
+      });
+  return found;
 }
 
 double sectionPitch(const BeltDriveType& type, const BaseBeltData& catalogue) {
@@ -56,14 +66,19 @@ double sectionPitch(const BeltDriveType& type, const BaseBeltData& catalogue) {
   return parseLenient(row.pitch);
 }
 
-// Unchecked diameter-to-teeth conversion for a type already known to be of the line.
-int toTeeth(const BeltDriveType& type, const BaseBeltData& catalogue, double diameter) {
-  const double teeth = diameter * kPi / sectionPitch(type, catalogue);
+// Diameter to whole teeth for the section's pitch.
+int teethAtPitch(double pitch, double diameter) {
+  const double teeth = diameter * kPi / pitch;
   const std::int64_t rounded = roundToInt(teeth);  // throws for a missing or zero pitch
   if (rounded < std::numeric_limits<int>::min() || rounded > std::numeric_limits<int>::max()) {
     throw NonFiniteValueError("tooth count " + formatDouble(teeth) + " is out of range");
   }
   return static_cast<int>(rounded);
+}
+
+// Unchecked diameter-to-teeth conversion for a type already known to be of the line.
+int toTeeth(const BeltDriveType& type, const BaseBeltData& catalogue, double diameter) {
+  return teethAtPitch(sectionPitch(type, catalogue), diameter);
 }
 
 // "Up to pitch length [mm]" as a whole number: anything else, a decimal point included, is 0.
@@ -77,20 +92,18 @@ std::int64_t readWhole(const std::optional<std::string>& text) {
 bool isStandardLength(const std::vector<BeltDriveType>& belts, const BeltDriveType& type,
                       const BaseBeltData& catalogue, double length) {
   if (!contains(belts, type)) return false;
-  for (const auto& row : rowsOf(catalogue.standardStockSizes)) {
-    if (inSection(row, type) && within(parseLenient(row.pitchLength), length, 0.1)) return true;
-  }
-  return false;
+  const CatalogueIndex::Section* section = CatalogueLookup::sectionOf(catalogue, type);
+  return section && CatalogueIndex::anyWithin(section->byPitchLength, length, 0.1);
 }
 
 bool isStandardDiameter(const std::vector<BeltDriveType>& belts, const BeltDriveType& type,
                         const BaseBeltData& catalogue, int teeth) {
   if (!contains(belts, type)) return false;
-  for (const auto& row : rowsOf(catalogue.recommendedPulleyDiameters)) {
-    if (inSection(row, type) &&
-        toTeeth(type, catalogue, parseLenient(row.pitchDiameter)) == teeth) {
-      return true;
-    }
+  const CatalogueIndex::Section* section = CatalogueLookup::sectionOf(catalogue, type);
+  if (!section || section->recommendedPitchDiameters.empty()) return false;
+  const double pitch = sectionPitch(type, catalogue);
+  for (const double diameter : section->recommendedPitchDiameters) {
+    if (teethAtPitch(pitch, diameter) == teeth) return true;
   }
   return false;
 }
@@ -182,12 +195,14 @@ CentreDistanceAllowance getCDALim(const std::vector<BeltDriveType>& belts,
                                   const BeltDriveType& type, const BaseBeltData& catalogue,
                                   double length, double currentLength) {
   if (length == 0) length = currentLength;
-  if (contains(belts, type)) {
-    for (const auto& row : rowsOf(catalogue.centreDistanceAllowances)) {
-      if (inSection(row, type) && parseLenient(row.upToPitchLength) >= length) return row;
-    }
-  }
-  return CentreDistanceAllowance{};
+  if (!contains(belts, type)) return CentreDistanceAllowance{};
+  const CatalogueIndex::Section* section = CatalogueLookup::sectionOf(catalogue, type);
+  if (!section) return CentreDistanceAllowance{};
+  // The first row of the section whose "Up to pitch length" reaches the length.
+  const std::size_t at =
+      CatalogueIndex::firstReaching(section->upToPitchReach, section->upToPitchLengths, length);
+  if (at == section->allowanceRows.size()) return CentreDistanceAllowance{};
+  return catalogue.centreDistanceAllowances[section->allowanceRows[at]];
 }
 
 }  // namespace quorvane::SynchronousLookup

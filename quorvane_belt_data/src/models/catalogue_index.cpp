@@ -1,0 +1,85 @@
+#include "models/catalogue_index.h"
+
+#include <limits>
+
+#include "models/base_belt_data.h"
+#include "util/number_text.h"
+
+namespace quorvane {
+
+namespace {
+
+void addSorted(std::vector<CatalogueIndex::Entry>& list, double value, std::size_t row) {
+  if (!std::isnan(value)) list.push_back({value, row});
+}
+
+void sortEntries(std::vector<CatalogueIndex::Entry>& list) {
+  std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+    return a.value < b.value || (a.value == b.value && a.row < b.row);
+  });
+}
+
+// Running maximum; a cell that is not a number (NaN) reaches nothing.
+void addReach(std::vector<double>& reach, double value) {
+  const double v = std::isnan(value) ? -std::numeric_limits<double>::infinity() : value;
+  reach.push_back(reach.empty() ? v : std::max(reach.back(), v));
+}
+
+}  // namespace
+
+CatalogueIndex CatalogueIndex::build(const BaseBeltData& data) {
+  CatalogueIndex index;
+  auto& sections = index.sections_;
+  for (std::size_t i = 0; i < data.standardStockSizes.size(); ++i) {
+    const StandardStockSize& row = data.standardStockSizes[i];
+    if (!row.section) continue;
+    Section& s = sections[*row.section];
+    s.stockRows.push_back(i);
+    addSorted(s.byPitchLength, parseLenient(row.pitchLength), i);
+    addSorted(s.byDatumLength, parseLenient(row.datumLength), i);
+    addSorted(s.byEffectiveLength, parseLenient(row.effectiveLength), i);
+  }
+  for (std::size_t i = 0; i < data.recommendedPulleyDiameters.size(); ++i) {
+    const RecommendedPulleyDiameter& row = data.recommendedPulleyDiameters[i];
+    if (!row.section) continue;
+    Section& s = sections[*row.section];
+    s.recommendedRows.push_back(i);
+    s.recommendedPitchDiameters.push_back(parseLenient(row.pitchDiameter));
+    addSorted(s.byDatumDiameter, parseLenient(row.datumDiameter), i);
+    if (!row.effectiveDiameter.empty()) {
+      addSorted(s.byFirstEffectiveDiameter, parseLenient(row.effectiveDiameter.front()), i);
+    } else if (s.firstWithoutEffectiveDiameter == kNone) {
+      s.firstWithoutEffectiveDiameter = i;
+    }
+  }
+  for (std::size_t i = 0; i < data.centreDistanceAllowances.size(); ++i) {
+    const CentreDistanceAllowance& row = data.centreDistanceAllowances[i];
+    if (!row.section) continue;
+    Section& s = sections[*row.section];
+    s.allowanceRows.push_back(i);
+    s.upToDatumLengths.push_back(parseLenient(row.upToDatumLength));
+    s.upToPitchLengths.push_back(parseLenient(row.upToPitchLength));
+    addReach(s.upToDatumReach, s.upToDatumLengths.back());
+    addReach(s.upToPitchReach, s.upToPitchLengths.back());
+  }
+  for (auto& [name, s] : sections) {
+    sortEntries(s.byPitchLength);
+    sortEntries(s.byDatumLength);
+    sortEntries(s.byEffectiveLength);
+    sortEntries(s.byDatumDiameter);
+    sortEntries(s.byFirstEffectiveDiameter);
+  }
+  return index;
+}
+
+const CatalogueIndex& CatalogueIndexHolder::get(const BaseBeltData& data) const {
+  if (const CatalogueIndex* index = ready_.load(std::memory_order_acquire)) return *index;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!index_) {
+    index_ = std::make_unique<const CatalogueIndex>(CatalogueIndex::build(data));
+    ready_.store(index_.get(), std::memory_order_release);
+  }
+  return *index_;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,141 @@
+#pragma once
+
+// The numbers the calculation searches for, read once per catalogue and grouped by section:
+// stock lengths and recommended diameters sorted for a search, allowance limits in file order.
+// Rows are named by their position in the catalogue's table.
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace quorvane {
+
+class BaseBeltData;
+
+class CatalogueIndex {
+ public:
+  // A number of a row and the row's position in its table.
+  struct Entry {
+    double value;
+    std::size_t row;
+  };
+
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  struct Section {
+    // "STANDARDSTOCKSIZES": the section's rows in file order, and by each length column sorted by
+    // (length, row); cells that are not numbers are left out of the sorted lists.
+    std::vector<std::size_t> stockRows;
+    std::vector<Entry> byPitchLength;
+    std::vector<Entry> byDatumLength;
+    std::vector<Entry> byEffectiveLength;
+    // "RECOMMENDEDPULLEYDIAMETERS": rows in file order with their pitch diameters, and the datum
+    // diameters and first effective diameters sorted.
+    std::vector<std::size_t> recommendedRows;
+    std::vector<double> recommendedPitchDiameters;
+    std::vector<Entry> byDatumDiameter;
+    std::vector<Entry> byFirstEffectiveDiameter;
+    // Position of the first row without an effective diameter; none when every row has one.
+    std::size_t firstWithoutEffectiveDiameter = kNone;
+    // "CENTREDISTANCEALLOWANCES": rows in file order, and the running maxima of their "up to"
+    // lengths, so that the first row reaching a length is a search (a cell that is not a number
+    // reaches nothing).
+    std::vector<std::size_t> allowanceRows;
+    std::vector<double> upToDatumLengths;
+    std::vector<double> upToPitchLengths;
+    std::vector<double> upToDatumReach;
+    std::vector<double> upToPitchReach;
+  };
+
+  static CatalogueIndex build(const BaseBeltData& data);
+
+  // The section's numbers; null when no searched table has a row of it.
+  const Section* section(const std::string& name) const {
+    const auto it = sections_.find(name);
+    return it == sections_.end() ? nullptr : &it->second;
+  }
+
+  // Calls f(entry) for every entry of a sorted list strictly closer than `tolerance` to `value`,
+  // in list order; NaN matches nothing.
+  template <typename F>
+  static void forEachWithin(const std::vector<Entry>& sorted, double value, double tolerance,
+                            F&& f) {
+    if (std::isnan(value)) return;
+    // A window twice as wide as the tolerance: the exact test below decides at the edges.
+    const double low = value - 2 * tolerance;
+    auto it = std::lower_bound(sorted.begin(), sorted.end(), low,
+                               [](const Entry& e, double v) { return e.value < v; });
+    for (; it != sorted.end() && !(it->value > value + 2 * tolerance); ++it) {
+      if (std::fabs(it->value - value) < tolerance) f(*it);
+    }
+  }
+
+  // True when an entry of the sorted list is strictly closer than `tolerance` to `value`.
+  static bool anyWithin(const std::vector<Entry>& sorted, double value, double tolerance) {
+    bool found = false;
+    forEachWithin(sorted, value, tolerance, [&](const Entry&) { found = true; });
+    return found;
+  }
+
+  // Position of the first of `values` at or above `value`, found in `reach` (their running
+  // maxima); values.size() when none reaches it. NaN reaches nothing and is reached by nothing.
+  static std::size_t firstReaching(const std::vector<double>& reach,
+                                   const std::vector<double>& values, double value) {
+    if (std::isnan(value)) return values.size();
+    if (std::isinf(value) && value < 0) {
+      // Every number reaches minus infinity; the running maxima cannot tell a NaN cell from it.
+      for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!std::isnan(values[i])) return i;
+      }
+      return values.size();
+    }
+    return static_cast<std::size_t>(std::lower_bound(reach.begin(), reach.end(), value) -
+                                    reach.begin());
+  }
+
+ private:
+  std::unordered_map<std::string, Section> sections_;
+};
+
+// A catalogue's index, built at its first use (at load for the loaded catalogues). A copy of a
+// catalogue starts without one, so a copy edited before its first search is indexed as edited;
+// a catalogue is not changed after its first search.
+class CatalogueIndexHolder {
+ public:
+  CatalogueIndexHolder() = default;
+  CatalogueIndexHolder(const CatalogueIndexHolder&) noexcept {}
+  CatalogueIndexHolder(CatalogueIndexHolder&&) noexcept {}
+  CatalogueIndexHolder& operator=(const CatalogueIndexHolder&) noexcept {
+    reset();
+    return *this;
+  }
+  CatalogueIndexHolder& operator=(CatalogueIndexHolder&&) noexcept {
+    reset();
+    return *this;
+  }
+  ~CatalogueIndexHolder() = default;
+
+  // The index is derived from the rows and never part of a comparison.
+  bool operator==(const CatalogueIndexHolder&) const { return true; }
+
+  const CatalogueIndex& get(const BaseBeltData& data) const;
+
+ private:
+  void reset() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ready_.store(nullptr, std::memory_order_release);
+    index_.reset();
+  }
+
+  mutable std::atomic<const CatalogueIndex*> ready_{nullptr};
+  mutable std::mutex mutex_;
+  mutable std::unique_ptr<const CatalogueIndex> index_;
+};
+
+}  // namespace quorvane
