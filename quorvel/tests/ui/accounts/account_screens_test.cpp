@@ -138,7 +138,16 @@ class AccountScreensTest : public ::testing::Test {
     view.reset();
     // Requests still on the pool may wait for the secure store, which answers on this thread:
     // keep serving events until they are done.
-    waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 60000);
+    // The main frame's consent check (with its one-second pause) ends before the state goes too.
+    waitUntil(
+        [&] {
+          using Kind = CookieConsentState::Kind;
+          const CookieConsentState& consent = appState->cookieConsentCubit().state();
+          return !consent.is(Kind::CookieConsentCheckRequestedState) &&
+                 !consent.is(Kind::CookieConsentCreationRequestedState) &&
+                 QThreadPool::globalInstance()->activeThreadCount() == 0;
+        },
+        60000);
     QCoreApplication::processEvents();
     appState.reset();
   }

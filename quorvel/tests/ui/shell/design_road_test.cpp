@@ -144,7 +144,7 @@ TEST_F(DesignRoadTest, ProceedOpensTheCalculatedResultsAndBackReturnsToTheDesign
   // Pressed twice, Back still leaves one page only.
   EXPECT_EQ(view->appRouter().depth(), 2);
   ASSERT_EQ(shownPage(), "drive_design_screen");
-  EXPECT_EQ(view->findChild<QLineEdit*>("centerDistance")->text(), "950");
+  EXPECT_EQ(view->findChild<QLineEdit*>("centerDistance")->text().toDouble(), 950.0);
   EXPECT_EQ(design().state().centerDistance, 950);
   EXPECT_TRUE(design().state().isServiceFactorEnabled);
 }
