@@ -48,6 +48,8 @@ struct DesignRoadTest : testing::ShellFixture {
   void TearDown() override {
     view.reset();
     testing::drainEvents();
+    settleAccountChecks(*state);
+    testing::drainEvents();
   }
 
   DriveDesignCubit& design() { return view->providers().get<DriveDesignCubit>(); }

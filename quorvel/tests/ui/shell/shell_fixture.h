@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QThreadPool>
 #include <map>
 #include <memory>
 #include <vector>
@@ -70,6 +71,20 @@ struct ShellFixture : ::testing::Test {
 
   // A started application state; `session` says whether a user is signed in. `logger` (the
   // process-wide one when null) must outlive the state.
+  // The main frame's consent check (with its one-second pause) and the pool's reads end before
+  // the state goes; a check cut off at exit would leave its coroutine behind.
+  static void settleAccountChecks(AppState& state) {
+    using Kind = CookieConsentState::Kind;
+    waitUntil(
+        [&] {
+          const CookieConsentState& consent = state.cookieConsentCubit().state();
+          return !consent.is(Kind::CookieConsentCheckRequestedState) &&
+                 !consent.is(Kind::CookieConsentCreationRequestedState) &&
+                 QThreadPool::globalInstance()->activeThreadCount() == 0;
+        },
+        60000);
+  }
+
   std::unique_ptr<AppState> makeAppState(bool session, AppEventsLogger* logger = nullptr) {
     (void)sampleBeltData();  // points the belt package at the sample catalogues
     QFile rootFile(QString::fromStdString(AppSettings::text("/tls/corporateRootPemFile")));
