@@ -6,10 +6,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include "app/widgets/app_view.h"
 #include "belt_results/state/belt_result_cubit.h"
 #include "belt_results/widgets/save_result_dialog.h"
+#include "cookie_consent/state/cookie_consent_cubit.h"
 #include "core/store_test_support.h"
 #include "drive_design/state/drive_design_cubit.h"
 #include "drive_history/repos/database.h"
@@ -40,6 +42,17 @@ struct ResultsSavingTest : testing::ShellFixture {
     ASSERT_TRUE(testing::waitUntil([&] { return !state->loadingNotifier().isLoading(); }));
   }
   void TearDown() override {
+    // The frame's consent check reads off the UI thread; it ends before the state goes.
+    testing::waitUntil(
+        [&] {
+          using Kind = CookieConsentState::Kind;
+          const CookieConsentState& consent = state->cookieConsentCubit().state();
+          return !consent.is(Kind::CookieConsentCheckRequestedState) &&
+                 !consent.is(Kind::CookieConsentCreationRequestedState) &&
+                 QThreadPool::globalInstance()->activeThreadCount() == 0;
+        },
+        60000);
+    testing::drainEvents();
     view.reset();
     testing::drainEvents();
   }
