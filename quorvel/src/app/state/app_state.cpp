@@ -36,6 +36,7 @@ void AppState::init(std::unique_ptr<SessionGateway> session) {
                                                         _quorvaneBeltDataSdkProvider.get()));
   _beltSelectionLink.set(std::make_unique<BeltTypeSelectionLink>(_beltBloc.get()));
   _historyLink.set(std::make_unique<DriveHistoryLink>(*this));
+  _savedProjectHistory.set(std::make_unique<SavedProjectHistoryLink>(*this));
 
   // Accounts: repositories, then the app-wide holders the account screens and the main frame
   // share.
@@ -115,8 +116,19 @@ void AppState::getBlocProvider(ProviderScope& scope) {
       [beltData] { return std::make_unique<DriveDesignCubit>(*beltData); }));
   scope.add(Provider<LayoutCubit>::lazy([] { return std::make_unique<LayoutCubit>(); }));
   BeltResultCalculator* calculator = &_resultCalculator.get();
-  scope.add(Provider<BeltResultCubit>::lazy(
-      [calculator] { return std::make_unique<BeltResultCubit>(*calculator); }));
+  if (_pdfRepo.isSet()) {
+    if (!_reportSource.isSet()) {
+      _reportSource.set(std::make_unique<ProviderReportSource>(*beltData));
+    }
+    ProviderReportSource* reports = &_reportSource.get();
+    PdfRepo* pdf = &_pdfRepo.get();
+    scope.add(Provider<BeltResultCubit>::lazy([calculator, reports, pdf] {
+      return std::make_unique<BeltResultCubit>(*calculator, *reports, *pdf);
+    }));
+  } else {
+    scope.add(Provider<BeltResultCubit>::lazy(
+        [calculator] { return std::make_unique<BeltResultCubit>(*calculator); }));
+  }
   scope.add(Provider<ServiceFactorCubit>::lazy(
       [beltData] { return std::make_unique<ServiceFactorCubit>(*beltData); }));
   scope.add(Provider<ProfileBloc>::existing(_profileBloc.get()));

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "app/state/drive_history_link.h"
+#include "app/state/saved_project_history_link.h"
 #include "belt_results/repos/belt_result_calculator.h"
 #include "belt_results/repos/belt_result_repo.h"
 #include "belt_selection/state/belt_selection_link.h"
@@ -17,10 +18,12 @@
 #include "drive_design/repos/drive_design_spec_repo.h"
 #include "layouts/state/layout_cubit.h"
 #include "logging/app_events_logger.h"
+#include "pdf/repos/pdf_repo.h"
 #include "profile/repos/profile_repo.h"
 #include "profile/state/profile_bloc.h"
 #include "provider/authentication_repo.h"
 #include "provider/belt_data_facade.h"
+#include "provider/provider_report_source.h"
 #include "provider/quorvane_belt_data_sdk_provider.h"
 #include "routing/state/router_loading_notifier.h"
 #include "routing/state/routing_bloc.h"
@@ -121,6 +124,13 @@ class AppState {
   // The main frame's link to the history holder (also the dashboard's recent projects).
   DriveHistoryLink& historyLink() const { return _historyLink.get(); }
 
+  // Results: the save dialog's link to the history holder, and the report pages. The PDF
+  // repository is drawn by the UI side, which hands it over before the holders are provided;
+  // without it the results holder makes no reports.
+  SavedProjectHistory& savedProjectHistory() const { return _savedProjectHistory.get(); }
+  void setPdfRepo(std::unique_ptr<PdfRepo> repo) { _pdfRepo.set(std::move(repo)); }
+  bool hasPdfRepo() const { return _pdfRepo.isSet(); }
+
   // The repositories, in their documented order (those that exist so far).
   void getRepoProvider(ProviderScope& scope);
   // The state holders; all but the routing holder are created at their first look-up.
@@ -152,6 +162,10 @@ class AppState {
   SetOnce<BeltResultRepo> _beltResultRepo;
   SetOnce<BeltTypeSelectionLink> _beltSelectionLink;
   SetOnce<DriveHistoryLink> _historyLink;
+  // Results.
+  SetOnce<SavedProjectHistoryLink> _savedProjectHistory;
+  SetOnce<PdfRepo> _pdfRepo;
+  SetOnce<ProviderReportSource> _reportSource;
   // Drive history (see initDriveHistory).
   std::function<object_store::Database&()> _openHistoryDatabase;
   mutable std::unique_ptr<DriveHistoryRepo> _driveHistoryRepo;

@@ -5,9 +5,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "pdf/widgets/painter_pdf_repo.h"
 #include "routing/widgets/router_view.h"
 #include "shared/responsiveness_extentions.h"
 #include "shared/state/loader_manager.h"
+#include "shared/widgets/app_assets.h"
 #include "shared/widgets/busy_overlay.h"
 #include "shared/widgets/toast_manager.h"
 #include "shared/widgets/toast_overlay.h"
@@ -29,6 +31,13 @@ AppView::AppView(AppState& appState, PlatformChannels& channels, const QString& 
   _appRouter =
       std::make_unique<AppRouter>(_appState.routingBloc(), *_routerStorage, initialLocation);
   _appRouter->initialize();
+  // The results holder's report pages are drawn here, on the UI side.
+  if (!_appState.hasPdfRepo()) {
+    AppEventsLogger* events = &_appState.logger();
+    _appState.setPdfRepo(std::make_unique<PainterPdfRepo>(
+        assetFolder(), [] { return QDate::currentDate(); },
+        [events](const std::string& event) { events->logEvent(event); }));
+  }
   _appState.getBlocProvider(_providers);
 
   _shell.router = _appRouter.get();

@@ -2,7 +2,9 @@
 
 #include <QBuffer>
 
+#include "app/state/app_state.h"
 #include "belt_results/state/belt_result_cubit.h"
+#include "belt_results/state/saved_project_inputs_of.h"
 #include "belt_results/widgets/belt_result_grid.h"
 #include "belt_results/widgets/belt_results_screen.h"
 #include "drive_design/state/drive_design_cubit.h"
@@ -11,6 +13,7 @@
 #include "profile/repos/profile_repo.h"
 #include "routing/widgets/router_view.h"
 #include "service_factor/state/service_factor_cubit.h"
+#include "shared/widgets/app_assets.h"
 
 namespace quorvel {
 
@@ -54,6 +57,45 @@ QWidget* designScreen(const ShellContext& shell, const QString& id) {
   return new DriveDesignScreen(design, providers.get<ServiceFactorCubit>(), std::move(args));
 }
 
+// Saving, help and the reports, over the application's repositories and the design holders;
+// without the application state (screen tests of the route) the page has neither.
+void addSavingAndReports(const ShellContext& shell, BeltResultsScreen::Actions& actions) {
+  AppState* app = shell.appState;
+  if (!app || !app->hasBeltResultRepo() || !app->hasDriveHistory()) return;
+  ProviderScope& providers = *shell.providers;
+  DriveDesignCubit* design = &providers.get<DriveDesignCubit>();
+  ServiceFactorCubit* factors = &providers.get<ServiceFactorCubit>();
+  SummaryHeaderScope header;
+  header.save.beltResultRepo = &app->beltResultRepo();
+  header.save.driveHistoryRepo = &app->driveHistoryRepo();
+  header.save.history = &app->savedProjectHistory();
+  header.save.currentDesign = [design, factors] {
+    return savedProjectInputsOf(design->state(), factors->state());
+  };
+  header.save.logEvent = shell.logEvent;
+  header.help = HelpScope{shell.channels, assetFolder()};
+  actions.header = std::move(header);
+
+  DownloadLayoutScope downloads;
+  downloads.isExistingDriveDesign = [design] {
+    return design->state().driveDesignType != DriveDesignType::newDriveDesign;
+  };
+  downloads.serviceFactors = [design] {
+    return std::make_pair(design->state().serviceFactorVBelt,
+                          design->state().serviceFactorSynchronous);
+  };
+  ProfileRepo* profile = providers.has<ProfileRepo>() ? &providers.get<ProfileRepo>() : nullptr;
+  downloads.profileSettings = [profile] {
+    ReportSettings settings;
+    if (!profile || !profile->userProfileMap) return settings;
+    for (auto it = profile->userProfileMap->cbegin(); it != profile->userProfileMap->cend(); ++it) {
+      settings.insert(it.key(), it.value());
+    }
+    return settings;
+  };
+  actions.downloads = std::move(downloads);
+}
+
 QWidget* resultsScreen(const ShellContext& shell, const QString& id) {
   ProviderScope& providers = *shell.providers;
   BeltResultsScreen::Actions actions;
@@ -95,6 +137,7 @@ QWidget* resultsScreen(const ShellContext& shell, const QString& id) {
   }
   actions.logEvent = shell.logEvent;
   actions.logScreenView = shell.logScreenView;
+  addSavingAndReports(shell, actions);
   std::optional<std::string> savedId;
   if (!id.isEmpty()) savedId = id.toStdString();
   return new BeltResultsScreen(providers.get<BeltResultCubit>(), providers.get<DriveDesignCubit>(),
