@@ -163,8 +163,7 @@ void openResults(const ShellContext& shell, BeltResultCubit& results, DriveDesig
 }
 
 void registerDesignRoadScreens(RouterView& view) {
-  // Without the root's holders (screen tests of other pages) the routes keep their
-  // placeholder pages.
+  // Screen tests of other pages run without the root's holders; the routes stay unset there.
   if (!view.shell().providers) return;
   view.setScreen(Routes::driveDesign, designScreen);
   view.setScreen(Routes::savedDriveDesign, designScreen);
