@@ -42,6 +42,8 @@ class Emulator {
   int bind();
   // Serves until stop(); returns false when the server failed.
   bool listen();
+  // True while the server loop runs; stop() has an effect only then.
+  bool running() const { return _server->is_running(); }
   void stop();
   std::string baseUrl() const;
 

@@ -4,6 +4,8 @@
 
 #include <pthread.h>
 #include <unistd.h>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <iostream>
 #include <thread>
@@ -33,9 +35,15 @@ int main(int argc, char** argv) {
       const DemoAccount demo = emulator.seedDemo();
       std::cerr << "demo account: " << demo.email << " password: " << demo.password << '\n';
     }
-    std::thread stopper([&emulator, &stopSignals] {
+    std::atomic<bool> listenEnded{false};
+    std::thread stopper([&emulator, &stopSignals, &listenEnded] {
       int signal = 0;
       sigwait(&stopSignals, &signal);
+      // A stop asked for before the server loop runs would be lost (the ready line comes
+      // first), so wait until the loop runs or has ended.
+      while (!emulator.running() && !listenEnded) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
       emulator.stop();
     });
     if (options->stopOnStdinEof) {
@@ -48,6 +56,7 @@ int main(int argc, char** argv) {
     }
     std::cout << "listening " << emulator.baseUrl() << std::endl;
     const bool served = emulator.listen();
+    listenEnded = true;
     if (!served) {
       // Wake the stopper so it can be joined.
       pthread_kill(stopper.native_handle(), SIGTERM);

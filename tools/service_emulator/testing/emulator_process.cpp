@@ -55,6 +55,10 @@ EmulatorProcess::~EmulatorProcess() {
   stop();
 }
 
+std::string EmulatorProcess::binaryPath() {
+  return QV_EMULATOR_BINARY;
+}
+
 std::string EmulatorProcess::tlsDir() {
   return QV_EMULATOR_TLS_DIR;
 }

@@ -36,6 +36,7 @@ class EmulatorProcess {
   std::string driveHistoryUrl() const;  // baseUrl() + "drive-history/"
   std::string analyticsUrl() const;     // baseUrl() + "analytics/"
 
+  static std::string binaryPath();  // the built emulator, for tests that start it themselves
   static std::string tlsDir();
   static std::string rootPemPath();          // the local root (the pinned corporate slot)
   static std::string unpinnedRootPemPath();  // the second test root, pinned nowhere

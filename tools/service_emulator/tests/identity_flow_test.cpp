@@ -436,6 +436,62 @@ TEST_F(IdentityTest, PictureDownloadNeedsTheCombinedAuthorizationHeader) {
       404);
 }
 
+// The upload endpoint is this emulator's own choice: {"filename", "mimeType", "data" (base64)}.
+TEST_F(IdentityTest, PictureUploadKeepsPicturesOfTheThreeKindsUpToFiveMebibytes) {
+  const SignedInUser user = client.signedInUser("upload@example.com");
+  auto upload = [&](const std::string& mime, const std::string& data) {
+    return client.call("POST", "/identity/images",
+                       {{"filename", "p.png"}, {"mimeType", mime}, {"data", data}},
+                       user.accessToken);
+  };
+  using service_emulator::base64Encode;
+  const struct {
+    const char* name;
+    std::string mime;
+    std::string data;
+    int status;
+    const char* code;
+  } refused[] = {
+      {"a drawing", "image/svg+xml", base64Encode("<svg/>"), 400, "SRV_10430"},
+      {"no mime type", "", base64Encode("x"), 400, "SRV_10430"},
+      {"no bytes", "image/png", "", 400, "SRV_10431"},
+      {"not base64", "image/png", "***", 400, "SRV_10431"},
+      {"one byte over 5 MiB", "image/jpeg", base64Encode(std::string(5 * 1024 * 1024 + 1, 'x')),
+       413, "SRV_10432"},
+  };
+  for (const auto& c : refused) {
+    const Answer answer = upload(c.mime, c.data);
+    EXPECT_EQ(answer.status, c.status) << c.name;
+    EXPECT_EQ(answer.body["code"], c.code) << c.name;
+  }
+
+  const std::string picture =
+      std::string("\x89PNG\r\n\x1a\n", 8) + std::string(5 * 1024 * 1024 - 8, 'p');
+  const Answer stored = upload("image/png", base64Encode(picture));
+  ASSERT_EQ(stored.status, 200) << stored.text.substr(0, 200);
+  const std::string imageId = stored.body["imageId"];
+  const Answer details = client.call("GET", "/identity/images/" + imageId + "?type=download",
+                                     nullptr, user.accessToken);
+  ASSERT_EQ(details.status, 200);
+  const std::string url = details.body["url"];
+  const std::string pool =
+      client.call("POST", "/identity/user-login", {{"email", user.email}, {"password", kPassword}})
+          .body["userPoolId"];
+  auto cli = emulator.client();
+  const auto download =
+      cli->Get(url.substr(emulator.baseUrl().size() - 1).c_str(),
+               {{"appClientId", kAppClientId},
+                {"Authorization", pool + ":" + user.accessToken + ":" + kAppClientId}});
+  ASSERT_TRUE(download);
+  EXPECT_EQ(download->status, 200);
+  EXPECT_EQ(download->body == picture, true) << "the stored bytes come back unchanged";
+  EXPECT_EQ(download->get_header_value("Content-Type"), "image/png");
+  const Answer another = upload("image/gif", base64Encode("GIF89a"));
+  ASSERT_EQ(another.status, 200);
+  EXPECT_NE(another.body["imageId"], imageId);
+  EXPECT_EQ(client.call("POST", "/identity/images", {{"mimeType", "image/png"}}, "").status, 401);
+}
+
 TEST_F(IdentityTest, ConsentsAreMissingThenStoredPerOption) {
   const SignedInUser user = client.signedInUser("consent@example.com");
   const Answer options = client.call("GET", "/identity/options", nullptr, user.accessToken);

@@ -1,0 +1,251 @@
+// The emulator binary as a person starts it: one ready line on stdout, the demo account on
+// stderr, and a clean stop on SIGTERM however early the signal comes.
+#include "service_client.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace emulator_test;
+namespace fs = std::filesystem;
+
+constexpr int kBoundMs = 120'000;  // an upper bound for a slow sanitizer build, not a pace
+
+// The built emulator with its stdout and stderr on pipes.
+class Child {
+ public:
+  explicit Child(std::vector<std::string> args) {
+    args.insert(args.begin(), qv_testing::EmulatorProcess::binaryPath());
+    std::vector<char*> argv;
+    for (auto& a : args) {
+      argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    int out[2];
+    int err[2];
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+      throw std::runtime_error("pipe failed");
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    const int rc = posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    close(err[1]);
+    _out = out[0];
+    _err = err[0];
+    if (rc != 0) {
+      _pid = -1;
+      throw std::runtime_error("cannot start the service emulator");
+    }
+  }
+  ~Child() {
+    if (_pid > 0) {
+      kill(_pid, SIGKILL);
+      waitpid(_pid, nullptr, 0);
+    }
+    close(_out);
+    close(_err);
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  // The next line of stdout or stderr; nullopt at the end of the stream or past the bound.
+  std::optional<std::string> outLine() { return line(_out, _outBuffer); }
+  std::optional<std::string> errLine() { return line(_err, _errBuffer); }
+
+  pid_t pid() const { return _pid; }
+
+  // SIGTERM, then everything the process still wrote to stdout until it closed it by exiting;
+  // nullopt when it did not stop within the bound (it is killed then).
+  std::optional<std::string> terminate(int& exitStatus) {
+    kill(_pid, SIGTERM);
+    std::string rest = _outBuffer;
+    _outBuffer.clear();
+    while (true) {
+      const auto chunk = read(_out);
+      if (!chunk) {
+        return std::nullopt;
+      }
+      if (chunk->empty()) {
+        break;
+      }
+      rest += *chunk;
+    }
+    int status = 0;
+    while (waitpid(_pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    _pid = -1;
+    exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return rest;
+  }
+
+ private:
+  // Some bytes, "" at the end of the stream, nullopt past the bound.
+  static std::optional<std::string> read(int fd) {
+    while (true) {
+      pollfd p{fd, POLLIN, 0};
+      const int ready = poll(&p, 1, kBoundMs);
+      if (ready < 0 && errno == EINTR) {
+        continue;
+      }
+      if (ready <= 0) {
+        return std::nullopt;
+      }
+      char buffer[512];
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) {
+        continue;
+      }
+      return std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+    }
+  }
+  static std::optional<std::string> line(int fd, std::string& buffer) {
+    while (buffer.find('\n') == std::string::npos) {
+      const auto chunk = read(fd);
+      if (!chunk || chunk->empty()) {
+        return std::nullopt;
+      }
+      buffer += *chunk;
+    }
+    const auto end = buffer.find('\n');
+    std::string result = buffer.substr(0, end);
+    buffer.erase(0, end + 1);
+    return result;
+  }
+
+  pid_t _pid = -1;
+  int _out = -1;
+  int _err = -1;
+  std::string _outBuffer;
+  std::string _errBuffer;
+};
+
+int portOf(const std::string& readyLine) {
+  const std::string prefix = "listening https://127.0.0.1:";
+  EXPECT_EQ(readyLine.rfind(prefix, 0), 0u) << readyLine;
+  EXPECT_EQ(readyLine.back(), '/') << readyLine;
+  return std::atoi(readyLine.c_str() + prefix.size());
+}
+
+int signIn(int port, const std::string& email, const std::string& password) {
+  httplib::SSLClient cli("127.0.0.1", port);
+  cli.set_ca_cert_path(qv_testing::EmulatorProcess::rootPemPath().c_str());
+  cli.enable_server_certificate_verification(true);
+  const json body = {{"email", email}, {"password", password}};
+  const auto answer = cli.Post("/identity/user-login", {{"appClientId", kAppClientId}}, body.dump(),
+                               "application/json");
+  return answer ? answer->status : -1;
+}
+
+// Whether the process's main thread blocks SIGTERM (it does from the start of main on).
+bool blocksSigterm(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("SigBlk:", 0) == 0) {
+      return ((std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1) != 0;
+    }
+  }
+  return false;
+}
+
+// The stop signal is taken from the start of main, while the server is set up, and the ready
+// line comes before the server loop runs: a stop asked for before that loop must not be lost
+// (the process would serve on and never exit).
+TEST(EmulatorBinaryTest, SigtermDuringStartUpOrRightAfterTheReadyLineStopsCleanly) {
+  // The loss is a race of two threads: enough rounds to meet it nearly always.
+  for (int i = 0; i < 30; ++i) {
+    SCOPED_TRACE("during start-up " + std::to_string(i));
+    Child child({"--port", "0"});
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
+    while (!blocksSigterm(child.pid()) && std::chrono::steady_clock::now() < until) {
+      std::this_thread::yield();
+    }
+    ASSERT_TRUE(blocksSigterm(child.pid()));
+    int status = -1;
+    const auto output = child.terminate(status);
+    ASSERT_TRUE(output) << "no stop after SIGTERM";
+    EXPECT_TRUE(*output == "" || output->rfind("listening https://127.0.0.1:", 0) == 0) << *output;
+    EXPECT_LE(std::count(output->begin(), output->end(), '\n'), 1);
+    EXPECT_EQ(status, 0);
+  }
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE("after the ready line " + std::to_string(i));
+    Child child({"--port", "0"});
+    const auto ready = child.outLine();
+    ASSERT_TRUE(ready);
+    portOf(*ready);
+    int status = -1;
+    const auto rest = child.terminate(status);
+    ASSERT_TRUE(rest) << "no stop after SIGTERM";
+    EXPECT_EQ(*rest, "") << "stdout holds the ready line only";
+    EXPECT_EQ(status, 0);
+  }
+}
+
+TEST(EmulatorBinaryTest, SeedDemoPrintsAnAccountThatSignsInAndANewPasswordPerRun) {
+  std::string pattern = (fs::temp_directory_path() / "service_emulator_XXXXXX").string();
+  const fs::path state = mkdtemp(pattern.data());
+  std::string previousPassword;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    Child child({"--port", "0", "--state", state.string(), "--seed-demo"});
+    const auto demo = child.errLine();
+    ASSERT_TRUE(demo);
+    const std::string prefix = "demo account: demo@example.com password: ";
+    ASSERT_EQ(demo->rfind(prefix, 0), 0u) << *demo;
+    const std::string password = demo->substr(prefix.size());
+    EXPECT_GE(password.size(), 10u);
+    const auto ready = child.outLine();
+    ASSERT_TRUE(ready);
+    const int port = portOf(*ready);
+
+    EXPECT_EQ(signIn(port, "demo@example.com", password), 200);
+    if (!previousPassword.empty()) {
+      EXPECT_NE(password, previousPassword);
+      EXPECT_EQ(signIn(port, "demo@example.com", previousPassword), 401);
+    }
+    previousPassword = password;
+
+    int status = -1;
+    const auto rest = child.terminate(status);
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(*rest, "") << "the demo account is not on stdout";
+    EXPECT_EQ(status, 0);
+  }
+  fs::remove_all(state);
+}
+
+TEST(EmulatorBinaryTest, BadOptionsExitWithUsageAndWithoutServing) {
+  Child child({"--port", "70000"});
+  EXPECT_FALSE(child.outLine());
+  const auto error = child.errLine();
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->find("--port"), std::string::npos) << *error;
+  int status = -1;
+  ASSERT_TRUE(child.terminate(status));
+  EXPECT_EQ(status, 2);
+}
+
+}  // namespace
