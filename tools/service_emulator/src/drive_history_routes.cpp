@@ -2,6 +2,7 @@
 // modification time with opaque cursors.
 #include "crypto_util.h"
 #include "emulator.h"
+#include "route_helpers.h"
 
 #include <charconv>
 
@@ -19,15 +20,6 @@ std::optional<std::int64_t> parseInteger(const std::string& text) {
     return std::nullopt;
   }
   return value;
-}
-
-std::optional<TokenClaims> requireUser(Emulator& em, const httplib::Request& req,
-                                       httplib::Response& res) {
-  auto claims = em.checkToken(req.get_header_value("userToken"), {"access"});
-  if (!claims) {
-    sendError(res, 401, "SRV_10401", "Unauthorized", "missing, invalid or expired userToken");
-  }
-  return claims;
 }
 
 // The checks the client runs before sending, repeated here: the first failure answers 400.
@@ -143,11 +135,8 @@ std::optional<Cursor> decodeCursor(const Emulator& em, const std::string& text) 
                 j["i"].get<std::string>()};
 }
 
-void list(Emulator& em, const httplib::Request& req, httplib::Response& res) {
-  const auto claims = requireUser(em, req, res);
-  if (!claims) {
-    return;
-  }
+void list(Emulator& em, const httplib::Request& req, httplib::Response& res,
+          const TokenClaims& claims) {
   std::int64_t limit = 100;
   if (req.has_param("limit")) {
     const auto value = parseInteger(req.get_param_value("limit"));
@@ -195,7 +184,7 @@ void list(Emulator& em, const httplib::Request& req, httplib::Response& res) {
                        "AND (updated_at > ? OR (updated_at = ? AND id > ?)) "
                        "ORDER BY updated_at, id LIMIT ?")
                           .c_str());
-  stmt.bind(1, claims->subject)
+  stmt.bind(1, claims.subject)
       .bind(2, cursor.since)
       .bind(3, deletedMin)
       .bind(4, deletedMax)
@@ -262,17 +251,14 @@ void sendNotFound(httplib::Response& res) {
 
 void registerDriveHistoryRoutes(Emulator& em) {
   auto& svr = em.server();
-  svr.Get(kCollection, em.service([&em](const httplib::Request& req, httplib::Response& res) {
-    list(em, req, res);
-  }));
+  svr.Get(kCollection,
+          userRoute(em, [&em](const httplib::Request& req, httplib::Response& res,
+                              const TokenClaims& claims) { list(em, req, res, claims); }));
 
   svr.Get(std::string(kCollection) + "/+([^/]+)",
-          em.service([&em](const httplib::Request& req, httplib::Response& res) {
-            const auto claims = requireUser(em, req, res);
-            if (!claims) {
-              return;
-            }
-            const auto record = findRecord(em, claims->subject, req.matches[1]);
+          userRoute(em, [&em](const httplib::Request& req, httplib::Response& res,
+                              const TokenClaims& claims) {
+            const auto record = findRecord(em, claims.subject, req.matches[1]);
             if (!record) {
               sendNotFound(res);
               return;
@@ -280,107 +266,90 @@ void registerDriveHistoryRoutes(Emulator& em) {
             sendJson(res, 200, record->json);
           }));
 
-  svr.Post(kCollection, em.service([&em](const httplib::Request& req, httplib::Response& res) {
-    const auto claims = requireUser(em, req, res);
-    if (!claims) {
-      return;
-    }
-    const auto body = jsonObjectBody(req, res);
-    if (!body) {
-      return;
-    }
-    if (const auto problem = invalidBody(*body)) {
-      sendError(res, 400, "SRV_10400", *problem);
-      return;
-    }
-    const std::string id = randomId();
-    const std::int64_t now = em.clock().now();
-    auto insert = em.db().prepare(
-        "INSERT INTO drive_history (id, user_id, name, description, drive_type, "
-        "solution_type, selected_belt, energy, inputs, created_at, updated_at, "
-        "is_deleted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)");
-    insert.bind(1, id)
-        .bind(2, claims->subject)
-        .bind(3, body->at("name").get<std::string>())
-        .bindNull(4)
-        .bind(5, body->at("driveType").get<std::string>())
-        .bind(6, body->at("solutionType").get<std::string>())
-        .bind(7, body->at("selectedBelt").dump())
-        .bindNull(8)
-        .bind(9, body->at("driveDesignInputs").dump())
-        .bind(10, now)
-        .bind(11, now);
-    if (const auto d = textMember(*body, "description")) {
-      insert.bind(4, *d);
-    }
-    if (body->contains("energySavingsInput") && body->at("energySavingsInput").is_object()) {
-      insert.bind(8, body->at("energySavingsInput").dump());
-    }
-    insert.run();
-    Json answer;
-    answer["historyId"] = id;
-    answer["createdDate"] = now;
-    answer["updatedDate"] = now;
-    sendJson(res, 200, answer);
-  }));
+  svr.Post(kCollection, userBodyRoute(em, [&em](const httplib::Request&, httplib::Response& res,
+                                                const TokenClaims& claims, const Json& body) {
+             if (const auto problem = invalidBody(body)) {
+               sendError(res, 400, "SRV_10400", *problem);
+               return;
+             }
+             const std::string id = randomId();
+             const std::int64_t now = em.clock().now();
+             auto insert = em.db().prepare(
+                 "INSERT INTO drive_history (id, user_id, name, description, drive_type, "
+                 "solution_type, selected_belt, energy, inputs, created_at, updated_at, "
+                 "is_deleted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)");
+             insert.bind(1, id)
+                 .bind(2, claims.subject)
+                 .bind(3, body.at("name").get<std::string>())
+                 .bindNull(4)
+                 .bind(5, body.at("driveType").get<std::string>())
+                 .bind(6, body.at("solutionType").get<std::string>())
+                 .bind(7, body.at("selectedBelt").dump())
+                 .bindNull(8)
+                 .bind(9, body.at("driveDesignInputs").dump())
+                 .bind(10, now)
+                 .bind(11, now);
+             if (const auto d = textMember(body, "description")) {
+               insert.bind(4, *d);
+             }
+             if (body.contains("energySavingsInput") && body.at("energySavingsInput").is_object()) {
+               insert.bind(8, body.at("energySavingsInput").dump());
+             }
+             insert.run();
+             Json answer;
+             answer["historyId"] = id;
+             answer["createdDate"] = now;
+             answer["updatedDate"] = now;
+             sendJson(res, 200, answer);
+           }));
 
-  svr.Put(std::string(kCollection) + "/+([^/]+)", em.service([&em](const httplib::Request& req,
-                                                                   httplib::Response& res) {
-    const auto claims = requireUser(em, req, res);
-    if (!claims) {
-      return;
-    }
-    const auto body = jsonObjectBody(req, res);
-    if (!body) {
-      return;
-    }
-    const std::string id = req.matches[1];
-    const auto record = findRecord(em, claims->subject, id);
-    if (!record || record->json["isDeleted"].get<bool>()) {
-      sendNotFound(res);
-      return;
-    }
-    if (const auto problem = invalidBody(*body)) {
-      sendError(res, 400, "SRV_10400", *problem);
-      return;
-    }
-    const std::int64_t now = em.clock().now();
-    auto update = em.db().prepare(
-        "UPDATE drive_history SET name = ?, drive_type = ?, solution_type = ?, "
-        "selected_belt = ?, energy = ?, inputs = ?, updated_at = ?, "
-        "description = COALESCE(?, description) WHERE user_id = ? AND id = ?");
-    update.bind(1, body->at("name").get<std::string>())
-        .bind(2, body->at("driveType").get<std::string>())
-        .bind(3, body->at("solutionType").get<std::string>())
-        .bind(4, body->at("selectedBelt").dump())
-        .bindNull(5)
-        .bind(6, body->at("driveDesignInputs").dump())
-        .bind(7, now)
-        .bindNull(8)
-        .bind(9, claims->subject)
-        .bind(10, id);
-    if (body->contains("energySavingsInput") && body->at("energySavingsInput").is_object()) {
-      update.bind(5, body->at("energySavingsInput").dump());
-    }
-    if (const auto d = textMember(*body, "description")) {
-      update.bind(8, *d);
-    }
-    update.run();
-    Json answer;
-    answer["driveSolutionId"] = id;
-    answer["dateOfCreation"] = record->json["dateOfCreation"];
-    answer["lastModificationDate"] = now;
-    sendJson(res, 200, answer);
-  }));
+  svr.Put(std::string(kCollection) + "/+([^/]+)",
+          userBodyRoute(em, [&em](const httplib::Request& req, httplib::Response& res,
+                                  const TokenClaims& claims, const Json& body) {
+            const std::string id = req.matches[1];
+            const auto record = findRecord(em, claims.subject, id);
+            if (!record || record->json["isDeleted"].get<bool>()) {
+              sendNotFound(res);
+              return;
+            }
+            if (const auto problem = invalidBody(body)) {
+              sendError(res, 400, "SRV_10400", *problem);
+              return;
+            }
+            const std::int64_t now = em.clock().now();
+            auto update = em.db().prepare(
+                "UPDATE drive_history SET name = ?, drive_type = ?, solution_type = ?, "
+                "selected_belt = ?, energy = ?, inputs = ?, updated_at = ?, "
+                "description = COALESCE(?, description) WHERE user_id = ? AND id = ?");
+            update.bind(1, body.at("name").get<std::string>())
+                .bind(2, body.at("driveType").get<std::string>())
+                .bind(3, body.at("solutionType").get<std::string>())
+                .bind(4, body.at("selectedBelt").dump())
+                .bindNull(5)
+                .bind(6, body.at("driveDesignInputs").dump())
+                .bind(7, now)
+                .bindNull(8)
+                .bind(9, claims.subject)
+                .bind(10, id);
+            if (body.contains("energySavingsInput") && body.at("energySavingsInput").is_object()) {
+              update.bind(5, body.at("energySavingsInput").dump());
+            }
+            if (const auto d = textMember(body, "description")) {
+              update.bind(8, *d);
+            }
+            update.run();
+            Json answer;
+            answer["driveSolutionId"] = id;
+            answer["dateOfCreation"] = record->json["dateOfCreation"];
+            answer["lastModificationDate"] = now;
+            sendJson(res, 200, answer);
+          }));
 
   svr.Delete(std::string(kCollection) + "/+([^/]+)",
-             em.service([&em](const httplib::Request& req, httplib::Response& res) {
-               const auto claims = requireUser(em, req, res);
-               if (!claims) {
-                 return;
-               }
+             userRoute(em, [&em](const httplib::Request& req, httplib::Response& res,
+                                 const TokenClaims& claims) {
                const std::string id = req.matches[1];
-               const auto record = findRecord(em, claims->subject, id);
+               const auto record = findRecord(em, claims.subject, id);
                if (!record) {
                  sendNotFound(res);
                  return;
@@ -392,7 +361,7 @@ void registerDriveHistoryRoutes(Emulator& em) {
                          "UPDATE drive_history SET is_deleted = 1, updated_at = ? "
                          "WHERE user_id = ? AND id = ?")
                      .bind(1, em.clock().now())
-                     .bind(2, claims->subject)
+                     .bind(2, claims.subject)
                      .bind(3, id)
                      .run();
                }

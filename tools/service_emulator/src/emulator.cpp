@@ -178,6 +178,16 @@ std::optional<TokenClaims> Emulator::checkToken(const std::string& token,
   return result;
 }
 
+std::optional<TokenClaims> Emulator::requireToken(const httplib::Request& req,
+                                                  httplib::Response& res,
+                                                  std::initializer_list<const char*> uses) {
+  auto claims = checkToken(req.get_header_value("userToken"), uses);
+  if (!claims) {
+    sendError(res, 401, "SRV_10401", "Unauthorized", "missing, invalid or expired userToken");
+  }
+  return claims;
+}
+
 std::string Emulator::tag(const std::string& data) const {
   return base64UrlEncode(hmacSha256(_signingKey, "tag:" + data).substr(0, 12));
 }

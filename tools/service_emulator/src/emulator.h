@@ -62,6 +62,10 @@ class Emulator {
   // A valid, unexpired, unrevoked token of the given use; nullopt otherwise.
   std::optional<TokenClaims> checkToken(const std::string& token,
                                         std::initializer_list<const char*> uses);
+  // The claims of the request's "userToken" when checkToken accepts it; otherwise answers
+  // 401 and gives nullopt.
+  std::optional<TokenClaims> requireToken(const httplib::Request& req, httplib::Response& res,
+                                          std::initializer_list<const char*> uses = {"access"});
   // An opaque value tied to this state (cursor tags).
   std::string tag(const std::string& data) const;
 

@@ -2,6 +2,7 @@
 // user consents. Error codes are the ones the application tells apart.
 #include "crypto_util.h"
 #include "emulator.h"
+#include "route_helpers.h"
 
 #include <regex>
 
@@ -193,18 +194,11 @@ Json userTokens(Emulator& em, const User& user, std::int64_t authTime,
   return body;
 }
 
-// The signed-in user of a token endpoint; answers 401 and gives nullopt otherwise.
-std::optional<TokenClaims> requireUser(Emulator& em, const httplib::Request& req,
-                                       httplib::Response& res) {
-  auto claims = em.checkToken(req.get_header_value("userToken"), {"access"});
-  if (!claims) {
-    sendError(res, 401, "SRV_10401", "Unauthorized", "missing, invalid or expired userToken");
-  }
-  return claims;
-}
+using Request = httplib::Request;
+using Response = httplib::Response;
 
 // A token endpoint addressed to a user id: only the token's own user.
-bool sameUser(const TokenClaims& claims, const std::string& userId, httplib::Response& res) {
+bool sameUser(const TokenClaims& claims, const std::string& userId, Response& res) {
   if (claims.subject != userId) {
     sendError(res, 403, "SRV_10403", "Forbidden", "the token belongs to another user");
     return false;
@@ -212,16 +206,61 @@ bool sameUser(const TokenClaims& claims, const std::string& userId, httplib::Res
   return true;
 }
 
+// A user-service endpoint without a token, addressed by the body's "email": 400 with
+// "SRV_10001" for an unknown address. fn(req, res, body, user).
+template <typename Fn>
+Emulator::Handler accountRoute(Emulator& em, Fn fn) {
+  return bodyRoute(em,
+                   [&em, fn = std::move(fn)](const Request& req, Response& res, const Json& body) {
+                     const auto user = userByEmail(em.db(), textMember(body, "email").value_or(""));
+                     if (!user) {
+                       sendError(res, 400, "SRV_10001", "No such user");
+                       return;
+                     }
+                     fn(req, res, body, *user);
+                   });
+}
+
+// A new password: 400 with "SRV_10010" when missing, "SRV_10014" when it misses the policy.
+// True when it was refused (the answer is sent).
+bool refusePassword(const std::string& password, Response& res) {
+  if (password.empty()) {
+    sendError(res, 400, "SRV_10010", "Password is missing");
+    return true;
+  }
+  if (!meetsPasswordPolicy(password)) {
+    sendError(res, 400, "SRV_10014", "Password does not meet the policy");
+    return true;
+  }
+  return false;
+}
+
+void storePassword(Emulator& em, const std::string& userId, const std::string& password) {
+  em.db()
+      .prepare(
+          "UPDATE users SET password_hash = ?, failed_attempts = 0, updated_at = ? WHERE id = ?")
+      .bind(1, hashPassword(password))
+      .bind(2, em.clock().now())
+      .bind(3, userId)
+      .run();
+}
+
+// The body's "profile": a non-empty object, else 400 and nullptr.
+const Json* profileOf(const Json& body, Response& res) {
+  const auto profile = body.find("profile");
+  if (profile == body.end() || !profile->is_object() || profile->empty()) {
+    sendError(res, 400, "SRV_10400", "profile cannot be empty");
+    return nullptr;
+  }
+  return &*profile;
+}
+
 void registerAuthentication(Emulator& em) {
   auto& svr = em.server();
   svr.Post(identityPath("authentication", "app-login"),
-           em.service([&em](const httplib::Request& req, httplib::Response& res) {
-             const auto body = jsonObjectBody(req, res);
-             if (!body) {
-               return;
-             }
-             const auto clientId = textMember(*body, "clientId").value_or("");
-             const auto clientSecret = textMember(*body, "clientSecret").value_or("");
+           bodyRoute(em, [&em](const Request&, Response& res, const Json& body) {
+             const auto clientId = textMember(body, "clientId").value_or("");
+             const auto clientSecret = textMember(body, "clientSecret").value_or("");
              if (!em.settings().acceptsClient(clientId, clientSecret)) {
                sendError(res, 401, "SRV_10003", "Invalid client credentials");
                return;
@@ -244,13 +283,9 @@ void registerAuthentication(Emulator& em) {
            }));
 
   svr.Post(identityPath("authentication", "user-login"),
-           em.service([&em](const httplib::Request& req, httplib::Response& res) {
-             const auto body = jsonObjectBody(req, res);
-             if (!body) {
-               return;
-             }
-             const auto email = textMember(*body, "email").value_or("");
-             const auto password = textMember(*body, "password").value_or("");
+           bodyRoute(em, [&em](const Request& req, Response& res, const Json& body) {
+             const auto email = textMember(body, "email").value_or("");
+             const auto password = textMember(body, "password").value_or("");
              if (email.empty() || password.empty()) {
                sendError(res, 400, "SRV_10009", "E-mail and password are required");
                return;
@@ -272,13 +307,9 @@ void registerAuthentication(Emulator& em) {
            }));
 
   svr.Post(identityPath("authentication", "refresh-user-token"),
-           em.service([&em](const httplib::Request& req, httplib::Response& res) {
-             const auto body = jsonObjectBody(req, res);
-             if (!body) {
-               return;
-             }
-             const auto refresh = textMember(*body, "refreshToken").value_or("");
-             const auto email = textMember(*body, "email").value_or("");
+           bodyRoute(em, [&em](const Request& req, Response& res, const Json& body) {
+             const auto refresh = textMember(body, "refreshToken").value_or("");
+             const auto email = textMember(body, "email").value_or("");
              auto stmt = em.db().prepare(
                  "SELECT user_id, auth_time, revoked FROM refresh_tokens WHERE token_hash = ?");
              if (refresh.empty() || !stmt.bind(1, sha256Hex(refresh)).step()) {
@@ -307,51 +338,43 @@ void registerAuthentication(Emulator& em) {
            }));
 
   svr.Post(identityPath("authentication", "user-logout"),
-           em.service([&em](const httplib::Request& req, httplib::Response& res) {
-             const auto claims = requireUser(em, req, res);
-             if (!claims) {
-               return;
-             }
-             const auto body = jsonObjectBody(req, res);
-             if (!body) {
-               return;
-             }
-             const auto user = userById(em.db(), claims->subject);
-             if (!user || user->email != lowerCase(trim(textMember(*body, "email").value_or("")))) {
+           userBodyRoute(em, [&em](const Request&, Response& res, const TokenClaims& claims,
+                                   const Json& body) {
+             const auto user = userById(em.db(), claims.subject);
+             if (!user || user->email != lowerCase(trim(textMember(body, "email").value_or("")))) {
                sendError(res, 400, "SRV_10001", "No such user");
                return;
              }
              revokeRefreshTokens(em, user->id);
              em.db()
                  .prepare("INSERT OR IGNORE INTO revoked_tokens (jti, expires) VALUES (?, ?)")
-                 .bind(1, claims->jti)
-                 .bind(2, claims->expires)
+                 .bind(1, claims.jti)
+                 .bind(2, claims.expires)
                  .run();
              sendSuccess(res);
            }));
 }
 
 void registerSecrets(Emulator& em) {
-  em.server().Get(
-      identityPath("secret", "secrets/+([^/]+)"),
-      em.service([&em](const httplib::Request& req, httplib::Response& res) {
-        if (!em.checkToken(req.get_header_value("userToken"), {"client", "access"})) {
-          sendError(res, 401, "SRV_10401", "Unauthorized", "missing, invalid or expired userToken");
-          return;
-        }
-        const std::string name = req.matches[1];
-        if (!em.settings().knowsSecret(name)) {
-          sendError(res, 404, "SRV_10404", "No such secret");
-          return;
-        }
-        // Encrypted for the asking application: its client id is the key material.
-        const std::string encrypted =
-            encryptValue(em.settings().catalogueKey, req.get_header_value("appClientId"),
-                         em.settings().secretKeyFiller);
-        Json answer;
-        answer[name] = base64Encode(encrypted);
-        sendJson(res, 200, answer);
-      }));
+  em.server().Get(identityPath("secret", "secrets/+([^/]+)"),
+                  em.service([&em](const Request& req, Response& res) {
+                    // Read with the app token of the client sign-in (a user token serves too).
+                    if (!em.requireToken(req, res, {"client", "access"})) {
+                      return;
+                    }
+                    const std::string name = req.matches[1];
+                    if (!em.settings().knowsSecret(name)) {
+                      sendError(res, 404, "SRV_10404", "No such secret");
+                      return;
+                    }
+                    // Encrypted for the asking application: its client id is the key material.
+                    const std::string encrypted = encryptValue(em.settings().catalogueKey,
+                                                               req.get_header_value("appClientId"),
+                                                               em.settings().secretKeyFiller);
+                    Json answer;
+                    answer[name] = base64Encode(encrypted);
+                    sendJson(res, 200, answer);
+                  }));
 }
 
 Json userAnswer(const User& user) {
@@ -370,13 +393,9 @@ Json userAnswer(const User& user) {
 void registerUsers(Emulator& em) {
   auto& svr = em.server();
   svr.Post(identityPath("user", "users"),
-           em.service([&em](const httplib::Request& req, httplib::Response& res) {
-             const auto body = jsonObjectBody(req, res);
-             if (!body) {
-               return;
-             }
-             const std::string email = lowerCase(trim(textMember(*body, "email").value_or("")));
-             const std::string password = textMember(*body, "password").value_or("");
+           bodyRoute(em, [&em](const Request&, Response& res, const Json& body) {
+             const std::string email = lowerCase(trim(textMember(body, "email").value_or("")));
+             const std::string password = textMember(body, "password").value_or("");
              if (email.empty()) {
                sendError(res, 400, "SRV_10009", "E-mail address is missing");
                return;
@@ -385,12 +404,7 @@ void registerUsers(Emulator& em) {
                sendError(res, 400, "SRV_10015", "E-mail address is invalid");
                return;
              }
-             if (password.empty()) {
-               sendError(res, 400, "SRV_10010", "Password is missing");
-               return;
-             }
-             if (!meetsPasswordPolicy(password)) {
-               sendError(res, 400, "SRV_10014", "Password does not meet the policy");
+             if (refusePassword(password, res)) {
                return;
              }
              if (userByEmail(em.db(), email)) {
@@ -400,9 +414,9 @@ void registerUsers(Emulator& em) {
              User user;
              user.id = randomId();
              user.email = email;
-             user.username = textMember(*body, "username").value_or(user.id);
-             user.phone = textMember(*body, "phone").value_or("");
-             user.locale = textMember(*body, "locale").value_or("en-US");
+             user.username = textMember(body, "username").value_or(user.id);
+             user.phone = textMember(body, "phone").value_or("");
+             user.locale = textMember(body, "locale").value_or("en-US");
              user.createdAt = user.updatedAt = em.clock().now();
              em.db()
                  .prepare(
@@ -421,136 +435,83 @@ void registerUsers(Emulator& em) {
              sendJson(res, 200, userAnswer(user));
            }));
 
-  svr.Post(identityPath("user", "users/+verify"),
-           em.service([&em](const httplib::Request& req, httplib::Response& res) {
-             const auto body = jsonObjectBody(req, res);
-             if (!body) {
-               return;
-             }
-             const auto user = userByEmail(em.db(), textMember(*body, "email").value_or(""));
-             if (!user) {
-               sendError(res, 400, "SRV_10001", "No such user");
-               return;
-             }
-             const auto code = storedCode(em, user->email, "verification");
-             const auto secret = textMember(*body, "secret").value_or("");
-             if (!code || !constantTimeEquals(code->code, trim(secret))) {
-               sendError(res, 400, "SRV_10416", "The verification code is not correct");
-               return;
-             }
-             if (em.clock().now() - code->createdAt > em.options().codeSeconds) {
-               sendError(res, 400, "SRV_10417", "The verification code has expired");
-               return;
-             }
-             em.db()
-                 .prepare("UPDATE users SET verified = 1, updated_at = ? WHERE id = ?")
-                 .bind(1, em.clock().now())
-                 .bind(2, user->id)
-                 .run();
-             dropCode(em, user->email, "verification");
-             sendSuccess(res);
-           }));
+  svr.Post(
+      identityPath("user", "users/+verify"),
+      accountRoute(em, [&em](const Request&, Response& res, const Json& body, const User& user) {
+        const auto code = storedCode(em, user.email, "verification");
+        const auto secret = textMember(body, "secret").value_or("");
+        if (!code || !constantTimeEquals(code->code, trim(secret))) {
+          sendError(res, 400, "SRV_10416", "The verification code is not correct");
+          return;
+        }
+        if (em.clock().now() - code->createdAt > em.options().codeSeconds) {
+          sendError(res, 400, "SRV_10417", "The verification code has expired");
+          return;
+        }
+        em.db()
+            .prepare("UPDATE users SET verified = 1, updated_at = ? WHERE id = ?")
+            .bind(1, em.clock().now())
+            .bind(2, user.id)
+            .run();
+        dropCode(em, user.email, "verification");
+        sendSuccess(res);
+      }));
 
   svr.Post(identityPath("user", "users/+resend-verification"),
-           em.service([&em](const httplib::Request& req, httplib::Response& res) {
-             const auto body = jsonObjectBody(req, res);
-             if (!body) {
-               return;
-             }
-             const auto user = userByEmail(em.db(), textMember(*body, "email").value_or(""));
-             if (!user) {
-               sendError(res, 400, "SRV_10001", "No such user");
-               return;
-             }
-             if (user->verified) {
+           accountRoute(em, [&em](const Request&, Response& res, const Json&, const User& user) {
+             if (user.verified) {
                sendError(res, 400, "SRV_10023", "The e-mail address is already verified");
                return;
              }
-             sendCode(em, user->email, "verification");
+             sendCode(em, user.email, "verification");
              sendSuccess(res);
            }));
 
   svr.Post(identityPath("user", "users/+reset-password"),
-           em.service([&em](const httplib::Request& req, httplib::Response& res) {
-             const auto body = jsonObjectBody(req, res);
-             if (!body) {
-               return;
-             }
-             const auto user = userByEmail(em.db(), textMember(*body, "email").value_or(""));
-             if (!user) {
-               sendError(res, 400, "SRV_10001", "No such user");
-               return;
-             }
-             sendCode(em, user->email, "reset");
-             sendSuccess(res);
-           }));
-
-  svr.Post(identityPath("user", "users/+set-password"),
-           em.service([&em](const httplib::Request& req, httplib::Response& res) {
-             const auto body = jsonObjectBody(req, res);
-             if (!body) {
-               return;
-             }
-             const auto user = userByEmail(em.db(), textMember(*body, "email").value_or(""));
-             if (!user) {
-               sendError(res, 400, "SRV_10001", "No such user");
-               return;
-             }
-             const auto code = storedCode(em, user->email, "reset");
-             if (!code) {
-               sendError(res, 400, "SRV_10419", "No password reset was requested");
-               return;
-             }
-             if (em.clock().now() - code->createdAt > em.options().codeSeconds) {
-               sendError(res, 400, "SRV_10417", "The code has expired");
-               return;
-             }
-             // The code travels as a JSON integer, so a code with a leading zero arrives without
-             // it: compare numerically.
-             const auto secret = body->find("secret");
-             const bool matches = secret != body->end() && secret->is_number_integer() &&
-                                  secret->get<std::int64_t>() == std::stoll(code->code);
-             if (!matches) {
-               sendError(res, 400, "SRV_10418", "The code is not correct");
-               return;
-             }
-             const std::string password = textMember(*body, "password").value_or("");
-             if (password.empty()) {
-               sendError(res, 400, "SRV_10010", "Password is missing");
-               return;
-             }
-             if (!meetsPasswordPolicy(password)) {
-               sendError(res, 400, "SRV_10014", "Password does not meet the policy");
-               return;
-             }
-             em.db()
-                 .prepare(
-                     "UPDATE users SET password_hash = ?, failed_attempts = 0, updated_at = ? "
-                     "WHERE id = ?")
-                 .bind(1, hashPassword(password))
-                 .bind(2, em.clock().now())
-                 .bind(3, user->id)
-                 .run();
-             dropCode(em, user->email, "reset");
-             revokeRefreshTokens(em, user->id);
+           accountRoute(em, [&em](const Request&, Response& res, const Json&, const User& user) {
+             sendCode(em, user.email, "reset");
              sendSuccess(res);
            }));
 
   svr.Post(
+      identityPath("user", "users/+set-password"),
+      accountRoute(em, [&em](const Request&, Response& res, const Json& body, const User& user) {
+        const auto code = storedCode(em, user.email, "reset");
+        if (!code) {
+          sendError(res, 400, "SRV_10419", "No password reset was requested");
+          return;
+        }
+        if (em.clock().now() - code->createdAt > em.options().codeSeconds) {
+          sendError(res, 400, "SRV_10417", "The code has expired");
+          return;
+        }
+        // The code travels as a JSON integer, so a code with a leading zero arrives without
+        // it: compare numerically.
+        const auto secret = body.find("secret");
+        const bool matches = secret != body.end() && secret->is_number_integer() &&
+                             secret->get<std::int64_t>() == std::stoll(code->code);
+        if (!matches) {
+          sendError(res, 400, "SRV_10418", "The code is not correct");
+          return;
+        }
+        const std::string password = textMember(body, "password").value_or("");
+        if (refusePassword(password, res)) {
+          return;
+        }
+        storePassword(em, user.id, password);
+        dropCode(em, user.email, "reset");
+        revokeRefreshTokens(em, user.id);
+        sendSuccess(res);
+      }));
+
+  svr.Post(
       identityPath("user", "users/+([^/]+)/+change-password"),
-      em.service([&em](const httplib::Request& req, httplib::Response& res) {
-        const auto claims = requireUser(em, req, res);
-        if (!claims) {
-          return;
-        }
-        const auto body = jsonObjectBody(req, res);
-        if (!body) {
-          return;
-        }
+      userBodyRoute(em, [&em](const Request& req, Response& res, const TokenClaims& claims,
+                              const Json& body) {
         const std::string pathUser = req.matches[1];
         const auto user = userById(em.db(), pathUser);
-        if (!user || claims->subject != pathUser ||
-            textMember(*body, "userId").value_or(pathUser) != pathUser) {
+        if (!user || claims.subject != pathUser ||
+            textMember(body, "userId").value_or(pathUser) != pathUser) {
           sendError(res, 400, "SRV_10062", "No such user");
           return;
         }
@@ -558,7 +519,7 @@ void registerUsers(Emulator& em) {
           sendError(res, 400, "IDP_10011", "Too many attempts");
           return;
         }
-        if (!verifyPassword(textMember(*body, "oldPassword").value_or(""), user->passwordHash)) {
+        if (!verifyPassword(textMember(body, "oldPassword").value_or(""), user->passwordHash)) {
           em.db()
               .prepare("UPDATE users SET failed_attempts = failed_attempts + 1 WHERE id = ?")
               .bind(1, user->id)
@@ -566,23 +527,11 @@ void registerUsers(Emulator& em) {
           sendError(res, 400, "IDP_10008", "The current password is not correct");
           return;
         }
-        const std::string password = textMember(*body, "newPassword").value_or("");
-        if (password.empty()) {
-          sendError(res, 400, "SRV_10010", "Password is missing");
+        const std::string password = textMember(body, "newPassword").value_or("");
+        if (refusePassword(password, res)) {
           return;
         }
-        if (!meetsPasswordPolicy(password)) {
-          sendError(res, 400, "SRV_10014", "Password does not meet the policy");
-          return;
-        }
-        em.db()
-            .prepare(
-                "UPDATE users SET password_hash = ?, failed_attempts = 0, updated_at = ? "
-                "WHERE id = ?")
-            .bind(1, hashPassword(password))
-            .bind(2, em.clock().now())
-            .bind(3, user->id)
-            .run();
+        storePassword(em, user->id, password);
         sendSuccess(res);
       }));
 }
@@ -590,25 +539,15 @@ void registerUsers(Emulator& em) {
 void registerProfiles(Emulator& em) {
   auto& svr = em.server();
   svr.Post(identityPath("profile", "profiles"),
-           em.service([&em](const httplib::Request& req, httplib::Response& res) {
-             const auto claims = requireUser(em, req, res);
-             if (!claims) {
-               return;
-             }
-             const auto body = jsonObjectBody(req, res);
-             if (!body) {
-               return;
-             }
-             const auto profile = body->find("profile");
-             if (profile == body->end() || !profile->is_object() || profile->empty()) {
-               sendError(res, 400, "SRV_10400", "profile cannot be empty");
-               return;
-             }
-             if (!sameUser(*claims, textMember(*body, "userId").value_or(claims->subject), res)) {
+           userBodyRoute(em, [&em](const Request&, Response& res, const TokenClaims& claims,
+                                   const Json& body) {
+             const Json* profile = profileOf(body, res);
+             if (!profile ||
+                 !sameUser(claims, textMember(body, "userId").value_or(claims.subject), res)) {
                return;
              }
              auto existing = em.db().prepare("SELECT 1 FROM profiles WHERE user_id = ?");
-             if (existing.bind(1, claims->subject).step()) {
+             if (existing.bind(1, claims.subject).step()) {
                // Creating over an existing profile would replace its keys (the history store's
                // key among them); the client must update instead.
                sendError(res, 409, "SRV_10019", "The user already has a profile");
@@ -619,34 +558,33 @@ void registerProfiles(Emulator& em) {
                  .prepare(
                      "INSERT INTO profiles (user_id, type, profile, created_at, updated_at) "
                      "VALUES (?, ?, ?, ?, ?)")
-                 .bind(1, claims->subject)
-                 .bind(2, textMember(*body, "type").value_or("developer"))
+                 .bind(1, claims.subject)
+                 .bind(2, textMember(body, "type").value_or("developer"))
                  .bind(3, profile->dump())
                  .bind(4, now)
                  .bind(5, now)
                  .run();
              Json answer;
-             answer["id"] = claims->subject;
+             answer["id"] = claims.subject;
              answer["updatedDate"] = isoTime(now);
              answer["createdDate"] = isoTime(now);
              sendJson(res, 200, answer);
            }));
 
   svr.Get(identityPath("profile", "profiles/+([^/]+)"),
-          em.service([&em](const httplib::Request& req, httplib::Response& res) {
-            const auto claims = requireUser(em, req, res);
-            if (!claims || !sameUser(*claims, req.matches[1], res)) {
+          userRoute(em, [&em](const Request& req, Response& res, const TokenClaims& claims) {
+            if (!sameUser(claims, req.matches[1], res)) {
               return;
             }
             auto stmt = em.db().prepare(
                 "SELECT type, profile, created_at, updated_at FROM profiles WHERE user_id = ?");
-            if (!stmt.bind(1, claims->subject).step()) {
+            if (!stmt.bind(1, claims.subject).step()) {
               sendError(res, 404, "SRV_10020", "The user has no profile");
               return;
             }
             // The answer is flat: the profile's entries sit beside the record's own members.
             Json answer;
-            answer["userId"] = claims->subject;
+            answer["userId"] = claims.subject;
             answer["createdDate"] = isoTime(stmt.integer(2));
             answer["updatedDate"] = isoTime(stmt.integer(3));
             answer["type"] = stmt.text(0);
@@ -663,18 +601,13 @@ void registerProfiles(Emulator& em) {
           }));
 
   svr.Put(identityPath("profile", "profiles/+([^/]+)"),
-          em.service([&em](const httplib::Request& req, httplib::Response& res) {
-            const auto claims = requireUser(em, req, res);
-            if (!claims || !sameUser(*claims, req.matches[1], res)) {
+          userRoute(em, [&em](const Request& req, Response& res, const TokenClaims& claims) {
+            if (!sameUser(claims, req.matches[1], res)) {
               return;
             }
             const auto body = jsonObjectBody(req, res);
-            if (!body) {
-              return;
-            }
-            const auto profile = body->find("profile");
-            if (profile == body->end() || !profile->is_object() || profile->empty()) {
-              sendError(res, 400, "SRV_10400", "profile cannot be empty");
+            const Json* profile = body ? profileOf(*body, res) : nullptr;
+            if (!profile) {
               return;
             }
             auto update = em.db().prepare(
@@ -682,7 +615,7 @@ void registerProfiles(Emulator& em) {
             update.bind(1, textMember(*body, "type").value_or("developer"))
                 .bind(2, profile->dump())
                 .bind(3, em.clock().now())
-                .bind(4, claims->subject)
+                .bind(4, claims.subject)
                 .run();
             if (em.db().changes() == 0) {
               sendError(res, 404, "SRV_10020", "The user has no profile");
@@ -697,21 +630,14 @@ void registerImages(Emulator& em) {
   // Upload of a profile picture: {"filename", "mimeType", "data": base64 of the bytes}. Only
   // gif, jpeg and png pictures up to 5 MiB are kept; the answer names the stored picture.
   svr.Post(identityPath("image", "images"),
-           em.service([&em](const httplib::Request& req, httplib::Response& res) {
-             const auto claims = requireUser(em, req, res);
-             if (!claims) {
-               return;
-             }
-             const auto body = jsonObjectBody(req, res);
-             if (!body) {
-               return;
-             }
-             const std::string mime = textMember(*body, "mimeType").value_or("");
+           userBodyRoute(em, [&em](const Request&, Response& res, const TokenClaims& claims,
+                                   const Json& body) {
+             const std::string mime = textMember(body, "mimeType").value_or("");
              if (mime != "image/gif" && mime != "image/jpeg" && mime != "image/png") {
                sendError(res, 400, "SRV_10430", "mimeType not allowed");
                return;
              }
-             const auto data = base64Decode(textMember(*body, "data").value_or(""));
+             const auto data = base64Decode(textMember(body, "data").value_or(""));
              if (!data || data->empty()) {
                sendError(res, 400, "SRV_10431", "data must be the picture in base64");
                return;
@@ -726,21 +652,18 @@ void registerImages(Emulator& em) {
                      "INSERT INTO images (id, user_id, mime, data, created_at) "
                      "VALUES (?, ?, ?, ?, ?)")
                  .bind(1, id)
-                 .bind(2, claims->subject)
+                 .bind(2, claims.subject)
                  .bind(3, mime)
                  .bindBlob(4, *data)
                  .bind(5, em.clock().now())
                  .run();
              sendJson(res, 200, Json{{"imageId", id}});
            }));
+
   svr.Get(identityPath("image", "images/+([^/]+)"),
-          em.service([&em](const httplib::Request& req, httplib::Response& res) {
-            const auto claims = requireUser(em, req, res);
-            if (!claims) {
-              return;
-            }
+          userRoute(em, [&em](const Request& req, Response& res, const TokenClaims& claims) {
             auto stmt = em.db().prepare("SELECT 1 FROM images WHERE id = ? AND user_id = ?");
-            if (!stmt.bind(1, req.matches[1]).bind(2, claims->subject).step()) {
+            if (!stmt.bind(1, req.matches[1]).bind(2, claims.subject).step()) {
               sendError(res, 404, "SRV_10404", "No such image");
               return;
             }
@@ -753,7 +676,7 @@ void registerImages(Emulator& em) {
 
   // The picture itself: the download carries "Authorization: <pool>:<access token>:<app id>".
   svr.Get(identityPath("image", "images/+([^/]+)/+content"),
-          em.service([&em](const httplib::Request& req, httplib::Response& res) {
+          em.service([&em](const Request& req, Response& res) {
             const std::string authorization = req.get_header_value("Authorization");
             const auto first = authorization.find(':');
             const auto last = authorization.rfind(':');
@@ -780,49 +703,46 @@ void registerImages(Emulator& em) {
 
 void registerConsents(Emulator& em) {
   auto& svr = em.server();
-  svr.Get(identityPath("consent-option", "options"), em.service([&em](const httplib::Request& req,
-                                                                      httplib::Response& res) {
-    if (!requireUser(em, req, res)) {
-      return;
-    }
-    Json data = Json::array();
-    for (const auto& option : kConsentOptions) {
-      Json o;
-      o["categories"] = Json::array({"cookies"});
-      o["content"] = Json::object({{"en-US", Json::object({{"title", option.name}})}});
-      o["defaultLocale"] = "en-US";
-      o["deleted"] = "false";
-      o["isSystemCritical"] = "false";
-      o["localesAvailable"] = Json::array({"en-US"});
-      o["optionId"] = option.id;
-      o["optionName"] = option.name;
-      o["version"] = 1;
-      o["createdDate"] = "2024-01-01T00:00:00.000Z";
-      o["publishedDate"] = "2024-01-01T00:00:00.000Z";
-      o["updatedDate"] = "2024-01-01T00:00:00.000Z";
-      data.push_back(o);
-    }
-    Json answer;
-    answer["data"] = data;
-    answer["pagination"] = {{"next", nullptr}, {"prev", nullptr}, {"limit", 100}, {"offset", 0}};
-    sendJson(res, 200, answer);
-  }));
+  svr.Get(identityPath("consent-option", "options"),
+          userRoute(em, [](const Request&, Response& res, const TokenClaims&) {
+            Json data = Json::array();
+            for (const auto& option : kConsentOptions) {
+              Json o;
+              o["categories"] = Json::array({"cookies"});
+              o["content"] = Json::object({{"en-US", Json::object({{"title", option.name}})}});
+              o["defaultLocale"] = "en-US";
+              o["deleted"] = "false";
+              o["isSystemCritical"] = "false";
+              o["localesAvailable"] = Json::array({"en-US"});
+              o["optionId"] = option.id;
+              o["optionName"] = option.name;
+              o["version"] = 1;
+              o["createdDate"] = "2024-01-01T00:00:00.000Z";
+              o["publishedDate"] = "2024-01-01T00:00:00.000Z";
+              o["updatedDate"] = "2024-01-01T00:00:00.000Z";
+              data.push_back(o);
+            }
+            Json answer;
+            answer["data"] = data;
+            answer["pagination"] = {
+                {"next", nullptr}, {"prev", nullptr}, {"limit", 100}, {"offset", 0}};
+            sendJson(res, 200, answer);
+          }));
 
   svr.Get(identityPath("user-consent", "consents/+users/+([^/]+)"),
-          em.service([&em](const httplib::Request& req, httplib::Response& res) {
-            const auto claims = requireUser(em, req, res);
-            if (!claims || !sameUser(*claims, req.matches[1], res)) {
+          userRoute(em, [&em](const Request& req, Response& res, const TokenClaims& claims) {
+            if (!sameUser(claims, req.matches[1], res)) {
               return;
             }
             auto stmt = em.db().prepare(
                 "SELECT option_id, status, consent_id, version, created_at, updated_at "
                 "FROM consents WHERE user_id = ? ORDER BY created_at, option_id");
-            stmt.bind(1, claims->subject);
+            stmt.bind(1, claims.subject);
             Json list = Json::array();
             while (stmt.step()) {
               Json c;
               c["optionId"] = stmt.text(0);
-              c["userId"] = claims->subject;
+              c["userId"] = claims.subject;
               c["status"] = stmt.text(1);
               c["consentId"] = stmt.text(2);
               c["version"] = stmt.optionalText(3) ? Json(stmt.integer(3)) : Json(nullptr);
@@ -837,68 +757,64 @@ void registerConsents(Emulator& em) {
             sendJson(res, 200, list);
           }));
 
-  svr.Post(identityPath("user-consent", "consents"), em.service([&em](const httplib::Request& req,
-                                                                      httplib::Response& res) {
-    const auto claims = requireUser(em, req, res);
-    if (!claims) {
-      return;
-    }
-    const auto body = jsonObjectBody(req, res);
-    if (!body) {
-      return;
-    }
-    const auto entries = body->find("consentUser");
-    if (entries == body->end() || !entries->is_array() || entries->empty()) {
-      sendError(res, 400, "SRV_10400", "data cannot be empty");
-      return;
-    }
-    for (const auto& entry : *entries) {
-      const auto optionId = entry.is_object() ? textMember(entry, "optionId") : std::nullopt;
-      const auto status = entry.is_object() ? textMember(entry, "status") : std::nullopt;
-      const bool knownOption =
-          optionId && std::any_of(std::begin(kConsentOptions), std::end(kConsentOptions),
-                                  [&](const auto& o) { return *optionId == o.id; });
-      const auto version = entry.is_object() ? entry.find("version") : entry.end();
-      if (!knownOption || !status || (*status != "on" && *status != "off") ||
-          version == entry.end() || !version->is_number_integer()) {
-        sendError(res, 400, "SRV_10400", "Invalid consent entry",
-                  "each entry needs a known optionId, an integer version and status on/off");
-        return;
-      }
-    }
-    const std::int64_t now = em.clock().now();
-    Json answer = Json::array();
-    for (const auto& entry : *entries) {
-      const std::string optionId = entry["optionId"];
-      auto existing = em.db().prepare(
-          "SELECT consent_id, created_at FROM consents WHERE user_id = ? AND option_id = ?");
-      std::string consentId = randomId();
-      std::int64_t createdAt = now;
-      if (existing.bind(1, claims->subject).bind(2, optionId).step()) {
-        consentId = existing.text(0);
-        createdAt = existing.integer(1);
-      }
-      em.db()
-          .prepare(
-              "INSERT OR REPLACE INTO consents (user_id, option_id, consent_id, status, "
-              "version, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?)")
-          .bind(1, claims->subject)
-          .bind(2, optionId)
-          .bind(3, consentId)
-          .bind(4, entry["status"].get<std::string>())
-          .bind(5, entry["version"].get<std::int64_t>())
-          .bind(6, createdAt)
-          .bind(7, now)
-          .run();
-      Json c;
-      c["optionId"] = optionId;
-      c["consentId"] = consentId;
-      c["updatedDate"] = isoTime(now);
-      c["createdDate"] = isoTime(createdAt);
-      answer.push_back(c);
-    }
-    sendJson(res, 200, answer);
-  }));
+  svr.Post(identityPath("user-consent", "consents"),
+           userBodyRoute(em, [&em](const Request&, Response& res, const TokenClaims& claims,
+                                   const Json& body) {
+             const auto entries = body.find("consentUser");
+             if (entries == body.end() || !entries->is_array() || entries->empty()) {
+               sendError(res, 400, "SRV_10400", "data cannot be empty");
+               return;
+             }
+             for (const auto& entry : *entries) {
+               const auto optionId =
+                   entry.is_object() ? textMember(entry, "optionId") : std::nullopt;
+               const auto status = entry.is_object() ? textMember(entry, "status") : std::nullopt;
+               const bool knownOption =
+                   optionId && std::any_of(std::begin(kConsentOptions), std::end(kConsentOptions),
+                                           [&](const auto& o) { return *optionId == o.id; });
+               const auto version = entry.is_object() ? entry.find("version") : entry.end();
+               if (!knownOption || !status || (*status != "on" && *status != "off") ||
+                   version == entry.end() || !version->is_number_integer()) {
+                 sendError(res, 400, "SRV_10400", "Invalid consent entry",
+                           "each entry needs a known optionId, an integer version and status "
+                           "on/off");
+                 return;
+               }
+             }
+             const std::int64_t now = em.clock().now();
+             Json answer = Json::array();
+             for (const auto& entry : *entries) {
+               const std::string optionId = entry["optionId"];
+               auto existing = em.db().prepare(
+                   "SELECT consent_id, created_at FROM consents "
+                   "WHERE user_id = ? AND option_id = ?");
+               std::string consentId = randomId();
+               std::int64_t createdAt = now;
+               if (existing.bind(1, claims.subject).bind(2, optionId).step()) {
+                 consentId = existing.text(0);
+                 createdAt = existing.integer(1);
+               }
+               em.db()
+                   .prepare(
+                       "INSERT OR REPLACE INTO consents (user_id, option_id, consent_id, status, "
+                       "version, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?)")
+                   .bind(1, claims.subject)
+                   .bind(2, optionId)
+                   .bind(3, consentId)
+                   .bind(4, entry["status"].get<std::string>())
+                   .bind(5, entry["version"].get<std::int64_t>())
+                   .bind(6, createdAt)
+                   .bind(7, now)
+                   .run();
+               Json c;
+               c["optionId"] = optionId;
+               c["consentId"] = consentId;
+               c["updatedDate"] = isoTime(now);
+               c["createdDate"] = isoTime(createdAt);
+               answer.push_back(c);
+             }
+             sendJson(res, 200, answer);
+           }));
 }
 
 }  // namespace
