@@ -101,6 +101,7 @@ TEST(GalleryTest, EverySharedControlRendersWithoutWarnings) {
   velmora::applyTheme(&host, velmora::makeAppTheme());
   host.resize(900, 760);
   testing::showAndSettle(&host);
+  EXPECT_TRUE(testing::grabToPng(&host, folder + "/gallery_controls.png"));  // nothing on top
 
   toasts.showSuccess("Record updated successfully", "Update");
   ASSERT_TRUE(

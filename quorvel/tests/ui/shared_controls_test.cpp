@@ -170,7 +170,9 @@ TEST_F(PageFixture, ErrorDialogButtonsAndKeys) {
   error->open();
   EXPECT_EQ(findByName<QLabel>(error, "error_title_label")->text(), "Error");
   EXPECT_NE(findByName<QLabel>(error, "error_icon"), nullptr);
-  EXPECT_EQ(findByName<QLabel>(error, "text_error_message")->text(), "Something went wrong");
+  auto* shortMessage = findByName<QLabel>(error, "text_error_message");
+  EXPECT_EQ(shortMessage->text(), "Something went wrong");
+  EXPECT_TRUE(shortMessage->alignment() & Qt::AlignHCenter) << "one line stands centred";
   EXPECT_EQ(error->findChild<QWidget*>("text_cancel_button"), nullptr);
   EXPECT_EQ(error->findChild<QWidget*>("warning_title_label"), nullptr);
   click(findByName<QPushButton>(error, "text_ok_button"));
@@ -182,6 +184,12 @@ TEST_F(PageFixture, ErrorDialogButtonsAndKeys) {
       {.message = "The belt length is special.", .onOk = [&] { ++oks; }, .isWarning = true}, &page);
   warning->open();
   EXPECT_EQ(findByName<QLabel>(warning, "warning_title_label")->text(), "Warning");
+  ErrorDialog longer({.message = "The pulleys collide at this centre distance. Do you want to "
+                                 "keep the design with the colliding pulleys?",
+                      .isWarning = true},
+                     &page);
+  EXPECT_TRUE(findByName<QLabel>(&longer, "text_error_message")->alignment() & Qt::AlignJustify)
+      << "several lines are justified";
   EXPECT_NE(findByName<QLabel>(warning, "warning_icon"), nullptr);
   click(findByName<QPushButton>(warning, "text_cancel_button"));
   EXPECT_FALSE(warning->isVisible());

@@ -68,6 +68,39 @@ TEST_F(ToastFixture, ANewToastReplacesTheShownOneAtOnce) {
   EXPECT_NE(qobject_cast<ToastNotification*>(manager.currentEntry()), nullptr);
 }
 
+TEST_F(ToastFixture, ACardIsAsWideAsItsTextsWithinItsBounds) {
+  // (Each card keeps 6 px on either side for its shadow.)
+  const struct {
+    QString message;
+    bool wraps;
+  } cases[] = {
+      {"File drive_layout.pdf has been downloaded", false},
+      {"File Fan line 3 of the north hall as revised after the second site visit.pdf has been "
+       "downloaded",
+       true},
+  };
+  for (const auto& c : cases) {
+    manager.showToast("/tmp/reports", c.message);
+    ToastCard* card = manager.currentEntry();
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return card->y() >= 0; }));  // slid into place
+    auto* message = findByName<QLabel>(card, "toast_message");
+    message->ensurePolished();
+    const int oneLine = message->fontMetrics().lineSpacing();
+    EXPECT_GE(card->width(), 300 + 12);
+    EXPECT_LE(card->width(), 400 + 12);
+    testing::grabToPng(card,
+                       testing::grabFolder() + (c.wraps ? "/toast_long.png" : "/toast_short.png"));
+    if (c.wraps) {
+      EXPECT_EQ(card->width(), 400 + 12);
+      EXPECT_GT(message->height(), oneLine * 3 / 2);
+    } else {
+      EXPECT_GT(card->width(), 300 + 12) << "the short message does not wrap at the minimum";
+      EXPECT_LT(message->height(), oneLine * 3 / 2);
+    }
+  }
+}
+
 TEST_F(ToastFixture, AlertsTakeTheirLookFromTheType) {
   const struct {
     AlertType type;

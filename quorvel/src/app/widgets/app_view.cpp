@@ -1,10 +1,12 @@
 #include "app/widgets/app_view.h"
 
+#include <QLocale>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "localization/app_localizations.h"
 #include "pdf/widgets/painter_pdf_repo.h"
 #include "routing/widgets/router_view.h"
 #include "shared/responsiveness_extentions.h"
@@ -59,6 +61,11 @@ AppView::AppView(AppState& appState, PlatformChannels& channels, const QString& 
                         if (!self || self->width() <= 0) return size;
                         return ResponsiveExtensions(QSizeF(self->size())).scaledFontSize(size);
                       }));
+
+  // The localisation scope of every screen below; the texts resolve to English whatever the
+  // system prefers.
+  installLocalizationScope(this, lookupAppLocalizations(AppLocalizationsDelegate::resolveLocale(
+                                     QLocale::system().uiLanguages())));
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "shared/launch_the_url.h"
+#include "shared/settings/app_settings.h"
 
 namespace quorvel::legal {
 
@@ -23,6 +24,9 @@ QString link(const QString& text, const QString& href) {
   return QStringLiteral("<a href='%1' style='color:#FFA500;text-decoration:underline;'>%2</a>")
       .arg(href.toHtmlEscaped(), text.toHtmlEscaped());
 }
+QString mailLink(const QString& address) {
+  return link(address, QStringLiteral("mailto:") + address);
+}
 QString paragraph(const QString& html) {
   return QStringLiteral("<p style='margin:0 0 10px 0;'>%1</p>").arg(html);
 }
@@ -31,6 +35,14 @@ QString bulletRow(const QString& html) {
              "<table style='margin:0 0 6px 12px;'><tr><td valign='top'>%1</td>"
              "<td>%2</td></tr></table>")
       .arg(heading(QStringLiteral("\u2022 ")), html);
+}
+
+QString setting(const char* pointer) {
+  try {
+    return QString::fromStdString(AppSettings::text(pointer));
+  } catch (const std::exception&) {
+    return {};
+  }
 }
 
 QWidget* page(QWidget* owner, const QString& title, const QString& html, bool selectable,

@@ -26,8 +26,13 @@ QString body(const QString& text);
 QString highlight(const QString& text);
 // A link in the theme's primary colour; `href` is handled by the page.
 QString link(const QString& text, const QString& href);
+// A mail link to `address`.
+QString mailLink(const QString& address);
 QString paragraph(const QString& html);
 QString bulletRow(const QString& html);
+
+// A text of the settings file (a JSON pointer); empty when the file lacks it.
+QString setting(const char* pointer);
 
 // The title bar and the box; `selectable` pages let the user select and copy the text.
 QWidget* page(QWidget* owner, const QString& title, const QString& html, bool selectable,

@@ -1,25 +1,11 @@
 #include "documents/widgets/privacy_notice_screen.h"
 
 #include "shared/launch_the_url.h"
-#include "shared/settings/app_settings.h"
 
 namespace quorvel {
 
-namespace {
-
-QString settingOr(const char* pointer) {
-  try {
-    return QString::fromStdString(AppSettings::text(pointer));
-  } catch (const std::exception&) {
-    return {};
-  }
-}
-
-}  // namespace
-
 QString PrivacyNoticeScreen::getContactMailWidget() {
-  const QString address = settingOr("/support/privacyEmail");
-  return legal::link(address, QStringLiteral("mailto:") + address);
+  return legal::mailLink(legal::setting("/support/privacyEmail"));
 }
 
 QString PrivacyNoticeScreen::html(const AppLocalizations& t) {
@@ -125,7 +111,7 @@ PrivacyNoticeScreen::PrivacyNoticeScreen(const AppLocalizations& texts, LegalLin
   legal::page(this, texts.privacyNotice(), html(texts), true, [this](const QUrl& url) {
     if (url.toString() == QLatin1String("webform")) {
       if (_links.channels) {
-        launchTheUrl(*_links.channels, settingOr("/links/privacyRequestForm"));
+        launchTheUrl(*_links.channels, legal::setting("/links/privacyRequestForm"));
       }
       return;
     }

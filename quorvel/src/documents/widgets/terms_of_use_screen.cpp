@@ -1,27 +1,12 @@
 #include "documents/widgets/terms_of_use_screen.h"
 
-#include "shared/settings/app_settings.h"
-
 namespace quorvel {
-
-namespace {
-
-QString settingOr(const char* pointer) {
-  try {
-    return QString::fromStdString(AppSettings::text(pointer));
-  } catch (const std::exception&) {
-    return {};
-  }
-}
-
-}  // namespace
 
 QString TermsOfUseScreen::html() {
   using namespace legal;
-  const QString site = settingOr("/links/productWebsite");
-  const QString legalMail = settingOr("/support/legalEmail");
+  const QString site = legal::setting("/links/productWebsite");
   const QString siteLink = getLinkTextSpan(site, site);
-  const QString mailLink = getLinkTextSpan(legalMail, QStringLiteral("mailto:") + legalMail);
+  const QString legalMailLink = legal::mailLink(legal::setting("/support/legalEmail"));
   const auto p = [](const QString& s) { return paragraph(body(s)); };
   QString h;
   h += paragraph(heading(QStringLiteral("QUORVEL BELT DRIVE DESIGN TERMS OF USE")));
@@ -98,10 +83,10 @@ QString TermsOfUseScreen::html() {
   h += paragraph(heading(QStringLiteral(
       "PLEASE CONTACT US FIRST: MOST CONCERNS CAN BE SETTLED WITHOUT A FORMAL PROCEDURE.")));
   h += p(QStringLiteral("15. INTELLECTUAL PROPERTY INFRINGEMENT CLAIMS"));
-  h +=
-      paragraph(body(QStringLiteral("If you believe that material in the Service infringes your "
-                                    "rights, write to ")) +
-                mailLink + body(QStringLiteral(". Your notification must include the following:")));
+  h += paragraph(body(QStringLiteral("If you believe that material in the Service infringes your "
+                                     "rights, write to ")) +
+                 legalMailLink +
+                 body(QStringLiteral(". Your notification must include the following:")));
   for (const char* bullet :
        {"the signature of the person authorised to act for the owner of the right;",
         "a description of the work you believe is infringed;",
@@ -115,7 +100,7 @@ QString TermsOfUseScreen::html() {
   h += p(QStringLiteral("16. OUR CONTACT INFORMATION"));
   h += paragraph(body(QStringLiteral("Questions about these Terms: write to the provider of the "
                                      "Quorvel application at ")) +
-                 mailLink + body(QStringLiteral(".")));
+                 legalMailLink + body(QStringLiteral(".")));
   h += paragraph(body(QStringLiteral("Last Updated: ")) +
                  heading(QStringLiteral("September 23, 2024")));
   return h;

@@ -52,11 +52,17 @@ ErrorDialog::ErrorDialog(Options options, QWidget* parent) : QDialog(parent) {
   auto* message = new QLabel(options.message, this);
   message->setObjectName(QStringLiteral("text_error_message"));
   message->setWordWrap(true);
-  message->setAlignment(Qt::AlignJustify | Qt::AlignVCenter);
   message->setStyleSheet(
       theme.style(&velmora::QvelTextStyles::robotoMedium14)
           .copyWith(14.0, 400, theme.color(&velmora::QvelColors::bodyText, Qt::black))
           .css());
+  // Justified over the card's width; a message of one line is as wide as itself and so stands
+  // centred like the rest of the card.
+  message->ensurePolished();
+  const int room = 400 - padding.left() - padding.right();
+  const bool oneLine = !options.message.contains(QLatin1Char('\n')) &&
+                       message->fontMetrics().horizontalAdvance(options.message) <= room;
+  message->setAlignment((oneLine ? Qt::AlignHCenter : Qt::AlignJustify) | Qt::AlignVCenter);
   column->addWidget(message);
   column->addSpacing(32);
 

@@ -1,6 +1,10 @@
 #include "shared/widgets/toast_overlay.h"
 
+#include <QLabel>
+#include <QLayout>
 #include <QResizeEvent>
+
+#include <algorithm>
 
 namespace quorvel {
 
@@ -13,7 +17,21 @@ ToastOverlay::ToastOverlay(QWidget* child, ToastOverlayKey& overlayKey, QWidget*
 
 void ToastOverlay::insert(QWidget* entry) {
   entry->setParent(this);
-  entry->adjustSize();
+  // As wide as its texts on one line, within the card's bounds; only longer texts wrap. (Measured
+  // with the fonts of the style sheets, which polishing applies.)
+  entry->ensurePolished();
+  const auto labels = entry->findChildren<QLabel*>();
+  // (Activating the layout drops the sizes its nested layouts keep.)
+  const auto measure = [entry, &labels](bool wrap) {
+    for (QLabel* label : labels) label->setWordWrap(wrap);
+    if (entry->layout()) entry->layout()->activate();
+  };
+  measure(false);
+  const int natural = entry->sizeHint().width();
+  measure(true);
+  const int width = std::clamp(natural, entry->minimumWidth(), entry->maximumWidth());
+  const int height = entry->hasHeightForWidth() ? entry->heightForWidth(width) : -1;
+  entry->resize(width, height > 0 ? height : entry->sizeHint().height());
   entry->show();
   entry->raise();
 }

@@ -3,6 +3,7 @@
 #include "shared/async/off_thread.h"
 #include "shared/validation/password_input.h"
 #include "user/state/forgot_password_cubit.h"
+#include "user/state/password_form.h"
 
 namespace quorvel {
 
@@ -15,20 +16,16 @@ ChangePasswordState ChangePasswordCubit::copy() const {
   return next;
 }
 
+using password_form::withField;
+
 void ChangePasswordCubit::updateOldPassword(const QString& text) {
-  auto next = copy();
-  next.oldPassword = text;
-  emitState(next);
+  emitState(withField(copy(), &ChangePasswordState::oldPassword, text));
 }
 void ChangePasswordCubit::updatePassword(const QString& text) {
-  auto next = copy();
-  next.password = text;
-  emitState(next);
+  emitState(withField(copy(), &ChangePasswordState::password, text));
 }
 void ChangePasswordCubit::updateConfirmedPassword(const QString& text) {
-  auto next = copy();
-  next.confirmedPassword = text;
-  emitState(next);
+  emitState(withField(copy(), &ChangePasswordState::confirmedPassword, text));
 }
 
 QCoro::Task<> ChangePasswordCubit::resetPassword() {
@@ -76,10 +73,7 @@ QString ChangePasswordCubit::newPasswordMessage(const ChangePasswordState& s) {
   if (s.resetPasswordResult && *s.resetPasswordResult != "success") {
     const QString& r = *s.resetPasswordResult;
     if (r == "SRV_10010") return "Password is missing";
-    if (r == "SRV_10014") {
-      return "Include a number, a symbol, an uppercase and a lowercase letter with at least 10 "
-             "characters";
-    }
+    if (r == "SRV_10014") return password_form::kWeakPasswordMessage;
     if (r == "IDP_10011") return "Maximum Number of Attempts Reached";
     if (!isOldPasswordAnswer(r)) return "Invalid credentials entered";
   }

@@ -4,6 +4,7 @@
 #include "shared/async/off_thread.h"
 #include "shared/validation/email_input.h"
 #include "shared/validation/password_input.h"
+#include "user/state/password_form.h"
 
 namespace quorvel {
 
@@ -58,35 +59,26 @@ void ForgotPasswordCubit::loadState() {
   emitState(initialState());
 }
 
+using password_form::withField;
+
 void ForgotPasswordCubit::updateEmail(const QString& text) {
-  auto next = copy();
-  next.email = text;
-  emitState(next);
+  emitState(withField(copy(), &ForgotPasswordState::email, text));
 }
 void ForgotPasswordCubit::updatePassword(const QString& text) {
-  auto next = copy();
-  next.password = text;
-  emitState(next);
+  emitState(withField(copy(), &ForgotPasswordState::password, text));
 }
 void ForgotPasswordCubit::updateConfirmedPassword(const QString& text) {
-  auto next = copy();
-  next.confirmedPassword = text;
-  emitState(next);
+  emitState(withField(copy(), &ForgotPasswordState::confirmedPassword, text));
 }
 void ForgotPasswordCubit::updateVerificationCode(const QString& text) {
-  auto next = copy();
-  next.verificationCode = text;
-  emitState(next);
+  emitState(withField(copy(), &ForgotPasswordState::verificationCode, text));
 }
 void ForgotPasswordCubit::proceedToSetNewPassword() {
-  auto next = copy();
-  next.forgotPasswordEnum = ForgotPasswordEnum::setNewPassword;
-  emitState(next);
+  emitState(withField(copy(), &ForgotPasswordState::forgotPasswordEnum,
+                      ForgotPasswordEnum::setNewPassword));
 }
 void ForgotPasswordCubit::enableResendVerificationCode() {
-  auto next = copy();
-  next.isResendEnabled = true;
-  emitState(next);
+  emitState(withField(copy(), &ForgotPasswordState::isResendEnabled, true));
 }
 
 QCoro::Task<> ForgotPasswordCubit::sendCodeToEmail(bool isResendVerificationCode) {
@@ -138,10 +130,7 @@ bool ForgotPasswordCubit::isNewPasswordStepComplete(const ForgotPasswordState& s
 
 QString ForgotPasswordCubit::validatePassword(const std::optional<QString>& text) {
   if (!text || text->isEmpty()) return "Please enter Password";
-  if (PasswordInput::isWeakPassword(*text)) {
-    return "Include a number, a symbol, an uppercase and a lowercase letter with at least 10 "
-           "characters";
-  }
+  if (PasswordInput::isWeakPassword(*text)) return password_form::kWeakPasswordMessage;
   if (text->trimmed().size() != text->size()) return "Password cannot start or end with spaces";
   return {};
 }
@@ -170,10 +159,7 @@ QString ForgotPasswordCubit::codeMessage(const ForgotPasswordState& s) {
 QString ForgotPasswordCubit::newPasswordMessage(const ForgotPasswordState& s) {
   if (s.resetPasswordResult && !isCodeError(*s.resetPasswordResult)) {
     if (*s.resetPasswordResult == "SRV_10010") return "Password is missing";
-    if (*s.resetPasswordResult == "SRV_10014") {
-      return "Include a number, a symbol, an uppercase and a lowercase letter with at least 10 "
-             "characters";
-    }
+    if (*s.resetPasswordResult == "SRV_10014") return password_form::kWeakPasswordMessage;
     return "Invalid credentials entered";
   }
   return validatePassword(s.password);

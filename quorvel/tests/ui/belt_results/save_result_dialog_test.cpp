@@ -114,6 +114,15 @@ TEST_F(SaveResultDialogTest, ANameOfSpacesIsRefusedAndSaveStaysDisabled) {
   testing::grabToPng(&dialog, testing::grabFolder() + "/save_result_dialog_form.png");
 }
 
+// The drive name of a saved result is shorter than the shared field's default of 300.
+TEST_F(SaveResultDialogTest, TheDriveNameTakesAtMost150Characters) {
+  SaveResultDialog dialog(scope(), std::nullopt, std::nullopt, nullptr, false, false);
+  testing::showAndSettle(&dialog);
+  auto* name = findByName<FloatingLabelTextFormField>(&dialog, "drive_name_field");
+  testing::typeInto(name->lineEdit(), QString(160, 'd'));
+  EXPECT_EQ(name->text(), QString(150, 'd'));
+}
+
 TEST_F(SaveResultDialogTest, UpdateIsEnabledOnlyByARealChange) {
   const auto record = savedRecord();
   struct Case {

@@ -241,6 +241,16 @@ TEST_F(DriveHistoryScreenTest, FailedUpdateIsReportedAsAFailure) {
   EXPECT_EQ(grid()->recordAtRow(0)->name, "Pump") << "the list shows what is stored";
 }
 
+// The record dialog's name keeps the shared field's default limit.
+TEST(EditRecordDialogTest, TheNameTakesAtMost300Characters) {
+  auto record = quorvel_test::sampleEntity("1760000000");
+  record->name = "";
+  EditRecordDialog dialog(record, {}, {}, {});
+  testing::showAndSettle(&dialog);
+  testing::typeInto(dialog.nameField()->lineEdit(), QString(310, 'n'));
+  EXPECT_EQ(dialog.nameField()->text(), QString(300, 'n'));
+}
+
 TEST_F(DriveHistoryScreenTest, DeleteAsksFirstAndReportsTheOutcome) {
   add("Keep", 1760000000);
   add("Drop", 1760003600);

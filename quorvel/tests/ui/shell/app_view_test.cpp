@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "app/widgets/app_view.h"
+#include "localization/app_localizations.h"
 #include "routing/widgets/router_view.h"
 #include "ui/shell/shell_fixture.h"
 
@@ -84,6 +85,10 @@ TEST_F(AppViewTest, TheLandingPageShowsOnTheFirstStartOnlyAndItsEventReachesTheL
     ASSERT_TRUE(
         testing::waitUntil([&] { return first.appRouter().currentLocation() == "/landing"; }));
     ASSERT_EQ(first.routerView()->shownRoute(), Routes::landing);
+    // Screens below the view find the English texts.
+    const AppLocalizations& texts = AppLocalizations::of(first.routerView());
+    EXPECT_EQ(texts.localeName(), "en");
+    EXPECT_EQ(texts.settings(), "Settings");
     auto* start = first.findChild<QWidget*>("start_operation_savings_today");
     ASSERT_NE(start, nullptr);
     QTest::mouseClick(start, Qt::LeftButton, {}, start->rect().center());
