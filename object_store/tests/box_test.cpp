@@ -134,6 +134,32 @@ TEST(LiveObjects, ReplacingARecordDetachesTheOldObject) {
   EXPECT_EQ(box->get("k")->title, "second");
 }
 
+TEST(LiveObjects, BytesTakenByEncodeAreWhatIsStoredAndTheObjectBecomesLive) {
+  TempFolder folder;
+  {
+    Database db(folder.path());
+    registerTestAdapters(db);
+    auto box = db.openBox<Note>("encoded");
+    auto note = makeNote("as encoded", 1);
+    auto encoded = box->encode(note);
+    note->title = "changed after encoding";
+    box->put("k", encoded);
+    EXPECT_EQ(box->get("k"), note);
+    EXPECT_EQ(note->key(), Key("k"));
+    auto queued = makeNote("queued", 2);
+    auto encodedQueued = box->encode(queued);
+    queued->count = 99;
+    EXPECT_EQ(box->add(encodedQueued), Key(0));
+    EXPECT_EQ(box->get(Key(0)), queued);
+    EXPECT_THROW(box->encode(nullptr), StoreError);
+  }
+  Database db(folder.path());
+  registerTestAdapters(db);
+  auto box = db.openBox<Note>("encoded");
+  EXPECT_EQ(box->get("k")->title, "as encoded");
+  EXPECT_EQ(box->get(Key(0))->count, 2);
+}
+
 TEST(Boxes, OneOpenBoxPerNameAndNamesStayInsideTheFolder) {
   TempFolder folder;
   Database db(folder.path());

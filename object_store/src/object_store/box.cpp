@@ -86,7 +86,7 @@ std::vector<std::shared_ptr<void>> BoxBase::valuesAny() const {
   return out;
 }
 
-std::vector<std::uint8_t> BoxBase::encode(const void* object) const {
+std::vector<std::uint8_t> BoxBase::encodeAny(const void* object) const {
   BinaryWriter writer(registry_);
   const TypeAdapterBase* adapter = registry_.find(recordType_);
   if (adapter == nullptr) {
@@ -96,7 +96,8 @@ std::vector<std::uint8_t> BoxBase::encode(const void* object) const {
   return writer.take();
 }
 
-void BoxBase::putLocked(const Key& key, std::shared_ptr<void> object, StoredObject* stored) {
+void BoxBase::putLocked(const Key& key, std::shared_ptr<void> object, StoredObject* stored,
+                        const std::vector<std::uint8_t>* bytes) {
   requireOpen();
   if (!object) throw StoreError(StoreError::Kind::invalidArgument, "No record given.");
   if (stored != nullptr) {
@@ -107,7 +108,7 @@ void BoxBase::putLocked(const Key& key, std::shared_ptr<void> object, StoredObje
                        "The object is already stored under another key or in another box.");
     }
   }
-  file_->put(key, encode(object.get()));
+  file_->put(key, bytes != nullptr ? *bytes : encodeAny(object.get()));
   auto found = entries_.find(key);
   if (found != entries_.end()) {
     if (found->second.stored != nullptr && found->second.stored != stored) {
@@ -123,13 +124,27 @@ void BoxBase::putLocked(const Key& key, std::shared_ptr<void> object, StoredObje
 
 void BoxBase::putAny(const Key& key, std::shared_ptr<void> object, StoredObject* stored) {
   std::lock_guard lock(mutex_);
-  putLocked(key, std::move(object), stored);
+  putLocked(key, std::move(object), stored, nullptr);
 }
 
 Key BoxBase::addAny(std::shared_ptr<void> object, StoredObject* stored) {
   std::lock_guard lock(mutex_);
   const Key key(nextAutoKey_);
-  putLocked(key, std::move(object), stored);
+  putLocked(key, std::move(object), stored, nullptr);
+  return key;
+}
+
+void BoxBase::putEncodedAny(const Key& key, std::shared_ptr<void> object, StoredObject* stored,
+                            std::vector<std::uint8_t> bytes) {
+  std::lock_guard lock(mutex_);
+  putLocked(key, std::move(object), stored, &bytes);
+}
+
+Key BoxBase::addEncodedAny(std::shared_ptr<void> object, StoredObject* stored,
+                           std::vector<std::uint8_t> bytes) {
+  std::lock_guard lock(mutex_);
+  const Key key(nextAutoKey_);
+  putLocked(key, std::move(object), stored, &bytes);
   return key;
 }
 
@@ -140,7 +155,7 @@ void BoxBase::saveObject(StoredObject& object, const Key& key) {
   if (found == entries_.end() || found->second.stored != &object) {
     throw StoreError(StoreError::Kind::invalidArgument, "The object belongs to no box.");
   }
-  file_->put(key, encode(found->second.object.get()));
+  file_->put(key, encodeAny(found->second.object.get()));
 }
 
 void BoxBase::removeLocked(const Key& key) {

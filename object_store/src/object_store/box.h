@@ -14,11 +14,30 @@
 #include "object_store/adapter_registry.h"
 #include "object_store/box_file.h"
 #include "object_store/key.h"
+#include "object_store/store_error.h"
 #include "object_store/stored_object.h"
 
 namespace object_store {
 
 class Database;
+template <typename T>
+class Box;
+
+// A record's bytes taken at one moment, to be written later (on another thread, say) while the
+// thread that owns the object goes on changing it.
+template <typename T>
+class EncodedRecord {
+ public:
+  const std::shared_ptr<T>& record() const { return record_; }
+
+ private:
+  friend class Box<T>;
+  EncodedRecord(std::shared_ptr<T> record, std::vector<std::uint8_t> bytes)
+      : record_(std::move(record)), bytes_(std::move(bytes)) {}
+
+  std::shared_ptr<T> record_;
+  std::vector<std::uint8_t> bytes_;
+};
 
 class BoxBase : public std::enable_shared_from_this<BoxBase> {
  public:
@@ -46,6 +65,11 @@ class BoxBase : public std::enable_shared_from_this<BoxBase> {
   std::vector<std::shared_ptr<void>> valuesAny() const;
   void putAny(const Key& key, std::shared_ptr<void> object, StoredObject* stored);
   Key addAny(std::shared_ptr<void> object, StoredObject* stored);
+  void putEncodedAny(const Key& key, std::shared_ptr<void> object, StoredObject* stored,
+                     std::vector<std::uint8_t> bytes);
+  Key addEncodedAny(std::shared_ptr<void> object, StoredObject* stored,
+                    std::vector<std::uint8_t> bytes);
+  std::vector<std::uint8_t> encodeAny(const void* object) const;
   virtual StoredObject* storedOfAny(const std::shared_ptr<void>& object) const = 0;
 
  private:
@@ -58,10 +82,10 @@ class BoxBase : public std::enable_shared_from_this<BoxBase> {
 
   void load(std::unique_ptr<BoxFile> file);
   void saveObject(StoredObject& object, const Key& key);
-  void putLocked(const Key& key, std::shared_ptr<void> object, StoredObject* stored);
+  void putLocked(const Key& key, std::shared_ptr<void> object, StoredObject* stored,
+                 const std::vector<std::uint8_t>* bytes);
   void removeLocked(const Key& key);
   void requireOpen() const;
-  std::vector<std::uint8_t> encode(const void* object) const;
 
   Database& database_;
   const std::string name_;
@@ -94,6 +118,23 @@ class Box : public BoxBase {
   // Stores the object under the next automatic integer key (one above every integer key the box
   // has held in this session or holds on disk) and returns that key.
   Key add(std::shared_ptr<T> record) { return addAny(record, storedOf(record)); }
+
+  // The record's bytes as it is now. Encoding reads the object: call it on the thread that
+  // changes the object, then hand the result to put or add on any thread.
+  EncodedRecord<T> encode(std::shared_ptr<T> record) const {
+    if (!record) throw StoreError(StoreError::Kind::invalidArgument, "No record given.");
+    auto bytes = encodeAny(record.get());
+    return EncodedRecord<T>(std::move(record), std::move(bytes));
+  }
+  // As put and add above, writing the bytes taken by encode; the object becomes the live one.
+  void put(const Key& key, EncodedRecord<T> encoded) {
+    StoredObject* stored = storedOf(encoded.record_);
+    putEncodedAny(key, std::move(encoded.record_), stored, std::move(encoded.bytes_));
+  }
+  Key add(EncodedRecord<T> encoded) {
+    StoredObject* stored = storedOf(encoded.record_);
+    return addEncodedAny(std::move(encoded.record_), stored, std::move(encoded.bytes_));
+  }
 
  protected:
   StoredObject* storedOfAny(const std::shared_ptr<void>& object) const override {

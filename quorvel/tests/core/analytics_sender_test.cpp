@@ -181,3 +181,60 @@ TEST(AnalyticsSender, QueuedEventsReachTheCollectorOnceInOrderWithTheirOwnTimes)
 
 }  // namespace
 }  // namespace quorvel_test
+
+namespace quorvel_test {
+namespace {
+
+// The user id leaves this computer only as a queued "set_user_id" (online it is never sent),
+// names the collector reserves are never posted even from the queue, and replays asked for
+// together (connectivity reports and direct calls) post each queued event once.
+TEST(AnalyticsSender, QueuedUserIdsAndReservedNamesAndOverlappingReplays) {
+  qv_testing::EmulatorProcess emulator;
+  QTemporaryDir folder;
+  object_store::Database database(folder.filePath("store").toStdString());
+  quorvel::Database::registerAdapters(database);
+  auto sender = std::make_shared<MeasurementProtocolSender>(configFor(emulator, folder));
+  auto connectivity = std::make_shared<OfflineConnectivity>();
+  quorvel::AppEventsLogger::Dependencies deps;
+  deps.sender = sender;
+  deps.connectivity = connectivity;
+  deps.eventsBox = database.openBox<quorvel::AppEventsLoggerEntity>("app_events");
+  auto box = deps.eventsBox;
+  deps.clock = [] { return QDateTime(QDate(2025, 3, 5), QTime(23, 5)); };
+  quorvel::AppEventsLogger logger(deps);
+  logger.initialize(true).waitForFinished();
+
+  logger.setUserId("user-offline");
+  logger.logEvent("screen_view");
+  logger.logEvent("session_start");
+  logger.logEvent("logout").waitForFinished();
+  EXPECT_EQ(box->length(), 4u);
+
+  connectivity->online = true;
+  logger.setUserId("user-online").waitForFinished();
+  EXPECT_EQ(box->length(), 4u);
+  std::vector<QFuture<void>> replays;
+  for (int i = 0; i < 3; ++i) {
+    for (auto& callback : connectivity->callbacks) callback();
+    replays.push_back(logger.syncOfflineEvents());
+  }
+  for (auto& replay : replays) replay.waitForFinished();
+  ASSERT_TRUE(sender->waitUntilIdle(std::chrono::milliseconds(120000)));
+  EXPECT_EQ(box->length(), 0u);
+
+  const auto events = emulator.analyticsEvents();
+  ASSERT_EQ(names(events), (std::vector<std::string>{"app_launch", "set_user_id", "logout"}));
+  const auto& setUser = events[1]["params"];
+  EXPECT_EQ(setUser["user_id"], "user-offline");
+  EXPECT_EQ(setUser["logged_at"],
+            quorvel::AppEventsLogger::formatEventTime(QDateTime(QDate(2025, 3, 5), QTime(23, 5))));
+  EXPECT_FALSE(setUser.contains("platform"));
+  for (const auto& post : emulator.analyticsPosts()) {
+    // The body's user is the installation, never the account.
+    EXPECT_EQ(post["body"]["user_id"], sender->installationId());
+    EXPECT_EQ(post["body"].dump().find("user-online"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace quorvel_test

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <QCoro/QCoroTask>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -38,6 +41,22 @@ std::optional<Kind> failureOf(Task&& task) {
 std::vector<char> fileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The sealed bytes of the box's one record, read with the database engine.
+std::vector<char> storedPayload(const std::filesystem::path& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT payload FROM records LIMIT 1", -1, &st, nullptr);
+  std::vector<char> out;
+  if (sqlite3_step(st) == SQLITE_ROW) {
+    const char* data = static_cast<const char*>(sqlite3_column_blob(st, 0));
+    out.assign(data, data + sqlite3_column_bytes(st, 0));
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return out;
 }
 
 class DriveHistoryRepoTest : public ::testing::Test {
@@ -107,6 +126,69 @@ TEST_F(DriveHistoryRepoTest, BadKeysAndUndecryptableBoxesFailExplicitlyAndWipeNo
   const auto all = await(repo.getAllDriveHistories());
   ASSERT_EQ(all.size(), 1u);
   EXPECT_EQ(all[0]->historyId, "srv-1");
+}
+
+TEST_F(DriveHistoryRepoTest, ADamagedBoxFailsExplicitlyAndIsKeptAsItWas) {
+  {
+    auto repo = makeRepo("u1", key);
+    await(repo.saveDriveHistory(sampleEntity("srv-1")));
+  }
+  database.reset();  // closed: every record is in the main file
+  // Flip one byte in the middle of the sealed record: it no longer passes its tag.
+  const auto boxFile = makeDatabase()->boxPath("drive_history_u1");
+  auto bytes = fileBytes(boxFile);
+  const auto payload = storedPayload(boxFile);
+  ASSERT_GT(payload.size(), 100u);
+  const auto at = std::search(bytes.begin(), bytes.end(), payload.begin(), payload.end());
+  ASSERT_NE(at, bytes.end());
+  const std::size_t offset = static_cast<std::size_t>(at - bytes.begin()) + payload.size() / 2;
+  bytes[offset] = static_cast<char>(bytes[offset] ^ 0x10);
+  {
+    std::ofstream out(boxFile, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  database = makeDatabase();
+  auto repo = makeRepo("u1", key);
+  EXPECT_EQ(failureOf(repo.getAllDriveHistories()), Kind::damaged);
+  EXPECT_EQ(failureOf(repo.saveDriveHistory(sampleEntity("srv-2"))), Kind::damaged);
+  EXPECT_EQ(fileBytes(boxFile), bytes);
+}
+
+// The UI thread owns the live records and may go on editing one while its write runs on the
+// worker: the write stores the record as it was when the write was asked for.
+TEST_F(DriveHistoryRepoTest, AWriteStoresTheRecordAsItWasWhenAsked) {
+  auto repo = makeRepo("u1", key);
+  EXPECT_TRUE(await(repo.getAllDriveHistories()).empty());  // the box is open
+  auto saved = sampleEntity("srv-1");
+  saved->name = "asked";
+  auto save = repo.saveDriveHistory(saved);
+  saved->name = "edited while writing";
+  await(std::move(save));
+
+  auto pulled = sampleEntity("pulled");
+  pulled->name = "asked";
+  auto add = repo.addDriveHistory(pulled);
+  pulled->name = "edited while writing";
+  await(std::move(add));
+
+  EXPECT_EQ(await(repo.getDriveHistory("srv-1")), saved);  // the live object is the caller's
+
+  restart();
+  auto reopened = makeRepo("u1", key);
+  auto all = await(reopened.getAllDriveHistories());
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0]->historyId, "pulled");  // under the first automatic key
+  EXPECT_EQ(all[0]->name, "asked");
+  EXPECT_EQ(all[1]->name, "asked");
+
+  auto stored = all[1];
+  stored->description = "asked too";
+  auto update = reopened.updateDriveHistory(stored);
+  stored->description = "edited while writing";
+  await(std::move(update));
+  restart();
+  auto again = makeRepo("u1", key);
+  EXPECT_EQ(await(again.getDriveHistory("srv-1"))->description, "asked too");
 }
 
 TEST_F(DriveHistoryRepoTest, SwitchingUsersOpensTheirOwnBoxAndTheSameUserKeepsTheOldKey) {

@@ -50,9 +50,11 @@ void DriveHistoryLink::toggleBannerVisibilityStatus(bool visible) {
 
 void DriveHistoryLink::clear() {
   if (!_app.hasDriveHistory()) return;
-  _app.driveHistoryCubit().clear();
+  // The dashboard lets go of the store first: the cleared history state makes it reload, and it
+  // must not read the signed-out user's records then.
   _app.recentProjects().attachRepo(nullptr);
   _app.recentProjects().setOffline(false);
+  _app.driveHistoryCubit().clear();
 }
 
 void DriveHistoryLink::listenTokenExpired(QObject* context, std::function<void()> onExpired) {

@@ -61,6 +61,15 @@ R unwrap(Outcome<R> outcome) {
   return std::move(*outcome.value);
 }
 
+object_store::EncodedRecord<DriveHistoryEntity> encodeOrThrow(
+    const object_store::Box<DriveHistoryEntity>& box, std::shared_ptr<DriveHistoryEntity> record) {
+  try {
+    return box.encode(std::move(record));
+  } catch (const object_store::StoreError& e) {
+    throw translate(e);
+  }
+}
+
 std::int64_t nowSeconds() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() / 1000;
@@ -162,10 +171,14 @@ QCoro::Task<std::shared_ptr<DriveHistoryEntity>> DriveHistoryRepo::getDriveHisto
   co_return box->get(object_store::Key(std::move(historyId)));
 }
 
+// The record's bytes are taken on the calling thread, which owns the live objects and may change
+// them while the worker writes; the worker only writes those bytes.
 QCoro::Task<> DriveHistoryRepo::saveDriveHistory(std::shared_ptr<DriveHistoryEntity> record) {
   auto box = co_await _getTable();
-  auto future = runOffThread([box, record] {
-    box->put(object_store::Key(record->historyId), record);
+  const object_store::Key key(record->historyId);
+  auto encoded = encodeOrThrow(*box, record);
+  auto future = runOffThread([box, key, encoded = std::move(encoded)]() mutable {
+    box->put(key, std::move(encoded));
     return true;
   });
   unwrap(co_await future);
@@ -173,8 +186,9 @@ QCoro::Task<> DriveHistoryRepo::saveDriveHistory(std::shared_ptr<DriveHistoryEnt
 
 QCoro::Task<> DriveHistoryRepo::addDriveHistory(std::shared_ptr<DriveHistoryEntity> record) {
   auto box = co_await _getTable();
-  auto future = runOffThread([box, record] {
-    box->add(record);
+  auto encoded = encodeOrThrow(*box, record);
+  auto future = runOffThread([box, encoded = std::move(encoded)]() mutable {
+    box->add(std::move(encoded));
     return true;
   });
   unwrap(co_await future);
@@ -182,16 +196,15 @@ QCoro::Task<> DriveHistoryRepo::addDriveHistory(std::shared_ptr<DriveHistoryEnti
 
 QCoro::Task<> DriveHistoryRepo::updateDriveHistory(std::shared_ptr<DriveHistoryEntity> record) {
   auto box = co_await _getTable();
-  auto future = runOffThread([box, record] {
-    // Only a record of this very box is written in place; one of a closed or other box would
-    // land under a key that means something else here.
-    const auto held = record->box();
-    const auto key = record->key();
-    if (held.get() == box.get() && key) {
-      box->put(*key, record);
-    } else {
-      box->put(object_store::Key(record->historyId), record);
-    }
+  // Only a record of this very box is written in place; one of a closed or other box would land
+  // under a key that means something else here.
+  const auto held = record->box();
+  const auto heldKey = record->key();
+  const object_store::Key key =
+      held.get() == box.get() && heldKey ? *heldKey : object_store::Key(record->historyId);
+  auto encoded = encodeOrThrow(*box, record);
+  auto future = runOffThread([box, key, encoded = std::move(encoded)]() mutable {
+    box->put(key, std::move(encoded));
     return true;
   });
   unwrap(co_await future);

@@ -1,0 +1,320 @@
+// The signed-in user's saved projects in the whole application against the service emulator: a
+// profile created at the first sign-in, or a complete profile loaded at a later start, opens the
+// user's encrypted store, loads it and synchronises it with the service.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <map>
+#include <set>
+
+#include "app/state/app_state.h"
+#include "app/widgets/app_view.h"
+#include "authentication/widgets/account_controls.h"
+#include "core/fake_platform_channels.h"
+#include "core/store_test_support.h"
+#include "drive_history/providers/drive_history_provider.h"
+#include "drive_history/repos/database.h"
+#include "drive_history/repos/drive_history_repo.h"
+#include "drive_history/state/drive_history_cubit.h"
+#include "profile/state/profile_bloc.h"
+#include "shared/secure_storage/secure_storage_provider.h"
+#include "shared/widgets/app_assets.h"
+#include "shared/widgets/outlined_text_field.h"
+#include "support/emulator_fixture.h"
+#include "support/ui_harness.h"
+#include "theme/theme_fonts.h"
+
+namespace quorvel {
+namespace {
+
+using testing::click;
+using testing::typeInto;
+using testing::waitUntil;
+
+constexpr const char* kEmail = "keeper@example.com";
+
+// The host's channels: an in-memory secure store and an online connection.
+class HostChannels : public testing::FakePlatformChannels {
+ public:
+  HostChannels() {
+    setHandler(kSecureStorageChannel, [this](const std::string& method, const nlohmann::json& a) {
+      if (method == "write") {
+        entries[a.at("key").get<std::string>()] = a.at("value").get<std::string>();
+        return testing::success();
+      }
+      if (method == "read") {
+        auto found = entries.find(a.at("key").get<std::string>());
+        return testing::success(found == entries.end() ? nlohmann::json(nullptr)
+                                                       : nlohmann::json(found->second));
+      }
+      if (method == "delete") {
+        entries.erase(a.at("key").get<std::string>());
+        return testing::success();
+      }
+      if (method == "deleteAll") {
+        entries.clear();
+        return testing::success();
+      }
+      return ChannelReply{};
+    });
+    setHandler("quorvel/connectivity", [](const std::string&, const nlohmann::json&) {
+      return testing::success(nlohmann::json::array({"wifi"}));
+    });
+  }
+  std::string stored(const std::string& key) const {
+    auto found = entries.find("qvel_collection:" + key);
+    return found == entries.end() ? std::string() : found->second;
+  }
+  std::map<std::string, std::string> entries;
+};
+
+// Another installation of the same account, saving projects straight at the service.
+struct OtherMachine {
+  explicit OtherMachine(qv_testing::EmulatorProcess& emulator)
+      : store(std::make_shared<vyrd::testing::MemoryStore>()) {
+    const auto root = vyrd::testing::readFile(qv_testing::EmulatorProcess::rootPemPath());
+    store->add("clientId", vyrd::testing::kClientId);
+    store->add("clientSecret", vyrd::testing::kClientSecret);
+    store->add("sk", vyrd::testing::kSecretName);
+    vyrd = std::make_unique<vyrd::VYRD>(
+        store, vyrd::Configuration::forIdentityBase(emulator.identityUrl(),
+                                                    vyrd::testing::kAppClientId, root));
+    std::string base = emulator.driveHistoryUrl();
+    base.pop_back();
+    zelq = std::make_unique<zelq::ZELQ>(
+        store, zelq::Configuration{vyrd::testing::kAppClientId, base, root});
+    provider = std::make_unique<DriveHistoryProvider>(*zelq, *vyrd);
+  }
+  void save(const std::string& name) {
+    vyrd->authenticationManager().authenticateUser({kEmail, vyrd::testing::kPassword});
+    auto record = quorvel_test::sampleEntity("");
+    record->name = name;
+    EXPECT_TRUE(provider->saveDriveDesignRecord(*record).historyId.has_value());
+  }
+
+  std::shared_ptr<vyrd::testing::MemoryStore> store;
+  std::unique_ptr<vyrd::VYRD> vyrd;
+  std::unique_ptr<zelq::ZELQ> zelq;
+  std::unique_ptr<DriveHistoryProvider> provider;
+};
+
+class ProfileHistoryStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setAssetFolder(QDir::cleanPath(QStringLiteral(QV_TEST_ASSET_DIR "/..")));
+    velmora::registerThemeFonts({QStringLiteral(QV_TEST_ASSET_DIR "/fonts")});
+    for (const auto& [key, value] :
+         std::map<std::string, std::string>{{"isFirstTimeUser", "true"},
+                                            {"clientId", vyrd::testing::kClientId},
+                                            {"clientSecret", vyrd::testing::kClientSecret},
+                                            {"sk", vyrd::testing::kSecretName}}) {
+      channels.entries["qvel_collection:" + key] = value;
+    }
+    makeAppState();
+    auto& users = appState->vyrd().userManager();
+    users.create({kEmail, "1700000000000", "+10000000000", vyrd::testing::kPassword, "en-US"});
+    auto code = emulator.latestCode(kEmail, "verification");
+    ASSERT_TRUE(code);
+    ASSERT_EQ(users.verify({kEmail, *code}).message, "success");
+  }
+  void TearDown() override { stopApp(); }
+
+  // A fresh application state over the same secure store and store folder, as at a new start.
+  void makeAppState() {
+    database = std::make_unique<object_store::Database>(storeFolder.path().toStdString());
+    Database::registerAdapters(*database);
+    const auto root = vyrd::testing::readFile(qv_testing::EmulatorProcess::rootPemPath());
+    auto store = std::make_shared<SecureStorageProvider>(channels);
+    auto vyrd = std::make_unique<vyrd::VYRD>(
+        store, vyrd::Configuration::forIdentityBase(emulator.identityUrl(),
+                                                    vyrd::testing::kAppClientId, root));
+    std::string historyUrl = emulator.driveHistoryUrl();
+    historyUrl.pop_back();
+    auto zelq = std::make_unique<zelq::ZELQ>(
+        store, zelq::Configuration{vyrd::testing::kAppClientId, historyUrl, root});
+    appState = std::make_unique<AppState>(std::move(vyrd), std::move(zelq),
+                                          BeltDataFacade::create(QV_SAMPLE_ASSET_DIR));
+    appState->init();
+    appState->initDriveHistory([this]() -> object_store::Database& { return *database; });
+  }
+
+  // Closes the window and lets every running request, check and synchronisation end first.
+  void stopApp() {
+    if (appState && appState->hasDriveHistory()) {
+      waitUntil([&] { return !appState->driveHistoryCubit().isSyncing(); }, 60000);
+    }
+    view.reset();
+    if (appState) {
+      waitUntil(
+          [&] {
+            using Kind = CookieConsentState::Kind;
+            const CookieConsentState& consent = appState->cookieConsentCubit().state();
+            return !consent.is(Kind::CookieConsentCheckRequestedState) &&
+                   !consent.is(Kind::CookieConsentCreationRequestedState) &&
+                   QThreadPool::globalInstance()->activeThreadCount() == 0;
+          },
+          60000);
+    }
+    QCoreApplication::processEvents();
+    appState.reset();
+    database.reset();
+  }
+
+  void start(const QString& location) {
+    view = std::make_unique<AppView>(*appState, channels, location);
+    view->resize(1280, 860);
+    testing::showAndSettle(view.get());
+  }
+
+  template <typename T = QWidget>
+  T* find(const QString& name) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (!top->isVisible()) continue;
+      if (top->objectName() == name) {
+        if (auto* typed = qobject_cast<T*>(top)) return typed;
+      }
+      if (auto* found = top->findChild<T*>(name)) {
+        if (found->isVisible()) return found;
+      }
+    }
+    return nullptr;
+  }
+  template <typename T = QWidget>
+  T* waitFor(const QString& name) {
+    T* found = nullptr;
+    waitUntil([&] { return (found = find<T>(name)) != nullptr; }, 30000);
+    if (!found) ADD_FAILURE() << "never shown: " << name.toStdString();
+    return found;
+  }
+  void type(const QString& field, const QString& text) {
+    auto* f = waitFor<OutlinedTextField>(field);
+    ASSERT_NE(f, nullptr);
+    typeInto(f->lineEdit(), text);
+  }
+  void press(const QString& name) {
+    QWidget* w = waitFor(name);
+    ASSERT_NE(w, nullptr);
+    click(w);
+  }
+  QString route() const { return view->appRouter().currentLocation(); }
+
+  // Sign-in, consent and the profile created in its dialog.
+  void signInAndCreateTheProfile() {
+    type("login_email_form_field", kEmail);
+    type("login_password_form_field", vyrd::testing::kPassword);
+    press("login_button");
+    press("accept_all_button");
+    type("first_name_field", "Ada");
+    type("last_name_field", "Keeper");
+    auto* save = waitFor<SpinnerButton>("save_and_continue_button");
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return save->canAct(); }));
+    click(save);
+    ASSERT_TRUE(waitUntil([&] { return find("profile_creation_dialog") == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return route() == "/dashboard"; }));
+  }
+
+  // The names in the history holder's list once the store is open and no synchronisation runs.
+  std::set<std::string> historyNamesOnceSettled(std::size_t count) {
+    DriveHistoryCubit& history = appState->driveHistoryCubit();
+    std::set<std::string> names;
+    waitUntil(
+        [&] {
+          if (!history.isRepoInitialized() || history.isSyncing()) return false;
+          names.clear();
+          for (const auto& r : history.state().historyList) names.insert(r->name);
+          return names.size() >= count;
+        },
+        60000);
+    return names;
+  }
+  // The user's store as the service's profile names it.
+  std::pair<std::string, std::string> profileIds() {
+    const auto& map = appState->profileBloc().state().profileMap;
+    if (!map) return {};
+    return {map->value("userId").toStdString(), map->value("uniqueKey").toStdString()};
+  }
+
+  qv_testing::EmulatorProcess emulator;
+  HostChannels channels;
+  QTemporaryDir storeFolder;
+  std::unique_ptr<object_store::Database> database;
+  std::unique_ptr<AppState> appState;
+  std::unique_ptr<AppView> view;
+};
+
+TEST_F(ProfileHistoryStoreTest, AJustCreatedProfileOpensTheStoreLoadsItAndSynchronises) {
+  OtherMachine other(emulator);
+  other.save("Saved on the other machine");
+
+  start("/");
+  signInAndCreateTheProfile();
+  const std::set<std::string> expected = {"Saved on the other machine"};
+  EXPECT_EQ(historyNamesOnceSettled(1), expected);
+
+  const auto [userId, uniqueKey] = profileIds();
+  ASSERT_FALSE(userId.empty());
+  const std::string boxName = DriveHistoryRepo::kBoxPrefix + userId;
+  EXPECT_TRUE(database->isBoxOpen(boxName));
+  EXPECT_EQ(appState->driveHistoryRepo().userId(), userId);
+  EXPECT_TRUE(appState->driveHistoryRepo().box()->isEncrypted());
+  // The profile's key is the store's key: another store of this folder opens the file with it.
+  {
+    object_store::Database reader(storeFolder.path().toStdString());
+    Database::registerAdapters(reader);
+    auto box =
+        reader.openBox<DriveHistoryEntity>(boxName, DriveHistoryRepo::_getEncryptionKey(uniqueKey));
+    ASSERT_EQ(box->length(), 1u);
+    EXPECT_EQ(box->values()[0]->name, "Saved on the other machine");
+    EXPECT_EQ(box->values()[0]->syncStatus, "synced");
+  }
+  // The synchronisation moved the time stamp on from the sign-in's "0".
+  const std::string stamp = channels.stored(DriveHistoryRepo::kLastSyncTimestampKey);
+  ASSERT_FALSE(stamp.empty());
+  EXPECT_GT(std::stoll(stamp), 0);
+  EXPECT_FALSE(channels.stored(kProfileMapKey).empty());
+}
+
+TEST_F(ProfileHistoryStoreTest, ACompleteProfileOpensTheStoreAtTheNextStart) {
+  start("/");
+  signInAndCreateTheProfile();
+  // The first synchronisation of the new store ends (it writes its time stamp).
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        const std::string stamp = channels.stored(DriveHistoryRepo::kLastSyncTimestampKey);
+        return !stamp.empty() && stamp != "0" && !appState->driveHistoryCubit().isSyncing();
+      },
+      60000));
+  ASSERT_TRUE(historyNamesOnceSettled(0).empty());
+  const auto ids = profileIds();
+  // A project saved on this computer without the service (no create answer): it waits to be
+  // uploaded.
+  auto record = quorvel_test::sampleEntity("");
+  record->name = "Saved here before closing";
+  quorvel_test::await(appState->driveHistoryRepo().saveNewRecord(std::nullopt, record));
+  stopApp();
+
+  OtherMachine other(emulator);
+  other.save("Saved while this one was closed");
+  makeAppState();
+  start("/dashboard");
+  const std::set<std::string> both = {"Saved here before closing",
+                                      "Saved while this one was closed"};
+  EXPECT_EQ(historyNamesOnceSettled(2), both);
+  EXPECT_EQ(find("profile_creation_dialog"), nullptr);
+  EXPECT_EQ(profileIds(), ids);
+  EXPECT_TRUE(database->isBoxOpen(DriveHistoryRepo::kBoxPrefix + ids.first));
+  // Pushed as well: the service now holds both.
+  std::vector<std::shared_ptr<DriveHistoryEntity>> atService;
+  other.provider->getHistoryList(atService, 0);
+  std::set<std::string> serviceNames;
+  for (const auto& r : atService) serviceNames.insert(r->name);
+  EXPECT_EQ(serviceNames, both);
+}
+
+}  // namespace
+}  // namespace quorvel
