@@ -439,9 +439,9 @@ void FrictionEngine::evaluatePair(Run& run, int r, int n) {
   if (isMultipleSolution(drive)) {
     // No stock length within the travel's reach, or none whose belt set the pulleys carry:
     // counted unless the search already counted why its candidates fell.
-    const int countedBefore = totalRejectedCount;
+    const int countedBefore = countedRejections();
     if (!chooseStockLength(run, driverGrooves, drivenGrooves)) {
-      if (totalRejectedCount == countedBefore) countRejection(otherReasonsCount);
+      if (countedRejections() == countedBefore) countRejection(otherReasonsCount);
       return;
     }
   } else {
@@ -466,9 +466,9 @@ void FrictionEngine::evaluatePair(Run& run, int r, int n) {
   // A pair whose passes give no row and count nothing fell for a count or width beyond the
   // largest listed, a shaft no listed bore takes, or a pulley wider than allowed.
   const std::size_t rowsBefore = results.size();
-  const int countedBefore = totalRejectedCount;
+  const int countedBefore = countedRejections();
   runPasses(run, r, n, driverGrooves, drivenGrooves);
-  if (results.size() == rowsBefore && totalRejectedCount == countedBefore) {
+  if (results.size() == rowsBefore && countedRejections() == countedBefore) {
     countRejection(otherReasonsCount);
   }
 }
