@@ -486,8 +486,11 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
   task.bestBeltCount = 9999;
   task.bestDeviation = belt.length;
   task.bestLength = 0;
-  for (const StandardStockSize& stock : run.data.standardStockSizes) {
-    if (!stock.section || *stock.section != run.type.shortName) continue;
+  // The section's stock rows in file order, from the index rather than a scan of every section.
+  static const std::vector<std::size_t> kNoRows;
+  const CatalogueIndex::Section* section = run.data.index().section(run.type.shortName);
+  for (std::size_t row : section ? section->stockRows : kNoRows) {
+    const StandardStockSize& stock = run.data.standardStockSizes[row];
     const double length = stockLength(stock);
     const CentreDistanceAllowance allowance = allowanceFor(run.type, run.data, length, belt.length);
     task.centreDistanceAllowance = allowance;
