@@ -1,6 +1,14 @@
-// Loading the catalogues: all nine sample files read, decrypted and parsed, as at sign-in,
-// and the decryption and parsing of the largest file on its own.
+// Loading the catalogues: all nine sample files read, decrypted and parsed, as at sign-in (again
+// in one process, and cold: the only load of a fresh process), and the decryption and parsing
+// of the largest file on its own.
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "models/v_belt_data.h"
 #include "provider/asset_reader.h"
@@ -21,6 +29,48 @@ void BM_LoadAllNineCatalogues(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadAllNineCatalogues)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A copy of this program started with QV_BENCH_COLD_LOAD set loads the catalogues once, before
+// main, and exits: the cold load of a fresh process (its time includes the process start).
+// With the value 0 it exits at once: the process start alone, to subtract.
+[[maybe_unused]] const bool kColdLoadChild = [] {
+  const char* mode = std::getenv("QV_BENCH_COLD_LOAD");
+  if (mode == nullptr) return false;
+  int status = 0;
+  if (std::string_view(mode) == "0") std::_Exit(status);
+  try {
+    AssetReader::setAssetRoot(test_support::sampleAssetDir());
+    BeltDataProvider::instance().loadAssetData(test_support::sampleCatalogueKey());
+  } catch (...) {
+    status = 1;
+  }
+  std::_Exit(status);
+}();
+
+void runColdChild(benchmark::State& state, const char* mode) {
+  char program[] = "/proc/self/exe";
+  char* argv[] = {program, nullptr};
+  std::string variable = std::string("QV_BENCH_COLD_LOAD=") + mode;
+  char* env[] = {variable.data(), nullptr};
+  for (auto _ : state) {
+    pid_t child = 0;
+    int status = 0;
+    if (posix_spawn(&child, program, nullptr, nullptr, argv, env) != 0 ||
+        ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the loading process failed");
+      break;
+    }
+  }
+}
+void BM_LoadAllNineCataloguesCold(benchmark::State& state) {
+  runColdChild(state, "1");
+}
+BENCHMARK(BM_LoadAllNineCataloguesCold)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ColdLoadProcessStartOnly(benchmark::State& state) {
+  runColdChild(state, "0");
+}
+BENCHMARK(BM_ColdLoadProcessStartOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DecryptAndParseOneFile(benchmark::State& state) {
   AssetReader::setAssetRoot(test_support::sampleAssetDir());

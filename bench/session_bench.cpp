@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "belt_data_manager.h"
+#include "calculation/result_table_generator.h"
 #include "calculation/solution_data.h"
 #include "support/test_assets.h"
 
@@ -52,8 +53,11 @@ NewDriveInputs referenceDrive() {
   };
 }
 
+// Argument: the threads the product lines run on (1: one core).
 void BM_NewDesignEveryOfferedType(benchmark::State& state) {
   test_support::loadSampleCatalogues();
+  const unsigned previousThreads = getCalculationThreads();
+  setCalculationThreads(static_cast<unsigned>(state.range(0)));
   const NewDriveInputs inputs = referenceDrive();
   // The collection prints its row count; keep it out of the benchmark output.
   std::ostringstream discarded;
@@ -70,8 +74,14 @@ void BM_NewDesignEveryOfferedType(benchmark::State& state) {
     discarded.str("");
   }
   std::cerr.rdbuf(previous);
+  setCalculationThreads(previousThreads);
   state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK(BM_NewDesignEveryOfferedType)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewDesignEveryOfferedType)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -190,7 +190,7 @@ void Dravik::givenCount(int count, ResultTask& task, BeltDriveXY& drive, const V
     countRejection(driveRBushingCount);
     if (drivenVariant && driven.isStandard) {
       driven.pName = textAt(rowAt(data, type, drivenRow).pName, *drivenVariant);
-      if (!_checkBushingTorque(driven, drive)) ++bothBushingsCount;
+      if (!_checkBushingTorque(driven, drive)) countAlso(bothBushingsCount);
     }
     return false;
   };

@@ -439,9 +439,9 @@ void FrictionEngine::evaluatePair(Run& run, int r, int n) {
   if (isMultipleSolution(drive)) {
     // No stock length within the travel's reach, or none whose belt set the pulleys carry:
     // counted unless the search already counted why its candidates fell.
-    const int countedBefore = totalRejectedCount;
+    const int countedBefore = countedRejections();
     if (!chooseStockLength(run, driverGrooves, drivenGrooves)) {
-      if (totalRejectedCount == countedBefore) countRejection(otherReasonsCount);
+      if (countedRejections() == countedBefore) countRejection(otherReasonsCount);
       return;
     }
   } else {
@@ -466,9 +466,9 @@ void FrictionEngine::evaluatePair(Run& run, int r, int n) {
   // A pair whose passes give no row and count nothing fell for a count or width beyond the
   // largest listed, a shaft no listed bore takes, or a pulley wider than allowed.
   const std::size_t rowsBefore = results.size();
-  const int countedBefore = totalRejectedCount;
+  const int countedBefore = countedRejections();
   runPasses(run, r, n, driverGrooves, drivenGrooves);
-  if (results.size() == rowsBefore && totalRejectedCount == countedBefore) {
+  if (results.size() == rowsBefore && countedRejections() == countedBefore) {
     countRejection(otherReasonsCount);
   }
 }
@@ -486,8 +486,11 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
   task.bestBeltCount = 9999;
   task.bestDeviation = belt.length;
   task.bestLength = 0;
-  for (const StandardStockSize& stock : run.data.standardStockSizes) {
-    if (!stock.section || *stock.section != run.type.shortName) continue;
+  // The section's stock rows in file order, from the index rather than a scan of every section.
+  static const std::vector<std::size_t> kNoRows;
+  const CatalogueIndex::Section* section = run.data.index().section(run.type.shortName);
+  for (std::size_t row : section ? section->stockRows : kNoRows) {
+    const StandardStockSize& stock = run.data.standardStockSizes[row];
     const double length = stockLength(stock);
     const CentreDistanceAllowance allowance = allowanceFor(run.type, run.data, length, belt.length);
     task.centreDistanceAllowance = allowance;

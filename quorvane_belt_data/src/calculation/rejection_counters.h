@@ -1,8 +1,10 @@
 #pragma once
 
-// Process-wide rejection counters of one calculation run. The session zeroes them before the
-// first engine call; the engines only add to them; the results screen explains an empty result
-// from them. One calculation runs at a time, so they need no guard.
+// Rejection counters of one calculation run. The documented process-wide counters below are what
+// the results screen explains an empty result from: the session zeroes them before the first
+// engine call and fills them from the run's counts at the end. While a run collects its counts
+// on a thread (RejectionCountScope), the engines' additions on that thread go to the run's own
+// counts, so product lines can run side by side and be summed.
 
 namespace quorvane {
 
@@ -15,6 +17,67 @@ inline int driveRBushingCount = 0;
 inline int driveNBushingCount = 0;
 inline int bothBushingsCount = 0;
 inline int totalRejectedCount = 0;
+
+// The nine counts of one run (or of part of one), as one value.
+struct RejectionCounts {
+  int maxBeltSpeed = 0;
+  int optimalBeltType = 0;
+  int otherReasons = 0;
+  int minCenterDistance = 0;
+  int serviceFactor = 0;
+  int driveRBushing = 0;
+  int driveNBushing = 0;
+  int bothBushings = 0;
+  int totalRejected = 0;
+
+  RejectionCounts& operator+=(const RejectionCounts& other) {
+    maxBeltSpeed += other.maxBeltSpeed;
+    optimalBeltType += other.optimalBeltType;
+    otherReasons += other.otherReasons;
+    minCenterDistance += other.minCenterDistance;
+    serviceFactor += other.serviceFactor;
+    driveRBushing += other.driveRBushing;
+    driveNBushing += other.driveNBushing;
+    bothBushings += other.bothBushings;
+    totalRejected += other.totalRejected;
+    return *this;
+  }
+
+  bool operator==(const RejectionCounts&) const = default;
+
+  // The counter of this value that stands for the process-wide `counter`; null for any other.
+  int* matching(const int& counter) {
+    if (&counter == &maxBeltSpeedCount) return &maxBeltSpeed;
+    if (&counter == &optimalBeltTypeCount) return &optimalBeltType;
+    if (&counter == &otherReasonsCount) return &otherReasons;
+    if (&counter == &minCenterDistanceCount) return &minCenterDistance;
+    if (&counter == &serviceFactorCount) return &serviceFactor;
+    if (&counter == &driveRBushingCount) return &driveRBushing;
+    if (&counter == &driveNBushingCount) return &driveNBushing;
+    if (&counter == &bothBushingsCount) return &bothBushings;
+    if (&counter == &totalRejectedCount) return &totalRejected;
+    return nullptr;
+  }
+};
+
+namespace rejection_detail {
+// The counts that this thread's engine calls add to; none outside a run.
+inline thread_local RejectionCounts* runCounts = nullptr;
+}  // namespace rejection_detail
+
+// Collects this thread's rejections into `counts` for its lifetime (scopes nest).
+class RejectionCountScope {
+ public:
+  explicit RejectionCountScope(RejectionCounts& counts) : previous_(rejection_detail::runCounts) {
+    rejection_detail::runCounts = &counts;
+  }
+  ~RejectionCountScope() { rejection_detail::runCounts = previous_; }
+  RejectionCountScope(const RejectionCountScope&) = delete;
+  RejectionCountScope& operator=(const RejectionCountScope&) = delete;
+
+ private:
+  RejectionCounts* previous_;
+};
 
 // Sets all nine counters to 0.
 inline void resetRejectionCounters() {
@@ -29,10 +92,36 @@ inline void resetRejectionCounters() {
   totalRejectedCount = 0;
 }
 
+// Fills the nine process-wide counters from a run's counts.
+inline void publishRejectionCounts(const RejectionCounts& counts) {
+  maxBeltSpeedCount = counts.maxBeltSpeed;
+  optimalBeltTypeCount = counts.optimalBeltType;
+  otherReasonsCount = counts.otherReasons;
+  minCenterDistanceCount = counts.minCenterDistance;
+  serviceFactorCount = counts.serviceFactor;
+  driveRBushingCount = counts.driveRBushing;
+  driveNBushingCount = counts.driveNBushing;
+  bothBushingsCount = counts.bothBushings;
+  totalRejectedCount = counts.totalRejected;
+}
+
+// Adds one to `counter` (one of the nine above), or to the run's matching count inside a run.
+inline void countAlso(int& counter) {
+  RejectionCounts* run = rejection_detail::runCounts;
+  int* target = run ? run->matching(counter) : nullptr;
+  ++(target ? *target : counter);
+}
+
+// The rejections counted so far: the run's total inside a run, else the process-wide total.
+inline int countedRejections() {
+  const RejectionCounts* run = rejection_detail::runCounts;
+  return run ? run->totalRejected : totalRejectedCount;
+}
+
 // One rejection: its reason counter and the total grow together.
 inline void countRejection(int& reasonCounter) {
-  ++reasonCounter;
-  ++totalRejectedCount;
+  countAlso(reasonCounter);
+  countAlso(totalRejectedCount);
 }
 
 }  // namespace quorvane

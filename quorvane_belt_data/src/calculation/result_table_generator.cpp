@@ -1,8 +1,14 @@
 #include "calculation/result_table_generator.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <future>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "calculation/brenzo.h"
@@ -131,55 +137,169 @@ void restore(BeltDriveXY& drive, const BeltDriveXY& pristine) {
   drive.pulleys = std::move(pulleys);
 }
 
-// Every selected type in list order through its line's engine. Each type starts from the same
-// drive and a new task, so its rows depend only on the type and the inputs, whatever else is
-// selected. The drive keeps the last type's changes.
-void collect(const InputConfig& config, BeltDriveXY& drive, const PulleyXY& drivenTemplate,
-             bool strict, std::vector<SolutionData>& rows) {
+// The selected types of one product line, in list order, with their positions in the list.
+struct LineRun {
+  EngineRun run = nullptr;
+  std::vector<std::size_t> positions;
+};
+
+// Runs a line's types one after another on `drive`, each from the pristine state and a new task;
+// their rows go to their positions in `rowsByType`, their rejections to `counts`.
+void runLine(const LineRun& line, const std::vector<BeltDriveType>& types, BeltDriveXY& drive,
+             const BeltDriveXY& pristine, const PulleyXY& drivenTemplate, bool strict,
+             std::vector<std::vector<SolutionData>>& rowsByType, RejectionCounts& counts,
+             std::size_t& current) {
+  RejectionCountScope scope(counts);
+  bool first = true;
+  for (std::size_t position : line.positions) {
+    current = position;
+    const BeltDriveType& type = types[position];
+    if (!first) restore(drive, pristine);
+    first = false;
+    if (drive.solutionType == TSolutionType::stSpecific) updateTravelDistances(drive, type);
+    ResultTask task = newTask(drive);
+    line.run(type, drive, task, drivenTemplate, strict, rowsByType[position]);
+  }
+}
+
+std::atomic<unsigned>& calculationThreads() {
+  static std::atomic<unsigned> threads{4};
+  return threads;
+}
+
+// Every selected type through its line's engine. Each type starts from the same drive and a new
+// task, so its rows depend only on the type and the inputs, whatever else is selected; the lines
+// share nothing but read-only catalogues, so they run side by side on a few threads. The rows
+// come out in list order, and the drive keeps the last type's changes, as if the types had run
+// one after another.
+CalculationRun collect(const InputConfig& config, BeltDriveXY& drive,
+                       const PulleyXY& drivenTemplate, bool strict) {
   if (!config.beltDriveTypeList) {
     throw std::logic_error("No belt types selected: select belt types before calculating");
   }
   // A shaft text that is not a size is the user's error, for every line alike.
   ShaftCheck::requireReadable(drive.pulleys.at(0).shaftSize, "driver");
   ShaftCheck::requireReadable(drive.pulleys.at(1).shaftSize, "driven");
-  const BeltDriveXY pristine = pristineCopy(drive);
-  bool first = true;
-  for (const BeltDriveType& type : *config.beltDriveTypeList) {
-    const EngineRun run = engineFor(type);
+  const std::vector<BeltDriveType>& types = *config.beltDriveTypeList;
+  std::vector<LineRun> lines;
+  std::size_t lastLine = 0;
+  for (std::size_t position = 0; position < types.size(); ++position) {
+    const EngineRun run = engineFor(types[position]);
     if (!run) continue;
-    if (!first) restore(drive, pristine);
-    first = false;
-    if (drive.solutionType == TSolutionType::stSpecific) updateTravelDistances(drive, type);
-    ResultTask task = newTask(drive);
-    run(type, drive, task, drivenTemplate, strict, rows);
+    auto line =
+        std::find_if(lines.begin(), lines.end(), [run](const LineRun& l) { return l.run == run; });
+    if (line == lines.end()) line = lines.insert(lines.end(), LineRun{run, {}});
+    line->positions.push_back(position);
+    lastLine = static_cast<std::size_t>(line - lines.begin());
   }
+
+  const BeltDriveXY pristine = pristineCopy(drive);
+  std::vector<std::vector<SolutionData>> rowsByType(types.size());
+  std::vector<RejectionCounts> countsByLine(lines.size());
+  std::vector<std::size_t> currentByLine(lines.size());
+  // The line of the last type works on the session's drive; the others on copies of their own,
+  // each with a driven template that shares its records as the session's does.
+  auto runOne = [&](std::size_t index) {
+    if (index == lastLine) {
+      runLine(lines[index], types, drive, pristine, drivenTemplate, strict, rowsByType,
+              countsByLine[index], currentByLine[index]);
+      return;
+    }
+    BeltDriveXY own = pristineCopy(pristine);
+    const PulleyXY ownTemplate = own.pulleys.at(1).copyWith();
+    runLine(lines[index], types, own, pristine, ownTemplate, strict, rowsByType,
+            countsByLine[index], currentByLine[index]);
+  };
+
+  // Lines with more types first; every worker takes the next line until none is left.
+  std::vector<std::size_t> order(lines.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return lines[a].positions.size() > lines[b].positions.size();
+  });
+  std::vector<std::exception_ptr> failures(lines.size());
+  std::atomic<std::size_t> next{0};
+  auto worker = [&] {
+    for (std::size_t i = next++; i < order.size(); i = next++) {
+      try {
+        runOne(order[i]);
+      } catch (...) {
+        failures[order[i]] = std::current_exception();
+      }
+    }
+  };
+  const unsigned threads = std::max(
+      1u, std::min<unsigned>(calculationThreads().load(), static_cast<unsigned>(lines.size())));
+  std::vector<std::future<void>> helpers;
+  for (unsigned t = 1; t < threads; ++t) {
+    try {
+      helpers.push_back(std::async(std::launch::async, worker));
+    } catch (const std::system_error&) {
+      break;  // no thread to spare: this thread runs the rest
+    }
+  }
+  worker();
+  for (std::future<void>& helper : helpers) helper.get();
+
+  CalculationRun result;
+  for (const RejectionCounts& counts : countsByLine) result.counts += counts;
+  // The serial run would have stopped at the first failing type in list order.
+  std::size_t failed = lines.size();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (failures[i] && (failed == lines.size() || currentByLine[i] < currentByLine[failed])) {
+      failed = i;
+    }
+  }
+  if (failed < lines.size()) {
+    publishRejectionCounts(result.counts);
+    std::rethrow_exception(failures[failed]);
+  }
+  for (std::vector<SolutionData>& rows : rowsByType) {
+    result.rows.insert(result.rows.end(), std::make_move_iterator(rows.begin()),
+                       std::make_move_iterator(rows.end()));
+  }
+  publishRejectionCounts(result.counts);
+  return result;
 }
 
 }  // namespace
 
+void setCalculationThreads(unsigned threads) {
+  calculationThreads().store(std::max(1u, threads));
+}
+
+unsigned getCalculationThreads() {
+  return calculationThreads().load();
+}
+
 ResultTableGenerator::ResultTableGenerator(InputConfig config, BeltDriveXY drive)
     : inputConfig(std::move(config)), beltDrive(std::move(drive)) {}
 
-std::vector<SolutionData> ResultTableGenerator::getCalculationResult() {
+CalculationRun ResultTableGenerator::runCalculation() {
   const PulleyXY drivenTemplate = beltDrive.pulleys.at(1).copyWith();
-  std::vector<SolutionData> rows;
   resetRejectionCounters();
-  collect(inputConfig, beltDrive, drivenTemplate, true, rows);
-  diagnostics::print("\nTotal Rows: " + std::to_string(rows.size()));
-  return rows;
+  CalculationRun run = collect(inputConfig, beltDrive, drivenTemplate, true);
+  diagnostics::print("\nTotal Rows: " + std::to_string(run.rows.size()));
+  return run;
 }
 
-std::vector<SolutionData> ResultTableGenerator::calculateExistingSolutionResults(bool strict) {
+std::vector<SolutionData> ResultTableGenerator::getCalculationResult() {
+  return runCalculation().rows;
+}
+
+CalculationRun ResultTableGenerator::runExistingSolution(bool strict) {
   const PulleyXY drivenTemplate = beltDrive.pulleys.at(1).copyWith();
-  std::vector<SolutionData> rows;
   std::vector<PulleyXY> pulleys{beltDrive.pulleys.at(0), beltDrive.pulleys.at(1)};
   beltDrive = beltDrive.copyWith(std::move(pulleys),
                                  BeltDriveXY::Changes{.belt = beltDrive.belt.copyWith(Belt::Changes{
                                                           .upperLimit = 65.0, .lowerLimit = 65.0}),
                                                       .section = Section{}});
   resetRejectionCounters();
-  collect(inputConfig, beltDrive, drivenTemplate, strict, rows);
-  return rows;
+  return collect(inputConfig, beltDrive, drivenTemplate, strict);
+}
+
+std::vector<SolutionData> ResultTableGenerator::calculateExistingSolutionResults(bool strict) {
+  return runExistingSolution(strict).rows;
 }
 
 }  // namespace quorvane

@@ -3,11 +3,22 @@
 #include <vector>
 
 #include "calculation/input_config.h"
+#include "calculation/rejection_counters.h"
+#include "calculation/solution_data.h"
 #include "models/belt_drive_xy.h"
 
 namespace quorvane {
 
-struct SolutionData;
+// The rows of one calculation and its rejection counts, together.
+struct CalculationRun {
+  std::vector<SolutionData> rows;
+  RejectionCounts counts;
+};
+
+// Threads that one calculation's product lines run on, the calling thread included (at least 1;
+// 4 unless set). Rows and counts do not depend on it.
+void setCalculationThreads(unsigned threads);
+unsigned getCalculationThreads();
 
 // Runs every selected belt type through the engine of its product line and collects the rows.
 // One generator per calculation; the nine rejection counters are reset at the start of each
@@ -20,9 +31,12 @@ class ResultTableGenerator {
   BeltDriveXY beltDrive;  // the drive the engines work on
 
   // New design: strict runs on the generator's drive. Prints the row count to the diagnostics sink.
+  // The process-wide counters hold the run's counts afterwards.
+  CalculationRun runCalculation();
   std::vector<SolutionData> getCalculationResult();
   // Existing drive: the drive is first replaced by a copy with the same pulleys, no section
   // and travels of 65 mm, which each type then replaces by its line's allowances.
+  CalculationRun runExistingSolution(bool strict);
   std::vector<SolutionData> calculateExistingSolutionResults(bool strict);
 };
 

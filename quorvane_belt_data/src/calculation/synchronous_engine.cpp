@@ -375,7 +375,7 @@ void SynchronousEngine::microOptimization02(ResultTask& task, BeltDriveXY& drive
           for (int d : drivenColumns) driven.gFactor = parseLenient(entryAt(r->gFactor, d));
         }
         if (SecondShapeMath::bushingTooWeak(driven.gFactor, driven.speed, driven.power)) {
-          ++bothBushingsCount;
+          countAlso(bothBushingsCount);
         }
         if (excludedEntry(driver, true)) return;
         continue;

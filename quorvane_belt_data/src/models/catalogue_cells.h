@@ -70,5 +70,16 @@ std::vector<Row> table(const nlohmann::json& file, const char* name) {
   return rows;
 }
 
+// Reads table `name` into `rows`; an optional list is present (possibly empty) afterwards.
+template <class Row>
+void readTable(const nlohmann::json& file, const char* name, std::vector<Row>& rows) {
+  rows = table<Row>(file, name);
+}
+template <class Row>
+void readTable(const nlohmann::json& file, const char* name,
+               std::optional<std::vector<Row>>& rows) {
+  rows = table<Row>(file, name);
+}
+
 }  // namespace CatalogueCells
 }  // namespace quorvane

@@ -1,21 +1,36 @@
 #include "models/shaft_data.h"
 
 #include "models/catalogue_cells.h"
+#include "models/catalogue_stream_reader.h"
 
 namespace quorvane {
 
+namespace {
+
+// The tables in reading order: the order in which their errors are told.
+template <class Visit>
+void visitTables(ShaftData& data, Visit&& visit) {
+  visit("TAPERLOCKSFIT", data.taperLocksFit);
+  visit("SHAFTDIAMETERSSAE", data.shaftDiametersSAE);
+  visit("SHAFTDIAMETERSMETRIC", data.shaftDiametersMetric);
+}
+
+}  // namespace
+
 ShaftData ShaftData::fromJson(const nlohmann::json& json) {
-  using CatalogueCells::table;
   CatalogueCells::checkFile(json);
   ShaftData data;
-  data.taperLocksFit = table<TaperLocksFit>(json, "TAPERLOCKSFIT");
-  data.shaftDiametersSAE = table<ShaftDiameterSSAE>(json, "SHAFTDIAMETERSSAE");
-  data.shaftDiametersMetric = table<ShaftDiametersMetric>(json, "SHAFTDIAMETERSMETRIC");
+  visitTables(
+      data, [&json](const char* name, auto& rows) { CatalogueCells::readTable(json, name, rows); });
   return data;
 }
 
 ShaftData shaftDataFromJson(std::string_view text) {
-  return ShaftData::fromJson(CatalogueCells::parseFile(text));
+  ShaftData data;
+  CatalogueStreamReader reader;
+  visitTables(data, [&reader](const char* name, auto& rows) { reader.table(name, rows); });
+  reader.read(text);
+  return data;
 }
 
 }  // namespace quorvane

@@ -1,36 +1,47 @@
 #include "models/sync_belt_data.h"
 
 #include "models/catalogue_cells.h"
+#include "models/catalogue_stream_reader.h"
 
 namespace quorvane {
 
+namespace {
+
+// The tables in reading order: the order in which their errors are told.
+template <class Visit>
+void visitTables(SyncBeltData& data, Visit&& visit) {
+  visit("BASICSECTIONDATA", data.basicSectionData);
+  visit("MULTIPULLEYDATA", data.multiPulleyData);
+  visit("OUTSIDEDIAMETERDIFFERENTIALS", data.outsideDiameterDifferentials);
+  visit("BACKSIDEDIAMETERDIFFERENTIALS", data.backsideDiameterDifferentials);
+  visit("STANDARDPULLEYDIMENSIONS", data.standardPulleyDimensions);
+  visit("CENTREDISTANCEALLOWANCES", data.centreDistanceAllowances);
+  visit("POWERRATINGCONSTANTS", data.powerRatingConstants);
+  visit("TEETHCORRECTION", data.teethCorrection);
+  visit("STANDARDSTOCKSIZES", data.standardStockSizes);
+  visit("RECOMMENDEDPULLEYDIAMETERS", data.recommendedPulleyDiameters);
+  visit("SECTIONSELECTIONGRAPHS", data.sectionSelectionGraphs);
+  visit("MAXIMUMBELTSPEED", data.maximumBeltSpeed);
+  visit("OVERALLBELTSPEED", data.overallBeltSpeed);
+  visit("BELTLENGTHCORRECTION", data.beltLengthCorrection);
+}
+
+}  // namespace
+
 SyncBeltData SyncBeltData::fromJson(const nlohmann::json& json) {
-  using CatalogueCells::table;
   CatalogueCells::checkFile(json);
   SyncBeltData data;
-  // Reading order of the synchronous file.
-  data.basicSectionData = table<BasicSectionDatum>(json, "BASICSECTIONDATA");
-  data.multiPulleyData = table<MultiPulleyDatum>(json, "MULTIPULLEYDATA");
-  data.outsideDiameterDifferentials =
-      table<OutsideDiameterDifferential>(json, "OUTSIDEDIAMETERDIFFERENTIALS");
-  data.backsideDiameterDifferentials =
-      table<BackSideDiameterDifferential>(json, "BACKSIDEDIAMETERDIFFERENTIALS");
-  data.standardPulleyDimensions = table<StandardPulleyDimension>(json, "STANDARDPULLEYDIMENSIONS");
-  data.centreDistanceAllowances = table<CentreDistanceAllowance>(json, "CENTREDISTANCEALLOWANCES");
-  data.powerRatingConstants = table<PowerRatingConstant>(json, "POWERRATINGCONSTANTS");
-  data.teethCorrection = table<TeethCorrection>(json, "TEETHCORRECTION");
-  data.standardStockSizes = table<StandardStockSize>(json, "STANDARDSTOCKSIZES");
-  data.recommendedPulleyDiameters =
-      table<RecommendedPulleyDiameter>(json, "RECOMMENDEDPULLEYDIAMETERS");
-  data.sectionSelectionGraphs = table<SectionSelectionGraph>(json, "SECTIONSELECTIONGRAPHS");
-  data.maximumBeltSpeed = table<MaximumBeltSpeed>(json, "MAXIMUMBELTSPEED");
-  data.overallBeltSpeed = table<OverallBeltSpeed>(json, "OVERALLBELTSPEED");
-  data.beltLengthCorrection = table<BeltLengthCorrection>(json, "BELTLENGTHCORRECTION");
+  visitTables(
+      data, [&json](const char* name, auto& rows) { CatalogueCells::readTable(json, name, rows); });
   return data;
 }
 
 SyncBeltData syncBeltDataFromJson(std::string_view text) {
-  return SyncBeltData::fromJson(CatalogueCells::parseFile(text));
+  SyncBeltData data;
+  CatalogueStreamReader reader;
+  visitTables(data, [&reader](const char* name, auto& rows) { reader.table(name, rows); });
+  reader.read(text);
+  return data;
 }
 
 }  // namespace quorvane

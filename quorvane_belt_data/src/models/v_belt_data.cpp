@@ -1,37 +1,47 @@
 #include "models/v_belt_data.h"
 
 #include "models/catalogue_cells.h"
+#include "models/catalogue_stream_reader.h"
 
 namespace quorvane {
 
+namespace {
+
+// The tables in reading order: the order in which their errors are told.
+template <class Visit>
+void visitTables(VBeltData& data, Visit&& visit) {
+  visit("BASICSECTIONDATA", data.basicSectionData);
+  visit("MULTIPULLEYDATA", data.multiPulleyData);
+  visit("DATUMDIAMETERDIFFERENTIALS", data.datumDiameterDifferentials);
+  visit("OUTSIDEDIAMETERDIFFERENTIALS", data.outsideDiameterDifferentials);
+  visit("BACKSIDEDIAMETERDIFFERENTIALS", data.backsideDiameterDifferentials);
+  visit("STANDARDPULLEYDIMENSIONS", data.standardPulleyDimensions);
+  visit("CENTREDISTANCEALLOWANCES", data.centreDistanceAllowances);
+  visit("POWERRATINGCONSTANTS", data.powerRatingConstants);
+  visit("STANDARDSTOCKSIZES", data.standardStockSizes);
+  visit("RECOMMENDEDPULLEYDIAMETERS", data.recommendedPulleyDiameters);
+  visit("SECTIONSELECTIONGRAPHS", data.sectionSelectionGraphs);
+  visit("MAXIMUMBELTSPEED", data.maximumBeltSpeed);
+  visit("OVERALLBELTSPEED", data.overallBeltSpeed);
+  visit("BASEBELTLENGTH", data.baseBeltLength);
+}
+
+}  // namespace
+
 VBeltData VBeltData::fromJson(const nlohmann::json& json) {
-  using CatalogueCells::table;
   CatalogueCells::checkFile(json);
   VBeltData data;
-  // Reading order of the V-belt and ribbed belt files.
-  data.basicSectionData = table<BasicSectionDatum>(json, "BASICSECTIONDATA");
-  data.multiPulleyData = table<MultiPulleyDatum>(json, "MULTIPULLEYDATA");
-  data.datumDiameterDifferentials =
-      table<DatumDiameterDifferential>(json, "DATUMDIAMETERDIFFERENTIALS");
-  data.outsideDiameterDifferentials =
-      table<OutsideDiameterDifferential>(json, "OUTSIDEDIAMETERDIFFERENTIALS");
-  data.backsideDiameterDifferentials =
-      table<BackSideDiameterDifferential>(json, "BACKSIDEDIAMETERDIFFERENTIALS");
-  data.standardPulleyDimensions = table<StandardPulleyDimension>(json, "STANDARDPULLEYDIMENSIONS");
-  data.centreDistanceAllowances = table<CentreDistanceAllowance>(json, "CENTREDISTANCEALLOWANCES");
-  data.powerRatingConstants = table<PowerRatingConstant>(json, "POWERRATINGCONSTANTS");
-  data.standardStockSizes = table<StandardStockSize>(json, "STANDARDSTOCKSIZES");
-  data.recommendedPulleyDiameters =
-      table<RecommendedPulleyDiameter>(json, "RECOMMENDEDPULLEYDIAMETERS");
-  data.sectionSelectionGraphs = table<SectionSelectionGraph>(json, "SECTIONSELECTIONGRAPHS");
-  data.maximumBeltSpeed = table<MaximumBeltSpeed>(json, "MAXIMUMBELTSPEED");
-  data.overallBeltSpeed = table<OverallBeltSpeed>(json, "OVERALLBELTSPEED");
-  data.baseBeltLength = table<BaseBeltLength>(json, "BASEBELTLENGTH");
+  visitTables(
+      data, [&json](const char* name, auto& rows) { CatalogueCells::readTable(json, name, rows); });
   return data;
 }
 
 VBeltData vBeltDataFromJson(std::string_view text) {
-  return VBeltData::fromJson(CatalogueCells::parseFile(text));
+  VBeltData data;
+  CatalogueStreamReader reader;
+  visitTables(data, [&reader](const char* name, auto& rows) { reader.table(name, rows); });
+  reader.read(text);
+  return data;
 }
 
 }  // namespace quorvane

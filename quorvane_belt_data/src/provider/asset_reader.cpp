@@ -1,5 +1,6 @@
 #include "provider/asset_reader.h"
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -38,7 +39,16 @@ std::string loadString(std::string_view assetKey) {
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) throw AssetReadError("Asset could not be read: " + std::string(assetKey));
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // One sized read; a file that changes size meanwhile is read to its end all the same.
+  const std::uintmax_t expected = std::filesystem::file_size(path, error);
+  std::string bytes;
+  if (!error && expected > 0) {
+    bytes.resize(static_cast<std::size_t>(expected));
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+  }
+  if (in.bad()) throw AssetReadError("Asset could not be read: " + std::string(assetKey));
+  if (!in.eof()) bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (in.bad()) throw AssetReadError("Asset could not be read: " + std::string(assetKey));
   return bytes;
 }

@@ -1,5 +1,6 @@
 #include "provider/belt_data_provider.h"
 
+#include <atomic>
 #include <exception>
 #include <future>
 #include <system_error>
@@ -10,6 +11,9 @@
 namespace quorvane {
 
 namespace {
+
+// Threads that load the files, the calling thread included.
+constexpr unsigned kLoadThreads = 2;
 
 // Start order of the loads; not the declaration order of FileType.
 constexpr FileType kLoadOrder[] = {FileType::dravik, FileType::quessar, FileType::shaft,
@@ -74,15 +78,21 @@ void BeltDataProvider::loadAssetData(const std::string& key) {
     }
   };
 
+  // Files are taken in load order by a few workers; more threads than that only add page
+  // faults of their own heaps, which cost more than the parsing they would share.
+  std::atomic<std::size_t> next{0};
+  auto worker = [&] {
+    for (std::size_t index = next++; index < assetPaths.size(); index = next++) loadOne(index);
+  };
   std::vector<std::future<void>> pending;
-  pending.reserve(assetPaths.size());
-  for (std::size_t index = 0; index < assetPaths.size(); ++index) {
+  for (unsigned helper = 1; helper < kLoadThreads; ++helper) {
     try {
-      pending.push_back(std::async(std::launch::async, loadOne, index));
+      pending.push_back(std::async(std::launch::async, worker));
     } catch (const std::system_error&) {
-      loadOne(index);  // no thread to spare: load this file here instead
+      break;  // no thread to spare: the calling thread loads the rest
     }
   }
+  worker();
   for (std::future<void>& load : pending) load.get();
   for (const std::exception_ptr& failure : failures) {
     if (failure) std::rethrow_exception(failure);
@@ -97,7 +107,7 @@ void BeltDataProvider::loadBeltDataFromAssets(const std::string& assetKey, FileT
   const std::string where = " (" + assetFileName(type) + ")";
   std::string text;
   try {
-    text = file.getContents(key, iv);
+    text = file.takeContents(key, iv);
   } catch (const CatalogueKeyError&) {
     throw;  // not a matter of one file
   } catch (const CatalogueDamagedError& error) {

@@ -44,9 +44,9 @@ class BeltDataProvider {
   const std::map<FileType, std::string> fileIvs;
 
   // Loads all nine files with the catalogue key text. The files are read, decrypted and
-  // parsed concurrently; the call returns once every one has finished. Each file that loads
-  // replaces its earlier catalogue; a file that fails keeps it. When any file failed, the
-  // error of the first failure (in time) is rethrown after all have finished.
+  // parsed on two threads, taken in load order; the call returns once every one has finished. Each
+  // file that loads replaces its earlier catalogue; a file that fails keeps it. When any file
+  // failed, the error of the first failure (in time) is rethrown after all have finished.
   void loadAssetData(const std::string& key);
 
   // Reads, decrypts and parses one file and stores its catalogue under `type`; on failure it

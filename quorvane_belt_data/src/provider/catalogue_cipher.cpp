@@ -34,7 +34,11 @@ struct CipherContextDeleter {
 
 }  // namespace
 
-std::string base64Decode(std::string_view text) {
+namespace {
+
+// Decodes `text` into `out` and returns the byte count. `out` may be text.data(): every byte is
+// written behind the characters it came from.
+std::size_t decodeBase64Into(std::string_view text, char* out) {
   if (text.size() % 4 != 0) {
     throw CatalogueCipherError("Invalid base64 text: length " + std::to_string(text.size()) +
                                " is not a multiple of 4");
@@ -44,8 +48,7 @@ std::string base64Decode(std::string_view text) {
     ++padding;
   }
   if (padding > 2) throw CatalogueCipherError("Invalid base64 text: too much padding");
-  std::string bytes;
-  bytes.reserve(text.size() / 4 * 3);
+  std::size_t written = 0;
   std::uint32_t bits = 0;
   int count = 0;
   for (std::size_t i = 0; i < text.size() - padding; ++i) {
@@ -56,20 +59,32 @@ std::string base64Decode(std::string_view text) {
     }
     bits = (bits << 6) | static_cast<std::uint32_t>(value);
     if (++count == 4) {
-      bytes.push_back(static_cast<char>((bits >> 16) & 0xFF));
-      bytes.push_back(static_cast<char>((bits >> 8) & 0xFF));
-      bytes.push_back(static_cast<char>(bits & 0xFF));
+      out[written++] = static_cast<char>((bits >> 16) & 0xFF);
+      out[written++] = static_cast<char>((bits >> 8) & 0xFF);
+      out[written++] = static_cast<char>(bits & 0xFF);
       bits = 0;
       count = 0;
     }
   }
   if (count == 3) {  // one '='
-    bytes.push_back(static_cast<char>((bits >> 10) & 0xFF));
-    bytes.push_back(static_cast<char>((bits >> 2) & 0xFF));
+    out[written++] = static_cast<char>((bits >> 10) & 0xFF);
+    out[written++] = static_cast<char>((bits >> 2) & 0xFF);
   } else if (count == 2) {  // "=="
-    bytes.push_back(static_cast<char>((bits >> 4) & 0xFF));
+    out[written++] = static_cast<char>((bits >> 4) & 0xFF);
   }
+  return written;
+}
+
+}  // namespace
+
+std::string base64Decode(std::string_view text) {
+  std::string bytes(text.size() / 4 * 3, '\0');
+  bytes.resize(decodeBase64Into(text, bytes.data()));
   return bytes;
+}
+
+void base64DecodeInPlace(std::string& bytes) {
+  bytes.resize(decodeBase64Into(bytes, bytes.data()));
 }
 
 std::string base64Encode(std::string_view bytes) {
@@ -116,7 +131,11 @@ std::string keyBytes(std::string_view keyText) {
   return key;
 }
 
-std::string aes256Ctr(std::string_view input, std::string_view key, std::string_view iv) {
+namespace {
+
+// AES-256-CTR from `input` into `output` (which may be the same bytes).
+void aes256CtrInto(const char* input, std::size_t size, char* output, std::string_view key,
+                   std::string_view iv) {
   if (key.size() != kKeyLength) throw CatalogueCipherError("Invalid key length");
   if (iv.size() != kBlock) {
     throw CatalogueCipherError("Invalid initialisation vector length: " +
@@ -128,14 +147,13 @@ std::string aes256Ctr(std::string_view input, std::string_view key, std::string_
                                      reinterpret_cast<const unsigned char*>(iv.data())) != 1) {
     throw CatalogueCipherError("AES-256-CTR could not be set up");
   }
-  std::string output(input.size(), '\0');
   // OpenSSL's counter mode increments the whole 16-byte counter block big-endian.
   constexpr std::size_t kChunk = std::size_t{1} << 30;
-  for (std::size_t offset = 0; offset < input.size(); offset += kChunk) {
-    std::size_t length = std::min(kChunk, input.size() - offset);
+  for (std::size_t offset = 0; offset < size; offset += kChunk) {
+    std::size_t length = std::min(kChunk, size - offset);
     int written = 0;
-    if (EVP_EncryptUpdate(context.get(), reinterpret_cast<unsigned char*>(output.data() + offset),
-                          &written, reinterpret_cast<const unsigned char*>(input.data() + offset),
+    if (EVP_EncryptUpdate(context.get(), reinterpret_cast<unsigned char*>(output + offset),
+                          &written, reinterpret_cast<const unsigned char*>(input + offset),
                           static_cast<int>(length)) != 1 ||
         static_cast<std::size_t>(written) != length) {
       throw CatalogueCipherError("AES-256-CTR failed");
@@ -146,7 +164,18 @@ std::string aes256Ctr(std::string_view input, std::string_view key, std::string_
   if (EVP_EncryptFinal_ex(context.get(), tail, &finalLength) != 1 || finalLength != 0) {
     throw CatalogueCipherError("AES-256-CTR failed");
   }
+}
+
+}  // namespace
+
+std::string aes256Ctr(std::string_view input, std::string_view key, std::string_view iv) {
+  std::string output(input.size(), '\0');
+  aes256CtrInto(input.data(), input.size(), output.data(), key, iv);
   return output;
+}
+
+void aes256CtrInPlace(std::string& bytes, std::string_view key, std::string_view iv) {
+  aes256CtrInto(bytes.data(), bytes.size(), bytes.data(), key, iv);
 }
 
 std::string pkcs7Pad(std::string_view bytes) {
@@ -156,7 +185,10 @@ std::string pkcs7Pad(std::string_view bytes) {
   return padded;
 }
 
-std::string pkcs7Unpad(std::string_view bytes) {
+namespace {
+
+// Checks the padding and returns the length without it.
+std::size_t unpaddedLength(std::string_view bytes) {
   if (bytes.empty() || bytes.size() % kBlock != 0) {
     throw CatalogueCipherError("Invalid padded length: " + std::to_string(bytes.size()) +
                                " bytes is not a positive multiple of 16");
@@ -166,56 +198,96 @@ std::string pkcs7Unpad(std::string_view bytes) {
   for (std::size_t i = bytes.size() - pad; i < bytes.size(); ++i) {
     if (static_cast<unsigned char>(bytes[i]) != pad) throw CatalogueCipherError("Invalid padding");
   }
-  return std::string(bytes.substr(0, bytes.size() - pad));
+  return bytes.size() - pad;
 }
 
-std::string repairUtf8(std::string_view bytes) {
-  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-  std::string text;
-  text.reserve(bytes.size());
+}  // namespace
+
+std::string pkcs7Unpad(std::string_view bytes) {
+  return std::string(bytes.substr(0, unpaddedLength(bytes)));
+}
+
+void pkcs7UnpadInPlace(std::string& bytes) {
+  bytes.resize(unpaddedLength(bytes));
+}
+
+namespace {
+
+// End of the UTF-8 sequence that starts at bytes[i]; `valid` says whether it is a whole valid
+// sequence or a maximal invalid subpart.
+std::size_t sequenceEnd(std::string_view bytes, std::size_t i, bool& valid) {
+  unsigned char lead = static_cast<unsigned char>(bytes[i]);
+  if (lead < 0x80) {
+    valid = true;
+    return i + 1;
+  }
+  // Trailing byte count and the allowed range of the first trailing byte, which excludes
+  // overlong forms, surrogates and code points above U+10FFFF.
+  int need = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    need = 1;
+  } else if (lead == 0xE0) {
+    need = 2;
+    low = 0xA0;
+  } else if (lead == 0xED) {
+    need = 2;
+    high = 0x9F;
+  } else if (lead >= 0xE1 && lead <= 0xEF) {
+    need = 2;
+  } else if (lead == 0xF0) {
+    need = 3;
+    low = 0x90;
+  } else if (lead >= 0xF1 && lead <= 0xF3) {
+    need = 3;
+  } else if (lead == 0xF4) {
+    need = 3;
+    high = 0x8F;
+  }
+  std::size_t end = i + 1;
+  int have = 0;
+  while (have < need && end < bytes.size()) {
+    unsigned char next = static_cast<unsigned char>(bytes[end]);
+    unsigned char lo = have == 0 ? low : 0x80;
+    unsigned char hi = have == 0 ? high : 0xBF;
+    if (next < lo || next > hi) break;
+    ++end;
+    ++have;
+  }
+  valid = need > 0 && have == need;
+  return end;
+}
+
+// Position of the first byte that is not part of valid UTF-8; bytes.size() when all are.
+std::size_t firstInvalid(std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
-    unsigned char lead = static_cast<unsigned char>(bytes[i]);
-    if (lead < 0x80) {
-      text.push_back(static_cast<char>(lead));
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
       ++i;
       continue;
     }
-    // Trailing byte count and the allowed range of the first trailing byte, which excludes
-    // overlong forms, surrogates and code points above U+10FFFF.
-    int need = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      need = 1;
-    } else if (lead == 0xE0) {
-      need = 2;
-      low = 0xA0;
-    } else if (lead == 0xED) {
-      need = 2;
-      high = 0x9F;
-    } else if (lead >= 0xE1 && lead <= 0xEF) {
-      need = 2;
-    } else if (lead == 0xF0) {
-      need = 3;
-      low = 0x90;
-    } else if (lead >= 0xF1 && lead <= 0xF3) {
-      need = 3;
-    } else if (lead == 0xF4) {
-      need = 3;
-      high = 0x8F;
-    }
-    std::size_t end = i + 1;
-    int have = 0;
-    while (have < need && end < bytes.size()) {
-      unsigned char next = static_cast<unsigned char>(bytes[end]);
-      unsigned char lo = have == 0 ? low : 0x80;
-      unsigned char hi = have == 0 ? high : 0xBF;
-      if (next < lo || next > hi) break;
-      ++end;
-      ++have;
-    }
-    if (need > 0 && have == need) {
+    bool valid = false;
+    const std::size_t end = sequenceEnd(bytes, i, valid);
+    if (!valid) return i;
+    i = end;
+  }
+  return bytes.size();
+}
+
+}  // namespace
+
+std::string repairUtf8(std::string_view bytes) {
+  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  const std::size_t clean = firstInvalid(bytes);
+  std::string text;
+  text.reserve(bytes.size());
+  text.append(bytes.substr(0, clean));
+  std::size_t i = clean;
+  while (i < bytes.size()) {
+    bool valid = false;
+    const std::size_t end = sequenceEnd(bytes, i, valid);
+    if (valid) {
       text.append(bytes.substr(i, end - i));
     } else {
       text.append(kReplacement);  // one replacement per maximal invalid subpart
@@ -223,6 +295,11 @@ std::string repairUtf8(std::string_view bytes) {
     i = end;
   }
   return text;
+}
+
+void repairUtf8InPlace(std::string& bytes) {
+  if (firstInvalid(bytes) == bytes.size()) return;
+  bytes = repairUtf8(bytes);
 }
 
 std::string encryptFile(std::string_view plainText, std::string_view keyText,

@@ -41,6 +41,13 @@ std::string pkcs7Unpad(std::string_view bytes);
 // Decodes UTF-8, replacing each maximal invalid sequence with U+FFFD.
 std::string repairUtf8(std::string_view bytes);
 
+// The same steps on a buffer of their own, without a second copy of it: `bytes` is replaced by
+// the result; on failure its contents are unspecified.
+void base64DecodeInPlace(std::string& bytes);
+void aes256CtrInPlace(std::string& bytes, std::string_view key, std::string_view iv);
+void pkcs7UnpadInPlace(std::string& bytes);
+void repairUtf8InPlace(std::string& bytes);
+
 // Whole file: plain text -> base64 file content, and back.
 std::string encryptFile(std::string_view plainText, std::string_view keyText,
                         std::string_view ivBase64);

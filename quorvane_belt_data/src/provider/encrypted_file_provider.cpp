@@ -1,6 +1,7 @@
 #include "provider/encrypted_file_provider.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "provider/asset_reader.h"
 #include "provider/catalogue_cipher.h"
@@ -57,8 +58,15 @@ void EncryptedFileProvider::loadContent(std::string_view assetKey) {
 }
 
 std::string EncryptedFileProvider::getContents(std::string_view key, std::string_view iv) const {
+  EncryptedFileProvider copy = *this;
+  return copy.takeContents(key, iv);
+}
+
+std::string EncryptedFileProvider::takeContents(std::string_view key, std::string_view iv) {
   if (!content) throw CatalogueStateError("File not loaded. Call loadFile() first.");
-  if (digest && !CatalogueDigest::matches(*digest, *content, fileName)) {
+  std::string bytes = std::move(*content);
+  content.reset();
+  if (digest && !CatalogueDigest::matches(*digest, bytes, fileName)) {
     damaged("it does not match its digest");
   }
   std::string keyBytes;
@@ -77,24 +85,25 @@ std::string EncryptedFileProvider::getContents(std::string_view key, std::string
     throw CatalogueStateError("Decryption failed: Invalid initialisation vector length: " +
                               std::to_string(ivBytes.size()) + " bytes, 16 expected");
   }
-  std::string cipherText;
   try {
-    cipherText = CatalogueCipher::base64Decode(*content);
+    CatalogueCipher::base64DecodeInPlace(bytes);
   } catch (const CatalogueCipherError& error) {
     damaged(error.what());
   }
-  if (cipherText.empty() || cipherText.size() % kBlock != 0) {
-    damaged("ciphertext length " + std::to_string(cipherText.size()) +
+  if (bytes.empty() || bytes.size() % kBlock != 0) {
+    damaged("ciphertext length " + std::to_string(bytes.size()) +
             " bytes is not a positive multiple of 16");
   }
-  std::string padded = CatalogueCipher::aes256Ctr(cipherText, keyBytes, ivBytes);
-  std::string plain;
+  CatalogueCipher::aes256CtrInPlace(bytes, keyBytes, ivBytes);
   try {
-    plain = CatalogueCipher::pkcs7Unpad(padded);
+    CatalogueCipher::pkcs7UnpadInPlace(bytes);
   } catch (const CatalogueCipherError&) {
-    explainPaddingFailure(cipherText, keyBytes, ivBytes);
+    // Counter mode is its own inverse: the cipher text comes back for the explanation.
+    CatalogueCipher::aes256CtrInPlace(bytes, keyBytes, ivBytes);
+    explainPaddingFailure(bytes, keyBytes, ivBytes);
   }
-  return CatalogueCipher::repairUtf8(plain);
+  CatalogueCipher::repairUtf8InPlace(bytes);
+  return bytes;
 }
 
 }  // namespace quorvane

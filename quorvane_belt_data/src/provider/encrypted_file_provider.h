@@ -52,6 +52,10 @@ class EncryptedFileProvider : public FileProviderInterface {
   // damaged file, CatalogueKeyError for a wrong key, CatalogueStateError for a bad vector.
   // Texts never hold decrypted bytes. Invalid UTF-8 in the plain text becomes U+FFFD.
   std::string getContents(std::string_view key, std::string_view iv) const override;
+
+  // getContents without a copy of the file: decrypts the loaded bytes where they lie and hands
+  // them over; `content` is empty afterwards, also when it throws.
+  std::string takeContents(std::string_view key, std::string_view iv);
 };
 
 }  // namespace quorvane

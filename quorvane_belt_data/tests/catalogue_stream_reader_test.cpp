@@ -1,0 +1,143 @@
+#include "models/catalogue_stream_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <typeinfo>
+
+#include "models/catalogue_cells.h"
+#include "models/shaft_data.h"
+#include "models/sync_belt_data.h"
+#include "models/v_belt_data.h"
+#include "provider/catalogue_release.h"
+#include "provider/encrypted_file_provider.h"
+#include "support/test_assets.h"
+
+namespace quorvane {
+namespace {
+
+// What a reader made of a text: the data, or the kind and text of its error.
+struct Outcome {
+  bool failed = false;
+  std::string errorKind;
+  std::string message;
+};
+
+template <class Data>
+Outcome outcome(const std::function<Data()>& read, Data& data) {
+  try {
+    data = read();
+    return {};
+  } catch (const CatalogueFormatError& error) {
+    return {true, "format", error.what()};
+  } catch (const CatalogueTypeError& error) {
+    return {true, "type", error.what()};
+  } catch (const std::exception& error) {
+    return {true, typeid(error).name(), error.what()};
+  }
+}
+
+// The streaming reader must read exactly what parsing the whole file and reading its tables
+// gives: equal rows, or the same error.
+template <class Data>
+void expectSameAsTree(const std::string& text, Data (*stream)(std::string_view),
+                      const std::string& label) {
+  Data streamed;
+  Data fromTree;
+  const Outcome a = outcome<Data>([&] { return stream(text); }, streamed);
+  const Outcome b =
+      outcome<Data>([&] { return Data::fromJson(CatalogueCells::parseFile(text)); }, fromTree);
+  EXPECT_EQ(a.failed, b.failed) << label << ": " << a.message << " / " << b.message;
+  EXPECT_EQ(a.errorKind, b.errorKind) << label;
+  EXPECT_EQ(a.message, b.message) << label;
+  if (!a.failed && !b.failed) {
+    EXPECT_TRUE(streamed == fromTree) << label;
+  }
+}
+
+void expectAllReadersSameAsTree(const std::string& text, const std::string& label) {
+  expectSameAsTree<VBeltData>(text, vBeltDataFromJson, label + " (V-belt)");
+  expectSameAsTree<SyncBeltData>(text, syncBeltDataFromJson, label + " (synchronous)");
+  expectSameAsTree<ShaftData>(text, shaftDataFromJson, label + " (shaft)");
+}
+
+TEST(CatalogueStreamReaderTest, SampleCataloguesReadAsFromTheTree) {
+  AssetReader::setAssetRoot(test_support::sampleAssetDir());
+  for (FileType type : allFileTypes) {
+    EncryptedFileProvider file;
+    file.loadContent(CatalogueRelease::assetKey(type));
+    const std::string text = file.takeContents(test_support::sampleCatalogueKey(),
+                                               CatalogueRelease::initialisationVector(type));
+    if (type == FileType::dravik || type == FileType::ostrel) {
+      expectSameAsTree<VBeltData>(text, vBeltDataFromJson, toString(type));
+    } else if (type == FileType::shaft) {
+      expectSameAsTree<ShaftData>(text, shaftDataFromJson, toString(type));
+    } else {
+      expectSameAsTree<SyncBeltData>(text, syncBeltDataFromJson, toString(type));
+    }
+  }
+}
+
+std::string nested(int levels, const std::string& inner) {
+  return std::string(levels, '[') + inner + std::string(levels, ']');
+}
+
+TEST(CatalogueStreamReaderTest, OddAndBrokenFilesReadAndFailAsFromTheTree) {
+  const std::string deep64 = nested(62, "1");  // inside the file object and a row member
+  const std::string deep65 = nested(64, "1");
+  const struct {
+    const char* label;
+    std::string text;
+  } cases[] = {
+      {"empty object", "{}"},
+      {"empty text", ""},
+      {"blanks", "  \n"},
+      {"not JSON", "Section"},
+      {"truncated", R"j({"STANDARDSTOCKSIZES": [{"Section": "A")j"},
+      {"trailing text", R"j({} x)j"},
+      {"top-level array", R"j([{"STANDARDSTOCKSIZES": []}])j"},
+      {"top-level text", R"j("catalogue")j"},
+      {"top-level number", "12"},
+      {"top-level null", "null"},
+      {"table is an object", R"j({"STANDARDSTOCKSIZES": {"Section": "A"}})j"},
+      {"table is a number", R"j({"TAPERLOCKSFIT": 3})j"},
+      {"table is null", R"j({"STANDARDSTOCKSIZES": null, "TAPERLOCKSFIT": null})j"},
+      {"row is a text", R"j({"STANDARDSTOCKSIZES": ["A"]})j"},
+      {"row is an array", R"j({"TAPERLOCKSFIT": [[{"Section": "A"}]]})j"},
+      {"bad cell, later row not an object",
+       R"j({"STANDARDSTOCKSIZES": [{"Section": 5}, 7], "TAPERLOCKSFIT": [{"Nominal taper-lock bush fit": 5}, 7]})j"},
+      {"bad cells in two tables, later table first in the file",
+       R"j({"RECOMMENDEDPULLEYDIAMETERS": [{"Section": 1}], "BASICSECTIONDATA": [{"Section": 2}],
+          "SHAFTDIAMETERSMETRIC": [{"Extra Column Name 1": {"a": 1}}], "TAPERLOCKSFIT": [{"Nominal taper-lock bush fit": [1]}]})j"},
+      {"bad cell then syntax error", R"j({"STANDARDSTOCKSIZES": [{"Section": 5}], "x": [1,]})j"},
+      {"repeated table, the first one bad",
+       R"j({"STANDARDSTOCKSIZES": [{"Section": 5}], "STANDARDSTOCKSIZES": [{"Section": "B"}],
+          "TAPERLOCKSFIT": 1, "TAPERLOCKSFIT": [{"Nominal taper-lock bush fit": "1008"}]})j"},
+      {"repeated table, the second one bad",
+       R"j({"STANDARDSTOCKSIZES": [{"Section": "B"}], "STANDARDSTOCKSIZES": [{"Section": []}]})j"},
+      {"repeated cell", R"j({"STANDARDSTOCKSIZES": [{"Section": 5, "Section": "A"}],
+          "BASICSECTIONDATA": [{"Section": "A", "Section": "B"}]})j"},
+      {"cells of every kind",
+       R"j({"STANDARDSTOCKSIZES": [{"Section": "A", "Standard belt pitch length [mm]": 1.5e3,
+          "Standard belt datum length [mm]": {"b": [1, true], "a": null},
+          "Standard belt effective length [mm]": 18446744073709551615, "SAP": [12, -3, 0.1],
+          "List Price (USD)": ["4.5", 2], "Belt Width[mm]": "25"}],
+          "SHAFTDIAMETERSSAE": [{}, {"x": {"y": {"z": []}}}]})j"},
+      {"unknown members nested deeply",
+       R"j({"OTHER": )j" + deep64 + R"j(, "BASICSECTIONDATA": []})j"},
+      {"too deep outside the tables", R"j({"OTHER": )j" + deep65 + "}"},
+      {"too deep inside a row", R"j({"STANDARDSTOCKSIZES": [{"SAP": )j" + nested(61, "1") + "}]}"},
+      {"too deep inside a row by one",
+       R"j({"STANDARDSTOCKSIZES": [{"SAP": )j" + nested(62, "1") + "}]}"},
+      {"number overflow", R"j({"STANDARDSTOCKSIZES": [{"SAP": 1e999}]})j"},
+      {"price that is no number", R"j({"STANDARDSTOCKSIZES": [{"List Price (USD)": ["x"]}]
+})j"},
+      {"unicode escapes", R"j({"BASICSECTIONDATA": [{"Section": "\u00e9\ud83d\ude00"}]})j"},
+      {"bad escape", R"j({"BASICSECTIONDATA": [{"Section": "\x"}]})j"},
+  };
+  for (const auto& c : cases) expectAllReadersSameAsTree(c.text, c.label);
+}
+
+}  // namespace
+}  // namespace quorvane

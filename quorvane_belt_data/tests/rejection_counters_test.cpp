@@ -1,0 +1,86 @@
+#include "calculation/rejection_counters.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace quorvane {
+namespace {
+
+class RejectionCountersTest : public testing::Test {
+ protected:
+  void SetUp() override { resetRejectionCounters(); }
+  void TearDown() override { resetRejectionCounters(); }
+};
+
+TEST_F(RejectionCountersTest, OutsideARunTheProcessWideCountersGrow) {
+  countRejection(otherReasonsCount);
+  countRejection(serviceFactorCount);
+  countAlso(bothBushingsCount);  // on top of another reason: not in the total
+  EXPECT_EQ(otherReasonsCount, 1);
+  EXPECT_EQ(serviceFactorCount, 1);
+  EXPECT_EQ(bothBushingsCount, 1);
+  EXPECT_EQ(totalRejectedCount, 2);
+  EXPECT_EQ(countedRejections(), 2);
+}
+
+// Each thread's run counts only its own rejections, whatever the other threads count meanwhile,
+// and the process-wide counters stay untouched until the sum is published.
+TEST_F(RejectionCountersTest, RunsOnSeveralThreadsCountApartAndSumUp) {
+  RejectionCounts first;
+  RejectionCounts second;
+  auto countMany = [](RejectionCounts& counts, int& reason, int times) {
+    RejectionCountScope scope(counts);
+    for (int i = 0; i < times; ++i) {
+      const int before = countedRejections();
+      countRejection(reason);
+      EXPECT_EQ(countedRejections(), before + 1);
+    }
+    countAlso(driveNBushingCount);
+  };
+  std::thread a(countMany, std::ref(first), std::ref(maxBeltSpeedCount), 5000);
+  std::thread b(countMany, std::ref(second), std::ref(minCenterDistanceCount), 3000);
+  a.join();
+  b.join();
+  EXPECT_EQ(first.maxBeltSpeed, 5000);
+  EXPECT_EQ(first.minCenterDistance, 0);
+  EXPECT_EQ(first.driveNBushing, 1);
+  EXPECT_EQ(first.totalRejected, 5000);
+  EXPECT_EQ(second.minCenterDistance, 3000);
+  EXPECT_EQ(second.totalRejected, 3000);
+  EXPECT_EQ(totalRejectedCount, 0);
+  EXPECT_EQ(maxBeltSpeedCount, 0);
+
+  RejectionCounts sum = first;
+  sum += second;
+  publishRejectionCounts(sum);
+  EXPECT_EQ(maxBeltSpeedCount, 5000);
+  EXPECT_EQ(minCenterDistanceCount, 3000);
+  EXPECT_EQ(driveNBushingCount, 2);
+  EXPECT_EQ(totalRejectedCount, 8000);
+}
+
+TEST_F(RejectionCountersTest, ScopesNestAndRestoreTheOuterRun) {
+  RejectionCounts outer;
+  RejectionCounts inner;
+  {
+    RejectionCountScope outerScope(outer);
+    countRejection(otherReasonsCount);
+    {
+      RejectionCountScope innerScope(inner);
+      countRejection(optimalBeltTypeCount);
+      EXPECT_EQ(countedRejections(), 1);
+    }
+    countRejection(otherReasonsCount);
+    EXPECT_EQ(countedRejections(), 2);
+  }
+  EXPECT_EQ(outer.otherReasons, 2);
+  EXPECT_EQ(outer.optimalBeltType, 0);
+  EXPECT_EQ(inner.optimalBeltType, 1);
+  countRejection(otherReasonsCount);
+  EXPECT_EQ(otherReasonsCount, 1);
+  EXPECT_EQ(countedRejections(), 1);
+}
+
+}  // namespace
+}  // namespace quorvane
