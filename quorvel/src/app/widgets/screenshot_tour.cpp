@@ -43,10 +43,6 @@ void say(const QString& line) {
   std::fflush(stdout);
 }
 
-bool shown(QWidget* widget) {
-  return widget && widget->isVisible() && widget->window()->isVisible();
-}
-
 // A visible widget of that name in any open window; dialogs, opened last, are searched first.
 QWidget* findShown(const QString& name) {
   QWidgetList tops = QApplication::topLevelWidgets();
@@ -285,7 +281,10 @@ class ScreenshotTour : public QObject {
     if (!co_await type("driveNSpeed", "875")) co_return false;
     if (!co_await type("centerDistance", "800")) co_return false;
     if (!co_await shot("design_new")) co_return false;
-    if (!co_await press("calculate_service_factor_link")) co_return false;
+    // Ticking the service factor row opens its dialog.
+    QWidget* serviceFactorRow = co_await waitFor("check_row_Service Factor*");
+    if (!serviceFactorRow) co_return false;
+    sendClick(serviceFactorRow->parentWidget(), serviceFactorRow->parentWidget()->rect().center());
     QWidget* dialog = co_await waitFor("service_factor_dialog");
     if (!dialog) co_return false;
     if (QWidget* driver = findShown("driver_type_panel")) {
