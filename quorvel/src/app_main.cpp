@@ -8,6 +8,7 @@
 #include "app/widgets/app_bootstrap.h"
 #include "app/widgets/app_view.h"
 #include "app/widgets/first_frame_probe.h"
+#include "app/widgets/screenshot_tour.h"
 #include "shared/widgets/app_assets.h"
 #include "shared/widgets/engine_channels.h"
 #include "theme/theme_fonts.h"
@@ -34,6 +35,7 @@ extern "C" __attribute__((visibility("default"))) void vantro_main(
   options.beltAssetRoot = QFileInfo::exists(packaged) ? assets.toStdString() : QV_BELT_ASSET_ROOT;
 
   installFirstFrameProbe(root);
+  installScreenshotTour(root);
   appBootstrap(root, *channels, std::move(options), [channels](AppState& appState) -> QWidget* {
     return new AppView(appState, *channels);
   });

@@ -164,7 +164,7 @@ AccountPageFrame::AccountPageFrame(const ShellContext& shell, const QString& pic
   _picture->setObjectName("login_picture");
   _picture->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
   _picture->setAlignment(Qt::AlignCenter);
-  _picture->setStyleSheet("background: white;");
+  _picture->setStyleSheet("background: #111111;");  // the artwork's own edge colour
   row->addWidget(_picture, 1);
   column->addLayout(row, 1);
   column->addWidget(new LoginFooter(shell, this));

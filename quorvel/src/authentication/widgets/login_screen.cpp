@@ -143,6 +143,8 @@ QWidget* LoginScreen::buildForm(QWidget* parent) {
   _loginButton->setObjectName("login_button");
   _loginButton->setMinimumSize(320, 52);
   _loginButton->setAction([this] { submit(); });
+  // The theme's see-through disabled look vanishes on the black panel.
+  _loginButton->setDisabledColor(QColor(0xDD, 0xDD, 0xDD));
   column->addWidget(_loginButton, 0, Qt::AlignHCenter);
   return form;
 }

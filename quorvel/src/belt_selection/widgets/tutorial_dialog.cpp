@@ -20,7 +20,8 @@ TutorialDialog::TutorialDialog(const QString& title, QWidget* content, QWidget* 
   _card->setObjectName(QStringLiteral("tutorial_dialog_card"));
   _card->setAttribute(Qt::WA_StyledBackground);
   _card->setStyleSheet(
-      QStringLiteral("#tutorial_dialog_card { background: white; border-radius: 12px; }"));
+      QStringLiteral("#tutorial_dialog_card { background: white; border: 1px solid #cfcfcf; "
+                     "border-radius: 12px; }"));
   outer->addWidget(_card);
   auto* layout = new QVBoxLayout(_card);
   layout->setContentsMargins(32, 28, 32, 24);

@@ -1,5 +1,6 @@
 #include "drive_design/widgets/drive_painter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -132,16 +133,20 @@ void drawDotted(QPainter& p, const DrawSegment& segment, const QColor& colour) {
 }
 
 void drawRpmLabel(QPainter& p, DrawPoint speedAt, DrawPoint labelAt, double speed,
-                  const QString& caption, double imageScaleFactor) {
+                  const QString& caption, double imageScaleFactor, double bottom) {
   const double rounded = std::isfinite(speed) ? std::round(speed) : 0;
   const QString value = QString::number(static_cast<qlonglong>(rounded));
+  const QFont captionFont = fontOf(scaledFontSize(12, imageScaleFactor), 400);
+  // On a short canvas the caption would be cut off at the bottom: lift both lines into view.
+  const double lift = std::max(0.0, labelAt.y + QFontMetricsF(captionFont).height() - bottom);
   p.setPen(Qt::black);
   p.setFont(fontOf(scaledFontSize(16, imageScaleFactor), 500));
-  p.drawText(QRectF(speedAt.x - 100, speedAt.y - 4, 200, 30), Qt::AlignHCenter | Qt::AlignTop,
-             value);
+  p.drawText(QRectF(speedAt.x - 100, speedAt.y - 4 - lift, 200, 30),
+             Qt::AlignHCenter | Qt::AlignTop, value);
   p.setPen(QColor(0x75, 0x75, 0x75));
-  p.setFont(fontOf(scaledFontSize(12, imageScaleFactor), 400));
-  p.drawText(QRectF(labelAt.x - 100, labelAt.y, 200, 30), Qt::AlignHCenter | Qt::AlignTop, caption);
+  p.setFont(captionFont);
+  p.drawText(QRectF(labelAt.x - 100, labelAt.y - lift, 200, 30), Qt::AlignHCenter | Qt::AlignTop,
+             caption);
 }
 
 }  // namespace
@@ -171,9 +176,9 @@ void DrivePainter::paint(QPainter& p, QSizeF size, const DrivePainterInput& in) 
     drawDotted(p, layout.horizontalGuide, QColor(255, 0, 0, 153));
     const double isf = in.geometry.imageScaleFactor;
     drawRpmLabel(p, layout.driveRSpeedPoint, layout.driveRLabelPoint, in.driveRSpeed,
-                 QStringLiteral("DriveR RPM"), isf);
+                 QStringLiteral("DriveR RPM"), isf, size.height());
     drawRpmLabel(p, layout.driveNSpeedPoint, layout.driveNLabelPoint, in.driveNSpeed,
-                 QStringLiteral("DriveN RPM"), isf);
+                 QStringLiteral("DriveN RPM"), isf, size.height());
   }
   p.restore();
 }

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "shared/format_double.h"
 #include "shared/widgets/state_binding.h"
@@ -62,6 +63,11 @@ ServiceFactorDialog::ServiceFactorDialog(ServiceFactorCubit& serviceFactorCubit,
   setWindowTitle(QStringLiteral("Get Service Factor Data"));
   setStyleSheet(QStringLiteral("QDialog{background:white;}"));
   resize(1100, 760);
+  // Within the application window: on a 720-pixel-high window the buttons were cut off.
+  if (parent && parent->window()) {
+    const QSize room = parent->window()->size() - QSize(40, 40);
+    resize(std::min(width(), room.width()), std::min(height(), room.height()));
+  }
 
   const auto& opening = _serviceFactor.state();
   _openDriver = opening.getSelectedDriverType();

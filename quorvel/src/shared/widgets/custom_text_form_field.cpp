@@ -52,6 +52,10 @@ velmora::TextStyle CustomTextFormField::restingLabelStyle() const {
       .copyWith(16.0, std::nullopt, theme.color(&velmora::QvelColors::fieldLabel, Qt::gray));
 }
 
+velmora::TextStyle CustomTextFormField::inputStyle() const {
+  return OutlinedTextField::inputStyle().copyWith(std::nullopt, std::nullopt, QColor(0xF2F2F2));
+}
+
 velmora::TextStyle CustomTextFormField::floatingLabelStyle() const {
   const ControlTheme theme = ControlTheme::of(this);
   return theme.style(&velmora::QvelTextStyles::nunitoRegular12)

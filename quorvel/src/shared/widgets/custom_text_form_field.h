@@ -29,6 +29,8 @@ class CustomTextFormField : public OutlinedTextField {
   OutlineBorder borderNow() const override;
   velmora::TextStyle restingLabelStyle() const override;
   velmora::TextStyle floatingLabelStyle() const override;
+  // These fields sit on the black account panels: the typed text is light.
+  velmora::TextStyle inputStyle() const override;
 
  private:
   void setObscured(bool obscured);

@@ -168,6 +168,8 @@ QWidget* RegistrationScreen::buildForm(QWidget* parent) {
   _registerButton->setObjectName("register_button");
   _registerButton->setMinimumSize(320, 60);
   _registerButton->setAction([this] { submit(); });
+  // The theme's see-through disabled look vanishes on the black panel.
+  _registerButton->setDisabledColor(QColor(0xDD, 0xDD, 0xDD));
   column->addWidget(_registerButton, 0, Qt::AlignHCenter);
   return form;
 }

@@ -82,6 +82,10 @@ TEST_F(ProfileBlocTest, CreatesThenLoadsTheProfileWithTheStoreKeyAndUnits) {
   const ProfileMap created = *bloc.state().profileMap;
   EXPECT_EQ(created.value("uniqueKey").size(), 44);
   EXPECT_EQ(created.value("userId"), QString::fromStdString(*store->get("user_id")));
+  // The units and names are known at once, before any fetch.
+  ASSERT_TRUE(repo.userProfileMap);
+  EXPECT_EQ(repo.userProfileMap->value("dimension"), "Millimetre");
+  EXPECT_EQ(repo.userProfileMap->value("power"), "Kilowatts");
 
   bloc.add(quorvel::FetchUserProfileEvent{});
   ASSERT_TRUE(idle());
