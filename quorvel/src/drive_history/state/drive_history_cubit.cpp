@@ -98,6 +98,10 @@ QCoro::Task<> DriveHistoryCubit::_refreshLists() {
 
 QCoro::Task<> DriveHistoryCubit::loadNonDeletedRecords() {
   emitState(state().copyWith(std::nullopt, std::nullopt, true));
+  co_await _reloadLists();
+}
+
+QCoro::Task<> DriveHistoryCubit::_reloadLists() {
   try {
     co_await _refreshLists();
   } catch (const ContextDestroyed&) {
@@ -274,14 +278,7 @@ QCoro::Task<bool> DriveHistoryCubit::syncWithServer() {
     emitState(state().copyWith(std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
     co_return false;
   }
-  try {
-    co_await _refreshLists();
-  } catch (const ContextDestroyed&) {
-    throw;
-  } catch (...) {
-    logFailure("Loading Failed: ", std::current_exception());
-    emitState(state().copyWith(std::nullopt, std::nullopt, false));
-  }
+  co_await _reloadLists();
   co_return false;
 }
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -18,14 +17,6 @@
 
 namespace quorvel {
 namespace {
-
-// Keeps a picture for a manual look ($QV_UI_GRAB_DIR, else the temp folder).
-bool grab(QWidget* widget, const QString& name) {
-  QString folder = qEnvironmentVariable("QV_UI_GRAB_DIR");
-  if (folder.isEmpty()) folder = QDir::temp().filePath("quorvel-ui-grabs");
-  QDir().mkpath(folder);
-  return widget->grab().save(QDir(folder).filePath(name));
-}
 
 struct OfflineProfileScreenTest : testing::ShellFixture {
   std::unique_ptr<AppState> state;
@@ -100,8 +91,10 @@ TEST_F(OfflineProfileScreenTest, FieldsComeFromTheStoredProfileMap) {
     }));
     testing::drainEvents();
     for (const auto& [name, text] : c.fields) EXPECT_EQ(field(name), text) << name;
+    if (c.stored == map.dump()) {
+      EXPECT_TRUE(testing::grabForLook(view.get(), "offline_profile.png"));
+    }
   }
-  EXPECT_TRUE(grab(view.get(), "offline_profile.png"));
 }
 
 TEST_F(OfflineProfileScreenTest, ChangingThePasswordOfflineSaysSoAndOpensNothing) {

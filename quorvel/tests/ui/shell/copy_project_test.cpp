@@ -78,7 +78,7 @@ TEST_F(CopyProjectTest, HistoryPageCopiesThroughTheSaveDialogOnlineAndOffline) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(nameField(dialog)->text(), "Conveyor A (Copy)");
   EXPECT_EQ(descriptionOf(dialog), "line 3 (Copy)");
-  EXPECT_TRUE(testing::grabToPng(view.get(), testing::grabFolder() + "/copy/history_copy.png"));
+  EXPECT_TRUE(testing::grabToPng(dialog, testing::grabFolder() + "/copy/history_copy.png"));
   cancel(dialog);
   EXPECT_EQ(storedProjects().size(), 1u);
   EXPECT_FALSE(labelShown("Record copied successfully"));

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QTemporaryDir>
 
 #include "app/widgets/app_view.h"
@@ -17,14 +16,6 @@
 
 namespace quorvel {
 namespace {
-
-// Keeps a picture for a manual look ($QV_UI_GRAB_DIR, else the temp folder).
-bool grab(QWidget* widget, const QString& name) {
-  QString folder = qEnvironmentVariable("QV_UI_GRAB_DIR");
-  if (folder.isEmpty()) folder = QDir::temp().filePath("quorvel-ui-grabs");
-  QDir().mkpath(folder);
-  return widget->grab().save(QDir(folder).filePath(name));
-}
 
 struct HelpBannerTest : testing::ShellFixture {
   QTemporaryDir folder;
@@ -78,7 +69,7 @@ TEST_F(HelpBannerTest, FollowsTheConnectionWhileProjectsWaitToBeSent) {
 
   report("none");
   ASSERT_TRUE(testing::waitUntil([&] { return banner()->isVisible(); }));
-  EXPECT_TRUE(grab(view.get(), "help_offline_banner.png"));
+  EXPECT_TRUE(testing::grabForLook(view.get(), "help_offline_banner.png"));
 
   // A help page opened while the flag is set shows the banner from the start.
   goToRoute(view->appRouter(), Routes::dashboard);
