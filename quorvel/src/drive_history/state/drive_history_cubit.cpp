@@ -98,6 +98,10 @@ QCoro::Task<> DriveHistoryCubit::_refreshLists() {
 
 QCoro::Task<> DriveHistoryCubit::loadNonDeletedRecords() {
   emitState(state().copyWith(std::nullopt, std::nullopt, true));
+  co_await _reloadLists();
+}
+
+QCoro::Task<> DriveHistoryCubit::_reloadLists() {
   try {
     co_await _refreshLists();
   } catch (const ContextDestroyed&) {
@@ -122,56 +126,43 @@ DriveHistoryCubit::loadUnSyncedRecords() {
 
 QCoro::Task<Result<void>> DriveHistoryCubit::deleteRecord(
     std::shared_ptr<DriveHistoryEntity> record) {
-  std::exception_ptr error;
-  try {
-    DriveHistoryRepo& repo = _service.driveHistoryRepo();
-    if (record->syncStatus == sync_status::created) {
-      // The service has never had it.
-      co_await guarded(this, repo.removeDriveHistory(record));
-    } else {
-      // The service has a copy (the record was synced once, even if edited since): it is
-      // deleted there by the next push, so that a full pull does not bring it back.
-      record->syncStatus = sync_status::deleted;
-      record->isDeleted = true;
-      record->isSynced = true;
-      record->lastModificationDate = _service.now();
-      co_await guarded(this, repo.updateDriveHistory(record));
-    }
-  } catch (const ContextDestroyed&) {
-    throw;
-  } catch (...) {
-    error = std::current_exception();
+  DriveHistoryRepo& repo = _service.driveHistoryRepo();
+  if (record->syncStatus == sync_status::created) {
+    // The service has never had it.
+    QCoro::Task<> remove = repo.removeDriveHistory(record);
+    co_return co_await _storeAndSync(std::move(remove), "Deletion Failed: ");
   }
-  if (error) {
-    logFailure("Deletion Failed: ", error);
-    co_return failureOf(error);
-  }
-  syncWithServer();
-  try {
-    co_await _refreshLists();
-  } catch (const ContextDestroyed&) {
-    throw;
-  } catch (...) {
-    logFailure("Deletion Failed: ", std::current_exception());
-  }
-  co_return Result<void>::success();
+  // The service has a copy (the record was synced once, even if edited since): it is deleted
+  // there by the next push, so that a full pull does not bring it back.
+  record->syncStatus = sync_status::deleted;
+  record->isDeleted = true;
+  record->isSynced = true;
+  record->lastModificationDate = _service.now();
+  QCoro::Task<> mark = repo.updateDriveHistory(record);
+  co_return co_await _storeAndSync(std::move(mark), "Deletion Failed: ");
 }
 
 QCoro::Task<Result<void>> DriveHistoryCubit::updateRecord(
     std::shared_ptr<DriveHistoryEntity> record) {
+  if (record->isSynced) record->syncStatus = sync_status::modified;
+  record->lastModificationDate = _service.now();
+  record->isSynced = false;
+  QCoro::Task<> write = _service.driveHistoryRepo().updateDriveHistory(record);
+  co_return co_await _storeAndSync(std::move(write), "Update Failed: ");
+}
+
+QCoro::Task<Result<void>> DriveHistoryCubit::_storeAndSync(QCoro::Task<> write,
+                                                           const char* failurePrefix) {
   std::exception_ptr error;
   try {
-    if (record->isSynced) record->syncStatus = sync_status::modified;
-    record->lastModificationDate = _service.now();
-    record->isSynced = false;
-    co_await guarded(this, _service.driveHistoryRepo().updateDriveHistory(record));
+    co_await guarded(this, std::move(write));
   } catch (const ContextDestroyed&) {
     throw;
   } catch (...) {
     error = std::current_exception();
   }
   if (error) {
-    logFailure("Update Failed: ", error);
+    logFailure(failurePrefix, error);
     co_return failureOf(error);
   }
   syncWithServer();
@@ -180,7 +171,7 @@ QCoro::Task<Result<void>> DriveHistoryCubit::updateRecord(
   } catch (const ContextDestroyed&) {
     throw;
   } catch (...) {
-    logFailure("Update Failed: ", std::current_exception());
+    logFailure(failurePrefix, std::current_exception());
   }
   co_return Result<void>::success();
 }
@@ -287,14 +278,7 @@ QCoro::Task<bool> DriveHistoryCubit::syncWithServer() {
     emitState(state().copyWith(std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
     co_return false;
   }
-  try {
-    co_await _refreshLists();
-  } catch (const ContextDestroyed&) {
-    throw;
-  } catch (...) {
-    logFailure("Loading Failed: ", std::current_exception());
-    emitState(state().copyWith(std::nullopt, std::nullopt, false));
-  }
+  co_await _reloadLists();
   co_return false;
 }
 

@@ -60,6 +60,11 @@ class DriveHistoryCubit : public Cubit<DriveHistoryState, Identity> {
 
  private:
   QCoro::Task<> _refreshLists();
+  // Refreshes the lists; a failure is logged and ends the loading state.
+  QCoro::Task<> _reloadLists();
+  // Awaits the local write of a changed record; once stored, starts a synchronisation and
+  // reloads the lists. The result is the write's outcome; a failed reload is only logged.
+  QCoro::Task<Result<void>> _storeAndSync(QCoro::Task<> write, const char* failurePrefix);
 
   DriveHistoryService& _service;
   vyrd_store::Store<std::string>& _secureStore;

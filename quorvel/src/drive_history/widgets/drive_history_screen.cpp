@@ -11,6 +11,7 @@
 #include "drive_history/repos/drive_history_repo.h"
 #include "drive_history/widgets/drive_history_dialogs.h"
 #include "drive_history/widgets/drive_history_grid.h"
+#include "routing/widgets/project_save_dialogs.h"
 #include "routing/widgets/shell_context.h"
 #include "shared/widgets/custom_elevated_button.h"
 #include "shared/widgets/state_binding.h"
@@ -213,31 +214,6 @@ void DriveHistoryScreen::failure(const QString& message, const QString& title) c
 
 namespace quorvel {
 
-namespace {
-
-// A copy under the record's name and description with " (Copy)", saved as a new project that
-// the next synchronisation uploads. Stands in until the save dialog is offered for copies.
-QCoro::Task<> copyWithoutDialog(AppState* appState, std::shared_ptr<DriveHistoryEntity> record,
-                                std::function<void(bool)> done) {
-  SaveNewRecordOptions options;
-  options.title = record->name + " (Copy)";
-  options.description = record->description.empty() ? "" : record->description + " (Copy)";
-  options.shouldCloneObject = true;
-  bool saved = false;
-  try {
-    co_await appState->driveHistoryRepo().saveNewRecord(std::nullopt, record, options);
-    saved = true;
-  } catch (const std::exception& e) {
-    ToastManager::instance().showWarning(
-        QStringLiteral("The record could not be copied: ") + QString::fromUtf8(e.what()),
-        QStringLiteral("Copy"));
-  }
-  done(saved);
-  if (saved) appState->driveHistoryCubit().syncWithServer();
-}
-
-}  // namespace
-
 QWidget* makeDriveHistoryScreen(const ShellContext& shell) {
   if (!shell.appState || !shell.appState->hasDriveHistory()) {
     auto* page = new QLabel(QStringLiteral("Drive History is not available."));
@@ -256,12 +232,21 @@ QWidget* makeDriveHistoryScreen(const ShellContext& shell) {
                 {{QStringLiteral("id"), QString::fromStdString(record->historyId)}});
     }
   };
-  actions.copy = [appState](std::shared_ptr<DriveHistoryEntity> record,
-                            std::function<void(bool)> done) {
-    copyWithoutDialog(appState, std::move(record), std::move(done));
-  };
+  // Copy: the save dialog in copy mode over this page, with the record's name and description.
+  auto shown = std::make_shared<QPointer<QWidget>>();
+  if (hasSaveDialog(shell)) {
+    actions.copy = [shell, shown](std::shared_ptr<DriveHistoryEntity> record,
+                                  std::function<void(bool)> done) {
+      const QString name = copyNameOf(*record);
+      const std::optional<QString> description = copyDescriptionOf(*record);
+      openCopyDialog(shell, std::move(record), name, description, shown->data(),
+                     [done = std::move(done)] { done(true); });
+    };
+  }
   actions.logEvent = shell.logEvent;
-  return new DriveHistoryScreen(appState->driveHistoryCubit(), std::move(actions));
+  auto* screen = new DriveHistoryScreen(appState->driveHistoryCubit(), std::move(actions));
+  *shown = screen;
+  return screen;
 }
 
 }  // namespace quorvel

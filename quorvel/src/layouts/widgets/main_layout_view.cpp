@@ -255,7 +255,10 @@ void MainLayoutView::listenForLostSession() {
 QCoro::Task<> MainLayoutView::_offerSync() {
   if (!_shell.appState || !_shell.appState->hasDriveHistory()) co_return;
   DriveHistoryCubit& history = _shell.appState->driveHistoryCubit();
-  if (history.isSyncing() || !history.isRepoInitialized() || _isSyncDialogShown) co_return;
+  if (history.isSyncing() || !history.isRepoInitialized()) co_return;
+  // Connected again: nothing waits for a connection any more.
+  history.toggleBannerVisibilityStatus(false);
+  if (_isSyncDialogShown) co_return;
   // Held while the store is read, so that a quick second reconnection offers nothing more.
   _isSyncDialogShown = true;
   QPointer<MainLayoutView> self(this);

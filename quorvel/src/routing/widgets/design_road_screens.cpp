@@ -1,6 +1,8 @@
 #include "routing/widgets/design_road_screens.h"
 
 #include <QBuffer>
+#include <QProgressBar>
+#include <QVBoxLayout>
 
 #include "app/state/app_state.h"
 #include "belt_results/state/belt_result_cubit.h"
@@ -11,6 +13,7 @@
 #include "drive_design/widgets/drive_design_screen.h"
 #include "layouts/state/main_layout_links.h"
 #include "profile/repos/profile_repo.h"
+#include "routing/widgets/project_save_dialogs.h"
 #include "routing/widgets/router_view.h"
 #include "service_factor/state/service_factor_cubit.h"
 #include "shared/widgets/app_assets.h"
@@ -73,6 +76,7 @@ void addSavingAndReports(const ShellContext& shell, BeltResultsScreen::Actions& 
     return savedProjectInputsOf(design->state(), factors->state());
   };
   header.save.logEvent = shell.logEvent;
+  header.save.onSessionLost = signOutOnLostSession(shell);
   header.help = HelpScope{shell.channels, assetFolder()};
   actions.header = std::move(header);
 
@@ -162,11 +166,41 @@ void openResults(const ShellContext& shell, BeltResultCubit& results, DriveDesig
   }
 }
 
+QWidget* whenCalculationEnds(const ShellContext& shell, std::function<QWidget*()> build) {
+  ProviderScope* providers = shell.providers;
+  if (!providers || !providers->has<BeltResultCubit>() ||
+      !providers->get<BeltResultCubit>().state().isLoading) {
+    return build();
+  }
+  auto* page = new QWidget();
+  page->setObjectName(QStringLiteral("calculation_wait_page"));
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(0, 0, 0, 0);
+  auto* busy = new QProgressBar(page);
+  busy->setObjectName(QStringLiteral("calculation_wait_indicator"));
+  busy->setRange(0, 0);
+  busy->setTextVisible(false);
+  busy->setMaximumWidth(240);
+  column->addWidget(busy, 0, Qt::AlignCenter);
+  auto subscription = std::make_shared<Subscription>();
+  *subscription = providers->get<BeltResultCubit>().listen(
+      page, [busy, column, subscription, build = std::move(build)](const BeltResultState& s) {
+        if (s.isLoading || !subscription->isActive()) return;
+        subscription->cancel();
+        delete busy;
+        column->addWidget(build(), 1);
+      });
+  return page;
+}
+
 void registerDesignRoadScreens(RouterView& view) {
   // Screen tests of other pages run without the root's holders; the routes stay unset there.
   if (!view.shell().providers) return;
-  view.setScreen(Routes::driveDesign, designScreen);
-  view.setScreen(Routes::savedDriveDesign, designScreen);
+  const auto design = [](const ShellContext& shell, const QString& id) {
+    return whenCalculationEnds(shell, [shell, id] { return designScreen(shell, id); });
+  };
+  view.setScreen(Routes::driveDesign, design);
+  view.setScreen(Routes::savedDriveDesign, design);
   view.setScreen(Routes::beltResult, resultsScreen);
   view.setScreen(Routes::savedBeltResults, resultsScreen);
 }

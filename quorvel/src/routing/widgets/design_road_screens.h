@@ -5,7 +5,10 @@
 
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <optional>
+
+class QWidget;
 
 namespace quorvel {
 
@@ -15,6 +18,11 @@ class BeltResultCubit;
 class DriveDesignCubit;
 
 void registerDesignRoadScreens(RouterView& view);
+
+// A page that sets the session drive up (dashboard, belt selection, design) must not do so
+// while a calculation still works on that drive: opened meanwhile, by any way (the rail, a
+// link), it shows a busy page and is built by `build` once the calculation has ended.
+QWidget* whenCalculationEnds(const ShellContext& shell, std::function<QWidget*()> build);
 
 // What Proceed on the design hands to the results: the drawing for the report, the saved
 // project when one is edited, then the results page on top of the design.

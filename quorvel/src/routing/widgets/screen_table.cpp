@@ -1,19 +1,23 @@
 #include "routing/widgets/screen_table.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <chrono>
 
+#include "app/state/app_state.h"
 #include "authentication/widgets/login_screen.h"
 #include "belt_results/state/belt_result_cubit.h"
 #include "belt_selection/widgets/belt_selection_screen.h"
 #include "dashboard/state/recent_projects.h"
 #include "dashboard/widgets/dashboard_screen.h"
 #include "drive_design/state/drive_design_cubit.h"
+#include "drive_history/state/drive_history_cubit.h"
 #include "drive_history/widgets/drive_history_screen.h"
 #include "landing/widgets/landing_page.h"
 #include "profile/state/profile_bloc.h"
 #include "profile/widgets/profile_screen.h"
 #include "routing/widgets/design_road_screens.h"
+#include "routing/widgets/project_save_dialogs.h"
 #include "routing/widgets/router_view.h"
 #include "service_factor/state/service_factor_cubit.h"
 #include "shared/state/loader_manager.h"
@@ -104,9 +108,20 @@ QWidget* dashboardScreen(const ShellContext& s) {
   };
   args.logEvent = s.logEvent;
   args.logScreenView = s.logScreenView;
+  // Copy: the save dialog in copy mode, over the dashboard.
+  auto shown = std::make_shared<QPointer<QWidget>>();
+  if (hasSaveDialog(s)) {
+    args.openCopyDialog = [s, shown](std::shared_ptr<DriveHistoryEntity> record,
+                                     const QString& name, const std::optional<QString>& description,
+                                     std::function<void()> onCopied) {
+      openCopyDialog(s, std::move(record), name, description, shown->data(), std::move(onCopied));
+    };
+  }
   DesignRoadActions actions(p.get<BeltResultCubit>(), p.get<BeltTypeSelectionBloc>(),
                             p.get<DriveDesignCubit>(), p.get<ServiceFactorCubit>());
-  return new DashboardScreen(actions, p.get<RecentProjects>(), std::move(args));
+  auto* screen = new DashboardScreen(actions, p.get<RecentProjects>(), std::move(args));
+  *shown = screen;
+  return screen;
 }
 
 // Help and legal pages: the links they follow.
@@ -125,7 +140,17 @@ LegalLinks legalLinks(const ShellContext& s) {
 
 void registerDocumentScreens(RouterView& view) {
   view.setScreen(Routes::help, [](const ShellContext& s, const QString&) {
-    return new HelpScreen(HelpScope{s.channels, assetFolder()});
+    auto* screen = new HelpScreen(HelpScope{s.channels, assetFolder()});
+    // The banner follows the drive history's offline flag, which the main frame sets from the
+    // connection and the records waiting to be sent.
+    if (s.appState && s.appState->hasDriveHistory()) {
+      DriveHistoryCubit& history = s.appState->driveHistoryCubit();
+      screen->setOfflineBannerVisible(history.state().shouldShowOfflineBanner);
+      history.listen(screen, [screen](const DriveHistoryState& state) {
+        screen->setOfflineBannerVisible(state.shouldShowOfflineBanner);
+      });
+    }
+    return screen;
   });
   const auto terms = [](const ShellContext& s, const QString&) {
     return new TermsOfUseScreen(legalLinks(s));
@@ -150,13 +175,15 @@ void registerScreens(RouterView& view) {
   // Drive design and results (driveDesign, savedDriveDesign, beltResult, savedBeltResults).
   registerDesignRoadScreens(view);
   // Belt selection and dashboard.
-  view.setScreen(Routes::dashboard,
-                 [](const ShellContext& s, const QString&) { return dashboardScreen(s); });
+  // Each waits for a running calculation before it touches the session drive.
+  view.setScreen(Routes::dashboard, [](const ShellContext& s, const QString&) {
+    return whenCalculationEnds(s, [s] { return dashboardScreen(s); });
+  });
   view.setScreen(Routes::beltTypeSelection, [](const ShellContext& s, const QString&) {
-    return beltSelectionScreen(s, QString());
+    return whenCalculationEnds(s, [s] { return beltSelectionScreen(s, QString()); });
   });
   view.setScreen(Routes::savedBeltTypeSelection, [](const ShellContext& s, const QString& id) {
-    return beltSelectionScreen(s, id);
+    return whenCalculationEnds(s, [s, id] { return beltSelectionScreen(s, id); });
   });
   // Accounts: sign-in, registration and the profile need the application state.
   view.setScreen(Routes::login, [](const ShellContext& s, const QString&) -> QWidget* {

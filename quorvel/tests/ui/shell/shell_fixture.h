@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QThreadPool>
+#include <QWidget>
 #include <map>
 #include <memory>
 #include <vector>
@@ -41,6 +43,14 @@ class EventChannels : public FakePlatformChannels {
  private:
   std::map<std::string, std::vector<std::weak_ptr<EventHandler>>> _listeners;
 };
+
+// Keeps a picture of a widget for a manual look ($QV_UI_GRAB_DIR, else the temp folder).
+inline bool grabForLook(QWidget* widget, const QString& name) {
+  QString folder = qEnvironmentVariable("QV_UI_GRAB_DIR");
+  if (folder.isEmpty()) folder = QDir::temp().filePath("quorvel-ui-grabs");
+  QDir().mkpath(folder);
+  return widget->grab().save(QDir(folder).filePath(name));
+}
 
 class TestSession : public SessionGateway {
  public:

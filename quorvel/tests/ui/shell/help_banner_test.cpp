@@ -1,0 +1,89 @@
+// The help page's offline banner follows the main frame's connectivity: it appears when the
+// connection drops while projects wait to be sent, goes when the connection returns, and a help
+// page opened while the flag is set shows it at once.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "app/widgets/app_view.h"
+#include "core/store_test_support.h"
+#include "drive_history/repos/database.h"
+#include "drive_history/repos/drive_history_repo.h"
+#include "drive_history/state/drive_history_cubit.h"
+#include "routing/widgets/router_view.h"
+#include "ui/shell/shell_fixture.h"
+
+namespace quorvel {
+namespace {
+
+struct HelpBannerTest : testing::ShellFixture {
+  QTemporaryDir folder;
+  std::unique_ptr<object_store::Database> database;
+  std::unique_ptr<AppState> state;
+  std::unique_ptr<AppView> view;
+
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    database = std::make_unique<object_store::Database>(folder.path().toStdString());
+    Database::registerAdapters(*database);
+    storage.entries["qvel_collection:isFirstTimeUser"] = "true";
+    state = makeAppState(true);
+    state->initDriveHistory([this]() -> object_store::Database& { return *database; });
+    view = std::make_unique<AppView>(*state, channels, "/help");
+    view->resize(1512, 982);
+    view->show();
+    ASSERT_TRUE(testing::waitUntil([&] { return !state->loadingNotifier().isLoading(); }));
+    ASSERT_EQ(view->appRouter().currentLocation(), "/help");
+  }
+  void TearDown() override {
+    view.reset();
+    testing::drainEvents();
+    settleAccountChecks(*state);
+    testing::drainEvents();
+  }
+
+  QWidget* banner() const {
+    // The help page on screen (a page left is deleted later).
+    for (QWidget* help : view->findChildren<QWidget*>("help_screen")) {
+      if (help->isVisible()) return help->findChild<QWidget*>("offline_banner");
+    }
+    return nullptr;
+  }
+  void report(const char* kind) {
+    channels.sendEvent("quorvel/connectivity_status", nlohmann::json::array({kind}));
+    testing::drainEvents();
+  }
+};
+
+TEST_F(HelpBannerTest, FollowsTheConnectionWhileProjectsWaitToBeSent) {
+  ASSERT_NE(banner(), nullptr);
+  EXPECT_FALSE(banner()->isVisible());
+
+  // The user's store is open and holds a project saved on this computer only.
+  DriveHistoryCubit& history = state->driveHistoryCubit();
+  history.initializeRepo({{"userId", "u-1"}, {"uniqueKey", quorvel_test::urlSafeKeyText('h')}});
+  ASSERT_TRUE(history.isRepoInitialized());
+  auto record = quorvel_test::sampleEntity("tmp");
+  quorvel_test::await(state->driveHistoryRepo().saveNewRecord(std::nullopt, record));
+
+  report("none");
+  ASSERT_TRUE(testing::waitUntil([&] { return banner()->isVisible(); }));
+  EXPECT_TRUE(testing::grabForLook(view.get(), "help_offline_banner.png"));
+
+  // A help page opened while the flag is set shows the banner from the start.
+  goToRoute(view->appRouter(), Routes::dashboard);
+  testing::drainEvents();
+  goToRoute(view->appRouter(), Routes::help);
+  testing::drainEvents();
+  ASSERT_NE(banner(), nullptr);
+  EXPECT_TRUE(banner()->isVisible());
+
+  // Connected again: the banner goes (the frame offers to synchronise).
+  report("wifi");
+  ASSERT_TRUE(testing::waitUntil([&] { return !banner()->isVisible(); }));
+  EXPECT_FALSE(history.state().shouldShowOfflineBanner);
+}
+
+}  // namespace
+}  // namespace quorvel
