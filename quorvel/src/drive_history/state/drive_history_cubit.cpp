@@ -93,7 +93,9 @@ QCoro::Task<> DriveHistoryCubit::_refreshLists() {
   Records recent(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(
                                                   std::min(list.size(), kRecentHistoryCount)));
   const bool empty = recent.empty();
-  emitState(state().copyWith(std::move(list), std::move(recent), false, empty));
+  DriveHistoryState next = state().copyWith(std::move(list), std::move(recent), false, empty);
+  next.storeError.clear();
+  emitState(std::move(next));
 }
 
 QCoro::Task<> DriveHistoryCubit::loadNonDeletedRecords() {
@@ -107,8 +109,12 @@ QCoro::Task<> DriveHistoryCubit::_reloadLists() {
   } catch (const ContextDestroyed&) {
     throw;
   } catch (...) {
-    logFailure("Loading Failed: ", std::current_exception());
-    emitState(state().copyWith(std::nullopt, std::nullopt, false));
+    const std::exception_ptr error = std::current_exception();
+    logFailure("Loading Failed: ", error);
+    DriveHistoryState next = state().copyWith(std::nullopt, std::nullopt, false);
+    const Failure failure = failureOf(error);
+    if (failure.kind == FailureKind::storage) next.storeError = failure.message;
+    emitState(std::move(next));
   }
 }
 

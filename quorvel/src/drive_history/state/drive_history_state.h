@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "drive_history/models/drive_history_entity.h"
@@ -20,6 +21,9 @@ struct DriveHistoryState {
   bool shouldShowEmptyPlaceHolder = false;
   bool isTokenExpired = false;
   bool shouldShowOfflineBanner = false;
+  // Why the user's store could not be read (wrong key, damaged file); empty when it could.
+  // Nothing is wiped: the screens say so instead of showing an empty history.
+  std::string storeError;
 
   DriveHistoryState copyWith(
       std::optional<std::vector<std::shared_ptr<DriveHistoryEntity>>> historyList = std::nullopt,

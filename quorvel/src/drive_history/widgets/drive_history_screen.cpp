@@ -79,11 +79,22 @@ DriveHistoryScreen::DriveHistoryScreen(DriveHistoryCubit& cubit, Actions actions
   _loading->setMaximumWidth(240);
   body->addWidget(_loading, 0, Qt::AlignHCenter);
 
+  _storeError = new QLabel(this);
+  _storeError->setObjectName(QStringLiteral("history_store_error"));
+  _storeError->setWordWrap(true);
+  _storeError->setStyleSheet(
+      QStringLiteral("QLabel{background:#FDECEA;color:#B71C1C;border:1px solid #E57373;"
+                     "border-radius:4px;padding:10px;}"));
+  _storeError->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+  _storeError->hide();
+  body->addWidget(_storeError);
+
   _grid = new DriveHistoryGrid(
       [this](std::shared_ptr<DriveHistoryEntity> record) { editRecord(std::move(record)); },
       [this](std::shared_ptr<DriveHistoryEntity> record) { confirmDelete(std::move(record)); },
       this);
   body->addWidget(_grid, 1);
+  body->addStretch(0);  // takes the room of the hidden grid, so the message keeps its height
   column->addLayout(body, 1);
 
   buildState(_cubit, this, [this](const DriveHistoryState& state) { build(state); });
@@ -96,7 +107,9 @@ bool DriveHistoryScreen::isLoadingShown() const {
 void DriveHistoryScreen::build(const DriveHistoryState& state) {
   _banner->setVisible(state.shouldShowOfflineBanner);
   _loading->setVisible(state.isLoading);
-  _grid->setVisible(!state.isLoading);
+  _storeError->setText(QString::fromStdString(state.storeError));
+  _storeError->setVisible(!state.isLoading && !state.storeError.empty());
+  _grid->setVisible(!state.isLoading && state.storeError.empty());
   if (!state.isLoading) {
     _grid->refreshGrid(state.historyList);
     _grid->setShowEmptyPlaceHolder(state.shouldShowEmptyPlaceHolder);

@@ -46,6 +46,7 @@ class DriveHistoryScreen : public QWidget {
   DriveHistoryGrid* grid() const { return _grid; }
   bool isLoadingShown() const;
   QLabel* offlineBanner() const { return _banner; }
+  QLabel* storeErrorLabel() const { return _storeError; }
   // The dialog currently open over the screen, if any.
   QDialog* openDialog() const { return _dialog; }
 
@@ -66,6 +67,7 @@ class DriveHistoryScreen : public QWidget {
   DriveHistoryCubit& _cubit;
   Actions _actions;
   QLabel* _banner = nullptr;
+  QLabel* _storeError = nullptr;
   QProgressBar* _loading = nullptr;
   DriveHistoryGrid* _grid = nullptr;
   QPointer<QDialog> _dialog;

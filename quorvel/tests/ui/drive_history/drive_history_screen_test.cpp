@@ -241,6 +241,29 @@ TEST_F(DriveHistoryScreenTest, FailedUpdateIsReportedAsAFailure) {
   EXPECT_EQ(grid()->recordAtRow(0)->name, "Pump") << "the list shows what is stored";
 }
 
+TEST_F(DriveHistoryScreenTest, AStoreThatCannotBeOpenedIsShownAndKept) {
+  add("Pump", 1760000000);
+  // The same user's box with another key (another user in between closes the open box): the
+  // history says why instead of showing an empty list.
+  repo.initializeRepo("user-2", key);
+  repo.initializeRepo("user-1", quorvel_test::urlSafeKeyText('x'));
+  open();
+  EXPECT_TRUE(screen->storeErrorLabel()->isVisible());
+  EXPECT_TRUE(screen->storeErrorLabel()->text().startsWith("Your saved projects cannot be opened"));
+  EXPECT_FALSE(grid()->isVisible());
+  EXPECT_FALSE(cubit.state().storeError.empty());
+  testing::grabToPng(screen.get(), testing::grabFolder() + "/drive_history_store_error.png");
+
+  // Nothing was changed; with the right key the list is back and the message gone.
+  repo.initializeRepo("user-2", key);
+  repo.initializeRepo("user-1", key);
+  quorvel_test::await(cubit.loadNonDeletedRecords());
+  EXPECT_FALSE(screen->storeErrorLabel()->isVisible());
+  EXPECT_TRUE(cubit.state().storeError.empty());
+  ASSERT_EQ(grid()->proxy().rowCount(), 1);
+  EXPECT_EQ(grid()->recordAtRow(0)->name, "Pump");
+}
+
 // The record dialog's name keeps the shared field's default limit.
 TEST(EditRecordDialogTest, TheNameTakesAtMost300Characters) {
   auto record = quorvel_test::sampleEntity("1760000000");
