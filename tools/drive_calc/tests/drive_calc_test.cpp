@@ -301,6 +301,18 @@ TEST(DriveCalcTest, NewDesignExampleCoversEveryRequestedFamily) {
   EXPECT_EQ(notes.substr(notes.size() - 3), " mm");
 }
 
+// The driver no longer redirects std::cerr: the library writes its lines only through its
+// diagnostics sink, so a successful run leaves the process's stderr untouched.
+TEST(DriveCalcTest, LibraryWritesNothingToTheProcessStderr) {
+  for (const char* example : {"new_design.json", "existing_talvyn.json", "existing_dravik.json"}) {
+    testing::internal::CaptureStderr();
+    const Outcome outcome = runJson(readExample(example));
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(outcome.status, drive_calc::kOk) << example << ": " << outcome.err;
+    EXPECT_EQ(printed, "") << example;
+  }
+}
+
 // A new synchronous design names a stock belt. These drives once gave a row at exactly the
 // requested centres on a belt of no stock length: the search had found a stock length near the
 // end of the travel that the final placement from the requested position missed.
