@@ -12,6 +12,7 @@
 
 #include "calculation/belt_drive_utils.h"
 #include "calculation/drive_editing.h"
+#include "calculation/product_line_visitor.h"
 #include "calculation/result_table_generator.h"
 #include "calculation/solution_data.h"
 #include "models/arc_xy.h"
@@ -28,10 +29,6 @@ namespace quorvane {
 namespace {
 
 using BDT = BeltDriveType;
-
-bool inRange(const BeltDriveType& type, int from, int to) {
-  return BeltDriveTypeExtension::isInRange(type, from, to);
-}
 
 // A fresh pulley with its own points and geometry records; only the driven pulley takes its
 // speed from the belt.
@@ -52,7 +49,7 @@ PulleyXY defaultPulley(bool isDriver, double diameter) {
 }
 
 bool isSynchronous(const BeltDriveType& type) {
-  return inRange(type, 133, 147) || inRange(type, 155, 156);
+  return ProductLines::isSynchronousLine(type);
 }
 
 double distance(const Point& a, const Point& b) {
@@ -121,20 +118,13 @@ bool BeltDataManager::loadBeltData(const std::string& key) {
 
 std::shared_ptr<const BaseBeltData> BeltDataManager::_getBaseBeltData(
     const BeltDriveType& type) const {
-  const BeltDataProvider& provider = BeltDataProvider::instance();
-  if (inRange(type, 100, 132) || inRange(type, 148, 150)) return provider.getDravikData();
-  if (inRange(type, 151, 154)) return provider.getOstrelData();
-  if (inRange(type, 142, 143)) return provider.getMorvathData();
-  if (inRange(type, 144, 145)) return provider.getQuessarData();
-  if (inRange(type, 138, 141)) return provider.getTalvynData();
-  if (inRange(type, 133, 137)) return provider.getZentorData();
-  if (inRange(type, 146, 147)) return provider.getBrenzoData();
-  if (inRange(type, 155, 156)) return provider.getLumethData();
-  return provider.getDravikData();
+  // The fallback type reads the V-belt catalogue.
+  if (auto catalogue = lineCatalogue(ProductLines::of(type))) return catalogue;
+  return lineCatalogue(ProductLine::dravik);
 }
 
 double BeltDataManager::_getDDiff(const BeltDriveType& type) const {
-  if (!(inRange(type, 100, 132) || inRange(type, 148, 154))) return 0;
+  if (!ProductLines::isFrictionLine(type)) return 0;
   const std::shared_ptr<const BaseBeltData> data = _getBaseBeltData(type);
   if (!data->datumDiameterDifferentials) return 0;
   // Catalogue rows name their section by the type's short name.
@@ -461,13 +451,13 @@ bool BeltDataManager::isStockBeltLengthInch() const {
   const auto& list = inputConfig.beltDriveTypeList;
   if (!list || list->empty()) return false;
   const BeltDriveType& type = list->front();
-  return inRange(type, 100, 125) || inRange(type, 133, 137) || inRange(type, 148, 154);
+  return ProductLines::lengthsInInches(type);
 }
 
 bool BeltDataManager::isClassicalExistingSelected() const {
   const auto& list = inputConfig.beltDriveTypeList;
   if (!list || list->empty()) return false;
-  return inRange(list->front(), 100, 107);
+  return ProductLines::isClassicalVBelt(list->front());
 }
 
 std::vector<BeltType> BeltDataManager::loadSynchronousBeltList() const {

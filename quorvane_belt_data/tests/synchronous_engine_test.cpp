@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -814,6 +815,45 @@ TEST(SynchronousEngineSearch, EveryDroppedCandidateIsCountedOnce) {
     EXPECT_TRUE(f.engine.results.empty()) << c.name;
     EXPECT_EQ(otherReasonsCount, 1) << c.name;
     EXPECT_EQ(totalRejectedCount, 1) << c.name;
+  }
+}
+
+TEST(SynchronousEngineSearch, PairsWhoseWidthPassesGiveNoRowAreCountedUnderOtherReasons) {
+  // The existing 50 on 60 mm drive (rows 1 and 2 of the fixture, widths {20, 30} and
+  // {20, 30, 30}); each case leaves the pair without a row and must count it once.
+  struct Case {
+    const char* name;
+    std::function<void(ExistingRun&)> edit;
+    bool rows;
+    int other;
+  };
+  auto row = [](ExistingRun& f, std::size_t index) -> RecommendedPulleyDiameter& {
+    return f.engine.data->recommendedPulleyDiameters.at(index);
+  };
+  const Case cases[] = {
+      {"control: rows", [](ExistingRun&) {}, true, 0},
+      {"no width common to both pulleys",
+       [&](ExistingRun& f) {
+         row(f, 2).beltWidth = {"25", "35", "35"};
+       },
+       false, 1},
+      {"a shaft no listed bore takes",
+       [&](ExistingRun& f) {
+         row(f, 1).maxHoleMetric = {"20", "20"};
+         f.drive.pulleys[0].shaftSize = "25";
+       },
+       false, 1},
+      {"a pulley wider than allowed", [](ExistingRun& f) { f.drive.pulleys[1].maxWidth = 25; },
+       false, 1},
+      {"no entry the line offers", [](ExistingRun& f) { f.engine.offers = false; }, false, 1},
+  };
+  for (const Case& c : cases) {
+    ExistingRun f;
+    c.edit(f);
+    f.run(false);
+    EXPECT_EQ(!f.engine.results.empty(), c.rows) << c.name;
+    EXPECT_EQ(otherReasonsCount, c.other) << c.name;
+    EXPECT_EQ(totalRejectedCount, c.other) << c.name;
   }
 }
 

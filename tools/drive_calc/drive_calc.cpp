@@ -545,15 +545,11 @@ int runCaught(std::istream& in, std::ostream& out, Catalogues catalogues, std::s
 
 int run(std::istream& in, std::ostream& out, std::ostream& err, Catalogues catalogues) {
   // The library's diagnostics are not the driver's output: stderr carries exactly one JSON
-  // line on failure and nothing on success. Library lines go through its sink; stray writes to
-  // std::cerr are caught as well.
+  // line on failure and nothing on success. Every library line goes through its sink.
   diagnostics::setSink([](std::string_view) {});
-  std::ostringstream stray;
-  std::streambuf* const previous = std::cerr.rdbuf(stray.rdbuf());
   std::string error;
   std::ostringstream response;
   const int status = runCaught(in, response, catalogues, error);
-  std::cerr.rdbuf(previous);
   diagnostics::setSink({});
   if (status == kOk) {
     out << response.str();

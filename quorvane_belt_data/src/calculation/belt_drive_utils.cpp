@@ -4,15 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "calculation/data/brenzo_data.h"
 #include "calculation/data/catalogue_lookup.h"
-#include "calculation/data/dravik_data.h"
-#include "calculation/data/lumeth_data.h"
-#include "calculation/data/morvath_data.h"
-#include "calculation/data/ostrel_data.h"
-#include "calculation/data/quessar_data.h"
-#include "calculation/data/talvyn_data.h"
-#include "calculation/data/zentor_data.h"
+#include "calculation/product_line_visitor.h"
 #include "models/base_belt_data.h"
 #include "util/number_text.h"
 
@@ -65,8 +58,7 @@ void locate(const std::vector<double>& values, double wanted, int& index, int& c
 }  // namespace
 
 bool isFriction(const BeltDriveType& type) {
-  const int code = type.code;
-  return code == 1 || (code >= 100 && code <= 132) || (code >= 148 && code <= 154);
+  return ProductLines::isFrictionOrFallback(type);
 }
 
 Point fltToPoint(double x, double y) {
@@ -135,81 +127,31 @@ PulleyIndexResult getPulleyIndex(const std::vector<BeltDriveType>& belts, const 
   return result;
 }
 
-namespace {
-
-enum class LineOf { none, dravik, ostrel, zentor, talvyn, morvath, quessar, brenzo, lumeth };
-
-LineOf lineOf(const BeltDriveType& type) {
-  const int c = type.code;
-  if ((c >= 100 && c <= 132) || (c >= 148 && c <= 150)) return LineOf::dravik;
-  if (c >= 151 && c <= 154) return LineOf::ostrel;
-  if (c >= 133 && c <= 137) return LineOf::zentor;
-  if (c >= 138 && c <= 141) return LineOf::talvyn;
-  if (c >= 142 && c <= 143) return LineOf::morvath;
-  if (c >= 144 && c <= 145) return LineOf::quessar;
-  if (c >= 146 && c <= 147) return LineOf::brenzo;
-  if (c >= 155 && c <= 156) return LineOf::lumeth;
-  return LineOf::none;
-}
-
-// Calls f with a value of the synchronous line class of the type, or returns `otherwise`.
-template <typename R, typename F>
-R withSynchronousLine(const BeltDriveType& type, R otherwise, F&& f) {
-  switch (lineOf(type)) {
-    case LineOf::zentor:
-      return f(ZentorData{});
-    case LineOf::talvyn:
-      return f(TalvynData{});
-    case LineOf::morvath:
-      return f(MorvathData{});
-    case LineOf::quessar:
-      return f(QuessarData{});
-    case LineOf::brenzo:
-      return f(BrenzoData{});
-    case LineOf::lumeth:
-      return f(LumethData{});
-    default:
-      return otherwise;
-  }
-}
-
-}  // namespace
-
 bool isStandardLength(const BeltDriveType& type, const BaseBeltData& catalogue, double length) {
-  switch (lineOf(type)) {
-    case LineOf::dravik:
-      return DravikData::isStandardLength(type, catalogue, length);
-    case LineOf::ostrel:
-      return OstrelData::isStandardLength(type, catalogue, length);
-    default:
-      return withSynchronousLine(type, false, [&](auto line) {
-        return decltype(line)::isStandardLength(type, catalogue, length);
-      });
-  }
+  return visitProductLine(type, false, [&](auto line) {
+    return decltype(line)::isStandardLength(type, catalogue, length);
+  });
 }
 
 bool isStandardDiameter(const BeltDriveType& type, const BaseBeltData& catalogue, double diameter) {
-  switch (lineOf(type)) {
-    case LineOf::dravik:
-      return DravikData::isStandardDiameter(type, catalogue, diameter);
-    case LineOf::ostrel:
-      return OstrelData::isStandardDiameter(type, catalogue, diameter);
-    default:
-      return withSynchronousLine(type, false, [&](auto line) {
-        return decltype(line)::isStandardDiameter(type, catalogue,
-                                                  diameterToNT(type, catalogue, diameter));
-      });
-  }
+  return visitProductLine(type, false, [&](auto line) {
+    if constexpr (ProductLines::isSynchronousAccessor<decltype(line)>) {
+      return decltype(line)::isStandardDiameter(type, catalogue,
+                                                diameterToNT(type, catalogue, diameter));
+    } else {
+      return decltype(line)::isStandardDiameter(type, catalogue, diameter);
+    }
+  });
 }
 
 int diameterToNT(const BeltDriveType& type, const BaseBeltData& catalogue, double pitchDiameter) {
-  return withSynchronousLine(type, 0, [&](auto line) {
+  return visitSynchronousLine(type, 0, [&](auto line) {
     return decltype(line)::diameterToNt(type, catalogue, pitchDiameter);
   });
 }
 
 double ntToDiameter(const BeltDriveType& type, const BaseBeltData& catalogue, double teeth) {
-  return withSynchronousLine(
+  return visitSynchronousLine(
       type, 0.0, [&](auto line) { return decltype(line)::ntToDiameter(type, catalogue, teeth); });
 }
 

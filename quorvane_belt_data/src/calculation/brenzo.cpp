@@ -84,10 +84,6 @@ std::shared_ptr<const SyncBeltData> Brenzo::lineData() const {
   return BeltDataProvider::instance().getBrenzoData();
 }
 
-const std::vector<BeltDriveType>& Brenzo::lineBelts() const {
-  return BrenzoData::belts;
-}
-
 std::string Brenzo::displayName() const {
   return "Brenzo";
 }
@@ -98,35 +94,6 @@ SyncTensioningSettings Brenzo::tensioningSettings() const {
 
 std::string Brenzo::designation(double length, const std::string& shortName, double width) const {
   return SecondShapeMath::brenzoDesignation(shortName, length, width);
-}
-
-CentreDistanceAllowance Brenzo::getCDALim(const BeltDriveType& type, const SyncBeltData& beltData,
-                                          double length, double fallbackLength) const {
-  return BrenzoData::getCDALim(type, beltData, length, fallbackLength);
-}
-
-double Brenzo::getCosts(const BeltDriveType& type, const SyncBeltData& beltData, double length,
-                        double width) const {
-  return BrenzoData::getCosts(type, beltData, length, width);
-}
-
-std::string Brenzo::getBeltSAPNumber(const BeltDriveType& type, const SyncBeltData& beltData,
-                                     double length, double width) const {
-  return BrenzoData::getBeltSAPNumber(type, beltData, length, width);
-}
-
-std::string Brenzo::getShortName(const BeltDriveType& type, double width) const {
-  return BrenzoData::getShortName(type, width);
-}
-
-int Brenzo::diameterToNt(const BeltDriveType& type, const SyncBeltData& beltData,
-                         double diameter) const {
-  return BrenzoData::diameterToNt(type, beltData, diameter);
-}
-
-double Brenzo::getSPDim(const BeltDriveType& type, const SyncBeltData& beltData,
-                        double width) const {
-  return BrenzoData::getSPDim(type, beltData, width);
 }
 
 }  // namespace quorvane

@@ -7,16 +7,9 @@
 #include <string>
 
 #include "calculation/belt_drive_utils.h"
-#include "calculation/data/brenzo_data.h"
 #include "calculation/data/catalogue_lookup.h"
-#include "calculation/data/dravik_data.h"
-#include "calculation/data/lumeth_data.h"
-#include "calculation/data/morvath_data.h"
-#include "calculation/data/ostrel_data.h"
-#include "calculation/data/quessar_data.h"
-#include "calculation/data/talvyn_data.h"
-#include "calculation/data/zentor_data.h"
 #include "calculation/math_utils.h"
+#include "calculation/product_line_visitor.h"
 #include "models/base_belt_data.h"
 #include "provider/belt_data_provider.h"
 #include "util/diagnostics.h"
@@ -29,16 +22,16 @@ namespace {
 constexpr double kMmPerInch = 25.4;
 constexpr int kStoredPlaces = 8;
 
-bool inRange(const BeltDriveType& type, int from, int to) {
-  return BeltDriveTypeExtension::isInRange(type, from, to);
-}
-
 bool isFrictionCode(const BeltDriveType& type) {
-  return inRange(type, 100, 132) || inRange(type, 148, 154);
+  return ProductLines::isFrictionLine(type);
 }
 
 bool isSynchronousCode(const BeltDriveType& type) {
-  return inRange(type, 133, 147) || inRange(type, 155, 156);
+  return ProductLines::isSynchronousLine(type);
+}
+
+bool isQuessar(const BeltDriveType& type) {
+  return ProductLines::of(type) == ProductLine::quessar;
 }
 
 void reportError(const std::exception& error) {
@@ -89,10 +82,8 @@ void setBeltLength(std::string_view text, const BeltDriveType& type, BeltDriveXY
     if (std::isnan(entered)) {
       throw NumberFormatError("Invalid double: \"" + std::string(text) + "\"");
     }
-    if (inRange(type, 126, 132) || inRange(type, 138, 147) || inRange(type, 155, 156)) {
-      length = entered;
-    } else if (inRange(type, 100, 125) || inRange(type, 133, 137) || inRange(type, 148, 154)) {
-      length = entered * kMmPerInch;
+    if (ProductLines::of(type) != ProductLine::none) {
+      length = ProductLines::lengthsInInches(type) ? entered * kMmPerInch : entered;
     }
     length = std::min(length, kMaxEnteredBeltLength);
   } catch (const NumberFormatError& error) {
@@ -105,7 +96,7 @@ void setBeltLength(std::string_view text, const BeltDriveType& type, BeltDriveXY
 void setCurrentComboWidthGroove(std::string_view text, const BeltDriveType& type,
                                 BeltDriveXY& drive) {
   Belt& belt = drive.belt;
-  const bool quessar = inRange(type, 144, 145);
+  const bool quessar = isQuessar(type);
   if (text == "Standard") {
     belt.beltType = TBeltType::btStandard;
     return;
@@ -129,23 +120,8 @@ void setCurrentComboWidthGroove(std::string_view text, const BeltDriveType& type
 }
 
 void updateTravelDistances(BeltDriveXY& drive, const BeltDriveType& type) {
-  const int c = type.code;
-  if ((c >= 100 && c <= 132) || (c >= 148 && c <= 150)) {
-    updateTravelDistances(drive, type, *BeltDataProvider::instance().getDravikData());
-  } else if (c >= 151 && c <= 154) {
-    updateTravelDistances(drive, type, *BeltDataProvider::instance().getOstrelData());
-  } else if (c >= 133 && c <= 137) {
-    updateTravelDistances(drive, type, *BeltDataProvider::instance().getZentorData());
-  } else if (c >= 138 && c <= 141) {
-    updateTravelDistances(drive, type, *BeltDataProvider::instance().getTalvynData());
-  } else if (c >= 142 && c <= 143) {
-    updateTravelDistances(drive, type, *BeltDataProvider::instance().getMorvathData());
-  } else if (c >= 144 && c <= 145) {
-    updateTravelDistances(drive, type, *BeltDataProvider::instance().getQuessarData());
-  } else if (c >= 146 && c <= 147) {
-    updateTravelDistances(drive, type, *BeltDataProvider::instance().getBrenzoData());
-  } else if (c >= 155 && c <= 156) {
-    updateTravelDistances(drive, type, *BeltDataProvider::instance().getLumethData());
+  if (const auto catalogue = lineCatalogue(ProductLines::of(type))) {
+    updateTravelDistances(drive, type, *catalogue);
   }
 }
 
@@ -153,7 +129,6 @@ void updateTravelDistances(BeltDriveXY& drive, const BeltDriveType& type,
                            const BaseBeltData& catalogue) {
   Belt& belt = drive.belt;
   const double length = belt.length;
-  const int c = type.code;
 
   // Lines whose installation allowance is the plain slack-off column.
   auto plain = [&](const CentreDistanceAllowance& row) {
@@ -171,23 +146,18 @@ void updateTravelDistances(BeltDriveXY& drive, const BeltDriveType& type,
     belt.lowerLimit = MorvathData::getMSOA(row, flangeCase);
   };
 
-  if ((c >= 100 && c <= 132) || (c >= 148 && c <= 150)) {
-    plain(DravikData::getCDALim(type, catalogue, length, length));
-  } else if (c >= 151 && c <= 154) {
-    plain(OstrelData::getCDALim(type, catalogue, length, length));
-  } else if (c >= 144 && c <= 145) {
-    plain(QuessarData::getCDALim(type, catalogue, length, length));
-  } else if (c >= 133 && c <= 137) {
-    byFlanges(ZentorData::getCDALim(type, catalogue, length, length));
-  } else if (c >= 138 && c <= 141) {
-    byFlanges(TalvynData::getCDALim(type, catalogue, length, length));
-  } else if (c >= 142 && c <= 143) {
-    byFlanges(MorvathData::getCDALim(type, catalogue, length, length));
-  } else if (c >= 146 && c <= 147) {
-    byFlanges(BrenzoData::getCDALim(type, catalogue, length, length));
-  } else if (c >= 155 && c <= 156) {
-    byFlanges(LumethData::getCDALim(type, catalogue, length, length));
-  }
+  // The V, ribbed and Quessar belts read the plain slack-off column.
+  visitProductLine(type, 0, [&](auto line) {
+    const CentreDistanceAllowance row = decltype(line)::getCDALim(type, catalogue, length, length);
+    const ProductLine which = ProductLines::of(type);
+    if (which == ProductLine::dravik || which == ProductLine::ostrel ||
+        which == ProductLine::quessar) {
+      plain(row);
+    } else {
+      byFlanges(row);
+    }
+    return 0;
+  });
 }
 
 std::vector<std::string> getBeltLengthList(const BeltDriveType& type,
@@ -196,18 +166,15 @@ std::vector<std::string> getBeltLengthList(const BeltDriveType& type,
   Column column;
   bool inches;
   int decimals;
-  if (inRange(type, 100, 125) || inRange(type, 148, 150)) {
-    column = Column::datum, inches = true, decimals = 2;
-  } else if (inRange(type, 126, 132)) {
-    column = Column::datum, inches = false, decimals = 1;
-  } else if (inRange(type, 151, 154)) {
-    column = Column::effective, inches = true, decimals = 1;
-  } else if (inRange(type, 133, 137)) {
-    column = Column::pitch, inches = true, decimals = 2;
-  } else if (inRange(type, 138, 147) || inRange(type, 155, 156)) {
-    column = Column::pitch, inches = false, decimals = 1;
+  const ProductLine line = ProductLines::of(type);
+  if (line == ProductLine::none) return {};
+  inches = ProductLines::lengthsInInches(type);
+  if (line == ProductLine::dravik) {
+    column = Column::datum, decimals = inches ? 2 : 1;
+  } else if (line == ProductLine::ostrel) {
+    column = Column::effective, decimals = 1;
   } else {
-    return {};
+    column = Column::pitch, decimals = inches ? 2 : 1;
   }
   std::vector<std::string> list;
   for (const auto& row : CatalogueLookup::rowsOf(catalogue.standardStockSizes)) {
@@ -224,7 +191,7 @@ std::vector<std::string> getBeltLengthList(const BeltDriveType& type,
 std::vector<std::string> getGrooveWidthComboList(const BeltDriveType& type,
                                                  const BaseBeltData& catalogue) {
   std::vector<std::string> list{"Standard", "Optimal"};
-  const bool friction = inRange(type, 100, 132) || inRange(type, 148, 154);
+  const bool friction = isFrictionCode(type);
   if (!friction && !isSynchronousCode(type)) return list;
   if (const auto* row = CatalogueLookup::firstOfSection(catalogue.standardPulleyDimensions, type)) {
     for (const auto& entry : friction ? row->numberOfGrooves : row->beltWidth) {
@@ -232,7 +199,7 @@ std::vector<std::string> getGrooveWidthComboList(const BeltDriveType& type,
       list.push_back(friction ? formatFixed(value, 0) : widthChoiceText(value));
     }
   }
-  if (inRange(type, 144, 145)) list.erase(list.begin() + 1);
+  if (isQuessar(type)) list.erase(list.begin() + 1);
   return list;
 }
 
@@ -344,9 +311,10 @@ std::vector<std::string> getPulleyDiameterList(const PulleyXY& /*pulley*/, int p
   std::vector<Entry> entries;
   for (const auto& row : CatalogueLookup::rowsOf(catalogue.recommendedPulleyDiameters)) {
     if (!CatalogueLookup::inSection(row, type)) continue;
-    if (inRange(type, 100, 132) || inRange(type, 148, 150)) {
+    const ProductLine line = ProductLines::of(type);
+    if (line == ProductLine::dravik) {
       entries.push_back({0, formatFixed(parseLenient(row.datumDiameter), 2)});
-    } else if (inRange(type, 151, 154)) {
+    } else if (line == ProductLine::ostrel) {
       entries.push_back({0, formatFixed(firstEntry(row.effectiveDiameter), 2)});
     } else if (isSynchronousCode(type)) {
       entries.push_back({0, formatFixed(roundHalfAway(parseLenient(row.numberOfTeeth)), 0)});

@@ -5,13 +5,16 @@
 // factor intact across engine runs.
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "models/base_belt_data.h"
 #include "models/point.h"
 #include "models/pulley_xy.h"
+#include "models/shaft_data.h"
 #include "util/number_text.h"
 
 namespace quorvane::EngineSupport {
@@ -70,5 +73,16 @@ class ServiceFactorRestore {
   std::shared_ptr<Point> point_;
   Point value_;
 };
+
+// The shaft check of both engine frames: calls onOutOfRange when the pulley's shaft needs a
+// bore outside the pulley's bore limits (a shaft of no listed size is refused before any engine
+// runs).
+void checkShaftBore(const PulleyXY& pulley, const ShaftData& shafts,
+                    const std::function<void()>& onOutOfRange);
+
+// Overall length of a two-pulley drive along x: outer edge to outer edge plus the section's
+// outside diameter differential from the line's catalogue.
+double overallLength(const PulleyXY& driver, const PulleyXY& driven, const BaseBeltData& catalogue,
+                     const std::string& section);
 
 }  // namespace quorvane::EngineSupport

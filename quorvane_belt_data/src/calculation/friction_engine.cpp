@@ -793,19 +793,12 @@ void FrictionEngine::microOptimizationUnderBelting(const std::vector<double>& dr
 
 void FrictionEngine::validateShaftSize(BeltDriveXY& drive, int pulleyIndex,
                                        const std::function<void()>& onOutOfRange) {
-  const PulleyXY& pulley = drive.pulleys.at(static_cast<std::size_t>(pulleyIndex));
-  const std::optional<double> bore = ShaftCheck::bore(pulley, *shaftData());
-  if (bore && (*bore < pulley.minHole || *bore > pulley.maxHole)) onOutOfRange();
+  EngineSupport::checkShaftBore(drive.pulleys.at(static_cast<std::size_t>(pulleyIndex)),
+                                *shaftData(), onOutOfRange);
 }
 
 double FrictionEngine::getOverallLength(const ResultTask& task, const std::string& section) {
-  const std::shared_ptr<const VBeltData> catalogue = lineData();
-  double differential = 0;
-  if (const auto* row = SectionRows::first(catalogue->outsideDiameterDifferentials, section)) {
-    differential = parseLenient(row->outsideDiameterDifferential);
-  }
-  return SyncEngineMath::overallLength(task.driver->origin->x, task.driver->diameter,
-                                       task.driven->origin->x, task.driven->diameter, differential);
+  return EngineSupport::overallLength(*task.driver, *task.driven, *lineData(), section);
 }
 
 void FrictionEngine::saveResult(ResultTask& task, BeltDriveXY& drive, const BeltDriveType& type) {

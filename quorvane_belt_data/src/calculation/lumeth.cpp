@@ -81,10 +81,6 @@ std::shared_ptr<const SyncBeltData> Lumeth::lineData() const {
   return BeltDataProvider::instance().getLumethData();
 }
 
-const std::vector<BeltDriveType>& Lumeth::lineBelts() const {
-  return LumethData::belts;
-}
-
 std::string Lumeth::displayName() const {
   return "Tarvex Carbon";
 }
@@ -95,35 +91,6 @@ SyncTensioningSettings Lumeth::tensioningSettings() const {
 
 std::string Lumeth::designation(double length, const std::string& shortName, double width) const {
   return SecondShapeMath::brenzoDesignation(shortName, length, width);
-}
-
-CentreDistanceAllowance Lumeth::getCDALim(const BeltDriveType& type, const SyncBeltData& beltData,
-                                          double length, double fallbackLength) const {
-  return LumethData::getCDALim(type, beltData, length, fallbackLength);
-}
-
-double Lumeth::getCosts(const BeltDriveType& type, const SyncBeltData& beltData, double length,
-                        double width) const {
-  return LumethData::getCosts(type, beltData, length, width);
-}
-
-std::string Lumeth::getBeltSAPNumber(const BeltDriveType& type, const SyncBeltData& beltData,
-                                     double length, double width) const {
-  return LumethData::getBeltSAPNumber(type, beltData, length, width);
-}
-
-std::string Lumeth::getShortName(const BeltDriveType& type, double width) const {
-  return LumethData::getShortName(type, width);
-}
-
-int Lumeth::diameterToNt(const BeltDriveType& type, const SyncBeltData& beltData,
-                         double diameter) const {
-  return LumethData::diameterToNt(type, beltData, diameter);
-}
-
-double Lumeth::getSPDim(const BeltDriveType& type, const SyncBeltData& beltData,
-                        double width) const {
-  return LumethData::getSPDim(type, beltData, width);
 }
 
 }  // namespace quorvane

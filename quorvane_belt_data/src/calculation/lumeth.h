@@ -5,11 +5,13 @@
 
 #include <memory>
 
+#include "calculation/data/lumeth_data.h"
 #include "calculation/second_shape_engine.h"
+#include "calculation/synchronous_line_engine.h"
 
 namespace quorvane {
 
-class Lumeth final : public SecondShapeEngine {
+class Lumeth final : public SynchronousLineEngine<SecondShapeEngine, LumethData> {
  public:
   static Lumeth& instance();
   // Drops the instance so that the next use starts fresh (tests).
@@ -22,21 +24,9 @@ class Lumeth final : public SecondShapeEngine {
 
  protected:
   std::shared_ptr<const SyncBeltData> lineData() const override;
-  const std::vector<BeltDriveType>& lineBelts() const override;
   std::string displayName() const override;
   SyncTensioningSettings tensioningSettings() const override;
   std::string designation(double length, const std::string& shortName, double width) const override;
-  CentreDistanceAllowance getCDALim(const BeltDriveType& type, const SyncBeltData& beltData,
-                                    double length, double fallbackLength) const override;
-  double getCosts(const BeltDriveType& type, const SyncBeltData& beltData, double length,
-                  double width) const override;
-  std::string getBeltSAPNumber(const BeltDriveType& type, const SyncBeltData& beltData,
-                               double length, double width) const override;
-  std::string getShortName(const BeltDriveType& type, double width) const override;
-  int diameterToNt(const BeltDriveType& type, const SyncBeltData& beltData,
-                   double diameter) const override;
-  double getSPDim(const BeltDriveType& type, const SyncBeltData& beltData,
-                  double width) const override;
 
  private:
   static std::unique_ptr<Lumeth> _instance;

@@ -27,45 +27,12 @@ std::shared_ptr<const SyncBeltData> Morvath::lineData() const {
   return BeltDataProvider::instance().getMorvathData();
 }
 
-const std::vector<BeltDriveType>& Morvath::lineBelts() const {
-  return MorvathData::belts;
-}
-
 SyncTensioningSettings Morvath::tensioningSettings() const {
   return {&BasicSectionDatum::beltModulusFactorPerMm, 1.4, false};
 }
 
 std::string Morvath::designation(double length, const std::string& shortName, double width) const {
   return SyncEngineMath::morvathDesignation(length, shortName, width);
-}
-
-CentreDistanceAllowance Morvath::getCDALim(const BeltDriveType& type, const SyncBeltData& beltData,
-                                           double length, double fallbackLength) const {
-  return MorvathData::getCDALim(type, beltData, length, fallbackLength);
-}
-
-double Morvath::getCosts(const BeltDriveType& type, const SyncBeltData& beltData, double length,
-                         double width) const {
-  return MorvathData::getCosts(type, beltData, length, width);
-}
-
-std::string Morvath::getBeltSAPNumber(const BeltDriveType& type, const SyncBeltData& beltData,
-                                      double length, double width) const {
-  return MorvathData::getBeltSAPNumber(type, beltData, length, width);
-}
-
-std::string Morvath::getShortName(const BeltDriveType& type, double width) const {
-  return MorvathData::getShortName(type, width);
-}
-
-int Morvath::diameterToNt(const BeltDriveType& type, const SyncBeltData& beltData,
-                          double diameter) const {
-  return MorvathData::diameterToNt(type, beltData, diameter);
-}
-
-double Morvath::getSPDim(const BeltDriveType& type, const SyncBeltData& beltData,
-                         double width) const {
-  return MorvathData::getSPDim(type, beltData, width);
 }
 
 }  // namespace quorvane

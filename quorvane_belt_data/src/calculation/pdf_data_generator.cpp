@@ -12,6 +12,7 @@
 #include "calculation/data/quessar_data.h"
 #include "calculation/data/zentor_data.h"
 #include "calculation/math_utils.h"
+#include "calculation/product_line_visitor.h"
 #include "calculation/solution_data.h"
 #include "models/base_belt_data.h"
 #include "models/belt_drive_type.h"
@@ -29,30 +30,24 @@ PdfDataGenerator& PdfDataGenerator::instance() {
 
 namespace {
 
-bool inRange(int code, int from, int to) {
-  return from <= code && code <= to;
+bool isLine(int e, ProductLine line) {
+  return ProductLines::ofCode(e) == line;
 }
 
 bool isVBelt(int e) {
-  return inRange(e, 100, 132) || inRange(e, 148, 150);
+  return isLine(e, ProductLine::dravik);
 }
 bool isOstrel(int e) {
-  return inRange(e, 151, 154);
+  return isLine(e, ProductLine::ostrel);
 }
 bool isSynchronous(int e) {
-  return inRange(e, 133, 147) || inRange(e, 155, 156);
+  const ProductLine line = ProductLines::ofCode(e);
+  return line != ProductLine::none && line != ProductLine::dravik && line != ProductLine::ostrel;
 }
 
 // Catalogue of a synchronous line by code; null for any other code.
 std::shared_ptr<const BaseBeltData> synchronousCatalogue(int e) {
-  const BeltDataProvider& provider = BeltDataProvider::instance();
-  if (inRange(e, 133, 137)) return provider.getZentorData();
-  if (inRange(e, 138, 141)) return provider.getTalvynData();
-  if (inRange(e, 142, 143)) return provider.getMorvathData();
-  if (inRange(e, 144, 145)) return provider.getQuessarData();
-  if (inRange(e, 146, 147)) return provider.getBrenzoData();
-  if (inRange(e, 155, 156)) return provider.getLumethData();
-  return nullptr;
+  return isSynchronous(e) ? lineCatalogue(ProductLines::ofCode(e)) : nullptr;
 }
 
 // First basic-section row of the type's section; catalogue rows name it by the short name.
@@ -169,7 +164,7 @@ PdfData PdfDataGenerator::generateLayoutPdfData(const SolutionData& row, const B
   } else if (isSynchronous(e)) {
     pdf.toothPitch = sectionPitch(type);
     pdf.pitchDiameters = row.pitchDiameters.value_or(Tuple2<double, double>{-1, -1});
-    if (inRange(e, 144, 145)) {
+    if (isLine(e, ProductLine::quessar)) {
       pdf.flangeDiameters = {-1, -1};
     } else {
       pdf.flangeDiameters = {row.flangedPulleys.item1 ? row.flangeDiameters.item1 : -1,
@@ -178,7 +173,7 @@ PdfData PdfDataGenerator::generateLayoutPdfData(const SolutionData& row, const B
   }
 
   // Rated power of the whole drive.
-  if (inRange(e, 100, 132) || inRange(e, 148, 154)) {
+  if (isVBelt(e) || isOstrel(e)) {
     pdf.powerRating = row.power.item2 * beltCount;
   } else if (isSynchronous(e)) {
     pdf.powerRating = row.power.item2;
@@ -204,19 +199,19 @@ PdfData PdfDataGenerator::generateLayoutPdfData(const SolutionData& row, const B
       part = formatDouble(beltCount) + " " + OstrelData::getShortName(type, beltWidth) + " " +
              whole(teeth);
       if (fit == "$") bushings[i] = "N/A";
-    } else if (inRange(e, 144, 145)) {
+    } else if (isLine(e, ProductLine::quessar)) {
       part = QuessarData::getShortName(type, beltWidth) + "-" + whole(teeth) + " S";
-    } else if (inRange(e, 142, 143)) {
+    } else if (isLine(e, ProductLine::morvath)) {
       part = "W" + whole(teeth) + " " + whole(pitch) + "M-" + whole(beltWidth);
-    } else if (inRange(e, 138, 141)) {
+    } else if (isLine(e, ProductLine::talvyn)) {
       // The 9 mm 5M belt runs on sprockets made for 15 mm.
       const std::string width = pitch == 5 && beltWidth == 9 ? "15" : whole(beltWidth);
       part = "P" + whole(teeth) + "-" + whole(pitch) + "M-" + width;
-    } else if (inRange(e, 133, 137)) {
+    } else if (isLine(e, ProductLine::zentor)) {
       const double hundredths = beltWidth * 100 / 25.4;
       part = whole(teeth) + " " + ZentorData::getShortName(type, beltWidth) +
              (beltWidth >= 25.3 ? " " : " 0") + whole(hundredths);
-    } else if (inRange(e, 146, 147) || inRange(e, 155, 156)) {
+    } else if (isLine(e, ProductLine::brenzo) || isLine(e, ProductLine::lumeth)) {
       part = formatDouble(teeth) + "G-" + whole(pitch) + "M-" + whole(beltWidth);
       if ((pitch == 8 && (teeth == 75 || teeth == 80)) ||
           (pitch == 14 && (teeth == 72 || teeth == 80))) {

@@ -90,10 +90,6 @@ std::shared_ptr<const SyncBeltData> Quessar::lineData() const {
   return BeltDataProvider::instance().getQuessarData();
 }
 
-const std::vector<BeltDriveType>& Quessar::lineBelts() const {
-  return QuessarData::belts;
-}
-
 std::string Quessar::displayName() const {
   return "ardix Nerolan™";
 }
@@ -105,35 +101,6 @@ SyncTensioningSettings Quessar::tensioningSettings() const {
 std::string Quessar::designation(double length, const std::string& shortName,
                                  double /*width*/) const {
   return SecondShapeMath::quessarDesignation(shortName, length);
-}
-
-CentreDistanceAllowance Quessar::getCDALim(const BeltDriveType& type, const SyncBeltData& beltData,
-                                           double length, double fallbackLength) const {
-  return QuessarData::getCDALim(type, beltData, length, fallbackLength);
-}
-
-double Quessar::getCosts(const BeltDriveType& type, const SyncBeltData& beltData, double length,
-                         double width) const {
-  return QuessarData::getCosts(type, beltData, length, width);
-}
-
-std::string Quessar::getBeltSAPNumber(const BeltDriveType& type, const SyncBeltData& beltData,
-                                      double length, double width) const {
-  return QuessarData::getBeltSAPNumber(type, beltData, length, width);
-}
-
-std::string Quessar::getShortName(const BeltDriveType& type, double width) const {
-  return QuessarData::getShortName(type, width);
-}
-
-int Quessar::diameterToNt(const BeltDriveType& type, const SyncBeltData& beltData,
-                          double diameter) const {
-  return QuessarData::diameterToNt(type, beltData, diameter);
-}
-
-double Quessar::getSPDim(const BeltDriveType& type, const SyncBeltData& beltData,
-                         double width) const {
-  return QuessarData::getSPDim(type, beltData, width);
 }
 
 void Quessar::_processDrive(PulleyXY& pulley, const SyncBeltData& beltData, BeltDriveXY& drive,

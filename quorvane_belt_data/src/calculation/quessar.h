@@ -9,11 +9,13 @@
 #include <optional>
 #include <string>
 
+#include "calculation/data/quessar_data.h"
 #include "calculation/second_shape_engine.h"
+#include "calculation/synchronous_line_engine.h"
 
 namespace quorvane {
 
-class Quessar final : public SecondShapeEngine {
+class Quessar final : public SynchronousLineEngine<SecondShapeEngine, QuessarData> {
  public:
   static Quessar& instance();
   // Drops the instance so that the next use starts fresh (tests).
@@ -34,21 +36,9 @@ class Quessar final : public SecondShapeEngine {
 
  protected:
   std::shared_ptr<const SyncBeltData> lineData() const override;
-  const std::vector<BeltDriveType>& lineBelts() const override;
   std::string displayName() const override;
   SyncTensioningSettings tensioningSettings() const override;
   std::string designation(double length, const std::string& shortName, double width) const override;
-  CentreDistanceAllowance getCDALim(const BeltDriveType& type, const SyncBeltData& beltData,
-                                    double length, double fallbackLength) const override;
-  double getCosts(const BeltDriveType& type, const SyncBeltData& beltData, double length,
-                  double width) const override;
-  std::string getBeltSAPNumber(const BeltDriveType& type, const SyncBeltData& beltData,
-                               double length, double width) const override;
-  std::string getShortName(const BeltDriveType& type, double width) const override;
-  int diameterToNt(const BeltDriveType& type, const SyncBeltData& beltData,
-                   double diameter) const override;
-  double getSPDim(const BeltDriveType& type, const SyncBeltData& beltData,
-                  double width) const override;
 
   void checkShaft(BeltDriveXY& drive, int pulleyIndex, int row, int column,
                   const BeltDriveType& type, const std::function<void()>& onOutOfRange) override;

@@ -25,6 +25,7 @@
 #include "calculation/talvyn.h"
 #include "calculation/zentor.h"
 #include "models/belt_drive_type.h"
+#include "models/product_line.h"
 #include "util/diagnostics.h"
 
 namespace quorvane {
@@ -45,36 +46,27 @@ void runEngine(const BeltDriveType& type, BeltDriveXY& drive, ResultTask& task,
   rows.insert(rows.end(), engine.results.begin(), engine.results.end());
 }
 
-struct CodeRange {
-  int from;
-  int to;
-};
-
-struct EngineEntry {
-  std::vector<CodeRange> codes;
-  EngineRun run;
-};
-
-// The engine of each product line by code range, tested in this order; the first match runs.
-const std::vector<EngineEntry>& engineTable() {
-  static const std::vector<EngineEntry> table{
-      {{{100, 132}, {148, 150}}, &runEngine<Dravik, &Dravik::_instance>},
-      {{{151, 154}}, &runEngine<Ostrel, &Ostrel::_instance>},
-      {{{144, 145}}, &runEngine<Quessar, &Quessar::instance>},
-      {{{155, 156}}, &runEngine<Lumeth, &Lumeth::instance>},
-      {{{146, 147}}, &runEngine<Brenzo, &Brenzo::instance>},
-      {{{138, 141}}, &runEngine<Talvyn, &Talvyn::instance>},
-      {{{142, 143}}, &runEngine<Morvath, &Morvath::instance>},
-      {{{133, 137}}, &runEngine<Zentor, &Zentor::instance>},
-  };
-  return table;
-}
-
+// The engine of each product line.
 EngineRun engineFor(const BeltDriveType& type) {
-  for (const EngineEntry& entry : engineTable()) {
-    for (const CodeRange& range : entry.codes) {
-      if (BeltDriveTypeExtension::isInRange(type, range.from, range.to)) return entry.run;
-    }
+  switch (ProductLines::of(type)) {
+    case ProductLine::dravik:
+      return &runEngine<Dravik, &Dravik::_instance>;
+    case ProductLine::ostrel:
+      return &runEngine<Ostrel, &Ostrel::_instance>;
+    case ProductLine::quessar:
+      return &runEngine<Quessar, &Quessar::instance>;
+    case ProductLine::lumeth:
+      return &runEngine<Lumeth, &Lumeth::instance>;
+    case ProductLine::brenzo:
+      return &runEngine<Brenzo, &Brenzo::instance>;
+    case ProductLine::talvyn:
+      return &runEngine<Talvyn, &Talvyn::instance>;
+    case ProductLine::morvath:
+      return &runEngine<Morvath, &Morvath::instance>;
+    case ProductLine::zentor:
+      return &runEngine<Zentor, &Zentor::instance>;
+    case ProductLine::none:
+      break;
   }
   return nullptr;
 }

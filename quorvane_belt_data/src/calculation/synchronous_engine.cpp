@@ -18,6 +18,7 @@
 #include "calculation/sprocket_tooth_limits.h"
 #include "calculation/sync_engine_math.h"
 #include "models/base_belt_data.h"
+#include "models/product_line.h"
 #include "models/shaft_data.h"
 #include "provider/belt_data_provider.h"
 #include "util/number_text.h"
@@ -64,9 +65,7 @@ void setMinDiameter(BeltDriveXY& drive) {
 }
 
 void energyConsumptionCalculation(const BeltDriveType& type, BeltDriveXY& drive) {
-  const int code = type.code;
-  const bool friction = (code >= 0 && code <= 21) || (code >= 39 && code <= 41) ||
-                        (code >= 100 && code <= 132) || (code >= 148 && code <= 154);
+  const bool friction = ProductLines::isFrictionOrFallback(type);
   const PulleyXY& driver = drive.pulleys.at(0);
   const PulleyXY& driven = drive.pulleys.at(1);
   const double smaller = SyncEngineMath::minOrNaN(driver.diameter, driven.diameter);
@@ -430,9 +429,8 @@ void SynchronousEngine::_processDrive(PulleyXY& pulley, const SyncBeltData& belt
 
 void SynchronousEngine::validateShaftSize(BeltDriveXY& drive, int pulleyIndex,
                                           const std::function<void()>& onOutOfRange) {
-  const PulleyXY& pulley = drive.pulleys.at(static_cast<std::size_t>(pulleyIndex));
-  const std::optional<double> bore = ShaftCheck::bore(pulley, *shaftData());
-  if (bore && (*bore < pulley.minHole || *bore > pulley.maxHole)) onOutOfRange();
+  EngineSupport::checkShaftBore(drive.pulleys.at(static_cast<std::size_t>(pulleyIndex)),
+                                *shaftData(), onOutOfRange);
 }
 
 void SynchronousEngine::_setDefaultDriveValues(PulleyXY& pulley, BeltDriveXY& drive) {
@@ -442,13 +440,7 @@ void SynchronousEngine::_setDefaultDriveValues(PulleyXY& pulley, BeltDriveXY& dr
 }
 
 double SynchronousEngine::getOverallLength(const ResultTask& task, const std::string& section) {
-  double differential = 0;
-  const std::shared_ptr<const SyncBeltData> catalogue = lineData();
-  if (const auto* row = first(catalogue->outsideDiameterDifferentials, section)) {
-    differential = parseLenient(row->outsideDiameterDifferential);
-  }
-  return SyncEngineMath::overallLength(task.driver->origin->x, task.driver->diameter,
-                                       task.driven->origin->x, task.driven->diameter, differential);
+  return EngineSupport::overallLength(*task.driver, *task.driven, *lineData(), section);
 }
 
 void SynchronousEngine::tensioning(const BeltDriveType& type, BeltDriveXY& drive,

@@ -349,6 +349,11 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
   const double margin =
       SyncEngineMath::serviceFactorMargin(belt.ratedPower, task.power, driven.serviceFactor->y);
 
+  // A pair whose passes give no row and count nothing fell for widths the two pulleys do not
+  // share or none beyond the required one, a shaft no listed bore takes, a pulley wider than
+  // allowed or an entry the line does not offer: counted, so an empty result names a reason.
+  const std::size_t rowsBefore = results.size();
+  const int countedBefore = totalRejectedCount;
   switch (belt.beltType) {
     case TBeltType::btOptimal:
       if (run.strict && !SyncEngineMath::marginInBand(margin)) {
@@ -358,13 +363,16 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
       _setDefaultDriveValues(driver, drive);
       _setDefaultDriveValues(driven, drive);
       saveResult(task, drive, type);
-      return;
+      break;
     case TBeltType::btManual:
       microOptimization02(task, drive, data, r, n, margin, type, run.strict);
-      return;
+      break;
     case TBeltType::btStandard:
       widthFanOut(run, r, n, driverWidths, drivenWidths);
-      return;
+      break;
+  }
+  if (results.size() == rowsBefore && totalRejectedCount == countedBefore) {
+    countRejection(otherReasonsCount);
   }
 }
 
@@ -433,8 +441,14 @@ bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
   task.centreDistanceAllowance = row;
   belt.takeUpAllowance = minTakeUp(row);
   belt.slackOffAllowance = slackOff(row, flangeCase);
-  belt.moveAdjustable(drive, type, data, run.templateOrigin, belt.upperLimit - belt.takeUpAllowance,
-                      belt.lowerLimit - belt.slackOffAllowance, task.bestLength);
+  // The search moved the pulley from stock to stock, so a length found at the very end of the
+  // travel may be missed from the requested position: the pulley then stays there, on a belt of
+  // no stock length, and the pair has no row.
+  if (!belt.moveAdjustable(drive, type, data, run.templateOrigin,
+                           belt.upperLimit - belt.takeUpAllowance,
+                           belt.lowerLimit - belt.slackOffAllowance, task.bestLength)) {
+    return false;
+  }
   task.centerDistance = distance(*driver.origin, *driven.origin);
   return true;
 }

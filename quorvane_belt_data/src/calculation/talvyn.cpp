@@ -27,45 +27,12 @@ std::shared_ptr<const SyncBeltData> Talvyn::lineData() const {
   return BeltDataProvider::instance().getTalvynData();
 }
 
-const std::vector<BeltDriveType>& Talvyn::lineBelts() const {
-  return TalvynData::belts;
-}
-
 SyncTensioningSettings Talvyn::tensioningSettings() const {
   return {&BasicSectionDatum::beltModulusFactor, 1.4, true};
 }
 
 std::string Talvyn::designation(double length, const std::string& shortName, double width) const {
   return SyncEngineMath::talvynDesignation(length, shortName, width);
-}
-
-CentreDistanceAllowance Talvyn::getCDALim(const BeltDriveType& type, const SyncBeltData& beltData,
-                                          double length, double fallbackLength) const {
-  return TalvynData::getCDALim(type, beltData, length, fallbackLength);
-}
-
-double Talvyn::getCosts(const BeltDriveType& type, const SyncBeltData& beltData, double length,
-                        double width) const {
-  return TalvynData::getCosts(type, beltData, length, width);
-}
-
-std::string Talvyn::getBeltSAPNumber(const BeltDriveType& type, const SyncBeltData& beltData,
-                                     double length, double width) const {
-  return TalvynData::getBeltSAPNumber(type, beltData, length, width);
-}
-
-std::string Talvyn::getShortName(const BeltDriveType& type, double width) const {
-  return TalvynData::getShortName(type, width);
-}
-
-int Talvyn::diameterToNt(const BeltDriveType& type, const SyncBeltData& beltData,
-                         double diameter) const {
-  return TalvynData::diameterToNt(type, beltData, diameter);
-}
-
-double Talvyn::getSPDim(const BeltDriveType& type, const SyncBeltData& beltData,
-                        double width) const {
-  return TalvynData::getSPDim(type, beltData, width);
 }
 
 }  // namespace quorvane

@@ -27,45 +27,12 @@ std::shared_ptr<const SyncBeltData> Zentor::lineData() const {
   return BeltDataProvider::instance().getZentorData();
 }
 
-const std::vector<BeltDriveType>& Zentor::lineBelts() const {
-  return ZentorData::belts;
-}
-
 SyncTensioningSettings Zentor::tensioningSettings() const {
   return {&BasicSectionDatum::extraColumnName1, 1.25, false};
 }
 
 std::string Zentor::designation(double length, const std::string& shortName, double width) const {
   return SyncEngineMath::zentorDesignation(length, shortName, width);
-}
-
-CentreDistanceAllowance Zentor::getCDALim(const BeltDriveType& type, const SyncBeltData& beltData,
-                                          double length, double fallbackLength) const {
-  return ZentorData::getCDALim(type, beltData, length, fallbackLength);
-}
-
-double Zentor::getCosts(const BeltDriveType& type, const SyncBeltData& beltData, double length,
-                        double width) const {
-  return ZentorData::getCosts(type, beltData, length, width);
-}
-
-std::string Zentor::getBeltSAPNumber(const BeltDriveType& type, const SyncBeltData& beltData,
-                                     double length, double width) const {
-  return ZentorData::getBeltSAPNumber(type, beltData, length, width);
-}
-
-std::string Zentor::getShortName(const BeltDriveType& type, double width) const {
-  return ZentorData::getShortName(type, width);
-}
-
-int Zentor::diameterToNt(const BeltDriveType& type, const SyncBeltData& beltData,
-                         double diameter) const {
-  return ZentorData::diameterToNt(type, beltData, diameter);
-}
-
-double Zentor::getSPDim(const BeltDriveType& type, const SyncBeltData& beltData,
-                        double width) const {
-  return ZentorData::getSPDim(type, beltData, width);
 }
 
 }  // namespace quorvane

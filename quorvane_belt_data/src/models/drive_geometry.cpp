@@ -8,6 +8,7 @@
 #include "calculation/math_utils.h"
 #include "models/base_belt_data.h"
 #include "models/belt_drive_type.h"
+#include "models/product_line.h"
 #include "util/number_text.h"
 
 namespace quorvane::drive_geometry {
@@ -17,9 +18,7 @@ double magnitude(const Point& p) {
 }
 
 double diameterDifferential(const BeltDriveType& type, const BaseBeltData& data) {
-  const int c = type.code;
-  const bool friction = (c >= 100 && c <= 132) || (c >= 148 && c <= 154);
-  if (!friction || !data.datumDiameterDifferentials) return 0;
+  if (!ProductLines::isFrictionLine(type) || !data.datumDiameterDifferentials) return 0;
   for (const auto& row : *data.datumDiameterDifferentials) {
     if (row.section == type.shortName) return parseLenient(row.datumDiameterDifferential);
   }

@@ -301,6 +301,56 @@ TEST(DriveCalcTest, NewDesignExampleCoversEveryRequestedFamily) {
   EXPECT_EQ(notes.substr(notes.size() - 3), " mm");
 }
 
+// The driver no longer redirects std::cerr: the library writes its lines only through its
+// diagnostics sink, so a successful run leaves the process's stderr untouched.
+TEST(DriveCalcTest, LibraryWritesNothingToTheProcessStderr) {
+  for (const char* example : {"new_design.json", "existing_talvyn.json", "existing_dravik.json"}) {
+    testing::internal::CaptureStderr();
+    const Outcome outcome = runJson(readExample(example));
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(outcome.status, drive_calc::kOk) << example << ": " << outcome.err;
+    EXPECT_EQ(printed, "") << example;
+  }
+}
+
+// A new synchronous design names a stock belt. These drives once gave a row at exactly the
+// requested centres on a belt of no stock length: the search had found a stock length near the
+// end of the travel that the final placement from the requested position missed.
+TEST(DriveCalcTest, SynchronousNewDesignsOfferStockLengthsOnly) {
+  struct Case {
+    std::vector<std::string> types;
+    double power, driverSpeed, drivenSpeed, centre, installation, takeUp;
+  };
+  const Case cases[] = {
+      {{"stNaMorvath8M"}, 1.5, 2900, 2900, 350, 10, 20},
+      {{"stNaBrenzo14XVP", "stNaLumethC14M"}, 15, 1460, 1460, 900, 25, 25},
+      {{"stNaBrenzo14XVP", "stNaLumethC14M"}, 45, 1460, 1825, 1000, 30, 30},
+  };
+  for (const Case& c : cases) {
+    json request = readExample("new_design.json");
+    request.erase("report");
+    request["beltTypes"] = c.types;
+    json& in = request["inputs"];
+    in["power"] = c.power;
+    in["driverSpeed"] = c.driverSpeed;
+    in["drivenSpeed"] = c.drivenSpeed;
+    in["centreDistance"] = c.centre;
+    in["installationTravel"] = c.installation;
+    in["takeUpTravel"] = c.takeUp;
+    in["syncServiceFactor"] = 1.5;
+    const Outcome outcome = runJson(request);
+    ASSERT_EQ(outcome.status, drive_calc::kOk) << outcome.err;
+    const json response = json::parse(outcome.out);
+    std::set<std::string> typesWithRows;
+    for (const json& row : response["rows"]) {
+      typesWithRows.insert(row["beltDriveType"].get<std::string>());
+      EXPECT_EQ(row["warnings"].get<std::string>().find("Special belt length"), std::string::npos)
+          << row["beltPartNumber"] << " at " << row["centerDistance"];
+    }
+    EXPECT_EQ(typesWithRows, std::set<std::string>(c.types.begin(), c.types.end()));
+  }
+}
+
 TEST(DriveCalcTest, ExistingDriveExamples) {
   for (const char* file : {"existing_talvyn.json", "existing_morvath.json", "existing_zentor.json",
                            "existing_brenzo.json", "existing_lumeth.json", "existing_quessar.json",

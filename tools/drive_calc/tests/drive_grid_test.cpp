@@ -285,12 +285,9 @@ void checkRow(const Drive& drive, const json& row) {
               designated.rounding + 0.3)
       << where << " at " << c << " mm";
 
-  // A new friction design offers stock belts only. (Some synchronous rows still come with a
-  // special length: their final placement can miss the stock length the search found.)
-  if (!sync) {
-    EXPECT_EQ(row["warnings"].get<std::string>().find("Special belt length"), std::string::npos)
-        << where;
-  }
+  // A new design offers stock belts only.
+  EXPECT_EQ(row["warnings"].get<std::string>().find("Special belt length"), std::string::npos)
+      << where;
 
   // The designation names the belt set the row rates: belts, bands or ribs.
   const double count = sync ? 1 : row["beltCountAndWidth"][0].get<double>();

@@ -1,0 +1,25 @@
+#include "calculation/engine_support.h"
+
+#include "calculation/section_rows.h"
+#include "calculation/shaft_check.h"
+#include "calculation/sync_engine_math.h"
+
+namespace quorvane::EngineSupport {
+
+void checkShaftBore(const PulleyXY& pulley, const ShaftData& shafts,
+                    const std::function<void()>& onOutOfRange) {
+  const std::optional<double> bore = ShaftCheck::bore(pulley, shafts);
+  if (bore && (*bore < pulley.minHole || *bore > pulley.maxHole)) onOutOfRange();
+}
+
+double overallLength(const PulleyXY& driver, const PulleyXY& driven, const BaseBeltData& catalogue,
+                     const std::string& section) {
+  double differential = 0;
+  if (const auto* row = SectionRows::first(catalogue.outsideDiameterDifferentials, section)) {
+    differential = parseLenient(row->outsideDiameterDifferential);
+  }
+  return SyncEngineMath::overallLength(driver.origin->x, driver.diameter, driven.origin->x,
+                                       driven.diameter, differential);
+}
+
+}  // namespace quorvane::EngineSupport

@@ -1,0 +1,45 @@
+#pragma once
+
+// The catalogue questions every synchronous engine asks its line's accessor class, forwarded
+// once: a line engine derives from SynchronousLineEngine<Frame, LineData> and its own header
+// holds only what is that line's (ratings, noise, tensioning, designation).
+
+#include <string>
+#include <vector>
+
+#include "models/belt_drive_type.h"
+#include "models/common_belt_models/centre_distance_allowance.h"
+#include "models/sync_belt_data.h"
+
+namespace quorvane {
+
+template <class Frame, class LineData>
+class SynchronousLineEngine : public Frame {
+ protected:
+  const std::vector<BeltDriveType>& lineBelts() const override { return LineData::belts; }
+  CentreDistanceAllowance getCDALim(const BeltDriveType& type, const SyncBeltData& beltData,
+                                    double length, double fallbackLength) const override {
+    return LineData::getCDALim(type, beltData, length, fallbackLength);
+  }
+  double getCosts(const BeltDriveType& type, const SyncBeltData& beltData, double length,
+                  double width) const override {
+    return LineData::getCosts(type, beltData, length, width);
+  }
+  std::string getBeltSAPNumber(const BeltDriveType& type, const SyncBeltData& beltData,
+                               double length, double width) const override {
+    return LineData::getBeltSAPNumber(type, beltData, length, width);
+  }
+  std::string getShortName(const BeltDriveType& type, double width) const override {
+    return LineData::getShortName(type, width);
+  }
+  int diameterToNt(const BeltDriveType& type, const SyncBeltData& beltData,
+                   double diameter) const override {
+    return LineData::diameterToNt(type, beltData, diameter);
+  }
+  double getSPDim(const BeltDriveType& type, const SyncBeltData& beltData,
+                  double width) const override {
+    return LineData::getSPDim(type, beltData, width);
+  }
+};
+
+}  // namespace quorvane

@@ -1,0 +1,153 @@
+// One table over every belt type: the product line the code table names, the line whose
+// catalogue accessor lists the type, the catalogue the session reads and the engine whose rows
+// come back must all be the same line.
+#include "models/product_line.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "belt_data_manager.h"
+#include "calculation/dravik.h"
+#include "calculation/product_line_visitor.h"
+#include "calculation/solution_data.h"
+#include "support/test_assets.h"
+
+namespace quorvane {
+namespace {
+
+using TypeList = std::vector<BeltDriveType>;
+
+// The line whose accessor class lists the type among its `belts`.
+std::vector<ProductLine> linesListing(const BeltDriveType& type) {
+  std::vector<ProductLine> lines;
+  auto lists = [&](const TypeList& belts, ProductLine line) {
+    if (std::find(belts.begin(), belts.end(), type) != belts.end()) lines.push_back(line);
+  };
+  lists(DravikData::belts, ProductLine::dravik);
+  lists(OstrelData::belts, ProductLine::ostrel);
+  lists(ZentorData::belts, ProductLine::zentor);
+  lists(TalvynData::belts, ProductLine::talvyn);
+  lists(MorvathData::belts, ProductLine::morvath);
+  lists(QuessarData::belts, ProductLine::quessar);
+  lists(BrenzoData::belts, ProductLine::brenzo);
+  lists(LumethData::belts, ProductLine::lumeth);
+  return lines;
+}
+
+TEST(ProductLineTable, EveryTypeBelongsToTheLineWhoseCatalogueListsIt) {
+  std::map<ProductLine, int> typesPerLine;
+  for (const BeltDriveType& type : BeltDriveType::values()) {
+    SCOPED_TRACE(type.name());
+    const ProductLine line = ProductLines::of(type);
+    ++typesPerLine[line];
+    if (type == BeltDriveType::stDravikA) {
+      // The fallback belongs to no line, yet counts as a V-belt where friction is asked.
+      EXPECT_EQ(line, ProductLine::none);
+      EXPECT_TRUE(linesListing(type).empty());
+      EXPECT_FALSE(ProductLines::isFrictionLine(type));
+      EXPECT_TRUE(ProductLines::isFrictionOrFallback(type));
+      EXPECT_FALSE(ProductLines::isSynchronousLine(type));
+      continue;
+    }
+    EXPECT_EQ(linesListing(type), std::vector<ProductLine>{line});
+    // The visitor hands over that same line's accessor.
+    const bool listed = visitProductLine(type, false, [&](auto accessor) {
+      const TypeList& belts = decltype(accessor)::belts;
+      return std::find(belts.begin(), belts.end(), type) != belts.end();
+    });
+    EXPECT_TRUE(listed);
+    const bool friction = line == ProductLine::dravik || line == ProductLine::ostrel;
+    EXPECT_EQ(ProductLines::isFrictionLine(type), friction);
+    EXPECT_EQ(ProductLines::isFrictionOrFallback(type), friction);
+    EXPECT_EQ(ProductLines::isSynchronousLine(type), !friction);
+    EXPECT_EQ(visitSynchronousLine(type, false, [](auto) { return true; }), !friction);
+    EXPECT_FALSE(ProductLines::name(line).empty());
+  }
+  EXPECT_EQ(typesPerLine, (std::map<ProductLine, int>{{ProductLine::none, 1},
+                                                      {ProductLine::dravik, 36},
+                                                      {ProductLine::ostrel, 4},
+                                                      {ProductLine::zentor, 5},
+                                                      {ProductLine::talvyn, 4},
+                                                      {ProductLine::morvath, 2},
+                                                      {ProductLine::quessar, 2},
+                                                      {ProductLine::brenzo, 2},
+                                                      {ProductLine::lumeth, 2}}));
+  // Ranges do not overlap and cover only known codes.
+  std::set<int> codes;
+  for (const ProductLineCodes& range : ProductLines::table()) {
+    for (int code = range.first; code <= range.last; ++code) {
+      EXPECT_TRUE(codes.insert(code).second) << code;
+      EXPECT_TRUE(BeltDriveType::tryFromCode(code).has_value()) << code;
+    }
+  }
+}
+
+// The name an engine writes into its rows: the V-belt engine its section's group, the ribbed
+// engine its own, a synchronous engine its line's category name.
+std::string engineRowName(const BeltDriveType& type) {
+  switch (ProductLines::of(type)) {
+    case ProductLine::dravik:
+      return Dravik::getBeltTypeName(type);
+    case ProductLine::ostrel:
+      return "ardix V Pelqor";
+    default:
+      return BeltDriveUtils::getBeltDriveCategoryName(type);
+  }
+}
+
+TEST(ProductLineTable, EveryTypeIsCalculatedByItsLinesEngineOnItsLinesCatalogue) {
+  test_support::loadSampleCatalogues();
+  std::set<ProductLine> linesWithRows;
+  for (const BeltDriveType& type : BeltDriveType::values()) {
+    if (type == BeltDriveType::stDravikA) continue;
+    SCOPED_TRACE(type.name());
+    const ProductLine line = ProductLines::of(type);
+    // The catalogue the visitor names is the one the provider holds for the line.
+    const std::shared_ptr<const BaseBeltData> catalogue = lineCatalogue(line);
+    ASSERT_NE(catalogue, nullptr);
+
+    BeltDataManager session(BeltDriveXY{}, InputConfig{});
+    session.initBeltDrive({.beltDriveTypeList = std::make_shared<TypeList>(TypeList{type})});
+    session.calculateDiameter(1000, 875, 1750);
+    const std::vector<SolutionData> rows = session.calculateResult(NewDriveInputs{
+        .drivenShaftSize = "-1",
+        .driverShaftSize = "-1",
+        .shaftUnit = "Mm",
+        .motorStandard = false,
+        .centreDistance = 1000,
+        .drivenSpeed = 875,
+        .driverSpeed = 1750,
+        .energyCost = 0.1,
+        .hoursPerWeek = 80,
+        .takeUpTravel = 65,
+        .drivenMaxDiameter = 0,
+        .drivenMaxWidth = 0,
+        .driverMaxDiameter = 0,
+        .driverMaxWidth = 0,
+        .drivenSpeedPlusTolerance = 3,
+        .installationTravel = 65,
+        .drivenSpeedMinusTolerance = 3,
+        .power = 5.5,
+        .syncServiceFactor = 1.5,
+        .vBeltServiceFactor = 1.3,
+        .weeksPerYear = 50,
+    });
+    if (!rows.empty()) linesWithRows.insert(line);
+    for (const SolutionData& row : rows) {
+      EXPECT_EQ(row.beltDriveType, type);
+      EXPECT_EQ(row.beltTypeName, engineRowName(type));
+      EXPECT_EQ(row.isFriction, ProductLines::isFrictionLine(type));
+    }
+  }
+  // Every line's engine gave rows for at least one of its types.
+  EXPECT_EQ(linesWithRows.size(), 8u);
+}
+
+}  // namespace
+}  // namespace quorvane
