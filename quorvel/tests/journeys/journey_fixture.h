@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrent>
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,6 +29,7 @@
 #include "app/state/app_state.h"
 #include "app/widgets/app_view.h"
 #include "belt_selection/widgets/empty_belt_result_widget.h"
+#include "cookie_consent/state/cookie_consent_cubit.h"
 #include "core/fake_platform_channels.h"
 #include "drive_history/repos/database.h"
 #include "object_store/database.h"
@@ -49,6 +52,22 @@ using testing::waitUntil;
 
 inline constexpr const char* kPassword = "Str0ng#Passw0rd";
 inline constexpr const char* kConnectivityStatusChannel = "quorvel/connectivity_status";
+
+// Delivers what is already posted, and what that posts in turn, a bounded number of times.
+inline void drain() {
+  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// With QV_JOURNEY_TRACE set, prints each step with the seconds since the process began.
+inline void trace(const char* step) {
+  static const bool on = qEnvironmentVariableIsSet("QV_JOURNEY_TRACE");
+  static QElapsedTimer clock = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  if (on) std::fprintf(stderr, "[journey %7.2f s] %s\n", clock.elapsed() / 1000.0, step);
+}
 
 inline std::string readText(const std::string& path) {
   QFile file(QString::fromStdString(path));
@@ -139,6 +158,11 @@ class Machine {
   void useHome() {
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", home.filePath(".config").toUtf8());
+    const QString runtime = home.filePath(".runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
   }
   QString downloads() const { return home.filePath("Downloads"); }
 
@@ -184,7 +208,7 @@ class Machine {
     if (!state) return;
     settle();
     view.reset();
-    testing::drainEvents();
+    drain();
     settle();
     state.reset();
     database.reset();
@@ -199,7 +223,7 @@ class Machine {
                  QThreadPool::globalInstance()->activeThreadCount() == 0;
         },
         60000);
-    testing::drainEvents();
+    drain();
   }
 
   QString route() const { return view->appRouter().currentLocation(); }
@@ -222,10 +246,19 @@ class Machine {
   T* waitFor(const QString& name, int boundMs = 60000) const {
     T* found = nullptr;
     waitUntil([&] { return (found = find<T>(name)) != nullptr; }, boundMs);
-    if (!found) ADD_FAILURE() << "never shown: " << name.toStdString();
+    if (!found) {
+      QStringList shown;
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->isVisible())
+          shown << top->objectName() + "(" + top->metaObject()->className() + ")";
+      }
+      ADD_FAILURE() << "never shown: " << name.toStdString() << "; route " << route().toStdString()
+                    << "; windows: " << shown.join(", ").toStdString();
+    }
     return found;
   }
   void press(const QString& name) const {
+    trace(("press " + name.toStdString()).c_str());
     QWidget* w = waitFor(name);
     ASSERT_NE(w, nullptr);
     click(w);
@@ -247,7 +280,7 @@ class Machine {
     QTest::keyClicks(edit, text);
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(edit, &out);
-    testing::drainEvents();
+    drain();
   }
   // Picks the entry `text` of a drop-down with the arrow keys.
   void choose(const QString& name, const QString& text) const {
@@ -287,7 +320,7 @@ class Machine {
 class JourneyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME"})
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
       _savedEnv.emplace_back(name, qgetenv(name));
     setAssetFolder(QDir::cleanPath(QStringLiteral(QV_TEST_ASSET_DIR "/..")));
     EmptyBeltResultWidget::setAssetFolder(QStringLiteral(QV_TEST_ASSET_DIR));
@@ -299,7 +332,7 @@ class JourneyTest : public ::testing::Test {
   }
   void TearDown() override {
     machines.clear();
-    testing::drainEvents();
+    drain();
     EXPECT_TRUE(warnings->warnings().empty()) << "Qt warned: " << warnings->warnings().front();
     warnings.reset();
     for (const auto& [name, value] : _savedEnv) qputenv(name, value);

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -11,6 +12,7 @@
 #include <QTableView>
 #include <set>
 
+#include "authentication/widgets/account_controls.h"
 #include "belt_results/model/belt_result.h"
 #include "belt_results/model/belt_result_table_model.h"
 #include "belt_results/state/belt_result_cubit.h"
@@ -18,14 +20,19 @@
 #include "drive_design/state/drive_design_cubit.h"
 #include "drive_history/repos/drive_history_repo.h"
 #include "drive_history/state/drive_history_cubit.h"
-#include "drive_history/widgets/drive_history_grid_model.h"
 #include "journeys/journey_fixture.h"
 #include "profile/state/profile_bloc.h"
 #include "shared/widgets/custom_elevated_button.h"
+#include "shared/widgets/floating_label_text_form_field.h"
+#include "user/widgets/verify_account.h"
 #include "zelq/zelq.h"
 
 namespace quorvel::journeys {
 namespace {
+
+// The history grid's name and delete columns.
+constexpr int kHistoryNameColumn = 1;
+constexpr int kHistoryDeleteColumn = 6;
 
 // The text of a PDF as pdftotext reads it.
 QString pdfText(const QString& path) {
@@ -139,25 +146,24 @@ class Journeys : public JourneyTest {
     click(proceed);
     ASSERT_NE(m.waitFor("belt_results_screen"), nullptr);
     BeltResultCubit& results = m.view->providers().get<BeltResultCubit>();
+    trace("calculating");
     ASSERT_TRUE(waitUntil([&] { return !results.state().isLoading; }, 300000));
+    trace("calculated");
     ASSERT_FALSE(results.state().errorMessage.has_value()) << *results.state().errorMessage;
-    testing::drainEvents();
+    drain();
   }
 
   // Save Project on the results page: name, description, saved.
   QString saveProject(Machine& m, const QString& name, const QString& description) {
     m.press("save_project_button");
-    auto* nameField = m.waitFor("drive_name_field");
+    auto* nameField = m.waitFor<FloatingLabelTextFormField>("drive_name_field");
     if (!nameField) return {};
-    m.enter("drive_name_field", name);
-    auto* descriptionField = m.find("drive_description_field");
-    if (auto* edit = descriptionField ? descriptionField->findChild<QLineEdit*>() : nullptr) {
-      edit->selectAll();
-      QTest::keyClicks(edit, description);
-    } else if (descriptionField) {
-      descriptionField->setFocus();
-      QTest::keyClicks(descriptionField, description);
-    }
+    nameField->lineEdit()->selectAll();
+    testing::typeInto(nameField->lineEdit(), name);
+    auto* descriptionField = m.find<QPlainTextEdit>("drive_description_field");
+    if (!descriptionField) return {};
+    descriptionField->selectAll();
+    testing::typeInto(descriptionField, description);
     m.press("save_and_proceed_button");
     auto* ok = m.waitFor("save_success_ok_button", 120000);
     if (!ok) return {};
@@ -220,11 +226,10 @@ TEST_F(Journeys, FirstStartRegistersVerifiesSignsInConsentsAndCreatesAProfile) {
   ASSERT_TRUE(code);
   m.type("text_field_verficaition_code", QString::fromStdString(*code));
   m.press("verify_button");
-  auto* verify = m.waitFor("verify_account_dialog");
-  ASSERT_TRUE(waitUntil([&] {
-    auto* back = verify->findChild<QLabel*>("text_verify_email");
-    return back && back->isVisible() && m.find("verify_button") == nullptr;
-  })) << "the code was not accepted";
+  auto* verify = m.waitFor<VerifyAccount>("verify_account_dialog");
+  ASSERT_NE(verify, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return verify->bloc().state().verificationResult == "success"; }))
+      << "the code was not accepted";
   click(verify->findChild<QWidget*>("text_verify_email"));
   ASSERT_TRUE(
       waitUntil([&] { return m.route() == "/" && m.find("verify_account_dialog") == nullptr; }));
@@ -239,8 +244,8 @@ TEST_F(Journeys, FirstStartRegistersVerifiesSignsInConsentsAndCreatesAProfile) {
   ASSERT_NE(m.waitFor("dashboard_screen"), nullptr);
   const auto& profile = m.state->profileBloc().state();
   ASSERT_TRUE(profile.profileMap);
-  EXPECT_EQ(profile.profileMap->value("dimensionUom"), "Millimetre");
-  EXPECT_EQ(profile.profileMap->value("powerUom"), "Kilowatts");
+  EXPECT_EQ(profile.profileMap->value("dimension"), "Millimetre");
+  EXPECT_EQ(profile.profileMap->value("power"), "Kilowatts");
   // The session and the catalogue key are in the machine's secure store, not in a file.
   EXPECT_FALSE(m.channels.stored("access_token").empty());
   EXPECT_FALSE(m.channels.stored("ec").empty());
@@ -294,7 +299,7 @@ TEST_F(Journeys, NewDriveDesignFromSelectionToSavedProjectAndThreeReports) {
   auto clickHeader = [&] {
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(cd) + header->sectionSize(cd) / 2, 8));
-    testing::drainEvents();
+    drain();
   };
   auto centres = [&] {
     std::vector<double> values;
@@ -342,7 +347,9 @@ TEST_F(Journeys, NewDriveDesignFromSelectionToSavedProjectAndThreeReports) {
     const QString text = pdfText(downloads.filePath(file));
     EXPECT_FALSE(text.isEmpty()) << file.toStdString();
     if (file.startsWith("beltTensioning_")) {
-      EXPECT_TRUE(text.contains(partNumber)) << text.toStdString();
+      // In the profile's units.
+      EXPECT_TRUE(text.contains(QRegularExpression("Span Length \\(L\\):\\s+[0-9.]+ mm")))
+          << text.toStdString();
       EXPECT_TRUE(text.contains(QRegularExpression("Tensioning Force \\(F\\):\\s+[0-9.]+ ")))
           << text.toStdString();
       EXPECT_TRUE(text.contains(QRegularExpression("Tensioning Deflection \\(q\\):\\s+[0-9.]+")))
@@ -367,7 +374,7 @@ TEST_F(Journeys, ExistingDriveIsCalculatedSavedReopenedAndUpdated) {
     ASSERT_NE(list, nullptr);
     ASSERT_GT(list->count(), 3) << name.toStdString();
     m.choose(name, list->itemText(std::min(list->count() - 1, list->currentIndex() + 3)));
-    testing::drainEvents();
+    drain();
   };
   pickAnother("driveRDiameterOrTeeth");
   pickAnother("driveNDiameterOrTeeth");
@@ -506,7 +513,7 @@ TEST_F(Journeys, ASecondMachineSeesTheProjectsAndItsDeletionReachesTheFirst) {
   auto names = [](QTableView* t) {
     QStringList list;
     for (int r = 0; r < t->model()->rowCount(); ++r) {
-      list << t->model()->index(r, static_cast<int>(HistoryColumn::name)).data().toString();
+      list << t->model()->index(r, kHistoryNameColumn).data().toString();
     }
     list.sort();
     return list;
@@ -520,11 +527,10 @@ TEST_F(Journeys, ASecondMachineSeesTheProjectsAndItsDeletionReachesTheFirst) {
   // Delete "Pump B" there.
   int row = 0;
   while (row < table->model()->rowCount() &&
-         table->model()->index(row, static_cast<int>(HistoryColumn::name)).data() != "Pump B") {
+         table->model()->index(row, kHistoryNameColumn).data().toString() != "Pump B") {
     ++row;
   }
-  const QModelIndex cellIndex =
-      table->model()->index(row, static_cast<int>(HistoryColumn::deleteAction));
+  const QModelIndex cellIndex = table->model()->index(row, kHistoryDeleteColumn);
   table->scrollTo(cellIndex);
   QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cellIndex).center());
   second.press("delete_confirm_button");
@@ -583,8 +589,8 @@ TEST_F(Journeys, InchesAndHorsepowerShowTheSameSolution) {
   ASSERT_TRUE(waitUntil(
       [&] {
         return profile.state().profileMap &&
-               profile.state().profileMap->value("dimensionUom") == "Inches" &&
-               profile.state().profileMap->value("powerUom") == "Horsepower";
+               profile.state().profileMap->value("dimension") == "Inches" &&
+               profile.state().profileMap->value("power") == "Horsepower";
       },
       60000));
   m.settle();

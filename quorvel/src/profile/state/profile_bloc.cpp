@@ -290,6 +290,8 @@ QCoro::Task<> ProfileBloc::onCreate(CreateProfileEvent event) {
   };
   const auto [result, created] = co_await offThread(this, call);
   if (result == vyrd::ApiResult::success) {
+    // The screens and reports of this run read the units from the repository's map.
+    _repo.userProfileMap = created;
     mutableState().isProfileCompleted = true;
     ProfileState next;
     next.kind = Kind::ProfileCreatedState;

@@ -82,6 +82,10 @@ TEST_F(ProfileBlocTest, CreatesThenLoadsTheProfileWithTheStoreKeyAndUnits) {
   const ProfileMap created = *bloc.state().profileMap;
   EXPECT_EQ(created.value("uniqueKey").size(), 44);
   EXPECT_EQ(created.value("userId"), QString::fromStdString(*store->get("user_id")));
+  // The units of the new profile hold at once, before any read of it (reports, design form).
+  ASSERT_TRUE(repo.userProfileMap);
+  EXPECT_EQ(repo.userProfileMap->value("dimension"), "Millimetre");
+  EXPECT_EQ(repo.userProfileMap->value("power"), "Kilowatts");
 
   bloc.add(quorvel::FetchUserProfileEvent{});
   ASSERT_TRUE(idle());
