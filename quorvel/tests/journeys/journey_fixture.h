@@ -19,6 +19,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrent>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -291,10 +292,25 @@ class Machine {
     ASSERT_NE(combo, nullptr);
     const int target = combo->findText(text);
     ASSERT_GE(target, 0) << text.toStdString();
-    for (int i = 0; i < 10 && combo->currentIndex() != target; ++i) {
+    for (int i = 0; i < 300 && combo->currentIndex() != target; ++i) {
       QTest::keyClick(combo, combo->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
     }
     ASSERT_EQ(combo->currentIndex(), target);
+  }
+
+  // Picks the entry of a numeric drop-down nearest to `value`.
+  void chooseNearest(const QString& name, double value) const {
+    auto* combo = waitFor<QComboBox>(name);
+    ASSERT_NE(combo, nullptr);
+    int best = -1;
+    for (int i = 0; i < combo->count(); ++i) {
+      const double v = combo->itemText(i).toDouble();
+      if (best < 0 || std::abs(v - value) < std::abs(combo->itemText(best).toDouble() - value)) {
+        best = i;
+      }
+    }
+    ASSERT_GE(best, 0) << name.toStdString();
+    choose(name, combo->itemText(best));
   }
 
   QTemporaryDir home;
@@ -333,7 +349,13 @@ class JourneyTest : public ::testing::Test {
   void TearDown() override {
     machines.clear();
     drain();
-    EXPECT_TRUE(warnings->warnings().empty()) << "Qt warned: " << warnings->warnings().front();
+    // The offscreen platform's own notes on what it cannot do (raise a menu, grab the keyboard)
+    // are no warnings of the application.
+    std::vector<std::string> raised;
+    for (const std::string& w : warnings->warnings()) {
+      if (w.rfind("This plugin does not support", 0) != 0) raised.push_back(w);
+    }
+    EXPECT_TRUE(raised.empty()) << "Qt warned: " << raised.front();
     warnings.reset();
     for (const auto& [name, value] : _savedEnv) qputenv(name, value);
   }
@@ -366,11 +388,13 @@ class JourneyTest : public ::testing::Test {
     ASSERT_TRUE(code);
     ASSERT_EQ(users.verify({email, *code}).message, "success");
   }
-  // Signs the user in on the test's device and out again: the service then revokes every
-  // session of that user, the application's too.
-  void revokeSessionsOf(const std::string& email) {
+  // Ends every session of the user at the service: signing out on the test's device revokes
+  // all the user's refresh tokens, and the service's clock then moves past the lifetime of the
+  // access tokens already handed out (the application's too).
+  void endSessionsOf(const std::string& email) {
     identity().authenticationManager().authenticateUser({email, kPassword});
     ASSERT_TRUE(identity().authenticationManager().logoutUser({email}).has_value());
+    emulator->advanceClock(2 * 3600);
   }
 
   // The names of the user's projects the service holds (deleted ones left out), read on the

@@ -369,24 +369,13 @@ TEST_F(Journeys, ExistingDriveIsCalculatedSavedReopenedAndUpdated) {
   ASSERT_NE(m.waitFor("existing_drive_layout"), nullptr);
   DriveDesignCubit& design = m.view->providers().get<DriveDesignCubit>();
   // Pulleys, belt width and a stock length, each picked from its list.
-  auto pickAnother = [&](const QString& name) {
-    auto* list = m.waitFor<QComboBox>(name);
-    ASSERT_NE(list, nullptr);
-    ASSERT_GT(list->count(), 3) << name.toStdString();
-    m.choose(name, list->itemText(std::min(list->count() - 1, list->currentIndex() + 3)));
-    drain();
-  };
-  pickAnother("driveRDiameterOrTeeth");
-  pickAnother("driveNDiameterOrTeeth");
-  m.enter("driveRSpeed", "1750");
-  m.enter("engineLoad", "5.5");
-  auto* belt = m.waitFor<QComboBox>("beltWidthOrGroove");
-  ASSERT_NE(belt, nullptr);
-  if (belt->count() > 1) pickAnother("beltWidthOrGroove");
+  m.chooseNearest("driveRDiameterOrTeeth", 125);
+  m.chooseNearest("driveNDiameterOrTeeth", 250);
+  m.enter("driveRSpeed", "1450");
+  m.enter("engineLoad", "3");
+  m.chooseNearest("beltWidthOrGroove", 3);
   m.press("check_box_DriveSpecTypeForCalculation.stockBeltLength");
-  auto* stock = m.waitFor<QComboBox>("stockBeltLength");
-  ASSERT_NE(stock, nullptr);
-  m.choose("stockBeltLength", stock->itemText(stock->count() / 2));
+  m.chooseNearest("stockBeltLength", 60);
   const double stockLength = design.state().stockBeltLength;
   EXPECT_GT(stockLength, 0);
   assignServiceFactor(m);
@@ -405,20 +394,24 @@ TEST_F(Journeys, ExistingDriveIsCalculatedSavedReopenedAndUpdated) {
   m.press("proceed_with_belt_selection_button");
   ASSERT_NE(m.waitFor("existing_drive_layout"), nullptr);
   EXPECT_EQ(design.state().stockBeltLength, stockLength);
-  m.enter("driveRSpeed", "1450");
+  m.enter("driveRSpeed", "1750");
   calculate(m);
   auto* update = m.waitFor<QWidget>("save_project_button");
   ASSERT_NE(update, nullptr);
-  EXPECT_EQ(update->property("text").toString().isEmpty() ? QString("Update Project")
-                                                          : update->property("text").toString(),
-            "Update Project");
   click(update);
+  auto* title = m.waitFor<QLabel>("save_dialog_title");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->text(), "Update Confirmation");
   m.press("save_and_proceed_button");
-  auto* ok = m.waitFor("save_success_ok_button", 120000);
-  ASSERT_NE(ok, nullptr);
-  click(ok);
+  ASSERT_TRUE(waitUntil([&] { return m.find("save_result_dialog") == nullptr; }));
   DriveHistoryCubit& history = m.state->driveHistoryCubit();
-  ASSERT_TRUE(waitUntil([&] { return history.state().historyList.size() == 1; }, 60000));
+  auto updated = [&] {
+    const auto& list = history.state().historyList;
+    return list.size() == 1 && list.front()->existingDriveDesignData &&
+           list.front()->existingDriveDesignData->driveRSpeed == 1750 &&
+           list.front()->syncStatus == "synced";
+  };
+  ASSERT_TRUE(waitUntil(updated, 60000)) << "the project was not updated in place";
   EXPECT_EQ(history.state().historyList.front()->name, "Kiln drive as built");
   m.settle();
 }
@@ -433,13 +426,21 @@ TEST_F(Journeys, ASessionEndedAtTheServiceSignsOutAtTheNextActionAndKeepsTheProj
   ASSERT_EQ(saveProject(m, "Before the session ended", "kept"), "Project Saved Successfully");
   m.settle();
 
-  revokeSessionsOf("revoked@example.com");
+  endSessionsOf("revoked@example.com");
   // The next action that needs the service: saving a profile change.
   m.press("rail_profile_button");
   ASSERT_NE(m.waitFor("profile_screen"), nullptr);
-  m.type("first_name_field", "Adele");
-  m.press("save_changes_button");
-  ASSERT_TRUE(waitUntil([&] { return m.route() == "/"; }, 60000)) << m.route().toStdString();
+  auto* firstName = m.waitFor<OutlinedTextField>("first_name_field");
+  ASSERT_NE(firstName, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return m.route() == "/" || firstName->text() == "Ada"; }, 60000));
+  if (m.route() != "/") {
+    m.type("first_name_field", "Adele");
+    m.press("save_changes_button");
+  }
+  ASSERT_TRUE(waitUntil([&] { return m.route() == "/"; }, 60000))
+      << m.route().toStdString() << " profile state "
+      << static_cast<int>(m.state->profileBloc().state().kind) << " changed "
+      << m.state->profileBloc().state().isProfileChanged.value_or(false);
   ASSERT_NE(m.waitFor("login_screen"), nullptr);
   EXPECT_TRUE(m.channels.stored("access_token").empty());
 
@@ -582,6 +583,9 @@ TEST_F(Journeys, InchesAndHorsepowerShowTheSameSolution) {
   // The profile in inches and horsepower.
   m.press("rail_profile_button");
   ASSERT_NE(m.waitFor("profile_screen"), nullptr);
+  auto* firstName = m.waitFor<OutlinedTextField>("first_name_field");
+  ASSERT_NE(firstName, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return firstName->text() == "Ada"; }, 60000));
   m.choose("dimension_drop_down", "Inches");
   m.choose("power_drop_down", "Horsepower");
   m.press("save_changes_button");
