@@ -353,12 +353,20 @@ class JourneyTest : public ::testing::Test {
     // are no warnings of the application.
     std::vector<std::string> raised;
     for (const std::string& w : warnings->warnings()) {
-      if (w.rfind("This plugin does not support", 0) != 0) raised.push_back(w);
+      if (w.rfind("This plugin does not support", 0) == 0) continue;
+      if (std::any_of(_allowed.begin(), _allowed.end(),
+                      [&w](const std::string& a) { return w.find(a) != std::string::npos; })) {
+        continue;
+      }
+      raised.push_back(w);
     }
     EXPECT_TRUE(raised.empty()) << "Qt warned: " << raised.front();
     warnings.reset();
     for (const auto& [name, value] : _savedEnv) qputenv(name, value);
   }
+
+  // A warning the journey expects (its text holds `part`).
+  void allowWarning(const std::string& part) { _allowed.push_back(part); }
 
   Machine& newMachine() {
     machines.push_back(std::make_unique<Machine>(emulator->baseUrl()));
@@ -422,6 +430,7 @@ class JourneyTest : public ::testing::Test {
   std::vector<std::unique_ptr<Machine>> machines;
 
  private:
+  std::vector<std::string> _allowed;
   std::shared_ptr<vyrd::testing::MemoryStore> _identityStore;
   std::unique_ptr<vyrd::VYRD> _identity;
   std::vector<std::pair<const char*, QByteArray>> _savedEnv;

@@ -1,5 +1,6 @@
 // The user journeys, each a test of its own so that a failure names the journey and its step.
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -110,8 +111,10 @@ class Journeys : public JourneyTest {
       QTest::keyClicks(field, search);
       const QString box = BeltTypeSelectionItem::checkBoxName(section);
       // The search runs after a pause in typing.
-      ASSERT_NE(m.waitFor(box), nullptr) << search.toStdString();
-      m.press(box);
+      auto* tick = m.waitFor<QAbstractButton>(box);
+      ASSERT_NE(tick, nullptr) << search.toStdString();
+      // A start button may keep the last selection: tick only what is not ticked yet.
+      if (!tick->isChecked()) m.press(box);
     }
     auto* proceed = m.waitFor<QPushButton>("proceed_with_belt_selection_button");
     ASSERT_NE(proceed, nullptr);
@@ -467,10 +470,13 @@ TEST_F(Journeys, OfflineSaveIsOfferedForSyncWhenTheServiceReturns) {
   ASSERT_EQ(saveProject(m, "Online", "saved online"), "Project Saved Successfully");
   m.settle();
 
-  // The service goes away and the host reports the connection lost.
+  // The service goes away: the copy is kept on this computer. The attempt to synchronise after
+  // saving fails, and says so in the log.
+  allowWarning("Sync Failed -> ");
   ASSERT_EQ(emulator->stop(), 0);
-  m.channels.reportConnection(nlohmann::json::array({"none"}));
   EXPECT_EQ(saveProject(m, "Offline copy", "saved offline"), "Project Saved on This Computer");
+  // The host reports the connection lost: the banner tells of the record waiting.
+  m.channels.reportConnection(nlohmann::json::array({"none"}));
   goToDashboard(m);
   auto* banner = m.waitFor<QLabel>("offline_banner");
   ASSERT_NE(banner, nullptr);
@@ -478,7 +484,9 @@ TEST_F(Journeys, OfflineSaveIsOfferedForSyncWhenTheServiceReturns) {
   // Back: the offer to synchronise, and Sync uploads the copy.
   emulator->restart();
   m.channels.reportConnection(nlohmann::json::array({"ethernet"}));
-  ASSERT_NE(m.waitFor("sync_confirm_dialog"), nullptr);
+  ASSERT_NE(m.waitFor("sync_confirm_dialog"), nullptr)
+      << "syncing " << m.state->driveHistoryCubit().isSyncing() << ", initialised "
+      << m.state->driveHistoryCubit().isRepoInitialized();
   m.press("sync_confirm_button");
   ASSERT_TRUE(waitUntil([&] { return m.find("sync_confirm_dialog") == nullptr; }));
   DriveHistoryCubit& history = m.state->driveHistoryCubit();
@@ -597,8 +605,9 @@ TEST_F(Journeys, InchesAndHorsepowerShowTheSameSolution) {
                profile.state().profileMap->value("power") == "Horsepower";
       },
       60000));
+  m.press("back_to_dashboard_button");
+  ASSERT_NE(m.waitFor("dashboard_screen"), nullptr);
   m.settle();
-  goToDashboard(m);
 
   // The same drive in the new units: 7.5 kW = 10.0576 hp, 800 mm = 31.4961 in.
   selectSections(m, "new_drive_design_button", {{"8m", BeltDriveType::stNaTalvyn8M}});
