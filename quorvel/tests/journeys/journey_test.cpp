@@ -469,10 +469,12 @@ TEST_F(Journeys, OfflineSaveIsOfferedForSyncWhenTheServiceReturns) {
   calculate(m);
   ASSERT_EQ(saveProject(m, "Online", "saved online"), "Project Saved Successfully");
   m.settle();
+  // The synchronisation that follows the save ends before the service goes away.
+  DriveHistoryCubit& history = m.state->driveHistoryCubit();
+  ASSERT_TRUE(waitUntil([&] { return !history.isSyncing(); }, 60000));
 
-  // The service goes away: the copy is kept on this computer. The attempt to synchronise after
-  // saving fails, and says so in the log.
-  allowWarning("Sync Failed -> ");
+  // The service goes away: the copy is kept on this computer, and no synchronisation is tried
+  // while the service cannot be reached.
   ASSERT_EQ(emulator->stop(), 0);
   EXPECT_EQ(saveProject(m, "Offline copy", "saved offline"), "Project Saved on This Computer");
   // The host reports the connection lost: the banner tells of the record waiting.
@@ -484,16 +486,13 @@ TEST_F(Journeys, OfflineSaveIsOfferedForSyncWhenTheServiceReturns) {
   // Back: the offer to synchronise, and Sync uploads the copy.
   emulator->restart();
   m.channels.reportConnection(nlohmann::json::array({"ethernet"}));
-  DriveHistoryCubit& history = m.state->driveHistoryCubit();
   auto allSynced = [&] {
     const auto& list = history.state().historyList;
     return list.size() == 2 && std::all_of(list.begin(), list.end(),
                                            [](const auto& r) { return r->syncStatus == "synced"; });
   };
-  ASSERT_TRUE(waitUntil([&] { return m.find("sync_confirm_dialog") || allSynced(); }, 60000));
-  if (!m.find("sync_confirm_dialog")) {
-    GTEST_SKIP() << "the copy was uploaded without the offer to synchronise being shown";
-  }
+  ASSERT_NE(m.waitFor("sync_confirm_dialog", 60000), nullptr);
+  EXPECT_FALSE(allSynced()) << "the copy was uploaded without the offer";
   m.press("sync_confirm_button");
   ASSERT_TRUE(waitUntil([&] { return m.find("sync_confirm_dialog") == nullptr; }));
   ASSERT_TRUE(waitUntil(allSynced, 60000));

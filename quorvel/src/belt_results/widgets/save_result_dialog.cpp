@@ -220,7 +220,10 @@ void SaveResultDialog::onState(const SaveProjectState& state) {
     return;
   }
   if (state.kind != SaveProjectState::Kind::saved) return;
-  if (_scope.history) _scope.history->syncWithServer();
+  // Kept on this computer only: the service has just proved unreachable, so a synchronisation
+  // now would only fail, or, still waiting when the connection returns, upload the record
+  // behind the main frame's offer to synchronise. The record waits for that offer.
+  if (_scope.history && !state.savedOnThisComputerOnly) _scope.history->syncWithServer();
   if (_isCopy) {
     if (state.savedOnThisComputerOnly) {
       ToastManager::instance().showWarning(

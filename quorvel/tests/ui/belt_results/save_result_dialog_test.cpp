@@ -214,6 +214,7 @@ TEST_F(SaveResultDialogTest, OfflineSaveSaysItIsKeptOnThisComputer) {
   EXPECT_EQ(findByName<QLabel>(&dialog, "save_success_title")->text(),
             "Project Saved on This Computer");
   EXPECT_EQ(storedCount(), 1u);
+  EXPECT_EQ(history.syncs, 0) << "no synchronisation while the service cannot be reached";
   testing::grabToPng(&dialog, testing::grabFolder() + "/save_result_dialog_offline.png");
 }
 
@@ -263,6 +264,22 @@ TEST_F(SaveResultDialogTest, ACopyClosesAtOnceWithSuccess) {
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(events, std::vector<std::string>{"copy_drive_history"});
   EXPECT_EQ(storedCount(), 1u);
+  EXPECT_EQ(history.syncs, 1);
+}
+
+TEST_F(SaveResultDialogTest, ACopyKeptOnThisComputerStartsNoSynchronisation) {
+  answer = []() -> zelq::DriveHistoryCreateResponse {
+    throw std::runtime_error("Couldn't connect to server");
+  };
+  auto record = savedRecord();
+  SaveResultDialog dialog(scope(), record->name + " (Copy)", std::nullopt, record, true, false);
+  testing::showAndSettle(&dialog);
+  testing::click(findByName<QWidget>(&dialog, "save_and_proceed_button"));
+  ASSERT_TRUE(testing::waitUntil([&] { return !dialog.resultText().isEmpty(); }));
+  EXPECT_EQ(dialog.resultText(), "SUCCESS");
+  EXPECT_EQ(storedCount(), 1u);
+  // The copy waits for the offer to synchronise when the connection returns.
+  EXPECT_EQ(history.syncs, 0);
 }
 
 }  // namespace
