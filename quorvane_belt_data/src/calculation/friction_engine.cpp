@@ -13,6 +13,7 @@
 #include "calculation/shaft_check.h"
 #include "calculation/sync_engine_math.h"
 #include "calculation/synchronous_engine.h"
+#include "models/product_line.h"
 #include "models/shaft_data.h"
 #include "models/v_belt_data.h"
 #include "provider/belt_data_provider.h"
@@ -104,10 +105,11 @@ double beltRating(const RatingConstants& k, double n, double d, double length, d
 }
 
 TensionMode vBeltTensionMode(int code) {
-  if (code >= 114 && code <= 125) return TensionMode::banded;
-  if (code >= 148 && code <= 150) return TensionMode::singleQzt;
-  if ((code >= 100 && code <= 113) || (code >= 126 && code <= 132)) return TensionMode::single;
-  return TensionMode::hubOnly;
+  const VBeltGroup group = ProductLines::vBeltGroupOfCode(code);
+  if (group == VBeltGroup::none) return TensionMode::hubOnly;
+  if (ProductLines::isBanded(group)) return TensionMode::banded;
+  if (group == VBeltGroup::wedgeQzt) return TensionMode::singleQzt;
+  return TensionMode::single;
 }
 
 TensionResult tension(const TensionInput& in) {
