@@ -37,7 +37,7 @@ std::shared_ptr<const VBeltData> Dravik::providerData() const {
 }
 
 double Dravik::rowDiameter(const RecommendedPulleyDiameter& row) const {
-  return parseLenient(row.datumDiameter);
+  return DravikData::standardDiameter(row);
 }
 
 double Dravik::pitchDifferential(const VBeltData& data, const std::string& section) const {
