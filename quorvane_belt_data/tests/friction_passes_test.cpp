@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,8 @@ using friction_testing::FixtureEngine;
 using friction_testing::makeDrive;
 using friction_testing::pointAt;
 using friction_testing::taskFor;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 class FrictionPasses : public ::testing::Test {
  protected:
@@ -327,9 +330,16 @@ TEST_F(FrictionPasses, DiameterIndexLookups) {
     int first, last;
   };
   const Case cases[] = {
-      {&design, 0, 0, 0, 3},       {&design, 100, 125, 1, 2},       {&design, 81, 1000, 1, 3},
-      {&design, 0, 79, 0, -1},     {&design, 200, 0, 4, 3},         {&existing, 100.6, 100.6, 1, 1},
-      {&existing, 101, 101, 0, 0}, {&existing, 125.3, 125.3, 2, 3},
+      {&design, 0, 0, 0, 3},
+      {&design, 100, 125, 1, 2},
+      {&design, 81, 1000, 1, 3},
+      {&design, 0, 79, 0, -1},
+      {&design, 200, 0, 4, 3},
+      {&existing, 100.6, 100.6, 1, 1},
+      {&existing, 101, 101, 0, 0},
+      {&existing, 125.3, 125.3, 2, 3},
+      // A bound that is not a number admits no V-belt row (the synchronous lines admit all).
+      {&design, kNaN, kNaN, 4, -1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(engine.getMinStdDiameterIndex(data, a, *c.drive, c.min), c.first) << c.min;

@@ -149,5 +149,58 @@ TEST(ProductLineTable, EveryTypeIsCalculatedByItsLinesEngineOnItsLinesCatalogue)
   EXPECT_EQ(linesWithRows.size(), 8u);
 }
 
+// The section groups agree with what each section's own name says: "Kaldren" sections are
+// banded, sections with an X are cogged, "Olvend" is metric, the classical letters (also when
+// banded) are the classical profile, and every other V-belt is a narrow wedge.
+TEST(ProductLineTable, VBeltGroupsAgreeWithTheSectionNames) {
+  std::map<VBeltGroup, int> typesPerGroup;
+  for (const BeltDriveType& type : BeltDriveType::values()) {
+    SCOPED_TRACE(type.name());
+    const VBeltGroup group = ProductLines::vBeltGroup(type);
+    EXPECT_EQ(ProductLines::vBeltGroupOfCode(type.code), group);
+    ++typesPerGroup[group];
+    if (ProductLines::of(type) != ProductLine::dravik) {
+      EXPECT_EQ(group, VBeltGroup::none);
+      EXPECT_EQ(ProductLines::profile(group), VBeltProfile::none);
+      EXPECT_EQ(ProductLines::classicalSize(type), ClassicalSize::none);
+      EXPECT_FALSE(ProductLines::isClassicalVBelt(type));
+      EXPECT_FALSE(ProductLines::isMetricVBelt(type));
+      continue;
+    }
+    const std::string name(type.name());
+    const std::string& section = type.shortName;
+    const bool kaldren = name.find("Kaldren") != std::string::npos;
+    const char letter = section.front();
+    VBeltProfile expected = VBeltProfile::wedge;
+    if (name.find("Olvend") != std::string::npos) {
+      expected = VBeltProfile::metric;
+    } else if (type == BeltDriveType::stNaWedgeZ) {
+      expected = VBeltProfile::wedgeZ;
+    } else if (name.find("Classical") != std::string::npos ||
+               (kaldren && std::string("BCD").find(letter) != std::string::npos)) {
+      expected = VBeltProfile::classical;
+    }
+    EXPECT_EQ(ProductLines::profile(group), expected);
+    EXPECT_EQ(ProductLines::isBanded(group), kaldren);
+    EXPECT_EQ(ProductLines::isCogged(group), section.find('X') != std::string::npos);
+    EXPECT_EQ(group == VBeltGroup::wedgeQzt, name.find("Qzt") != std::string::npos);
+    EXPECT_EQ(group == VBeltGroup::bandedWedgePlus, section.find("VF") != std::string::npos);
+    EXPECT_EQ(ProductLines::isClassicalVBelt(type),
+              expected == VBeltProfile::classical && !kaldren);
+    EXPECT_EQ(ProductLines::isMetricVBelt(type), expected == VBeltProfile::metric);
+
+    const std::map<char, ClassicalSize> sizes{{'Z', ClassicalSize::z},
+                                              {'A', ClassicalSize::a},
+                                              {'B', ClassicalSize::b},
+                                              {'C', ClassicalSize::c},
+                                              {'D', ClassicalSize::d}};
+    EXPECT_EQ(ProductLines::classicalSize(type),
+              expected == VBeltProfile::classical ? sizes.at(letter) : ClassicalSize::none);
+  }
+  // Every V-belt section is in exactly one group, and every group has sections.
+  EXPECT_EQ(typesPerGroup.size(), 14u);
+  EXPECT_EQ(typesPerGroup[VBeltGroup::none], 22);
+}
+
 }  // namespace
 }  // namespace quorvane

@@ -34,12 +34,13 @@ TEST(SynchronousEngineIndex, DiameterRowRanges) {
   };
   const Case cases[] = {
       {TSolutionType::stMultipleGen, 0, 0, 0, 3},
-      {TSolutionType::stMultipleGen, 60, 80, 1, 2},    // limits equal to rows are included
-      {TSolutionType::stMultiplePos, 55, 1000, 1, 3},  // above every row: the last row
-      {TSolutionType::stMultipleGen, 81, 40, 4, -1},   // above every row / below every row
-      {TSolutionType::stSpecific, 60.6, 60.6, 1, 1},   // 0.6 mm away matches
-      {TSolutionType::stSpecific, 61, 61, 0, 0},       // exactly 1 mm away does not
-      {TSolutionType::stSpecific, 80.2, 80.2, 2, 3},   // two rows within 1 mm
+      {TSolutionType::stMultipleGen, 60, 80, 1, 2},      // limits equal to rows are included
+      {TSolutionType::stMultiplePos, 55, 1000, 1, 3},    // above every row: the last row
+      {TSolutionType::stMultipleGen, 81, 40, 4, -1},     // above every row / below every row
+      {TSolutionType::stSpecific, 60.6, 60.6, 1, 1},     // 0.6 mm away matches
+      {TSolutionType::stSpecific, 61, 61, 0, 0},         // exactly 1 mm away does not
+      {TSolutionType::stSpecific, 80.2, 80.2, 2, 3},     // two rows within 1 mm
+      {TSolutionType::stMultipleGen, kNaN, kNaN, 0, 3},  // bounds that are no number: every row
   };
   for (const Case& c : cases) {
     drive.solutionType = c.solution;

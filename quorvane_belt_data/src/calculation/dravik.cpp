@@ -10,6 +10,7 @@
 #include "calculation/rejection_counters.h"
 #include "calculation/section_rows.h"
 #include "calculation/v_belt_part_numbers.h"
+#include "models/product_line.h"
 #include "models/v_belt_data.h"
 #include "provider/belt_data_provider.h"
 #include "util/number_text.h"
@@ -24,10 +25,6 @@ using EngineSupport::textAt;
 using EngineSupport::wholeCount;
 using SectionRows::first;
 
-bool inRange(int code, int from, int to) {
-  return from <= code && code <= to;
-}
-
 }  // namespace
 
 Dravik& Dravik::_instance() {
@@ -40,7 +37,7 @@ std::shared_ptr<const VBeltData> Dravik::providerData() const {
 }
 
 double Dravik::rowDiameter(const RecommendedPulleyDiameter& row) const {
-  return parseLenient(row.datumDiameter);
+  return DravikData::standardDiameter(row);
 }
 
 double Dravik::pitchDifferential(const VBeltData& data, const std::string& section) const {
@@ -64,16 +61,21 @@ void Dravik::setMinDiameter(const BeltDriveType& type, BeltDriveXY& drive) {
       !drive.isElectricMotorStandard) {
     return;
   }
-  const int code = type.code;
+  // The motor-frame table to read: classical, wedge Z, or the narrow and metric profiles.
   int selector = 0;
-  if (inRange(code, 100, 107) || inRange(code, 119, 123)) {
-    selector = 3;
-  } else if (code == 108) {
-    selector = 1;
-  } else if (inRange(code, 109, 118) || inRange(code, 124, 132) || inRange(code, 148, 150)) {
-    selector = 2;
-  } else {
-    return;
+  switch (ProductLines::profile(ProductLines::vBeltGroup(type))) {
+    case VBeltProfile::classical:
+      selector = 3;
+      break;
+    case VBeltProfile::wedgeZ:
+      selector = 1;
+      break;
+    case VBeltProfile::wedge:
+    case VBeltProfile::metric:
+      selector = 2;
+      break;
+    case VBeltProfile::none:
+      return;
   }
   PulleyXY& driver = drive.pulleys.at(0);
   driver.minDiameter = BeltDriveUtils::getNema(selector, driver.speed, driver.power);
@@ -251,17 +253,29 @@ void Dravik::tensioning(const BeltDriveType& type, BeltDriveXY& drive, const VBe
 }
 
 std::string Dravik::getBeltTypeName(const BeltDriveType& type) {
-  const int c = type.code;
-  if (inRange(c, 100, 104) || inRange(c, 109, 111) || inRange(c, 126, 128)) return "ardix V";
-  if (inRange(c, 105, 107) || inRange(c, 112, 113) || inRange(c, 129, 132)) {
-    return "ardix VX Drenwick";
+  switch (ProductLines::vBeltGroup(type)) {
+    case VBeltGroup::classical:
+    case VBeltGroup::wedge:
+    case VBeltGroup::metric:
+      return "ardix V";
+    case VBeltGroup::classicalCogged:
+    case VBeltGroup::wedgeCogged:
+    case VBeltGroup::metricCogged:
+      return "ardix VX Drenwick";
+    case VBeltGroup::bandedWedge:
+    case VBeltGroup::bandedClassical:
+      return "ardix V Kaldren";
+    case VBeltGroup::bandedWedgeCogged:
+    case VBeltGroup::bandedClassicalCogged:
+      return "ardix VX Kaldren Drenwick";
+    case VBeltGroup::bandedWedgePlus:
+      return "ardix V Kaldren Korvik";
+    case VBeltGroup::wedgeQzt:
+      return "Wedge QZT";
+    case VBeltGroup::wedgeZ:
+    case VBeltGroup::none:
+      break;
   }
-  if (c == 114 || c == 116 || c == 118 || c == 119 || c == 121 || c == 123) {
-    return "ardix V Kaldren";
-  }
-  if (c == 115 || c == 117 || c == 120 || c == 122) return "ardix VX Kaldren Drenwick";
-  if (inRange(c, 124, 125)) return "ardix V Kaldren Korvik";
-  if (inRange(c, 148, 150)) return "Wedge QZT";
   return "";
 }
 

@@ -11,8 +11,10 @@
 #include "calculation/rejection_counters.h"
 #include "calculation/section_rows.h"
 #include "calculation/shaft_check.h"
+#include "calculation/standard_diameter_index.h"
 #include "calculation/sync_engine_math.h"
 #include "calculation/synchronous_engine.h"
+#include "models/product_line.h"
 #include "models/shaft_data.h"
 #include "models/v_belt_data.h"
 #include "provider/belt_data_provider.h"
@@ -104,10 +106,11 @@ double beltRating(const RatingConstants& k, double n, double d, double length, d
 }
 
 TensionMode vBeltTensionMode(int code) {
-  if (code >= 114 && code <= 125) return TensionMode::banded;
-  if (code >= 148 && code <= 150) return TensionMode::singleQzt;
-  if ((code >= 100 && code <= 113) || (code >= 126 && code <= 132)) return TensionMode::single;
-  return TensionMode::hubOnly;
+  const VBeltGroup group = ProductLines::vBeltGroupOfCode(code);
+  if (group == VBeltGroup::none) return TensionMode::hubOnly;
+  if (ProductLines::isBanded(group)) return TensionMode::banded;
+  if (group == VBeltGroup::wedgeQzt) return TensionMode::singleQzt;
+  return TensionMode::single;
 }
 
 TensionResult tension(const TensionInput& in) {
@@ -262,35 +265,12 @@ std::vector<double> FrictionEngine::grooveCounts(const RecommendedPulleyDiameter
 
 int FrictionEngine::getMinStdDiameterIndex(const VBeltData& beltData, const BeltDriveType& type,
                                            const BeltDriveXY& drive, double minDiameter) const {
-  const auto rows = sectionRows(beltData, type.shortName);
-  const int count = static_cast<int>(rows.size());
-  if (isMultipleSolution(drive)) {
-    for (int i = 0; i < count; ++i) {
-      if (rowDiameter(*rows[static_cast<std::size_t>(i)]) >= minDiameter) return i;
-    }
-    return count;
-  }
-  for (int i = 0; i < count; ++i) {
-    if (std::abs(rowDiameter(*rows[static_cast<std::size_t>(i)]) - minDiameter) < 1) return i;
-  }
-  return 0;
+  return StandardDiameterIndex::first(type, beltData, isMultipleSolution(drive), minDiameter);
 }
 
 int FrictionEngine::getMaxStdDiameterIndex(const VBeltData& beltData, const BeltDriveType& type,
                                            const BeltDriveXY& drive, double maxDiameter) const {
-  const auto rows = sectionRows(beltData, type.shortName);
-  const int count = static_cast<int>(rows.size());
-  if (isMultipleSolution(drive)) {
-    if (maxDiameter == 0) return count - 1;
-    for (int i = count - 1; i >= 0; --i) {
-      if (rowDiameter(*rows[static_cast<std::size_t>(i)]) <= maxDiameter) return i;
-    }
-    return -1;
-  }
-  for (int i = count - 1; i >= 0; --i) {
-    if (std::abs(rowDiameter(*rows[static_cast<std::size_t>(i)]) - maxDiameter) < 1) return i;
-  }
-  return 0;
+  return StandardDiameterIndex::last(type, beltData, isMultipleSolution(drive), maxDiameter);
 }
 
 bool FrictionEngine::theoreticalCalculation(BeltDriveXY& drive, Belt& belt, const VBeltData& data,

@@ -34,8 +34,7 @@ std::shared_ptr<const VBeltData> Ostrel::providerData() const {
 }
 
 double Ostrel::rowDiameter(const RecommendedPulleyDiameter& row) const {
-  // A row without an effective diameter reads like a missing cell.
-  return row.effectiveDiameter.empty() ? 0 : parseLenient(row.effectiveDiameter.front());
+  return OstrelData::standardDiameter(row);
 }
 
 double Ostrel::pitchDifferential(const VBeltData& data, const std::string& section) const {

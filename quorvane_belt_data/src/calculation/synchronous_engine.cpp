@@ -16,6 +16,7 @@
 #include "calculation/section_rows.h"
 #include "calculation/shaft_check.h"
 #include "calculation/sprocket_tooth_limits.h"
+#include "calculation/standard_diameter_index.h"
 #include "calculation/sync_engine_math.h"
 #include "models/base_belt_data.h"
 #include "models/product_line.h"
@@ -106,43 +107,13 @@ std::vector<double> SynchronousEngine::standardWidths(const SyncBeltData& beltDa
 int SynchronousEngine::getMinStdDiameterIndex(const SyncBeltData& beltData,
                                               const BeltDriveType& type, const BeltDriveXY& drive,
                                               double minDiameter) const {
-  const auto rows = SectionRows::of(beltData.recommendedPulleyDiameters, type.shortName);
-  const int count = static_cast<int>(rows.size());
-  if (isMultipleSolution(drive)) {
-    for (int i = 0; i < count; ++i) {
-      const double d = parseLenient(rows[static_cast<std::size_t>(i)]->pitchDiameter);
-      if (d >= minDiameter || std::isnan(d) || std::isnan(minDiameter)) return i;
-    }
-    return count;
-  }
-  for (int i = 0; i < count; ++i) {
-    if (std::fabs(parseLenient(rows[static_cast<std::size_t>(i)]->pitchDiameter) - minDiameter) <
-        1) {
-      return i;
-    }
-  }
-  return 0;
+  return StandardDiameterIndex::first(type, beltData, isMultipleSolution(drive), minDiameter);
 }
 
 int SynchronousEngine::getMaxStdDiameterIndex(const SyncBeltData& beltData,
                                               const BeltDriveType& type, const BeltDriveXY& drive,
                                               double maxDiameter) const {
-  const auto rows = SectionRows::of(beltData.recommendedPulleyDiameters, type.shortName);
-  const int count = static_cast<int>(rows.size());
-  if (isMultipleSolution(drive)) {
-    if (maxDiameter == 0) return count - 1;
-    for (int i = count - 1; i >= 0; --i) {
-      if (!(parseLenient(rows[static_cast<std::size_t>(i)]->pitchDiameter) > maxDiameter)) return i;
-    }
-    return -1;
-  }
-  for (int i = count - 1; i >= 0; --i) {
-    if (std::fabs(parseLenient(rows[static_cast<std::size_t>(i)]->pitchDiameter) - maxDiameter) <
-        1) {
-      return i;
-    }
-  }
-  return 0;
+  return StandardDiameterIndex::last(type, beltData, isMultipleSolution(drive), maxDiameter);
 }
 
 void SynchronousEngine::initialMicroOptimization(const std::vector<double>& driverWidths,

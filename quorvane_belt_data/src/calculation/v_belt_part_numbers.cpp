@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "models/product_line.h"
 #include "util/number_text.h"
 
 namespace quorvane::BeltDriveUtils {
@@ -10,32 +11,22 @@ namespace {
 
 constexpr double kMmPerInch = 25.4;
 
-bool inRange(const BeltDriveType& type, int from, int to) {
-  return BeltDriveTypeExtension::isInRange(type, from, to);
-}
-
 // Classical sections are ordered by inside length: the pitch length in inches less this offset.
 std::optional<double> classicalOffset(const BeltDriveType& type) {
-  switch (type.code) {
-    case 101:  // A
-    case 105:  // AX
+  switch (ProductLines::classicalSize(type)) {
+    case ClassicalSize::a:
       return 1.3;
-    case 102:  // B
-    case 106:  // BX
-    case 119:  // banded B
-    case 120:  // banded BX
+    case ClassicalSize::b:
       return 1.8;
-    case 103:  // C
-    case 107:  // CX
-    case 121:  // banded C
-    case 122:  // banded CX
+    case ClassicalSize::c:
       return 2.9;
-    case 104:  // D
-    case 123:  // banded D
+    case ClassicalSize::d:
       return 3.3;
-    default:
-      return std::nullopt;
+    case ClassicalSize::z:
+    case ClassicalSize::none:
+      break;
   }
+  return std::nullopt;
 }
 
 std::string fixed(double value) {
@@ -46,15 +37,17 @@ std::string fixed(double value) {
 
 std::string getBeltPartNumber(const Belt& belt, const std::string& catalogueName,
                               const BeltDriveType& type) {
-  const bool wedge = inRange(type, 109, 113) || inRange(type, 148, 150);
-  const bool bandedWedge = inRange(type, 114, 118) || inRange(type, 124, 125);
-  const bool classical = inRange(type, 100, 107);
-  const bool bandedClassical = inRange(type, 119, 123);
-  const bool metric = inRange(type, 126, 132);
+  const VBeltGroup group = ProductLines::vBeltGroup(type);
+  const VBeltProfile shape = ProductLines::profile(group);
+  const bool banded = ProductLines::isBanded(group);
+  const bool wedge = shape == VBeltProfile::wedge && !banded;
+  const bool bandedWedge = shape == VBeltProfile::wedge && banded;
+  const bool classical = shape == VBeltProfile::classical && !banded;
+  const bool bandedClassical = shape == VBeltProfile::classical && banded;
+  const bool metric = shape == VBeltProfile::metric;
   if (!(wedge || bandedWedge || classical || bandedClassical || metric)) return "";
 
   const std::string count = fixed(static_cast<double>(roundToInt(belt.beltCount)));
-  const bool banded = bandedWedge || bandedClassical;
   if (belt.isStandardLength) return count + (banded ? "/" : " - ") + catalogueName;
 
   const double inches = belt.length / kMmPerInch;

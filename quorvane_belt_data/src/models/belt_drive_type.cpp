@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "models/product_line.h"
+
 namespace quorvane {
 
 const std::vector<BeltDriveType>& BeltDriveType::values() {
@@ -79,24 +81,48 @@ std::string BeltDriveType::toString() const {
 namespace BeltDriveUtils {
 
 std::string getBeltDriveCategoryName(const BeltDriveType& type) {
-  const int c = type.code;
-  auto in = [c](int from, int to) { return from <= c && c <= to; };
-  if (in(100, 104)) return "ardix V";
-  if (in(105, 107)) return "ardix VX Drenwick";
-  if (in(109, 111)) return "ardix V";
-  if (in(112, 113) || in(129, 132)) return "ardix VX Drenwick";
-  if (c == 120 || c == 122) return "ardix VX Kaldren Drenwick";
-  if (in(114, 119) || c == 121 || c == 123) return "ardix V Kaldren";
-  if (in(124, 125)) return "ardix V Kaldren Korvik";
-  if (in(126, 128)) return "ardix V";
-  if (in(151, 154)) return "ardix V Pelqor";
-  if (in(144, 145)) return "ardix Nerolan™";
-  if (in(142, 143)) return "Morvath";
-  if (in(138, 141)) return "Talvyn";
-  if (in(133, 137)) return "Zentor";
-  if (in(146, 147)) return "Brenzo";
-  if (in(155, 156)) return "Tarvex Carbon";
-  return "Unknown";
+  switch (ProductLines::vBeltGroup(type)) {
+    case VBeltGroup::classical:
+    case VBeltGroup::wedge:
+    case VBeltGroup::metric:
+      return "ardix V";
+    case VBeltGroup::classicalCogged:
+    case VBeltGroup::wedgeCogged:
+    case VBeltGroup::metricCogged:
+      return "ardix VX Drenwick";
+    // The banded cogged wedges are listed under the plain banded category.
+    case VBeltGroup::bandedWedge:
+    case VBeltGroup::bandedWedgeCogged:
+    case VBeltGroup::bandedClassical:
+      return "ardix V Kaldren";
+    case VBeltGroup::bandedClassicalCogged:
+      return "ardix VX Kaldren Drenwick";
+    case VBeltGroup::bandedWedgePlus:
+      return "ardix V Kaldren Korvik";
+    case VBeltGroup::wedgeZ:
+    case VBeltGroup::wedgeQzt:
+      return "Unknown";
+    case VBeltGroup::none:
+      break;
+  }
+  switch (ProductLines::of(type)) {
+    case ProductLine::ostrel:
+      return "ardix V Pelqor";
+    case ProductLine::quessar:
+      return "ardix Nerolan™";
+    case ProductLine::morvath:
+      return "Morvath";
+    case ProductLine::talvyn:
+      return "Talvyn";
+    case ProductLine::zentor:
+      return "Zentor";
+    case ProductLine::brenzo:
+      return "Brenzo";
+    case ProductLine::lumeth:
+      return "Tarvex Carbon";
+    default:
+      return "Unknown";
+  }
 }
 
 }  // namespace BeltDriveUtils

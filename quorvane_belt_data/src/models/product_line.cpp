@@ -62,12 +62,128 @@ bool isSynchronousLine(const BeltDriveType& type) {
   return line != ProductLine::none && !isFrictionLine(type);
 }
 
+namespace {
+
+struct VBeltGroupCodes {
+  int first;
+  int last;
+  VBeltGroup group;
+};
+
+// The Dravik line's sections by group, in code order.
+const VBeltGroupCodes kVBeltGroups[] = {
+    {100, 104, VBeltGroup::classical},
+    {105, 107, VBeltGroup::classicalCogged},
+    {108, 108, VBeltGroup::wedgeZ},
+    {109, 111, VBeltGroup::wedge},
+    {112, 113, VBeltGroup::wedgeCogged},
+    {114, 114, VBeltGroup::bandedWedge},
+    {115, 115, VBeltGroup::bandedWedgeCogged},
+    {116, 116, VBeltGroup::bandedWedge},
+    {117, 117, VBeltGroup::bandedWedgeCogged},
+    {118, 118, VBeltGroup::bandedWedge},
+    {119, 119, VBeltGroup::bandedClassical},
+    {120, 120, VBeltGroup::bandedClassicalCogged},
+    {121, 121, VBeltGroup::bandedClassical},
+    {122, 122, VBeltGroup::bandedClassicalCogged},
+    {123, 123, VBeltGroup::bandedClassical},
+    {124, 125, VBeltGroup::bandedWedgePlus},
+    {126, 128, VBeltGroup::metric},
+    {129, 132, VBeltGroup::metricCogged},
+    {148, 150, VBeltGroup::wedgeQzt},
+};
+
+struct ClassicalSizeCode {
+  int code;
+  ClassicalSize size;
+};
+
+const ClassicalSizeCode kClassicalSizes[] = {
+    {100, ClassicalSize::z}, {101, ClassicalSize::a}, {102, ClassicalSize::b},
+    {103, ClassicalSize::c}, {104, ClassicalSize::d}, {105, ClassicalSize::a},
+    {106, ClassicalSize::b}, {107, ClassicalSize::c}, {119, ClassicalSize::b},
+    {120, ClassicalSize::b}, {121, ClassicalSize::c}, {122, ClassicalSize::c},
+    {123, ClassicalSize::d},
+};
+
+}  // namespace
+
+VBeltGroup vBeltGroupOfCode(int code) {
+  for (const VBeltGroupCodes& range : kVBeltGroups) {
+    if (range.first <= code && code <= range.last) return range.group;
+  }
+  return VBeltGroup::none;
+}
+
+VBeltGroup vBeltGroup(const BeltDriveType& type) {
+  return vBeltGroupOfCode(type.code);
+}
+
+VBeltProfile profile(VBeltGroup group) {
+  switch (group) {
+    case VBeltGroup::classical:
+    case VBeltGroup::classicalCogged:
+    case VBeltGroup::bandedClassical:
+    case VBeltGroup::bandedClassicalCogged:
+      return VBeltProfile::classical;
+    case VBeltGroup::wedgeZ:
+      return VBeltProfile::wedgeZ;
+    case VBeltGroup::wedge:
+    case VBeltGroup::wedgeCogged:
+    case VBeltGroup::bandedWedge:
+    case VBeltGroup::bandedWedgeCogged:
+    case VBeltGroup::bandedWedgePlus:
+    case VBeltGroup::wedgeQzt:
+      return VBeltProfile::wedge;
+    case VBeltGroup::metric:
+    case VBeltGroup::metricCogged:
+      return VBeltProfile::metric;
+    case VBeltGroup::none:
+      break;
+  }
+  return VBeltProfile::none;
+}
+
+bool isBanded(VBeltGroup group) {
+  switch (group) {
+    case VBeltGroup::bandedWedge:
+    case VBeltGroup::bandedWedgeCogged:
+    case VBeltGroup::bandedClassical:
+    case VBeltGroup::bandedClassicalCogged:
+    case VBeltGroup::bandedWedgePlus:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool isCogged(VBeltGroup group) {
+  switch (group) {
+    case VBeltGroup::classicalCogged:
+    case VBeltGroup::wedgeCogged:
+    case VBeltGroup::bandedWedgeCogged:
+    case VBeltGroup::bandedClassicalCogged:
+    case VBeltGroup::metricCogged:
+      return true;
+    default:
+      return false;
+  }
+}
+
+ClassicalSize classicalSize(const BeltDriveType& type) {
+  for (const ClassicalSizeCode& entry : kClassicalSizes) {
+    if (entry.code == type.code) return entry.size;
+  }
+  return ClassicalSize::none;
+}
+
 bool isClassicalVBelt(const BeltDriveType& type) {
-  return 100 <= type.code && type.code <= 107;
+  const VBeltGroup group = vBeltGroup(type);
+  return profile(group) == VBeltProfile::classical && !isBanded(group);
 }
 
 bool isMetricVBelt(const BeltDriveType& type) {
-  return 126 <= type.code && type.code <= 132;
+  return profile(vBeltGroup(type)) == VBeltProfile::metric;
 }
 
 bool lengthsInInches(const BeltDriveType& type) {

@@ -20,6 +20,33 @@ struct ProductLineCodes {
   ProductLine line;
 };
 
+// The section groups of the V-belt (Dravik) line; `none` for every other type. A group's
+// sections share profile, banding and cogging, which decide the names, part numbers, tension
+// mode and minimum motor pulley of a section.
+enum class VBeltGroup {
+  none,
+  classical,              // Z, A, B, C, D (100-104)
+  classicalCogged,        // AX, BX, CX (105-107)
+  wedgeZ,                 // Z (108)
+  wedge,                  // 3V, 5V, 8V (109-111)
+  wedgeCogged,            // 3VX, 5VX (112-113)
+  bandedWedge,            // Kaldren 3V, 5V, 8V (114, 116, 118)
+  bandedWedgeCogged,      // Kaldren 3VX, 5VX (115, 117)
+  bandedClassical,        // Kaldren B, C, D (119, 121, 123)
+  bandedClassicalCogged,  // Kaldren BX, CX (120, 122)
+  bandedWedgePlus,        // Kaldren 5VF, 8VF (124-125)
+  metric,                 // Olvend SPA, SPB, SPC (126-128)
+  metricCogged,           // Olvend XPZ, XPA, XPB, XPC (129-132)
+  wedgeQzt,               // QZT 3V, 5V, 8V (148-150)
+};
+
+// The profile a group's belts run in: classical (plain or banded), the narrow wedges (plain,
+// banded and QZT), the lone wedge Z, and the metric sections.
+enum class VBeltProfile { none, classical, wedgeZ, wedge, metric };
+
+// The cross-section size of a classical profile (plain, cogged or banded).
+enum class ClassicalSize { none, z, a, b, c, d };
+
 namespace ProductLines {
 
 // The whole table, in code order. The fallback type stDravikA (code 1) is in no range.
@@ -41,10 +68,19 @@ bool isFrictionOrFallback(const BeltDriveType& type);
 // The six toothed-belt lines.
 bool isSynchronousLine(const BeltDriveType& type);
 
-// Sections: the classical V-belts of the Dravik line, plain and cogged (codes 100-107).
+VBeltGroup vBeltGroup(const BeltDriveType& type);
+VBeltGroup vBeltGroupOfCode(int code);
+VBeltProfile profile(VBeltGroup group);
+// Several belts joined by a common band (the Kaldren groups).
+bool isBanded(VBeltGroup group);
+// Cogged sections (the X sections), plain or banded.
+bool isCogged(VBeltGroup group);
+ClassicalSize classicalSize(const BeltDriveType& type);
+
+// Sections: the classical V-belts of the Dravik line, plain and cogged, not banded.
 bool isClassicalVBelt(const BeltDriveType& type);
 
-// Sections: the metric V-belts of the Dravik line (Olvend, codes 126-132).
+// Sections: the metric V-belts of the Dravik line (Olvend).
 bool isMetricVBelt(const BeltDriveType& type);
 
 // Belt lengths entered and listed in inches: every V-belt but the metric ones, the ribbed belts

@@ -22,6 +22,10 @@ bool DravikData::isStandardDiameter(const BeltDriveType& type, const BaseBeltDat
   return section && CatalogueIndex::anyWithin(section->byDatumDiameter, diameter, 0.1);
 }
 
+double DravikData::standardDiameter(const RecommendedPulleyDiameter& row) {
+  return parseLenient(row.datumDiameter);
+}
+
 double DravikData::getCosts(const BeltDriveType& type, int count, const BaseBeltData& catalogue,
                             double length) {
   if (!CatalogueLookup::contains(belts, type)) return 0;

@@ -51,6 +51,8 @@ class DravikData {
   // Catalogue name of the stock belt; "N/A" when the length is not a stock length.
   static std::string getName(const BeltDriveType& type, const BaseBeltData& catalogue,
                              double length);
+  // Standard diameter of a recommended row: its datum diameter.
+  static double standardDiameter(const RecommendedPulleyDiameter& row);
   // Datum diameter differential of the section, mm.
   static double getDDDiff(const BeltDriveType& type, const BaseBeltData& catalogue);
   // Allowance row by "Up to datum length [mm]" (0 looks up the current length); an empty

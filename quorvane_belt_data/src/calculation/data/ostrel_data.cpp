@@ -15,6 +15,10 @@ bool OstrelData::isStandardLength(const BeltDriveType& type, const BaseBeltData&
   return FrictionLookup::isStandardLength(kLine, belts, type, catalogue, length);
 }
 
+double OstrelData::standardDiameter(const RecommendedPulleyDiameter& row) {
+  return row.effectiveDiameter.empty() ? 0 : parseLenient(row.effectiveDiameter.front());
+}
+
 bool OstrelData::isStandardDiameter(const BeltDriveType& type, const BaseBeltData& catalogue,
                                     double diameter) {
   if (!CatalogueLookup::contains(belts, type)) return false;

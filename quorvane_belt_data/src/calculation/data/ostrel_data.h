@@ -33,6 +33,9 @@ class OstrelData {
   // The first effective diameter of a recommended row of the section within 0.1 mm.
   static bool isStandardDiameter(const BeltDriveType& type, const BaseBeltData& catalogue,
                                  double diameter);
+  // Standard diameter of a recommended row: its first effective diameter; a row without one
+  // reads like a missing cell (0).
+  static double standardDiameter(const RecommendedPulleyDiameter& row);
   // SAP number of the stock belt for that effective length and rib count; "-" when none.
   static std::string getBeltSAPNumber(const BeltDriveType& type, int ribs,
                                       const BaseBeltData& catalogue, double length);

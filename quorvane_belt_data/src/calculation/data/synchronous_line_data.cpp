@@ -108,6 +108,10 @@ bool isStandardDiameter(const std::vector<BeltDriveType>& belts, const BeltDrive
   return false;
 }
 
+double standardDiameter(const RecommendedPulleyDiameter& row) {
+  return parseLenient(row.pitchDiameter);
+}
+
 double getCosts(const std::vector<BeltDriveType>& belts, StockWidthColumn column,
                 const BeltDriveType& type, const BaseBeltData& catalogue, double length,
                 double width) {

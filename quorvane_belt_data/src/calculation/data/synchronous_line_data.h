@@ -25,6 +25,7 @@ bool isStandardLength(const std::vector<BeltDriveType>& belts, const BeltDriveTy
                       const BaseBeltData& catalogue, double length);
 bool isStandardDiameter(const std::vector<BeltDriveType>& belts, const BeltDriveType& type,
                         const BaseBeltData& catalogue, int teeth);
+double standardDiameter(const RecommendedPulleyDiameter& row);
 double getCosts(const std::vector<BeltDriveType>& belts, StockWidthColumn column,
                 const BeltDriveType& type, const BaseBeltData& catalogue, double length,
                 double width);
@@ -62,6 +63,10 @@ class SynchronousLineData {
   static bool isStandardDiameter(const BeltDriveType& type, const BaseBeltData& catalogue,
                                  int teeth) {
     return SynchronousLookup::isStandardDiameter(Line::belts, type, catalogue, teeth);
+  }
+  // Standard diameter of a recommended row: its pitch diameter.
+  static double standardDiameter(const RecommendedPulleyDiameter& row) {
+    return SynchronousLookup::standardDiameter(row);
   }
   // List price of the stock belt; 0 when there is none.
   static double getCosts(const BeltDriveType& type, const BaseBeltData& catalogue,
