@@ -1,8 +1,11 @@
 #include "app/widgets/app_bootstrap.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <cstdio>
 
@@ -51,6 +54,16 @@ StartUpErrorView::StartUpErrorView(const QString& reason, QWidget* parent) : QWi
   layout->addStretch(1);
 }
 
+bool drainBackgroundWork(std::chrono::milliseconds bound) {
+  QThreadPool* pool = QThreadPool::globalInstance();
+  const QDeadlineTimer deadline(bound);
+  while (!pool->waitForDone(10)) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+  }
+  return true;
+}
+
 void printStartUpError(const std::exception_ptr& error) {
   std::fprintf(stderr, "%s => start-up of the application module\n", describe(error).c_str());
 }
@@ -71,9 +84,22 @@ QCoro::Task<> appBootstrap(QWidget* root, PlatformChannels& channels, StartUpOpt
     fill(root, new StartUpErrorView(QString::fromStdString(describe(failure)), root));
     co_return;
   }
-  // The state lives with the root widget; the view below it goes first.
+  // The state lives with the root widget; the view below it goes first. Requests still on the
+  // pool at exit use the state's services: they finish (each is bounded by the network
+  // timeouts) while the event loop can still answer their secure-store reads, before the
+  // state goes. When the root goes, its channels have gone and with them any secure-store call
+  // still waiting, so the pool ends without the event loop; should work still be running after
+  // the bound, the state is left to the process's end rather than freed under it.
   AppState* state = appState.release();
-  QObject::connect(root, &QObject::destroyed, [state] { delete state; });
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, root,
+                   [] { drainBackgroundWork(std::chrono::minutes(2)); });
+  QObject::connect(root, &QObject::destroyed, [state] {
+    if (QThreadPool::globalInstance()->waitForDone(30000)) {
+      delete state;
+    } else {
+      std::fprintf(stderr, "Background work still running at exit; application state kept\n");
+    }
+  });
   QWidget* view = nullptr;
   try {
     view = builder(*state);

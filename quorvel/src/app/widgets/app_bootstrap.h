@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -27,6 +28,11 @@ class StartUpErrorView : public QWidget {
  public:
   StartUpErrorView(const QString& reason, QWidget* parent = nullptr);
 };
+
+// Waits until the shared thread pool has no work left, answering meanwhile what the work asks of
+// the UI thread (secure-store reads wait on it). False when `bound` passed first. Work on the pool
+// uses the application state's services, so the state may only go once this is true.
+bool drainBackgroundWork(std::chrono::milliseconds bound);
 
 // Prints an error as the guard does: its text, " => " and what is known of where it came from.
 void printStartUpError(const std::exception_ptr& error);

@@ -6,6 +6,10 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <atomic>
+#include <future>
 
 #include "app/widgets/app_bootstrap.h"
 #include "layouts/widgets/footers.h"
@@ -77,6 +81,25 @@ TEST(StartUpErrorViewTest, ShowsThatTheApplicationCouldNotStartAndWhy) {
   ASSERT_TRUE(heading && reason);
   EXPECT_EQ(heading->text(), "Quorvel could not start.");
   EXPECT_EQ(reason->text(), "the secure store did not answer");
+}
+
+// Exit waits for requests still on the pool; those that wait on the UI thread for an answer (as
+// secure-store reads do) must get it while exit waits, or exit would hang.
+TEST(ExitDrainTest, WorkWaitingOnTheUiThreadIsAnsweredWhileExitWaits) {
+  QObject uiContext;
+  std::atomic<int> finished = 0;
+  for (int i = 0; i < 3; ++i) {
+    (void)QtConcurrent::run(QThreadPool::globalInstance(), [&uiContext, &finished, i] {
+      std::promise<int> answer;
+      std::future<int> reply = answer.get_future();
+      QMetaObject::invokeMethod(
+          &uiContext, [&answer, i] { answer.set_value(i); }, Qt::QueuedConnection);
+      if (reply.get() == i) ++finished;
+    });
+  }
+  EXPECT_TRUE(drainBackgroundWork(std::chrono::minutes(2)));
+  EXPECT_EQ(finished, 3);
+  EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
 }
 
 }  // namespace
