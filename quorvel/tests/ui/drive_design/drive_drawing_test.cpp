@@ -74,24 +74,39 @@ TEST(DriveDrawingTest, PanelShowsTheCurrentDrawingAfterEachChange) {
   EXPECT_EQ(resized, rgb(layout.capture()));
 }
 
-// The pulley faces are computed per pixel where the painter only scales and moves; under any
-// other transform the gradient brush draws them. Both must look alike.
+// The pulley faces are computed per device pixel where the painter only scales and moves; under
+// any other transform the gradient brush draws them. Both must look alike, also on screens with
+// a pixel ratio and under a moved painter.
 TEST(DriveDrawingTest, PulleyFacesMatchTheGradientBrush) {
-  for (const auto& in : {drawing(100, 200, 800), drawing(160, 320, 600), drawing(40, 900, 1000)}) {
-    QImage direct(640, 360, QImage::Format_ARGB32_Premultiplied);
-    QImage brushed(640, 360, QImage::Format_ARGB32_Premultiplied);
-    {
-      QPainter p(&direct);
-      DrivePainter::paint(p, QSizeF(640, 360), in);
+  struct Surface {
+    double ratio;
+    QPointF shift;
+  };
+  for (const Surface surface : {Surface{1, {0, 0}}, Surface{2, {0, 0}}, Surface{1.5, {3.3, 7.6}}}) {
+    for (const auto& in :
+         {drawing(100, 200, 800), drawing(160, 320, 600), drawing(40, 900, 1000)}) {
+      const QSize pixels = (QSizeF(640, 360) * surface.ratio).toSize();
+      QImage direct(pixels, QImage::Format_ARGB32_Premultiplied);
+      QImage brushed(pixels, QImage::Format_ARGB32_Premultiplied);
+      direct.setDevicePixelRatio(surface.ratio);
+      brushed.setDevicePixelRatio(surface.ratio);
+      direct.fill(Qt::white);
+      brushed.fill(Qt::white);
+      {
+        QPainter p(&direct);
+        p.translate(surface.shift);
+        DrivePainter::paint(p, QSizeF(600, 340), in);
+      }
+      {
+        // A shear too small to move a pixel, but a transform the per-pixel faces do not take.
+        QPainter p(&brushed);
+        p.setTransform(QTransform(1, 1e-9, 0, 1, surface.shift.x(), surface.shift.y()));
+        ASSERT_GT(p.transform().type(), QTransform::TxScale);
+        DrivePainter::paint(p, QSizeF(600, 340), in);
+      }
+      EXPECT_LE(largestChannelDifference(direct, brushed), 3)
+          << "ratio " << surface.ratio << ", driven pulley " << in.geometry.driveNDiameter;
     }
-    {
-      // A shear too small to move a pixel, but a transform the per-pixel faces do not take.
-      QPainter p(&brushed);
-      p.setTransform(QTransform(1, 1e-9, 0, 1, 0, 0));
-      ASSERT_GT(p.transform().type(), QTransform::TxScale);
-      DrivePainter::paint(p, QSizeF(640, 360), in);
-    }
-    EXPECT_LE(largestChannelDifference(direct, brushed), 3) << in.geometry.driveNDiameter;
   }
 }
 
