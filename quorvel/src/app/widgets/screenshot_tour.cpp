@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 
 constexpr int kWaitMs = 60000;
 constexpr int kCalculationWaitMs = 300000;
-constexpr int kSettleMs = 20000;
+constexpr int kSettleMs = 60000;
 // Three product lines of the new design: synchronous, V-belt and ribbed.
 constexpr const char* kSections[] = {"belt_item_stNaTalvyn8M", "belt_item_stNaClassicalA",
                                      "belt_item_stNaOstrelPK"};

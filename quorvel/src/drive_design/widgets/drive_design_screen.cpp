@@ -21,6 +21,7 @@
 #include "shared/widgets/custom_elevated_button.h"
 #include "shared/widgets/custom_outlined_button.h"
 #include "shared/widgets/state_binding.h"
+#include "shared/widgets/theme_lookup.h"
 
 namespace quorvel {
 
@@ -96,6 +97,9 @@ DriveDesignScreen::DriveDesignScreen(DriveDesignCubit& cubit,
     _newForm->onValidityChanged = [this](bool) { refreshProceed(); };
     scroll->setWidget(_newForm);
   }
+  // The form stands on the screen's white, as the drawing panel does.
+  scroll->widget()->setAutoFillBackground(false);
+  scroll->viewport()->setAutoFillBackground(false);
   leftCol->addWidget(scroll, 1);
   panels->addWidget(left, 1);
 
@@ -146,6 +150,9 @@ DriveDesignScreen::DriveDesignScreen(DriveDesignCubit& cubit,
   _proceed = new CustomElevatedButton(QStringLiteral("Proceed"), right);
   _proceed->setObjectName(QStringLiteral("proceed_with_belt_selection_button"));
   _proceed->setOnPressed([this] { onProceedPressed(); });
+  // Muted on the white page: the theme's fill for filled buttons that are not enabled.
+  _proceed->setDisabledColor(ControlTheme::of(this).color(&velmora::QvelColors::disabledFill,
+                                                          QColor(0x1B, 0x20, 0x1F, 0x1D)));
   buttons->addWidget(back);
   buttons->addSpacing(12);
   buttons->addWidget(_proceed);

@@ -237,7 +237,9 @@ QWidget* ServiceFactorDialog::buildCard(OperatingCondition condition) {
   auto* header = new QWidget(card);
   header->setAttribute(Qt::WA_StyledBackground);
   header->setObjectName(QStringLiteral("card_header"));
-  header->setStyleSheet(QStringLiteral("background:%1;").arg(velmora::cssColor(headerFill)));
+  // Only the header itself: a translucent fill repeated on its children would darken them.
+  header->setStyleSheet(
+      QStringLiteral("#card_header{background:%1;}").arg(velmora::cssColor(headerFill)));
   auto* headerRow = new QHBoxLayout(header);
   _conditionRadios[i] = new QRadioButton(header);
   _conditionRadios[i]->setObjectName(QStringLiteral("radio_") + card->objectName());

@@ -369,7 +369,7 @@ TEST_F(DriveDesignScreenTest, ServiceFactorDialogAndProceedDrawWithTheThemeColou
   ASSERT_NE(next, nullptr);
   EXPECT_NE(find<CustomOutlinedButton>("cancel_button"), nullptr);
   EXPECT_FALSE(next->isEnabledLook());
-  EXPECT_NE(next->fillColor(), velmora::colorSchemeOf(next).primary);
+  EXPECT_EQ(next->fillColor(), velmora::QvelColors::standard()->disabledFill);
   screen->openServiceFactorDialog();
   auto* dialog = screen->findChild<ServiceFactorDialog*>();
   ASSERT_NE(dialog, nullptr);
