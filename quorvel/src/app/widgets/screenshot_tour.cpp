@@ -171,12 +171,15 @@ class ScreenshotTour : public QObject {
 
   // The window with every open dialog drawn over it where it stands on the screen.
   QCoro::Task<bool> shot(QString name) {
-    // A page still loading (the catalogues after a new main frame, a legal text) is shown once
-    // it has settled; one that never does is taken as it is.
-    for (int waited = 0; findShown("busy_overlay") && waited < kSettleMs; waited += 100) {
-      co_await QCoro::sleepFor(100ms);
-    }
     co_await QCoro::sleepFor(600ms);  // animations and deferred layouts finish
+    // A page still loading (the catalogues of a new main frame start a moment after it shows)
+    // is shown once it has settled; one that never does is taken as it is.
+    if (findShown("busy_overlay")) {
+      for (int waited = 0; findShown("busy_overlay") && waited < kSettleMs; waited += 100) {
+        co_await QCoro::sleepFor(100ms);
+      }
+      co_await QCoro::sleepFor(300ms);
+    }
     QWidget* window = _root ? _root->window() : nullptr;
     if (!window) co_return false;
     QPixmap picture = window->grab();
