@@ -1,5 +1,5 @@
 // One design edit end to end through the state holder (a centre-distance change, engine and
-// listeners included) and one paint of the drive drawing: both must stay well under a frame.
+// listeners included) and the drive drawing's paints: each must stay well under a frame.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -43,21 +43,29 @@ void BM_CentreDistanceEdit(benchmark::State& state) {
 }
 BENCHMARK(BM_CentreDistanceEdit)->Unit(benchmark::kMicrosecond);
 
-void BM_DrivePaint(benchmark::State& state) {
+DrivePainterInput paintInput(double centerDistance) {
   DrivePainterInput input;
   input.driveRSpeed = 1750;
   input.driveNSpeed = 875;
   input.centerDistanceUnit = QStringLiteral("mm");
   input.geometry = DriveDrawingInput{.driveRDiameter = 160,
                                      .driveNDiameter = 320,
-                                     .centerDistance = 800,
+                                     .centerDistance = centerDistance,
                                      .centerDistanceInInches = false,
                                      .hasCollision = false,
                                      .isDriveNAdjustable = true,
                                      .imageScaleFactor = 1};
+  return input;
+}
+
+// One paint of a new frame: the centre distance differs from the previous paint's, so scale,
+// positions and labels all change.
+void BM_DrivePaint(benchmark::State& state) {
   QImage image(960, 540, QImage::Format_ARGB32_Premultiplied);
+  double cd = 800;
   for (auto _ : state) {
-    image.fill(Qt::white);
+    cd = cd >= 1200 ? 800 : cd + 1;
+    const DrivePainterInput input = paintInput(cd);
     QPainter painter(&image);
     DrivePainter::paint(painter, QSizeF(image.size()), input);
     painter.end();
@@ -65,6 +73,34 @@ void BM_DrivePaint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrivePaint)->Unit(benchmark::kMicrosecond);
+
+// The drawing panel given a new input and painted, as after each edit.
+void BM_DriveLayoutNewFrame(benchmark::State& state) {
+  DriveLayout layout;
+  layout.resize(960, 540);
+  QImage target(960, 540, QImage::Format_ARGB32_Premultiplied);
+  double cd = 800;
+  for (auto _ : state) {
+    cd = cd >= 1200 ? 800 : cd + 1;
+    layout.setInput(paintInput(cd));
+    layout.render(&target);
+    benchmark::DoNotOptimize(target.constBits());
+  }
+}
+BENCHMARK(BM_DriveLayoutNewFrame)->Unit(benchmark::kMicrosecond);
+
+// The drawing panel painted again with nothing changed (exposure, a neighbour repainting).
+void BM_DriveLayoutRepaint(benchmark::State& state) {
+  DriveLayout layout;
+  layout.resize(960, 540);
+  layout.setInput(paintInput(800));
+  QImage target(960, 540, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    layout.render(&target);
+    benchmark::DoNotOptimize(target.constBits());
+  }
+}
+BENCHMARK(BM_DriveLayoutRepaint)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -72,6 +72,10 @@ TEST_F(PageFixture, FloatingLabelFieldsFilterWhatIsTyped) {
   using Field = FloatingLabelTextFormField;
   auto* phone = add(new Field(
       {.labelText = "Phone Number", .keyboardType = Field::KeyboardType::phone, .maxLength = 15}));
+  auto* international = add(new Field({.labelText = "Phone Number",
+                                       .keyboardType = Field::KeyboardType::phone,
+                                       .maxLength = 16,
+                                       .allowLeadingPlus = true}));
   auto* name =
       add(new Field({.labelText = "First Name", .keyboardType = Field::KeyboardType::name}));
   auto* plain = add(new Field({.labelText = "Company Name"}));
@@ -80,6 +84,15 @@ TEST_F(PageFixture, FloatingLabelFieldsFilterWhatIsTyped) {
 
   typeInto(phone->lineEdit(), "+49 (170) 12ab34-5678 9012 3456");
   EXPECT_EQ(phone->text(), "491701234567890");  // digits only, at most 15
+  // The international prefix is kept where allowed, only in front.
+  typeInto(international->lineEdit(), "+49 (170) 1+2");
+  EXPECT_EQ(international->text(), "+4917012");
+  international->lineEdit()->clear();
+  international->setText("+441234567");  // a stored number is shown whole
+  EXPECT_EQ(international->text(), "+441234567");
+  international->lineEdit()->clear();
+  typeInto(international->lineEdit(), "4+4");
+  EXPECT_EQ(international->text(), "44");
   typeInto(name->lineEdit(), "Ann-Marie O'Neil 2nd");
   EXPECT_EQ(name->text(), "AnnMarie ONeil nd");
   name->lineEdit()->clear();

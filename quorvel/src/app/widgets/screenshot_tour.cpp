@@ -26,6 +26,7 @@ using namespace std::chrono_literals;
 
 constexpr int kWaitMs = 60000;
 constexpr int kCalculationWaitMs = 300000;
+constexpr int kSettleMs = 60000;
 // Three product lines of the new design: synchronous, V-belt and ribbed.
 constexpr const char* kSections[] = {"belt_item_stNaTalvyn8M", "belt_item_stNaClassicalA",
                                      "belt_item_stNaOstrelPK"};
@@ -171,6 +172,14 @@ class ScreenshotTour : public QObject {
   // The window with every open dialog drawn over it where it stands on the screen.
   QCoro::Task<bool> shot(QString name) {
     co_await QCoro::sleepFor(600ms);  // animations and deferred layouts finish
+    // A page still loading (the catalogues of a new main frame start a moment after it shows)
+    // is shown once it has settled; one that never does is taken as it is.
+    if (findShown("busy_overlay")) {
+      for (int waited = 0; findShown("busy_overlay") && waited < kSettleMs; waited += 100) {
+        co_await QCoro::sleepFor(100ms);
+      }
+      co_await QCoro::sleepFor(300ms);
+    }
     QWidget* window = _root ? _root->window() : nullptr;
     if (!window) co_return false;
     QPixmap picture = window->grab();
@@ -184,8 +193,13 @@ class ScreenshotTour : public QObject {
       // The modal dialog last: it stands over the others.
       QWidget* modal = QApplication::activeModalWidget();
       std::stable_partition(tops.begin(), tops.end(), [modal](QWidget* w) { return w != modal; });
+      // Drawn straight onto the picture, so a dialog's see-through parts show the window
+      // under it as a compositing desktop shows them (a plain X display has no compositor).
       for (QWidget* top : tops) {
-        painter.drawPixmap(top->mapToGlobal(QPoint(0, 0)) - origin, top->grab());
+        const bool seeThrough = top->testAttribute(Qt::WA_TranslucentBackground);
+        top->render(&painter, top->mapToGlobal(QPoint(0, 0)) - origin, QRegion(),
+                    seeThrough ? QWidget::DrawChildren
+                               : QWidget::DrawWindowBackground | QWidget::DrawChildren);
       }
     }
     const QString file = QDir(_folder).filePath(
@@ -366,7 +380,8 @@ class ScreenshotTour : public QObject {
     // Profile, password change and the legal pages.
     if (!co_await press("rail_profile_button")) co_return false;
     if (!co_await waitFor("profile_screen")) co_return false;
-    co_await QCoro::sleepFor(1000ms);
+    // The page as the user reads it: the profile loaded, the busy veil gone.
+    if (!co_await loaded("first_name_field")) co_return false;
     if (!co_await shot("profile")) co_return false;
     if (!co_await press("change_password_link")) co_return false;
     if (!co_await waitFor("change_password_dialog") || !co_await shot("change_password")) {
@@ -395,6 +410,18 @@ class ScreenshotTour : public QObject {
     if (!co_await waitFor("logout_dialog") || !co_await shot("sign_out_dialog")) co_return false;
     if (!co_await press("cancel_button")) co_return false;
     co_return true;
+  }
+
+  // The text field `name` shows a value and nothing is busy any more.
+  QCoro::Task<bool> loaded(QString name) {
+    for (int waited = 0; waited < kWaitMs; waited += 100) {
+      QWidget* field = findShown(name);
+      auto* edit = field ? field->findChild<QLineEdit*>() : nullptr;
+      if (edit && !edit->text().isEmpty() && !findShown("busy_overlay")) co_return true;
+      co_await QCoro::sleepFor(100ms);
+    }
+    _failedAt = name + " filled";
+    co_return false;
   }
 
   // The results page has finished its calculation.

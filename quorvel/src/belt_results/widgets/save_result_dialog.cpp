@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "shared/widgets/app_assets.h"
 #include "shared/widgets/custom_elevated_button.h"
 #include "shared/widgets/custom_outlined_button.h"
 #include "shared/widgets/floating_label_text_form_field.h"
@@ -69,7 +69,11 @@ SaveResultDialog::SaveResultDialog(SaveDialogScope scope, std::optional<std::str
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(32, 28, 32, 28);
-  _pages = new QStackedWidget(this);
+  // The form and the success panel, one shown at a time; a hidden page takes no room, so the
+  // dialog fits the page on show (a stacked widget would keep the taller form's height).
+  _pages = new QWidget(this);
+  auto* pages = new QVBoxLayout(_pages);
+  pages->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(_pages);
 
   // The form.
@@ -146,13 +150,22 @@ SaveResultDialog::SaveResultDialog(SaveDialogScope scope, std::optional<std::str
   buttons->addSpacing(12);
   buttons->addWidget(_saveButton);
   column->addLayout(buttons);
-  _pages->addWidget(form);
+  pages->addWidget(form);
+  _formPage = form;
 
-  // The success panel.
+  // The success panel: as tall as its content.
   auto* success = new QWidget(_pages);
   success->setObjectName(QStringLiteral("save_success_panel"));
+  success->hide();
   auto* successColumn = new QVBoxLayout(success);
-  successColumn->addStretch(1);
+  successColumn->setContentsMargins(0, 0, 0, 0);
+  successColumn->setSpacing(16);
+  auto* picture = new QLabel(success);
+  picture->setObjectName(QStringLiteral("image_registration_successful"));
+  picture->setPixmap(assetPixmap(QStringLiteral("assets/images/success_image.png"), QSize(120, 120),
+                                 devicePixelRatioF()));
+  picture->setAlignment(Qt::AlignCenter);
+  successColumn->addWidget(picture);
   _successTitle = makeLabel(QStringLiteral("Project Saved Successfully"), "save_success_title",
                             QStringLiteral("font-size:22px;font-weight:700;color:black;"), success);
   _successTitle->setAlignment(Qt::AlignCenter);
@@ -166,10 +179,10 @@ SaveResultDialog::SaveResultDialog(SaveDialogScope scope, std::optional<std::str
   ok->setOnPressed([this] { finish(QString::fromLatin1(kSuccess)); });
   successColumn->addWidget(_successTitle);
   successColumn->addWidget(_successMessage);
-  successColumn->addSpacing(16);
+  successColumn->addSpacing(8);
   successColumn->addWidget(ok, 0, Qt::AlignCenter);
-  successColumn->addStretch(1);
-  _pages->addWidget(success);
+  pages->addWidget(success);
+  _successPage = success;
 
   consumeState(
       *_cubit, this, [this](const SaveProjectState& s) { onState(s); },
@@ -248,10 +261,10 @@ void SaveResultDialog::build(const SaveProjectState& state) {
       _successTitle->setText(QStringLiteral("Project Saved Successfully"));
       _successMessage->hide();
     }
-    _pages->setCurrentIndex(1);
+    showPage(1);
     return;
   }
-  _pages->setCurrentIndex(0);
+  showPage(0);
   const bool running = state.kind == Kind::requested;
   _saveButton->setIsEnabled(isUpdateEnabled(state) && !running);
   _saveButton->setText(running ? QString() : QStringLiteral("Save && Proceed"));
@@ -261,6 +274,19 @@ void SaveResultDialog::build(const SaveProjectState& state) {
   _errorLabel->setText(state.kind == Kind::unAuthorised
                            ? QStringLiteral("Your session has ended. Please sign in again.")
                            : QString::fromStdString(state.message));
+}
+
+void SaveResultDialog::showPage(int index) {
+  QWidget* shown = index == 0 ? _formPage : _successPage;
+  QWidget* hidden = index == 0 ? _successPage : _formPage;
+  if (!shown->isHidden() && hidden->isHidden()) return;
+  hidden->hide();
+  shown->show();
+  // Fitted at once, centred where the dialog stood.
+  if (layout()) layout()->activate();
+  const QPoint centre = geometry().center();
+  adjustSize();
+  if (isVisible()) move(centre - QPoint(width() / 2, height() / 2));
 }
 
 void SaveResultDialog::finish(const QString& result) {

@@ -18,7 +18,6 @@
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
-class QStackedWidget;
 
 namespace quorvel {
 
@@ -62,6 +61,7 @@ class SaveResultDialog : public QDialog {
   void saveAndProceed();
   void onState(const SaveProjectState& state);
   void build(const SaveProjectState& state);
+  void showPage(int index);
   void finish(const QString& result);
 
   SaveDialogScope _scope;
@@ -73,7 +73,9 @@ class SaveResultDialog : public QDialog {
   QPointer<SaveProjectCubit> _cubit;
   QString _resultText;
 
-  QStackedWidget* _pages = nullptr;
+  QWidget* _pages = nullptr;
+  QWidget* _formPage = nullptr;
+  QWidget* _successPage = nullptr;
   FloatingLabelTextFormField* _nameField = nullptr;
   QPlainTextEdit* _descriptionField = nullptr;
   CustomElevatedButton* _saveButton = nullptr;

@@ -263,7 +263,9 @@ HelpInfoLayout::HelpInfoLayout(HelpScope scope, QWidget* parent) : QWidget(paren
   auto* syncBox = new QWidget(pair);
   auto* syncColumn = new QVBoxLayout(syncBox);
   syncColumn->setContentsMargins(0, 8, 0, 0);
-  syncColumn->addWidget(new HelpSectionHeader(QStringLiteral("If Synchronous Belt is selected")));
+  auto* syncHeader = new HelpSectionHeader(QStringLiteral("If Synchronous Belt is selected"));
+  syncHeader->setObjectName(QStringLiteral("help_sync_header"));
+  syncColumn->addWidget(syncHeader);
   syncColumn->addWidget(grid(
       {{new BeltSelectionGuideItem(QStringLiteral("Silent Operation"),
                                    QStringLiteral("Is noise a major concern?"), QIcon()),
@@ -279,11 +281,16 @@ HelpInfoLayout::HelpInfoLayout(HelpScope scope, QWidget* parent) : QWidget(paren
             QIcon()),
         answer("Choose Brenzo or \nNerolan™")}},
       syncBox, true));
+  // The two tables stand side by side at the height of the taller: the shorter one's spare
+  // height goes below it, not into its heading.
+  syncColumn->addStretch(1);
   pairRow->addWidget(boxed(syncBox, pair, "help_sync_box"), 1);
   auto* vBox = new QWidget(pair);
   auto* vColumn = new QVBoxLayout(vBox);
   vColumn->setContentsMargins(0, 8, 0, 0);
-  vColumn->addWidget(new HelpSectionHeader(QStringLiteral("If V-Belt is selected")));
+  auto* vHeader = new HelpSectionHeader(QStringLiteral("If V-Belt is selected"));
+  vHeader->setObjectName(QStringLiteral("help_vbelt_header"));
+  vColumn->addWidget(vHeader);
   vColumn->addWidget(
       grid({{new BeltSelectionGuideItem(
                 QStringLiteral("Drive Type"),
@@ -298,6 +305,7 @@ HelpInfoLayout::HelpInfoLayout(HelpScope scope, QWidget* parent) : QWidget(paren
                 QStringLiteral("Get personalized recommendations based on your system's needs."),
                 QIcon())}},
            vBox, true));
+  vColumn->addStretch(1);
   pairRow->addWidget(boxed(vBox, pair, "help_vbelt_box"), 1);
   page->addWidget(pair);
 

@@ -65,7 +65,127 @@ void placeBelt(DriveDrawingLayout& out) {
   out.showBelt = true;
 }
 
+// Air between the centre-distance text and the belt's centre line (its pen and shadow reach about
+// 4 units) and between the text and a pulley's edge (the rim pen reaches 2).
+constexpr double kBeltClearance = 7;
+constexpr double kPulleyClearance = 3;
+constexpr double kLineOffset = 15;
+
+struct Box {
+  double left = 0;
+  double top = 0;
+  double right = 0;
+  double bottom = 0;
+};
+
+Box boxAround(DrawPoint c, TextExtent e) {
+  return {c.x - e.width / 2, c.y - e.height / 2, c.x + e.width / 2, c.y + e.height / 2};
+}
+
+double pointBoxDistance(DrawPoint p, const Box& b) {
+  const double dx = std::max({b.left - p.x, 0.0, p.x - b.right});
+  const double dy = std::max({b.top - p.y, 0.0, p.y - b.bottom});
+  return std::hypot(dx, dy);
+}
+
+double pointSegmentDistance(DrawPoint p, const DrawSegment& s) {
+  const double dx = s.to.x - s.from.x;
+  const double dy = s.to.y - s.from.y;
+  const double lengthSq = dx * dx + dy * dy;
+  double t = lengthSq > 0 ? ((p.x - s.from.x) * dx + (p.y - s.from.y) * dy) / lengthSq : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(p.x - (s.from.x + t * dx), p.y - (s.from.y + t * dy));
+}
+
+// Whether the segment passes through the box (clipped against both slabs).
+bool segmentCrossesBox(const DrawSegment& s, const Box& b) {
+  double t0 = 0;
+  double t1 = 1;
+  const double d[2] = {s.to.x - s.from.x, s.to.y - s.from.y};
+  const double lo[2] = {b.left - s.from.x, b.top - s.from.y};
+  const double hi[2] = {b.right - s.from.x, b.bottom - s.from.y};
+  for (int i = 0; i < 2; ++i) {
+    if (d[i] == 0) {
+      if (lo[i] > 0 || hi[i] < 0) return false;
+      continue;
+    }
+    double a = lo[i] / d[i];
+    double c = hi[i] / d[i];
+    if (a > c) std::swap(a, c);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, c);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+double segmentBoxDistance(const DrawSegment& s, const Box& b) {
+  if (segmentCrossesBox(s, b)) return 0;
+  double best = std::min(pointBoxDistance(s.from, b), pointBoxDistance(s.to, b));
+  for (const DrawPoint corner : {DrawPoint{b.left, b.top}, DrawPoint{b.right, b.top},
+                                 DrawPoint{b.left, b.bottom}, DrawPoint{b.right, b.bottom}}) {
+    best = std::min(best, pointSegmentDistance(corner, s));
+  }
+  return best;
+}
+
+bool boxIsClear(const DriveDrawingLayout& layout, const Box& b, double canvasHeight) {
+  if (!(b.top >= 0 && b.bottom <= canvasHeight)) return false;
+  for (const auto& run : layout.beltRuns) {
+    if (segmentBoxDistance(run, b) < kBeltClearance) return false;
+  }
+  for (const DrawnPulley* p : {&layout.driveR, &layout.driveN}) {
+    if (pointBoxDistance(p->centre, b) < p->radius + kPulleyClearance) return false;
+  }
+  return true;
+}
+
+// The run's height at x, held to the run's own ends.
+double runYAt(const DrawSegment& run, double x) {
+  const double dx = run.to.x - run.from.x;
+  if (dx == 0) return std::min(run.from.y, run.to.y);
+  const double t = std::clamp((x - run.from.x) / dx, 0.0, 1.0);
+  return run.from.y + t * (run.to.y - run.from.y);
+}
+
 }  // namespace
+
+CenterDistanceLabel placeCenterDistanceLabel(const DriveDrawingLayout& layout, TextExtent value,
+                                             TextExtent caption, double canvasHeight) {
+  CenterDistanceLabel label;
+  const double gap = layout.centerDistanceGap;
+  if (!layout.showCenterDistance || !(value.width <= gap) || !(caption.width <= gap)) {
+    return label;
+  }
+  const DrawPoint m = layout.centerDistancePoint;
+  const auto fits = [&](double valueY, double captionY) {
+    const Box v = boxAround({m.x, valueY}, value);
+    const Box c = boxAround({m.x, captionY}, caption);
+    if (boxIsClear(layout, v, canvasHeight) && boxIsClear(layout, c, canvasHeight)) {
+      label = {true, {m.x, valueY}, {m.x, captionY}};
+      return true;
+    }
+    return false;
+  };
+  if (fits(m.y - kLineOffset, m.y + kLineOffset)) return label;
+  if (layout.beltRuns.size() != 2) return label;
+
+  // Above the upper run, clear of it across the text's width. (Below the lower run there is
+  // never more room: the drawing is symmetric about the centre line and the speed labels sit
+  // there.) Off the centre line no guide runs between the two lines: they are stacked closely.
+  const double half = std::max(value.width, caption.width) / 2;
+  const DrawSegment& upper = runYAt(layout.beltRuns[0], m.x) < runYAt(layout.beltRuns[1], m.x)
+                                 ? layout.beltRuns[0]
+                                 : layout.beltRuns[1];
+  const double runTop = std::min(runYAt(upper, m.x - half), runYAt(upper, m.x + half));
+  // Along a sloping run the clear distance, measured square to the run, needs a taller gap.
+  const double slope =
+      (upper.to.y - upper.from.y) / std::max(1e-9, std::abs(upper.to.x - upper.from.x));
+  const double captionY =
+      runTop - kBeltClearance * std::sqrt(1 + slope * slope) - 0.5 - caption.height / 2;
+  fits(captionY - (value.height + caption.height) / 2 - 2, captionY);
+  return label;
+}
 
 double scaledFontSize(double baseSize, double imageScaleFactor) {
   return std::clamp(imageScaleFactor * baseSize, 0.5 * baseSize, 2.2 * baseSize);
@@ -138,6 +258,22 @@ DriveDrawingLayout layoutDriveDrawing(const DriveDrawingInput& in, double w, dou
   out.driveNSpeedPoint = {xN, y + m + e};
   out.driveNLabelPoint = {xN, y + m + e + labelDrop};
   return out;
+}
+
+void fitSpeedLabels(DriveDrawingLayout& layout, double captionHeight, double canvasHeight) {
+  if (!layout.showGuides) return;
+  for (auto [speed, caption] : {std::pair{&layout.driveRSpeedPoint, &layout.driveRLabelPoint},
+                                std::pair{&layout.driveNSpeedPoint, &layout.driveNLabelPoint}}) {
+    const double lift = std::max(0.0, caption->y + captionHeight - canvasHeight);
+    speed->y -= lift;
+    caption->y -= lift;
+  }
+  constexpr double kGuideAir = 3;
+  const double speedTops[2] = {layout.driveRSpeedPoint.y - 4, layout.driveNSpeedPoint.y - 4};
+  for (std::size_t i = 0; i < layout.verticalGuides.size() && i < 2; ++i) {
+    DrawSegment& guide = layout.verticalGuides[i];
+    guide.to.y = std::max(guide.from.y, std::min(guide.to.y, speedTops[i] - kGuideAir));
+  }
 }
 
 std::vector<DrawSegment> dottedDashes(const DrawSegment& segment) {

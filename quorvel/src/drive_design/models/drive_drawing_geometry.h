@@ -76,6 +76,30 @@ double scaledFontSize(double baseSize, double imageScaleFactor);
 
 DriveDrawingLayout layoutDriveDrawing(const DriveDrawingInput& input, double width, double height);
 
+// Width and height of one laid-out line of text, as the painter measures it.
+struct TextExtent {
+  double width = 0;
+  double height = 0;
+};
+
+// Where the two lines of the centre distance go (the centres of their boxes).
+struct CenterDistanceLabel {
+  bool shown = false;
+  DrawPoint valueCentre;
+  DrawPoint captionCentre;
+};
+
+// Places the centre-distance text so that it never touches the belt or the pulleys: between the
+// belt runs when it fits there (value 15 above the centre line, caption 15 below), else just
+// above the upper run. Left out when either line is wider than the gap or neither place is clear.
+CenterDistanceLabel placeCenterDistanceLabel(const DriveDrawingLayout& layout, TextExtent value,
+                                             TextExtent caption, double canvasHeight);
+
+// On a short canvas the speed labels would run off the bottom: lifts both lines of each label
+// into view (the caption's top is at its label point, `captionHeight` tall) and ends the
+// vertical guides a little above the speed values (whose text starts 4 above their points).
+void fitSpeedLabels(DriveDrawingLayout& layout, double captionHeight, double canvasHeight);
+
 // Dashes of length 4 every 8 units from the segment's first point; the last one is cut at the
 // segment's end.
 std::vector<DrawSegment> dottedDashes(const DrawSegment& segment);

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "belt_selection/widgets/belt_selection_header.h"
 #include "drive_design/models/proceed_checks.h"
 #include "drive_design/state/drive_input_check.h"
 #include "drive_design/widgets/drive_painter.h"
@@ -17,7 +18,10 @@
 #include "drive_design/widgets/new_drive_layout.h"
 #include "service_factor/widgets/service_factor_dialog.h"
 #include "shared/format_double.h"
+#include "shared/widgets/custom_elevated_button.h"
+#include "shared/widgets/custom_outlined_button.h"
 #include "shared/widgets/state_binding.h"
+#include "shared/widgets/theme_lookup.h"
 
 namespace quorvel {
 
@@ -52,25 +56,22 @@ DriveDesignScreen::DriveDesignScreen(DriveDesignCubit& cubit,
                                      DriveDesignScreenArgs args, QWidget* parent)
     : QWidget(parent), _cubit(cubit), _serviceFactor(serviceFactorCubit), _args(std::move(args)) {
   setObjectName(QStringLiteral("drive_design_screen"));
-  setStyleSheet(QStringLiteral("background:white;"));
+  // White through the palette: a style sheet's background would reach every child and strip
+  // the scroll bars and check boxes of their drawing.
+  QPalette white = palette();
+  white.setColor(QPalette::Window, Qt::white);
+  setPalette(white);
+  setAutoFillBackground(true);
   _cubit.initialize(_args.dimension, _args.power);
   _existing = _cubit.state().isExisting();
 
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(16, 8, 16, 12);
-  auto* header = new QWidget(this);
+  // The same three-step header as the belt selection and results pages, at step 2.
+  auto* header = new BeltSelectionHeader(
+      _existing ? QStringLiteral("Existing Drive Design") : QStringLiteral("New Drive Design"), 2,
+      this);
   header->setObjectName(QStringLiteral("belt_type_header"));
-  auto* headerRow = new QHBoxLayout(header);
-  auto* title = new QLabel(
-      _existing ? QStringLiteral("Existing Drive Design") : QStringLiteral("New Drive Design"),
-      header);
-  title->setObjectName(QStringLiteral("design_title"));
-  title->setStyleSheet(QStringLiteral("font-size:20px; font-weight:700;"));
-  headerRow->addWidget(title, 1);
-  auto* steps = new QLabel(
-      QStringLiteral("1 Select Belt  ›  <b>2 Enter drive specs</b>  ›  3 Get optimized results"),
-      header);
-  headerRow->addWidget(steps);
   root->addWidget(header);
 
   auto* panels = new QHBoxLayout;
@@ -96,6 +97,9 @@ DriveDesignScreen::DriveDesignScreen(DriveDesignCubit& cubit,
     _newForm->onValidityChanged = [this](bool) { refreshProceed(); };
     scroll->setWidget(_newForm);
   }
+  // The form stands on the screen's white, as the drawing panel does.
+  scroll->widget()->setAutoFillBackground(false);
+  scroll->viewport()->setAutoFillBackground(false);
   leftCol->addWidget(scroll, 1);
   panels->addWidget(left, 1);
 
@@ -136,15 +140,19 @@ DriveDesignScreen::DriveDesignScreen(DriveDesignCubit& cubit,
   rightCol->addWidget(divider(right));
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  auto* back = new QPushButton(QStringLiteral("Back"), right);
+  auto* back = new CustomOutlinedButton(QStringLiteral("Back"), right);
   back->setObjectName(QStringLiteral("cancel_button"));
-  connect(back, &QPushButton::clicked, this, [this] {
+  back->setOnPressed([this] {
     log(QStringLiteral("back_to_belt_selection"));
     if (_args.onBack) _args.onBack();
   });
-  _proceed = new QPushButton(QStringLiteral("Proceed"), right);
+  // Always pressable: the action repeats the test; the look tells whether it will pass.
+  _proceed = new CustomElevatedButton(QStringLiteral("Proceed"), right);
   _proceed->setObjectName(QStringLiteral("proceed_with_belt_selection_button"));
-  connect(_proceed, &QPushButton::clicked, this, [this] { onProceedPressed(); });
+  _proceed->setOnPressed([this] { onProceedPressed(); });
+  // Muted on the white page: the theme's fill for filled buttons that are not enabled.
+  _proceed->setDisabledColor(ControlTheme::of(this).color(&velmora::QvelColors::disabledFill,
+                                                          QColor(0x1B, 0x20, 0x1F, 0x1D)));
   buttons->addWidget(back);
   buttons->addSpacing(12);
   buttons->addWidget(_proceed);
@@ -244,10 +252,7 @@ void DriveDesignScreen::refreshProceed() {
   _proceed->setProperty("proceedEnabled", enabled);
   // A number the fields cannot show in range (a saved project, a unit change) is named here.
   _proceed->setToolTip(outOfRangeInput(_cubit.state()));
-  _proceed->setStyleSheet(
-      enabled
-          ? QStringLiteral("background:#1F6FB2; color:black; padding:6px 20px; font-weight:600;")
-          : QStringLiteral("background:#E0E0E0; color:#9E9E9E; padding:6px 20px;"));
+  _proceed->setIsEnabled(enabled);
 }
 
 void DriveDesignScreen::openServiceFactorDialog() {

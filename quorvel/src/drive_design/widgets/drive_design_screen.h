@@ -19,6 +19,7 @@ class QMessageBox;
 
 namespace quorvel {
 
+class CustomElevatedButton;
 class DriveLayout;
 class NewDriveLayout;
 class ExistingDriveLayout;
@@ -72,7 +73,7 @@ class DriveDesignScreen : public QWidget {
   DriveLayout* _drawing = nullptr;
   QLabel* _footerValues[3] = {};
   QLabel* _footerTitles[3] = {};
-  QPushButton* _proceed = nullptr;
+  CustomElevatedButton* _proceed = nullptr;
   Subscription _subscription;
 };
 

@@ -1,6 +1,7 @@
 #include "drive_design/widgets/drive_painter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -9,6 +10,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QTransform>
+#include <QVarLengthArray>
 
 #include "shared/format_double.h"
 
@@ -47,7 +50,7 @@ void drawErrorText(QPainter& p, QSizeF size) {
              QStringLiteral("Invalid Config"));
 }
 
-void drawCenterDistanceText(QPainter& p, const DriveDrawingLayout& layout,
+void drawCenterDistanceText(QPainter& p, QSizeF size, const DriveDrawingLayout& layout,
                             const DrivePainterInput& in) {
   const QString value =
       formatDouble(in.geometry.centerDistance) + QStringLiteral(" ") +
@@ -55,19 +58,23 @@ void drawCenterDistanceText(QPainter& p, const DriveDrawingLayout& layout,
   const QString caption = QStringLiteral("Center Distance");
   const QFont valueFont = fontOf(16, 500);
   const QFont captionFont = fontOf(12, 400);
-  const double gap = layout.centerDistanceGap;
-  // Nothing is drawn when either line is wider than the free gap.
-  if (QFontMetricsF(valueFont).horizontalAdvance(value) > gap ||
-      QFontMetricsF(captionFont).horizontalAdvance(caption) > gap) {
-    return;
-  }
-  const QPointF c = pt(layout.centerDistancePoint);
+  const QFontMetricsF valueMetrics(valueFont);
+  const QFontMetricsF captionMetrics(captionFont);
+  const TextExtent valueExtent{valueMetrics.horizontalAdvance(value), valueMetrics.height()};
+  const TextExtent captionExtent{captionMetrics.horizontalAdvance(caption),
+                                 captionMetrics.height()};
+  const CenterDistanceLabel label =
+      placeCenterDistanceLabel(layout, valueExtent, captionExtent, size.height());
+  if (!label.shown) return;
+  const auto boxAt = [](DrawPoint c, TextExtent e) {
+    return QRectF(c.x - e.width / 2 - 1, c.y - e.height / 2, e.width + 2, e.height);
+  };
   p.setPen(Qt::black);
   p.setFont(valueFont);
-  p.drawText(QRectF(c.x() - gap / 2, c.y() - 15 - 12, gap, 24), Qt::AlignCenter, value);
+  p.drawText(boxAt(label.valueCentre, valueExtent), Qt::AlignCenter, value);
   p.setPen(QColor(0x75, 0x75, 0x75));
   p.setFont(captionFont);
-  p.drawText(QRectF(c.x() - gap / 2, c.y() + 15 - 10, gap, 20), Qt::AlignCenter, caption);
+  p.drawText(boxAt(label.captionCentre, captionExtent), Qt::AlignCenter, caption);
 }
 
 QPainterPath beltPath(const DriveDrawingLayout& layout) {
@@ -85,15 +92,86 @@ QPainterPath beltPath(const DriveDrawingLayout& layout) {
   return path;
 }
 
+// The soft shadow is three widening strokes of fading black, offset 2 downwards. The drawing's
+// ground is white, so each band is drawn in the opaque grey that the translucent black gives over
+// white: the raster engine fills translucent wide strokes far more slowly than opaque ones.
 void drawBelt(QPainter& p, const DriveDrawingLayout& layout) {
   const QPainterPath path = beltPath(layout);
-  // A soft shadow: widening strokes of fading black under the belt.
+  const QPainterPath shadow = path.translated(0, 2);
+  double clear = 1;  // share of white left under the bands drawn so far
+  std::array<int, 4> grey{};
   for (int i = 3; i >= 1; --i) {
-    p.setPen(QPen(QColor(0, 0, 0, 51 / i), 5 + 2 * i, Qt::SolidLine, Qt::RoundCap));
-    p.drawPath(path.translated(0, 2));
+    clear *= 1 - (51 / i) / 255.0;
+    grey[static_cast<std::size_t>(i)] = static_cast<int>(std::lround(255 * clear));
+  }
+  for (int i = 3; i >= 1; --i) {
+    const int g = grey[static_cast<std::size_t>(i)];
+    p.setPen(QPen(QColor(g, g, g), 5 + 2 * i, Qt::SolidLine, Qt::RoundCap));
+    p.drawPath(shadow);
   }
   p.setPen(QPen(Qt::black, 3, Qt::SolidLine, Qt::RoundCap));
   p.drawPath(path);
+}
+
+// The pulley's face: grey 0xBDBDBD at alpha 204, 128 and 51 at 0.1, 0.5 and 0.9 of the radius,
+// as a premultiplied pixel.
+QRgb faceColourAt(double t) {
+  constexpr double kStops[3] = {0.1, 0.5, 0.9};
+  constexpr double kAlphas[3] = {204, 128, 51};
+  double alpha = kAlphas[0];
+  if (t >= kStops[2]) {
+    alpha = kAlphas[2];
+  } else if (t > kStops[0]) {
+    const int i = t < kStops[1] ? 0 : 1;
+    const double u = (t - kStops[i]) / (kStops[i + 1] - kStops[i]);
+    alpha = kAlphas[i] + u * (kAlphas[i + 1] - kAlphas[i]);
+  }
+  return qPremultiply(qRgba(0xBD, 0xBD, 0xBD, static_cast<int>(std::lround(alpha))));
+}
+
+// The radial face of a pulley, computed per device pixel into an image and blitted: the raster
+// engine's gradient fill hands its spans to a thread pool and waits for it, which costs more
+// than the fill on a busy machine. The face's edge lies under the rim, which is stroked over
+// it, so its pixels need no antialiasing. Returns false where the painter's transform is not a
+// plain scale and move (the caller then fills with a gradient brush).
+bool drawPulleyFace(QPainter& p, QPointF centre, double radius) {
+  const QTransform t = p.deviceTransform();
+  if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m11() != t.m22()) return false;
+  const double scale = t.m11();
+  const QPointF c = t.map(centre);
+  const double r = radius * scale;
+  const int left = static_cast<int>(std::floor(c.x() - r));
+  const int top = static_cast<int>(std::floor(c.y() - r));
+  const int side = static_cast<int>(std::ceil(c.x() + r)) - left + 1;
+  const int height = static_cast<int>(std::ceil(c.y() + r)) - top + 1;
+  if (side <= 0 || height <= 0 || side > 8192 || height > 8192) return false;
+  QImage face(side, height, QImage::Format_ARGB32_Premultiplied);
+  face.fill(Qt::transparent);
+  static const std::array<QRgb, 1025> table = [] {
+    std::array<QRgb, 1025> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = faceColourAt(i / 1024.0);
+    return colours;
+  }();
+  const double toIndex = 1024 / r;
+  for (int y = 0; y < height; ++y) {
+    const double dy = top + y + 0.5 - c.y();
+    const double reach = r * r - dy * dy;
+    if (reach < 0) continue;
+    // Only the pixels of this row inside the circle.
+    const double half = std::sqrt(reach);
+    const int from = std::max(0, static_cast<int>(std::ceil(c.x() - half - 0.5)) - left);
+    const int to = std::min(side - 1, static_cast<int>(std::floor(c.x() + half - 0.5)) - left);
+    auto* line = reinterpret_cast<QRgb*>(face.scanLine(y));
+    for (int x = from; x <= to; ++x) {
+      const double dx = left + x + 0.5 - c.x();
+      const auto index = static_cast<std::size_t>(std::sqrt(dx * dx + dy * dy) * toIndex + 0.5);
+      line[x] = table[std::min<std::size_t>(index, 1024)];
+    }
+  }
+  // One image pixel per device pixel, its corner on a device pixel's corner.
+  face.setDevicePixelRatio(scale);
+  p.drawImage(t.inverted().map(QPointF(left, top)), face);
+  return true;
 }
 
 void drawPulley(QPainter& p, const DrawnPulley& pulley, const DrivePainterInput& in) {
@@ -103,6 +181,8 @@ void drawPulley(QPainter& p, const DrawnPulley& pulley, const DrivePainterInput&
   const bool collision = in.geometry.hasCollision;
   if (collision) {
     p.setBrush(in.errorColor);
+  } else if (drawPulleyFace(p, c, r)) {
+    p.setBrush(Qt::NoBrush);
   } else {
     QRadialGradient gradient(c, r);
     gradient.setColorAt(0.1, QColor(0xBD, 0xBD, 0xBD, 204));
@@ -129,38 +209,55 @@ void drawPulley(QPainter& p, const DrawnPulley& pulley, const DrivePainterInput&
 
 void drawDotted(QPainter& p, const DrawSegment& segment, const QColor& colour) {
   p.setPen(QPen(colour, 1.5));
-  for (const auto& dash : dottedDashes(segment)) p.drawLine(pt(dash.from), pt(dash.to));
+  QVarLengthArray<QLineF, 128> lines;
+  for (const auto& dash : dottedDashes(segment)) lines.append(QLineF(pt(dash.from), pt(dash.to)));
+  p.drawLines(lines.constData(), static_cast<int>(lines.size()));
+}
+
+QFont speedCaptionFont(double imageScaleFactor) {
+  return fontOf(scaledFontSize(12, imageScaleFactor), 400);
 }
 
 void drawRpmLabel(QPainter& p, DrawPoint speedAt, DrawPoint labelAt, double speed,
-                  const QString& caption, double imageScaleFactor, double bottom) {
+                  const QString& caption, double imageScaleFactor) {
   const double rounded = std::isfinite(speed) ? std::round(speed) : 0;
   const QString value = QString::number(static_cast<qlonglong>(rounded));
-  const QFont captionFont = fontOf(scaledFontSize(12, imageScaleFactor), 400);
-  // On a short canvas the caption would be cut off at the bottom: lift both lines into view.
-  const double lift = std::max(0.0, labelAt.y + QFontMetricsF(captionFont).height() - bottom);
   p.setPen(Qt::black);
   p.setFont(fontOf(scaledFontSize(16, imageScaleFactor), 500));
-  p.drawText(QRectF(speedAt.x - 100, speedAt.y - 4 - lift, 200, 30),
-             Qt::AlignHCenter | Qt::AlignTop, value);
+  p.drawText(QRectF(speedAt.x - 100, speedAt.y - 4, 200, 30), Qt::AlignHCenter | Qt::AlignTop,
+             value);
   p.setPen(QColor(0x75, 0x75, 0x75));
-  p.setFont(captionFont);
-  p.drawText(QRectF(labelAt.x - 100, labelAt.y - lift, 200, 30), Qt::AlignHCenter | Qt::AlignTop,
-             caption);
+  p.setFont(speedCaptionFont(imageScaleFactor));
+  p.drawText(QRectF(labelAt.x - 100, labelAt.y, 200, 30), Qt::AlignHCenter | Qt::AlignTop, caption);
 }
 
 }  // namespace
 
+bool DrivePainterInput::operator==(const DrivePainterInput& o) const {
+  const auto& a = geometry;
+  const auto& b = o.geometry;
+  return driveRSpeed == o.driveRSpeed && driveNSpeed == o.driveNSpeed &&
+         primaryColor == o.primaryColor && errorColor == o.errorColor &&
+         centerDistanceUnit == o.centerDistanceUnit && a.driveRDiameter == b.driveRDiameter &&
+         a.driveNDiameter == b.driveNDiameter && a.centerDistance == b.centerDistance &&
+         a.centerDistanceInInches == b.centerDistanceInInches && a.hasCollision == b.hasCollision &&
+         a.isDriveNAdjustable == b.isDriveNAdjustable && a.imageScaleFactor == b.imageScaleFactor;
+}
+
 void DrivePainter::paint(QPainter& p, QSizeF size, const DrivePainterInput& in) {
   p.save();
+  // The drawing's ground: the shadow and the pulley faces are mixed onto white.
+  p.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
   p.setRenderHint(QPainter::Antialiasing);
-  const DriveDrawingLayout layout = layoutDriveDrawing(in.geometry, size.width(), size.height());
+  DriveDrawingLayout layout = layoutDriveDrawing(in.geometry, size.width(), size.height());
+  fitSpeedLabels(layout, QFontMetricsF(speedCaptionFont(in.geometry.imageScaleFactor)).height(),
+                 size.height());
   if (layout.invalidConfig) {
     drawErrorText(p, size);
     p.restore();
     return;
   }
-  if (layout.showCenterDistance) drawCenterDistanceText(p, layout, in);
+  if (layout.showCenterDistance) drawCenterDistanceText(p, size, layout, in);
   if (layout.showBelt) {
     drawBelt(p, layout);
   } else if (!in.geometry.hasCollision) {
@@ -176,9 +273,9 @@ void DrivePainter::paint(QPainter& p, QSizeF size, const DrivePainterInput& in) 
     drawDotted(p, layout.horizontalGuide, QColor(255, 0, 0, 153));
     const double isf = in.geometry.imageScaleFactor;
     drawRpmLabel(p, layout.driveRSpeedPoint, layout.driveRLabelPoint, in.driveRSpeed,
-                 QStringLiteral("DriveR RPM"), isf, size.height());
+                 QStringLiteral("DriveR RPM"), isf);
     drawRpmLabel(p, layout.driveNSpeedPoint, layout.driveNLabelPoint, in.driveNSpeed,
-                 QStringLiteral("DriveN RPM"), isf, size.height());
+                 QStringLiteral("DriveN RPM"), isf);
   }
   p.restore();
 }
@@ -193,23 +290,33 @@ DriveLayout::DriveLayout(QWidget* parent) : QWidget(parent) {
 }
 
 void DriveLayout::setInput(const DrivePainterInput& input) {
+  // A value that is not a number never equals itself: such an input is always drawn afresh.
+  if (_frameCurrent && input == _input) return;
   _input = input;
+  _frameCurrent = false;
   update();
 }
 
 QImage DriveLayout::capture() const {
   QImage image(size(), QImage::Format_ARGB32);
   image.setDevicePixelRatio(1);
-  image.fill(Qt::white);
   QPainter painter(&image);
   DrivePainter::paint(painter, QSizeF(size()), _input);
   return image;
 }
 
 void DriveLayout::paintEvent(QPaintEvent*) {
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = (QSizeF(size()) * ratio).toSize();
+  if (!_frameCurrent || _frame.size() != pixels || _frame.devicePixelRatio() != ratio) {
+    _frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    _frame.setDevicePixelRatio(ratio);
+    QPainter framePainter(&_frame);
+    DrivePainter::paint(framePainter, QSizeF(size()), _input);
+    _frameCurrent = true;
+  }
   QPainter painter(this);
-  painter.fillRect(rect(), Qt::white);
-  DrivePainter::paint(painter, QSizeF(size()), _input);
+  painter.drawImage(QPointF(0, 0), _frame);
 }
 
 }  // namespace quorvel

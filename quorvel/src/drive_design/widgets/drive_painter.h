@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QSizeF>
 #include <QString>
 #include <QWidget>
@@ -21,6 +22,8 @@ struct DrivePainterInput {
   QColor errorColor{0xE1, 0x80, 0x7F};
   DriveDrawingInput geometry;
   QString centerDistanceUnit;  // "In" or anything else for mm
+
+  bool operator==(const DrivePainterInput& other) const;
 };
 
 class DrivePainter {
@@ -28,7 +31,9 @@ class DrivePainter {
   static void paint(QPainter& painter, QSizeF size, const DrivePainterInput& input);
 };
 
-// The drawing panel: keeps a 16:9 area and repaints whenever it is given a new input.
+// The drawing panel: keeps a 16:9 area and repaints whenever it is given a new input. The
+// finished drawing is kept for repaints that change nothing (exposure, neighbours repainting)
+// and drawn afresh when the input, the size or the pixel ratio changes.
 class DriveLayout : public QWidget {
  public:
   explicit DriveLayout(QWidget* parent = nullptr);
@@ -45,6 +50,8 @@ class DriveLayout : public QWidget {
 
  private:
   DrivePainterInput _input;
+  QImage _frame;
+  bool _frameCurrent = false;
 };
 
 }  // namespace quorvel

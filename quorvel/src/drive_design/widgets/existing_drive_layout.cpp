@@ -187,8 +187,11 @@ ExistingDriveLayout::ExistingDriveLayout(DriveDesignCubit& cubit,
                    captioned(_beltTitle, _belt, _beltUnit, this), this));
 
   _calcTitle = new QLabel(this);
+  _calcTitle->setObjectName(QStringLiteral("calculate_by_title"));
   _calcTitle->setWordWrap(true);
   _calcTitle->setStyleSheet(QStringLiteral("font-weight:600;"));
+  // Apart from the row above it, as the other section titles are.
+  column->addSpacing(12);
   column->addWidget(_calcTitle);
   auto radio = [this](const QString& name, DriveSpecTypeForCalculation kind) {
     auto* r = new QRadioButton(this);

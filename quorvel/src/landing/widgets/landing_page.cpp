@@ -60,6 +60,20 @@ QWidget* resultWidget(const QString& key, const QString& caption, QWidget* paren
   return widget;
 }
 
+// A wrapping label that asks for the width of its text on one line: it wraps only when the row
+// has less room (a plain wrapping label asks for about half and wraps on a wide window).
+class OneLineFirstLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  QSize sizeHint() const override {
+    const QSize wrapped = QLabel::sizeHint();
+    const QMargins m = contentsMargins();
+    const int oneLine = fontMetrics().horizontalAdvance(text()) + m.left() + m.right() + 2;
+    if (oneLine <= wrapped.width()) return wrapped;
+    return {oneLine, heightForWidth(oneLine)};
+  }
+};
+
 // A white card with a coloured strip holding the picture on its left.
 QWidget* featureCard(const QString& key, const QString& content, QWidget* parent) {
   auto* card = new QFrame(parent);
@@ -128,7 +142,14 @@ LandingPage::LandingPage(const ShellContext& shell, QWidget* parent)
   auto* headline = new QHBoxLayout();
   headline->addStretch(1);
   headline->addWidget(picture("assets/images/eco_image.png", QSize(48, 48), card));
-  auto* headlineText = text("Maximize belt drive efficiency in seconds", 28, card, true);
+  auto* headlineText = new OneLineFirstLabel("Maximize belt drive efficiency in seconds", card);
+  headlineText->setObjectName("landing_headline");
+  headlineText->setWordWrap(true);
+  headlineText->setStyleSheet("color: black; background: transparent;");
+  QFont headlineFont = headlineText->font();
+  headlineFont.setPixelSize(28);
+  headlineFont.setWeight(QFont::DemiBold);
+  headlineText->setFont(headlineFont);
   headlineText->setAlignment(Qt::AlignCenter);
   headline->addWidget(headlineText);
   headline->addStretch(1);

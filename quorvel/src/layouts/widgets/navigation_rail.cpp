@@ -176,6 +176,7 @@ CustomNavigationRail::CustomNavigationRail(std::vector<Destination> destinations
   }
   column->addSpacing(8);
   _divider = new QFrame(this);
+  _divider->setObjectName("rail_divider");
   _divider->setFixedSize(80, 1);
   _divider->setStyleSheet("background: #7a7a7a;");
   column->addWidget(_divider, 0, Qt::AlignLeft);
@@ -239,7 +240,8 @@ void CustomNavigationRail::_handleCollapse() {
 
 void CustomNavigationRail::applyExpansion() {
   for (auto* entry : _entries) entry->setExpanded(_isExpanded);
-  _divider->setFixedWidth(_isExpanded ? 240 - 32 : 80);
+  // Wider than the collapsed rail, so it spans it; open, it leaves the rail's last 16 free.
+  _divider->setFixedWidth(_isExpanded ? 240 : 80);
 }
 
 void CustomNavigationRail::paintEvent(QPaintEvent*) {

@@ -1,8 +1,11 @@
 #include "profile/widgets/profile_screen.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
@@ -22,6 +25,7 @@
 #include "shared/widgets/error_dialog.h"
 #include "shared/widgets/floating_label_text_form_field.h"
 #include "shared/widgets/state_binding.h"
+#include "shared/widgets/theme_lookup.h"
 #include "shared/widgets/toast_manager.h"
 #include "theme/app_theme.h"
 #include "user/widgets/change_password_dialog.h"
@@ -32,12 +36,16 @@ using Kind = ProfileState::Kind;
 
 namespace {
 
+constexpr int kPhoneDigits = 15;
+
 FloatingLabelTextFormField* field(const QString& label, const QString& key,
                                   FloatingLabelTextFormField::KeyboardType type, QWidget* parent,
                                   bool enabled = true, std::optional<int> maxLength = {}) {
   FloatingLabelTextFormField::Options options;
   options.labelText = label;
   options.keyboardType = type;
+  // A stored international number keeps its "+"; the limit counts the digits after it.
+  options.allowLeadingPlus = type == FloatingLabelTextFormField::KeyboardType::phone;
   options.enabled = enabled;
   options.maxLength = maxLength;
   auto* f = new FloatingLabelTextFormField(options, parent);
@@ -157,15 +165,18 @@ QWidget* ProfileScreen::buildFields(QWidget* parent) {
   column->addWidget(heading("Contact Information", box));
   auto* contact = new QHBoxLayout();
   _email = field("Email Address", "email_field", Type::emailAddress, box, false);
-  _phone = field("Phone Number", "phone_field", Type::phone, box, true, 15);
+  _phone = field("Phone Number", "phone_field", Type::phone, box, true, kPhoneDigits);
   contact->addWidget(_email);
   contact->addWidget(_phone);
   column->addLayout(contact);
   column->addWidget(heading("Change Password", box));
   _password = field("Password", "password_field", Type::text, box, false);
   column->addWidget(_password);
+  // The application's colour of underlined links, as on the other pages.
+  const QColor linkColor = ControlTheme::of(box).color(&velmora::QvelColors::linkText,
+                                                       velmora::QvelColors::standard()->linkText);
   auto* change = new LinkButton(
-      "Change Password", QColor(0x1a, 0x5f, 0xb4), [this] { openChangePassword(); }, box);
+      "Change Password", linkColor, [this] { openChangePassword(); }, box);
   change->setObjectName("change_password_link");
   column->addWidget(change, 0, Qt::AlignLeft);
   column->addStretch(1);
@@ -248,13 +259,33 @@ void ProfileScreen::loadDataFromStorage() {
       if (it.value().isString()) map.insert(it.key(), it.value().toString());
     }
     self->fillFields(map);
+    self->showStoredUnits(map);
   };
   read(_storage.get(), self);
 }
 
+void ProfileScreen::showStoredUnits(const ProfileMap& map) {
+  // Offline the stored profile is the only one known: the drop-downs show its units, not the
+  // state's defaults, which would tell the user other units than the designs use.
+  if (const QString v = map.value("dimension"); kDimensionUnits.contains(v)) {
+    _bloc.add(DimensionUomChangedEvent{v});
+  }
+  if (const QString v = map.value("power"); kPowerUnits.contains(v)) {
+    _bloc.add(PowerUomChangedEvent{v});
+  }
+  if (const QString v = map.value("force"); kForceUnits.contains(v)) {
+    _bloc.add(ForceUomChangedEvent{v});
+  }
+}
+
 void ProfileScreen::fillFields(const ProfileMap& map) {
   _email->setText(map.value("email"));
-  _phone->setText(map.value("phone"));
+  // A stored number is shown whole, even one longer than what may be typed.
+  const QString phone = map.value("phone");
+  QLineEdit* phoneEdit = _phone->lineEdit();
+  phoneEdit->setMaxLength(
+      std::max(kPhoneDigits + (phone.startsWith('+') ? 1 : 0), static_cast<int>(phone.size())));
+  _phone->setText(phone);
   _firstName->setText(map.value("firstName"));
   _lastName->setText(map.value("lastname"));
   _company->setText(map.value("company"));

@@ -35,6 +35,7 @@ class ProfileScreen : public QWidget {
   void whenOnline(std::function<void(bool online)> then);
   void loadDataFromStorage();
   void fillFields(const ProfileMap& map);
+  void showStoredUnits(const ProfileMap& map);
   void sendCheck(const QString& key, const QString& text);
   void sendUnitCheck(const QString& key, const QString& value);
   void save();

@@ -8,14 +8,18 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "shared/format_double.h"
+#include "shared/widgets/custom_elevated_button.h"
+#include "shared/widgets/custom_outlined_button.h"
+#include "shared/widgets/line_icons.h"
 #include "shared/widgets/state_binding.h"
+#include "shared/widgets/theme_lookup.h"
+#include "theme/theme_style.h"
 
 namespace quorvel {
 
@@ -47,6 +51,17 @@ const CardTexts kCards[3] = {
      "#FFF8E1"},
     {"Continuous", "Continuous Duty:", " Continuous use for 16-24 hours per day.", "Load",
      " Frequent starting or peak loads over 200% of full capacity.", "#E53935", "#FFEBEE"},
+};
+
+// The theme's frame and header colours of each card; the table's colours stand in without them.
+struct CardColors {
+  QColor velmora::QvelColors::*frame;
+  QColor velmora::QvelColors::*header;
+};
+const CardColors kCardColors[3] = {
+    {&velmora::QvelColors::conditionGreen, &velmora::QvelColors::conditionGreenTint},
+    {&velmora::QvelColors::conditionAmber, &velmora::QvelColors::conditionAmberTint},
+    {&velmora::QvelColors::conditionRed, &velmora::QvelColors::conditionRedTint},
 };
 
 }  // namespace
@@ -87,7 +102,10 @@ ServiceFactorDialog::ServiceFactorDialog(ServiceFactorCubit& serviceFactorCubit,
       1);
   auto* close = new QToolButton(this);
   close->setObjectName(QStringLiteral("close_button"));
-  close->setText(QStringLiteral("✕"));
+  close->setIcon(lineIcon(LineIcon::close, QColor(0x1D, 0x1B, 0x20), 20));
+  close->setIconSize(QSize(20, 20));
+  close->setAutoRaise(true);
+  close->setCursor(Qt::PointingHandCursor);
   connect(close, &QToolButton::clicked, this, [this] { back(false); });
   titleRow->addWidget(close);
   column->addLayout(titleRow);
@@ -130,16 +148,16 @@ ServiceFactorDialog::ServiceFactorDialog(ServiceFactorCubit& serviceFactorCubit,
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  auto* backButton = new QPushButton(QStringLiteral("Back"), this);
+  // The application's own buttons: filled in the theme's primary colour with its on-primary
+  // text, and outlined.
+  auto* backButton = new CustomOutlinedButton(QStringLiteral("Back"), this);
   backButton->setObjectName(QStringLiteral("back_button"));
-  auto* proceedButton = new QPushButton(QStringLiteral("Proceed with Drive Specs"), this);
+  auto* proceedButton = new CustomElevatedButton(QStringLiteral("Proceed with Drive Specs"), this);
   proceedButton->setObjectName(QStringLiteral("proceed_with_drive_specs_button"));
-  proceedButton->setStyleSheet(
-      QStringLiteral("background:#1F6FB2; color:black; padding:6px 16px; font-weight:600;"));
   backButton->setAutoDefault(false);
   proceedButton->setAutoDefault(false);
-  connect(backButton, &QPushButton::clicked, this, [this] { back(true); });
-  connect(proceedButton, &QPushButton::clicked, this, [this] { proceed(); });
+  backButton->setOnPressed([this] { back(true); });
+  proceedButton->setOnPressed([this] { proceed(); });
   buttons->addWidget(backButton);
   buttons->addSpacing(12);
   buttons->addWidget(proceedButton);
@@ -157,18 +175,28 @@ QWidget* ServiceFactorDialog::buildPanel(SearchPanel& panel, const QString& titl
   auto* col = new QVBoxLayout(panel.panel);
   col->addWidget(text(title, QStringLiteral("text_Drive_Type"), QStringLiteral("font-weight:600;"),
                       panel.panel));
+  // The search field with its trailing control: a search icon while empty, a clear control
+  // once something is typed.
   auto* searchRow = new QHBoxLayout;
-  auto* icon = new QLabel(panel.panel);
-  icon->setObjectName(QStringLiteral("drive_type_search_icon"));
-  icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(16, 16));
   panel.field = new QLineEdit(panel.panel);
   panel.field->setObjectName(QStringLiteral("drive_type_search_field"));
   panel.field->setPlaceholderText(hint);
+  const QColor iconColor(0x5C, 0x5C, 0x5C);
+  auto* icon = new QLabel(panel.panel);
+  icon->setObjectName(QStringLiteral("drive_type_search_icon"));
+  icon->setPixmap(lineIcon(LineIcon::search, iconColor, 18).pixmap(18, 18));
   auto* clear = new QToolButton(panel.panel);
   clear->setObjectName(QStringLiteral("drive_type_search_clear_button"));
-  clear->setText(QStringLiteral("✕"));
-  searchRow->addWidget(icon);
+  clear->setIcon(lineIcon(LineIcon::close, iconColor, 16));
+  clear->setAutoRaise(true);
+  clear->setCursor(Qt::PointingHandCursor);
+  clear->hide();
+  connect(panel.field, &QLineEdit::textChanged, panel.panel, [icon, clear](const QString& text) {
+    icon->setVisible(text.isEmpty());
+    clear->setVisible(!text.isEmpty());
+  });
   searchRow->addWidget(panel.field, 1);
+  searchRow->addWidget(icon);
   searchRow->addWidget(clear);
   col->addLayout(searchRow);
   panel.timer = new QTimer(panel.panel);
@@ -199,12 +227,19 @@ QWidget* ServiceFactorDialog::buildCard(OperatingCondition condition) {
   card->setObjectName(QStringLiteral("card_") +
                       QString::fromStdString(operatingConditionName(condition)));
   card->setAttribute(Qt::WA_StyledBackground);
+  const ControlTheme theme = ControlTheme::of(this);
+  const QColor frame = theme.color(kCardColors[i].frame, QColor(QString::fromLatin1(t.frame)));
+  const QColor headerFill =
+      theme.color(kCardColors[i].header, QColor(QString::fromLatin1(t.header)));
   card->setStyleSheet(QStringLiteral("#%1{border:1px solid %2; border-radius:6px;}")
-                          .arg(card->objectName(), QString::fromLatin1(t.frame)));
+                          .arg(card->objectName(), velmora::cssColor(frame)));
   auto* col = new QVBoxLayout(card);
   auto* header = new QWidget(card);
   header->setAttribute(Qt::WA_StyledBackground);
-  header->setStyleSheet(QStringLiteral("background:%1;").arg(QString::fromLatin1(t.header)));
+  header->setObjectName(QStringLiteral("card_header"));
+  // Only the header itself: a translucent fill repeated on its children would darken them.
+  header->setStyleSheet(
+      QStringLiteral("#card_header{background:%1;}").arg(velmora::cssColor(headerFill)));
   auto* headerRow = new QHBoxLayout(header);
   _conditionRadios[i] = new QRadioButton(header);
   _conditionRadios[i]->setObjectName(QStringLiteral("radio_") + card->objectName());

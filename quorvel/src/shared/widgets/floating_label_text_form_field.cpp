@@ -13,14 +13,15 @@ namespace {
 // typed or pasted.
 class CharacterFilter : public QValidator {
  public:
-  CharacterFilter(QRegularExpression allowed, QObject* parent)
-      : QValidator(parent), _allowed(std::move(allowed)) {}
+  CharacterFilter(QRegularExpression allowed, QObject* parent, bool leadingPlus = false)
+      : QValidator(parent), _allowed(std::move(allowed)), _leadingPlus(leadingPlus) {}
 
   State validate(QString& input, int& position) const override {
     QString kept;
     int keptBeforeCursor = 0;
     for (int i = 0; i < input.size(); ++i) {
-      if (_allowed.match(QString(input[i])).hasMatch()) {
+      const bool prefix = _leadingPlus && i == 0 && input[i] == QLatin1Char('+');
+      if (prefix || _allowed.match(QString(input[i])).hasMatch()) {
         kept += input[i];
         if (i < position) ++keptBeforeCursor;
       }
@@ -32,6 +33,7 @@ class CharacterFilter : public QValidator {
 
  private:
   QRegularExpression _allowed;
+  bool _leadingPlus;
 };
 
 }  // namespace
@@ -46,7 +48,8 @@ FloatingLabelTextFormField::FloatingLabelTextFormField(Options options, QWidget*
   QLineEdit* edit = lineEdit();
   edit->setMaxLength(_options.maxLength.value_or(kDefaultMaxLength));
   if (_options.keyboardType == KeyboardType::phone) {
-    edit->setValidator(new CharacterFilter(QRegularExpression(QStringLiteral("^[0-9]$")), edit));
+    edit->setValidator(new CharacterFilter(QRegularExpression(QStringLiteral("^[0-9]$")), edit,
+                                           _options.allowLeadingPlus));
   } else if (_options.keyboardType == KeyboardType::name) {
     edit->setValidator(
         new CharacterFilter(QRegularExpression(QStringLiteral("^[a-zA-Z\\s]$")), edit));

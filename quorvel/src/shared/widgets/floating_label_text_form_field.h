@@ -33,6 +33,9 @@ class FloatingLabelTextFormField : public OutlinedTextField {
     bool autovalidate = false;
     std::optional<int> maxLength{};  // kDefaultMaxLength when none
     QWidget* suffixIcon = nullptr;   // taken over by the field
+    // With the phone keyboard: a "+" typed or loaded as the first character is kept (the
+    // international prefix); every other non-digit is dropped.
+    bool allowLeadingPlus = false;
   };
 
   explicit FloatingLabelTextFormField(Options options, QWidget* parent = nullptr);

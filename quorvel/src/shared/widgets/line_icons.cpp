@@ -39,6 +39,8 @@ const char* pathOf(LineIcon icon) {
       return "<circle cx='12' cy='12' r='9'/><path d='M8 12.5l3 3 5-6'/>";
     case LineIcon::leaf:
       return "<path d='M5 19c0-9 6-14 15-14 0 9-5 15-14 15'/><path d='M5 19l8-8'/>";
+    case LineIcon::search:
+      return "<circle cx='10.5' cy='10.5' r='6.5'/><path d='M15.5 15.5L21 21'/>";
   }
   return "";
 }

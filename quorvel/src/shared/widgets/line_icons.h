@@ -18,7 +18,8 @@ enum class LineIcon {
   mail,
   close,
   check,
-  leaf
+  leaf,
+  search
 };
 
 QIcon lineIcon(LineIcon icon, const QColor& color, int size = 20);

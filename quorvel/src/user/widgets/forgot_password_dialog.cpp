@@ -1,7 +1,6 @@
 #include "user/widgets/forgot_password_dialog.h"
 
 #include <QHBoxLayout>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include "shared/validation/email_input.h"
@@ -31,7 +30,10 @@ ForgotPasswordDialog::ForgotPasswordDialog(const ShellContext& shell, ForgotPass
   card()->setStyleSheet("QFrame#account_dialog_card { background: transparent; border: none; }");
   ForgotPasswordCubit* holder = &_cubit;
   _countdown->setOnCompleted([holder] { holder->enableResendVerificationCode(); });
-  _steps = new QStackedLayout();
+  // One step shown at a time; a hidden step takes no room, so the dialog is as tall as the
+  // step on show (a stacked layout would keep the tallest one's height for all).
+  _steps = new QVBoxLayout();
+  _steps->setContentsMargins(0, 0, 0, 0);
   cardLayout()->addLayout(_steps);
   _steps->addWidget(buildEmailStep());
   _steps->addWidget(buildNewPasswordStep());
@@ -41,6 +43,7 @@ ForgotPasswordDialog::ForgotPasswordDialog(const ShellContext& shell, ForgotPass
               "password."),
       "Return to Login", [this] { close(); }, this);
   _steps->addWidget(success);
+  for (int i = 1; i < _steps->count(); ++i) _steps->itemAt(i)->widget()->hide();
   buildState(_cubit, this, [this](const ForgotPasswordState& state) { build(state); });
 }
 
@@ -194,12 +197,26 @@ void ForgotPasswordDialog::resend() {
   _cubit.sendCodeToEmail(true);
 }
 
+void ForgotPasswordDialog::showStep(int index) {
+  QWidget* shown = _steps->itemAt(index)->widget();
+  if (!shown->isHidden()) return;
+  for (int i = 0; i < _steps->count(); ++i) {
+    if (i != index) _steps->itemAt(i)->widget()->hide();
+  }
+  shown->show();
+  // Fitted at once, centred where the dialog stood.
+  if (layout()) layout()->activate();
+  const QPoint centre = geometry().center();
+  adjustSize();
+  if (isVisible()) move(centre - QPoint(width() / 2, height() / 2));
+}
+
 void ForgotPasswordDialog::build(const ForgotPasswordState& state) {
   const ForgotPasswordEnum step =
       state.forgotPasswordEnum.value_or(ForgotPasswordEnum::reEnterEmail);
-  _steps->setCurrentIndex(step == ForgotPasswordEnum::setNewPassword         ? 1
-                          : step == ForgotPasswordEnum::passwordResetSuccess ? 2
-                                                                             : 0);
+  showStep(step == ForgotPasswordEnum::setNewPassword         ? 1
+           : step == ForgotPasswordEnum::passwordResetSuccess ? 2
+                                                              : 0);
   if (_shownStep != step) {
     // A step shown afresh starts with the holder's texts and no messages.
     _shownStep = step;

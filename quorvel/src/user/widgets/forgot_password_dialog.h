@@ -8,7 +8,7 @@
 #include "user/state/forgot_password_cubit.h"
 #include "user/widgets/resend_code_count_down.h"
 
-class QStackedLayout;
+class QVBoxLayout;
 
 namespace quorvel {
 
@@ -29,13 +29,14 @@ class ForgotPasswordDialog : public AccountDialog {
   QWidget* buildNewPasswordStep();
   QWidget* backToLogin(QWidget* parent);
   void build(const ForgotPasswordState& state);
+  void showStep(int index);
   void edited(OutlinedTextField* field);
   void resend();
 
   ShellContext _shell;
   ForgotPasswordCubit& _cubit;
   CodeCountdown* _countdown;
-  QStackedLayout* _steps = nullptr;
+  QVBoxLayout* _steps = nullptr;
   FloatingLabelTextFormField* _email = nullptr;
   SpinnerButton* _sendButton = nullptr;
   QLabel* _codeSentTo = nullptr;

@@ -158,6 +158,119 @@ TEST(DriveDrawingGeometry, LabelsAndFonts) {
   EXPECT_NEAR(l.verticalGuides[0].to.y, 225 + m + 40, 1e-9);
 }
 
+// The centre-distance text never touches the belt or the pulleys and stays on the canvas.
+// Checked independently of the placement: points along the drawn belt (runs and arcs) and the
+// pulley rims are tested against the text boxes.
+TEST(DriveDrawingGeometry, CentreDistanceTextKeepsClearOfBeltAndPulleys) {
+  const TextExtent value{62, 19};
+  const TextExtent caption{92, 14};
+  enum class Where { middle, above, none };
+  struct Case {
+    const char* name;
+    DriveDrawingInput in;
+    double w, h;
+    Where where;
+  };
+  const std::vector<Case> cases = {
+      {"equal pulleys, room between the runs", drive(200, 200, 800), 960, 540, Where::middle},
+      {"large pulleys, short gap", drive(400, 400, 600), 640, 360, Where::middle},
+      {"small existing drive: the runs pass through the text", drive(56, 56, 800), 560, 315,
+       Where::above},
+      {"very unequal pulleys, the runs spread apart", drive(50, 800, 900), 640, 360, Where::middle},
+      {"unequal small pulleys, a long gap", drive(20, 300, 1500), 640, 360, Where::above},
+      {"no model yet: a bare loop", drive(0, 0, 500), 640, 360, Where::above},
+      {"too short a canvas for any place", drive(20, 20, 800), 800, 50, Where::none},
+      {"gap narrower than the text", drive(400, 400, 520), 640, 360, Where::none},
+      {"collision", drive(100, 200, 120, true), 640, 360, Where::none},
+  };
+  const auto clearance = [](const DriveDrawingLayout& l, DrawPoint c, TextExtent e) {
+    const auto distance = [&](DrawPoint p) {
+      const double dx = std::max({c.x - e.width / 2 - p.x, 0.0, p.x - c.x - e.width / 2});
+      const double dy = std::max({c.y - e.height / 2 - p.y, 0.0, p.y - c.y - e.height / 2});
+      return std::hypot(dx, dy);
+    };
+    double belt = 1e9;
+    for (const auto& run : l.beltRuns) {
+      for (int i = 0; i <= 400; ++i) {
+        const double t = i / 400.0;
+        belt = std::min(belt, distance({run.from.x + t * (run.to.x - run.from.x),
+                                        run.from.y + t * (run.to.y - run.from.y)}));
+      }
+    }
+    for (const auto& arc : l.beltArcs) {
+      for (int i = 0; i <= 400; ++i) {
+        const double a = arc.startAngle + arc.sweep * i / 400.0;
+        belt = std::min(belt, distance({arc.centre.x + arc.radius * std::cos(a),
+                                        arc.centre.y + arc.radius * std::sin(a)}));
+      }
+    }
+    double rim = 1e9;
+    for (const auto& p : {l.driveR, l.driveN}) rim = std::min(rim, distance(p.centre) - p.radius);
+    return std::pair{belt, rim};
+  };
+  for (const auto& c : cases) {
+    const auto l = layoutDriveDrawing(c.in, c.w, c.h);
+    const auto label = placeCenterDistanceLabel(l, value, caption, c.h);
+    ASSERT_EQ(label.shown, c.where != Where::none) << c.name;
+    if (!label.shown) continue;
+    const double centreLine = l.driveR.centre.y;
+    switch (c.where) {
+      case Where::middle:
+        EXPECT_DOUBLE_EQ(label.valueCentre.y, centreLine - 15) << c.name;
+        EXPECT_DOUBLE_EQ(label.captionCentre.y, centreLine + 15) << c.name;
+        break;
+      case Where::above:
+        EXPECT_LT(label.captionCentre.y, centreLine) << c.name;
+        EXPECT_LT(label.valueCentre.y, label.captionCentre.y) << c.name;
+        break;
+      case Where::none:
+        break;
+    }
+    EXPECT_DOUBLE_EQ(label.valueCentre.x, l.centerDistancePoint.x) << c.name;
+    EXPECT_DOUBLE_EQ(label.captionCentre.x, l.centerDistancePoint.x) << c.name;
+    for (const auto& [centre, extent] :
+         {std::pair{label.valueCentre, value}, std::pair{label.captionCentre, caption}}) {
+      const auto [belt, rim] = clearance(l, centre, extent);
+      // The belt's pen reaches 1.5 from its line, the rim's 2 from the radius.
+      EXPECT_GE(belt, 5) << c.name;
+      EXPECT_GE(rim, 2.5) << c.name;
+      EXPECT_GE(centre.y - extent.height / 2, 0) << c.name;
+      EXPECT_LE(centre.y + extent.height / 2, c.h) << c.name;
+    }
+  }
+}
+
+TEST(DriveDrawingGeometry, SpeedLabelsStayOnTheCanvasAndGuidesEndAboveThem) {
+  // Tall enough: nothing moves. Speed at y + m + 56, guides to y + m + 40.
+  auto roomy = layoutDriveDrawing(drive(100, 200, 400), 800, 450);
+  const auto before = roomy;
+  fitSpeedLabels(roomy, 14, 450);
+  EXPECT_DOUBLE_EQ(roomy.driveNSpeedPoint.y, before.driveNSpeedPoint.y);
+  EXPECT_DOUBLE_EQ(roomy.driveNLabelPoint.y, before.driveNLabelPoint.y);
+  EXPECT_DOUBLE_EQ(roomy.verticalGuides[1].to.y, before.verticalGuides[1].to.y);
+
+  // A large pulley on a short canvas: the caption would end below the canvas.
+  auto tight = layoutDriveDrawing(drive(50, 800, 900), 640, 360);
+  const auto unlifted = tight;
+  ASSERT_GT(tight.driveNLabelPoint.y + 14, 360);
+  fitSpeedLabels(tight, 14, 360);
+  for (const auto* point : {&tight.driveRLabelPoint, &tight.driveNLabelPoint}) {
+    EXPECT_DOUBLE_EQ(point->y + 14, 360);
+  }
+  EXPECT_DOUBLE_EQ(tight.driveNLabelPoint.y - tight.driveNSpeedPoint.y,
+                   unlifted.driveNLabelPoint.y - unlifted.driveNSpeedPoint.y);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const DrawPoint speed = i == 0 ? tight.driveRSpeedPoint : tight.driveNSpeedPoint;
+    EXPECT_LE(tight.verticalGuides[i].to.y, speed.y - 4 - 3) << i;
+    EXPECT_GE(tight.verticalGuides[i].to.y, tight.verticalGuides[i].from.y) << i;
+  }
+
+  // With a collision there are no labels or guides to fit.
+  auto collided = layoutDriveDrawing(drive(100, 200, 120, true), 640, 100);
+  fitSpeedLabels(collided, 14, 100);
+  EXPECT_TRUE(collided.verticalGuides.empty());
+}
+
 TEST(DriveDrawingGeometry, DottedDashes) {
   const auto dashes = dottedDashes({{0, 0}, {18, 0}});
   ASSERT_EQ(dashes.size(), 3u);

@@ -322,6 +322,14 @@ TEST_F(AccountScreensTest, ForgottenPasswordIsResetWithTheMailedCode) {
   auto* dialog = waitFor<ForgotPasswordDialog>("forgot_password_dialog");
   ASSERT_NE(dialog, nullptr);
   type("re_enter_mail_field", "forgot@example.com");
+  // Each step's panel is as tall as its own content, not as the tallest step.
+  auto* emailStep = find("re_enter_mail_field")->parentWidget();
+  const auto contentHeight = [emailStep] {
+    return emailStep->hasHeightForWidth() ? emailStep->heightForWidth(emailStep->width())
+                                          : emailStep->sizeHint().height();
+  };
+  EXPECT_TRUE(waitUntil([&] { return emailStep->height() == contentHeight(); }))
+      << emailStep->height() << " against " << contentHeight();
   grab("forgot_password_email_step", dialog);
   press("send_verification_code_button");
   ASSERT_NE(waitFor("verification_codefield"), nullptr);

@@ -12,6 +12,7 @@
 
 #include "app/widgets/app_view.h"
 #include "profile/widgets/profile_screen.h"
+#include "shared/widgets/custom_drop_down.h"
 #include "shared/widgets/floating_label_text_form_field.h"
 #include "ui/shell/shell_fixture.h"
 
@@ -56,13 +57,15 @@ TEST_F(OfflineProfileScreenTest, FieldsComeFromTheStoredProfileMap) {
     std::vector<std::pair<const char*, const char*>> fields;
   };
   const nlohmann::json map = {{"email", "ann@example.com"},
-                              {"phone", "441234567"},
+                              {"phone", "+441234567"},
                               {"firstName", "Ann"},
                               {"lastname", "Lee"},
                               {"company", "Quarry Ltd"},
                               {"designation", "Engineer"},
                               {"userId", "u-1"},
-                              {"dimension", "Millimetre"}};
+                              {"dimension", "Millimetre"},
+                              {"power", "Kilowatts"},
+                              {"force", "Lbs"}};
   const std::vector<std::pair<const char*, const char*>> empty = {
       {"first_name_field", ""}, {"last_name_field", ""}, {"email_field", ""},
       {"phone_field", ""},      {"company_field", ""},   {"designation_field", ""}};
@@ -72,7 +75,7 @@ TEST_F(OfflineProfileScreenTest, FieldsComeFromTheStoredProfileMap) {
        {{"first_name_field", "Ann"},
         {"last_name_field", "Lee"},
         {"email_field", "ann@example.com"},
-        {"phone_field", "441234567"},
+        {"phone_field", "+441234567"},
         {"company_field", "Quarry Ltd"},
         {"designation_field", "Engineer"}}},
       {"no stored map", std::nullopt, empty},
@@ -92,6 +95,16 @@ TEST_F(OfflineProfileScreenTest, FieldsComeFromTheStoredProfileMap) {
     testing::drainEvents();
     for (const auto& [name, text] : c.fields) EXPECT_EQ(field(name), text) << name;
     if (c.stored == map.dump()) {
+      // The stored units, not the defaults of a profile never loaded in this run.
+      for (const auto& [name, unit] :
+           {std::pair{"dimension_drop_down", "Millimetre"},
+            std::pair{"power_drop_down", "Kilowatts"}, std::pair{"force_drop_down", "Lbs"}}) {
+        auto* drop = view->findChild<CustomDropDown*>(name);
+        ASSERT_NE(drop, nullptr) << name;
+        EXPECT_TRUE(testing::waitUntil([&] { return drop->comboBox()->currentText() == unit; }))
+            << name << " shows " << drop->comboBox()->currentText().toStdString();
+      }
+      EXPECT_NE(state->profileBloc().state().isProfileChanged, true);
       EXPECT_TRUE(testing::grabForLook(view.get(), "offline_profile.png"));
     }
   }

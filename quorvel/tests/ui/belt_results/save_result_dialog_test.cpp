@@ -181,6 +181,7 @@ TEST_F(SaveResultDialogTest, SaveShowsTheSuccessPanelAndASecondPressDuringTheReq
   testing::showAndSettle(&dialog);
   testing::typeInto(findByName<FloatingLabelTextFormField>(&dialog, "drive_name_field")->lineEdit(),
                     " Pump ");
+  const int formHeight = dialog.height();
   auto* save = findByName<QWidget>(&dialog, "save_and_proceed_button");
   testing::click(save);
   EXPECT_EQ(dialog.cubit().state().kind, SaveProjectState::Kind::requested);
@@ -196,6 +197,11 @@ TEST_F(SaveResultDialogTest, SaveShowsTheSuccessPanelAndASecondPressDuringTheReq
   EXPECT_EQ(findByName<QLabel>(&dialog, "save_success_title")->text(),
             "Project Saved Successfully");
   EXPECT_EQ(storedCount(), 1u);
+  // The panel is as tall as its content, not as the taller form it replaced.
+  auto* panel = findByName<QWidget>(&dialog, "save_success_panel");
+  EXPECT_TRUE(testing::waitUntil([&] { return panel->height() == panel->sizeHint().height(); }))
+      << panel->height() << " against " << panel->sizeHint().height();
+  EXPECT_LT(dialog.height(), formHeight);
   testing::grabToPng(&dialog, testing::grabFolder() + "/save_result_dialog_saved.png");
   testing::click(findByName<QWidget>(&dialog, "save_success_ok_button"));
   EXPECT_EQ(dialog.resultText(), "SUCCESS");

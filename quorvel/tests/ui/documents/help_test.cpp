@@ -88,6 +88,23 @@ TEST_F(HelpTest, DownloadButtonsSaveTheirManualsUnderTheirOwnNames) {
   testing::grabToPng(&screen, testing::grabFolder() + "/help_screen.png");
 }
 
+// The two recommendation tables side by side: their headings line up whatever the tables'
+// heights, at a wide and a narrow window.
+TEST_F(HelpTest, TheRecommendationHeadingsLineUp) {
+  HelpScreen screen(HelpScope{nullptr, assetsRoot()});
+  for (const QSize size : {QSize(1300, 900), QSize(1100, 700)}) {
+    screen.resize(size);
+    testing::showAndSettle(&screen);
+    auto* sync = testing::findByName<QWidget>(&screen, "help_sync_header");
+    auto* vBelt = testing::findByName<QWidget>(&screen, "help_vbelt_header");
+    ASSERT_TRUE(sync && vBelt);
+    EXPECT_EQ(sync->height(), vBelt->height()) << size.width();
+    EXPECT_EQ(sync->mapTo(&screen, QPoint()).y(), vBelt->mapTo(&screen, QPoint()).y())
+        << size.width();
+    EXPECT_LE(vBelt->height(), vBelt->sizeHint().height() + 4) << size.width();
+  }
+}
+
 TEST_F(HelpTest, TheDialogClosesOnlyByItsCloseButton) {
   HelpDialog dialog(HelpScope{nullptr, assetsRoot()});
   testing::showAndSettle(&dialog);

@@ -16,7 +16,12 @@
 #include "core/event_loop_wait.h"
 #include "drive_design/widgets/drive_painter.h"
 #include "service_factor/widgets/service_factor_dialog.h"
+#include "shared/widgets/custom_elevated_button.h"
+#include "shared/widgets/custom_outlined_button.h"
 #include "support/belt_session.h"
+#include "theme/app_theme.h"
+#include "theme/qvel_colors.h"
+#include "theme/velmora_ui_theme.h"
 
 namespace quorvel {
 namespace {
@@ -117,7 +122,14 @@ TEST_F(DriveDesignScreenTest, NewDriveTypedFieldByFieldThenServiceFactorThenProc
   auto* drivenPanel = find<QWidget>("driven_type_panel", dialog);
   auto* search = find<QLineEdit>("drive_type_search_field", drivenPanel);
   const auto rowsBefore = drivenPanel->findChildren<QLabel*>("text_drive_type").size();
+  // The trailing control: the search icon while empty, the clear control once typed in.
+  auto* searchIcon = find<QWidget>("drive_type_search_icon", drivenPanel);
+  auto* clearSearch = find<QWidget>("drive_type_search_clear_button", drivenPanel);
+  EXPECT_TRUE(searchIcon->isVisible());
+  EXPECT_FALSE(clearSearch->isVisible());
   QTest::keyClicks(search, "fan");
+  EXPECT_FALSE(searchIcon->isVisible());
+  EXPECT_TRUE(clearSearch->isVisible());
   EXPECT_TRUE(dialog->isSearchPending());
   EXPECT_EQ(serviceFactor.state().filteredDrivenTypes, serviceFactor.state().drivenTypes);
   dialog->flushPendingSearch();
@@ -345,6 +357,60 @@ TEST_F(DriveDesignScreenTest, ServiceFactorDialogBackRestoresTheOpeningChoice) {
   EXPECT_EQ(serviceFactor.state().operatingCondition, OperatingCondition::normal);
   EXPECT_EQ(serviceFactor.state().selectedSyncServiceFactor, 1.7);
   EXPECT_FALSE(cubit.state().isServiceFactorEnabled);
+}
+
+// The dialog's buttons and cards and the screen's Proceed take the application theme's colours:
+// a confirming button is filled with the primary colour and written in the on-primary one, so
+// it stays readable, and the screen's Proceed is muted until the form may go on.
+TEST_F(DriveDesignScreenTest, ServiceFactorDialogAndProceedDrawWithTheThemeColours) {
+  open(DriveDesignType::newDriveDesign, BeltDriveType::stNaTalvyn8M);
+  velmora::applyTheme(screen.get(), velmora::makeAppTheme());
+  auto* next = find<CustomElevatedButton>("proceed_with_belt_selection_button");
+  ASSERT_NE(next, nullptr);
+  EXPECT_NE(find<CustomOutlinedButton>("cancel_button"), nullptr);
+  EXPECT_FALSE(next->isEnabledLook());
+  EXPECT_EQ(next->fillColor(), velmora::QvelColors::standard()->disabledFill);
+  screen->openServiceFactorDialog();
+  auto* dialog = screen->findChild<ServiceFactorDialog*>();
+  ASSERT_NE(dialog, nullptr);
+  testing::drainEvents();
+  const velmora::ColorScheme scheme = velmora::colorSchemeOf(dialog);
+  const auto colors = velmora::QvelColors::of(dialog);
+  ASSERT_NE(colors, nullptr);
+
+  auto* proceed = find<CustomElevatedButton>("proceed_with_drive_specs_button", dialog);
+  ASSERT_NE(proceed, nullptr);
+  EXPECT_TRUE(proceed->isEnabledLook());
+  EXPECT_EQ(proceed->fillColor(), scheme.primary);
+  const QImage button = proceed->grab().toImage();
+  EXPECT_EQ(QColor(button.pixel(button.width() / 2, 3)), scheme.primary);
+  // Between fill and letters, the only colours drawn are the two and their blends.
+  bool written = false;
+  for (int y = 0; y < button.height(); ++y) {
+    for (int x = 0; x < button.width(); ++x) {
+      written = written || QColor(button.pixel(x, y)) == scheme.onPrimary;
+    }
+  }
+  EXPECT_TRUE(written) << "the label is drawn in the on-primary colour";
+  EXPECT_NE(find<CustomOutlinedButton>("back_button", dialog), nullptr);
+
+  struct Case {
+    const char* card;
+    QColor velmora::QvelColors::*header;
+  };
+  // The intermittent tint is translucent; the two opaque ones show on their own.
+  for (const Case& c : {Case{"card_normal", &velmora::QvelColors::conditionAmberTint},
+                        Case{"card_continuous", &velmora::QvelColors::conditionRedTint}}) {
+    auto* header = find<QWidget>("card_header", find<QWidget>(c.card, dialog));
+    ASSERT_NE(header, nullptr) << c.card;
+    const QImage fill = header->grab().toImage();
+    EXPECT_EQ(QColor(fill.pixel(fill.width() - 3, 3)), (*colors).*c.header) << c.card;
+  }
+  QTest::mouseClick(proceed, Qt::LeftButton);
+  testing::drainEvents();
+  ASSERT_TRUE(screen->isProceedEnabled());
+  EXPECT_TRUE(next->isEnabledLook());
+  EXPECT_EQ(next->fillColor(), scheme.primary);
 }
 
 TEST_F(DriveDesignScreenTest, UntickingTheServiceFactorFillsDefaultsThenTurnsTheBoxOff) {

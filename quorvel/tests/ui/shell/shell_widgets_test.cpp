@@ -12,6 +12,7 @@
 #include <future>
 
 #include "app/widgets/app_bootstrap.h"
+#include "landing/widgets/landing_page.h"
 #include "layouts/widgets/footers.h"
 #include "layouts/widgets/navigation_rail.h"
 #include "support/ui_harness.h"
@@ -56,11 +57,57 @@ TEST(NavigationRailTest, HoverExpandsAndLeavingCollapsesAfterTheDelay) {
   EXPECT_EQ(reports, (std::vector<bool>{true, false}));
 }
 
+// The divider under the entries spans the collapsed rail and 240 of the opened one's 256.
+TEST(NavigationRailTest, TheDividerSpansTheRailOpenOrClosed) {
+  LayoutCubit layout;
+  ShellContext shell;
+  shell.layout = &layout;
+  MainNavigationRail main(shell, false);
+  main.resize(300, 700);
+  testing::showAndSettle(&main);
+  CustomNavigationRail* rail = main.rail();
+  auto* divider = testing::findByName<QWidget>(rail, "rail_divider");
+  ASSERT_NE(divider, nullptr);
+  EXPECT_EQ(rail->width(), 72);
+  EXPECT_EQ(divider->geometry().left(), 0);
+  EXPECT_GE(divider->geometry().right(), rail->width() - 1);
+
+  sendHover(rail->destination(0), QEvent::Enter);
+  ASSERT_TRUE(testing::waitUntil([&] { return rail->width() == 256; }));
+  ASSERT_TRUE(testing::waitUntil([&] { return divider->width() == 240; }))
+      << divider->width() << " of " << rail->width();
+  EXPECT_EQ(divider->geometry().left(), 0);
+  sendHover(rail->destination(0), QEvent::Leave);
+}
+
 TEST(NavigationRailTest, RestrictedRailHasNoSignOutAndFollowsTheRoutingIndex) {
   ShellContext shell;
   MainNavigationRail restricted(shell, true);
   EXPECT_EQ(restricted.findChild<QWidget*>("rail_logout_button"), nullptr);
   EXPECT_NE(restricted.findChild<QWidget*>("rail_profile_button"), nullptr);
+}
+
+// The landing headline stays on one line where the card has room and wraps where it has not.
+TEST(LandingPageTest, TheHeadlineWrapsOnlyWhenTheRowIsTooNarrow) {
+  LayoutCubit layout;
+  ShellContext shell;
+  shell.layout = &layout;
+  LandingPage page(shell);
+  auto* headline = testing::findByName<QLabel>(&page, "landing_headline");
+  ASSERT_NE(headline, nullptr);
+  const int line = headline->fontMetrics().lineSpacing();
+  const int oneLine = headline->fontMetrics().horizontalAdvance(headline->text());
+  struct Case {
+    int width;
+    bool wrapped;
+  };
+  // A page no wider than the text itself must wrap it.
+  for (const Case c : {Case{1280, false}, Case{1512, false}, Case{oneLine, true}}) {
+    page.resize(c.width, 720);
+    testing::showAndSettle(&page);
+    EXPECT_TRUE(testing::waitUntil([&] { return (headline->height() >= 2 * line) == c.wrapped; }))
+        << c.width << ": " << headline->height() << " high, a line is " << line;
+  }
 }
 
 TEST(LoginFooterTest, StacksUpTo992AndStandsSideBySideAbove) {
