@@ -84,16 +84,4 @@ std::shared_ptr<const SyncBeltData> Brenzo::lineData() const {
   return BeltDataProvider::instance().getBrenzoData();
 }
 
-std::string Brenzo::displayName() const {
-  return "Brenzo";
-}
-
-SyncTensioningSettings Brenzo::tensioningSettings() const {
-  return {&BasicSectionDatum::beltModulusFactorPerMm, 1.4, true};
-}
-
-std::string Brenzo::designation(double length, const std::string& shortName, double width) const {
-  return SecondShapeMath::brenzoDesignation(shortName, length, width);
-}
-
 }  // namespace quorvane

@@ -11,7 +11,8 @@
 
 namespace quorvane {
 
-class Brenzo final : public SynchronousLineEngine<SecondShapeEngine, BrenzoData> {
+class Brenzo final
+    : public SynchronousLineEngine<SecondShapeEngine, BrenzoData, LineCards::brenzo> {
  public:
   static Brenzo& instance();
   // Drops the instance so that the next use starts fresh (tests).
@@ -24,9 +25,6 @@ class Brenzo final : public SynchronousLineEngine<SecondShapeEngine, BrenzoData>
 
  protected:
   std::shared_ptr<const SyncBeltData> lineData() const override;
-  std::string displayName() const override;
-  SyncTensioningSettings tensioningSettings() const override;
-  std::string designation(double length, const std::string& shortName, double width) const override;
 
  private:
   static std::unique_ptr<Brenzo> _instance;

@@ -81,16 +81,4 @@ std::shared_ptr<const SyncBeltData> Lumeth::lineData() const {
   return BeltDataProvider::instance().getLumethData();
 }
 
-std::string Lumeth::displayName() const {
-  return "Tarvex Carbon";
-}
-
-SyncTensioningSettings Lumeth::tensioningSettings() const {
-  return {&BasicSectionDatum::beltModulusFactorPerMm, 1.25, true};
-}
-
-std::string Lumeth::designation(double length, const std::string& shortName, double width) const {
-  return SecondShapeMath::brenzoDesignation(shortName, length, width);
-}
-
 }  // namespace quorvane

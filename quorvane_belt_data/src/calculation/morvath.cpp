@@ -27,14 +27,6 @@ std::shared_ptr<const SyncBeltData> Morvath::lineData() const {
   return BeltDataProvider::instance().getMorvathData();
 }
 
-SyncTensioningSettings Morvath::tensioningSettings() const {
-  return {&BasicSectionDatum::beltModulusFactorPerMm, 1.4, false};
-}
-
-std::string Morvath::designation(double length, const std::string& shortName, double width) const {
-  return SyncEngineMath::morvathDesignation(length, shortName, width);
-}
-
 }  // namespace quorvane
 
 namespace quorvane {

@@ -11,7 +11,8 @@
 
 namespace quorvane {
 
-class Morvath final : public SynchronousLineEngine<SynchronousEngine, MorvathData> {
+class Morvath final
+    : public SynchronousLineEngine<SynchronousEngine, MorvathData, LineCards::morvath> {
  public:
   static Morvath& instance();
   // Drops the instance so that the next use starts fresh (tests).
@@ -24,10 +25,6 @@ class Morvath final : public SynchronousLineEngine<SynchronousEngine, MorvathDat
 
  protected:
   std::shared_ptr<const SyncBeltData> lineData() const override;
-  std::string displayName() const override { return "Morvath"; }
-  double speedUpMidStep() const override { return 0; }
-  SyncTensioningSettings tensioningSettings() const override;
-  std::string designation(double length, const std::string& shortName, double width) const override;
 
  private:
   static std::unique_ptr<Morvath> _instance;

@@ -15,7 +15,8 @@
 
 namespace quorvane {
 
-class Quessar final : public SynchronousLineEngine<SecondShapeEngine, QuessarData> {
+class Quessar final
+    : public SynchronousLineEngine<SecondShapeEngine, QuessarData, LineCards::quessar> {
  public:
   static Quessar& instance();
   // Drops the instance so that the next use starts fresh (tests).
@@ -36,9 +37,6 @@ class Quessar final : public SynchronousLineEngine<SecondShapeEngine, QuessarDat
 
  protected:
   std::shared_ptr<const SyncBeltData> lineData() const override;
-  std::string displayName() const override;
-  SyncTensioningSettings tensioningSettings() const override;
-  std::string designation(double length, const std::string& shortName, double width) const override;
 
   void checkShaft(BeltDriveXY& drive, int pulleyIndex, int row, int column,
                   const BeltDriveType& type, const std::function<void()>& onOutOfRange) override;
@@ -49,15 +47,6 @@ class Quessar final : public SynchronousLineEngine<SecondShapeEngine, QuessarDat
                  const Belt& belt) const override;
   // "Silver!" for the 48 mm 8M belt.
   std::string lineWarning(const BeltDriveType& type, const Belt& belt) const override;
-  bool tracksFlanges() const override { return false; }
-  // The plain slack-off column, whatever the flanges.
-  double centreDistanceSlackOff(const std::optional<CentreDistanceAllowance>& row) const override;
-  ShapeSettings shapeSettings() const override {
-    return {.flangeFromRow = false,
-            .usesFlanges = false,
-            .selectionChart = false,
-            .existingRowMustMatch = true};
-  }
 
  private:
   static std::unique_ptr<Quessar> _instance;

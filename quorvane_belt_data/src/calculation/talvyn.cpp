@@ -27,14 +27,6 @@ std::shared_ptr<const SyncBeltData> Talvyn::lineData() const {
   return BeltDataProvider::instance().getTalvynData();
 }
 
-SyncTensioningSettings Talvyn::tensioningSettings() const {
-  return {&BasicSectionDatum::beltModulusFactor, 1.4, true};
-}
-
-std::string Talvyn::designation(double length, const std::string& shortName, double width) const {
-  return SyncEngineMath::talvynDesignation(length, shortName, width);
-}
-
 }  // namespace quorvane
 
 namespace quorvane {

@@ -11,7 +11,8 @@
 
 namespace quorvane {
 
-class Talvyn final : public SynchronousLineEngine<SynchronousEngine, TalvynData> {
+class Talvyn final
+    : public SynchronousLineEngine<SynchronousEngine, TalvynData, LineCards::talvyn> {
  public:
   static Talvyn& instance();
   // Drops the instance so that the next use starts fresh (tests).
@@ -24,10 +25,6 @@ class Talvyn final : public SynchronousLineEngine<SynchronousEngine, TalvynData>
 
  protected:
   std::shared_ptr<const SyncBeltData> lineData() const override;
-  std::string displayName() const override { return "Talvyn"; }
-  double speedUpMidStep() const override { return 0.1; }
-  SyncTensioningSettings tensioningSettings() const override;
-  std::string designation(double length, const std::string& shortName, double width) const override;
 
  private:
   static std::unique_ptr<Talvyn> _instance;

@@ -27,14 +27,6 @@ std::shared_ptr<const SyncBeltData> Zentor::lineData() const {
   return BeltDataProvider::instance().getZentorData();
 }
 
-SyncTensioningSettings Zentor::tensioningSettings() const {
-  return {&BasicSectionDatum::extraColumnName1, 1.25, false};
-}
-
-std::string Zentor::designation(double length, const std::string& shortName, double width) const {
-  return SyncEngineMath::zentorDesignation(length, shortName, width);
-}
-
 }  // namespace quorvane
 
 namespace quorvane {

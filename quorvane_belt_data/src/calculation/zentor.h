@@ -11,7 +11,8 @@
 
 namespace quorvane {
 
-class Zentor final : public SynchronousLineEngine<SynchronousEngine, ZentorData> {
+class Zentor final
+    : public SynchronousLineEngine<SynchronousEngine, ZentorData, LineCards::zentor> {
  public:
   static Zentor& instance();
   // Drops the instance so that the next use starts fresh (tests).
@@ -24,10 +25,6 @@ class Zentor final : public SynchronousLineEngine<SynchronousEngine, ZentorData>
 
  protected:
   std::shared_ptr<const SyncBeltData> lineData() const override;
-  std::string displayName() const override { return "Zentor"; }
-  double speedUpMidStep() const override { return 0.1; }
-  SyncTensioningSettings tensioningSettings() const override;
-  std::string designation(double length, const std::string& shortName, double width) const override;
 
  private:
   static std::unique_ptr<Zentor> _instance;
