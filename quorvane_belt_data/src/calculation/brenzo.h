@@ -12,22 +12,12 @@
 namespace quorvane {
 
 class Brenzo final
-    : public SynchronousLineEngine<SecondShapeEngine, BrenzoData, LineCards::brenzo> {
+    : public SynchronousLineEngine<Brenzo, SecondShapeEngine, BrenzoData, LineCards::brenzo> {
  public:
-  static Brenzo& instance();
-  // Drops the instance so that the next use starts fresh (tests).
-  static void resetInstance();
-
   bool theoreticalCalculation(BeltDriveXY& drive, Belt& belt, const SyncBeltData& beltData,
                               const BeltDriveType& type) override;
   void powerRatingCalculation(BeltDriveXY& drive, const BeltDriveType& type) override;
   void noiseCalculation(const BeltDriveType& type, BeltDriveXY& drive) override;
-
- protected:
-  std::shared_ptr<const SyncBeltData> lineData() const override;
-
- private:
-  static std::unique_ptr<Brenzo> _instance;
 };
 
 }  // namespace quorvane

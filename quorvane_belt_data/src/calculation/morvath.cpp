@@ -12,25 +12,6 @@
 
 namespace quorvane {
 
-std::unique_ptr<Morvath> Morvath::_instance;
-
-Morvath& Morvath::instance() {
-  if (!_instance) _instance = std::make_unique<Morvath>();
-  return *_instance;
-}
-
-void Morvath::resetInstance() {
-  _instance.reset();
-}
-
-std::shared_ptr<const SyncBeltData> Morvath::lineData() const {
-  return BeltDataProvider::instance().getMorvathData();
-}
-
-}  // namespace quorvane
-
-namespace quorvane {
-
 namespace {
 
 using SyncEngineMath::NoiseBand;

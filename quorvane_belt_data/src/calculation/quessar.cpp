@@ -18,17 +18,6 @@
 
 namespace quorvane {
 
-std::unique_ptr<Quessar> Quessar::_instance;
-
-Quessar& Quessar::instance() {
-  if (!_instance) _instance = std::make_unique<Quessar>();
-  return *_instance;
-}
-
-void Quessar::resetInstance() {
-  _instance.reset();
-}
-
 namespace {
 
 struct QuessarRating {
@@ -85,11 +74,6 @@ void Quessar::noiseCalculation(const BeltDriveType& type, BeltDriveXY& drive) {
                                                      drive.belt.speed, drive.belt.width);
   }
 }
-
-std::shared_ptr<const SyncBeltData> Quessar::lineData() const {
-  return BeltDataProvider::instance().getQuessarData();
-}
-
 void Quessar::_processDrive(PulleyXY& pulley, const SyncBeltData& beltData, BeltDriveXY& drive,
                             int column, int row, const BeltDriveType& type) {
   const RecommendedPulleyDiameter& r = recommendedRow(beltData, type, row);

@@ -16,12 +16,8 @@
 namespace quorvane {
 
 class Quessar final
-    : public SynchronousLineEngine<SecondShapeEngine, QuessarData, LineCards::quessar> {
+    : public SynchronousLineEngine<Quessar, SecondShapeEngine, QuessarData, LineCards::quessar> {
  public:
-  static Quessar& instance();
-  // Drops the instance so that the next use starts fresh (tests).
-  static void resetInstance();
-
   bool theoreticalCalculation(BeltDriveXY& drive, Belt& belt, const SyncBeltData& beltData,
                               const BeltDriveType& type) override;
   void powerRatingCalculation(BeltDriveXY& drive, const BeltDriveType& type) override;
@@ -36,8 +32,6 @@ class Quessar final
   using SynchronousEngine::validateShaftSize;
 
  protected:
-  std::shared_ptr<const SyncBeltData> lineData() const override;
-
   void checkShaft(BeltDriveXY& drive, int pulleyIndex, int row, int column,
                   const BeltDriveType& type, const std::function<void()>& onOutOfRange) override;
   // A finished-bore sprocket is not used on a metric shaft of given size.
@@ -47,9 +41,6 @@ class Quessar final
                  const Belt& belt) const override;
   // "Silver!" for the 48 mm 8M belt.
   std::string lineWarning(const BeltDriveType& type, const Belt& belt) const override;
-
- private:
-  static std::unique_ptr<Quessar> _instance;
 };
 
 }  // namespace quorvane

@@ -12,25 +12,6 @@
 
 namespace quorvane {
 
-std::unique_ptr<Talvyn> Talvyn::_instance;
-
-Talvyn& Talvyn::instance() {
-  if (!_instance) _instance = std::make_unique<Talvyn>();
-  return *_instance;
-}
-
-void Talvyn::resetInstance() {
-  _instance.reset();
-}
-
-std::shared_ptr<const SyncBeltData> Talvyn::lineData() const {
-  return BeltDataProvider::instance().getTalvynData();
-}
-
-}  // namespace quorvane
-
-namespace quorvane {
-
 namespace {
 
 using SyncEngineMath::NoiseBand;

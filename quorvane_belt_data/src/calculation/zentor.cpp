@@ -12,25 +12,6 @@
 
 namespace quorvane {
 
-std::unique_ptr<Zentor> Zentor::_instance;
-
-Zentor& Zentor::instance() {
-  if (!_instance) _instance = std::make_unique<Zentor>();
-  return *_instance;
-}
-
-void Zentor::resetInstance() {
-  _instance.reset();
-}
-
-std::shared_ptr<const SyncBeltData> Zentor::lineData() const {
-  return BeltDataProvider::instance().getZentorData();
-}
-
-}  // namespace quorvane
-
-namespace quorvane {
-
 namespace {
 
 using SyncEngineMath::NoiseBand;
