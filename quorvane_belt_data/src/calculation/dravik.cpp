@@ -32,10 +32,6 @@ Dravik& Dravik::_instance() {
   return instance;
 }
 
-std::shared_ptr<const VBeltData> Dravik::providerData() const {
-  return BeltDataProvider::instance().getDravikData();
-}
-
 void Dravik::setMinDiameter(const BeltDriveType& type, BeltDriveXY& drive) {
   if ((drive.solutionType != TSolutionType::stMultipleGen &&
        drive.solutionType != TSolutionType::stMultiplePos) ||

@@ -40,7 +40,6 @@ class Dravik : public FrictionLineEngine<DravikData, LineCards::dravik> {
   static std::string getBeltTypeName(const BeltDriveType& type);
 
  protected:
-  std::shared_ptr<const VBeltData> providerData() const override;
   void applyMinDiameter(const BeltDriveType& type, BeltDriveXY& drive) override;
   void processPulley(PulleyXY& pulley, const VBeltData& data, BeltDriveXY& drive, int column,
                      int row, const BeltDriveType& type) override;

@@ -1,13 +1,16 @@
 #pragma once
 
 // The catalogue questions the friction engine frame asks its line's accessor class, forwarded
-// once, and the line's card: Dravik and Ostrel derive from FrictionLineEngine<LineData, Card>
-// and their own headers hold only what is that line's (passes, pulley details, tensioning, row).
+// once, with the line's card and catalogue: Dravik and Ostrel derive from
+// FrictionLineEngine<LineData, Card> and their own headers hold only what is that line's (passes,
+// pulley details, tensioning, row).
 
+#include <memory>
 #include <vector>
 
 #include "calculation/friction_engine.h"
 #include "calculation/line_cards.h"
+#include "calculation/product_line_visitor.h"
 #include "models/common_belt_models/centre_distance_allowance.h"
 #include "models/v_belt_data.h"
 
@@ -19,6 +22,9 @@ class FrictionLineEngine : public FrictionEngine {
   const FrictionLineCard& card() const override { return Card; }
 
  protected:
+  std::shared_ptr<const VBeltData> providerData() const override {
+    return std::static_pointer_cast<const VBeltData>(lineCatalogue(Card.line));
+  }
   double rowDiameter(const RecommendedPulleyDiameter& row) const override {
     return LineData::standardDiameter(row);
   }

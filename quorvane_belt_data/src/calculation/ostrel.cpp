@@ -29,10 +29,6 @@ Ostrel& Ostrel::_instance() {
   return instance;
 }
 
-std::shared_ptr<const VBeltData> Ostrel::providerData() const {
-  return BeltDataProvider::instance().getOstrelData();
-}
-
 void Ostrel::setMinDiameter(BeltDriveXY& drive) {
   if ((drive.solutionType != TSolutionType::stMultipleGen &&
        drive.solutionType != TSolutionType::stMultiplePos) ||

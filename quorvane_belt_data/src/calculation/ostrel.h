@@ -33,7 +33,6 @@ class Ostrel : public FrictionLineEngine<OstrelData, LineCards::ostrel> {
   void tensioning(const BeltDriveType& type, BeltDriveXY& drive, const VBeltData& data) override;
 
  protected:
-  std::shared_ptr<const VBeltData> providerData() const override;
   void applyMinDiameter(const BeltDriveType& type, BeltDriveXY& drive) override;
   void clearLeftovers(BeltDriveXY& drive) override;
   void processPulley(PulleyXY& pulley, const VBeltData& data, BeltDriveXY& drive, int column,
