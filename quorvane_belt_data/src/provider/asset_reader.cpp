@@ -1,5 +1,8 @@
 #include "provider/asset_reader.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -17,6 +20,26 @@ std::mutex& rootMutex() {
 std::filesystem::path& rootPath() {
   static std::filesystem::path root;
   return root;
+}
+
+// The first touch of each page of a fresh buffer is a page fault, which on a virtual machine
+// costs tens of microseconds; a large buffer's pages are made present with one call instead.
+// Where the call is not supported the pages fault in as they are written.
+void populate(char* data, std::size_t size) {
+#ifdef MADV_POPULATE_WRITE
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  if (pageSize <= 0) return;
+  const auto page = static_cast<std::uintptr_t>(pageSize);
+  const auto address = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t begin = (address + page - 1) & ~(page - 1);
+  const std::uintptr_t end = (address + size) & ~(page - 1);
+  if (end > begin + 8 * page) {
+    ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+  }
+#else
+  (void)data;
+  (void)size;
+#endif
 }
 
 }  // namespace
@@ -43,6 +66,8 @@ std::string loadString(std::string_view assetKey) {
   const std::uintmax_t expected = std::filesystem::file_size(path, error);
   std::string bytes;
   if (!error && expected > 0) {
+    bytes.reserve(static_cast<std::size_t>(expected));
+    populate(bytes.data(), bytes.capacity());
     bytes.resize(static_cast<std::size_t>(expected));
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<std::size_t>(in.gcount()));
