@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <typeinfo>
 
@@ -107,6 +108,49 @@ TEST(CatalogueStreamReaderTest, TokenReaderTakesTheSampleCataloguesButNotNestedC
   ASSERT_EQ(stock.size(), 2u);
   EXPECT_EQ(stock[0].sap, std::vector<std::string>{"[1]"});
   EXPECT_EQ(stock[1].sap, std::vector<std::string>{"2"});
+}
+
+// Small damage anywhere in a file: changed, lost, added or repeated bytes. Whatever the token
+// reader takes must read as the tree does, and whatever it leaves must fail or read as the tree.
+TEST(CatalogueStreamReaderTest, DamagedTextsReadAndFailAsFromTheTree) {
+  const std::string seed =
+      R"j({"BASICSECTIONDATA": [{"Section": "A\u00e9\"", "Pitch [mm]": "5.08"}, {"Section": "B"}],
+ "STANDARDSTOCKSIZES": [{"Section": "A", "Standard belt pitch length [mm]": 1250,
+   "Standard belt datum length [mm]": -0.5e1, "SAP": [12, "x", true, null],
+   "Belt Width[mm]": ["10", "15"], "List Price (USD)": [4.5, "7"]}],
+ "OTHER": {"k": [1, [2, {"z": "\ud83d\ude00"}]]},
+ "RECOMMENDEDPULLEYDIAMETERS": [{"Section": "A", "Number of teeth": [], "Belt width [mm]": 9,
+   "Flange diameter [mm]": ["40"], "Weight[Kg]": false}],
+ "TAPERLOCKSFIT": [{"Nominal taper-lock bush fit": "1008", "Shaft diameter range min. fit for TL bush [mm]": "9"}]}
+)j";
+  const std::string alphabet = "{}[],:\"\\-+0123456789.eEtfnul \n\xC3\xA9\x80";
+  std::mt19937 random(20261215);
+  const auto below = [&random](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+  };
+  for (int round = 0; round < 1500; ++round) {
+    std::string text = seed;
+    const std::size_t changes = 1 + below(3);
+    for (std::size_t change = 0; change < changes && !text.empty(); ++change) {
+      const std::size_t at = below(text.size());
+      switch (below(4)) {
+        case 0:
+          text[at] = alphabet[below(alphabet.size())];
+          break;
+        case 1:
+          text.erase(at, 1 + below(3));
+          break;
+        case 2:
+          text.insert(at, 1, alphabet[below(alphabet.size())]);
+          break;
+        default:
+          text.insert(at, text.substr(below(text.size()), 1 + below(12)));
+          break;
+      }
+    }
+    expectAllReadersSameAsTree(text, "damaged text " + std::to_string(round));
+    if (::testing::Test::HasFailure()) break;  // one case tells enough
+  }
 }
 
 std::string nested(int levels, const std::string& inner) {
