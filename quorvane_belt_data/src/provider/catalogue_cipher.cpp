@@ -105,6 +105,11 @@ void base64DecodeInPlace(std::string& bytes) {
   bytes.resize(decodeBase64Into(bytes, bytes.data()));
 }
 
+void base64DecodeInto(std::string_view text, std::string& bytes) {
+  bytes.resize(text.size() / 4 * 3);
+  bytes.resize(decodeBase64Into(text, bytes.data()));
+}
+
 std::string base64Encode(std::string_view bytes) {
   std::string text;
   text.reserve((bytes.size() + 2) / 3 * 4);
