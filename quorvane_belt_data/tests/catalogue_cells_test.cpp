@@ -28,12 +28,18 @@ json rowWith(const char* cellJson) {
 
 using TextReader = std::function<std::optional<std::string>(const json&, const char*)>;
 
-const TextReader kText = CatalogueCells::text;
+const TextReader kText = [](const json& row, const char* caption) {
+  return CatalogueCells::text(row, caption);
+};
 const TextReader kTextOfAnyValue = [](const json& row, const char* caption) {
   return std::optional<std::string>(CatalogueCells::textOfAnyValue(row, caption));
 };
-const TextReader kFirstTextElseTextOfAnyValue = CatalogueCells::firstTextElseTextOfAnyValue;
-const TextReader kFirstTextElseText = CatalogueCells::firstTextElseText;
+const TextReader kFirstTextElseTextOfAnyValue = [](const json& row, const char* caption) {
+  return CatalogueCells::firstTextElseTextOfAnyValue(row, caption);
+};
+const TextReader kFirstTextElseText = [](const json& row, const char* caption) {
+  return CatalogueCells::firstTextElseText(row, caption);
+};
 
 struct TextCase {
   const char* kind;
@@ -99,8 +105,12 @@ TEST(CatalogueCells, SingleTextKinds) {
 
 using ListReader = std::function<std::vector<std::string>(const json&, const char*)>;
 
-const ListReader kTextList = CatalogueCells::textList;
-const ListReader kTextListAnySingle = CatalogueCells::textListAnySingleValue;
+const ListReader kTextList = [](const json& row, const char* caption) {
+  return CatalogueCells::textList(row, caption);
+};
+const ListReader kTextListAnySingle = [](const json& row, const char* caption) {
+  return CatalogueCells::textListAnySingleValue(row, caption);
+};
 const ListReader kConvertedTextList = [](const json& row, const char* caption) {
   return getSapList(CatalogueCells::cell(row, caption));
 };

@@ -7,6 +7,7 @@
 
 #include "provider/asset_reader.h"
 #include "provider/catalogue_cipher.h"
+#include "provider/catalogue_digest.h"
 #include "support/temp_dir.h"
 
 namespace quorvane {
@@ -86,6 +87,66 @@ TEST(EncryptedFileProvider, BadInputFailsWithDecryptionFailed) {
     EXPECT_EQ(message.rfind("Decryption failed: ", 0), 0u) << message;
     EXPECT_GT(message.size(), std::string("Decryption failed: ").size());
   }
+}
+
+// What one way of reading gave: the text, or the error's kind and message.
+template <class Read>
+std::string outcomeOf(Read read) {
+  try {
+    return "text: " + read();
+  } catch (const CatalogueKeyError& error) {
+    return std::string("key error: ") + error.what();
+  } catch (const CatalogueDamagedError& error) {
+    return std::string("damaged: ") + error.what();
+  } catch (const CatalogueStateError& error) {
+    return std::string("state error: ") + error.what();
+  } catch (const AssetReadError& error) {
+    return std::string("asset error: ") + error.what();
+  }
+}
+
+// Reading a mapped asset gives what loading it and then decrypting the loaded text gives.
+TEST(EncryptedFileProvider, MappedReadGivesTheSameTextOrErrorAsLoadAndTake) {
+  const std::string good = CatalogueCipher::encryptFile("{\"a\": \"x\xFFy\"}", kKey32, kIv);
+  const std::string otherIv = "DwAAAAAAAAAAAAAAAAAAAA==";
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string digest;  // empty: no digest file
+    std::string key;
+    std::string iv;
+  };
+  const std::string name = "x_data.txt";
+  const std::vector<Case> cases = {
+      {"good", good, "", kKey32, kIv},
+      {"good with its digest", good, CatalogueDigest::digestText(good, name), kKey32, kIv},
+      {"digest of another text", good, CatalogueDigest::digestText(good + "A", name), kKey32, kIv},
+      {"empty file", "", "", kKey32, kIv},
+      {"truncated base64", good.substr(0, good.size() - 1), "", kKey32, kIv},
+      {"not base64", "@@@@" + good, "", kKey32, kIv},
+      {"wrong key", good, "", "another key", kIv},
+      {"another vector", good, "", kKey32, otherIv},
+      {"iv too short", good, "", kKey32, "AAECAwQFBgcICQoLDA0O"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::TempDir root;
+    const std::string key = "packages/quorvane_belt_data/assets/" + name;
+    root.write(key, c.content);
+    if (!c.digest.empty()) root.write(key + ".sha256", c.digest);
+    AssetReader::setAssetRoot(root.path());
+    const std::string loaded = outcomeOf([&] {
+      EncryptedFileProvider file;
+      file.loadContent(key);
+      return file.takeContents(c.key, c.iv);
+    });
+    const std::string mapped =
+        outcomeOf([&] { return EncryptedFileProvider().readContents(key, c.key, c.iv); });
+    EXPECT_EQ(mapped, loaded);
+  }
+  const std::string missing = outcomeOf(
+      [] { return EncryptedFileProvider().readContents("packages/none.txt", kKey32, kIv); });
+  EXPECT_EQ(missing, "asset error: Asset not found: packages/none.txt");
 }
 
 TEST(EncryptedFileProvider, InvalidUtf8IsRepairedNotRejected) {

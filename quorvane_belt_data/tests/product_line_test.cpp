@@ -1,6 +1,6 @@
 // One table over every belt type: the product line the code table names, the line whose
-// catalogue accessor lists the type, the catalogue the session reads and the engine whose rows
-// come back must all be the same line.
+// catalogue accessor lists the type, the catalogue the session reads, the engine whose rows
+// come back and the card that engine reads must all be the same line.
 #include "models/product_line.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +13,17 @@
 #include <vector>
 
 #include "belt_data_manager.h"
+#include "calculation/brenzo.h"
 #include "calculation/dravik.h"
+#include "calculation/line_cards.h"
+#include "calculation/lumeth.h"
+#include "calculation/morvath.h"
+#include "calculation/ostrel.h"
 #include "calculation/product_line_visitor.h"
+#include "calculation/quessar.h"
 #include "calculation/solution_data.h"
+#include "calculation/talvyn.h"
+#include "calculation/zentor.h"
 #include "support/test_assets.h"
 
 namespace quorvane {
@@ -88,17 +96,93 @@ TEST(ProductLineTable, EveryTypeBelongsToTheLineWhoseCatalogueListsIt) {
   }
 }
 
-// The name an engine writes into its rows: the V-belt engine its section's group, the ribbed
-// engine its own, a synchronous engine its line's category name.
-std::string engineRowName(const BeltDriveType& type) {
-  switch (ProductLines::of(type)) {
+// The card the line's engine reads; null for none.
+const void* engineCard(ProductLine line) {
+  switch (line) {
     case ProductLine::dravik:
-      return Dravik::getBeltTypeName(type);
+      return &Dravik::_instance().card();
     case ProductLine::ostrel:
-      return "ardix V Pelqor";
-    default:
-      return BeltDriveUtils::getBeltDriveCategoryName(type);
+      return &Ostrel::_instance().card();
+    case ProductLine::zentor:
+      return &Zentor::instance().card();
+    case ProductLine::talvyn:
+      return &Talvyn::instance().card();
+    case ProductLine::morvath:
+      return &Morvath::instance().card();
+    case ProductLine::quessar:
+      return &Quessar::instance().card();
+    case ProductLine::brenzo:
+      return &Brenzo::instance().card();
+    case ProductLine::lumeth:
+      return &Lumeth::instance().card();
+    case ProductLine::none:
+      break;
   }
+  return nullptr;
+}
+
+// Every type's engine reads the card of the type's own line, a card of its frame's kind, and the
+// card names the rows as the drive report names the category: the V-belt sections by their
+// group (where the two names differ only for the groups the report lists apart), every other
+// line by the line.
+TEST(ProductLineTable, EveryTypesEngineReadsItsLinesCard) {
+  std::set<const void*> cards;
+  for (const BeltDriveType& type : BeltDriveType::values()) {
+    SCOPED_TRACE(type.name());
+    const ProductLine line = ProductLines::of(type);
+    const FrictionLineCard* friction = LineCards::friction(line);
+    const SynchronousLineCard* synchronous = LineCards::synchronous(line);
+    if (line == ProductLine::none) {
+      EXPECT_EQ(friction, nullptr);
+      EXPECT_EQ(synchronous, nullptr);
+      EXPECT_EQ(BeltDriveUtils::getBeltDriveCategoryName(type), "Unknown");
+      continue;
+    }
+    const std::string category = BeltDriveUtils::getBeltDriveCategoryName(type);
+    if (ProductLines::isFrictionLine(type)) {
+      ASSERT_NE(friction, nullptr);
+      EXPECT_EQ(synchronous, nullptr);
+      EXPECT_EQ(friction->line, line);
+      EXPECT_EQ(engineCard(line), friction);
+      cards.insert(friction);
+      EXPECT_GT(friction->bandHigh, 0);
+      if (line == ProductLine::dravik) {
+        // The section's group names the rows.
+        EXPECT_EQ(friction->rowName, "");
+        const VBeltGroup group = ProductLines::vBeltGroup(type);
+        EXPECT_EQ(Dravik::getBeltTypeName(type), ProductLines::groupRowName(group));
+        EXPECT_EQ(category, ProductLines::groupCategoryName(group));
+        const bool listedApart = group == VBeltGroup::bandedWedgeCogged ||
+                                 group == VBeltGroup::wedgeZ || group == VBeltGroup::wedgeQzt;
+        EXPECT_EQ(Dravik::getBeltTypeName(type) != category, listedApart);
+      } else {
+        EXPECT_EQ(friction->rowName, category);
+      }
+    } else {
+      ASSERT_NE(synchronous, nullptr);
+      EXPECT_EQ(friction, nullptr);
+      EXPECT_EQ(synchronous->line, line);
+      EXPECT_EQ(engineCard(line), synchronous);
+      cards.insert(synchronous);
+      EXPECT_EQ(synchronous->displayName, category);
+      EXPECT_NE(synchronous->designation, nullptr);
+      EXPECT_NE(synchronous->tensioning.modulusColumn, nullptr);
+      // Lines without flange data bound the centre distance by the plain slack-off column.
+      EXPECT_EQ(synchronous->shape.usesFlanges,
+                synchronous->slackOff == SlackOffColumn::allFlanged);
+    }
+  }
+  // One card per line.
+  EXPECT_EQ(cards.size(), 8u);
+}
+
+// The name an engine writes into its rows: the V-belt engine its section's group, every other
+// engine its card's.
+std::string engineRowName(const BeltDriveType& type) {
+  const ProductLine line = ProductLines::of(type);
+  if (line == ProductLine::dravik) return Dravik::getBeltTypeName(type);
+  if (const FrictionLineCard* card = LineCards::friction(line)) return std::string(card->rowName);
+  return std::string(LineCards::synchronous(line)->displayName);
 }
 
 TEST(ProductLineTable, EveryTypeIsCalculatedByItsLinesEngineOnItsLinesCatalogue) {

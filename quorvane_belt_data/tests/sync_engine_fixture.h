@@ -114,7 +114,16 @@ class FixtureEngine final : public SynchronousEngine {
   int saves = 0;
   bool offers = true;
   std::string extraLine;
-  bool flanges = true;
+  // The first shape's switches, with the Morvath tensioning columns.
+  SynchronousLineCard lineCard{
+      .line = ProductLine::morvath,
+      .displayName = "Fixture",
+      .speedUpMidStep = 0.1,
+      .tensioning = {&BasicSectionDatum::beltModulusFactorPerMm, 1.4, false},
+      .shape = {},
+      .slackOff = SlackOffColumn::allFlanged,
+      .designation = SyncEngineMath::talvynDesignation,
+  };
   double noise = 80;  // dB(A) the noise step writes
 
   bool theoreticalCalculation(BeltDriveXY&, Belt& belt, const SyncBeltData&,
@@ -129,6 +138,7 @@ class FixtureEngine final : public SynchronousEngine {
   void noiseCalculation(const BeltDriveType&, BeltDriveXY& drive) override {
     drive.belt.noise = noise;
   }
+  const SynchronousLineCard& card() const override { return lineCard; }
   void saveResult(ResultTask& task, BeltDriveXY& drive, const BeltDriveType& type) override {
     ++saves;
     SynchronousEngine::saveResult(task, drive, type);
@@ -139,19 +149,9 @@ class FixtureEngine final : public SynchronousEngine {
     return offers;
   }
   std::string lineWarning(const BeltDriveType&, const Belt&) const override { return extraLine; }
-  bool tracksFlanges() const override { return flanges; }
   std::shared_ptr<const SyncBeltData> lineData() const override { return data; }
   std::shared_ptr<const ShaftData> shaftData() const override { return shafts; }
   const std::vector<BeltDriveType>& lineBelts() const override { return MorvathData::belts; }
-  std::string displayName() const override { return "Fixture"; }
-  double speedUpMidStep() const override { return 0.1; }
-  SyncTensioningSettings tensioningSettings() const override {
-    return {&BasicSectionDatum::beltModulusFactorPerMm, 1.4, false};
-  }
-  std::string designation(double length, const std::string& shortName,
-                          double width) const override {
-    return SyncEngineMath::talvynDesignation(length, shortName, width);
-  }
   CentreDistanceAllowance getCDALim(const BeltDriveType&, const SyncBeltData&, double,
                                     double) const override {
     CentreDistanceAllowance row;

@@ -672,7 +672,7 @@ TEST(SynchronousEngineResultRow, LineHooksForOtherSynchronousLines) {
 
   PassFixture line;
   line.engine.extraLine = "Silver!";
-  line.engine.flanges = false;
+  line.engine.lineCard.shape.usesFlanges = false;
   line.engine.flangedAtStart = Tuple2<bool, bool>{false, false};
   line.drive.pulleys[0].fit = "MPB";
   line.drive.pulleys[0].flanged = true;

@@ -10,7 +10,6 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -360,6 +359,47 @@ std::vector<std::string> uncarriedTypes(BeltDataManager& session,
 
 // ---- Writing the response --------------------------------------------------------------------
 
+// A value as dump(2) writes it, its later lines indented by `indent` spaces.
+void appendValue(std::string& out, const ordered& value, int indent) {
+  const std::string text = value.dump(2, ' ', false, ordered::error_handler_t::replace);
+  for (char c : text) {
+    out += c;
+    if (c == '\n') out.append(static_cast<std::size_t>(indent), ' ');
+  }
+}
+
+// Writes one object, a member at a time, exactly as dump(2) writes it at `indent` spaces: the
+// response is written without a tree of all its rows.
+class JsonObjectWriter {
+ public:
+  JsonObjectWriter(std::string& out, int indent) : out_(out), indent_(indent) {}
+
+  void field(std::string_view key, const ordered& value) {
+    out_ += first_ ? "{\n" : ",\n";
+    first_ = false;
+    out_.append(static_cast<std::size_t>(indent_ + 2), ' ');
+    out_ += '"';
+    out_ += key;  // plain ASCII names
+    out_ += "\": ";
+    appendValue(out_, value, indent_ + 2);
+  }
+
+  void close() {
+    if (first_) {
+      out_ += "{}";
+      return;
+    }
+    out_ += '\n';
+    out_.append(static_cast<std::size_t>(indent_), ' ');
+    out_ += '}';
+  }
+
+ private:
+  std::string& out_;
+  int indent_;
+  bool first_ = true;
+};
+
 template <typename A, typename B>
 ordered pair(const Tuple2<A, B>& t) {
   return ordered::array({t.item1, t.item2});
@@ -370,100 +410,102 @@ ordered optionalPair(const std::optional<Tuple2<A, B>>& t) {
   return t ? pair(*t) : ordered(nullptr);
 }
 
-ordered rowJson(const SolutionData& r) {
-  ordered o;
-  o["beltTypeName"] = r.beltTypeName;
-  o["beltPartNumber"] = r.beltPartNumber;
-  o["driveRDiameter"] = r.driveRDiameter;
-  o["driveNDiameter"] = r.driveNDiameter;
-  o["driveNSpeed"] = r.driveNSpeed;
-  o["beltSpeed"] = r.beltSpeed;
-  o["overallLength"] = r.overallLength;
-  o["annualEnergy"] = r.annualEnergy;
-  o["noiseLevel"] = r.noiseLevel;
-  o["actualServiceFactor"] = r.actualServiceFactor;
-  o["overallWidth"] = r.overallWidth;
-  o["bushing"] = r.bushing;
-  o["driveCost"] = r.driveCost;
-  o["centerDistance"] = r.centerDistance;
-  o["isReducedLife"] = r.isReducedLife;
-  o["beltDriveType"] = std::string(r.beltDriveType.name());
-  o["power"] = pair(r.power);
-  o["requiredServiceFactor"] = r.requiredServiceFactor;
-  o["energyCost"] = r.energyCost;
-  o["operatingHubLoad"] = pair(r.operatingHubLoad);
-  o["installationHubLoad"] = pair(r.installationHubLoad);
-  o["installationTension"] = pair(r.installationTension);
-  o["tensionForce"] = pair(r.tensionForce);
-  o["tensionDeflection"] = r.tensionDeflection;
-  o["spanLength"] = r.spanLength;
-  o["driveRSpeed"] = r.driveRSpeed;
-  o["tensionFrequency"] = pair(r.tensionFrequency);
-  o["flangeDiameters"] = pair(r.flangeDiameters);
-  o["pulleyWidths"] = pair(r.pulleyWidths);
-  o["beltCountAndWidth"] = pair(r.beltCountAndWidth);
-  o["pulleyWeights"] = pair(r.pulleyWeights);
-  o["shaftSizes"] = pair(r.shaftSizes);
-  o["centerDistanceAllowances"] = pair(r.centerDistanceAllowances);
-  o["pitchDiameters"] = optionalPair(r.pitchDiameters);
-  o["pulleyPartNames"] = optionalPair(r.pulleyPartNames);
-  o["isFriction"] = r.isFriction;
-  o["flangedPulleys"] = pair(r.flangedPulleys);
-  o["warnings"] = r.warnings;
-  o["sapNumbers"] = ordered::array({r.sapNumbers.item1, r.sapNumbers.item2, r.sapNumbers.item3});
-  return o;
+void writeRow(std::string& out, int indent, const SolutionData& r) {
+  JsonObjectWriter o(out, indent);
+  o.field("beltTypeName", r.beltTypeName);
+  o.field("beltPartNumber", r.beltPartNumber);
+  o.field("driveRDiameter", r.driveRDiameter);
+  o.field("driveNDiameter", r.driveNDiameter);
+  o.field("driveNSpeed", r.driveNSpeed);
+  o.field("beltSpeed", r.beltSpeed);
+  o.field("overallLength", r.overallLength);
+  o.field("annualEnergy", r.annualEnergy);
+  o.field("noiseLevel", r.noiseLevel);
+  o.field("actualServiceFactor", r.actualServiceFactor);
+  o.field("overallWidth", r.overallWidth);
+  o.field("bushing", r.bushing);
+  o.field("driveCost", r.driveCost);
+  o.field("centerDistance", r.centerDistance);
+  o.field("isReducedLife", r.isReducedLife);
+  o.field("beltDriveType", std::string(r.beltDriveType.name()));
+  o.field("power", pair(r.power));
+  o.field("requiredServiceFactor", r.requiredServiceFactor);
+  o.field("energyCost", r.energyCost);
+  o.field("operatingHubLoad", pair(r.operatingHubLoad));
+  o.field("installationHubLoad", pair(r.installationHubLoad));
+  o.field("installationTension", pair(r.installationTension));
+  o.field("tensionForce", pair(r.tensionForce));
+  o.field("tensionDeflection", r.tensionDeflection);
+  o.field("spanLength", r.spanLength);
+  o.field("driveRSpeed", r.driveRSpeed);
+  o.field("tensionFrequency", pair(r.tensionFrequency));
+  o.field("flangeDiameters", pair(r.flangeDiameters));
+  o.field("pulleyWidths", pair(r.pulleyWidths));
+  o.field("beltCountAndWidth", pair(r.beltCountAndWidth));
+  o.field("pulleyWeights", pair(r.pulleyWeights));
+  o.field("shaftSizes", pair(r.shaftSizes));
+  o.field("centerDistanceAllowances", pair(r.centerDistanceAllowances));
+  o.field("pitchDiameters", optionalPair(r.pitchDiameters));
+  o.field("pulleyPartNames", optionalPair(r.pulleyPartNames));
+  o.field("isFriction", r.isFriction);
+  o.field("flangedPulleys", pair(r.flangedPulleys));
+  o.field("warnings", r.warnings);
+  o.field("sapNumbers",
+          ordered::array({r.sapNumbers.item1, r.sapNumbers.item2, r.sapNumbers.item3}));
+  o.close();
 }
 
-ordered countersJson() {
-  ordered o;
-  o["maxBeltSpeedCount"] = maxBeltSpeedCount;
-  o["optimalBeltTypeCount"] = optimalBeltTypeCount;
-  o["otherReasonsCount"] = otherReasonsCount;
-  o["minCenterDistanceCount"] = minCenterDistanceCount;
-  o["serviceFactorCount"] = serviceFactorCount;
-  o["driveRBushingCount"] = driveRBushingCount;
-  o["driveNBushingCount"] = driveNBushingCount;
-  o["bothBushingsCount"] = bothBushingsCount;
-  o["totalRejectedCount"] = totalRejectedCount;
-  return o;
+void writeCounters(std::string& out, int indent) {
+  JsonObjectWriter o(out, indent);
+  o.field("maxBeltSpeedCount", maxBeltSpeedCount);
+  o.field("optimalBeltTypeCount", optimalBeltTypeCount);
+  o.field("otherReasonsCount", otherReasonsCount);
+  o.field("minCenterDistanceCount", minCenterDistanceCount);
+  o.field("serviceFactorCount", serviceFactorCount);
+  o.field("driveRBushingCount", driveRBushingCount);
+  o.field("driveNBushingCount", driveNBushingCount);
+  o.field("bothBushingsCount", bothBushingsCount);
+  o.field("totalRejectedCount", totalRejectedCount);
+  o.close();
 }
 
-ordered reportJson(const PdfData& d) {
-  ordered o;
-  o["categoryName"] = d.categoryName;
-  o["isFriction"] = d.isFriction;
-  o["powerLoad"] = d.powerLoad;
-  o["operatingHubLoad"] = d.operatingHubLoad;
-  o["installationHubLoad"] = d.installationHubLoad;
-  o["requiredServiceFactor"] = d.requiredServiceFactor;
-  o["actualServiceFactor"] = d.actualServiceFactor;
-  o["centerDistance"] = d.centerDistance;
-  o["noiseLevel"] = d.noiseLevel;
-  o["annualEnergy"] = d.annualEnergy;
-  o["energyCost"] = d.energyCost;
-  o["beltSpeed"] = d.beltSpeed;
-  o["beltMass"] = d.beltMass;
-  o["pulleySpeeds"] = pair(d.pulleySpeeds);
-  o["installationTension"] = pair(d.installationTension);
-  o["pulleySizes"] = pair(d.pulleySizes);
-  o["tensionForce"] = pair(d.tensionForce);
-  o["flangeDiameters"] = pair(d.flangeDiameters);
-  o["tensionDeflection"] = d.tensionDeflection;
-  o["pulleyWidths"] = pair(d.pulleyWidths);
-  o["spanLength"] = d.spanLength;
-  o["tensionFrequency"] = pair(d.tensionFrequency);
-  o["toothPitch"] = d.toothPitch;
-  o["pitchDiameters"] = pair(d.pitchDiameters);
-  o["sprocketPartNumbers"] = pair(d.sprocketPartNumbers);
-  o["beltPartNumber"] = d.beltPartNumber;
-  o["bushingPartNumbers"] = pair(d.bushingPartNumbers);
-  o["powerRating"] = d.powerRating;
-  o["shaftSizes"] = pair(d.shaftSizes);
-  o["pulleyWeights"] = pair(d.pulleyWeights);
-  o["centerDistanceAllowances"] = pair(d.centerDistanceAllowances);
-  o["sapNumbers"] = ordered::array({d.sapNumbers.item1, d.sapNumbers.item2, d.sapNumbers.item3});
-  o["notes"] = d.notes;
-  return o;
+void writeReport(std::string& out, int indent, const PdfData& d) {
+  JsonObjectWriter o(out, indent);
+  o.field("categoryName", d.categoryName);
+  o.field("isFriction", d.isFriction);
+  o.field("powerLoad", d.powerLoad);
+  o.field("operatingHubLoad", d.operatingHubLoad);
+  o.field("installationHubLoad", d.installationHubLoad);
+  o.field("requiredServiceFactor", d.requiredServiceFactor);
+  o.field("actualServiceFactor", d.actualServiceFactor);
+  o.field("centerDistance", d.centerDistance);
+  o.field("noiseLevel", d.noiseLevel);
+  o.field("annualEnergy", d.annualEnergy);
+  o.field("energyCost", d.energyCost);
+  o.field("beltSpeed", d.beltSpeed);
+  o.field("beltMass", d.beltMass);
+  o.field("pulleySpeeds", pair(d.pulleySpeeds));
+  o.field("installationTension", pair(d.installationTension));
+  o.field("pulleySizes", pair(d.pulleySizes));
+  o.field("tensionForce", pair(d.tensionForce));
+  o.field("flangeDiameters", pair(d.flangeDiameters));
+  o.field("tensionDeflection", d.tensionDeflection);
+  o.field("pulleyWidths", pair(d.pulleyWidths));
+  o.field("spanLength", d.spanLength);
+  o.field("tensionFrequency", pair(d.tensionFrequency));
+  o.field("toothPitch", d.toothPitch);
+  o.field("pitchDiameters", pair(d.pitchDiameters));
+  o.field("sprocketPartNumbers", pair(d.sprocketPartNumbers));
+  o.field("beltPartNumber", d.beltPartNumber);
+  o.field("bushingPartNumbers", pair(d.bushingPartNumbers));
+  o.field("powerRating", d.powerRating);
+  o.field("shaftSizes", pair(d.shaftSizes));
+  o.field("pulleyWeights", pair(d.pulleyWeights));
+  o.field("centerDistanceAllowances", pair(d.centerDistanceAllowances));
+  o.field("sapNumbers",
+          ordered::array({d.sapNumbers.item1, d.sapNumbers.item2, d.sapNumbers.item3}));
+  o.field("notes", d.notes);
+  o.close();
 }
 
 void writeError(std::ostream& err, const std::string& message) {
@@ -471,7 +513,49 @@ void writeError(std::ostream& err, const std::string& message) {
   err << json{{"error", message}}.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
 }
 
-int runChecked(std::istream& in, std::ostream& out, Catalogues catalogues) {
+// What a successful run answers; written once the whole run has succeeded.
+struct Response {
+  std::vector<SolutionData> rows;
+  std::vector<std::string> warnings;
+  bool reportAsked = false;
+  std::optional<PdfData> report;
+};
+
+// The response as dump(2) of the whole object writes it, a row at a time: no tree or text of
+// the whole response is held.
+void writeResponse(std::ostream& out, const Response& response) {
+  std::string text = "{\n  \"rows\": ";
+  const std::vector<SolutionData>& rows = response.rows;
+  if (rows.empty()) {
+    text += "[]";
+  } else {
+    text += "[\n";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      text += "    ";
+      writeRow(text, 4, rows[i]);
+      text += i + 1 < rows.size() ? ",\n" : "\n";
+      out << text;
+      text.clear();
+    }
+    text += "  ]";
+  }
+  text += ",\n  \"counters\": ";
+  writeCounters(text, 2);
+  text += ",\n  \"warnings\": ";
+  appendValue(text, ordered(response.warnings), 2);
+  if (response.reportAsked) {
+    text += ",\n  \"report\": ";
+    if (response.report) {
+      writeReport(text, 2, *response.report);
+    } else {
+      text += "null";
+    }
+  }
+  text += "\n}\n";
+  out << text;
+}
+
+int runChecked(std::istream& in, Response& response, Catalogues catalogues) {
   const Request request = readRequest(in);
   checkAssets(request.assets);
   AssetReader::setAssetRoot(request.assets);
@@ -507,28 +591,27 @@ int runChecked(std::istream& in, std::ostream& out, Catalogues catalogues) {
                                                     in.syncServiceFactor);
   }
 
-  ordered response;
-  response["rows"] = ordered::array();
-  for (const SolutionData& row : rows) response["rows"].push_back(rowJson(row));
-  response["counters"] = countersJson();
-  response["warnings"] = warnings;
+  std::optional<PdfData> reportData;
   if (request.report) {
     const ReportRequest& report = *request.report;
     if (report.row >= rows.size()) {
       throw RequestError("report.row " + std::to_string(report.row) + " is out of range (" +
                          std::to_string(rows.size()) + " rows)");
     }
-    const std::optional<PdfData> data = facade->pdfDataManager.calculatePdfValues(
+    reportData = facade->pdfDataManager.calculatePdfValues(
         session.beltDrive, report.tensioning, report.layout, report.settings, rows[report.row]);
-    response["report"] = data ? reportJson(*data) : ordered(nullptr);
   }
-  out << response.dump(2, ' ', false, ordered::error_handler_t::replace) << '\n';
+
+  response.rows = std::move(rows);
+  response.warnings = std::move(warnings);
+  response.reportAsked = request.report.has_value();
+  response.report = std::move(reportData);
   return kOk;
 }
 
-int runCaught(std::istream& in, std::ostream& out, Catalogues catalogues, std::string& error) {
+int runCaught(std::istream& in, Response& response, Catalogues catalogues, std::string& error) {
   try {
-    return runChecked(in, out, catalogues);
+    return runChecked(in, response, catalogues);
   } catch (const RequestError& e) {
     error = e.what();
     return kBadInput;
@@ -548,11 +631,11 @@ int run(std::istream& in, std::ostream& out, std::ostream& err, Catalogues catal
   // line on failure and nothing on success. Every library line goes through its sink.
   diagnostics::setSink([](std::string_view) {});
   std::string error;
-  std::ostringstream response;
+  Response response;
   const int status = runCaught(in, response, catalogues, error);
   diagnostics::setSink({});
   if (status == kOk) {
-    out << response.str();
+    writeResponse(out, response);
   } else {
     writeError(err, error);
   }

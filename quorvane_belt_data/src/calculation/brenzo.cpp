@@ -12,17 +12,6 @@
 
 namespace quorvane {
 
-std::unique_ptr<Brenzo> Brenzo::_instance;
-
-Brenzo& Brenzo::instance() {
-  if (!_instance) _instance = std::make_unique<Brenzo>();
-  return *_instance;
-}
-
-void Brenzo::resetInstance() {
-  _instance.reset();
-}
-
 namespace {
 
 struct BrenzoRating {
@@ -79,21 +68,4 @@ void Brenzo::noiseCalculation(const BeltDriveType& type, BeltDriveXY& drive) {
                                                       drive.belt.width);
   }
 }
-
-std::shared_ptr<const SyncBeltData> Brenzo::lineData() const {
-  return BeltDataProvider::instance().getBrenzoData();
-}
-
-std::string Brenzo::displayName() const {
-  return "Brenzo";
-}
-
-SyncTensioningSettings Brenzo::tensioningSettings() const {
-  return {&BasicSectionDatum::beltModulusFactorPerMm, 1.4, true};
-}
-
-std::string Brenzo::designation(double length, const std::string& shortName, double width) const {
-  return SecondShapeMath::brenzoDesignation(shortName, length, width);
-}
-
 }  // namespace quorvane

@@ -11,25 +11,13 @@
 
 namespace quorvane {
 
-class Brenzo final : public SynchronousLineEngine<SecondShapeEngine, BrenzoData> {
+class Brenzo final
+    : public SynchronousLineEngine<Brenzo, SecondShapeEngine, BrenzoData, LineCards::brenzo> {
  public:
-  static Brenzo& instance();
-  // Drops the instance so that the next use starts fresh (tests).
-  static void resetInstance();
-
   bool theoreticalCalculation(BeltDriveXY& drive, Belt& belt, const SyncBeltData& beltData,
                               const BeltDriveType& type) override;
   void powerRatingCalculation(BeltDriveXY& drive, const BeltDriveType& type) override;
   void noiseCalculation(const BeltDriveType& type, BeltDriveXY& drive) override;
-
- protected:
-  std::shared_ptr<const SyncBeltData> lineData() const override;
-  std::string displayName() const override;
-  SyncTensioningSettings tensioningSettings() const override;
-  std::string designation(double length, const std::string& shortName, double width) const override;
-
- private:
-  static std::unique_ptr<Brenzo> _instance;
 };
 
 }  // namespace quorvane

@@ -32,29 +32,6 @@ Dravik& Dravik::_instance() {
   return instance;
 }
 
-std::shared_ptr<const VBeltData> Dravik::providerData() const {
-  return BeltDataProvider::instance().getDravikData();
-}
-
-double Dravik::rowDiameter(const RecommendedPulleyDiameter& row) const {
-  return DravikData::standardDiameter(row);
-}
-
-double Dravik::pitchDifferential(const VBeltData& data, const std::string& section) const {
-  if (!data.datumDiameterDifferentials) return 0;
-  const auto* row = first(*data.datumDiameterDifferentials, section);
-  return row ? parseLenient(row->datumDiameterDifferential) : 0;
-}
-
-double Dravik::stockLength(const StandardStockSize& row) const {
-  return parseLenient(row.datumLength);
-}
-
-CentreDistanceAllowance Dravik::allowanceFor(const BeltDriveType& type, const VBeltData& data,
-                                             double length, double currentLength) const {
-  return DravikData::getCDALim(type, data, length, currentLength);
-}
-
 void Dravik::setMinDiameter(const BeltDriveType& type, BeltDriveXY& drive) {
   if ((drive.solutionType != TSolutionType::stMultipleGen &&
        drive.solutionType != TSolutionType::stMultiplePos) ||
@@ -83,14 +60,6 @@ void Dravik::setMinDiameter(const BeltDriveType& type, BeltDriveXY& drive) {
 
 void Dravik::applyMinDiameter(const BeltDriveType& type, BeltDriveXY& drive) {
   setMinDiameter(type, drive);
-}
-
-void Dravik::firstPass(const std::vector<double>& driverGrooves,
-                       const std::vector<double>& drivenGrooves, int driverPosition,
-                       int drivenPosition, ResultTask& task, BeltDriveXY& drive,
-                       const Point& desiredOrigin, bool strict) {
-  DravikData::initialMicroOptimization(driverGrooves, drivenGrooves, driverPosition, drivenPosition,
-                                       task, drive, desiredOrigin, strict);
 }
 
 void Dravik::_processDrive(PulleyXY& pulley, const VBeltData& data, BeltDriveXY& drive, int column,
@@ -253,30 +222,7 @@ void Dravik::tensioning(const BeltDriveType& type, BeltDriveXY& drive, const VBe
 }
 
 std::string Dravik::getBeltTypeName(const BeltDriveType& type) {
-  switch (ProductLines::vBeltGroup(type)) {
-    case VBeltGroup::classical:
-    case VBeltGroup::wedge:
-    case VBeltGroup::metric:
-      return "ardix V";
-    case VBeltGroup::classicalCogged:
-    case VBeltGroup::wedgeCogged:
-    case VBeltGroup::metricCogged:
-      return "ardix VX Drenwick";
-    case VBeltGroup::bandedWedge:
-    case VBeltGroup::bandedClassical:
-      return "ardix V Kaldren";
-    case VBeltGroup::bandedWedgeCogged:
-    case VBeltGroup::bandedClassicalCogged:
-      return "ardix VX Kaldren Drenwick";
-    case VBeltGroup::bandedWedgePlus:
-      return "ardix V Kaldren Korvik";
-    case VBeltGroup::wedgeQzt:
-      return "Wedge QZT";
-    case VBeltGroup::wedgeZ:
-    case VBeltGroup::none:
-      break;
-  }
-  return "";
+  return std::string(ProductLines::groupRowName(ProductLines::vBeltGroup(type)));
 }
 
 FrictionEngine::RowParts Dravik::rowParts(const ResultTask& task, const BeltDriveXY& drive,

@@ -3,13 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "calculation/friction_engine.h"
+#include "calculation/data/dravik_data.h"
+#include "calculation/friction_line_engine.h"
 
 namespace quorvane {
 
 // The V-belt engine: classical, cogged, wedge, banded, metric and QZT wedge sections (codes
 // 100-132 and 148-150). A drive is sized by its number of belts (strands for banded belts).
-class Dravik : public FrictionEngine {
+class Dravik : public FrictionLineEngine<DravikData, LineCards::dravik> {
  public:
   // The single instance, created on first use.
   static Dravik& _instance();
@@ -39,17 +40,7 @@ class Dravik : public FrictionEngine {
   static std::string getBeltTypeName(const BeltDriveType& type);
 
  protected:
-  std::shared_ptr<const VBeltData> providerData() const override;
-  double rowDiameter(const RecommendedPulleyDiameter& row) const override;
-  double pitchDifferential(const VBeltData& data, const std::string& section) const override;
-  double stockLength(const StandardStockSize& row) const override;
-  CentreDistanceAllowance allowanceFor(const BeltDriveType& type, const VBeltData& data,
-                                       double length, double currentLength) const override;
   void applyMinDiameter(const BeltDriveType& type, BeltDriveXY& drive) override;
-  void firstPass(const std::vector<double>& driverGrooves, const std::vector<double>& drivenGrooves,
-                 int driverPosition, int drivenPosition, ResultTask& task, BeltDriveXY& drive,
-                 const Point& desiredOrigin, bool strict) override;
-  double bandHigh() const override { return 3.5; }
   void processPulley(PulleyXY& pulley, const VBeltData& data, BeltDriveXY& drive, int column,
                      int row, const BeltDriveType& type) override;
   void defaultPulley(PulleyXY& pulley, BeltDriveXY& drive, const VBeltData& data,

@@ -279,7 +279,7 @@ bool FrictionEngine::theoreticalCalculation(BeltDriveXY& drive, Belt& belt, cons
   const PulleyXY& driven = drive.pulleys.at(1);
   const double n = driver.speed > driven.speed ? driver.speed : driven.speed;
   const double smaller = driver.diameter < driven.diameter ? driver.diameter : driven.diameter;
-  const double d = smaller + pitchDifferential(data, section);
+  const double d = smaller + card().pitchDifferential(data, section);
   FrictionMath::RatingConstants k;
   if (const auto* row = SectionRows::first(data.powerRatingConstants, section)) {
     k = {parseLenient(row->k1), parseLenient(row->k2), parseLenient(row->k3),
@@ -331,7 +331,7 @@ void FrictionEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& dr
   if (const auto* row = SectionRows::first(data.outsideDiameterDifferentials, type.shortName)) {
     run.outsideDifferential = parseLenient(row->outsideDiameterDifferential);
   }
-  run.pitchDifferential = pitchDifferential(data, type.shortName);
+  run.pitchDifferential = card().pitchDifferential(data, type.shortName);
   if (const auto* row = SectionRows::first(data.maximumBeltSpeed, type.shortName)) {
     run.maxSpeed = parseLenient(row->maximumBeltSpeed);
   }
@@ -471,7 +471,7 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
   const CatalogueIndex::Section* section = run.data.index().section(run.type.shortName);
   for (std::size_t row : section ? section->stockRows : kNoRows) {
     const StandardStockSize& stock = run.data.standardStockSizes[row];
-    const double length = stockLength(stock);
+    const double length = card().stockLength(stock);
     const CentreDistanceAllowance allowance = allowanceFor(run.type, run.data, length, belt.length);
     task.centreDistanceAllowance = allowance;
     const double takeUpRoom = belt.upperLimit - parseLenient(allowance.minTakeUp);
@@ -675,7 +675,7 @@ double FrictionEngine::margin(double count, const BeltDriveXY& drive, const Resu
 }
 
 bool FrictionEngine::bandAccepts(double m, bool nanFails) const {
-  const bool fails = std::isnan(m) ? nanFails : (m < -0.05 || m > bandHigh());
+  const bool fails = std::isnan(m) ? nanFails : (m < -0.05 || m > card().bandHigh);
   if (fails) countRejection(serviceFactorCount);
   return !fails;
 }

@@ -2,9 +2,9 @@
 
 // The algorithm the V-belt engine and the ribbed belt engine share: candidate search over pulley
 // pairs and stock lengths, belt or rib rating, the standard-choice passes, the result row and the
-// friction tensioning. Each line supplies its columns, accessors and constants through the hooks
-// below; where the two lines differ in substance (given-count passes, pulley details) the line
-// class implements the step itself.
+// friction tensioning. Each line supplies its accessors through the hooks below and its columns
+// and constants on its card (`card()`); where the two lines differ in substance (given-count
+// passes, pulley details) the line class implements the step itself.
 
 #include <array>
 #include <functional>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "calculation/line_cards.h"
 #include "calculation/result_task.h"
 #include "calculation/solution_data.h"
 #include "models/belt_drive_type.h"
@@ -106,6 +107,9 @@ class FrictionEngine {
  public:
   virtual ~FrictionEngine() = default;
 
+  // The line's constants and switches.
+  virtual const FrictionLineCard& card() const = 0;
+
   std::vector<SolutionData> results;  // rows of the last run
   double requiredServiceFactor = 0;   // driven pulley's factor x when the run started
 
@@ -163,10 +167,6 @@ class FrictionEngine {
 
   // Standard diameter of a recommended row (datum or first effective diameter).
   virtual double rowDiameter(const RecommendedPulleyDiameter& row) const = 0;
-  // Section differential used for pitch diameters (datum or effective).
-  virtual double pitchDifferential(const VBeltData& data, const std::string& section) const = 0;
-  // Stock belt length of a stock row (datum or effective).
-  virtual double stockLength(const StandardStockSize& row) const = 0;
   virtual CentreDistanceAllowance allowanceFor(const BeltDriveType& type, const VBeltData& data,
                                                double length, double currentLength) const = 0;
   virtual void applyMinDiameter(const BeltDriveType& type, BeltDriveXY& drive) = 0;
@@ -176,8 +176,6 @@ class FrictionEngine {
                          const std::vector<double>& drivenGrooves, int driverPosition,
                          int drivenPosition, ResultTask& task, BeltDriveXY& drive,
                          const Point& desiredOrigin, bool strict) = 0;
-  // Upper end of the service-factor band of strict runs.
-  virtual double bandHigh() const = 0;
   virtual void processPulley(PulleyXY& pulley, const VBeltData& data, BeltDriveXY& drive,
                              int column, int row, const BeltDriveType& type) = 0;
   virtual void defaultPulley(PulleyXY& pulley, BeltDriveXY& drive, const VBeltData& data,
@@ -207,7 +205,7 @@ class FrictionEngine {
 
   // Service-factor margin of a count against the task's power and the driven factor x.
   static double margin(double count, const BeltDriveXY& drive, const ResultTask& task);
-  // Strict band check: false (and counted) when the margin lies outside [-0.05, bandHigh()];
+  // Strict band check: false (and counted) when the margin lies outside [-0.05, card().bandHigh];
   // a margin that is not a number fails only when `nanFails`.
   bool bandAccepts(double m, bool nanFails) const;
 

@@ -12,17 +12,6 @@
 
 namespace quorvane {
 
-std::unique_ptr<Lumeth> Lumeth::_instance;
-
-Lumeth& Lumeth::instance() {
-  if (!_instance) _instance = std::make_unique<Lumeth>();
-  return *_instance;
-}
-
-void Lumeth::resetInstance() {
-  _instance.reset();
-}
-
 namespace {
 
 struct LumethRating {
@@ -76,21 +65,4 @@ void Lumeth::noiseCalculation(const BeltDriveType& type, BeltDriveXY& drive) {
                                                       drive.belt.width);
   }
 }
-
-std::shared_ptr<const SyncBeltData> Lumeth::lineData() const {
-  return BeltDataProvider::instance().getLumethData();
-}
-
-std::string Lumeth::displayName() const {
-  return "Tarvex Carbon";
-}
-
-SyncTensioningSettings Lumeth::tensioningSettings() const {
-  return {&BasicSectionDatum::beltModulusFactorPerMm, 1.25, true};
-}
-
-std::string Lumeth::designation(double length, const std::string& shortName, double width) const {
-  return SecondShapeMath::brenzoDesignation(shortName, length, width);
-}
-
 }  // namespace quorvane

@@ -12,33 +12,6 @@
 
 namespace quorvane {
 
-std::unique_ptr<Morvath> Morvath::_instance;
-
-Morvath& Morvath::instance() {
-  if (!_instance) _instance = std::make_unique<Morvath>();
-  return *_instance;
-}
-
-void Morvath::resetInstance() {
-  _instance.reset();
-}
-
-std::shared_ptr<const SyncBeltData> Morvath::lineData() const {
-  return BeltDataProvider::instance().getMorvathData();
-}
-
-SyncTensioningSettings Morvath::tensioningSettings() const {
-  return {&BasicSectionDatum::beltModulusFactorPerMm, 1.4, false};
-}
-
-std::string Morvath::designation(double length, const std::string& shortName, double width) const {
-  return SyncEngineMath::morvathDesignation(length, shortName, width);
-}
-
-}  // namespace quorvane
-
-namespace quorvane {
-
 namespace {
 
 using SyncEngineMath::NoiseBand;

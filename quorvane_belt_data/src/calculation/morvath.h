@@ -11,26 +11,13 @@
 
 namespace quorvane {
 
-class Morvath final : public SynchronousLineEngine<SynchronousEngine, MorvathData> {
+class Morvath final
+    : public SynchronousLineEngine<Morvath, SynchronousEngine, MorvathData, LineCards::morvath> {
  public:
-  static Morvath& instance();
-  // Drops the instance so that the next use starts fresh (tests).
-  static void resetInstance();
-
   bool theoreticalCalculation(BeltDriveXY& drive, Belt& belt, const SyncBeltData& beltData,
                               const BeltDriveType& type) override;
   void powerRatingCalculation(BeltDriveXY& drive, const BeltDriveType& type) override;
   void noiseCalculation(const BeltDriveType& type, BeltDriveXY& drive) override;
-
- protected:
-  std::shared_ptr<const SyncBeltData> lineData() const override;
-  std::string displayName() const override { return "Morvath"; }
-  double speedUpMidStep() const override { return 0; }
-  SyncTensioningSettings tensioningSettings() const override;
-  std::string designation(double length, const std::string& shortName, double width) const override;
-
- private:
-  static std::unique_ptr<Morvath> _instance;
 };
 
 }  // namespace quorvane

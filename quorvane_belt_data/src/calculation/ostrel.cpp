@@ -29,29 +29,6 @@ Ostrel& Ostrel::_instance() {
   return instance;
 }
 
-std::shared_ptr<const VBeltData> Ostrel::providerData() const {
-  return BeltDataProvider::instance().getOstrelData();
-}
-
-double Ostrel::rowDiameter(const RecommendedPulleyDiameter& row) const {
-  return OstrelData::standardDiameter(row);
-}
-
-double Ostrel::pitchDifferential(const VBeltData& data, const std::string& section) const {
-  if (!data.datumDiameterDifferentials) return 0;
-  const auto* row = first(*data.datumDiameterDifferentials, section);
-  return row ? parseLenient(row->effectiveDiameterDifferential) : 0;
-}
-
-double Ostrel::stockLength(const StandardStockSize& row) const {
-  return parseLenient(row.effectiveLength);
-}
-
-CentreDistanceAllowance Ostrel::allowanceFor(const BeltDriveType& type, const VBeltData& data,
-                                             double length, double currentLength) const {
-  return OstrelData::getCDALim(type, data, length, currentLength);
-}
-
 void Ostrel::setMinDiameter(BeltDriveXY& drive) {
   if ((drive.solutionType != TSolutionType::stMultipleGen &&
        drive.solutionType != TSolutionType::stMultiplePos) ||
@@ -77,14 +54,6 @@ void Ostrel::clearLeftovers(BeltDriveXY& drive) {
   }
   drive.belt.cost = 0;
   drive.belt.catalogueName.clear();
-}
-
-void Ostrel::firstPass(const std::vector<double>& driverGrooves,
-                       const std::vector<double>& drivenGrooves, int driverPosition,
-                       int drivenPosition, ResultTask& task, BeltDriveXY& drive,
-                       const Point& desiredOrigin, bool strict) {
-  OstrelData::initialMicroOptimization(driverGrooves, drivenGrooves, driverPosition, drivenPosition,
-                                       task, drive, desiredOrigin, strict);
 }
 
 void Ostrel::_processDrive(PulleyXY& pulley, const VBeltData& data, int column, int row,
@@ -182,7 +151,7 @@ FrictionEngine::RowParts Ostrel::rowParts(const ResultTask& /*task*/, const Belt
                                           double /*beltSpeed*/, double drivenSpeed) const {
   const Belt& belt = drive.belt;
   RowParts parts;
-  parts.beltTypeName = "ardix V Pelqor";
+  parts.beltTypeName = card().rowName;
   // Length in tenths of an inch, profile letter, rib count: "750 J 6".
   parts.beltPartNumber = formatFixed(std::round(belt.length / 25.4 * 10), 0) + " " +
                          OstrelData::getShortName(type, belt.width) + " " +

@@ -3,12 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "calculation/friction_engine.h"
+#include "calculation/data/ostrel_data.h"
+#include "calculation/friction_line_engine.h"
 
 namespace quorvane {
 
 // The ribbed belt engine (sections PJ, PK, PL, PM): a drive is sized by its number of ribs.
-class Ostrel : public FrictionEngine {
+class Ostrel : public FrictionLineEngine<OstrelData, LineCards::ostrel> {
  public:
   // The single instance, created on first use.
   static Ostrel& _instance();
@@ -32,18 +33,8 @@ class Ostrel : public FrictionEngine {
   void tensioning(const BeltDriveType& type, BeltDriveXY& drive, const VBeltData& data) override;
 
  protected:
-  std::shared_ptr<const VBeltData> providerData() const override;
-  double rowDiameter(const RecommendedPulleyDiameter& row) const override;
-  double pitchDifferential(const VBeltData& data, const std::string& section) const override;
-  double stockLength(const StandardStockSize& row) const override;
-  CentreDistanceAllowance allowanceFor(const BeltDriveType& type, const VBeltData& data,
-                                       double length, double currentLength) const override;
   void applyMinDiameter(const BeltDriveType& type, BeltDriveXY& drive) override;
   void clearLeftovers(BeltDriveXY& drive) override;
-  void firstPass(const std::vector<double>& driverGrooves, const std::vector<double>& drivenGrooves,
-                 int driverPosition, int drivenPosition, ResultTask& task, BeltDriveXY& drive,
-                 const Point& desiredOrigin, bool strict) override;
-  double bandHigh() const override { return 0.3; }
   void processPulley(PulleyXY& pulley, const VBeltData& data, BeltDriveXY& drive, int column,
                      int row, const BeltDriveType& type) override;
   void defaultPulley(PulleyXY& pulley, BeltDriveXY& drive, const VBeltData& data,

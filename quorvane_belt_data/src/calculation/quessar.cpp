@@ -18,17 +18,6 @@
 
 namespace quorvane {
 
-std::unique_ptr<Quessar> Quessar::_instance;
-
-Quessar& Quessar::instance() {
-  if (!_instance) _instance = std::make_unique<Quessar>();
-  return *_instance;
-}
-
-void Quessar::resetInstance() {
-  _instance.reset();
-}
-
 namespace {
 
 struct QuessarRating {
@@ -85,24 +74,6 @@ void Quessar::noiseCalculation(const BeltDriveType& type, BeltDriveXY& drive) {
                                                      drive.belt.speed, drive.belt.width);
   }
 }
-
-std::shared_ptr<const SyncBeltData> Quessar::lineData() const {
-  return BeltDataProvider::instance().getQuessarData();
-}
-
-std::string Quessar::displayName() const {
-  return "ardix Nerolan™";
-}
-
-SyncTensioningSettings Quessar::tensioningSettings() const {
-  return {&BasicSectionDatum::beltModulusFactorPerMm, 1.4, true};
-}
-
-std::string Quessar::designation(double length, const std::string& shortName,
-                                 double /*width*/) const {
-  return SecondShapeMath::quessarDesignation(shortName, length);
-}
-
 void Quessar::_processDrive(PulleyXY& pulley, const SyncBeltData& beltData, BeltDriveXY& drive,
                             int column, int row, const BeltDriveType& type) {
   const RecommendedPulleyDiameter& r = recommendedRow(beltData, type, row);
@@ -171,10 +142,6 @@ bool Quessar::offersRow(const BeltDriveType& type, const SyncBeltData& beltData,
 
 std::string Quessar::lineWarning(const BeltDriveType& type, const Belt& belt) const {
   return QuessarData::getShortName(type, belt.width) == "S" ? "Silver!" : "";
-}
-
-double Quessar::centreDistanceSlackOff(const std::optional<CentreDistanceAllowance>& row) const {
-  return row ? parseLenient(row->minSlackOff) : 0;
 }
 
 }  // namespace quorvane

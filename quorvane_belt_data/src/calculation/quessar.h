@@ -15,12 +15,9 @@
 
 namespace quorvane {
 
-class Quessar final : public SynchronousLineEngine<SecondShapeEngine, QuessarData> {
+class Quessar final
+    : public SynchronousLineEngine<Quessar, SecondShapeEngine, QuessarData, LineCards::quessar> {
  public:
-  static Quessar& instance();
-  // Drops the instance so that the next use starts fresh (tests).
-  static void resetInstance();
-
   bool theoreticalCalculation(BeltDriveXY& drive, Belt& belt, const SyncBeltData& beltData,
                               const BeltDriveType& type) override;
   void powerRatingCalculation(BeltDriveXY& drive, const BeltDriveType& type) override;
@@ -35,11 +32,6 @@ class Quessar final : public SynchronousLineEngine<SecondShapeEngine, QuessarDat
   using SynchronousEngine::validateShaftSize;
 
  protected:
-  std::shared_ptr<const SyncBeltData> lineData() const override;
-  std::string displayName() const override;
-  SyncTensioningSettings tensioningSettings() const override;
-  std::string designation(double length, const std::string& shortName, double width) const override;
-
   void checkShaft(BeltDriveXY& drive, int pulleyIndex, int row, int column,
                   const BeltDriveType& type, const std::function<void()>& onOutOfRange) override;
   // A finished-bore sprocket is not used on a metric shaft of given size.
@@ -49,18 +41,6 @@ class Quessar final : public SynchronousLineEngine<SecondShapeEngine, QuessarDat
                  const Belt& belt) const override;
   // "Silver!" for the 48 mm 8M belt.
   std::string lineWarning(const BeltDriveType& type, const Belt& belt) const override;
-  bool tracksFlanges() const override { return false; }
-  // The plain slack-off column, whatever the flanges.
-  double centreDistanceSlackOff(const std::optional<CentreDistanceAllowance>& row) const override;
-  ShapeSettings shapeSettings() const override {
-    return {.flangeFromRow = false,
-            .usesFlanges = false,
-            .selectionChart = false,
-            .existingRowMustMatch = true};
-  }
-
- private:
-  static std::unique_ptr<Quessar> _instance;
 };
 
 }  // namespace quorvane

@@ -1,8 +1,9 @@
 #pragma once
 
 // What the Brenzo, Lumeth and Quessar engines add to the shared synchronous algorithm: pulley
-// details with drawing and G-factor, the bushing torque check of strict runs, no speed-up step
-// for ratios from 0.571428571 to below 0.8, and the rating inputs the three lines share.
+// details with drawing and G-factor, and the rating inputs the three lines share. Their
+// switches (bushing torque check of strict runs, no speed-up step for ratios from 0.571428571 to
+// below 0.8, flange diameters from the row) are on their cards (`line_cards.h`).
 
 #include <optional>
 #include <string>
@@ -22,15 +23,6 @@ class SecondShapeEngine : public SynchronousEngine {
   void _setDefaultDriveValues(PulleyXY& pulley, BeltDriveXY& drive) override;
 
  protected:
-  bool checksBushings() const override { return true; }
-  double speedUpMidStep() const override { return 0; }
-  ShapeSettings shapeSettings() const override {
-    return {.flangeFromRow = true,
-            .usesFlanges = true,
-            .selectionChart = true,
-            .existingRowMustMatch = true};
-  }
-
   // The recommended row at `row` of the section; a position outside the section is a fault of
   // the caller.
   static const RecommendedPulleyDiameter& recommendedRow(const SyncBeltData& beltData,

@@ -78,11 +78,6 @@ void energyConsumptionCalculation(const BeltDriveType& type, BeltDriveXY& drive)
       drive.hoursPerWeek * drive.weeksPerYear * drive.energyCost * power / efficiency;
 }
 
-double SynchronousEngine::centreDistanceSlackOff(
-    const std::optional<CentreDistanceAllowance>& row) const {
-  return MorvathData::getMSOA(row, 2);  // the all-flanged column, whatever the flanges
-}
-
 bool SynchronousEngine::offersRow(const BeltDriveType&, const SyncBeltData&, const Belt&) const {
   return true;
 }
@@ -129,7 +124,7 @@ void SynchronousEngine::initialMicroOptimization(const std::vector<double>& driv
   const double requested = distance(*driver.origin, templateOrigin);
 
   if (strict && measured < task.outsideDiameterSum / 2 +
-                               centreDistanceSlackOff(task.centreDistanceAllowance)) {
+                               card().centreDistanceSlackOff(task.centreDistanceAllowance)) {
     countRejection(minCenterDistanceCount);
     return;
   }
@@ -195,7 +190,7 @@ bool SynchronousEngine::pulleyStep(BeltDriveXY& drive, int index, const SyncBelt
   if (handled) return false;
   if (pulley.maxWidth > 0 && pulley.maxWidth < pulley.dWidth) return false;
   if (excludedEntry(pulley, false)) return false;
-  if (weakBushing(checksBushings(), strict, pulley)) {
+  if (weakBushing(card().shape.checksBushings, strict, pulley)) {
     countRejection(index == 0 ? driveRBushingCount : driveNBushingCount);
     return false;
   }
@@ -308,7 +303,7 @@ void SynchronousEngine::microOptimization02(ResultTask& task, BeltDriveXY& drive
   const std::vector<int> driverColumns = columns(driver, driverRow);
   const std::vector<int> drivenColumns = columns(driven, drivenRow);
   auto save = [&] { saveResult(task, drive, type); };
-  const bool bushings = checksBushings();
+  const bool bushings = card().shape.checksBushings;
   // A catalogue entry is saved unless its bushing is too weak (counted) or the line never uses it.
   auto usable = [&](const PulleyXY& pulley, int& counter) {
     if (weakBushing(bushings, strict, pulley)) {
@@ -416,7 +411,7 @@ double SynchronousEngine::getOverallLength(const ResultTask& task, const std::st
 
 void SynchronousEngine::tensioning(const BeltDriveType& type, BeltDriveXY& drive,
                                    const ResultTask& task, const SyncBeltData& beltData) {
-  const SyncTensioningSettings settings = tensioningSettings();
+  const SyncTensioningSettings& settings = card().tensioning;
   Belt& belt = drive.belt;
   belt.installationTension = 0;
   SyncEngineMath::TensioningInput in;
@@ -518,7 +513,7 @@ void SynchronousEngine::saveResult(ResultTask& task, BeltDriveXY& drive,
            !bothStandard,
        "The belt and sprocket may not be a stock item. Contact your sales representative for "
        "availability and lead time!");
-  warn(tracksFlanges() && flangedAtStart.has_value() && !flangedAtStart->item1 &&
+  warn(card().shape.usesFlanges && flangedAtStart.has_value() && !flangedAtStart->item1 &&
            !flangedAtStart->item2,
        "Check if pulley has a flange.");
   warn(!bothStandard, "Taper-lock bush fit not available!");
@@ -546,13 +541,13 @@ void SynchronousEngine::saveResult(ResultTask& task, BeltDriveXY& drive,
   const bool allPriced = driver.pCosts != 0 && driven.pCosts != 0 && belt.cost != 0;
   const std::string shortName = getShortName(type, belt.width);
 
-  if (tracksFlanges() && drive.solutionType != TSolutionType::stSpecific) {
+  if (card().shape.usesFlanges && drive.solutionType != TSolutionType::stSpecific) {
     flangedAtStart = Tuple2<bool, bool>{driver.flanged, driven.flanged};
   }
 
   SolutionData row{
-      .beltTypeName = displayName(),
-      .beltPartNumber = designation(belt.length, shortName, belt.width),
+      .beltTypeName = std::string(card().displayName),
+      .beltPartNumber = card().designation(belt.length, shortName, belt.width),
       .driveRDiameter = static_cast<double>(driverTeeth),
       .driveNDiameter = static_cast<double>(drivenTeeth),
       .driveNSpeed = roundHalfAway(MathUtils::roundDecimal(drivenSpeed)),

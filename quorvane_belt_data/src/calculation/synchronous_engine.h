@@ -2,8 +2,9 @@
 
 // The shared algorithm of the synchronous belt engines: candidate search, length choice, width
 // passes, pulley details, result row and tensioning. A line supplies its catalogue, accessors,
-// rating and noise formulas and a few constants by overriding the hooks below; everything else
-// is common, so further synchronous lines reuse it without a copy.
+// rating and noise formulas by overriding the hooks below and its constants and switches on its
+// card (`card()`); everything else is common, so further synchronous lines reuse it without a
+// copy.
 
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "calculation/line_cards.h"
 #include "calculation/result_task.h"
 #include "calculation/solution_data.h"
 #include "models/belt_drive_type.h"
@@ -30,18 +32,12 @@ void setMinDiameter(BeltDriveXY& drive);
 // Annual energy cost of the drive from its energy inputs, driver power and efficiency.
 void energyConsumptionCalculation(const BeltDriveType& type, BeltDriveXY& drive);
 
-// The line constants of the tensioning step.
-struct SyncTensioningSettings {
-  // The belt modulus column of the section's basic data row.
-  std::optional<std::string> BasicSectionDatum::*modulusColumn = nullptr;
-  double newBeltFactor = 1.4;
-  // The effective pull carries the rated power with weight 0 (a non-finite rating spoils it).
-  bool ratedPowerInPull = false;
-};
-
 class SynchronousEngine {
  public:
   virtual ~SynchronousEngine() = default;
+
+  // The line's constants and switches.
+  virtual const SynchronousLineCard& card() const = 0;
 
   std::vector<SolutionData> results;                 // rows of the last run
   std::optional<Tuple2<bool, bool>> flangedAtStart;  // (driver, driven) flags
@@ -101,11 +97,6 @@ class SynchronousEngine {
   // Line settings and catalogue accessors.
   virtual std::shared_ptr<const SyncBeltData> lineData() const = 0;
   virtual const std::vector<BeltDriveType>& lineBelts() const = 0;
-  virtual std::string displayName() const = 0;
-  virtual double speedUpMidStep() const = 0;
-  virtual SyncTensioningSettings tensioningSettings() const = 0;
-  virtual std::string designation(double length, const std::string& shortName,
-                                  double width) const = 0;
   virtual CentreDistanceAllowance getCDALim(const BeltDriveType& type, const SyncBeltData& beltData,
                                             double length, double fallbackLength) const = 0;
   virtual double getCosts(const BeltDriveType& type, const SyncBeltData& beltData, double length,
@@ -120,43 +111,22 @@ class SynchronousEngine {
   virtual std::shared_ptr<const ShaftData> shaftData() const;
 
   // Points where other synchronous lines differ; the defaults are this shape's behaviour.
-  // Slack-off allowance of the minimum centre distance of the length choice.
-  virtual double centreDistanceSlackOff(const std::optional<CentreDistanceAllowance>& row) const;
   // A candidate the line does not offer leaves no row and changes nothing.
   virtual bool offersRow(const BeltDriveType& type, const SyncBeltData& beltData,
                          const Belt& belt) const;
   // A line-specific warning line written right after the bore line ("" for none).
   virtual std::string lineWarning(const BeltDriveType& type, const Belt& belt) const;
-  // Whether rows carry the flange line and move `flangedAtStart` on in new designs.
-  virtual bool tracksFlanges() const { return true; }
 
   // Extension points of the lines that check bushings and finished bores; the defaults keep
   // the first-shape behaviour.
   // Shaft test of a standard pulley just filled from entry `column` of row `row`.
   virtual void checkShaft(BeltDriveXY& drive, int pulleyIndex, int row, int column,
                           const BeltDriveType& type, const std::function<void()>& onOutOfRange);
-  // Strict runs test each catalogue pulley's bushing torque (G-factor x speed against power).
-  virtual bool checksBushings() const { return false; }
   // A catalogue pulley entry the line never uses; `manualPass` selects how a given shaft size is
   // recognised.
   virtual bool excludedEntry(const PulleyXY& /*pulley*/, bool /*manualPass*/) const {
     return false;
   }
-
-  // Switches of the search and the result row in which the lines differ.
-  struct ShapeSettings {
-    // A standard pulley takes its row's flange diameter, any other pulley none (not a number).
-    bool flangeFromRow = false;
-    // The search sets and tests the flange flags, flanged pulleys count with their flange
-    // diameter and the slack-off allowance follows the flanges; without them the plain
-    // slack-off column applies.
-    bool usesFlanges = true;
-    // Strict runs test the section's selection chart.
-    bool selectionChart = true;
-    // An existing drive's standard pulley that matches no recommended row gives no candidate.
-    bool existingRowMustMatch = false;
-  };
-  virtual ShapeSettings shapeSettings() const { return {}; }
 
  private:
   struct RunContext;

@@ -84,7 +84,7 @@ struct SynchronousEngine::RunContext {
   std::vector<SyncEngineMath::ChartVertex> chart;
   std::vector<double> stockLengths;
   SyncEngineMath::SpeedWindow window;
-  ShapeSettings shape;
+  SyncShapeSettings shape;
 };
 
 void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& drive,
@@ -113,7 +113,7 @@ void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY&
   }
 
   const bool multiple = drive.solutionType != TSolutionType::stSpecific;
-  if (!multiple && shapeSettings().existingRowMustMatch) {
+  if (!multiple && card().shape.existingRowMustMatch) {
     // The lookups answer row 0 also when no row carries the pulley's diameter.
     const auto rows = SectionRows::of(data.recommendedPulleyDiameters, type.shortName);
     auto matches = [&](int index, double diameter) {
@@ -132,7 +132,7 @@ void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY&
   if (multiple) driven.speed = drivenTemplate.speed;
 
   RunContext run(type, drive, task, data, strict, multiple, *drivenTemplate.origin);
-  run.shape = shapeSettings();
+  run.shape = card().shape;
   run.rows = SectionRows::of(data.recommendedPulleyDiameters, type.shortName);
   const std::string& section = type.shortName;
   if (const auto* row = first(data.basicSectionData, section)) {
@@ -140,7 +140,7 @@ void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY&
   }
   // Without the pitch no pulley has a tooth count: an error of the catalogue, not of the drive.
   if (!(run.pitch > 0)) {
-    throw CatalogueDataError(displayName() + " catalogue, section " + section +
+    throw CatalogueDataError(std::string(card().displayName) + " catalogue, section " + section +
                              ": no usable \"Pitch [mm]\" in BASICSECTIONDATA");
   }
   if (const auto* row = first(data.outsideDiameterDifferentials, section)) {
@@ -246,7 +246,8 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
     return;
   }
 
-  driven.serviceFactor->y += SyncEngineMath::speedUpIncrement(driven.speedRatio, speedUpMidStep());
+  driven.serviceFactor->y +=
+      SyncEngineMath::speedUpIncrement(driven.speedRatio, card().speedUpMidStep);
   belt.designPower = driven.serviceFactor->y * driven.power;
   task.power = driven.power;
   if (belt.designPower < driver.power) {

@@ -1,21 +1,39 @@
 #pragma once
 
 // The catalogue questions every synchronous engine asks its line's accessor class, forwarded
-// once: a line engine derives from SynchronousLineEngine<Frame, LineData> and its own header
-// holds only what is that line's (ratings, noise, tensioning, designation).
+// once, with the line's card, catalogue and single instance: a line engine derives from
+// SynchronousLineEngine<Line, Frame, LineData, Card> and its own header holds only what is that
+// line's (ratings, noise, pulley details, shaft checks).
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "calculation/line_cards.h"
+#include "calculation/product_line_visitor.h"
 #include "models/belt_drive_type.h"
 #include "models/common_belt_models/centre_distance_allowance.h"
 #include "models/sync_belt_data.h"
 
 namespace quorvane {
 
-template <class Frame, class LineData>
+template <class Line, class Frame, class LineData, const SynchronousLineCard& Card>
 class SynchronousLineEngine : public Frame {
+ public:
+  // The line's single engine, created on first use.
+  static Line& instance() {
+    if (!_instance) _instance = std::make_unique<Line>();
+    return *_instance;
+  }
+  // Drops the instance so that the next use starts fresh (tests).
+  static void resetInstance() { _instance.reset(); }
+
+  const SynchronousLineCard& card() const override { return Card; }
+
  protected:
+  std::shared_ptr<const SyncBeltData> lineData() const override {
+    return std::static_pointer_cast<const SyncBeltData>(lineCatalogue(Card.line));
+  }
   const std::vector<BeltDriveType>& lineBelts() const override { return LineData::belts; }
   CentreDistanceAllowance getCDALim(const BeltDriveType& type, const SyncBeltData& beltData,
                                     double length, double fallbackLength) const override {
@@ -40,6 +58,9 @@ class SynchronousLineEngine : public Frame {
                   double width) const override {
     return LineData::getSPDim(type, beltData, width);
   }
+
+ private:
+  static inline std::unique_ptr<Line> _instance;
 };
 
 }  // namespace quorvane

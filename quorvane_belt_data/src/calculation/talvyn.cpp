@@ -12,33 +12,6 @@
 
 namespace quorvane {
 
-std::unique_ptr<Talvyn> Talvyn::_instance;
-
-Talvyn& Talvyn::instance() {
-  if (!_instance) _instance = std::make_unique<Talvyn>();
-  return *_instance;
-}
-
-void Talvyn::resetInstance() {
-  _instance.reset();
-}
-
-std::shared_ptr<const SyncBeltData> Talvyn::lineData() const {
-  return BeltDataProvider::instance().getTalvynData();
-}
-
-SyncTensioningSettings Talvyn::tensioningSettings() const {
-  return {&BasicSectionDatum::beltModulusFactor, 1.4, true};
-}
-
-std::string Talvyn::designation(double length, const std::string& shortName, double width) const {
-  return SyncEngineMath::talvynDesignation(length, shortName, width);
-}
-
-}  // namespace quorvane
-
-namespace quorvane {
-
 namespace {
 
 using SyncEngineMath::NoiseBand;

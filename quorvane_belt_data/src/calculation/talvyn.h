@@ -11,26 +11,13 @@
 
 namespace quorvane {
 
-class Talvyn final : public SynchronousLineEngine<SynchronousEngine, TalvynData> {
+class Talvyn final
+    : public SynchronousLineEngine<Talvyn, SynchronousEngine, TalvynData, LineCards::talvyn> {
  public:
-  static Talvyn& instance();
-  // Drops the instance so that the next use starts fresh (tests).
-  static void resetInstance();
-
   bool theoreticalCalculation(BeltDriveXY& drive, Belt& belt, const SyncBeltData& beltData,
                               const BeltDriveType& type) override;
   void powerRatingCalculation(BeltDriveXY& drive, const BeltDriveType& type) override;
   void noiseCalculation(const BeltDriveType& type, BeltDriveXY& drive) override;
-
- protected:
-  std::shared_ptr<const SyncBeltData> lineData() const override;
-  std::string displayName() const override { return "Talvyn"; }
-  double speedUpMidStep() const override { return 0.1; }
-  SyncTensioningSettings tensioningSettings() const override;
-  std::string designation(double length, const std::string& shortName, double width) const override;
-
- private:
-  static std::unique_ptr<Talvyn> _instance;
 };
 
 }  // namespace quorvane

@@ -12,33 +12,6 @@
 
 namespace quorvane {
 
-std::unique_ptr<Zentor> Zentor::_instance;
-
-Zentor& Zentor::instance() {
-  if (!_instance) _instance = std::make_unique<Zentor>();
-  return *_instance;
-}
-
-void Zentor::resetInstance() {
-  _instance.reset();
-}
-
-std::shared_ptr<const SyncBeltData> Zentor::lineData() const {
-  return BeltDataProvider::instance().getZentorData();
-}
-
-SyncTensioningSettings Zentor::tensioningSettings() const {
-  return {&BasicSectionDatum::extraColumnName1, 1.25, false};
-}
-
-std::string Zentor::designation(double length, const std::string& shortName, double width) const {
-  return SyncEngineMath::zentorDesignation(length, shortName, width);
-}
-
-}  // namespace quorvane
-
-namespace quorvane {
-
 namespace {
 
 using SyncEngineMath::NoiseBand;

@@ -11,26 +11,13 @@
 
 namespace quorvane {
 
-class Zentor final : public SynchronousLineEngine<SynchronousEngine, ZentorData> {
+class Zentor final
+    : public SynchronousLineEngine<Zentor, SynchronousEngine, ZentorData, LineCards::zentor> {
  public:
-  static Zentor& instance();
-  // Drops the instance so that the next use starts fresh (tests).
-  static void resetInstance();
-
   bool theoreticalCalculation(BeltDriveXY& drive, Belt& belt, const SyncBeltData& beltData,
                               const BeltDriveType& type) override;
   void powerRatingCalculation(BeltDriveXY& drive, const BeltDriveType& type) override;
   void noiseCalculation(const BeltDriveType& type, BeltDriveXY& drive) override;
-
- protected:
-  std::shared_ptr<const SyncBeltData> lineData() const override;
-  std::string displayName() const override { return "Zentor"; }
-  double speedUpMidStep() const override { return 0.1; }
-  SyncTensioningSettings tensioningSettings() const override;
-  std::string designation(double length, const std::string& shortName, double width) const override;
-
- private:
-  static std::unique_ptr<Zentor> _instance;
 };
 
 }  // namespace quorvane

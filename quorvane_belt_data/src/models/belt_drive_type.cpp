@@ -81,48 +81,10 @@ std::string BeltDriveType::toString() const {
 namespace BeltDriveUtils {
 
 std::string getBeltDriveCategoryName(const BeltDriveType& type) {
-  switch (ProductLines::vBeltGroup(type)) {
-    case VBeltGroup::classical:
-    case VBeltGroup::wedge:
-    case VBeltGroup::metric:
-      return "ardix V";
-    case VBeltGroup::classicalCogged:
-    case VBeltGroup::wedgeCogged:
-    case VBeltGroup::metricCogged:
-      return "ardix VX Drenwick";
-    // The banded cogged wedges are listed under the plain banded category.
-    case VBeltGroup::bandedWedge:
-    case VBeltGroup::bandedWedgeCogged:
-    case VBeltGroup::bandedClassical:
-      return "ardix V Kaldren";
-    case VBeltGroup::bandedClassicalCogged:
-      return "ardix VX Kaldren Drenwick";
-    case VBeltGroup::bandedWedgePlus:
-      return "ardix V Kaldren Korvik";
-    case VBeltGroup::wedgeZ:
-    case VBeltGroup::wedgeQzt:
-      return "Unknown";
-    case VBeltGroup::none:
-      break;
-  }
-  switch (ProductLines::of(type)) {
-    case ProductLine::ostrel:
-      return "ardix V Pelqor";
-    case ProductLine::quessar:
-      return "ardix Nerolan™";
-    case ProductLine::morvath:
-      return "Morvath";
-    case ProductLine::talvyn:
-      return "Talvyn";
-    case ProductLine::zentor:
-      return "Zentor";
-    case ProductLine::brenzo:
-      return "Brenzo";
-    case ProductLine::lumeth:
-      return "Tarvex Carbon";
-    default:
-      return "Unknown";
-  }
+  const VBeltGroup group = ProductLines::vBeltGroup(type);
+  if (group != VBeltGroup::none) return std::string(ProductLines::groupCategoryName(group));
+  const std::string_view name = ProductLines::displayName(ProductLines::of(type));
+  return name.empty() ? "Unknown" : std::string(name);
 }
 
 }  // namespace BeltDriveUtils

@@ -234,3 +234,186 @@ void checkTable(const nlohmann::json& table, const char* name) {
 
 }  // namespace CatalogueCells
 }  // namespace quorvane
+
+// ---- Rows of the token reader: the same column kinds over CatalogueValue --------------------
+
+namespace quorvane {
+
+namespace {
+
+using Kind = CatalogueValue::Kind;
+
+const CatalogueValue& nullCell() {
+  static const CatalogueValue value;
+  return value;
+}
+
+[[noreturn]] void kindError(const char* caption, const char* expected,
+                            const CatalogueValue& found) {
+  throw CatalogueTypeError(std::string("Catalogue cell \"") + caption + "\": expected " + expected +
+                           ", found " + found.typeName());
+}
+
+std::vector<std::string> stringElements(const CatalogueValue& array, const char* caption) {
+  std::vector<std::string> texts;
+  texts.reserve(array.count);
+  for (std::uint32_t i = 0; i < array.count; ++i) {
+    const CatalogueValue& element = array.elements[i];
+    if (element.kind != Kind::string) kindError(caption, "an array of texts", element);
+    texts.emplace_back(element.text);
+  }
+  return texts;
+}
+
+std::optional<std::string> firstString(const CatalogueValue& array, const char* caption) {
+  for (std::uint32_t i = 0; i < array.count; ++i) {
+    if (array.elements[i].kind != Kind::string) {
+      kindError(caption, "an array of texts", array.elements[i]);
+    }
+  }
+  if (array.count == 0) return std::nullopt;
+  return std::string(array.elements[0].text);
+}
+
+void appendCellText(std::string& text, const CatalogueValue& value) {
+  switch (value.kind) {
+    case Kind::string:
+    case Kind::integer:
+      text += value.text;
+      return;
+    case Kind::number:
+      text += formatDouble(value.number);
+      return;
+    case Kind::boolean:
+      text += value.boolean ? "true" : "false";
+      return;
+    case Kind::null:
+      text += "null";
+      return;
+    case Kind::array:
+      text += '[';
+      for (std::uint32_t i = 0; i < value.count; ++i) {
+        if (i > 0) text += ", ";
+        appendCellText(text, value.elements[i]);
+      }
+      text += ']';
+      return;
+  }
+}
+
+}  // namespace
+
+const char* CatalogueValue::typeName() const {
+  switch (kind) {
+    case Kind::null:
+      return "null";
+    case Kind::boolean:
+      return "boolean";
+    case Kind::integer:
+    case Kind::number:
+      return "number";
+    case Kind::string:
+      return "string";
+    case Kind::array:
+      return "array";
+  }
+  return "null";
+}
+
+std::vector<std::string> getSapList(const CatalogueValue& value) {
+  if (value.kind == Kind::null) return {};
+  if (value.kind != Kind::array) return {CatalogueCells::valueText(value)};
+  std::vector<std::string> texts;
+  texts.reserve(value.count);
+  for (std::uint32_t i = 0; i < value.count; ++i) {
+    texts.push_back(CatalogueCells::valueText(value.elements[i]));
+  }
+  return texts;
+}
+
+std::vector<double> getPriceList(const CatalogueValue& value) {
+  const auto isNumber = [](const CatalogueValue& v) {
+    return v.kind == Kind::integer || v.kind == Kind::number;
+  };
+  if (value.kind == Kind::null) return {};
+  if (isNumber(value)) return {value.number};
+  if (value.kind != Kind::array) {
+    std::optional<double> parsed = tryParseDouble(CatalogueCells::valueText(value));
+    if (!parsed) return {};
+    return {*parsed};
+  }
+  std::vector<double> prices;
+  prices.reserve(value.count);
+  for (std::uint32_t i = 0; i < value.count; ++i) {
+    const CatalogueValue& element = value.elements[i];
+    if (isNumber(element)) {
+      prices.push_back(element.number);
+      continue;
+    }
+    std::optional<double> parsed = tryParseDouble(CatalogueCells::valueText(element));
+    if (!parsed) {
+      throw CatalogueTypeError("Catalogue price list: element " + std::to_string(prices.size()) +
+                               " is not a number");
+    }
+    prices.push_back(*parsed);
+  }
+  return prices;
+}
+
+namespace CatalogueCells {
+
+std::string valueText(const CatalogueValue& value) {
+  if (value.kind == Kind::string || value.kind == Kind::integer) return std::string(value.text);
+  std::string text;
+  appendCellText(text, value);
+  return text;
+}
+
+const CatalogueValue& cell(const CatalogueRow& row, const char* caption) {
+  const CatalogueValue* found = row.find(caption);
+  return found ? *found : nullCell();
+}
+
+std::optional<std::string> text(const CatalogueRow& row, const char* caption) {
+  const CatalogueValue& value = cell(row, caption);
+  if (value.kind == Kind::null) return std::nullopt;
+  if (value.kind != Kind::string) kindError(caption, "a text", value);
+  return std::string(value.text);
+}
+
+std::string textOfAnyValue(const CatalogueRow& row, const char* caption) {
+  return valueText(cell(row, caption));
+}
+
+std::vector<std::string> textList(const CatalogueRow& row, const char* caption) {
+  const CatalogueValue& value = cell(row, caption);
+  if (value.kind == Kind::null) return {};
+  if (value.kind == Kind::string) return {std::string(value.text)};
+  if (value.kind != Kind::array) kindError(caption, "a text or an array of texts", value);
+  return stringElements(value, caption);
+}
+
+std::vector<std::string> textListAnySingleValue(const CatalogueRow& row, const char* caption) {
+  const CatalogueValue& value = cell(row, caption);
+  if (value.kind == Kind::null) return {};
+  if (value.kind != Kind::array) return {valueText(value)};
+  return stringElements(value, caption);
+}
+
+std::optional<std::string> firstTextElseTextOfAnyValue(const CatalogueRow& row,
+                                                       const char* caption) {
+  const CatalogueValue& value = cell(row, caption);
+  if (value.kind == Kind::array) return firstString(value, caption);
+  return valueText(value);
+}
+
+std::optional<std::string> firstTextElseText(const CatalogueRow& row, const char* caption) {
+  const CatalogueValue& value = cell(row, caption);
+  if (value.kind == Kind::null) return std::nullopt;
+  if (value.kind == Kind::string) return std::string(value.text);
+  if (value.kind != Kind::array) kindError(caption, "a text or an array of texts", value);
+  return firstString(value, caption);
+}
+
+}  // namespace CatalogueCells
+}  // namespace quorvane

@@ -2,8 +2,10 @@
 
 // Reading of catalogue files: the top-level object, its tables and the cells of one row by
 // column kind. Cells stay texts (number tokens become their shortest decimal text); only the
-// price lists hold numbers.
+// price lists hold numbers. Every column kind reads either a parsed JSON row or a row of the
+// token reader (CatalogueRow) and gives the same cells for the same text.
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -14,6 +16,38 @@
 
 namespace quorvane {
 
+// One member value of a row as the token reader saw it: a scalar, or an array of scalars (rows
+// with deeper values are read from a parsed tree instead). Texts are views into the catalogue
+// text, or into the reader's scratch where escapes were decoded; they live as long as the row.
+struct CatalogueValue {
+  enum class Kind : std::uint8_t { null, boolean, integer, number, string, array };
+  Kind kind = Kind::null;
+  bool boolean = false;
+  double number = 0;                         // integer and number
+  std::string_view text;                     // string: decoded; integer: its digits
+  const CatalogueValue* elements = nullptr;  // array
+  std::uint32_t count = 0;                   // array
+
+  // The JSON type name, as error messages give it.
+  const char* typeName() const;
+};
+
+// One row object of a table as the token reader saw it; the last of repeated members counts.
+class CatalogueRow {
+ public:
+  // The member named `caption`; nullptr when there is none.
+  const CatalogueValue* find(std::string_view caption) const {
+    for (std::size_t i = keys.size(); i-- > 0;) {
+      if (keys[i] == caption) return &values[i];
+    }
+    return nullptr;
+  }
+
+  // Filled by the reader; reused from row to row.
+  std::vector<std::string_view> keys;
+  std::vector<CatalogueValue> values;
+};
+
 // Converted text list: a missing or null cell gives an empty list, a single value a one-text
 // list, and every array element its text.
 std::vector<std::string> getSapList(const nlohmann::json& value);
@@ -22,6 +56,9 @@ std::vector<std::string> getSapList(const nlohmann::json& value);
 // decimal numbers. A single text that does not parse gives an empty list, an array element
 // that does not parse fails with CatalogueTypeError.
 std::vector<double> getPriceList(const nlohmann::json& value);
+
+std::vector<std::string> getSapList(const CatalogueValue& value);
+std::vector<double> getPriceList(const CatalogueValue& value);
 
 namespace CatalogueCells {
 
@@ -46,6 +83,16 @@ std::vector<std::string> textListAnySingleValue(const nlohmann::json& row, const
 std::optional<std::string> firstTextElseTextOfAnyValue(const nlohmann::json& row,
                                                        const char* caption);
 std::optional<std::string> firstTextElseText(const nlohmann::json& row, const char* caption);
+
+std::string valueText(const CatalogueValue& value);
+const CatalogueValue& cell(const CatalogueRow& row, const char* caption);
+std::optional<std::string> text(const CatalogueRow& row, const char* caption);
+std::string textOfAnyValue(const CatalogueRow& row, const char* caption);
+std::vector<std::string> textList(const CatalogueRow& row, const char* caption);
+std::vector<std::string> textListAnySingleValue(const CatalogueRow& row, const char* caption);
+std::optional<std::string> firstTextElseTextOfAnyValue(const CatalogueRow& row,
+                                                       const char* caption);
+std::optional<std::string> firstTextElseText(const CatalogueRow& row, const char* caption);
 
 // Parses a whole catalogue text; throws CatalogueFormatError when it is not JSON or is nested
 // deeper than kMaxNesting. The message never quotes the text.

@@ -1,6 +1,11 @@
 #include "models/catalogue_stream_reader.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <deque>
 #include <exception>
+#include <system_error>
 #include <utility>
 
 #include "models/catalogue_cells.h"
@@ -167,13 +172,454 @@ class Handler {
   std::string pendingKey_;
 };
 
+// ---- The token reader ------------------------------------------------------------------------
+
+// Thrown inside the token reader for a file it does not take; the general reader then reads the
+// whole text again and tells the errors.
+struct NotTaken {};
+
+[[noreturn]] void notTaken() {
+  throw NotTaken{};
+}
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  notTaken();
+}
+
+void appendUtf8(std::string& out, std::uint32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// Reads the tables of a well-formed catalogue straight from the tokens, with what the general
+// reader accepts: strict JSON, UTF-8 strings, numbers read as the parser reads them.
+class TokenReader {
+ public:
+  TokenReader(std::vector<CatalogueStreamReader::Table>& tables, std::string_view text)
+      : tables_(tables), p_(text.data()), end_(text.data() + text.size()) {}
+
+  void read() {
+    skipBlanks();
+    expect('{');
+    skipBlanks();
+    if (peek() != '}') {
+      for (;;) {
+        const std::string_view name = readString();
+        skipBlanks();
+        expect(':');
+        skipBlanks();
+        if (const std::optional<std::size_t> table = find(name)) {
+          readTable(*table);
+        } else {
+          skipValue(1);
+        }
+        scratch_.clear();
+        skipBlanks();
+        if (peek() != ',') break;
+        ++p_;
+        skipBlanks();
+      }
+    }
+    expect('}');
+    skipBlanks();
+    if (p_ != end_) notTaken();
+  }
+
+ private:
+  // Deeper values are left to the general reader, which bounds the nesting.
+  static constexpr int kMaxSkippedDepth = 32;
+
+  char peek() const { return p_ < end_ ? *p_ : '\0'; }
+
+  void expect(char c) {
+    if (peek() != c) notTaken();
+    ++p_;
+  }
+
+  void skipBlanks() {
+    while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+
+  void literal(std::string_view word) {
+    if (static_cast<std::size_t>(end_ - p_) < word.size() ||
+        std::string_view(p_, word.size()) != word) {
+      notTaken();
+    }
+    p_ += word.size();
+  }
+
+  std::optional<std::size_t> find(std::string_view name) const {
+    for (std::size_t i = 0; i < tables_.size(); ++i) {
+      if (tables_[i].name == name) return i;
+    }
+    return std::nullopt;
+  }
+
+  // One UTF-8 sequence that is not ASCII, checked as the parser checks it.
+  void skipUtf8() {
+    const auto byte = [this](std::ptrdiff_t at) -> unsigned {
+      return p_ + at < end_ ? static_cast<unsigned char>(p_[at]) : 0u;
+    };
+    const auto within = [](unsigned b, unsigned lo, unsigned hi) { return b >= lo && b <= hi; };
+    const unsigned lead = byte(0);
+    std::ptrdiff_t length = 0;
+    if (within(lead, 0xC2, 0xDF)) {
+      length = within(byte(1), 0x80, 0xBF) ? 2 : 0;
+    } else if (within(lead, 0xE0, 0xEF)) {
+      const unsigned lo = lead == 0xE0 ? 0xA0 : 0x80;
+      const unsigned hi = lead == 0xED ? 0x9F : 0xBF;
+      length = within(byte(1), lo, hi) && within(byte(2), 0x80, 0xBF) ? 3 : 0;
+    } else if (within(lead, 0xF0, 0xF4)) {
+      const unsigned lo = lead == 0xF0 ? 0x90 : 0x80;
+      const unsigned hi = lead == 0xF4 ? 0x8F : 0xBF;
+      length = within(byte(1), lo, hi) && within(byte(2), 0x80, 0xBF) && within(byte(3), 0x80, 0xBF)
+                   ? 4
+                   : 0;
+    }
+    if (length == 0) notTaken();
+    p_ += length;
+  }
+
+  std::uint32_t hex4() {
+    if (end_ - p_ < 4) notTaken();
+    std::uint32_t code = 0;
+    for (int i = 0; i < 4; ++i) code = code * 16 + static_cast<std::uint32_t>(hexDigit(*p_++));
+    return code;
+  }
+
+  void appendEscape(std::string& out) {
+    if (p_ >= end_) notTaken();
+    switch (*p_++) {
+      case '"':
+        out += '"';
+        return;
+      case '\\':
+        out += '\\';
+        return;
+      case '/':
+        out += '/';
+        return;
+      case 'b':
+        out += '\b';
+        return;
+      case 'f':
+        out += '\f';
+        return;
+      case 'n':
+        out += '\n';
+        return;
+      case 'r':
+        out += '\r';
+        return;
+      case 't':
+        out += '\t';
+        return;
+      case 'u': {
+        std::uint32_t code = hex4();
+        if (code >= 0xDC00 && code <= 0xDFFF) notTaken();
+        if (code >= 0xD800 && code <= 0xDBFF) {
+          if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') notTaken();
+          p_ += 2;
+          const std::uint32_t low = hex4();
+          if (low < 0xDC00 || low > 0xDFFF) notTaken();
+          code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        }
+        appendUtf8(out, code);
+        return;
+      }
+      default:
+        notTaken();
+    }
+  }
+
+  // A string token; a view into the text unless it holds escapes.
+  std::string_view readString() {
+    expect('"');
+    const char* start = p_;
+    while (p_ < end_) {
+      const auto c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        const std::string_view text(start, static_cast<std::size_t>(p_ - start));
+        ++p_;
+        return text;
+      }
+      if (c == '\\') return readEscapedString(start);
+      if (c < 0x20) notTaken();
+      if (c >= 0x80) {
+        skipUtf8();
+      } else {
+        ++p_;
+      }
+    }
+    notTaken();
+  }
+
+  std::string_view readEscapedString(const char* start) {
+    std::string& out = scratch_.emplace_back(start, p_);
+    while (p_ < end_) {
+      const auto c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        ++p_;
+        return out;
+      }
+      if (c == '\\') {
+        ++p_;
+        appendEscape(out);
+        continue;
+      }
+      if (c < 0x20) notTaken();
+      const char* from = p_;
+      if (c >= 0x80) {
+        skipUtf8();
+      } else {
+        ++p_;
+      }
+      out.append(from, p_);
+    }
+    notTaken();
+  }
+
+  // A number token: integers that fit 64 bits keep their digits as text, as the parser does.
+  CatalogueValue readNumber() {
+    const char* start = p_;
+    if (peek() == '-') ++p_;
+    if (peek() == '0') {
+      ++p_;
+    } else if (isDigit(peek())) {
+      while (isDigit(peek())) ++p_;
+    } else {
+      notTaken();
+    }
+    bool integer = true;
+    if (peek() == '.') {
+      integer = false;
+      ++p_;
+      if (!isDigit(peek())) notTaken();
+      while (isDigit(peek())) ++p_;
+    }
+    if (peek() == 'e' || peek() == 'E') {
+      integer = false;
+      ++p_;
+      if (peek() == '+' || peek() == '-') ++p_;
+      if (!isDigit(peek())) notTaken();
+      while (isDigit(peek())) ++p_;
+    }
+    const std::string_view token(start, static_cast<std::size_t>(p_ - start));
+    CatalogueValue value;
+    if (integer) {
+      bool fits = false;
+      if (token.front() == '-') {
+        std::int64_t number = 0;
+        fits = std::from_chars(start, p_, number).ec == std::errc();
+        value.number = static_cast<double>(number);
+      } else {
+        std::uint64_t number = 0;
+        fits = std::from_chars(start, p_, number).ec == std::errc();
+        value.number = static_cast<double>(number);
+      }
+      if (fits) {
+        value.kind = CatalogueValue::Kind::integer;
+        value.text = token == "-0" ? std::string_view("0") : token;
+        return value;
+      }
+    }
+    // Larger integers become floating point numbers, as in the parser.
+    const std::from_chars_result read = std::from_chars(start, p_, value.number);
+    if (read.ec != std::errc() || read.ptr != p_ || !std::isfinite(value.number)) notTaken();
+    value.kind = CatalogueValue::Kind::number;
+    return value;
+  }
+
+  void readScalar(CatalogueValue& value) {
+    switch (peek()) {
+      case '"':
+        value.kind = CatalogueValue::Kind::string;
+        value.text = readString();
+        return;
+      case 't':
+        literal("true");
+        value.kind = CatalogueValue::Kind::boolean;
+        value.boolean = true;
+        return;
+      case 'f':
+        literal("false");
+        value.kind = CatalogueValue::Kind::boolean;
+        return;
+      case 'n':
+        literal("null");
+        return;
+      default:
+        value = readNumber();
+    }
+  }
+
+  void readRowArray(std::size_t member) {
+    ++p_;  // '['
+    skipBlanks();
+    const std::size_t first = elements_.size();
+    if (peek() != ']') {
+      for (;;) {
+        if (peek() == '[' || peek() == '{') notTaken();
+        readScalar(elements_.emplace_back());
+        skipBlanks();
+        if (peek() != ',') break;
+        ++p_;
+        skipBlanks();
+      }
+    }
+    expect(']');
+    CatalogueValue& array = row_.values[member];
+    array.kind = CatalogueValue::Kind::array;
+    array.count = static_cast<std::uint32_t>(elements_.size() - first);
+    arrays_.emplace_back(member, first);
+  }
+
+  void readRow(std::size_t table) {
+    ++p_;  // '{'
+    row_.keys.clear();
+    row_.values.clear();
+    elements_.clear();
+    arrays_.clear();
+    skipBlanks();
+    if (peek() != '}') {
+      for (;;) {
+        row_.keys.push_back(readString());
+        skipBlanks();
+        expect(':');
+        skipBlanks();
+        row_.values.emplace_back();
+        if (peek() == '[') {
+          readRowArray(row_.values.size() - 1);
+        } else if (peek() == '{') {
+          notTaken();
+        } else {
+          readScalar(row_.values.back());
+        }
+        skipBlanks();
+        if (peek() != ',') break;
+        ++p_;
+        skipBlanks();
+      }
+    }
+    expect('}');
+    for (const auto& [member, first] : arrays_)
+      row_.values[member].elements = elements_.data() + first;
+    try {
+      tables_[table].readCells(row_);
+    } catch (...) {
+      notTaken();  // the general reader tells the error of the first refused row
+    }
+    scratch_.clear();
+  }
+
+  void readTable(std::size_t table) {
+    // A repeated member replaces the earlier one, as in a parsed object.
+    tables_[table].clear();
+    if (peek() == 'n') {
+      literal("null");
+      return;
+    }
+    expect('[');
+    skipBlanks();
+    if (peek() != ']') {
+      for (;;) {
+        if (peek() != '{') notTaken();
+        readRow(table);
+        skipBlanks();
+        if (peek() != ',') break;
+        ++p_;
+        skipBlanks();
+      }
+    }
+    expect(']');
+  }
+
+  void skipValue(int depth) {
+    if (depth > kMaxSkippedDepth) notTaken();
+    const char open = peek();
+    if (open != '[' && open != '{') {
+      if (open == '"') {
+        readString();
+      } else {
+        CatalogueValue ignored;
+        readScalar(ignored);
+      }
+      return;
+    }
+    const char close = open == '[' ? ']' : '}';
+    ++p_;
+    skipBlanks();
+    if (peek() != close) {
+      for (;;) {
+        if (open == '{') {
+          readString();
+          skipBlanks();
+          expect(':');
+          skipBlanks();
+        }
+        skipValue(depth + 1);
+        skipBlanks();
+        if (peek() != ',') break;
+        ++p_;
+        skipBlanks();
+      }
+    }
+    expect(close);
+  }
+
+  std::vector<CatalogueStreamReader::Table>& tables_;
+  const char* p_;
+  const char* end_;
+  CatalogueRow row_;
+  std::vector<CatalogueValue> elements_;
+  std::vector<std::pair<std::size_t, std::size_t>> arrays_;  // member, its first element
+  std::deque<std::string> scratch_;                          // strings with escapes decoded
+};
+
 }  // namespace
 
 void CatalogueStreamReader::table(const char* name, RowReader read, Clear clear) {
-  tables_.push_back(Table{name, std::move(read), std::move(clear)});
+  tables_.push_back(Table{name, std::move(read), {}, std::move(clear)});
+}
+
+void CatalogueStreamReader::table(const char* name, RowReader read, CellsReader readCells,
+                                  Clear clear) {
+  tables_.push_back(Table{name, std::move(read), std::move(readCells), std::move(clear)});
 }
 
 void CatalogueStreamReader::read(std::string_view text) {
+  bool tokens = true;
+  for (const Table& table : tables_) tokens = tokens && static_cast<bool>(table.readCells);
+  readByTokens_ = false;
+  if (tokens) {
+    try {
+      TokenReader(tables_, text).read();
+      readByTokens_ = true;
+      return;
+    } catch (const NotTaken&) {
+      for (Table& table : tables_) table.clear();
+    }
+  }
   Handler handler(tables_);
   try {
     json::sax_parse(text.begin(), text.end(), &handler);

@@ -1,10 +1,13 @@
 #pragma once
 
-// Reading a catalogue file without a tree of the whole file: the text is scanned once, and each
-// row of a wanted table is built as a small value of its own and read into its typed row at
-// once. Errors are those of parsing the whole file first and then reading its tables in the
-// order they were registered: a syntax error anywhere wins over any cell error, and among cell
-// errors the first table in reading order wins.
+// Reading a catalogue file without a tree of the whole file. The text is scanned once by a
+// token reader that builds each row of a wanted table straight from the tokens (views into the
+// text, numbers read once) and reads it into its typed row at once. A file that reader does not
+// take as it is (a syntax error, a value nested inside a row, a cell its column refuses, ...) is
+// read again by the slower general reader, which builds each row as a small JSON value. Errors
+// are those of parsing the whole file first and then reading its tables in the order they were
+// registered: a syntax error anywhere wins over any cell error, and among cell errors the first
+// table in reading order wins.
 
 #include <cstddef>
 #include <functional>
@@ -14,21 +17,28 @@
 #include <string_view>
 #include <vector>
 
+#include "models/catalogue_cells.h"
+
 namespace quorvane {
 
 class CatalogueStreamReader {
  public:
   // Reads one row object of the table; throws to refuse it.
   using RowReader = std::function<void(const nlohmann::json& row)>;
+  // The same for a row of the token reader.
+  using CellsReader = std::function<void(const CatalogueRow& row)>;
   // Forgets the rows read so far (a later member of the same name replaces the table).
   using Clear = std::function<void()>;
 
+  // A table read by the general reader only.
   void table(const char* name, RowReader read, Clear clear);
+  void table(const char* name, RowReader read, CellsReader readCells, Clear clear);
 
   template <class Row>
   void table(const char* name, std::vector<Row>& rows) {
     table(
         name, [&rows](const nlohmann::json& row) { rows.push_back(Row::fromJson(row)); },
+        [&rows](const CatalogueRow& row) { rows.push_back(Row::fromCells(row)); },
         [&rows] { rows.clear(); });
   }
 
@@ -43,14 +53,19 @@ class CatalogueStreamReader {
   // CatalogueTypeError (or the row reader's error) otherwise, as described above.
   void read(std::string_view text);
 
+  // Whether the last read was the token reader's (false: the general reader read it again).
+  bool readByTokens() const { return readByTokens_; }
+
   struct Table {
     std::string name;
     RowReader read;
+    CellsReader readCells;  // empty: the file is read by the general reader
     Clear clear;
   };
 
  private:
   std::vector<Table> tables_;
+  bool readByTokens_ = false;
 };
 
 }  // namespace quorvane

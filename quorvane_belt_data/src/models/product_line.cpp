@@ -106,7 +106,46 @@ const ClassicalSizeCode kClassicalSizes[] = {
     {123, ClassicalSize::d},
 };
 
+struct VBeltGroupNames {
+  VBeltGroup group;
+  std::string_view rowName;
+  std::string_view categoryName;
+};
+
+const VBeltGroupNames kVBeltGroupNames[] = {
+    {VBeltGroup::classical, "ardix V", "ardix V"},
+    {VBeltGroup::classicalCogged, "ardix VX Drenwick", "ardix VX Drenwick"},
+    {VBeltGroup::wedgeZ, "", "Unknown"},
+    {VBeltGroup::wedge, "ardix V", "ardix V"},
+    {VBeltGroup::wedgeCogged, "ardix VX Drenwick", "ardix VX Drenwick"},
+    {VBeltGroup::bandedWedge, "ardix V Kaldren", "ardix V Kaldren"},
+    {VBeltGroup::bandedWedgeCogged, "ardix VX Kaldren Drenwick", "ardix V Kaldren"},
+    {VBeltGroup::bandedClassical, "ardix V Kaldren", "ardix V Kaldren"},
+    {VBeltGroup::bandedClassicalCogged, "ardix VX Kaldren Drenwick", "ardix VX Kaldren Drenwick"},
+    {VBeltGroup::bandedWedgePlus, "ardix V Kaldren Korvik", "ardix V Kaldren Korvik"},
+    {VBeltGroup::metric, "ardix V", "ardix V"},
+    {VBeltGroup::metricCogged, "ardix VX Drenwick", "ardix VX Drenwick"},
+    {VBeltGroup::wedgeQzt, "Wedge QZT", "Unknown"},
+};
+
+const VBeltGroupNames* namesOf(VBeltGroup group) {
+  for (const VBeltGroupNames& names : kVBeltGroupNames) {
+    if (names.group == group) return &names;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+std::string_view groupRowName(VBeltGroup group) {
+  const VBeltGroupNames* names = namesOf(group);
+  return names ? names->rowName : std::string_view();
+}
+
+std::string_view groupCategoryName(VBeltGroup group) {
+  const VBeltGroupNames* names = namesOf(group);
+  return names ? names->categoryName : std::string_view();
+}
 
 VBeltGroup vBeltGroupOfCode(int code) {
   for (const VBeltGroupCodes& range : kVBeltGroups) {

@@ -59,6 +59,31 @@ ProductLine ofCode(int code);
 // The line's catalogue and engine name ("Dravik", "Talvyn", ...); "" for none.
 std::string_view name(ProductLine line);
 
+// The name rows, the report and the drive list show for the line's belts; "" for the V-belt line,
+// which names its sections by group (groupRowName), and for none.
+constexpr std::string_view displayName(ProductLine line) {
+  switch (line) {
+    case ProductLine::ostrel:
+      return "ardix V Pelqor";
+    case ProductLine::quessar:
+      return "ardix Nerolan™";
+    case ProductLine::morvath:
+      return "Morvath";
+    case ProductLine::talvyn:
+      return "Talvyn";
+    case ProductLine::zentor:
+      return "Zentor";
+    case ProductLine::brenzo:
+      return "Brenzo";
+    case ProductLine::lumeth:
+      return "Tarvex Carbon";
+    case ProductLine::dravik:
+    case ProductLine::none:
+      break;
+  }
+  return "";
+}
+
 // V and ribbed belts (the Dravik and Ostrel lines), without the fallback type.
 bool isFrictionLine(const BeltDriveType& type);
 
@@ -76,6 +101,13 @@ bool isBanded(VBeltGroup group);
 // Cogged sections (the X sections), plain or banded.
 bool isCogged(VBeltGroup group);
 ClassicalSize classicalSize(const BeltDriveType& type);
+
+// A V-belt group's two names, read from one table: the name its rows carry (the V-belt engine's
+// belt-type name; "" for the lone wedge Z) and the category the drive report lists it under.
+// They differ in three groups: the banded cogged wedges are listed under the plain banded
+// category, and the wedge Z and QZT sections under "Unknown". Both "" for none.
+std::string_view groupRowName(VBeltGroup group);
+std::string_view groupCategoryName(VBeltGroup group);
 
 // Sections: the classical V-belts of the Dravik line, plain and cogged, not banded.
 bool isClassicalVBelt(const BeltDriveType& type);

@@ -31,5 +31,31 @@ std::string loadString(std::string_view assetKey);
 // AssetReadError when it exists but cannot be read.
 std::optional<std::string> loadOptionalString(std::string_view assetKey);
 
+// An asset's bytes mapped read-only into memory, with no copy; unmapped when destroyed.
+class MappedAsset {
+ public:
+  MappedAsset() = default;
+  MappedAsset(const MappedAsset&) = delete;
+  MappedAsset& operator=(const MappedAsset&) = delete;
+  ~MappedAsset();
+
+  std::string_view bytes() const { return {data_, size_}; }
+
+ private:
+  friend MappedAsset mapAsset(std::string_view assetKey);
+  MappedAsset(const char* data, std::size_t size) : data_(data), size_(size) {}
+
+  const char* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// The asset with that key mapped; throws AssetReadError as loadString does.
+MappedAsset mapAsset(std::string_view assetKey);
+
+// Makes the pages of a fresh buffer present with one call: on a virtual machine each first
+// touch of a page is a fault costing tens of microseconds. Where that is not supported the
+// pages fault in as they are written.
+void prefault(char* data, std::size_t size);
+
 }  // namespace AssetReader
 }  // namespace quorvane

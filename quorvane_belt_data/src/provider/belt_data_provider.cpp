@@ -102,12 +102,11 @@ void BeltDataProvider::loadAssetData(const std::string& key) {
 void BeltDataProvider::loadBeltDataFromAssets(const std::string& assetKey, FileType type,
                                               const std::string& key) {
   EncryptedFileProvider file;
-  file.loadContent(assetKey);
   const std::string& iv = fileIvs.at(type);
   const std::string where = " (" + assetFileName(type) + ")";
   std::string text;
   try {
-    text = file.takeContents(key, iv);
+    text = file.readContents(assetKey, key, iv);
   } catch (const CatalogueKeyError&) {
     throw;  // not a matter of one file
   } catch (const CatalogueDamagedError& error) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace quorvane::CatalogueCipher {
@@ -49,9 +50,26 @@ std::size_t decodeBase64Into(std::string_view text, char* out) {
   }
   if (padding > 2) throw CatalogueCipherError("Invalid base64 text: too much padding");
   std::size_t written = 0;
+  const std::size_t length = text.size() - padding;
+  // Whole groups of four characters first; any character outside the alphabet leaves the
+  // group to the loop below, which tells its offset.
+  std::size_t start = 0;
+  for (; start + 4 <= length; start += 4) {
+    const std::int8_t a = kDecode[static_cast<unsigned char>(text[start])];
+    const std::int8_t b = kDecode[static_cast<unsigned char>(text[start + 1])];
+    const std::int8_t c = kDecode[static_cast<unsigned char>(text[start + 2])];
+    const std::int8_t d = kDecode[static_cast<unsigned char>(text[start + 3])];
+    if ((a | b | c | d) < 0) break;
+    const std::uint32_t bits = (static_cast<std::uint32_t>(a) << 18) |
+                               (static_cast<std::uint32_t>(b) << 12) |
+                               (static_cast<std::uint32_t>(c) << 6) | static_cast<std::uint32_t>(d);
+    out[written++] = static_cast<char>((bits >> 16) & 0xFF);
+    out[written++] = static_cast<char>((bits >> 8) & 0xFF);
+    out[written++] = static_cast<char>(bits & 0xFF);
+  }
   std::uint32_t bits = 0;
   int count = 0;
-  for (std::size_t i = 0; i < text.size() - padding; ++i) {
+  for (std::size_t i = start; i < length; ++i) {
     std::int8_t value = kDecode[static_cast<unsigned char>(text[i])];
     if (value < 0) {
       throw CatalogueCipherError("Invalid base64 text: unexpected character at offset " +
@@ -85,6 +103,11 @@ std::string base64Decode(std::string_view text) {
 
 void base64DecodeInPlace(std::string& bytes) {
   bytes.resize(decodeBase64Into(bytes, bytes.data()));
+}
+
+void base64DecodeInto(std::string_view text, std::string& bytes) {
+  bytes.resize(text.size() / 4 * 3);
+  bytes.resize(decodeBase64Into(text, bytes.data()));
 }
 
 std::string base64Encode(std::string_view bytes) {
@@ -263,6 +286,14 @@ std::size_t sequenceEnd(std::string_view bytes, std::size_t i, bool& valid) {
 std::size_t firstInvalid(std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
+    // Catalogue text is nearly all ASCII: eight bytes at a time while no high bit is set.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    std::uint64_t word = 0;
+    while (i + sizeof word <= bytes.size() &&
+           (std::memcpy(&word, bytes.data() + i, sizeof word), (word & kHighBits) == 0)) {
+      i += sizeof word;
+    }
+    if (i >= bytes.size()) break;
     if (static_cast<unsigned char>(bytes[i]) < 0x80) {
       ++i;
       continue;

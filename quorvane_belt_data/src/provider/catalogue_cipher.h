@@ -44,6 +44,8 @@ std::string repairUtf8(std::string_view bytes);
 // The same steps on a buffer of their own, without a second copy of it: `bytes` is replaced by
 // the result; on failure its contents are unspecified.
 void base64DecodeInPlace(std::string& bytes);
+// Decodes `text` into `bytes` (replaced), using the room it already has.
+void base64DecodeInto(std::string_view text, std::string& bytes);
 void aes256CtrInPlace(std::string& bytes, std::string_view key, std::string_view iv);
 void pkcs7UnpadInPlace(std::string& bytes);
 void repairUtf8InPlace(std::string& bytes);

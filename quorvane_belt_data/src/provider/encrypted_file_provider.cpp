@@ -62,11 +62,15 @@ std::string EncryptedFileProvider::getContents(std::string_view key, std::string
   return copy.takeContents(key, iv);
 }
 
-std::string EncryptedFileProvider::takeContents(std::string_view key, std::string_view iv) {
-  if (!content) throw CatalogueStateError("File not loaded. Call loadFile() first.");
-  std::string bytes = std::move(*content);
-  content.reset();
-  if (digest && !CatalogueDigest::matches(*digest, bytes, fileName)) {
+namespace {
+
+// Everything after reading: the digest of the encrypted text, then the decryption. `decode`
+// gives the cipher bytes of the base64 text (it throws CatalogueCipherError for bad text).
+template <class Decode>
+std::string decrypt(std::string_view text, const std::optional<std::string>& digest,
+                    std::string_view fileName, std::string_view key, std::string_view iv,
+                    Decode decode) {
+  if (digest && !CatalogueDigest::matches(*digest, text, fileName)) {
     damaged("it does not match its digest");
   }
   std::string keyBytes;
@@ -85,8 +89,9 @@ std::string EncryptedFileProvider::takeContents(std::string_view key, std::strin
     throw CatalogueStateError("Decryption failed: Invalid initialisation vector length: " +
                               std::to_string(ivBytes.size()) + " bytes, 16 expected");
   }
+  std::string bytes;
   try {
-    CatalogueCipher::base64DecodeInPlace(bytes);
+    bytes = decode();
   } catch (const CatalogueCipherError& error) {
     damaged(error.what());
   }
@@ -104,6 +109,35 @@ std::string EncryptedFileProvider::takeContents(std::string_view key, std::strin
   }
   CatalogueCipher::repairUtf8InPlace(bytes);
   return bytes;
+}
+
+}  // namespace
+
+std::string EncryptedFileProvider::takeContents(std::string_view key, std::string_view iv) {
+  if (!content) throw CatalogueStateError("File not loaded. Call loadFile() first.");
+  std::string bytes = std::move(*content);
+  content.reset();
+  return decrypt(bytes, digest, fileName, key, iv, [&bytes] {
+    CatalogueCipher::base64DecodeInPlace(bytes);
+    return std::move(bytes);
+  });
+}
+
+std::string EncryptedFileProvider::readContents(std::string_view assetKey, std::string_view key,
+                                                std::string_view iv) {
+  const AssetReader::MappedAsset mapped = AssetReader::mapAsset(assetKey);
+  content.reset();
+  fileName = std::filesystem::path(assetKey).filename().string();
+  digest = AssetReader::loadOptionalString(std::string(assetKey) +
+                                           std::string(CatalogueDigest::kSuffix));
+  const std::string_view text = mapped.bytes();
+  return decrypt(text, digest, fileName, key, iv, [text] {
+    std::string bytes;
+    bytes.reserve(text.size() / 4 * 3);
+    AssetReader::prefault(bytes.data(), bytes.capacity());
+    CatalogueCipher::base64DecodeInto(text, bytes);
+    return bytes;
+  });
 }
 
 }  // namespace quorvane

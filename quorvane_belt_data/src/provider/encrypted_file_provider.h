@@ -56,6 +56,10 @@ class EncryptedFileProvider : public FileProviderInterface {
   // getContents without a copy of the file: decrypts the loaded bytes where they lie and hands
   // them over; `content` is empty afterwards, also when it throws.
   std::string takeContents(std::string_view key, std::string_view iv);
+
+  // loadContent and takeContents in one, with the same errors, without a copy of the encrypted
+  // file in memory: the asset is mapped and decoded from there. `content` stays empty.
+  std::string readContents(std::string_view assetKey, std::string_view key, std::string_view iv);
 };
 
 }  // namespace quorvane

@@ -16,6 +16,7 @@
 #include <qcoro/qcorotask.h>
 #include <QObject>
 
+#include "calculation/rejection_counters.h"
 #include "calculation/solution_data.h"
 #include "drive_design/models/drive_design_type.h"
 #include "quorvane_belt_data.h"
@@ -30,18 +31,7 @@ using NewDriveInputs = quorvane::NewDriveInputs;
 using ExistingDriveInputs = quorvane::ExistingDriveInputs;
 
 // Why candidates were turned down in one calculation; read together with its rows.
-struct RejectionCounts {
-  int maxBeltSpeed = 0;
-  int optimalBeltType = 0;
-  int otherReasons = 0;
-  int minCenterDistance = 0;
-  int serviceFactor = 0;
-  int driveRBushing = 0;
-  int driveNBushing = 0;
-  int bothBushings = 0;
-  int totalRejected = 0;
-  bool operator==(const RejectionCounts&) const = default;
-};
+using RejectionCounts = quorvane::RejectionCounts;
 
 struct CalculationOutcome {
   std::vector<SolutionData> rows;

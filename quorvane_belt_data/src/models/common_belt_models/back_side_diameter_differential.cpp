@@ -6,12 +6,25 @@
 
 namespace quorvane {
 
-BackSideDiameterDifferential BackSideDiameterDifferential::fromJson(const nlohmann::json& json) {
+namespace {
+
+template <class Cells>
+BackSideDiameterDifferential readRow(const Cells& json) {
   BackSideDiameterDifferential row;
   row.section = CatalogueCells::text(json, "Section");
   row.backsideDiameterDifferential =
       CatalogueCells::text(json, "Backside diameter differential [mm]");
   return row;
+}
+
+}  // namespace
+
+BackSideDiameterDifferential BackSideDiameterDifferential::fromJson(const nlohmann::json& json) {
+  return readRow(json);
+}
+
+BackSideDiameterDifferential BackSideDiameterDifferential::fromCells(const CatalogueRow& row) {
+  return readRow(row);
 }
 
 }  // namespace quorvane

@@ -6,6 +6,8 @@
 
 namespace quorvane {
 
+class CatalogueRow;
+
 // A row of the catalogue table "BACKSIDEDIAMETERDIFFERENTIALS". Diameter differential of one
 // section for a pulley running on the belt back.
 struct BackSideDiameterDifferential {
@@ -14,6 +16,8 @@ struct BackSideDiameterDifferential {
 
   // Reads one row object; a missing cell never fails by itself.
   static BackSideDiameterDifferential fromJson(const nlohmann::json& json);
+  // The same from a row of the catalogue token reader.
+  static BackSideDiameterDifferential fromCells(const CatalogueRow& row);
 
   bool operator==(const BackSideDiameterDifferential&) const = default;
 };

@@ -6,11 +6,24 @@
 
 namespace quorvane {
 
-BaseBeltLength BaseBeltLength::fromJson(const nlohmann::json& json) {
+namespace {
+
+template <class Cells>
+BaseBeltLength readRow(const Cells& json) {
   BaseBeltLength row;
   row.section = CatalogueCells::text(json, "Section");
   row.baseBeltLength = CatalogueCells::text(json, "Base belt length [mm]");
   return row;
+}
+
+}  // namespace
+
+BaseBeltLength BaseBeltLength::fromJson(const nlohmann::json& json) {
+  return readRow(json);
+}
+
+BaseBeltLength BaseBeltLength::fromCells(const CatalogueRow& row) {
+  return readRow(row);
 }
 
 }  // namespace quorvane

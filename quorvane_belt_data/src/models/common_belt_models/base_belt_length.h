@@ -6,6 +6,8 @@
 
 namespace quorvane {
 
+class CatalogueRow;
+
 // A row of the catalogue table "BASEBELTLENGTH". Base belt length of one V or ribbed section.
 struct BaseBeltLength {
   std::optional<std::string> section;         // "Section"
@@ -13,6 +15,8 @@ struct BaseBeltLength {
 
   // Reads one row object; a missing cell never fails by itself.
   static BaseBeltLength fromJson(const nlohmann::json& json);
+  // The same from a row of the catalogue token reader.
+  static BaseBeltLength fromCells(const CatalogueRow& row);
 
   bool operator==(const BaseBeltLength&) const = default;
 };

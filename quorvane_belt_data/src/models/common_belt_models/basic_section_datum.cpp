@@ -6,7 +6,10 @@
 
 namespace quorvane {
 
-BasicSectionDatum BasicSectionDatum::fromJson(const nlohmann::json& json) {
+namespace {
+
+template <class Cells>
+BasicSectionDatum readRow(const Cells& json) {
   BasicSectionDatum row;
   row.section = CatalogueCells::text(json, "Section");
   row.pitch = CatalogueCells::text(json, "Pitch [mm]");
@@ -26,6 +29,16 @@ BasicSectionDatum BasicSectionDatum::fromJson(const nlohmann::json& json) {
   row.beltModulusFactorPerMm = CatalogueCells::text(json, "Belt modulus factor [N/mm]");
   row.extraColumnName1 = CatalogueCells::text(json, "Extra Column Name 1");
   return row;
+}
+
+}  // namespace
+
+BasicSectionDatum BasicSectionDatum::fromJson(const nlohmann::json& json) {
+  return readRow(json);
+}
+
+BasicSectionDatum BasicSectionDatum::fromCells(const CatalogueRow& row) {
+  return readRow(row);
 }
 
 }  // namespace quorvane

@@ -6,6 +6,8 @@
 
 namespace quorvane {
 
+class CatalogueRow;
+
 // A row of the catalogue table "BASICSECTIONDATA". Belt geometry and material constants of one
 // section.
 struct BasicSectionDatum {
@@ -29,6 +31,8 @@ struct BasicSectionDatum {
 
   // Reads one row object; a missing cell never fails by itself.
   static BasicSectionDatum fromJson(const nlohmann::json& json);
+  // The same from a row of the catalogue token reader.
+  static BasicSectionDatum fromCells(const CatalogueRow& row);
 
   bool operator==(const BasicSectionDatum&) const = default;
 };

@@ -6,12 +6,25 @@
 
 namespace quorvane {
 
-BeltLengthCorrection BeltLengthCorrection::fromJson(const nlohmann::json& json) {
+namespace {
+
+template <class Cells>
+BeltLengthCorrection readRow(const Cells& json) {
   BeltLengthCorrection row;
   row.section = CatalogueCells::text(json, "Section");
   row.upToPitchLength = CatalogueCells::text(json, "Up to pitch length [mm]");
   row.lengthCorrectionFactor = CatalogueCells::text(json, "Length correction factor");
   return row;
+}
+
+}  // namespace
+
+BeltLengthCorrection BeltLengthCorrection::fromJson(const nlohmann::json& json) {
+  return readRow(json);
+}
+
+BeltLengthCorrection BeltLengthCorrection::fromCells(const CatalogueRow& row) {
+  return readRow(row);
 }
 
 }  // namespace quorvane

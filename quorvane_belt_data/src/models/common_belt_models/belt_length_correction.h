@@ -6,6 +6,8 @@
 
 namespace quorvane {
 
+class CatalogueRow;
+
 // A row of the catalogue table "BELTLENGTHCORRECTION". Length correction factor of one section up
 // to a pitch length.
 struct BeltLengthCorrection {
@@ -15,6 +17,8 @@ struct BeltLengthCorrection {
 
   // Reads one row object; a missing cell never fails by itself.
   static BeltLengthCorrection fromJson(const nlohmann::json& json);
+  // The same from a row of the catalogue token reader.
+  static BeltLengthCorrection fromCells(const CatalogueRow& row);
 
   bool operator==(const BeltLengthCorrection&) const = default;
 };

@@ -6,7 +6,10 @@
 
 namespace quorvane {
 
-CentreDistanceAllowance CentreDistanceAllowance::fromJson(const nlohmann::json& json) {
+namespace {
+
+template <class Cells>
+CentreDistanceAllowance readRow(const Cells& json) {
   CentreDistanceAllowance row;
   row.section = CatalogueCells::text(json, "Section");
   row.upToPitchLength = CatalogueCells::text(json, "Up to pitch length [mm]");
@@ -20,6 +23,16 @@ CentreDistanceAllowance CentreDistanceAllowance::fromJson(const nlohmann::json& 
       CatalogueCells::text(json, "Minimum slack-off allowance (all flanged) [mm]");
   row.minTakeUp = CatalogueCells::text(json, "Minimum take-up allowance [mm]");
   return row;
+}
+
+}  // namespace
+
+CentreDistanceAllowance CentreDistanceAllowance::fromJson(const nlohmann::json& json) {
+  return readRow(json);
+}
+
+CentreDistanceAllowance CentreDistanceAllowance::fromCells(const CatalogueRow& row) {
+  return readRow(row);
 }
 
 }  // namespace quorvane

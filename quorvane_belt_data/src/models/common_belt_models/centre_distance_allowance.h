@@ -6,6 +6,8 @@
 
 namespace quorvane {
 
+class CatalogueRow;
+
 // A row of the catalogue table "CENTREDISTANCEALLOWANCES". Installation and take-up allowances of
 // one section up to a belt length.
 struct CentreDistanceAllowance {
@@ -23,6 +25,8 @@ struct CentreDistanceAllowance {
 
   // Reads one row object; a missing cell never fails by itself.
   static CentreDistanceAllowance fromJson(const nlohmann::json& json);
+  // The same from a row of the catalogue token reader.
+  static CentreDistanceAllowance fromCells(const CatalogueRow& row);
 
   bool operator==(const CentreDistanceAllowance&) const = default;
 };

@@ -6,13 +6,26 @@
 
 namespace quorvane {
 
-DatumDiameterDifferential DatumDiameterDifferential::fromJson(const nlohmann::json& json) {
+namespace {
+
+template <class Cells>
+DatumDiameterDifferential readRow(const Cells& json) {
   DatumDiameterDifferential row;
   row.section = CatalogueCells::text(json, "Section");
   row.datumDiameterDifferential = CatalogueCells::text(json, "Datum diameter differential [mm]");
   row.effectiveDiameterDifferential =
       CatalogueCells::text(json, "Effective diameter differential [mm]");
   return row;
+}
+
+}  // namespace
+
+DatumDiameterDifferential DatumDiameterDifferential::fromJson(const nlohmann::json& json) {
+  return readRow(json);
+}
+
+DatumDiameterDifferential DatumDiameterDifferential::fromCells(const CatalogueRow& row) {
+  return readRow(row);
 }
 
 }  // namespace quorvane

@@ -6,6 +6,8 @@
 
 namespace quorvane {
 
+class CatalogueRow;
+
 // A row of the catalogue table "DATUMDIAMETERDIFFERENTIALS". Datum and effective diameter
 // differentials of one V or ribbed section.
 struct DatumDiameterDifferential {
@@ -16,6 +18,8 @@ struct DatumDiameterDifferential {
 
   // Reads one row object; a missing cell never fails by itself.
   static DatumDiameterDifferential fromJson(const nlohmann::json& json);
+  // The same from a row of the catalogue token reader.
+  static DatumDiameterDifferential fromCells(const CatalogueRow& row);
 
   bool operator==(const DatumDiameterDifferential&) const = default;
 };

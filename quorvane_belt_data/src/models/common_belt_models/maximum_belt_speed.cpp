@@ -6,11 +6,24 @@
 
 namespace quorvane {
 
-MaximumBeltSpeed MaximumBeltSpeed::fromJson(const nlohmann::json& json) {
+namespace {
+
+template <class Cells>
+MaximumBeltSpeed readRow(const Cells& json) {
   MaximumBeltSpeed row;
   row.section = CatalogueCells::text(json, "Section Maximum belt speed [m/s]");
   row.maximumBeltSpeed = CatalogueCells::text(json, "Extra Column Name 1");
   return row;
+}
+
+}  // namespace
+
+MaximumBeltSpeed MaximumBeltSpeed::fromJson(const nlohmann::json& json) {
+  return readRow(json);
+}
+
+MaximumBeltSpeed MaximumBeltSpeed::fromCells(const CatalogueRow& row) {
+  return readRow(row);
 }
 
 }  // namespace quorvane

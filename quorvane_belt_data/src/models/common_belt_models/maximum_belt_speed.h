@@ -6,6 +6,8 @@
 
 namespace quorvane {
 
+class CatalogueRow;
+
 // A row of the catalogue table "MAXIMUMBELTSPEED". Maximum belt speed of one section; the section
 // name stands in the first column.
 struct MaximumBeltSpeed {
@@ -14,6 +16,8 @@ struct MaximumBeltSpeed {
 
   // Reads one row object; a missing cell never fails by itself.
   static MaximumBeltSpeed fromJson(const nlohmann::json& json);
+  // The same from a row of the catalogue token reader.
+  static MaximumBeltSpeed fromCells(const CatalogueRow& row);
 
   bool operator==(const MaximumBeltSpeed&) const = default;
 };

@@ -6,7 +6,10 @@
 
 namespace quorvane {
 
-MultiPulleyDatum MultiPulleyDatum::fromJson(const nlohmann::json& json) {
+namespace {
+
+template <class Cells>
+MultiPulleyDatum readRow(const Cells& json) {
   MultiPulleyDatum row;
   row.section = CatalogueCells::text(json, "Section");
   row.timfa = CatalogueCells::text(json, "TIMFA");
@@ -25,6 +28,16 @@ MultiPulleyDatum MultiPulleyDatum::fromJson(const nlohmann::json& json) {
   row.rfs = CatalogueCells::text(json, "RFS");
   row.rff = CatalogueCells::text(json, "RFF");
   return row;
+}
+
+}  // namespace
+
+MultiPulleyDatum MultiPulleyDatum::fromJson(const nlohmann::json& json) {
+  return readRow(json);
+}
+
+MultiPulleyDatum MultiPulleyDatum::fromCells(const CatalogueRow& row) {
+  return readRow(row);
 }
 
 }  // namespace quorvane

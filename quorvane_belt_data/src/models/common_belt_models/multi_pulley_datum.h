@@ -6,6 +6,8 @@
 
 namespace quorvane {
 
+class CatalogueRow;
+
 // A row of the catalogue table "MULTIPULLEYDATA". Multi-pulley rating constants of one section.
 struct MultiPulleyDatum {
   std::optional<std::string> section;     // "Section"
@@ -27,6 +29,8 @@ struct MultiPulleyDatum {
 
   // Reads one row object; a missing cell never fails by itself.
   static MultiPulleyDatum fromJson(const nlohmann::json& json);
+  // The same from a row of the catalogue token reader.
+  static MultiPulleyDatum fromCells(const CatalogueRow& row);
 
   bool operator==(const MultiPulleyDatum&) const = default;
 };

@@ -6,12 +6,25 @@
 
 namespace quorvane {
 
-OutsideDiameterDifferential OutsideDiameterDifferential::fromJson(const nlohmann::json& json) {
+namespace {
+
+template <class Cells>
+OutsideDiameterDifferential readRow(const Cells& json) {
   OutsideDiameterDifferential row;
   row.section = CatalogueCells::text(json, "Section");
   row.outsideDiameterDifferential =
       CatalogueCells::text(json, "Outside diameter differential [mm]");
   return row;
+}
+
+}  // namespace
+
+OutsideDiameterDifferential OutsideDiameterDifferential::fromJson(const nlohmann::json& json) {
+  return readRow(json);
+}
+
+OutsideDiameterDifferential OutsideDiameterDifferential::fromCells(const CatalogueRow& row) {
+  return readRow(row);
 }
 
 }  // namespace quorvane

@@ -6,6 +6,8 @@
 
 namespace quorvane {
 
+class CatalogueRow;
+
 // A row of the catalogue table "OUTSIDEDIAMETERDIFFERENTIALS". Difference between outside and pitch
 // diameter of one section.
 struct OutsideDiameterDifferential {
@@ -14,6 +16,8 @@ struct OutsideDiameterDifferential {
 
   // Reads one row object; a missing cell never fails by itself.
   static OutsideDiameterDifferential fromJson(const nlohmann::json& json);
+  // The same from a row of the catalogue token reader.
+  static OutsideDiameterDifferential fromCells(const CatalogueRow& row);
 
   bool operator==(const OutsideDiameterDifferential&) const = default;
 };

@@ -6,11 +6,24 @@
 
 namespace quorvane {
 
-OverallBeltSpeed OverallBeltSpeed::fromJson(const nlohmann::json& json) {
+namespace {
+
+template <class Cells>
+OverallBeltSpeed readRow(const Cells& json) {
   OverallBeltSpeed row;
   row.section = CatalogueCells::text(json, "Section Overall belt speed [m/s]");
   row.overallBeltSpeed = CatalogueCells::text(json, "Extra Column Name 1");
   return row;
+}
+
+}  // namespace
+
+OverallBeltSpeed OverallBeltSpeed::fromJson(const nlohmann::json& json) {
+  return readRow(json);
+}
+
+OverallBeltSpeed OverallBeltSpeed::fromCells(const CatalogueRow& row) {
+  return readRow(row);
 }
 
 }  // namespace quorvane

@@ -6,6 +6,8 @@
 
 namespace quorvane {
 
+class CatalogueRow;
+
 // A row of the catalogue table "OVERALLBELTSPEED". Overall belt speed limit of one section; the
 // section name stands in the first column.
 struct OverallBeltSpeed {
@@ -14,6 +16,8 @@ struct OverallBeltSpeed {
 
   // Reads one row object; a missing cell never fails by itself.
   static OverallBeltSpeed fromJson(const nlohmann::json& json);
+  // The same from a row of the catalogue token reader.
+  static OverallBeltSpeed fromCells(const CatalogueRow& row);
 
   bool operator==(const OverallBeltSpeed&) const = default;
 };

@@ -6,7 +6,10 @@
 
 namespace quorvane {
 
-PowerRatingConstant PowerRatingConstant::fromJson(const nlohmann::json& json) {
+namespace {
+
+template <class Cells>
+PowerRatingConstant readRow(const Cells& json) {
   PowerRatingConstant row;
   row.section = CatalogueCells::text(json, "Section");
   row.w = CatalogueCells::text(json, "W");
@@ -36,6 +39,16 @@ PowerRatingConstant PowerRatingConstant::fromJson(const nlohmann::json& json) {
   row.exponent = CatalogueCells::text(json, "Exponent");
   row.numberOfTeeth = CatalogueCells::text(json, "Number of teeth");
   return row;
+}
+
+}  // namespace
+
+PowerRatingConstant PowerRatingConstant::fromJson(const nlohmann::json& json) {
+  return readRow(json);
+}
+
+PowerRatingConstant PowerRatingConstant::fromCells(const CatalogueRow& row) {
+  return readRow(row);
 }
 
 }  // namespace quorvane

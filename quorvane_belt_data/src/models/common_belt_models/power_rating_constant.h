@@ -7,6 +7,8 @@
 
 namespace quorvane {
 
+class CatalogueRow;
+
 // A row of the catalogue table "POWERRATINGCONSTANTS". Power-rating formula constants of one
 // section; list cells hold coefficient sets.
 struct PowerRatingConstant {
@@ -40,6 +42,8 @@ struct PowerRatingConstant {
 
   // Reads one row object; a missing cell never fails by itself.
   static PowerRatingConstant fromJson(const nlohmann::json& json);
+  // The same from a row of the catalogue token reader.
+  static PowerRatingConstant fromCells(const CatalogueRow& row);
 
   bool operator==(const PowerRatingConstant&) const = default;
 };

@@ -6,7 +6,10 @@
 
 namespace quorvane {
 
-RecommendedPulleyDiameter RecommendedPulleyDiameter::fromJson(const nlohmann::json& json) {
+namespace {
+
+template <class Cells>
+RecommendedPulleyDiameter readRow(const Cells& json) {
   RecommendedPulleyDiameter row;
   row.section = CatalogueCells::text(json, "Section");
   row.pitchDiameter = CatalogueCells::text(json, "Pitch diameter [mm]");
@@ -37,6 +40,16 @@ RecommendedPulleyDiameter RecommendedPulleyDiameter::fromJson(const nlohmann::js
   row.industryStandard = CatalogueCells::textList(json, "Industry Standard");
   row.listPrice = getPriceList(CatalogueCells::cell(json, "List Price (USD)"));
   return row;
+}
+
+}  // namespace
+
+RecommendedPulleyDiameter RecommendedPulleyDiameter::fromJson(const nlohmann::json& json) {
+  return readRow(json);
+}
+
+RecommendedPulleyDiameter RecommendedPulleyDiameter::fromCells(const CatalogueRow& row) {
+  return readRow(row);
 }
 
 }  // namespace quorvane

@@ -7,6 +7,8 @@
 
 namespace quorvane {
 
+class CatalogueRow;
+
 // A row of the catalogue table "RECOMMENDEDPULLEYDIAMETERS". One stock pulley size of a section;
 // its list cells run parallel, one entry per width variant.
 struct RecommendedPulleyDiameter {
@@ -40,6 +42,8 @@ struct RecommendedPulleyDiameter {
 
   // Reads one row object; a missing cell never fails by itself.
   static RecommendedPulleyDiameter fromJson(const nlohmann::json& json);
+  // The same from a row of the catalogue token reader.
+  static RecommendedPulleyDiameter fromCells(const CatalogueRow& row);
 
   bool operator==(const RecommendedPulleyDiameter&) const = default;
 };

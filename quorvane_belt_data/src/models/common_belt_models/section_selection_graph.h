@@ -6,6 +6,8 @@
 
 namespace quorvane {
 
+class CatalogueRow;
+
 // A row of the catalogue table "SECTIONSELECTIONGRAPHS". One vertex of a section's selection chart
 // (log design power, log faster shaft speed).
 struct SectionSelectionGraph {
@@ -15,6 +17,8 @@ struct SectionSelectionGraph {
 
   // Reads one row object; a missing cell never fails by itself.
   static SectionSelectionGraph fromJson(const nlohmann::json& json);
+  // The same from a row of the catalogue token reader.
+  static SectionSelectionGraph fromCells(const CatalogueRow& row);
 
   bool operator==(const SectionSelectionGraph&) const = default;
 };

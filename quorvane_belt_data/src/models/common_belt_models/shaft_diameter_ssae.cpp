@@ -6,11 +6,24 @@
 
 namespace quorvane {
 
-ShaftDiameterSSAE ShaftDiameterSSAE::fromJson(const nlohmann::json& json) {
+namespace {
+
+template <class Cells>
+ShaftDiameterSSAE readRow(const Cells& json) {
   ShaftDiameterSSAE row;
   row.extraColumnName1 = CatalogueCells::text(json, "Extra Column Name 1");
   row.extraColumnName2 = CatalogueCells::text(json, "Extra Column Name 2");
   return row;
+}
+
+}  // namespace
+
+ShaftDiameterSSAE ShaftDiameterSSAE::fromJson(const nlohmann::json& json) {
+  return readRow(json);
+}
+
+ShaftDiameterSSAE ShaftDiameterSSAE::fromCells(const CatalogueRow& row) {
+  return readRow(row);
 }
 
 }  // namespace quorvane

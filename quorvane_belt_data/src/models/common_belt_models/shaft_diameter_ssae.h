@@ -6,6 +6,8 @@
 
 namespace quorvane {
 
+class CatalogueRow;
+
 // A row of the catalogue table "SHAFTDIAMETERSSAE". One inch shaft size as offered to the user,
 // with its bore in millimetres.
 struct ShaftDiameterSSAE {
@@ -14,6 +16,8 @@ struct ShaftDiameterSSAE {
 
   // Reads one row object; a missing cell never fails by itself.
   static ShaftDiameterSSAE fromJson(const nlohmann::json& json);
+  // The same from a row of the catalogue token reader.
+  static ShaftDiameterSSAE fromCells(const CatalogueRow& row);
 
   bool operator==(const ShaftDiameterSSAE&) const = default;
 };

@@ -6,10 +6,23 @@
 
 namespace quorvane {
 
-ShaftDiametersMetric ShaftDiametersMetric::fromJson(const nlohmann::json& json) {
+namespace {
+
+template <class Cells>
+ShaftDiametersMetric readRow(const Cells& json) {
   ShaftDiametersMetric row;
   row.extraColumnName1 = CatalogueCells::text(json, "Extra Column Name 1");
   return row;
+}
+
+}  // namespace
+
+ShaftDiametersMetric ShaftDiametersMetric::fromJson(const nlohmann::json& json) {
+  return readRow(json);
+}
+
+ShaftDiametersMetric ShaftDiametersMetric::fromCells(const CatalogueRow& row) {
+  return readRow(row);
 }
 
 }  // namespace quorvane

@@ -6,7 +6,10 @@
 
 namespace quorvane {
 
-StandardPulleyDimension StandardPulleyDimension::fromJson(const nlohmann::json& json) {
+namespace {
+
+template <class Cells>
+StandardPulleyDimension readRow(const Cells& json) {
   StandardPulleyDimension row;
   row.section = CatalogueCells::text(json, "Section");
   row.beltWidth = CatalogueCells::textList(json, "Belt width [mm]");
@@ -16,6 +19,16 @@ StandardPulleyDimension StandardPulleyDimension::fromJson(const nlohmann::json& 
   row.edgeOfPulleyToFirstGrooveCentre =
       CatalogueCells::text(json, "Edge of pulley to first groove centre [mm]");
   return row;
+}
+
+}  // namespace
+
+StandardPulleyDimension StandardPulleyDimension::fromJson(const nlohmann::json& json) {
+  return readRow(json);
+}
+
+StandardPulleyDimension StandardPulleyDimension::fromCells(const CatalogueRow& row) {
+  return readRow(row);
 }
 
 }  // namespace quorvane

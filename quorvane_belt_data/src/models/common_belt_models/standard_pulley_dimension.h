@@ -7,6 +7,8 @@
 
 namespace quorvane {
 
+class CatalogueRow;
+
 // A row of the catalogue table "STANDARDPULLEYDIMENSIONS". Standard belt widths of one section with
 // their face widths and groove counts.
 struct StandardPulleyDimension {
@@ -20,6 +22,8 @@ struct StandardPulleyDimension {
 
   // Reads one row object; a missing cell never fails by itself.
   static StandardPulleyDimension fromJson(const nlohmann::json& json);
+  // The same from a row of the catalogue token reader.
+  static StandardPulleyDimension fromCells(const CatalogueRow& row);
 
   bool operator==(const StandardPulleyDimension&) const = default;
 };

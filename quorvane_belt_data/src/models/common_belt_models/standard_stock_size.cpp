@@ -6,7 +6,10 @@
 
 namespace quorvane {
 
-StandardStockSize StandardStockSize::fromJson(const nlohmann::json& json) {
+namespace {
+
+template <class Cells>
+StandardStockSize readRow(const Cells& json) {
   StandardStockSize row;
   row.section = CatalogueCells::text(json, "Section");
   row.pitchLength = CatalogueCells::textOfAnyValue(json, "Standard belt pitch length [mm]");
@@ -25,6 +28,16 @@ StandardStockSize StandardStockSize::fromJson(const nlohmann::json& json) {
   row.industryStandard = CatalogueCells::textList(json, "Industry Standard");
   row.listPrice = getPriceList(CatalogueCells::cell(json, "List Price (USD)"));
   return row;
+}
+
+}  // namespace
+
+StandardStockSize StandardStockSize::fromJson(const nlohmann::json& json) {
+  return readRow(json);
+}
+
+StandardStockSize StandardStockSize::fromCells(const CatalogueRow& row) {
+  return readRow(row);
 }
 
 }  // namespace quorvane

@@ -7,6 +7,8 @@
 
 namespace quorvane {
 
+class CatalogueRow;
+
 // A row of the catalogue table "STANDARDSTOCKSIZES". One stock belt length of a section with its
 // widths or belt counts, prices and article numbers.
 struct StandardStockSize {
@@ -29,6 +31,8 @@ struct StandardStockSize {
 
   // Reads one row object; a missing cell never fails by itself.
   static StandardStockSize fromJson(const nlohmann::json& json);
+  // The same from a row of the catalogue token reader.
+  static StandardStockSize fromCells(const CatalogueRow& row);
 
   bool operator==(const StandardStockSize&) const = default;
 };

@@ -6,7 +6,10 @@
 
 namespace quorvane {
 
-TaperLocksFit TaperLocksFit::fromJson(const nlohmann::json& json) {
+namespace {
+
+template <class Cells>
+TaperLocksFit readRow(const Cells& json) {
   TaperLocksFit row;
   row.nominalTaperLockBushFit = CatalogueCells::text(json, "Nominal taper-lock bush fit");
   row.minShaftDiameter =
@@ -14,6 +17,16 @@ TaperLocksFit TaperLocksFit::fromJson(const nlohmann::json& json) {
   row.maxShaftDiameter =
       CatalogueCells::text(json, "Shaft diameter range max. fit for TL bush [mm]");
   return row;
+}
+
+}  // namespace
+
+TaperLocksFit TaperLocksFit::fromJson(const nlohmann::json& json) {
+  return readRow(json);
+}
+
+TaperLocksFit TaperLocksFit::fromCells(const CatalogueRow& row) {
+  return readRow(row);
 }
 
 }  // namespace quorvane

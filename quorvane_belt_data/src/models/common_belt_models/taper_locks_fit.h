@@ -6,6 +6,8 @@
 
 namespace quorvane {
 
+class CatalogueRow;
+
 // A row of the catalogue table "TAPERLOCKSFIT". Shaft diameter range of one taper-lock bush fit.
 struct TaperLocksFit {
   std::optional<std::string> nominalTaperLockBushFit;  // "Nominal taper-lock bush fit"
@@ -14,6 +16,8 @@ struct TaperLocksFit {
 
   // Reads one row object; a missing cell never fails by itself.
   static TaperLocksFit fromJson(const nlohmann::json& json);
+  // The same from a row of the catalogue token reader.
+  static TaperLocksFit fromCells(const CatalogueRow& row);
 
   bool operator==(const TaperLocksFit&) const = default;
 };

@@ -6,11 +6,24 @@
 
 namespace quorvane {
 
-TeethCorrection TeethCorrection::fromJson(const nlohmann::json& json) {
+namespace {
+
+template <class Cells>
+TeethCorrection readRow(const Cells& json) {
   TeethCorrection row;
   row.teethInMesh = CatalogueCells::text(json, "Teeth in mesh");
   row.teethCorrectionFactor = CatalogueCells::text(json, "Teeth correction factor");
   return row;
+}
+
+}  // namespace
+
+TeethCorrection TeethCorrection::fromJson(const nlohmann::json& json) {
+  return readRow(json);
+}
+
+TeethCorrection TeethCorrection::fromCells(const CatalogueRow& row) {
+  return readRow(row);
 }
 
 }  // namespace quorvane
