@@ -14,6 +14,7 @@
 #include "calculation/standard_diameter_index.h"
 #include "calculation/sync_engine_math.h"
 #include "calculation/synchronous_engine.h"
+#include "models/adjustable_search.h"
 #include "models/product_line.h"
 #include "models/shaft_data.h"
 #include "models/v_belt_data.h"
@@ -226,6 +227,7 @@ struct FrictionEngine::Run {
   double overallSpeed = 0;
   std::vector<SyncEngineMath::ChartVertex> chart;
   SyncEngineMath::SpeedWindow window;
+  std::optional<AdjustableSearch> search{};  // positions tried over the stock lengths
 };
 
 std::shared_ptr<const VBeltData> FrictionEngine::lineData() const {
@@ -328,6 +330,7 @@ void FrictionEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& dr
 
   Run run{type, drive, task, data, drivenTemplate, strict, sectionRows(data, type.shortName), 0, 0,
           0,    0,     {},   {}};
+  run.search.emplace(type, data);
   if (const auto* row = SectionRows::first(data.outsideDiameterDifferentials, type.shortName)) {
     run.outsideDifferential = parseLenient(row->outsideDiameterDifferential);
   }
@@ -477,8 +480,7 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
     const double takeUpRoom = belt.upperLimit - parseLenient(allowance.minTakeUp);
     const double installationRoom = belt.lowerLimit - parseLenient(allowance.minSlackOff);
     if (takeUpRoom + installationRoom < 0) continue;
-    if (!belt.moveAdjustable(drive, run.type, run.data, desired, takeUpRoom, installationRoom,
-                             length)) {
+    if (!belt.moveAdjustable(drive, *run.search, desired, takeUpRoom, installationRoom, length)) {
       continue;
     }
     if (!theoreticalCalculation(drive, belt, run.data, run.type.shortName)) continue;
@@ -527,8 +529,7 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
   // The search moved the pulley from stock to stock along a direction that follows the drive,
   // so a length found at the very end of the travel may be missed from the requested position:
   // the pulley then stays there, on a belt of no stock length, and the pair has no row.
-  if (!belt.moveAdjustable(drive, run.type, run.data, desired,
-                           belt.upperLimit - belt.takeUpAllowance,
+  if (!belt.moveAdjustable(drive, *run.search, desired, belt.upperLimit - belt.takeUpAllowance,
                            belt.lowerLimit - belt.slackOffAllowance, task.bestLength)) {
     return false;
   }

@@ -10,6 +10,7 @@
 #include "calculation/section_rows.h"
 #include "calculation/sync_engine_math.h"
 #include "calculation/synchronous_engine.h"
+#include "models/adjustable_search.h"
 #include "models/base_belt_data.h"
 #include "models/catalogue_errors.h"
 #include "models/sync_belt_data.h"
@@ -85,6 +86,7 @@ struct SynchronousEngine::RunContext {
   std::vector<double> stockLengths;
   SyncEngineMath::SpeedWindow window;
   ShapeSettings shape;
+  std::optional<AdjustableSearch> search{};  // positions tried over the stock lengths
 };
 
 void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& drive,
@@ -133,6 +135,7 @@ void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY&
 
   RunContext run(type, drive, task, data, strict, multiple, *drivenTemplate.origin);
   run.shape = shapeSettings();
+  run.search.emplace(type, data);
   run.rows = SectionRows::of(data.recommendedPulleyDiameters, type.shortName);
   const std::string& section = type.shortName;
   if (const auto* row = first(data.basicSectionData, section)) {
@@ -289,7 +292,8 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
     }
     const double length = run.pitch * roundHalfAway(belt.length / run.pitch);
     task.bestLength = length;
-    if (!belt.moveAdjustable(drive, type, data, run.templateOrigin, takeUp, installation, length)) {
+    if (!belt.moveAdjustable(drive, *run.search, run.templateOrigin, takeUp, installation,
+                             length)) {
       countRejection(otherReasonsCount);
       return;
     }
@@ -404,7 +408,8 @@ bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
     const double takeUp = belt.upperLimit - minTakeUp(row);
     const double installation = belt.lowerLimit - slackOff(row, flangeCase);
     if (takeUp + installation < 0) continue;
-    if (!belt.moveAdjustable(drive, type, data, run.templateOrigin, takeUp, installation, length)) {
+    if (!belt.moveAdjustable(drive, *run.search, run.templateOrigin, takeUp, installation,
+                             length)) {
       continue;
     }
     if (!theoreticalCalculation(drive, belt, data, type)) continue;
@@ -444,7 +449,7 @@ bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
   // The search moved the pulley from stock to stock, so a length found at the very end of the
   // travel may be missed from the requested position: the pulley then stays there, on a belt of
   // no stock length, and the pair has no row.
-  if (!belt.moveAdjustable(drive, type, data, run.templateOrigin,
+  if (!belt.moveAdjustable(drive, *run.search, run.templateOrigin,
                            belt.upperLimit - belt.takeUpAllowance,
                            belt.lowerLimit - belt.slackOffAllowance, task.bestLength)) {
     return false;
