@@ -114,8 +114,8 @@ class AdjustableSearchTest : public ::testing::TestWithParam<Layout> {
       const Call& c = calls[i];
       SCOPED_TRACE(testing::Message() << l.name << " call " << i << " target " << c.target);
       const std::size_t own = static_cast<std::size_t>(l.adjustable);
-      const auto plainBefore = plain.pulleys[own].origin;
-      const auto rememberedBefore = remembered.pulleys[own].origin;
+      const Point* plainBefore = plain.pulleys[own].origin.get();
+      const Point* rememberedBefore = remembered.pulleys[own].origin.get();
       const bool a =
           plain.belt.moveAdjustable(plain, *l.type, data, start, c.forward, c.backward, c.target);
       const bool b = remembered.belt.moveAdjustable(remembered, search, start, c.forward,
@@ -124,9 +124,12 @@ class AdjustableSearchTest : public ::testing::TestWithParam<Layout> {
       EXPECT_EQ(stateOf(plain), stateOf(remembered));
       if (a != b || stateOf(plain) != stateOf(remembered)) return reached;
       reached += a ? 1 : 0;
-      // A moved or revalidated pulley holds a point of its own.
-      EXPECT_EQ(plain.pulleys[own].origin == plainBefore,
-                remembered.pulleys[own].origin == rememberedBefore);
+      // A moved or revalidated pulley holds a point of its own; the remembered search may keep
+      // the point only where nothing else holds it.
+      if (plain.pulleys[own].origin.get() != plainBefore) {
+        EXPECT_TRUE(remembered.pulleys[own].origin.get() != rememberedBefore ||
+                    remembered.pulleys[own].origin.use_count() == 1);
+      }
       between(plain, remembered, i);
     }
     return reached;
@@ -229,6 +232,25 @@ TEST(AdjustableSearchStart, ACollidingStartTakesThePlainPath) {
     EXPECT_EQ(a, b);
     EXPECT_EQ(stateOf(plain), stateOf(remembered));
   }
+}
+
+TEST(AdjustableSearchStart, AFailedSearchGivesAPointHeldElsewhereUp) {
+  // Resting after a failed search, another failing one changes nothing, unless the pulley's
+  // point is held elsewhere: then it gets a point of its own, as every search gives it.
+  Catalogues catalogues;
+  const BeltDriveType& type = BeltDriveType::stNaTalvyn8M;
+  BeltDriveXY drive{.pulleys = {makePulley(200, {0, 0}), makePulley(200, {800, 0})}};
+  drive.belt.validate(drive, type, catalogues.sync);
+  AdjustableSearch search(type, catalogues.sync);
+  const double base = drive.belt.length;
+  ASSERT_FALSE(drive.belt.moveAdjustable(drive, search, {800, 0}, 50, 50, base + 500));
+  const Point* resting = drive.pulleys[1].origin.get();
+  ASSERT_FALSE(drive.belt.moveAdjustable(drive, search, {800, 0}, 50, 50, base + 600));
+  EXPECT_EQ(drive.pulleys[1].origin.get(), resting);
+  const std::shared_ptr<Point> held = drive.pulleys[1].origin;
+  ASSERT_FALSE(drive.belt.moveAdjustable(drive, search, {800, 0}, 50, 50, base + 700));
+  EXPECT_NE(drive.pulleys[1].origin.get(), held.get());
+  EXPECT_EQ(drive.pulleys[1].origin->x, 800);
 }
 
 }  // namespace

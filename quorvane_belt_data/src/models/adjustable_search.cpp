@@ -67,6 +67,9 @@ bool AdjustableSearch::serves(const BeltDriveXY& drive) {
     _key = key;
     _probes.clear();
     _validated.reset();
+    _rest.reset();
+    _endsStart.reset();
+    _ends.clear();
   }
   return true;
 }
@@ -142,6 +145,28 @@ AdjustableSearch::Probe AdjustableSearch::probe(const BeltDriveXY& drive, const 
 const AdjustableSearch::Validated* AdjustableSearch::validated(const Point& position) const {
   if (!_validated || _validated->first != keyOf(position)) return nullptr;
   return &_validated->second;
+}
+
+void AdjustableSearch::rest(const Point& start, const Point* origin, double length,
+                            double adjustAngle) {
+  const PositionKey at = keyOf(start);
+  if (_endsStart != at) {
+    _endsStart = at;
+    _ends.clear();
+  }
+  _rest = Rest{at, origin, length, adjustAngle};
+}
+
+bool AdjustableSearch::resting(const BeltDriveXY& drive, const Point& start) const {
+  if (!_rest || _rest->start != keyOf(start)) return false;
+  const std::shared_ptr<Point>& origin =
+      drive.pulleys[static_cast<std::size_t>(_key->adjustable)].origin;
+  return origin.get() == _rest->origin && origin.use_count() == 1 &&
+         keyOf(*origin) == _rest->start &&
+         std::bit_cast<std::uint64_t>(drive.belt.length) ==
+             std::bit_cast<std::uint64_t>(_rest->length) &&
+         std::bit_cast<std::uint64_t>(drive.belt.adjustAngle) ==
+             std::bit_cast<std::uint64_t>(_rest->adjustAngle);
 }
 
 void AdjustableSearch::record(const Point& position, const Validated& state) {

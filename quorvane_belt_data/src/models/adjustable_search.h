@@ -66,6 +66,26 @@ class AdjustableSearch {
   const Validated* validated(const Point& position) const;
   void record(const Point& position, const Validated& state);
 
+  // Travel ends of a search from the resting position: the probes at both ends.
+  struct Ends {
+    Probe high, low;
+  };
+  // A failed search left the drive validated at `start` (its adjustable pulley's own point
+  // `origin`, held nowhere else): remembered, so that the next search from there can tell from
+  // its travel ends alone that it fails too, and then changes nothing.
+  void rest(const Point& start, const Point* origin, double length, double adjustAngle);
+  void leaveRest() { _rest.reset(); }
+  // True when the drive still rests where the last failed search left it.
+  bool resting(const BeltDriveXY& drive, const Point& start) const;
+  // The travel ends of a search from the resting position with these travels; `ends` works
+  // them out on first use.
+  template <typename WorkOut>
+  const Ends& ends(double forwardTravel, double backwardTravel, WorkOut&& workOut) {
+    const PositionKey at = keyOf(Point{forwardTravel, backwardTravel});
+    if (const auto found = _ends.find(at); found != _ends.end()) return found->second;
+    return _ends.emplace(at, workOut()).first->second;
+  }
+
  private:
   struct Key {
     int adjustable = -1;
@@ -87,6 +107,16 @@ class AdjustableSearch {
   std::optional<Key> _key;
   std::unordered_map<PositionKey, Probe, PositionHash> _probes;
   std::optional<std::pair<PositionKey, Validated>> _validated;
+  struct Rest {
+    PositionKey start;
+    const Point* origin;
+    double length;
+    double adjustAngle;
+  };
+  std::optional<Rest> _rest;
+  // Ends of searches from the resting start, by travels; kept while the start stays the same.
+  std::optional<PositionKey> _endsStart;
+  std::unordered_map<PositionKey, Ends, PositionHash> _ends;
 };
 
 }  // namespace quorvane

@@ -250,7 +250,6 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
   requireFinite(target, "Target length");
   requireFinite(adjustAngle, "Adjustment angle");
   PulleyXY& pulley = drive.pulleys.at(static_cast<std::size_t>(adjustableIndex));
-  const Point u = unitOf(adjustAngle);
 
   // Every probe stores a new point: a copied pulley shares the old one with its source.
   auto place = [&](const Point& position) {
@@ -263,7 +262,7 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
   };
   auto plainSearch = [&] {
     const std::optional<Point> found =
-        searchLength(placed, start, u, forwardTravel, backwardTravel, target);
+        searchLength(placed, start, unitOf(adjustAngle), forwardTravel, backwardTravel, target);
     if (!found) place(start);
     return found.has_value();
   };
@@ -284,12 +283,29 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
   }
   if (!search || !search->serves(drive)) return plainSearch();
 
+  auto probeAt = [&](const Point& position) { return search->probe(drive, position); };
+  const Point u = unitOf(adjustAngle);
+
+  // Resting where the last failed search left the drive, a target outside the plain travel
+  // ends fails as well and would leave the drive exactly as it is.
+  if (search->resting(drive, start)) {
+    const AdjustableSearch::Ends& ends = search->ends(forwardTravel, backwardTravel, [&] {
+      const Probe high = probeAt(round3(add(start, scale(u, forwardTravel))));
+      const Probe low = probeAt(round3(sub(start, scale(u, backwardTravel))));
+      return AdjustableSearch::Ends{high, low};
+    });
+    if (!ends.high.ownCollision && !ends.low.ownCollision &&
+        !((target - ends.high.length) * (target - ends.low.length) < 0)) {
+      return false;
+    }
+  }
+  search->leaveRest();
+
   // The same search over remembered probes; the drive is validated once, where the search
   // ends. Validation at a position where the pulleys stand apart depends on that position
   // alone, so that leaves the drive as the probe-by-probe search would.
   const std::optional<Point> found =
-      searchLength([&](const Point& position) { return search->probe(drive, position); }, start, u,
-                   forwardTravel, backwardTravel, target);
+      searchLength(probeAt, start, u, forwardTravel, backwardTravel, target);
   if (found) {
     place(*found);
     return true;
@@ -305,6 +321,7 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
     place(start);
     search->record(start, capture(drive, *this));
   }
+  search->rest(start, pulley.origin.get(), length, adjustAngle);
   return false;
 }
 
