@@ -228,6 +228,16 @@ struct FrictionEngine::Run {
   std::vector<SyncEngineMath::ChartVertex> chart;
   SyncEngineMath::SpeedWindow window;
   std::optional<AdjustableSearch> search{};  // positions tried over the stock lengths
+  // The section's stock lengths in file order with their allowance rows and limits, read at
+  // the first search of the run. A length of 0 takes its allowance from the belt's current
+  // length, so it is looked up when it is tried.
+  struct StockStep {
+    double length = 0;
+    CentreDistanceAllowance allowance{};
+    double minTakeUp = 0;
+    double minSlackOff = 0;
+  };
+  std::optional<std::vector<StockStep>> stock{};
 };
 
 std::shared_ptr<const VBeltData> FrictionEngine::lineData() const {
@@ -469,21 +479,51 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
   task.bestBeltCount = 9999;
   task.bestDeviation = belt.length;
   task.bestLength = 0;
-  // The section's stock rows in file order, from the index rather than a scan of every section.
-  static const std::vector<std::size_t> kNoRows;
-  const CatalogueIndex::Section* section = run.data.index().section(run.type.shortName);
-  for (std::size_t row : section ? section->stockRows : kNoRows) {
-    const StandardStockSize& stock = run.data.standardStockSizes[row];
-    const double length = stockLength(stock);
-    const CentreDistanceAllowance allowance = allowanceFor(run.type, run.data, length, belt.length);
-    task.centreDistanceAllowance = allowance;
-    const double takeUpRoom = belt.upperLimit - parseLenient(allowance.minTakeUp);
-    const double installationRoom = belt.lowerLimit - parseLenient(allowance.minSlackOff);
+  if (!run.stock) {
+    // The section's stock rows in file order, from the index rather than a scan of every
+    // section.
+    run.stock.emplace();
+    if (const CatalogueIndex::Section* section = run.data.index().section(run.type.shortName)) {
+      for (std::size_t row : section->stockRows) {
+        Run::StockStep step;
+        step.length = stockLength(run.data.standardStockSizes[row]);
+        if (step.length != 0) {
+          step.allowance = allowanceFor(run.type, run.data, step.length, 0);
+          step.minTakeUp = parseLenient(step.allowance.minTakeUp);
+          step.minSlackOff = parseLenient(step.allowance.minSlackOff);
+        }
+        run.stock->push_back(std::move(step));
+      }
+    }
+  }
+  // The allowance of the length last tried is the task's; it is copied there only when a
+  // pass or the caller can read it.
+  const CentreDistanceAllowance* tried = nullptr;
+  std::optional<CentreDistanceAllowance> currentLengthAllowance;
+  auto settle = [&] {
+    if (tried) task.centreDistanceAllowance = *tried;
+    tried = nullptr;
+  };
+  for (const Run::StockStep& step : *run.stock) {
+    const double length = step.length;
+    double minTakeUp = step.minTakeUp;
+    double minSlackOff = step.minSlackOff;
+    if (length == 0) {
+      currentLengthAllowance = allowanceFor(run.type, run.data, length, belt.length);
+      tried = &*currentLengthAllowance;
+      minTakeUp = parseLenient(currentLengthAllowance->minTakeUp);
+      minSlackOff = parseLenient(currentLengthAllowance->minSlackOff);
+    } else {
+      tried = &step.allowance;
+    }
+    const double takeUpRoom = belt.upperLimit - minTakeUp;
+    const double installationRoom = belt.lowerLimit - minSlackOff;
     if (takeUpRoom + installationRoom < 0) continue;
     if (!belt.moveAdjustable(drive, *run.search, desired, takeUpRoom, installationRoom, length)) {
       continue;
     }
     if (!theoreticalCalculation(drive, belt, run.data, run.type.shortName)) continue;
+    settle();
     const double t = belt.theoreticalWidth;
     if (driver.isStandard && driven.isStandard) {
       const FilterResult f = BeltDriveUtils::filterBeltDimensions(driverGrooves, drivenGrooves, t);
@@ -519,6 +559,7 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
       }
     }
   }
+  settle();
   if (!(task.bestLength > 0)) return false;
 
   const CentreDistanceAllowance allowance =

@@ -1,5 +1,6 @@
 // The candidate search of the synchronous engines: pulley pairs, length choice, clearance and
 // the hand-over to the width passes.
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -87,6 +88,15 @@ struct SynchronousEngine::RunContext {
   SyncEngineMath::SpeedWindow window;
   ShapeSettings shape;
   std::optional<AdjustableSearch> search{};  // positions tried over the stock lengths
+  // Allowance rows and limits of the stock lengths (by position), read at the first search of
+  // the run; slack-off limits by flange case -1..2. A length of 0 takes its allowance from the
+  // belt's current length, so it is looked up when it is tried.
+  struct StockAllowance {
+    CentreDistanceAllowance row{};
+    double minTakeUp = 0;
+    std::array<double, 4> slackOff{};
+  };
+  std::optional<std::vector<StockAllowance>> stockAllowances{};
 };
 
 void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& drive,
@@ -402,17 +412,51 @@ bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
                              run.templateOrigin, type, run.strict);
   };
 
-  for (const double length : run.stockLengths) {
-    const CentreDistanceAllowance row = getCDALim(type, data, length, belt.length);
-    task.centreDistanceAllowance = row;
-    const double takeUp = belt.upperLimit - minTakeUp(row);
-    const double installation = belt.lowerLimit - slackOff(row, flangeCase);
+  if (!run.stockAllowances) {
+    run.stockAllowances.emplace();
+    for (const double length : run.stockLengths) {
+      RunContext::StockAllowance allowance;
+      if (length != 0) {
+        allowance.row = getCDALim(type, data, length, 0);
+        allowance.minTakeUp = minTakeUp(allowance.row);
+        for (int flanges = -1; flanges <= 2; ++flanges) {
+          allowance.slackOff[static_cast<std::size_t>(flanges + 1)] =
+              slackOff(allowance.row, flanges);
+        }
+      }
+      run.stockAllowances->push_back(std::move(allowance));
+    }
+  }
+  // The allowance of the length last tried is the task's; it is copied there only when a
+  // pass or the caller can read it.
+  const CentreDistanceAllowance* tried = nullptr;
+  std::optional<CentreDistanceAllowance> currentLengthAllowance;
+  auto settle = [&] {
+    if (tried) task.centreDistanceAllowance = *tried;
+    tried = nullptr;
+  };
+  for (std::size_t i = 0; i < run.stockLengths.size(); ++i) {
+    const double length = run.stockLengths[i];
+    const RunContext::StockAllowance& stock = (*run.stockAllowances)[i];
+    double takeUp = 0;
+    double installation = 0;
+    if (length == 0) {
+      currentLengthAllowance = getCDALim(type, data, length, belt.length);
+      tried = &*currentLengthAllowance;
+      takeUp = belt.upperLimit - minTakeUp(*currentLengthAllowance);
+      installation = belt.lowerLimit - slackOff(*currentLengthAllowance, flangeCase);
+    } else {
+      tried = &stock.row;
+      takeUp = belt.upperLimit - stock.minTakeUp;
+      installation = belt.lowerLimit - stock.slackOff[static_cast<std::size_t>(flangeCase + 1)];
+    }
     if (takeUp + installation < 0) continue;
     if (!belt.moveAdjustable(drive, *run.search, run.templateOrigin, takeUp, installation,
                              length)) {
       continue;
     }
     if (!theoreticalCalculation(drive, belt, data, type)) continue;
+    settle();
 
     if (belt.beltType == TBeltType::btManual) {
       // The user's width is judged as it is at every stock length.
@@ -441,6 +485,7 @@ bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
     }
   }
 
+  settle();
   if (!(task.bestLength > 0)) return false;
   const CentreDistanceAllowance row = getCDALim(type, data, task.bestLength, belt.length);
   task.centreDistanceAllowance = row;
