@@ -238,6 +238,14 @@ struct FrictionEngine::Run {
     double minSlackOff = 0;
   };
   std::optional<std::vector<StockStep>> stock{};
+  // By row: the standard diameter, and the groove counts read at the row's first pair.
+  std::vector<double> diameters{};
+  std::vector<std::optional<std::vector<double>>> grooves{};
+  const std::vector<double>& groovesOf(int row) {
+    std::optional<std::vector<double>>& counts = grooves[static_cast<std::size_t>(row)];
+    if (!counts) counts = grooveCounts(*rows[static_cast<std::size_t>(row)]);
+    return *counts;
+  }
 };
 
 std::shared_ptr<const VBeltData> FrictionEngine::lineData() const {
@@ -252,20 +260,23 @@ std::shared_ptr<const ShaftData> FrictionEngine::shaftData() const {
 std::vector<const RecommendedPulleyDiameter*> FrictionEngine::sectionRows(
     const VBeltData& data, const std::string& section) {
   std::vector<const RecommendedPulleyDiameter*> rows;
-  for (const RecommendedPulleyDiameter& row : data.recommendedPulleyDiameters) {
-    if (row.section && *row.section == section) rows.push_back(&row);
+  if (const CatalogueIndex::Section* indexed = data.index().section(section)) {
+    rows.reserve(indexed->recommendedRows.size());
+    for (std::size_t row : indexed->recommendedRows) {
+      rows.push_back(&data.recommendedPulleyDiameters[row]);
+    }
   }
   return rows;
 }
 
 const RecommendedPulleyDiameter& FrictionEngine::rowAt(const VBeltData& data,
                                                        const BeltDriveType& type, int row) {
-  const auto rows = sectionRows(data, type.shortName);
-  if (row < 0 || row >= static_cast<int>(rows.size())) {
+  const CatalogueIndex::Section* indexed = data.index().section(type.shortName);
+  if (!indexed || row < 0 || row >= static_cast<int>(indexed->recommendedRows.size())) {
     throw std::out_of_range("No recommended pulley row " + std::to_string(row) + " for " +
                             type.shortName);
   }
-  return *rows[static_cast<std::size_t>(row)];
+  return data.recommendedPulleyDiameters[indexed->recommendedRows[static_cast<std::size_t>(row)]];
 }
 
 std::vector<double> FrictionEngine::grooveCounts(const RecommendedPulleyDiameter& row) {
@@ -341,6 +352,8 @@ void FrictionEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& dr
   Run run{type, drive, task, data, drivenTemplate, strict, sectionRows(data, type.shortName), 0, 0,
           0,    0,     {},   {}};
   run.search.emplace(type, data);
+  for (const RecommendedPulleyDiameter* row : run.rows) run.diameters.push_back(rowDiameter(*row));
+  run.grooves.resize(run.rows.size());
   if (const auto* row = SectionRows::first(data.outsideDiameterDifferentials, type.shortName)) {
     run.outsideDifferential = parseLenient(row->outsideDiameterDifferential);
   }
@@ -376,8 +389,8 @@ void FrictionEngine::evaluatePair(Run& run, int r, int n) {
   if (r < 0 || r >= rowCount || n < 0 || n >= rowCount) return;
 
   driven.serviceFactor->x = requiredServiceFactor;
-  if (driver.isStandard) driver.diameter = rowDiameter(*run.rows[static_cast<std::size_t>(r)]);
-  if (driven.isStandard) driven.diameter = rowDiameter(*run.rows[static_cast<std::size_t>(n)]);
+  if (driver.isStandard) driver.diameter = run.diameters[static_cast<std::size_t>(r)];
+  if (driven.isStandard) driven.diameter = run.diameters[static_cast<std::size_t>(n)];
   const double d1 = driver.diameter;
   const double d2 = driven.diameter;
 
@@ -426,8 +439,8 @@ void FrictionEngine::evaluatePair(Run& run, int r, int n) {
   }
 
   belt.validate(drive, run.type, run.data);
-  const std::vector<double> driverGrooves = grooveCounts(*run.rows[static_cast<std::size_t>(r)]);
-  const std::vector<double> drivenGrooves = grooveCounts(*run.rows[static_cast<std::size_t>(n)]);
+  const std::vector<double>& driverGrooves = run.groovesOf(r);
+  const std::vector<double>& drivenGrooves = run.groovesOf(n);
 
   if (isMultipleSolution(drive)) {
     // No stock length within the travel's reach, or none whose belt set the pulleys carry:

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <tuple>
 
 #include "calculation/belt_drive_utils.h"
 #include "calculation/data/morvath_data.h"
@@ -97,6 +98,17 @@ struct SynchronousEngine::RunContext {
     std::array<double, 4> slackOff{};
   };
   std::optional<std::vector<StockAllowance>> stockAllowances{};
+  // By row: pitch and flange diameters, and the width list read at the row's first candidate.
+  std::vector<double> pitchDiameters{};
+  std::vector<double> flangeDiameters{};
+  std::vector<std::optional<std::vector<double>>> widths{};
+  const std::vector<double>& widthsOf(const RecommendedPulleyDiameter* row, int index) {
+    static const std::vector<double> kNone;
+    if (row == nullptr) return kNone;
+    std::optional<std::vector<double>>& list = widths[static_cast<std::size_t>(index)];
+    if (!list) list = strictWidths(row);
+    return *list;
+  }
 };
 
 void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& drive,
@@ -147,6 +159,11 @@ void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY&
   run.shape = shapeSettings();
   run.search.emplace(type, data);
   run.rows = SectionRows::of(data.recommendedPulleyDiameters, type.shortName);
+  for (const RecommendedPulleyDiameter* row : run.rows) {
+    run.pitchDiameters.push_back(parseLenient(row->pitchDiameter));
+    run.flangeDiameters.push_back(parseLenient(row->flangeDiameter));
+  }
+  run.widths.resize(run.rows.size());
   const std::string& section = type.shortName;
   if (const auto* row = first(data.basicSectionData, section)) {
     run.pitch = parseLenient(row->pitch);
@@ -197,11 +214,14 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
   driven.serviceFactor->y = requiredServiceFactor;
 
   // A standard pulley takes its row's diameter; any other is moved to whole teeth.
-  for (auto [pulley, row] : {std::pair{&driver, driverRow}, std::pair{&driven, drivenRow}}) {
+  for (auto [pulley, row, index] :
+       {std::tuple{&driver, driverRow, r}, std::tuple{&driven, drivenRow, n}}) {
     if (pulley->isStandard) {
       if (row == nullptr) return;
-      pulley->diameter = parseLenient(row->pitchDiameter);
-      if (run.shape.flangeFromRow) pulley->flangeDiameter = parseLenient(row->flangeDiameter);
+      pulley->diameter = run.pitchDiameters[static_cast<std::size_t>(index)];
+      if (run.shape.flangeFromRow) {
+        pulley->flangeDiameter = run.flangeDiameters[static_cast<std::size_t>(index)];
+      }
     } else {
       const auto whole = SyncEngineMath::diameterAtWholeTeeth(pulley->diameter, run.pitch);
       if (!whole) {
@@ -216,24 +236,24 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
   task.centerDistance = distance(*driver.origin, *driven.origin);
 
   if (run.multiple && run.shape.usesFlanges) {
-    if (driverRow != nullptr &&
-        parseLenient(driverRow->pitchDiameter) > parseLenient(driverRow->flangeDiameter)) {
+    if (driverRow != nullptr && run.pitchDiameters[static_cast<std::size_t>(r)] >
+                                    run.flangeDiameters[static_cast<std::size_t>(r)]) {
       driver.flanged = false;
     }
-    if (drivenRow != nullptr &&
-        parseLenient(drivenRow->pitchDiameter) > parseLenient(drivenRow->flangeDiameter)) {
+    if (drivenRow != nullptr && run.pitchDiameters[static_cast<std::size_t>(n)] >
+                                    run.flangeDiameters[static_cast<std::size_t>(n)]) {
       driven.flanged = false;
     }
   }
 
-  auto outside = [&](const PulleyXY& pulley, const RecommendedPulleyDiameter* row) {
+  auto outside = [&](const PulleyXY& pulley, const RecommendedPulleyDiameter* row, int index) {
     if (pulley.isStandard && pulley.flanged && row != nullptr) {
-      return parseLenient(row->flangeDiameter);
+      return run.flangeDiameters[static_cast<std::size_t>(index)];
     }
     return pulley.diameter + run.outsideDifferential;
   };
   task.outsideDiameterSum = run.shape.usesFlanges
-                                ? outside(driver, driverRow) + outside(driven, drivenRow)
+                                ? outside(driver, driverRow, r) + outside(driven, drivenRow, n)
                                 : driver.diameter + driven.diameter + 2 * run.outsideDifferential;
 
   // The speed window first: only pairs that make the speed are judged on centre distance, so
@@ -279,8 +299,8 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
 
   belt.validate(drive, type, data);
   const int flangeCase = flangeCaseOf(driver, driven, run.shape.usesFlanges);
-  const std::vector<double> driverWidths = strictWidths(driverRow);
-  const std::vector<double> drivenWidths = strictWidths(drivenRow);
+  const std::vector<double>& driverWidths = run.widthsOf(driverRow, r);
+  const std::vector<double>& drivenWidths = run.widthsOf(drivenRow, n);
 
   if (run.multiple) {
     // No stock length fits the travel (or leaves room for the allowances).
