@@ -52,14 +52,20 @@ Belt Belt::copyWith(const Changes& changes) const {
 
 void Belt::validate(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data) {
   const int n = static_cast<int>(drive.pulleys.size());
-  for (int i = 0; i < n; ++i) drive.pulleys[i].validatePulley(drive, type, data, i);
-  for (int i = 0; i < n; ++i) drive.pulleys[i].span->validateSpan(drive, type, data, i);
-  for (int i = 0; i < n; ++i) drive.pulleys[i].arc->validateArc(drive, type, data, i);
+  const double dd = diameterDifferential(type, data);
+  for (int i = 0; i < n; ++i) drive.pulleys[i].validatePulley(drive, dd, i);
+  for (int i = 0; i < n; ++i) drive.pulleys[i].span->validateSpan(drive, dd, i);
+  for (int i = 0; i < n; ++i) drive.pulleys[i].arc->validateArc(drive, dd, i);
   for (int i = 0; i < n; ++i) drive.pulleys[i].tensioner->validateTensioner(drive, i);
-  changed(type, drive, data);
+  changed(type, drive, data, dd);
 }
 
 void Belt::changed(const BeltDriveType& type, BeltDriveXY& drive, const BaseBeltData& data) {
+  changed(type, drive, data, diameterDifferential(type, data));
+}
+
+void Belt::changed(const BeltDriveType& type, BeltDriveXY& drive, const BaseBeltData& data,
+                   double differential) {
   try {
     isCollision = false;
     length = 0;
@@ -71,7 +77,7 @@ void Belt::changed(const BeltDriveType& type, BeltDriveXY& drive, const BaseBelt
       length += pulley.arc->length + pulley.span->length;
     }
     // Arcs run on the effective diameter; the belt length belongs to the datum diameter.
-    length -= std::numbers::pi * diameterDifferential(type, data);
+    length -= std::numbers::pi * differential;
     if (isCollision) length = 0;
     isStandardLength = BeltDriveUtils::isStandardLength(type, data, length);
 

@@ -55,6 +55,9 @@ struct Belt {
   void validate(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data);
   // Recomputes the belt fields from the current geometry.
   void changed(const BeltDriveType& type, BeltDriveXY& drive, const BaseBeltData& data);
+  // The same with the section's diameter differential already looked up.
+  void changed(const BeltDriveType& type, BeltDriveXY& drive, const BaseBeltData& data,
+               double differential);
 
   // Moves the adjustable pulley along adjustAngle until the belt has the target length within
   // 0.01 mm; false (pulley back at start) when the target cannot be reached.
