@@ -290,12 +290,12 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
   if (!search || !search->serves(drive)) return plainSearch();
 
   auto probeAt = [&](const Point& position) { return search->probe(drive, position); };
-  const Point u = unitOf(adjustAngle);
 
   // Resting where the last failed search left the drive, a target outside the plain travel
   // ends fails as well and would leave the drive exactly as it is.
   if (search->resting(drive, start)) {
     const AdjustableSearch::Ends& ends = search->ends(forwardTravel, backwardTravel, [&] {
+      const Point u = unitOf(adjustAngle);
       const Probe high = probeAt(round3(add(start, scale(u, forwardTravel))));
       const Probe low = probeAt(round3(sub(start, scale(u, backwardTravel))));
       return AdjustableSearch::Ends{high, low};
@@ -306,6 +306,7 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
     }
   }
   search->leaveRest();
+  const Point u = unitOf(adjustAngle);
 
   // The same search over remembered probes; the drive is validated once, where the search
   // ends. Validation at a position where the pulleys stand apart depends on that position
