@@ -14,6 +14,7 @@
 #include "calculation/standard_diameter_index.h"
 #include "calculation/sync_engine_math.h"
 #include "calculation/synchronous_engine.h"
+#include "models/adjustable_search.h"
 #include "models/product_line.h"
 #include "models/shaft_data.h"
 #include "models/v_belt_data.h"
@@ -226,6 +227,25 @@ struct FrictionEngine::Run {
   double overallSpeed = 0;
   std::vector<SyncEngineMath::ChartVertex> chart;
   SyncEngineMath::SpeedWindow window;
+  std::optional<AdjustableSearch> search{};  // positions tried over the stock lengths
+  // The section's stock lengths in file order with their allowance rows and limits, read at
+  // the first search of the run. A length of 0 takes its allowance from the belt's current
+  // length, so it is looked up when it is tried.
+  struct StockStep {
+    double length = 0;
+    CentreDistanceAllowance allowance{};
+    double minTakeUp = 0;
+    double minSlackOff = 0;
+  };
+  std::optional<std::vector<StockStep>> stock{};
+  // By row: the standard diameter, and the groove counts read at the row's first pair.
+  std::vector<double> diameters{};
+  std::vector<std::optional<std::vector<double>>> grooves{};
+  const std::vector<double>& groovesOf(int row) {
+    std::optional<std::vector<double>>& counts = grooves[static_cast<std::size_t>(row)];
+    if (!counts) counts = grooveCounts(*rows[static_cast<std::size_t>(row)]);
+    return *counts;
+  }
 };
 
 std::shared_ptr<const VBeltData> FrictionEngine::lineData() const {
@@ -240,20 +260,23 @@ std::shared_ptr<const ShaftData> FrictionEngine::shaftData() const {
 std::vector<const RecommendedPulleyDiameter*> FrictionEngine::sectionRows(
     const VBeltData& data, const std::string& section) {
   std::vector<const RecommendedPulleyDiameter*> rows;
-  for (const RecommendedPulleyDiameter& row : data.recommendedPulleyDiameters) {
-    if (row.section && *row.section == section) rows.push_back(&row);
+  if (const CatalogueIndex::Section* indexed = data.index().section(section)) {
+    rows.reserve(indexed->recommendedRows.size());
+    for (std::size_t row : indexed->recommendedRows) {
+      rows.push_back(&data.recommendedPulleyDiameters[row]);
+    }
   }
   return rows;
 }
 
 const RecommendedPulleyDiameter& FrictionEngine::rowAt(const VBeltData& data,
                                                        const BeltDriveType& type, int row) {
-  const auto rows = sectionRows(data, type.shortName);
-  if (row < 0 || row >= static_cast<int>(rows.size())) {
+  const CatalogueIndex::Section* indexed = data.index().section(type.shortName);
+  if (!indexed || row < 0 || row >= static_cast<int>(indexed->recommendedRows.size())) {
     throw std::out_of_range("No recommended pulley row " + std::to_string(row) + " for " +
                             type.shortName);
   }
-  return *rows[static_cast<std::size_t>(row)];
+  return data.recommendedPulleyDiameters[indexed->recommendedRows[static_cast<std::size_t>(row)]];
 }
 
 std::vector<double> FrictionEngine::grooveCounts(const RecommendedPulleyDiameter& row) {
@@ -328,6 +351,9 @@ void FrictionEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& dr
 
   Run run{type, drive, task, data, drivenTemplate, strict, sectionRows(data, type.shortName), 0, 0,
           0,    0,     {},   {}};
+  run.search.emplace(type, data);
+  for (const RecommendedPulleyDiameter* row : run.rows) run.diameters.push_back(rowDiameter(*row));
+  run.grooves.resize(run.rows.size());
   if (const auto* row = SectionRows::first(data.outsideDiameterDifferentials, type.shortName)) {
     run.outsideDifferential = parseLenient(row->outsideDiameterDifferential);
   }
@@ -363,8 +389,8 @@ void FrictionEngine::evaluatePair(Run& run, int r, int n) {
   if (r < 0 || r >= rowCount || n < 0 || n >= rowCount) return;
 
   driven.serviceFactor->x = requiredServiceFactor;
-  if (driver.isStandard) driver.diameter = rowDiameter(*run.rows[static_cast<std::size_t>(r)]);
-  if (driven.isStandard) driven.diameter = rowDiameter(*run.rows[static_cast<std::size_t>(n)]);
+  if (driver.isStandard) driver.diameter = run.diameters[static_cast<std::size_t>(r)];
+  if (driven.isStandard) driven.diameter = run.diameters[static_cast<std::size_t>(n)];
   const double d1 = driver.diameter;
   const double d2 = driven.diameter;
 
@@ -413,8 +439,8 @@ void FrictionEngine::evaluatePair(Run& run, int r, int n) {
   }
 
   belt.validate(drive, run.type, run.data);
-  const std::vector<double> driverGrooves = grooveCounts(*run.rows[static_cast<std::size_t>(r)]);
-  const std::vector<double> drivenGrooves = grooveCounts(*run.rows[static_cast<std::size_t>(n)]);
+  const std::vector<double>& driverGrooves = run.groovesOf(r);
+  const std::vector<double>& drivenGrooves = run.groovesOf(n);
 
   if (isMultipleSolution(drive)) {
     // No stock length within the travel's reach, or none whose belt set the pulleys carry:
@@ -466,22 +492,51 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
   task.bestBeltCount = 9999;
   task.bestDeviation = belt.length;
   task.bestLength = 0;
-  // The section's stock rows in file order, from the index rather than a scan of every section.
-  static const std::vector<std::size_t> kNoRows;
-  const CatalogueIndex::Section* section = run.data.index().section(run.type.shortName);
-  for (std::size_t row : section ? section->stockRows : kNoRows) {
-    const StandardStockSize& stock = run.data.standardStockSizes[row];
-    const double length = card().stockLength(stock);
-    const CentreDistanceAllowance allowance = allowanceFor(run.type, run.data, length, belt.length);
-    task.centreDistanceAllowance = allowance;
-    const double takeUpRoom = belt.upperLimit - parseLenient(allowance.minTakeUp);
-    const double installationRoom = belt.lowerLimit - parseLenient(allowance.minSlackOff);
+  if (!run.stock) {
+    // The section's stock rows in file order, from the index rather than a scan of every
+    // section.
+    run.stock.emplace();
+    if (const CatalogueIndex::Section* section = run.data.index().section(run.type.shortName)) {
+      for (std::size_t row : section->stockRows) {
+        Run::StockStep step;
+        step.length = card().stockLength(run.data.standardStockSizes[row]);
+        if (step.length != 0) {
+          step.allowance = allowanceFor(run.type, run.data, step.length, 0);
+          step.minTakeUp = parseLenient(step.allowance.minTakeUp);
+          step.minSlackOff = parseLenient(step.allowance.minSlackOff);
+        }
+        run.stock->push_back(std::move(step));
+      }
+    }
+  }
+  // The allowance of the length last tried is the task's; it is copied there only when a
+  // pass or the caller can read it.
+  const CentreDistanceAllowance* tried = nullptr;
+  std::optional<CentreDistanceAllowance> currentLengthAllowance;
+  auto settle = [&] {
+    if (tried) task.centreDistanceAllowance = *tried;
+    tried = nullptr;
+  };
+  for (const Run::StockStep& step : *run.stock) {
+    const double length = step.length;
+    double minTakeUp = step.minTakeUp;
+    double minSlackOff = step.minSlackOff;
+    if (length == 0) {
+      currentLengthAllowance = allowanceFor(run.type, run.data, length, belt.length);
+      tried = &*currentLengthAllowance;
+      minTakeUp = parseLenient(currentLengthAllowance->minTakeUp);
+      minSlackOff = parseLenient(currentLengthAllowance->minSlackOff);
+    } else {
+      tried = &step.allowance;
+    }
+    const double takeUpRoom = belt.upperLimit - minTakeUp;
+    const double installationRoom = belt.lowerLimit - minSlackOff;
     if (takeUpRoom + installationRoom < 0) continue;
-    if (!belt.moveAdjustable(drive, run.type, run.data, desired, takeUpRoom, installationRoom,
-                             length)) {
+    if (!belt.moveAdjustable(drive, *run.search, desired, takeUpRoom, installationRoom, length)) {
       continue;
     }
     if (!theoreticalCalculation(drive, belt, run.data, run.type.shortName)) continue;
+    settle();
     const double t = belt.theoreticalWidth;
     if (driver.isStandard && driven.isStandard) {
       const FilterResult f = BeltDriveUtils::filterBeltDimensions(driverGrooves, drivenGrooves, t);
@@ -517,6 +572,7 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
       }
     }
   }
+  settle();
   if (!(task.bestLength > 0)) return false;
 
   const CentreDistanceAllowance allowance =
@@ -527,8 +583,7 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
   // The search moved the pulley from stock to stock along a direction that follows the drive,
   // so a length found at the very end of the travel may be missed from the requested position:
   // the pulley then stays there, on a belt of no stock length, and the pair has no row.
-  if (!belt.moveAdjustable(drive, run.type, run.data, desired,
-                           belt.upperLimit - belt.takeUpAllowance,
+  if (!belt.moveAdjustable(drive, *run.search, desired, belt.upperLimit - belt.takeUpAllowance,
                            belt.lowerLimit - belt.slackOffAllowance, task.bestLength)) {
     return false;
   }

@@ -46,6 +46,32 @@ void runEngine(const BeltDriveType& type, BeltDriveXY& drive, ResultTask& task,
   rows.insert(rows.end(), engine.results.begin(), engine.results.end());
 }
 
+// The same on an engine of its own, with the catalogues the shared one is told to use: the
+// friction engines keep nothing between runs but their rows, so one line's types can run on
+// several threads at once.
+template <typename Engine, Engine& (*instance)()>
+void runOwnEngine(const BeltDriveType& type, BeltDriveXY& drive, ResultTask& task,
+                  const PulleyXY& drivenTemplate, bool strict, std::vector<SolutionData>& rows) {
+  Engine engine;
+  const Engine& shared = instance();
+  engine.catalogueOverride = shared.catalogueOverride;
+  engine.shaftCatalogueOverride = shared.shaftCatalogueOverride;
+  engine.calculateResults(type, drive, task, drivenTemplate, strict);
+  rows.insert(rows.end(), std::make_move_iterator(engine.results.begin()),
+              std::make_move_iterator(engine.results.end()));
+}
+
+// The engine of a line whose types may each run on an engine of their own; none for the others.
+EngineRun ownEngineFor(EngineRun shared) {
+  if (shared == &runEngine<Dravik, &Dravik::_instance>) {
+    return &runOwnEngine<Dravik, &Dravik::_instance>;
+  }
+  if (shared == &runEngine<Ostrel, &Ostrel::_instance>) {
+    return &runOwnEngine<Ostrel, &Ostrel::_instance>;
+  }
+  return nullptr;
+}
+
 // The engine of each product line.
 EngineRun engineFor(const BeltDriveType& type) {
   switch (ProductLines::of(type)) {
@@ -185,6 +211,24 @@ CalculationRun collect(const InputConfig& config, BeltDriveXY& drive,
     lastLine = static_cast<std::size_t>(line - lines.begin());
   }
 
+  // The friction lines hold most of the work: each of their types is a run of its own on an
+  // engine of its own, so the threads share it out evenly.
+  std::vector<LineRun> split;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const EngineRun own = ownEngineFor(lines[i].run);
+    if (!own || lines[i].positions.size() < 2) {
+      if (i == lastLine) lastLine = split.size();
+      split.push_back(std::move(lines[i]));
+      continue;
+    }
+    const std::size_t last = lines[i].positions.back();
+    for (std::size_t position : lines[i].positions) {
+      if (i == lastLine && position == last) lastLine = split.size();
+      split.push_back(LineRun{own, {position}});
+    }
+  }
+  lines = std::move(split);
+
   const BeltDriveXY pristine = pristineCopy(drive);
   std::vector<std::vector<SolutionData>> rowsByType(types.size());
   std::vector<RejectionCounts> countsByLine(lines.size());
@@ -203,7 +247,7 @@ CalculationRun collect(const InputConfig& config, BeltDriveXY& drive,
             countsByLine[index], currentByLine[index]);
   };
 
-  // Lines with more types first; every worker takes the next line until none is left.
+  // Runs with more types first; every worker takes the next run until none is left.
   std::vector<std::size_t> order(lines.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {

@@ -1,7 +1,9 @@
 // The candidate search of the synchronous engines: pulley pairs, length choice, clearance and
 // the hand-over to the width passes.
+#include <array>
 #include <cmath>
 #include <memory>
+#include <tuple>
 
 #include "calculation/belt_drive_utils.h"
 #include "calculation/data/morvath_data.h"
@@ -10,6 +12,7 @@
 #include "calculation/section_rows.h"
 #include "calculation/sync_engine_math.h"
 #include "calculation/synchronous_engine.h"
+#include "models/adjustable_search.h"
 #include "models/base_belt_data.h"
 #include "models/catalogue_errors.h"
 #include "models/sync_belt_data.h"
@@ -85,6 +88,27 @@ struct SynchronousEngine::RunContext {
   std::vector<double> stockLengths;
   SyncEngineMath::SpeedWindow window;
   SyncShapeSettings shape;
+  std::optional<AdjustableSearch> search{};  // positions tried over the stock lengths
+  // Allowance rows and limits of the stock lengths (by position), read at the first search of
+  // the run; slack-off limits by flange case -1..2. A length of 0 takes its allowance from the
+  // belt's current length, so it is looked up when it is tried.
+  struct StockAllowance {
+    CentreDistanceAllowance row{};
+    double minTakeUp = 0;
+    std::array<double, 4> slackOff{};
+  };
+  std::optional<std::vector<StockAllowance>> stockAllowances{};
+  // By row: pitch and flange diameters, and the width list read at the row's first candidate.
+  std::vector<double> pitchDiameters{};
+  std::vector<double> flangeDiameters{};
+  std::vector<std::optional<std::vector<double>>> widths{};
+  const std::vector<double>& widthsOf(const RecommendedPulleyDiameter* row, int index) {
+    static const std::vector<double> kNone;
+    if (row == nullptr) return kNone;
+    std::optional<std::vector<double>>& list = widths[static_cast<std::size_t>(index)];
+    if (!list) list = strictWidths(row);
+    return *list;
+  }
 };
 
 void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& drive,
@@ -133,7 +157,13 @@ void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY&
 
   RunContext run(type, drive, task, data, strict, multiple, *drivenTemplate.origin);
   run.shape = card().shape;
+  run.search.emplace(type, data);
   run.rows = SectionRows::of(data.recommendedPulleyDiameters, type.shortName);
+  for (const RecommendedPulleyDiameter* row : run.rows) {
+    run.pitchDiameters.push_back(parseLenient(row->pitchDiameter));
+    run.flangeDiameters.push_back(parseLenient(row->flangeDiameter));
+  }
+  run.widths.resize(run.rows.size());
   const std::string& section = type.shortName;
   if (const auto* row = first(data.basicSectionData, section)) {
     run.pitch = parseLenient(row->pitch);
@@ -184,11 +214,14 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
   driven.serviceFactor->y = requiredServiceFactor;
 
   // A standard pulley takes its row's diameter; any other is moved to whole teeth.
-  for (auto [pulley, row] : {std::pair{&driver, driverRow}, std::pair{&driven, drivenRow}}) {
+  for (auto [pulley, row, index] :
+       {std::tuple{&driver, driverRow, r}, std::tuple{&driven, drivenRow, n}}) {
     if (pulley->isStandard) {
       if (row == nullptr) return;
-      pulley->diameter = parseLenient(row->pitchDiameter);
-      if (run.shape.flangeFromRow) pulley->flangeDiameter = parseLenient(row->flangeDiameter);
+      pulley->diameter = run.pitchDiameters[static_cast<std::size_t>(index)];
+      if (run.shape.flangeFromRow) {
+        pulley->flangeDiameter = run.flangeDiameters[static_cast<std::size_t>(index)];
+      }
     } else {
       const auto whole = SyncEngineMath::diameterAtWholeTeeth(pulley->diameter, run.pitch);
       if (!whole) {
@@ -203,24 +236,24 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
   task.centerDistance = distance(*driver.origin, *driven.origin);
 
   if (run.multiple && run.shape.usesFlanges) {
-    if (driverRow != nullptr &&
-        parseLenient(driverRow->pitchDiameter) > parseLenient(driverRow->flangeDiameter)) {
+    if (driverRow != nullptr && run.pitchDiameters[static_cast<std::size_t>(r)] >
+                                    run.flangeDiameters[static_cast<std::size_t>(r)]) {
       driver.flanged = false;
     }
-    if (drivenRow != nullptr &&
-        parseLenient(drivenRow->pitchDiameter) > parseLenient(drivenRow->flangeDiameter)) {
+    if (drivenRow != nullptr && run.pitchDiameters[static_cast<std::size_t>(n)] >
+                                    run.flangeDiameters[static_cast<std::size_t>(n)]) {
       driven.flanged = false;
     }
   }
 
-  auto outside = [&](const PulleyXY& pulley, const RecommendedPulleyDiameter* row) {
+  auto outside = [&](const PulleyXY& pulley, const RecommendedPulleyDiameter* row, int index) {
     if (pulley.isStandard && pulley.flanged && row != nullptr) {
-      return parseLenient(row->flangeDiameter);
+      return run.flangeDiameters[static_cast<std::size_t>(index)];
     }
     return pulley.diameter + run.outsideDifferential;
   };
   task.outsideDiameterSum = run.shape.usesFlanges
-                                ? outside(driver, driverRow) + outside(driven, drivenRow)
+                                ? outside(driver, driverRow, r) + outside(driven, drivenRow, n)
                                 : driver.diameter + driven.diameter + 2 * run.outsideDifferential;
 
   // The speed window first: only pairs that make the speed are judged on centre distance, so
@@ -267,8 +300,8 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
 
   belt.validate(drive, type, data);
   const int flangeCase = flangeCaseOf(driver, driven, run.shape.usesFlanges);
-  const std::vector<double> driverWidths = strictWidths(driverRow);
-  const std::vector<double> drivenWidths = strictWidths(drivenRow);
+  const std::vector<double>& driverWidths = run.widthsOf(driverRow, r);
+  const std::vector<double>& drivenWidths = run.widthsOf(drivenRow, n);
 
   if (run.multiple) {
     // No stock length fits the travel (or leaves room for the allowances).
@@ -290,7 +323,8 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
     }
     const double length = run.pitch * roundHalfAway(belt.length / run.pitch);
     task.bestLength = length;
-    if (!belt.moveAdjustable(drive, type, data, run.templateOrigin, takeUp, installation, length)) {
+    if (!belt.moveAdjustable(drive, *run.search, run.templateOrigin, takeUp, installation,
+                             length)) {
       countRejection(otherReasonsCount);
       return;
     }
@@ -399,16 +433,51 @@ bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
                              run.templateOrigin, type, run.strict);
   };
 
-  for (const double length : run.stockLengths) {
-    const CentreDistanceAllowance row = getCDALim(type, data, length, belt.length);
-    task.centreDistanceAllowance = row;
-    const double takeUp = belt.upperLimit - minTakeUp(row);
-    const double installation = belt.lowerLimit - slackOff(row, flangeCase);
+  if (!run.stockAllowances) {
+    run.stockAllowances.emplace();
+    for (const double length : run.stockLengths) {
+      RunContext::StockAllowance allowance;
+      if (length != 0) {
+        allowance.row = getCDALim(type, data, length, 0);
+        allowance.minTakeUp = minTakeUp(allowance.row);
+        for (int flanges = -1; flanges <= 2; ++flanges) {
+          allowance.slackOff[static_cast<std::size_t>(flanges + 1)] =
+              slackOff(allowance.row, flanges);
+        }
+      }
+      run.stockAllowances->push_back(std::move(allowance));
+    }
+  }
+  // The allowance of the length last tried is the task's; it is copied there only when a
+  // pass or the caller can read it.
+  const CentreDistanceAllowance* tried = nullptr;
+  std::optional<CentreDistanceAllowance> currentLengthAllowance;
+  auto settle = [&] {
+    if (tried) task.centreDistanceAllowance = *tried;
+    tried = nullptr;
+  };
+  for (std::size_t i = 0; i < run.stockLengths.size(); ++i) {
+    const double length = run.stockLengths[i];
+    const RunContext::StockAllowance& stock = (*run.stockAllowances)[i];
+    double takeUp = 0;
+    double installation = 0;
+    if (length == 0) {
+      currentLengthAllowance = getCDALim(type, data, length, belt.length);
+      tried = &*currentLengthAllowance;
+      takeUp = belt.upperLimit - minTakeUp(*currentLengthAllowance);
+      installation = belt.lowerLimit - slackOff(*currentLengthAllowance, flangeCase);
+    } else {
+      tried = &stock.row;
+      takeUp = belt.upperLimit - stock.minTakeUp;
+      installation = belt.lowerLimit - stock.slackOff[static_cast<std::size_t>(flangeCase + 1)];
+    }
     if (takeUp + installation < 0) continue;
-    if (!belt.moveAdjustable(drive, type, data, run.templateOrigin, takeUp, installation, length)) {
+    if (!belt.moveAdjustable(drive, *run.search, run.templateOrigin, takeUp, installation,
+                             length)) {
       continue;
     }
     if (!theoreticalCalculation(drive, belt, data, type)) continue;
+    settle();
 
     if (belt.beltType == TBeltType::btManual) {
       // The user's width is judged as it is at every stock length.
@@ -437,6 +506,7 @@ bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
     }
   }
 
+  settle();
   if (!(task.bestLength > 0)) return false;
   const CentreDistanceAllowance row = getCDALim(type, data, task.bestLength, belt.length);
   task.centreDistanceAllowance = row;
@@ -445,7 +515,7 @@ bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
   // The search moved the pulley from stock to stock, so a length found at the very end of the
   // travel may be missed from the requested position: the pulley then stays there, on a belt of
   // no stock length, and the pair has no row.
-  if (!belt.moveAdjustable(drive, type, data, run.templateOrigin,
+  if (!belt.moveAdjustable(drive, *run.search, run.templateOrigin,
                            belt.upperLimit - belt.takeUpAllowance,
                            belt.lowerLimit - belt.slackOffAllowance, task.bestLength)) {
     return false;

@@ -26,12 +26,17 @@ using namespace drive_geometry;
 void ArcXY::validateArc(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,
                         int i) {
   if (!visible) return;
+  validateArc(drive, diameterDifferential(type, data), i);
+}
+
+void ArcXY::validateArc(BeltDriveXY& drive, double differential, int i) {
+  if (!visible) return;
   collision = false;
   const std::vector<PulleyXY>& pulleys = drive.pulleys;
   const int n = static_cast<int>(pulleys.size());
   const int prev = prevIndex(i, n);
   const Point centre = *pulleys[i].origin;
-  const double radius = (pulleys[i].diameter + diameterDifferential(type, data)) / 2;
+  const double radius = (pulleys[i].diameter + differential) / 2;
 
   // The two spans that touch this pulley are skipped.
   for (int j = 0; j < n; ++j) {

@@ -25,6 +25,8 @@ struct ArcXY {
 
   // Pass-through test of the other spans against pulley i (the owner of this record).
   void validateArc(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data, int i);
+  // The same with the section's diameter differential already looked up.
+  void validateArc(BeltDriveXY& drive, double differential, int i);
 
   std::string toString() const;
 };

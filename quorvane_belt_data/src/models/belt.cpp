@@ -11,6 +11,7 @@
 
 #include "calculation/belt_drive_utils.h"
 #include "calculation/math_utils.h"
+#include "models/adjustable_search.h"
 #include "models/belt_drive_xy.h"
 #include "models/drive_geometry.h"
 #include "util/diagnostics.h"
@@ -51,14 +52,20 @@ Belt Belt::copyWith(const Changes& changes) const {
 
 void Belt::validate(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data) {
   const int n = static_cast<int>(drive.pulleys.size());
-  for (int i = 0; i < n; ++i) drive.pulleys[i].validatePulley(drive, type, data, i);
-  for (int i = 0; i < n; ++i) drive.pulleys[i].span->validateSpan(drive, type, data, i);
-  for (int i = 0; i < n; ++i) drive.pulleys[i].arc->validateArc(drive, type, data, i);
+  const double dd = diameterDifferential(type, data);
+  for (int i = 0; i < n; ++i) drive.pulleys[i].validatePulley(drive, dd, i);
+  for (int i = 0; i < n; ++i) drive.pulleys[i].span->validateSpan(drive, dd, i);
+  for (int i = 0; i < n; ++i) drive.pulleys[i].arc->validateArc(drive, dd, i);
   for (int i = 0; i < n; ++i) drive.pulleys[i].tensioner->validateTensioner(drive, i);
-  changed(type, drive, data);
+  changed(type, drive, data, dd);
 }
 
 void Belt::changed(const BeltDriveType& type, BeltDriveXY& drive, const BaseBeltData& data) {
+  changed(type, drive, data, diameterDifferential(type, data));
+}
+
+void Belt::changed(const BeltDriveType& type, BeltDriveXY& drive, const BaseBeltData& data,
+                   double differential) {
   try {
     isCollision = false;
     length = 0;
@@ -70,7 +77,7 @@ void Belt::changed(const BeltDriveType& type, BeltDriveXY& drive, const BaseBelt
       length += pulley.arc->length + pulley.span->length;
     }
     // Arcs run on the effective diameter; the belt length belongs to the datum diameter.
-    length -= std::numbers::pi * diameterDifferential(type, data);
+    length -= std::numbers::pi * differential;
     if (isCollision) length = 0;
     isStandardLength = BeltDriveUtils::isStandardLength(type, data, length);
 
@@ -90,8 +97,154 @@ void Belt::changed(const BeltDriveType& type, BeltDriveXY& drive, const BaseBelt
   }
 }
 
+namespace {
+
+using Probe = AdjustableSearch::Probe;
+
+// The search of Belt::moveAdjustable from `start` along `u`, over a probe that gives what
+// validation yields at a position. Gives the position found, or none.
+template <typename ProbeAt>
+std::optional<Point> searchLength(ProbeAt&& probeAt, Point start, Point u, double forwardTravel,
+                                  double backwardTravel, double target) {
+  const Point startRounded = round3(start);
+
+  // Forward end; a colliding end is replaced by the farthest collision-free point found by
+  // halving back towards the start, and the sign test then uses the gap at the start.
+  Point high = round3(add(start, scale(u, forwardTravel)));
+  Probe at = probeAt(high);
+  double highGap = target - at.length;
+  if (at.ownCollision) {
+    at = probeAt(startRounded);
+    highGap = target - at.length;
+    if (at.ownCollision) return std::nullopt;
+    Point colliding = high;
+    Point step = sub(start, colliding);
+    bool found = false;
+    for (int n = 0; n < kMaxSearchSteps && !found; ++n) {
+      step = scale(step, 0.5);
+      const Point probe = round3(add(colliding, step));
+      if (probeAt(probe).ownCollision) {
+        colliding = probe;
+      } else if (magnitude(step) < 0.1) {
+        high = probe;
+        found = true;
+      }
+    }
+    if (!found) return std::nullopt;
+  }
+
+  // Backward end: the back-off ends after a fixed number of halvings, colliding or not.
+  Point low = round3(sub(start, scale(u, backwardTravel)));
+  at = probeAt(low);
+  double lowGap = target - at.length;
+  if (at.ownCollision) {
+    at = probeAt(startRounded);
+    lowGap = target - at.length;
+    if (at.ownCollision) return std::nullopt;
+    Point colliding = low;
+    Point step = sub(start, colliding);
+    bool found = false;
+    for (int n = 0; n < kMaxSearchSteps && !found; ++n) {
+      step = scale(step, 0.5);
+      const Point probe = round3(add(colliding, step));
+      const bool collides = probeAt(probe).ownCollision;
+      if (collides) colliding = probe;
+      if (magnitude(step) < 0.1) {
+        if (collides) return std::nullopt;
+        low = probe;
+        found = true;
+      }
+    }
+    if (!found) return std::nullopt;
+  }
+
+  // The target must lie between the two ends (a NaN gap fails as well).
+  if (!(highGap * lowGap < 0)) return std::nullopt;
+
+  // Bisection from the end that is too long towards the one that is too short.
+  Point longEnd = highGap >= 0 ? low : high;
+  const Point shortEnd = highGap >= 0 ? high : low;
+  Point step = sub(shortEnd, longEnd);
+  for (int n = 0; n < kMaxSearchSteps; ++n) {
+    step = scale(step, 0.5);
+    const Point probe = round3(add(longEnd, step));
+    at = probeAt(probe);
+    const double gap = target - at.length;
+    if (gap <= 0) longEnd = probe;
+    if (gap == 0 || std::abs(gap) < 0.01 || (step.x == 0 && step.y == 0) || at.collision) {
+      if (at.collision) return std::nullopt;
+      return probe;
+    }
+  }
+  return std::nullopt;
+}
+
+AdjustableSearch::Validated capture(const BeltDriveXY& drive, const Belt& belt) {
+  AdjustableSearch::Validated state;
+  for (std::size_t i = 0; i < 2; ++i) {
+    const PulleyXY& pulley = drive.pulleys[i];
+    AdjustableSearch::Validated::PulleyPart& part = state.pulleys[i];
+    part.isCollision = pulley.isCollision;
+    part.spanVisible = pulley.span->visible;
+    part.spanCollision = pulley.span->collision;
+    part.spanLength = pulley.span->length;
+    part.spanCurr = pulley.span->curr;
+    part.spanNext = pulley.span->next;
+    part.arcVisible = pulley.arc->visible;
+    part.arcCollision = pulley.arc->collision;
+    part.arcLength = pulley.arc->length;
+    part.arcAngle = pulley.arc->angle;
+    part.arcPrev = pulley.arc->prev;
+    part.arcCurr = pulley.arc->curr;
+    part.tensionerAngle = pulley.tensioner->angle;
+  }
+  state.isCollision = belt.isCollision;
+  state.isStandardLength = belt.isStandardLength;
+  state.length = belt.length;
+  state.adjustAngle = belt.adjustAngle;
+  return state;
+}
+
+void restore(const AdjustableSearch::Validated& state, BeltDriveXY& drive, Belt& belt) {
+  for (std::size_t i = 0; i < 2; ++i) {
+    PulleyXY& pulley = drive.pulleys[i];
+    const AdjustableSearch::Validated::PulleyPart& part = state.pulleys[i];
+    pulley.isCollision = part.isCollision;
+    pulley.span->visible = part.spanVisible;
+    pulley.span->collision = part.spanCollision;
+    pulley.span->length = part.spanLength;
+    pulley.span->curr = part.spanCurr;
+    pulley.span->next = part.spanNext;
+    pulley.arc->visible = part.arcVisible;
+    pulley.arc->collision = part.arcCollision;
+    pulley.arc->length = part.arcLength;
+    pulley.arc->angle = part.arcAngle;
+    pulley.arc->prev = part.arcPrev;
+    pulley.arc->curr = part.arcCurr;
+    pulley.tensioner->angle = part.tensionerAngle;
+  }
+  belt.isCollision = state.isCollision;
+  belt.isStandardLength = state.isStandardLength;
+  belt.length = state.length;
+  belt.adjustAngle = state.adjustAngle;
+}
+
+}  // namespace
+
 bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,
                           Point start, double forwardTravel, double backwardTravel, double target) {
+  return moveAdjustable(drive, type, data, start, forwardTravel, backwardTravel, target, nullptr);
+}
+
+bool Belt::moveAdjustable(BeltDriveXY& drive, AdjustableSearch& search, Point start,
+                          double forwardTravel, double backwardTravel, double target) {
+  return moveAdjustable(drive, search.type(), search.data(), start, forwardTravel, backwardTravel,
+                        target, &search);
+}
+
+bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,
+                          Point start, double forwardTravel, double backwardTravel, double target,
+                          AdjustableSearch* search) {
   if (length == 0) return false;
   const double initialGap = target - length;
   if (initialGap == 0 || std::abs(initialGap) < 0.01) return true;
@@ -103,16 +256,21 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
   requireFinite(target, "Target length");
   requireFinite(adjustAngle, "Adjustment angle");
   PulleyXY& pulley = drive.pulleys.at(static_cast<std::size_t>(adjustableIndex));
-  const Point u = unitOf(adjustAngle);
 
   // Every probe stores a new point: a copied pulley shares the old one with its source.
   auto place = [&](const Point& position) {
     pulley.origin = std::make_shared<Point>(position);
     validate(drive, type, data);
   };
-  auto fail = [&] {
-    place(start);
-    return false;
+  auto placed = [&](const Point& position) {
+    place(position);
+    return Probe{.length = length, .ownCollision = pulley.isCollision, .collision = isCollision};
+  };
+  auto plainSearch = [&] {
+    const std::optional<Point> found =
+        searchLength(placed, start, unitOf(adjustAngle), forwardTravel, backwardTravel, target);
+    if (!found) place(start);
+    return found.has_value();
   };
 
   if (drive.solutionType == TSolutionType::stSpecific) {
@@ -123,82 +281,55 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
           backwardTravel = backward;
         },
         forwardTravel, backwardTravel);
-    if (!bracketed) return fail();
-  }
-
-  const Point startRounded = round3(start);
-
-  // Forward end; a colliding end is replaced by the farthest collision-free point found by
-  // halving back towards the start, and the sign test then uses the gap at the start.
-  Point high = round3(add(start, scale(u, forwardTravel)));
-  place(high);
-  double highGap = target - length;
-  if (pulley.isCollision) {
-    place(startRounded);
-    highGap = target - length;
-    if (pulley.isCollision) return fail();
-    Point colliding = high;
-    Point step = sub(start, colliding);
-    bool found = false;
-    for (int n = 0; n < kMaxSearchSteps && !found; ++n) {
-      step = scale(step, 0.5);
-      const Point probe = round3(add(colliding, step));
-      place(probe);
-      if (pulley.isCollision) {
-        colliding = probe;
-      } else if (magnitude(step) < 0.1) {
-        high = probe;
-        found = true;
-      }
+    if (!bracketed) {
+      place(start);
+      return false;
     }
-    if (!found) return fail();
+    return plainSearch();
   }
+  if (!search || !search->serves(drive)) return plainSearch();
 
-  // Backward end: the back-off ends after a fixed number of halvings, colliding or not.
-  Point low = round3(sub(start, scale(u, backwardTravel)));
-  place(low);
-  double lowGap = target - length;
-  if (pulley.isCollision) {
-    place(startRounded);
-    lowGap = target - length;
-    if (pulley.isCollision) return fail();
-    Point colliding = low;
-    Point step = sub(start, colliding);
-    bool found = false;
-    for (int n = 0; n < kMaxSearchSteps && !found; ++n) {
-      step = scale(step, 0.5);
-      const Point probe = round3(add(colliding, step));
-      place(probe);
-      const bool collides = pulley.isCollision;
-      if (collides) colliding = probe;
-      if (magnitude(step) < 0.1) {
-        if (collides) return fail();
-        low = probe;
-        found = true;
-      }
-    }
-    if (!found) return fail();
-  }
+  auto probeAt = [&](const Point& position) { return search->probe(drive, position); };
 
-  // The target must lie between the two ends (a NaN gap fails as well).
-  if (!(highGap * lowGap < 0)) return fail();
-
-  // Bisection from the end that is too long towards the one that is too short.
-  Point longEnd = highGap >= 0 ? low : high;
-  const Point shortEnd = highGap >= 0 ? high : low;
-  Point step = sub(shortEnd, longEnd);
-  for (int n = 0; n < kMaxSearchSteps; ++n) {
-    step = scale(step, 0.5);
-    const Point probe = round3(add(longEnd, step));
-    place(probe);
-    const double gap = target - length;
-    if (gap <= 0) longEnd = probe;
-    if (gap == 0 || std::abs(gap) < 0.01 || (step.x == 0 && step.y == 0) || isCollision) {
-      if (isCollision) return fail();
-      return true;
+  // Resting where the last failed search left the drive, a target outside the plain travel
+  // ends fails as well and would leave the drive exactly as it is.
+  if (search->resting(drive, start)) {
+    const AdjustableSearch::Ends& ends = search->ends(forwardTravel, backwardTravel, [&] {
+      const Point u = unitOf(adjustAngle);
+      const Probe high = probeAt(round3(add(start, scale(u, forwardTravel))));
+      const Probe low = probeAt(round3(sub(start, scale(u, backwardTravel))));
+      return AdjustableSearch::Ends{high, low};
+    });
+    if (!ends.high.ownCollision && !ends.low.ownCollision &&
+        !((target - ends.high.length) * (target - ends.low.length) < 0)) {
+      return false;
     }
   }
-  return fail();
+  search->leaveRest();
+  const Point u = unitOf(adjustAngle);
+
+  // The same search over remembered probes; the drive is validated once, where the search
+  // ends. Validation at a position where the pulleys stand apart depends on that position
+  // alone, so that leaves the drive as the probe-by-probe search would.
+  const std::optional<Point> found =
+      searchLength(probeAt, start, u, forwardTravel, backwardTravel, target);
+  if (found) {
+    place(*found);
+    return true;
+  }
+  if (!search->probe(drive, start).apart) {
+    // Back at a start where the pulleys touch, validation keeps spans of earlier probes.
+    return plainSearch();
+  }
+  if (const AdjustableSearch::Validated* state = search->validated(start)) {
+    pulley.origin = std::make_shared<Point>(start);
+    restore(*state, drive, *this);
+  } else {
+    place(start);
+    search->record(start, capture(drive, *this));
+  }
+  search->rest(start, pulley.origin.get(), length, adjustAngle);
+  return false;
 }
 
 bool Belt::bracket(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,

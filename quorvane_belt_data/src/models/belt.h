@@ -9,6 +9,7 @@
 
 namespace quorvane {
 
+class AdjustableSearch;
 class BaseBeltData;
 class BeltDriveType;
 struct BeltDriveXY;
@@ -54,11 +55,18 @@ struct Belt {
   void validate(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data);
   // Recomputes the belt fields from the current geometry.
   void changed(const BeltDriveType& type, BeltDriveXY& drive, const BaseBeltData& data);
+  // The same with the section's diameter differential already looked up.
+  void changed(const BeltDriveType& type, BeltDriveXY& drive, const BaseBeltData& data,
+               double differential);
 
   // Moves the adjustable pulley along adjustAngle until the belt has the target length within
   // 0.01 mm; false (pulley back at start) when the target cannot be reached.
   bool moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,
                       Point start, double forwardTravel, double backwardTravel, double target);
+  // The same, for a search over many stock lengths of one type: positions tried before are
+  // taken from `search` instead of being validated again. The drive ends as above.
+  bool moveAdjustable(BeltDriveXY& drive, AdjustableSearch& search, Point start,
+                      double forwardTravel, double backwardTravel, double target);
   // Collision-free travel of the adjustable pulley from where it stands (existing drives),
   // handed to the receiver. Leaves the pulley where it found it. False, with the receiver not
   // called, when a search reaches its step bound without pinning a collision-free position.
@@ -67,6 +75,11 @@ struct Belt {
   // Travel limits from the positions of the other pulleys; the travels given are ignored.
   void restrain(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,
                 const TravelReceiver& receiver, double forwardTravel, double backwardTravel);
+
+ private:
+  bool moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,
+                      Point start, double forwardTravel, double backwardTravel, double target,
+                      AdjustableSearch* search);
 };
 
 }  // namespace quorvane

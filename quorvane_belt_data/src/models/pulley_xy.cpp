@@ -95,9 +95,13 @@ using namespace drive_geometry;
 
 void PulleyXY::validatePulley(BeltDriveXY& drive, const BeltDriveType& type,
                               const BaseBeltData& data, int i) {
+  validatePulley(drive, diameterDifferential(type, data), i);
+}
+
+void PulleyXY::validatePulley(BeltDriveXY& drive, double differential, int i) {
   std::vector<PulleyXY>& pulleys = drive.pulleys;
   const int n = static_cast<int>(pulleys.size());
-  const double dd = diameterDifferential(type, data);
+  const double dd = differential;
   const double ownE = diameter + dd;
 
   // More than two pulleys are never built; with them the last other pulley decides.

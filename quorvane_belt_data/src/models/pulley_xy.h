@@ -132,6 +132,8 @@ struct PulleyXY {
   // Collision, span tangent points and wrap arc of pulley i (this pulley).
   void validatePulley(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,
                       int i);
+  // The same with the section's diameter differential already looked up.
+  void validatePulley(BeltDriveXY& drive, double differential, int i);
 };
 
 }  // namespace quorvane

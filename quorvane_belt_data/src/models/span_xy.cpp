@@ -26,6 +26,11 @@ using namespace drive_geometry;
 void SpanXY::validateSpan(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,
                           int i) {
   if (!visible) return;
+  validateSpan(drive, diameterDifferential(type, data), i);
+}
+
+void SpanXY::validateSpan(BeltDriveXY& drive, double differential, int i) {
+  if (!visible) return;
   collision = false;
   const std::vector<PulleyXY>& pulleys = drive.pulleys;
   const int n = static_cast<int>(pulleys.size());
@@ -48,7 +53,7 @@ void SpanXY::validateSpan(BeltDriveXY& drive, const BeltDriveType& type, const B
   }
 
   // Passing through a third pulley.
-  const double dd = diameterDifferential(type, data);
+  const double dd = differential;
   const int nextIdx = nextIndex(i, n);
   for (int j = 0; j < n; ++j) {
     if (j == i || j == nextIdx) continue;

@@ -27,6 +27,8 @@ struct SpanXY {
 
   // Crossing and pass-through tests of the span of pulley i (this record).
   void validateSpan(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data, int i);
+  // The same with the section's diameter differential already looked up.
+  void validateSpan(BeltDriveXY& drive, double differential, int i);
 
   std::string toString() const;
 };

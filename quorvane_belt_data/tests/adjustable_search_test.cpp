@@ -1,0 +1,257 @@
+// The remembered search over stock lengths must leave the drive exactly as the plain search:
+// both run side by side over the same calls and every field validation writes is compared bit
+// for bit after each call.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "models/adjustable_search.h"
+#include "models/belt.h"
+#include "models/belt_drive_type.h"
+#include "models/belt_drive_xy.h"
+#include "models/sync_belt_data.h"
+#include "models/v_belt_data.h"
+
+namespace quorvane {
+namespace {
+
+PulleyXY makePulley(double diameter, Point at) {
+  return PulleyXY({.diameter = diameter,
+                   .origin = std::make_shared<Point>(at),
+                   .serviceFactor = std::make_shared<Point>(Point{1, 1}),
+                   .power = 5,
+                   .speed = 1450,
+                   .minSpeed = 0,
+                   .maxSpeed = 0,
+                   .span = std::make_shared<SpanXY>(),
+                   .arc = std::make_shared<ArcXY>(),
+                   .tensioner = std::make_shared<TensionerXY>()});
+}
+
+std::string hex(double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%a", v);
+  return text;
+}
+
+std::string hex(const Point& p) {
+  return "(" + hex(p.x) + "," + hex(p.y) + ")";
+}
+
+// Every field validation writes, exactly.
+std::string stateOf(const BeltDriveXY& drive) {
+  std::string out;
+  for (const PulleyXY& p : drive.pulleys) {
+    const SpanXY& s = *p.span;
+    const ArcXY& a = *p.arc;
+    out += "pulley " + hex(*p.origin) + " collision " + std::to_string(p.isCollision) + " span " +
+           std::to_string(s.visible) + std::to_string(s.collision) + " " + hex(s.length) + " " +
+           hex(s.curr) + hex(s.next) + " arc " + std::to_string(a.visible) +
+           std::to_string(a.collision) + " " + hex(a.length) + " " + hex(a.angle) + " " +
+           hex(a.prev) + hex(a.curr) + " tensioner " + hex(p.tensioner->angle) + "\n";
+  }
+  const Belt& b = drive.belt;
+  out += "belt " + std::to_string(b.isCollision) + std::to_string(b.isStandardLength) + " " +
+         hex(b.length) + " " + hex(b.adjustAngle) + "\n";
+  return out;
+}
+
+struct Catalogues {
+  SyncBeltData sync;
+  VBeltData vbelt;
+  Catalogues() {
+    vbelt.datumDiameterDifferentials =
+        std::vector<DatumDiameterDifferential>{{.section = "B",
+                                                .datumDiameterDifferential = "10",
+                                                .effectiveDiameterDifferential = std::nullopt}};
+  }
+};
+
+struct Call {
+  double forward, backward, target;
+};
+
+struct Layout {
+  const char* name;
+  const BeltDriveType* type;
+  double d0, d1;
+  Point c0, c1;
+  int adjustable;
+};
+
+class AdjustableSearchTest : public ::testing::TestWithParam<Layout> {
+ protected:
+  Catalogues catalogues;
+
+  const BaseBeltData& dataFor(const BeltDriveType& type) const {
+    return type == BeltDriveType::stNaClassicalB
+               ? static_cast<const BaseBeltData&>(catalogues.vbelt)
+               : catalogues.sync;
+  }
+
+  BeltDriveXY makeDrive(const Layout& l) const {
+    BeltDriveXY drive{.pulleys = {makePulley(l.d0, l.c0), makePulley(l.d1, l.c1)}};
+    drive.belt.adjustableIndex = l.adjustable;
+    drive.belt.validate(drive, *l.type, dataFor(*l.type));
+    return drive;
+  }
+
+  // Runs the calls on two copies of the drive, one plain and one through a remembered search,
+  // and compares them after every call. `between` may change both drives between calls.
+  // Gives how many calls reached their target.
+  template <typename Between>
+  int compare(const Layout& l, const std::vector<Call>& calls, Between between) {
+    const BaseBeltData& data = dataFor(*l.type);
+    BeltDriveXY plain = makeDrive(l);
+    BeltDriveXY remembered = makeDrive(l);
+    AdjustableSearch search(*l.type, data);
+    const Point start = l.adjustable == 0 ? l.c0 : l.c1;
+    int reached = 0;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+      const Call& c = calls[i];
+      SCOPED_TRACE(testing::Message() << l.name << " call " << i << " target " << c.target);
+      const std::size_t own = static_cast<std::size_t>(l.adjustable);
+      const Point* plainBefore = plain.pulleys[own].origin.get();
+      const Point* rememberedBefore = remembered.pulleys[own].origin.get();
+      const bool a =
+          plain.belt.moveAdjustable(plain, *l.type, data, start, c.forward, c.backward, c.target);
+      const bool b = remembered.belt.moveAdjustable(remembered, search, start, c.forward,
+                                                    c.backward, c.target);
+      EXPECT_EQ(a, b);
+      EXPECT_EQ(stateOf(plain), stateOf(remembered));
+      if (a != b || stateOf(plain) != stateOf(remembered)) return reached;
+      reached += a ? 1 : 0;
+      // A moved or revalidated pulley holds a point of its own; the remembered search may keep
+      // the point only where nothing else holds it.
+      if (plain.pulleys[own].origin.get() != plainBefore) {
+        EXPECT_TRUE(remembered.pulleys[own].origin.get() != rememberedBefore ||
+                    remembered.pulleys[own].origin.use_count() == 1);
+      }
+      between(plain, remembered, i);
+    }
+    return reached;
+  }
+};
+
+// Stock lengths around the drive's length: unreachable below, a reachable band, unreachable
+// above, in rising order and again in a shuffled order, with travels that change with the length
+// (as the allowance rows do) and some that send an end into the other pulley.
+std::vector<Call> stockLengthCalls(double base) {
+  std::vector<Call> calls;
+  for (double delta = -400; delta <= 400; delta += 4.3) {
+    const double takeUp = delta < 0 ? 60 : 45;
+    calls.push_back({takeUp, 30, base + delta});
+  }
+  for (const double delta : {120.0, -300.0, 7.5, 7.5, 350.0, -20.0, 0.004, 61.0}) {
+    calls.push_back({100, 40, base + delta});
+  }
+  calls.push_back({-2000, 40, base + 20});  // the forward end lies inside the other pulley
+  calls.push_back({50, 2000, base - 30});   // so does the backward end
+  calls.push_back({50, 2000, base + 30});
+  return calls;
+}
+
+double lengthOf(const BeltDriveXY& drive) {
+  return drive.belt.length;
+}
+
+TEST_P(AdjustableSearchTest, LeavesTheDriveAsThePlainSearch) {
+  const Layout& l = GetParam();
+  const double base = lengthOf(makeDrive(l));
+  const std::vector<Call> calls = stockLengthCalls(base);
+  const int reached = compare(l, calls, [](BeltDriveXY&, BeltDriveXY&, std::size_t) {});
+  // Both outcomes are exercised.
+  EXPECT_GT(reached, 3);
+  EXPECT_LT(reached, static_cast<int>(calls.size()) - 3);
+}
+
+TEST_P(AdjustableSearchTest, StartsAgainWhenThePairChanges) {
+  // Between calls the other pulley changes its diameter, then its position: what was remembered
+  // for the earlier pair must not be used.
+  const Layout& l = GetParam();
+  const double base = lengthOf(makeDrive(l));
+  std::vector<Call> calls;
+  for (int round = 0; round < 3; ++round) {
+    for (const double delta : {-200.0, 35.0, 90.0, 35.0, 300.0}) {
+      calls.push_back({80, 40, base + delta});
+    }
+  }
+  const std::size_t other = static_cast<std::size_t>(1 - l.adjustable);
+  const int reached =
+      compare(l, calls, [&](BeltDriveXY& plain, BeltDriveXY& remembered, std::size_t i) {
+        if (i == 4) {
+          plain.pulleys[other].diameter += 40;
+          remembered.pulleys[other].diameter += 40;
+        } else if (i == 9) {
+          plain.pulleys[other].origin = std::make_shared<Point>(Point{-30, 12});
+          remembered.pulleys[other].origin = std::make_shared<Point>(Point{-30, 12});
+        }
+      });
+  EXPECT_GT(reached, 0);
+}
+
+const Layout kLayouts[] = {
+    {"sync", &BeltDriveType::stNaTalvyn8M, 200, 120, {0, 0}, {800, 0}, 1},
+    {"sync tilted", &BeltDriveType::stNaTalvyn8M, 160, 315, {0, 0}, {420, 530}, 1},
+    {"sync driver moves", &BeltDriveType::stNaTalvyn8M, 90, 250, {0, 0}, {-610, 75}, 0},
+    {"vbelt", &BeltDriveType::stNaClassicalB, 140, 280, {0, 0}, {700, -40}, 1},
+    {"vbelt vertical", &BeltDriveType::stNaClassicalB, 125, 125, {0, 0}, {0, 650}, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, AdjustableSearchTest, ::testing::ValuesIn(kLayouts),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name) {
+                             if (ch == ' ') ch = '_';
+                           }
+                           return name;
+                         });
+
+TEST(AdjustableSearchStart, ACollidingStartTakesThePlainPath) {
+  // The pulleys overlap at the start: validation there keeps spans of earlier probes, so the
+  // remembered search must end exactly as the probe-by-probe one.
+  Catalogues catalogues;
+  const BeltDriveType& type = BeltDriveType::stNaTalvyn8M;
+  auto drive = [&] {
+    BeltDriveXY d{.pulleys = {makePulley(200, {0, 0}), makePulley(200, {800, 0})}};
+    d.belt.validate(d, type, catalogues.sync);
+    return d;
+  };
+  BeltDriveXY plain = drive();
+  BeltDriveXY remembered = drive();
+  AdjustableSearch search(type, catalogues.sync);
+  const double base = plain.belt.length;
+  // Start inside the other pulley; the forward end lies clear of it but too long.
+  for (const double target : {base + 2000, base - 1000}) {
+    const bool a =
+        plain.belt.moveAdjustable(plain, type, catalogues.sync, {150, 0}, 600, 10, target);
+    const bool b = remembered.belt.moveAdjustable(remembered, search, {150, 0}, 600, 10, target);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(stateOf(plain), stateOf(remembered));
+  }
+}
+
+TEST(AdjustableSearchStart, AFailedSearchGivesAPointHeldElsewhereUp) {
+  // Resting after a failed search, another failing one changes nothing, unless the pulley's
+  // point is held elsewhere: then it gets a point of its own, as every search gives it.
+  Catalogues catalogues;
+  const BeltDriveType& type = BeltDriveType::stNaTalvyn8M;
+  BeltDriveXY drive{.pulleys = {makePulley(200, {0, 0}), makePulley(200, {800, 0})}};
+  drive.belt.validate(drive, type, catalogues.sync);
+  AdjustableSearch search(type, catalogues.sync);
+  const double base = drive.belt.length;
+  ASSERT_FALSE(drive.belt.moveAdjustable(drive, search, {800, 0}, 50, 50, base + 500));
+  const Point* resting = drive.pulleys[1].origin.get();
+  ASSERT_FALSE(drive.belt.moveAdjustable(drive, search, {800, 0}, 50, 50, base + 600));
+  EXPECT_EQ(drive.pulleys[1].origin.get(), resting);
+  const std::shared_ptr<Point> held = drive.pulleys[1].origin;
+  ASSERT_FALSE(drive.belt.moveAdjustable(drive, search, {800, 0}, 50, 50, base + 700));
+  EXPECT_NE(drive.pulleys[1].origin.get(), held.get());
+  EXPECT_EQ(drive.pulleys[1].origin->x, 800);
+}
+
+}  // namespace
+}  // namespace quorvane
