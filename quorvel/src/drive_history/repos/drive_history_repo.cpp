@@ -40,9 +40,10 @@ struct Outcome {
 };
 
 template <typename F>
-QFuture<Outcome<std::invoke_result_t<F>>> runOffThread(F work) {
+QFuture<Outcome<std::invoke_result_t<F>>> runOffThread(F work, QThreadPool* pool = nullptr) {
   using R = std::invoke_result_t<F>;
-  return QtConcurrent::run([work = std::move(work)]() mutable {
+  if (pool == nullptr) pool = QThreadPool::globalInstance();
+  return QtConcurrent::run(pool, [work = std::move(work)]() mutable {
     Outcome<R> out;
     try {
       out.value.emplace(work());
@@ -100,7 +101,9 @@ DriveHistoryRepo::DriveHistoryRepo(std::string userId, std::string uniqueKey,
     : database_(database),
       secureStore_(secureStore),
       userId_(std::move(userId)),
-      uniqueKey_(std::move(uniqueKey)) {}
+      uniqueKey_(std::move(uniqueKey)) {
+  writer_->setMaxThreadCount(1);
+}
 
 void DriveHistoryRepo::initializeRepo(const std::string& userId, const std::string& uniqueKey) {
   if (userId == userId_) return;
@@ -110,6 +113,13 @@ void DriveHistoryRepo::initializeRepo(const std::string& userId, const std::stri
   box_.reset();
   userId_ = userId;
   uniqueKey_ = uniqueKey;
+}
+
+void DriveHistoryRepo::closeRepo() {
+  if (box_) box_->close();
+  box_.reset();
+  userId_.clear();
+  uniqueKey_.clear();
 }
 
 std::vector<std::uint8_t> DriveHistoryRepo::_getEncryptionKey(const std::string& uniqueKey) {
@@ -140,6 +150,10 @@ QCoro::Task<std::shared_ptr<DriveHistoryRepo::HistoryBox>> DriveHistoryRepo::ope
 QCoro::Task<std::shared_ptr<DriveHistoryRepo::HistoryBox>> DriveHistoryRepo::_getTable() {
   // An explicit copy: the compiler may move from a member named in co_return.
   if (box_ && box_->isOpen()) co_return std::shared_ptr<HistoryBox>(box_);
+  if (userId_.empty()) {
+    throw DriveHistoryStoreError(Kind::storage,
+                                 "No account is signed in, so no saved projects are open.");
+  }
   const std::string userId = userId_;
   auto box = co_await openDriveHistoryBox(userId, uniqueKey_);
   // A switch to another user during the open leaves that user's box to the next access.
@@ -150,10 +164,12 @@ QCoro::Task<std::shared_ptr<DriveHistoryRepo::HistoryBox>> DriveHistoryRepo::_ge
 QCoro::Task<> DriveHistoryRepo::_closeTable() {
   if (box_ && box_->isOpen()) {
     auto box = box_;
-    auto future = runOffThread([box] {
-      box->close();
-      return true;
-    });
+    auto future = runOffThread(
+        [box] {
+          box->close();
+          return true;
+        },
+        writer_.get());
     unwrap(co_await future);
   }
   box_.reset();
@@ -171,26 +187,40 @@ QCoro::Task<std::shared_ptr<DriveHistoryEntity>> DriveHistoryRepo::getDriveHisto
   co_return box->get(object_store::Key(std::move(historyId)));
 }
 
+QCoro::Task<std::shared_ptr<DriveHistoryEntity>> DriveHistoryRepo::findLiveRecord(
+    std::string historyId) {
+  auto box = co_await _getTable();
+  if (auto byKey = box->get(object_store::Key(historyId))) co_return byKey;
+  for (auto& record : box->values()) {
+    if (record->historyId == historyId) co_return record;
+  }
+  co_return std::shared_ptr<DriveHistoryEntity>();
+}
+
 // The record's bytes are taken on the calling thread, which owns the live objects and may change
 // them while the worker writes; the worker only writes those bytes.
 QCoro::Task<> DriveHistoryRepo::saveDriveHistory(std::shared_ptr<DriveHistoryEntity> record) {
   auto box = co_await _getTable();
   const object_store::Key key(record->historyId);
   auto encoded = encodeOrThrow(*box, record);
-  auto future = runOffThread([box, key, encoded = std::move(encoded)]() mutable {
-    box->put(key, std::move(encoded));
-    return true;
-  });
+  auto future = runOffThread(
+      [box, key, encoded = std::move(encoded)]() mutable {
+        box->put(key, std::move(encoded));
+        return true;
+      },
+      writer_.get());
   unwrap(co_await future);
 }
 
 QCoro::Task<> DriveHistoryRepo::addDriveHistory(std::shared_ptr<DriveHistoryEntity> record) {
   auto box = co_await _getTable();
   auto encoded = encodeOrThrow(*box, record);
-  auto future = runOffThread([box, encoded = std::move(encoded)]() mutable {
-    box->add(std::move(encoded));
-    return true;
-  });
+  auto future = runOffThread(
+      [box, encoded = std::move(encoded)]() mutable {
+        box->add(std::move(encoded));
+        return true;
+      },
+      writer_.get());
   unwrap(co_await future);
 }
 
@@ -203,21 +233,25 @@ QCoro::Task<> DriveHistoryRepo::updateDriveHistory(std::shared_ptr<DriveHistoryE
   const object_store::Key key =
       held.get() == box.get() && heldKey ? *heldKey : object_store::Key(record->historyId);
   auto encoded = encodeOrThrow(*box, record);
-  auto future = runOffThread([box, key, encoded = std::move(encoded)]() mutable {
-    box->put(key, std::move(encoded));
-    return true;
-  });
+  auto future = runOffThread(
+      [box, key, encoded = std::move(encoded)]() mutable {
+        box->put(key, std::move(encoded));
+        return true;
+      },
+      writer_.get());
   unwrap(co_await future);
 }
 
 QCoro::Task<> DriveHistoryRepo::removeDriveHistory(std::shared_ptr<DriveHistoryEntity> record) {
   auto box = co_await _getTable();
-  auto future = runOffThread([box, record] {
-    const auto held = record->box();
-    const auto key = record->key();
-    if (held.get() == box.get() && key) box->remove(*key);
-    return true;
-  });
+  auto future = runOffThread(
+      [box, record] {
+        const auto held = record->box();
+        const auto key = record->key();
+        if (held.get() == box.get() && key) box->remove(*key);
+        return true;
+      },
+      writer_.get());
   unwrap(co_await future);
 }
 
