@@ -4,7 +4,10 @@
 // time).
 //
 // Synchronisations run one at a time: a request while one runs joins a single follow-up run,
-// so no record is added twice locally or created twice at the service.
+// so no record is added twice locally or created twice at the service. An edit made while its
+// record is on its way is sent by that follow-up run: the push marks a record synced only when
+// it is still what was sent, and a listed copy that is only what this computer sent or took
+// before never overwrites a newer local edit.
 #pragma once
 
 #include <QObject>
