@@ -40,10 +40,9 @@ struct Outcome {
 };
 
 template <typename F>
-QFuture<Outcome<std::invoke_result_t<F>>> runOffThread(F work, QThreadPool* pool = nullptr) {
+QFuture<Outcome<std::invoke_result_t<F>>> runOffThread(F work) {
   using R = std::invoke_result_t<F>;
-  if (pool == nullptr) pool = QThreadPool::globalInstance();
-  return QtConcurrent::run(pool, [work = std::move(work)]() mutable {
+  return QtConcurrent::run([work = std::move(work)]() mutable {
     Outcome<R> out;
     try {
       out.value.emplace(work());
@@ -101,9 +100,7 @@ DriveHistoryRepo::DriveHistoryRepo(std::string userId, std::string uniqueKey,
     : database_(database),
       secureStore_(secureStore),
       userId_(std::move(userId)),
-      uniqueKey_(std::move(uniqueKey)) {
-  writer_->setMaxThreadCount(1);
-}
+      uniqueKey_(std::move(uniqueKey)) {}
 
 void DriveHistoryRepo::initializeRepo(const std::string& userId, const std::string& uniqueKey) {
   if (userId == userId_) return;
@@ -164,12 +161,10 @@ QCoro::Task<std::shared_ptr<DriveHistoryRepo::HistoryBox>> DriveHistoryRepo::_ge
 QCoro::Task<> DriveHistoryRepo::_closeTable() {
   if (box_ && box_->isOpen()) {
     auto box = box_;
-    auto future = runOffThread(
-        [box] {
-          box->close();
-          return true;
-        },
-        writer_.get());
+    auto future = runOffThread([box] {
+      box->close();
+      return true;
+    });
     unwrap(co_await future);
   }
   box_.reset();
@@ -203,24 +198,20 @@ QCoro::Task<> DriveHistoryRepo::saveDriveHistory(std::shared_ptr<DriveHistoryEnt
   auto box = co_await _getTable();
   const object_store::Key key(record->historyId);
   auto encoded = encodeOrThrow(*box, record);
-  auto future = runOffThread(
-      [box, key, encoded = std::move(encoded)]() mutable {
-        box->put(key, std::move(encoded));
-        return true;
-      },
-      writer_.get());
+  auto future = runOffThread([box, key, encoded = std::move(encoded)]() mutable {
+    box->put(key, std::move(encoded));
+    return true;
+  });
   unwrap(co_await future);
 }
 
 QCoro::Task<> DriveHistoryRepo::addDriveHistory(std::shared_ptr<DriveHistoryEntity> record) {
   auto box = co_await _getTable();
   auto encoded = encodeOrThrow(*box, record);
-  auto future = runOffThread(
-      [box, encoded = std::move(encoded)]() mutable {
-        box->add(std::move(encoded));
-        return true;
-      },
-      writer_.get());
+  auto future = runOffThread([box, encoded = std::move(encoded)]() mutable {
+    box->add(std::move(encoded));
+    return true;
+  });
   unwrap(co_await future);
 }
 
@@ -233,25 +224,21 @@ QCoro::Task<> DriveHistoryRepo::updateDriveHistory(std::shared_ptr<DriveHistoryE
   const object_store::Key key =
       held.get() == box.get() && heldKey ? *heldKey : object_store::Key(record->historyId);
   auto encoded = encodeOrThrow(*box, record);
-  auto future = runOffThread(
-      [box, key, encoded = std::move(encoded)]() mutable {
-        box->put(key, std::move(encoded));
-        return true;
-      },
-      writer_.get());
+  auto future = runOffThread([box, key, encoded = std::move(encoded)]() mutable {
+    box->put(key, std::move(encoded));
+    return true;
+  });
   unwrap(co_await future);
 }
 
 QCoro::Task<> DriveHistoryRepo::removeDriveHistory(std::shared_ptr<DriveHistoryEntity> record) {
   auto box = co_await _getTable();
-  auto future = runOffThread(
-      [box, record] {
-        const auto held = record->box();
-        const auto key = record->key();
-        if (held.get() == box.get() && key) box->remove(*key);
-        return true;
-      },
-      writer_.get());
+  auto future = runOffThread([box, record] {
+    const auto held = record->box();
+    const auto key = record->key();
+    if (held.get() == box.get() && key) box->remove(*key);
+    return true;
+  });
   unwrap(co_await future);
 }
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
-#include <QThreadPool>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -112,9 +111,6 @@ class DriveHistoryRepo {
   std::string userId_;
   std::string uniqueKey_;
   std::shared_ptr<HistoryBox> box_;
-  // Writes run here, one at a time in the order they were asked: two writes of one record
-  // never land in the file the other way round.
-  std::unique_ptr<QThreadPool> writer_ = std::make_unique<QThreadPool>();
 };
 
 }  // namespace quorvel
