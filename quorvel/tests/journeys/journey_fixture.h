@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,7 +50,14 @@
 namespace quorvel::journeys {
 
 using testing::click;
-using testing::waitUntil;
+
+// The bound of every wait for a condition: far above what any step takes on two loaded cores, so
+// that only a hang reaches it; a passing journey never waits for it.
+inline constexpr int kBound = 240000;
+
+inline bool waitUntil(const std::function<bool()>& condition, int boundMs = kBound) {
+  return testing::waitUntil(condition, boundMs);
+}
 
 inline constexpr const char* kPassword = "Str0ng#Passw0rd";
 inline constexpr const char* kConnectivityStatusChannel = "quorvel/connectivity_status";
@@ -142,7 +150,7 @@ class HostChannels : public testing::FakePlatformChannels {
 template <typename F>
 auto offUi(F work) {
   auto future = QtConcurrent::run(std::move(work));
-  EXPECT_TRUE(waitUntil([&] { return future.isFinished(); }, 60000));
+  EXPECT_TRUE(waitUntil([&] { return future.isFinished(); }));
   return future.result();
 }
 
@@ -216,14 +224,12 @@ class Machine {
   }
   void settle() {
     using Kind = CookieConsentState::Kind;
-    waitUntil(
-        [&] {
-          const CookieConsentState& consent = state->cookieConsentCubit().state();
-          return !consent.is(Kind::CookieConsentCheckRequestedState) &&
-                 !consent.is(Kind::CookieConsentCreationRequestedState) &&
-                 QThreadPool::globalInstance()->activeThreadCount() == 0;
-        },
-        60000);
+    waitUntil([&] {
+      const CookieConsentState& consent = state->cookieConsentCubit().state();
+      return !consent.is(Kind::CookieConsentCheckRequestedState) &&
+             !consent.is(Kind::CookieConsentCreationRequestedState) &&
+             QThreadPool::globalInstance()->activeThreadCount() == 0;
+    });
     drain();
   }
 
@@ -244,7 +250,7 @@ class Machine {
     return nullptr;
   }
   template <typename T = QWidget>
-  T* waitFor(const QString& name, int boundMs = 60000) const {
+  T* waitFor(const QString& name, int boundMs = kBound) const {
     T* found = nullptr;
     waitUntil([&] { return (found = find<T>(name)) != nullptr; }, boundMs);
     if (!found) {
@@ -405,9 +411,8 @@ class JourneyTest : public ::testing::Test {
     emulator->advanceClock(2 * 3600);
   }
 
-  // The names of the user's projects the service holds (deleted ones left out), read on the
-  // test's device.
-  std::vector<std::string> projectsAtTheService(const std::string& email) {
+  // The user's projects the service holds (deleted ones left out), read on the test's device.
+  std::vector<zelq::DriveHistory> recordsAtTheService(const std::string& email) {
     identity().authenticationManager().authenticateUser({email, kPassword});
     std::string base = emulator->driveHistoryUrl();
     base.pop_back();
@@ -416,10 +421,16 @@ class JourneyTest : public ::testing::Test {
                                            readText(qv_testing::EmulatorProcess::rootPemPath())});
     zelq::DriveHistoryListRequest request;
     request.filter = {{"deleted", "false"}};
-    std::vector<std::string> names;
-    for (const auto& record : history.driveHistoryManager().list(request).data) {
-      if (record.isDeleted != true) names.push_back(record.name.value_or(""));
+    std::vector<zelq::DriveHistory> live;
+    for (auto& record : history.driveHistoryManager().list(request).data) {
+      if (record.isDeleted != true) live.push_back(std::move(record));
     }
+    return live;
+  }
+  // Their names, sorted.
+  std::vector<std::string> projectsAtTheService(const std::string& email) {
+    std::vector<std::string> names;
+    for (const auto& record : recordsAtTheService(email)) names.push_back(record.name.value_or(""));
     std::sort(names.begin(), names.end());
     return names;
   }

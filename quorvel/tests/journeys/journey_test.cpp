@@ -39,7 +39,7 @@ constexpr int kHistoryDeleteColumn = 6;
 QString pdfText(const QString& path) {
   QProcess process;
   process.start("pdftotext", {"-layout", path, "-"});
-  if (!process.waitForFinished(60000)) return {};
+  if (!process.waitForFinished(kBound)) return {};
   return QString::fromUtf8(process.readAllStandardOutput());
 }
 
@@ -61,22 +61,19 @@ class Journeys : public JourneyTest {
       return m.find("cookie_consent_dialog") || m.find("profile_creation_dialog") ||
              (m.route() == "/dashboard" && profile.state().isProfileCompleted == true);
     };
-    EXPECT_TRUE(waitUntil(settled, 60000)) << "signing in did not end";
+    EXPECT_TRUE(waitUntil(settled)) << "signing in did not end";
     if (m.find("cookie_consent_dialog")) {
       m.press("accept_all_button");
-      EXPECT_TRUE(waitUntil(
-          [&] {
-            return m.find("profile_creation_dialog") ||
-                   (m.route() == "/dashboard" && profile.state().isProfileCompleted == true);
-          },
-          60000));
+      EXPECT_TRUE(waitUntil([&] {
+        return m.find("profile_creation_dialog") ||
+               (m.route() == "/dashboard" && profile.state().isProfileCompleted == true);
+      }));
     }
     if (m.find("profile_creation_dialog")) createProfile(m, "Ada", dimension, power);
     EXPECT_TRUE(waitUntil(
-        [&] { return m.route() == "/dashboard" && profile.state().isProfileCompleted == true; },
-        60000));
+        [&] { return m.route() == "/dashboard" && profile.state().isProfileCompleted == true; }));
     // The user's project store opens with the profile.
-    EXPECT_TRUE(waitUntil([&] { return m.state->historyLink().isRepoInitialized(); }, 60000));
+    EXPECT_TRUE(waitUntil([&] { return m.state->historyLink().isRepoInitialized(); }));
     m.settle();
     return m;
   }
@@ -94,7 +91,7 @@ class Journeys : public JourneyTest {
     ASSERT_NE(save, nullptr);
     ASSERT_TRUE(waitUntil([&] { return save->canAct(); }));
     click(save);
-    ASSERT_TRUE(waitUntil([&] { return m.find("profile_creation_dialog") == nullptr; }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return m.find("profile_creation_dialog") == nullptr; }));
   }
 
   // Dashboard -> a design start button -> the belt selection with the sections ticked after a
@@ -150,7 +147,7 @@ class Journeys : public JourneyTest {
     ASSERT_NE(m.waitFor("belt_results_screen"), nullptr);
     BeltResultCubit& results = m.view->providers().get<BeltResultCubit>();
     trace("calculating");
-    ASSERT_TRUE(waitUntil([&] { return !results.state().isLoading; }, 300000));
+    ASSERT_TRUE(waitUntil([&] { return !results.state().isLoading; }));
     trace("calculated");
     ASSERT_FALSE(results.state().errorMessage.has_value()) << *results.state().errorMessage;
     drain();
@@ -168,7 +165,7 @@ class Journeys : public JourneyTest {
     descriptionField->selectAll();
     testing::typeInto(descriptionField, description);
     m.press("save_and_proceed_button");
-    auto* ok = m.waitFor("save_success_ok_button", 120000);
+    auto* ok = m.waitFor("save_success_ok_button");
     if (!ok) return {};
     auto* title = m.find<QLabel>("save_success_title");
     const QString text = title ? title->text() : QString();
@@ -243,7 +240,7 @@ TEST_F(Journeys, FirstStartRegistersVerifiesSignsInConsentsAndCreatesAProfile) {
   ASSERT_NE(m.waitFor("cookie_consent_dialog"), nullptr);
   m.press("accept_all_button");
   createProfile(m, "Ada", "Millimetre", "Kilowatts");
-  ASSERT_TRUE(waitUntil([&] { return m.route() == "/dashboard"; }, 60000));
+  ASSERT_TRUE(waitUntil([&] { return m.route() == "/dashboard"; }));
   ASSERT_NE(m.waitFor("dashboard_screen"), nullptr);
   const auto& profile = m.state->profileBloc().state();
   ASSERT_TRUE(profile.profileMap);
@@ -252,7 +249,7 @@ TEST_F(Journeys, FirstStartRegistersVerifiesSignsInConsentsAndCreatesAProfile) {
   // The session and the catalogue key are in the machine's secure store, not in a file.
   EXPECT_FALSE(m.channels.stored("access_token").empty());
   EXPECT_FALSE(m.channels.stored("ec").empty());
-  EXPECT_TRUE(waitUntil([&] { return m.state->historyLink().isRepoInitialized(); }, 60000));
+  EXPECT_TRUE(waitUntil([&] { return m.state->historyLink().isRepoInitialized(); }));
   m.settle();
 }
 
@@ -337,14 +334,13 @@ TEST_F(Journeys, NewDriveDesignFromSelectionToSavedProjectAndThreeReports) {
 
   EXPECT_EQ(saveProject(m, "Mill fan drive", "Line 3, 7.5 kW"), "Project Saved Successfully");
   DriveHistoryCubit& history = m.state->driveHistoryCubit();
-  ASSERT_TRUE(waitUntil([&] { return !history.state().historyList.empty(); }, 60000));
+  ASSERT_TRUE(waitUntil([&] { return !history.state().historyList.empty(); }));
 
   m.press("check_box_all");
   m.press("download_button");
   if (auto* info = m.find("customer_info_dialog")) click(info->findChild<QWidget*>("okay"));
   const QDir downloads(m.downloads());
-  ASSERT_TRUE(
-      waitUntil([&] { return downloads.entryList({"*.pdf"}, QDir::Files).size() == 3; }, 300000));
+  ASSERT_TRUE(waitUntil([&] { return downloads.entryList({"*.pdf"}, QDir::Files).size() == 3; }));
   QString all;
   for (const QString& file : downloads.entryList({"*.pdf"}, QDir::Files, QDir::Name)) {
     const QString text = pdfText(downloads.filePath(file));
@@ -411,12 +407,18 @@ TEST_F(Journeys, ExistingDriveIsCalculatedSavedReopenedAndUpdated) {
   auto updated = [&] {
     const auto& list = history.state().historyList;
     return list.size() == 1 && list.front()->existingDriveDesignData &&
-           list.front()->existingDriveDesignData->driveRSpeed == 1750;
+           list.front()->existingDriveDesignData->driveRSpeed == 1750 &&
+           list.front()->syncStatus == "synced";
   };
-  ASSERT_TRUE(waitUntil(updated, 120000)) << "the project was not updated in place";
+  ASSERT_TRUE(waitUntil(updated)) << "the project was not updated in place and uploaded";
   EXPECT_EQ(history.state().historyList.front()->name, "Kiln drive as built");
-  // The upload is the synchronisation's business (its own tests); here it only has to end.
-  ASSERT_TRUE(waitUntil([&] { return !history.isSyncing(); }, 120000));
+  ASSERT_TRUE(waitUntil([&] { return !history.isSyncing(); }));
+  // The service holds the one project, in its updated version.
+  const auto atService = recordsAtTheService("existing@example.com");
+  ASSERT_EQ(atService.size(), 1u);
+  EXPECT_EQ(atService.front().name.value_or(""), "Kiln drive as built");
+  ASSERT_TRUE(atService.front().driveDesignInputs.has_value());
+  EXPECT_EQ(atService.front().driveDesignInputs->value("driveRSpeed", 0.0), 1750.0);
   m.settle();
 }
 
@@ -436,12 +438,12 @@ TEST_F(Journeys, ASessionEndedAtTheServiceSignsOutAtTheNextActionAndKeepsTheProj
   ASSERT_NE(m.waitFor("profile_screen"), nullptr);
   auto* firstName = m.waitFor<OutlinedTextField>("first_name_field");
   ASSERT_NE(firstName, nullptr);
-  ASSERT_TRUE(waitUntil([&] { return m.route() == "/" || firstName->text() == "Ada"; }, 60000));
+  ASSERT_TRUE(waitUntil([&] { return m.route() == "/" || firstName->text() == "Ada"; }));
   if (m.route() != "/") {
     m.type("first_name_field", "Adele");
     m.press("save_changes_button");
   }
-  ASSERT_TRUE(waitUntil([&] { return m.route() == "/"; }, 60000))
+  ASSERT_TRUE(waitUntil([&] { return m.route() == "/"; }))
       << m.route().toStdString() << " profile state "
       << static_cast<int>(m.state->profileBloc().state().kind) << " changed "
       << m.state->profileBloc().state().isProfileChanged.value_or(false);
@@ -452,9 +454,9 @@ TEST_F(Journeys, ASessionEndedAtTheServiceSignsOutAtTheNextActionAndKeepsTheProj
   m.type("login_email_form_field", "revoked@example.com");
   m.type("login_password_form_field", kPassword);
   m.press("login_button");
-  ASSERT_TRUE(waitUntil([&] { return m.route() == "/dashboard"; }, 60000));
+  ASSERT_TRUE(waitUntil([&] { return m.route() == "/dashboard"; }));
   DriveHistoryCubit& history = m.state->driveHistoryCubit();
-  ASSERT_TRUE(waitUntil([&] { return history.state().historyList.size() == 1; }, 60000));
+  ASSERT_TRUE(waitUntil([&] { return history.state().historyList.size() == 1; }));
   EXPECT_EQ(history.state().historyList.front()->name, "Before the session ended");
   EXPECT_EQ(projectsAtTheService("revoked@example.com"),
             std::vector<std::string>{"Before the session ended"});
@@ -472,7 +474,7 @@ TEST_F(Journeys, OfflineSaveIsOfferedForSyncWhenTheServiceReturns) {
   m.settle();
   // The synchronisation that follows the save ends before the service goes away.
   DriveHistoryCubit& history = m.state->driveHistoryCubit();
-  ASSERT_TRUE(waitUntil([&] { return !history.isSyncing(); }, 60000));
+  ASSERT_TRUE(waitUntil([&] { return !history.isSyncing(); }));
 
   // The service goes away: the copy is kept on this computer, and no synchronisation is tried
   // while the service cannot be reached.
@@ -492,11 +494,11 @@ TEST_F(Journeys, OfflineSaveIsOfferedForSyncWhenTheServiceReturns) {
     return list.size() == 2 && std::all_of(list.begin(), list.end(),
                                            [](const auto& r) { return r->syncStatus == "synced"; });
   };
-  ASSERT_NE(m.waitFor("sync_confirm_dialog", 60000), nullptr);
+  ASSERT_NE(m.waitFor("sync_confirm_dialog"), nullptr);
   EXPECT_FALSE(allSynced()) << "the copy was uploaded without the offer";
   m.press("sync_confirm_button");
   ASSERT_TRUE(waitUntil([&] { return m.find("sync_confirm_dialog") == nullptr; }));
-  ASSERT_TRUE(waitUntil(allSynced, 60000));
+  ASSERT_TRUE(waitUntil(allSynced));
   m.settle();
   EXPECT_EQ(projectsAtTheService("offline@example.com"),
             (std::vector<std::string>{"Offline copy", "Online"}));
@@ -513,6 +515,8 @@ TEST_F(Journeys, ASecondMachineSeesTheProjectsAndItsDeletionReachesTheFirst) {
   ASSERT_EQ(saveProject(first, "Pump B", "south hall"), "Project Saved Successfully");
   first.settle();
 
+  // The service is never sent a description (neither a new project nor an edit carries one),
+  // so the second machine lists the names; the descriptions stay on the machine that wrote them.
   Machine& second = signedIn("two@example.com");
   second.press("rail_destination_1");
   ASSERT_NE(second.waitFor("drive_history_screen"), nullptr);
@@ -526,12 +530,9 @@ TEST_F(Journeys, ASecondMachineSeesTheProjectsAndItsDeletionReachesTheFirst) {
     list.sort();
     return list;
   };
-  ASSERT_TRUE(waitUntil(
-      [&] {
-        return names(table) == QStringList{"Pump A", "Pump B"};
-      },
-      60000))
-      << names(table).join(", ").toStdString();
+  ASSERT_TRUE(waitUntil([&] {
+    return names(table) == QStringList{"Pump A", "Pump B"};
+  })) << names(table).join(", ").toStdString();
   // Delete "Pump B" there.
   int row = 0;
   while (row < table->model()->rowCount() &&
@@ -542,23 +543,24 @@ TEST_F(Journeys, ASecondMachineSeesTheProjectsAndItsDeletionReachesTheFirst) {
   table->scrollTo(cellIndex);
   QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cellIndex).center());
   second.press("delete_confirm_button");
-  ASSERT_TRUE(waitUntil([&] { return names(table) == QStringList{"Pump A"}; }, 60000));
-  ASSERT_TRUE(waitUntil(
-      [&] { return projectsAtTheService("two@example.com") == std::vector<std::string>{"Pump A"}; },
-      60000));
+  ASSERT_TRUE(waitUntil([&] { return names(table) == QStringList{"Pump A"}; }));
+  ASSERT_TRUE(waitUntil([&] {
+    return projectsAtTheService("two@example.com") == std::vector<std::string>{"Pump A"};
+  }));
   second.shutDown();
 
   // The first machine, started again, synchronises and drops it too.
   first.shutDown();
   first.start();
-  ASSERT_TRUE(waitUntil([&] { return first.route() == "/dashboard"; }, 60000));
+  ASSERT_TRUE(waitUntil([&] { return first.route() == "/dashboard"; }));
   DriveHistoryCubit& history = first.state->driveHistoryCubit();
-  ASSERT_TRUE(waitUntil(
-      [&] {
-        const auto& list = history.state().historyList;
-        return list.size() == 1 && list.front()->name == "Pump A";
-      },
-      60000));
+  ASSERT_TRUE(waitUntil([&] {
+    const auto& list = history.state().historyList;
+    return list.size() == 1 && list.front()->name == "Pump A";
+  }));
+  ASSERT_TRUE(waitUntil([&] { return !history.isSyncing(); }));
+  EXPECT_EQ(history.state().historyList.front()->description, "north hall")
+      << "the synchronisation kept this machine's description";
   first.settle();
 }
 
@@ -592,18 +594,16 @@ TEST_F(Journeys, InchesAndHorsepowerShowTheSameSolution) {
   ASSERT_NE(m.waitFor("profile_screen"), nullptr);
   auto* firstName = m.waitFor<OutlinedTextField>("first_name_field");
   ASSERT_NE(firstName, nullptr);
-  ASSERT_TRUE(waitUntil([&] { return firstName->text() == "Ada"; }, 60000));
+  ASSERT_TRUE(waitUntil([&] { return firstName->text() == "Ada"; }));
   m.choose("dimension_drop_down", "Inches");
   m.choose("power_drop_down", "Horsepower");
   m.press("save_changes_button");
   ProfileBloc& profile = m.state->profileBloc();
-  ASSERT_TRUE(waitUntil(
-      [&] {
-        return profile.state().profileMap &&
-               profile.state().profileMap->value("dimension") == "Inches" &&
-               profile.state().profileMap->value("power") == "Horsepower";
-      },
-      60000));
+  ASSERT_TRUE(waitUntil([&] {
+    return profile.state().profileMap &&
+           profile.state().profileMap->value("dimension") == "Inches" &&
+           profile.state().profileMap->value("power") == "Horsepower";
+  }));
   m.press("back_to_dashboard_button");
   ASSERT_NE(m.waitFor("dashboard_screen"), nullptr);
   m.settle();
@@ -641,8 +641,7 @@ TEST_F(Journeys, InchesAndHorsepowerShowTheSameSolution) {
   m.press("download_button");
   const QDir downloads(m.downloads());
   ASSERT_TRUE(waitUntil(
-      [&] { return downloads.entryList({"beltTensioning_*.pdf"}, QDir::Files).size() == 1; },
-      300000));
+      [&] { return downloads.entryList({"beltTensioning_*.pdf"}, QDir::Files).size() == 1; }));
   const QString text =
       pdfText(downloads.filePath(downloads.entryList({"beltTensioning_*.pdf"}, QDir::Files)[0]));
   EXPECT_TRUE(text.contains(QRegularExpression("Span Length \\(L\\):\\s+[0-9.]+ Inch")))

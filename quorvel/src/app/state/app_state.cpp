@@ -1,5 +1,8 @@
 #include "app/state/app_state.h"
 
+#include <QThreadPool>
+#include <algorithm>
+
 #include "belt_results/state/belt_result_cubit.h"
 #include "drive_design/state/drive_design_cubit.h"
 #include "drive_history/providers/drive_history_provider.h"
@@ -11,12 +14,22 @@
 
 namespace quorvel {
 
+namespace {
+constexpr int kMinSharedPoolThreads = 8;
+}  // namespace
+
 AppState::AppState(std::unique_ptr<vyrd::VYRD> vyrd, std::unique_ptr<zelq::ZELQ> zelq,
                    std::unique_ptr<BeltDataFacade> quorvaneBeltData, AppEventsLogger* logger)
     : _vyrd(std::move(vyrd)),
       _zelq(std::move(zelq)),
       _quorvaneBeltData(std::move(quorvaneBeltData)),
-      _logger(logger ? logger : &AppEventsLogger::instance()) {}
+      _logger(logger ? logger : &AppEventsLogger::instance()) {
+  // Work on the shared pool may wait for this thread (the secure store answers here), while
+  // Qt paints large areas on the same pool and waits for it: with as many threads as cores, two
+  // waiting reads on a two-core machine would stall painting for good.
+  QThreadPool* pool = QThreadPool::globalInstance();
+  pool->setMaxThreadCount(std::max(pool->maxThreadCount(), kMinSharedPoolThreads));
+}
 
 AppState::~AppState() = default;
 

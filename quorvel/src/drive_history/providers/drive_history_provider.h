@@ -39,19 +39,22 @@ class DriveHistoryProvider {
   static constexpr int kMaxPages = 1000;
 
   DriveHistoryProvider(zelq::ZELQ& zelq, vyrd::VYRD& vyrd);
+  virtual ~DriveHistoryProvider() = default;
 
-  zelq::DriveHistoryCreateResponse saveDriveDesignRecord(const DriveHistoryEntity& record);
-  zelq::DriveHistoryUpdateResponse updateDriveDesignRecord(const DriveHistoryEntity& record);
-  zelq::DriveHistoryDeleteResponse deleteDriveDesignRecord(const std::string& historyId);
+  // Virtual so that a test can hold a request on its way.
+  virtual zelq::DriveHistoryCreateResponse saveDriveDesignRecord(const DriveHistoryEntity& record);
+  virtual zelq::DriveHistoryUpdateResponse updateDriveDesignRecord(
+      const DriveHistoryEntity& record);
+  virtual zelq::DriveHistoryDeleteResponse deleteDriveDesignRecord(const std::string& historyId);
   // Appends every record changed since updatedSince (deleted ones included) to the list. Later
   // pages are asked with updated-since 0 and the cursor, which carries the first query. A
   // repeated cursor or more than kMaxPages pages throws DriveHistoryPagingError; nothing is
   // appended from a listing that fails.
-  std::vector<std::shared_ptr<DriveHistoryEntity>>& getHistoryList(
+  virtual std::vector<std::shared_ptr<DriveHistoryEntity>>& getHistoryList(
       std::vector<std::shared_ptr<DriveHistoryEntity>>& list,
       std::optional<std::int64_t> updatedSince = std::nullopt,
       std::optional<std::string> offset = std::nullopt);
-  zelq::DriveHistory getHistoryItem(const std::string& historyId);
+  virtual zelq::DriveHistory getHistoryItem(const std::string& historyId);
 
  private:
   zelq::ZELQ& zelq_;

@@ -112,6 +112,13 @@ void DriveHistoryRepo::initializeRepo(const std::string& userId, const std::stri
   uniqueKey_ = uniqueKey;
 }
 
+void DriveHistoryRepo::closeRepo() {
+  if (box_) box_->close();
+  box_.reset();
+  userId_.clear();
+  uniqueKey_.clear();
+}
+
 std::vector<std::uint8_t> DriveHistoryRepo::_getEncryptionKey(const std::string& uniqueKey) {
   const auto decoded = QByteArray::fromBase64Encoding(
       QByteArray::fromStdString(uniqueKey),
@@ -140,6 +147,10 @@ QCoro::Task<std::shared_ptr<DriveHistoryRepo::HistoryBox>> DriveHistoryRepo::ope
 QCoro::Task<std::shared_ptr<DriveHistoryRepo::HistoryBox>> DriveHistoryRepo::_getTable() {
   // An explicit copy: the compiler may move from a member named in co_return.
   if (box_ && box_->isOpen()) co_return std::shared_ptr<HistoryBox>(box_);
+  if (userId_.empty()) {
+    throw DriveHistoryStoreError(Kind::storage,
+                                 "No account is signed in, so no saved projects are open.");
+  }
   const std::string userId = userId_;
   auto box = co_await openDriveHistoryBox(userId, uniqueKey_);
   // A switch to another user during the open leaves that user's box to the next access.
@@ -169,6 +180,16 @@ QCoro::Task<std::shared_ptr<DriveHistoryEntity>> DriveHistoryRepo::getDriveHisto
     std::string historyId) {
   auto box = co_await _getTable();
   co_return box->get(object_store::Key(std::move(historyId)));
+}
+
+QCoro::Task<std::shared_ptr<DriveHistoryEntity>> DriveHistoryRepo::findLiveRecord(
+    std::string historyId) {
+  auto box = co_await _getTable();
+  if (auto byKey = box->get(object_store::Key(historyId))) co_return byKey;
+  for (auto& record : box->values()) {
+    if (record->historyId == historyId) co_return record;
+  }
+  co_return std::shared_ptr<DriveHistoryEntity>();
 }
 
 // The record's bytes are taken on the calling thread, which owns the live objects and may change

@@ -66,6 +66,9 @@ class DriveHistoryRepo {
   // The same user id does nothing (a new key for the same user is not taken). Another user
   // closes the held box and makes the next access open that user's box.
   void initializeRepo(const std::string& userId, const std::string& uniqueKey);
+  // Sign-out: closes the held box and forgets the user, so that nothing reaches that user's box
+  // until the next initializeRepo (every access fails with DriveHistoryStoreError till then).
+  void closeRepo();
   // The box "drive_history_" + userId with the key made of uniqueKey; a box the store already
   // has open is returned as it is.
   QCoro::Task<std::shared_ptr<HistoryBox>> openDriveHistoryBox(std::string userId,
@@ -80,6 +83,10 @@ class DriveHistoryRepo {
   QCoro::Task<std::vector<std::shared_ptr<DriveHistoryEntity>>> getAllDriveHistories();
   // The record stored under that key, or null.
   QCoro::Task<std::shared_ptr<DriveHistoryEntity>> getDriveHistory(std::string historyId);
+  // The box's own object for the project with that id: the one stored under it as key, else
+  // the first whose historyId it is (records that came from the service sit under automatic
+  // keys); null when the box holds none.
+  QCoro::Task<std::shared_ptr<DriveHistoryEntity>> findLiveRecord(std::string historyId);
   // Stores the record under its historyId, replacing what was there.
   QCoro::Task<> saveDriveHistory(std::shared_ptr<DriveHistoryEntity> record);
   // Stores the record under a new automatic integer key (records that came from the service).

@@ -43,7 +43,39 @@ bool isNotFound(const std::exception_ptr& error) {
   }
 }
 
+// What the service keeps of a record (no description, no local state), for telling whether a
+// listed copy is one this computer already knows.
+zelq::Json serviceContent(const DriveHistoryEntity& record) {
+  const EnergySavingsData energy =
+      record.energySavingsData ? *record.energySavingsData : EnergySavingsData{};
+  return zelq::Json{
+      {"name", record.name},
+      {"driveType", record.driveType},
+      {"solutionType", record.solutionType},
+      {"selectedBelt", record.selectedBelt ? *record.selectedBelt : std::vector<int>{}},
+      {"energy", {energy.hoursPerWeek, energy.weeksPerYear, energy.energyCost}},
+      {"inputs", driveDesignInputs(record)},
+  };
+}
+
 }  // namespace
+
+DriveHistoryEntity detachedCopy(const DriveHistoryEntity& record) {
+  DriveHistoryEntity copy = record;
+  if (record.selectedBelt)
+    copy.selectedBelt = std::make_shared<std::vector<int>>(*record.selectedBelt);
+  if (record.newDriveDesignData) {
+    copy.newDriveDesignData = std::make_shared<NewDriveDesignData>(*record.newDriveDesignData);
+  }
+  if (record.existingDriveDesignData) {
+    copy.existingDriveDesignData =
+        std::make_shared<ExistingDriveDesignData>(*record.existingDriveDesignData);
+  }
+  if (record.energySavingsData) {
+    copy.energySavingsData = std::make_shared<EnergySavingsData>(*record.energySavingsData);
+  }
+  return copy;
+}
 
 std::int64_t historyNowSeconds() {
   using namespace std::chrono;
@@ -132,7 +164,19 @@ QCoro::Task<bool> DriveHistoryService::syncWithServer() {
   co_return true;
 }
 
+void DriveHistoryService::_requireRunUser() const {
+  if (_repo.userId() != _runUser) {
+    throw DriveHistoryStoreError(DriveHistoryStoreError::Kind::storage,
+                                 "The account changed during the synchronisation; it stopped "
+                                 "without touching the other account's projects.");
+  }
+}
+
 QCoro::Task<> DriveHistoryService::_runOnce() {
+  // A run belongs to the account whose box was open when it started: after a sign-out or a
+  // switch of user, nothing it received may be written into another account's box.
+  if (_runUser != _repo.userId()) _knownAtService.clear();
+  _runUser = _repo.userId();
   // Taken before the pull: what the service changes while this run is under way is listed
   // again by the next pull.
   const std::int64_t startedAt = _now();
@@ -146,10 +190,12 @@ QCoro::Task<std::int64_t> DriveHistoryService::_readLastSyncTimestamp() {
   vyrd_store::Store<std::string>* store = &_secureStore;
   auto read = [store] { return store->get(DriveHistoryRepo::kLastSyncTimestampKey); };
   const std::optional<std::string> stored = co_await offThread(this, read);
+  _requireRunUser();
   co_return parseTimestamp(stored.value_or("0"));
 }
 
 QCoro::Task<> DriveHistoryService::_writeLastSyncTimestamp(std::int64_t seconds) {
+  _requireRunUser();
   vyrd_store::Store<std::string>* store = &_secureStore;
   auto write = [store, seconds] {
     store->add(DriveHistoryRepo::kLastSyncTimestampKey, std::to_string(seconds));
@@ -165,6 +211,7 @@ QCoro::Task<> DriveHistoryService::_pullRemoteChangesFromServer(std::int64_t sin
     return received;
   };
   Records received = co_await offThread(this, list);
+  _requireRunUser();
 
   // The first local record of each id, kept current as records are added and removed.
   Records local = co_await _repo.getAllDriveHistories();
@@ -172,17 +219,25 @@ QCoro::Task<> DriveHistoryService::_pullRemoteChangesFromServer(std::int64_t sin
   for (auto& record : local) byId.try_emplace(record->historyId, record);
 
   for (auto& remote : received) {
+    _requireRunUser();
     const auto found = byId.find(remote->historyId);
     if (found == byId.end()) {
       if (remote->isDeleted) continue;
       remote->isSynced = true;
       remote->syncStatus = sync_status::synced;
       remote->lastSyncedAt = _now();
+      _knownAtService[remote->historyId] = serviceContent(*remote);
       co_await _repo.addDriveHistory(remote);
       byId.emplace(remote->historyId, remote);
       continue;
     }
     auto current = found->second;
+    if (!current->isInBox()) {
+      // Removed on this computer meanwhile (a record the service never had): nothing to
+      // settle, and writing it would bring it back.
+      byId.erase(found);
+      continue;
+    }
     co_await _resolveConflict(current, remote);
     if (!current->isInBox()) byId.erase(remote->historyId);
   }
@@ -197,6 +252,13 @@ QCoro::Task<> DriveHistoryService::_resolveConflict(std::shared_ptr<DriveHistory
   if (local->lastModificationDate > remote->lastModificationDate &&
       local->syncStatus != sync_status::synced) {
     co_return;  // the push sends the local change
+  }
+  if (local->syncStatus != sync_status::synced) {
+    // The listed copy is the very version this computer sent or took last (the listing repeats
+    // what changed since the previous run began): it is nothing newer than the local edit,
+    // whatever the two clocks say, and the push sends that edit.
+    const auto known = _knownAtService.find(remote->historyId);
+    if (known != _knownAtService.end() && known->second == serviceContent(*remote)) co_return;
   }
   co_await _updateLocalRecord(local, remote);
 }
@@ -219,6 +281,7 @@ QCoro::Task<> DriveHistoryService::_updateLocalRecord(std::shared_ptr<DriveHisto
   local->isSynced = true;
   local->syncStatus = sync_status::synced;
   local->lastSyncedAt = _now();
+  _knownAtService[local->historyId] = serviceContent(*remote);
   co_await _repo.updateDriveHistory(local);
 }
 
@@ -231,6 +294,7 @@ QCoro::Task<> DriveHistoryService::_pushLocalChangesToServer() {
   std::exception_ptr firstRefusal;
   int refusals = 0;
   for (auto& record : pending) {
+    _requireRunUser();
     std::exception_ptr error;
     try {
       if (record->syncStatus == sync_status::deleted) {
@@ -273,33 +337,39 @@ QCoro::Task<> DriveHistoryService::_deleteRecordOnServer(
       }
     };
     co_await offThread(this, remove);
+    _requireRunUser();
   }
   co_await _repo.removeDriveHistory(record);
 }
 
 QCoro::Task<> DriveHistoryService::_saveRecordToServer(std::shared_ptr<DriveHistoryEntity> record) {
   DriveHistoryProvider* provider = &_provider;
-  const std::string sentStatus = record->syncStatus;
-  const std::int64_t sentTime = record->lastModificationDate;
+  // What goes out, sub-records included, as it is now: the worker reads this copy only, and
+  // the answer is checked against it, so an edit while the request is on its way (even within
+  // the same second) is never taken for sent.
+  const auto sent = std::make_shared<const DriveHistoryEntity>(detachedCopy(*record));
+  const std::string sentStatus = sent->syncStatus;
   std::optional<std::string> yielded;
   if (sentStatus == sync_status::created) {
-    auto create = [provider, copy = *record] {
-      return provider->saveDriveDesignRecord(copy).historyId;
-    };
+    auto create = [provider, sent] { return provider->saveDriveDesignRecord(*sent).historyId; };
     yielded = co_await offThread(this, create);
     if (!yielded || yielded->empty()) {
       throw DriveHistoryAnswerWithoutId("the service accepted the record without giving its id");
     }
   } else if (sentStatus == sync_status::modified) {
-    auto update = [provider, copy = *record] {
-      return provider->updateDriveDesignRecord(copy).driveSolutionId;
+    auto update = [provider, sent] {
+      return provider->updateDriveDesignRecord(*sent).driveSolutionId;
     };
     yielded = co_await offThread(this, update);
   }
+  _requireRunUser();
+  const bool unchanged = *record == *sent;
   if (yielded && !yielded->empty()) record->historyId = *yielded;
+  if (sentStatus == sync_status::created || sentStatus == sync_status::modified) {
+    _knownAtService[record->historyId] = serviceContent(*sent);
+  }
   record->lastSyncedAt = _now();
-  if (record->isInBox() && record->syncStatus == sentStatus &&
-      record->lastModificationDate == sentTime) {
+  if (record->isInBox() && unchanged) {
     record->syncStatus = sync_status::synced;
     record->isSynced = true;
   } else if (!record->isInBox() || record->syncStatus == sync_status::deleted) {

@@ -4,7 +4,10 @@
 // time).
 //
 // Synchronisations run one at a time: a request while one runs joins a single follow-up run,
-// so no record is added twice locally or created twice at the service.
+// so no record is added twice locally or created twice at the service. An edit made while its
+// record is on its way is sent by that follow-up run: the push marks a record synced only when
+// it is still what was sent, and a listed copy that is only what this computer sent or took
+// before never overwrites a newer local edit.
 #pragma once
 
 #include <QObject>
@@ -35,6 +38,9 @@ inline constexpr const char* deleted = "deleted";
 
 // Whole seconds since the epoch (milliseconds divided by 1000, truncated).
 std::int64_t historyNowSeconds();
+
+// The same field values with sub-records and belt list of its own; belongs to no box.
+DriveHistoryEntity detachedCopy(const DriveHistoryEntity& record);
 
 // A create answer without an id: the record cannot be told apart at the service, so it stays
 // "created" and the push reports it.
@@ -83,6 +89,8 @@ class DriveHistoryService : public QObject {
 
  private:
   QCoro::Task<> _runOnce();
+  // Throws when the repository was switched to another user (or to none) since the run began.
+  void _requireRunUser() const;
   QCoro::Task<> _pullRemoteChangesFromServer(std::int64_t since);
   QCoro::Task<> _resolveConflict(std::shared_ptr<DriveHistoryEntity> local,
                                  std::shared_ptr<DriveHistoryEntity> remote);
@@ -99,6 +107,10 @@ class DriveHistoryService : public QObject {
   vyrd_store::Store<std::string>& _secureStore;
 
   std::function<std::int64_t()> _now = historyNowSeconds;
+  std::string _runUser;
+  // By service id: what the service holds of each record as this computer last sent or took
+  // it (this session, this user).
+  std::map<std::string, zelq::Json> _knownAtService;
   bool _running = false;
   bool _rerun = false;
   qint64 _startedRuns = 0;

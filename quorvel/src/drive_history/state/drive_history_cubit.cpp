@@ -150,6 +150,32 @@ QCoro::Task<Result<void>> DriveHistoryCubit::deleteRecord(
 
 QCoro::Task<Result<void>> DriveHistoryCubit::updateRecord(
     std::shared_ptr<DriveHistoryEntity> record) {
+  if (!record->isInBox()) {
+    // An edit that comes as a new object of a stored project goes into the box's own object:
+    // a synchronisation that holds that object (its upload on the way) then sees the edit, and
+    // never writes its older copy over it. Its id and sync state are the box's, which may have
+    // moved on since the edit's object was made.
+    std::shared_ptr<DriveHistoryEntity> live;
+    try {
+      live = co_await guarded(this, _service.driveHistoryRepo().findLiveRecord(record->historyId));
+    } catch (const ContextDestroyed&) {
+      throw;
+    } catch (...) {
+      logFailure("Update Failed: ", std::current_exception());
+      co_return failureOf(std::current_exception());
+    }
+    if (live) {
+      live->name = record->name;
+      live->description = record->description;
+      live->driveType = record->driveType;
+      live->solutionType = record->solutionType;
+      live->selectedBelt = record->selectedBelt;
+      live->newDriveDesignData = record->newDriveDesignData;
+      live->existingDriveDesignData = record->existingDriveDesignData;
+      live->energySavingsData = record->energySavingsData;
+      record = live;
+    }
+  }
   if (record->isSynced) record->syncStatus = sync_status::modified;
   record->lastModificationDate = _service.now();
   record->isSynced = false;
@@ -294,6 +320,10 @@ void DriveHistoryCubit::toggleBannerVisibilityStatus(bool value) {
 }
 
 void DriveHistoryCubit::clear() {
+  // Signed out: until the next profile opens its user's box, nothing may be read from or
+  // written to the previous user's.
+  _isRepoInitialized = false;
+  _service.driveHistoryRepo().closeRepo();
   emitState(DriveHistoryState{});
 }
 

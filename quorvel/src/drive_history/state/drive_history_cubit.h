@@ -46,7 +46,9 @@ class DriveHistoryCubit : public Cubit<DriveHistoryState, Identity> {
   // deleted so that the next synchronisation deletes it at the service too. Then a
   // synchronisation starts and the lists are reloaded. The answer is the local outcome.
   QCoro::Task<Result<void>> deleteRecord(std::shared_ptr<DriveHistoryEntity> record);
-  // The caller has written the new name and description into the record.
+  // The caller has written the new name and description into the record. A record that is no
+  // object of the box (a project rebuilt from its design) has its content copied into the box's
+  // object of the same project, which is the one stored.
   QCoro::Task<Result<void>> updateRecord(std::shared_ptr<DriveHistoryEntity> record);
   // Rebuilds the record from the design and service-factor states, then updateRecord.
   QCoro::Task<Result<void>> createUpdatedRecord(std::shared_ptr<DriveHistoryEntity> record,
@@ -56,6 +58,8 @@ class DriveHistoryCubit : public Cubit<DriveHistoryState, Identity> {
   // Synchronises and reloads; false when the synchronisation failed.
   QCoro::Task<bool> syncWithServer();
   void toggleBannerVisibilityStatus(bool value);
+  // Sign-out: empty state, and the repository lets go of the user's box (isRepoInitialized
+  // false until the next initializeRepo).
   void clear();
 
  private:

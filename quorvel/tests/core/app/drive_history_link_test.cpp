@@ -176,7 +176,10 @@ TEST_F(DriveHistoryLinkTest, PendingRecordsAndTheBannerReachTheDashboardUntilSig
   EXPECT_FALSE(history().state().shouldShowOfflineBanner);
   EXPECT_TRUE(dashboardNames().empty());
   EXPECT_FALSE(app->recentProjects().state().shouldShowOfflineBanner);
-  // The records themselves stay on this computer.
+  // The store is closed until the next profile opens one; the records themselves stay on this
+  // computer for the same user.
+  EXPECT_FALSE(link().isRepoInitialized());
+  await(link().initializeRepo(profile));
   EXPECT_EQ(namesOf(await(app->driveHistoryRepo().getAllDriveHistories())),
             std::set<std::string>{"Pending"});
 }

@@ -5,7 +5,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <random>
 #include <set>
 
@@ -29,6 +31,60 @@ constexpr const char* kEmail = "sync@example.com";
 const std::string kUserId = "user-1";
 const std::string kBoxKey = quorvel_test::urlSafeKeyText('k');
 
+// The real provider, but a request of the armed kind waits on its worker thread until the test
+// releases it: the test acts while that request is on its way.
+class HeldProvider : public DriveHistoryProvider {
+ public:
+  enum class Call { none, upload, listing };
+  using DriveHistoryProvider::DriveHistoryProvider;
+
+  zelq::DriveHistoryCreateResponse saveDriveDesignRecord(const DriveHistoryEntity& r) override {
+    hold(Call::upload);
+    return DriveHistoryProvider::saveDriveDesignRecord(r);
+  }
+  zelq::DriveHistoryUpdateResponse updateDriveDesignRecord(const DriveHistoryEntity& r) override {
+    hold(Call::upload);
+    return DriveHistoryProvider::updateDriveDesignRecord(r);
+  }
+  Records& getHistoryList(Records& list, std::optional<std::int64_t> since = std::nullopt,
+                          std::optional<std::string> offset = std::nullopt) override {
+    hold(Call::listing);
+    return DriveHistoryProvider::getHistoryList(list, since, offset);
+  }
+
+  // The next request of that kind waits.
+  void arm(Call call) {
+    std::lock_guard lock(_mutex);
+    _armed = call;
+  }
+  bool holding() {
+    std::lock_guard lock(_mutex);
+    return _holding;
+  }
+  void release() {
+    std::lock_guard lock(_mutex);
+    _released = true;
+    _changed.notify_all();
+  }
+
+ private:
+  void hold(Call call) {
+    std::unique_lock lock(_mutex);
+    if (_armed != call) return;
+    _armed = Call::none;
+    _holding = true;
+    _changed.wait(lock, [this] { return _released; });
+    _holding = false;
+    _released = false;
+  }
+
+  std::mutex _mutex;
+  std::condition_variable _changed;
+  Call _armed = Call::none;
+  bool _holding = false;
+  bool _released = false;
+};
+
 // One installation of the application: its own store folder, secure store and sessions, signed
 // in to the shared account.
 struct Machine {
@@ -46,7 +102,7 @@ struct Machine {
     base.pop_back();
     zelq = std::make_unique<zelq::ZELQ>(
         store, zelq::Configuration{vyrd::testing::kAppClientId, base, root});
-    provider = std::make_unique<DriveHistoryProvider>(*zelq, *vyrd);
+    provider = std::make_unique<HeldProvider>(*zelq, *vyrd);
     database = std::make_unique<object_store::Database>(folder.path().toStdString());
     quorvel::Database::registerAdapters(*database);
     repo = std::make_unique<DriveHistoryRepo>("", "", *database, *store);
@@ -81,7 +137,7 @@ struct Machine {
   std::shared_ptr<vyrd::testing::MemoryStore> store;
   std::unique_ptr<vyrd::VYRD> vyrd;
   std::unique_ptr<zelq::ZELQ> zelq;
-  std::unique_ptr<DriveHistoryProvider> provider;
+  std::unique_ptr<HeldProvider> provider;
   std::unique_ptr<object_store::Database> database;
   std::unique_ptr<DriveHistoryRepo> repo;
   std::unique_ptr<DriveHistoryService> service;
@@ -505,6 +561,106 @@ TEST_F(DriveHistorySyncTest, CubitInitialisesTheRepositoryFromTheProfile) {
   ASSERT_TRUE(
       quorvel::testing::waitUntil([&] { return b->store->get(kProfileMapKey).has_value(); }));
   EXPECT_EQ(nlohmann::json::parse(*b->store->get(kProfileMapKey)), profile);
+}
+
+// After sign-out nothing reaches the signed-out user's box: a save made before the next
+// user's profile opens that user's box fails, and changes nobody's projects.
+TEST_F(DriveHistorySyncTest, ClearedHistoryLetsGoOfTheSignedOutUsersBox) {
+  DriveHistoryCubit cubit(*b->service, *b->store);
+  cubit.initializeRepo({{"userId", "first-user"}, {"uniqueKey", kBoxKey}});
+  ASSERT_TRUE(cubit.isRepoInitialized());
+  auto kept = quorvel_test::sampleEntity("tmp");
+  kept->name = "First user's";
+  await(b->repo->saveNewRecord(std::nullopt, kept));
+
+  cubit.clear();
+  EXPECT_FALSE(cubit.isRepoInitialized());
+  auto early = quorvel_test::sampleEntity("tmp");
+  early->name = "Saved before the profile opened";
+  EXPECT_THROW(await(b->repo->saveNewRecord(std::nullopt, early)), DriveHistoryStoreError);
+  EXPECT_FALSE(await(cubit.syncWithServer())) << "no store, no synchronisation";
+
+  cubit.initializeRepo({{"userId", "second-user"}, {"uniqueKey", kBoxKey}});
+  EXPECT_TRUE(b->all().empty()) << "the second user starts with an empty box";
+  cubit.initializeRepo({{"userId", "first-user"}, {"uniqueKey", kBoxKey}});
+  const auto first = b->all();
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0]->name, "First user's");
+}
+
+// An edit that arrives while the record is on its way to the service (its upload or the pull
+// that lists it held there) is never lost and never marked synced unsent: the follow-up run
+// carries the newer version, whether the edit changed the held record itself or came as a
+// fresh object of the same project (the way a reopened design is updated).
+TEST_F(DriveHistorySyncTest, AnEditWhileTheRecordIsOnItsWayReachesTheServiceInTheFollowUp) {
+  enum class Before { created, modified, synced };
+  struct Case {
+    const char* label;
+    Before before;  // the record's status when its request goes out
+    HeldProvider::Call held;
+    bool freshObject;
+  };
+  const Case cases[] = {
+      {"created, upload held, fresh object", Before::created, HeldProvider::Call::upload, true},
+      {"created, upload held, in place", Before::created, HeldProvider::Call::upload, false},
+      {"modified, upload held, fresh object", Before::modified, HeldProvider::Call::upload, true},
+      {"modified, upload held, in place", Before::modified, HeldProvider::Call::upload, false},
+      {"synced, listing held, fresh object", Before::synced, HeldProvider::Call::listing, true},
+      {"synced, listing held, in place", Before::synced, HeldProvider::Call::listing, false},
+  };
+  DriveHistoryCubit cubit(*a->service, *a->store);
+  auto idle = [&] { return !cubit.isSyncing() && !a->service->isSyncRunning(); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string original = c.label;
+    const std::string edited = original + " edited";
+    auto record = a->saveOffline(original);
+    if (c.before != Before::created) a->sync();
+    a->provider->arm(c.held);
+    std::optional<QCoro::Task<bool>> started;
+    if (c.before == Before::modified) {
+      record->name = original;  // an edit that changes nothing but the status and time
+      ASSERT_TRUE(await(cubit.updateRecord(record)).ok());
+    } else {
+      started.emplace(cubit.syncWithServer());
+    }
+    ASSERT_TRUE(quorvel::testing::waitUntil([&] { return a->provider->holding(); }));
+
+    auto design = std::make_shared<NewDriveDesignData>(*record->newDriveDesignData);
+    design->driveRSpeed = 1750;
+    std::shared_ptr<DriveHistoryEntity> edit = record;
+    if (c.freshObject) {
+      // What the screen builds from the project it reopened: same id and status, new object.
+      edit = std::make_shared<DriveHistoryEntity>(*record);
+      ASSERT_FALSE(edit->isInBox());
+    }
+    edit->name = edited;
+    edit->newDriveDesignData = design;
+    const bool stored = await(cubit.updateRecord(edit)).ok();
+    a->provider->release();
+    ASSERT_TRUE(stored);
+    ASSERT_TRUE(quorvel::testing::waitUntil(idle, 60000));
+
+    Records mine;
+    for (auto& r : a->all()) {
+      if (r->name == original || r->name == edited) mine.push_back(r);
+    }
+    ASSERT_EQ(mine.size(), 1u) << "one project, nothing doubled";
+    EXPECT_EQ(mine[0]->name, edited);
+    EXPECT_EQ(mine[0]->newDriveDesignData->driveRSpeed, 1750);
+    EXPECT_EQ(mine[0]->syncStatus, "synced");
+    Records atService;
+    a->provider->getHistoryList(atService, 0);
+    int live = 0;
+    for (auto& r : atService) {
+      if ((r->name == original || r->name == edited) && !r->isDeleted) {
+        ++live;
+        EXPECT_EQ(r->name, edited);
+        EXPECT_EQ(r->newDriveDesignData->driveRSpeed, 1750);
+      }
+    }
+    EXPECT_EQ(live, 1) << "the service holds the project once, in its newer version";
+  }
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "support/ui_harness.h"
 #include "testing/emulator_process.h"
 #include "theme/theme_fonts.h"
+#include "ui/shell/running_app.h"
 #include "user/widgets/change_password_dialog.h"
 #include "user/widgets/forgot_password_dialog.h"
 #include "user/widgets/verify_account.h"
@@ -45,58 +46,10 @@ using testing::grabToPng;
 using testing::typeInto;
 using testing::waitUntil;
 
-constexpr const char* kAppClientId = "zc5x8wemh2ky07dqf3bnua6tiv";
 constexpr const char* kPassword = "Str0ng#Passw0rd";
 constexpr const char* kNewPassword = "N3w#Passw0rdX";
 
-std::string readFile(const std::string& path) {
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll().toStdString();
-}
-
-// The host's channels as the application sees them: an in-memory secure store, an online
-// connection and a file picker that answers with a prepared path.
-class HostChannels : public FakePlatformChannels {
- public:
-  HostChannels() {
-    setHandler(kSecureStorageChannel, [this](const std::string& method, const nlohmann::json& a) {
-      if (method == "write") {
-        entries[a.at("key").get<std::string>()] = a.at("value").get<std::string>();
-        return testing::success();
-      }
-      if (method == "read") {
-        auto found = entries.find(a.at("key").get<std::string>());
-        return testing::success(found == entries.end() ? nlohmann::json(nullptr)
-                                                       : nlohmann::json(found->second));
-      }
-      if (method == "delete") {
-        entries.erase(a.at("key").get<std::string>());
-        return testing::success();
-      }
-      if (method == "deleteAll") {
-        entries.clear();
-        return testing::success();
-      }
-      return ChannelReply{};
-    });
-    setHandler("quorvel/connectivity", [](const std::string&, const nlohmann::json&) {
-      return testing::success(nlohmann::json::array({"wifi"}));
-    });
-    setHandler("quorvel/file_selector", [this](const std::string&, const nlohmann::json&) {
-      return testing::success(pickedFile.empty() ? nlohmann::json(nullptr)
-                                                 : nlohmann::json(pickedFile));
-    });
-  }
-
-  std::string stored(const std::string& key) const {
-    auto found = entries.find("qvel_collection:" + key);
-    return found == entries.end() ? std::string() : found->second;
-  }
-
-  std::map<std::string, std::string> entries;
-  std::string pickedFile;
-};
+using HostChannels = testing::MemoryHostChannels;
 
 // Runs `work` on a worker thread (the secure store answers blocking calls only there) while
 // the UI thread keeps serving the store's channel.
@@ -107,50 +60,17 @@ auto offUi(F work) {
   return future.result();
 }
 
-class AccountScreensTest : public ::testing::Test {
+class AccountScreensTest : public ::testing::Test, public testing::RunningAppDriver {
  protected:
   void SetUp() override {
     setAssetFolder(QDir::cleanPath(QStringLiteral(QV_TEST_ASSET_DIR "/..")));
     velmora::registerThemeFonts({QStringLiteral(QV_TEST_ASSET_DIR "/fonts")});
-    for (const auto& [key, value] : std::map<std::string, std::string>{
-             {"isFirstTimeUser", "true"},
-             {"clientId", "p3xwt7nzc0q9yfe2sulk8hm5do"},
-             {"clientSecret", "w2zq7xnc5ye0pa8tmhs3vj6iob1ruf4lgk9wdx2nz7qe5cy0tba"},
-             {"sk", "Kp7WzN3vQm8LtY2hBc5XsF9jGd0RnV6u"}}) {
-      channels.entries["qvel_collection:" + key] = value;
-    }
-    auto store = std::make_shared<SecureStorageProvider>(channels);
-    auto vyrd = std::make_unique<vyrd::VYRD>(
-        store,
-        vyrd::Configuration::forIdentityBase(emulator.identityUrl(), kAppClientId,
-                                             readFile(qv_testing::EmulatorProcess::rootPemPath())));
-    std::string historyUrl = emulator.driveHistoryUrl();
-    historyUrl.pop_back();  // the SDK's base URL has no trailing slash
-    auto zelq = std::make_unique<zelq::ZELQ>(
-        store, zelq::Configuration{kAppClientId, historyUrl,
-                                   readFile(qv_testing::EmulatorProcess::rootPemPath())});
-    appState = std::make_unique<AppState>(std::move(vyrd), std::move(zelq),
-                                          BeltDataFacade::create(QV_SAMPLE_ASSET_DIR));
+    testing::seedFirstStart(channels.entries);
+    appState = testing::makeEmulatorAppState(emulator, channels, QV_SAMPLE_ASSET_DIR);
     appState->init();
   }
 
-  void TearDown() override {
-    view.reset();
-    // Requests still on the pool may wait for the secure store, which answers on this thread:
-    // keep serving events until they are done.
-    // The main frame's consent check (with its one-second pause) ends before the state goes too.
-    waitUntil(
-        [&] {
-          using Kind = CookieConsentState::Kind;
-          const CookieConsentState& consent = appState->cookieConsentCubit().state();
-          return !consent.is(Kind::CookieConsentCheckRequestedState) &&
-                 !consent.is(Kind::CookieConsentCreationRequestedState) &&
-                 QThreadPool::globalInstance()->activeThreadCount() == 0;
-        },
-        60000);
-    QCoreApplication::processEvents();
-    appState.reset();
-  }
+  void TearDown() override { closeApp(view, appState); }
 
   void start(const QString& location = "/") {
     view = std::make_unique<AppView>(*appState, channels, location);
@@ -158,37 +78,6 @@ class AccountScreensTest : public ::testing::Test {
     testing::showAndSettle(view.get());
   }
 
-  template <typename T = QWidget>
-  T* find(const QString& name) {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-      if (!top->isVisible()) continue;
-      if (top->objectName() == name) {
-        if (auto* typed = qobject_cast<T*>(top)) return typed;
-      }
-      if (auto* found = top->findChild<T*>(name)) {
-        if (found->isVisible()) return found;
-      }
-    }
-    return nullptr;
-  }
-  template <typename T = QWidget>
-  T* waitFor(const QString& name) {
-    T* found = nullptr;
-    waitUntil([&] { return (found = find<T>(name)) != nullptr; }, 30000);
-    if (!found) ADD_FAILURE() << "never shown: " << name.toStdString();
-    return found;
-  }
-
-  void type(const QString& field, const QString& text) {
-    auto* f = waitFor<OutlinedTextField>(field);
-    ASSERT_NE(f, nullptr);
-    typeInto(f->lineEdit(), text);
-  }
-  void press(const QString& name) {
-    QWidget* w = waitFor(name);
-    ASSERT_NE(w, nullptr);
-    click(w);
-  }
   void grab(const QString& name, QWidget* widget) {
     ASSERT_NE(widget, nullptr);
     EXPECT_TRUE(grabToPng(widget, grabFolder() + "/accounts/" + name + ".png"));
@@ -211,16 +100,7 @@ class AccountScreensTest : public ::testing::Test {
 
   // Signs in on the sign-in screen, accepts the cookies and completes the profile.
   void signInThroughTheGate(const QString& email, const QString& first) {
-    signInThroughScreen(email, kPassword);
-    press("accept_all_button");
-    type("first_name_field", first);
-    type("last_name_field", "Tester");
-    auto* save = waitFor<SpinnerButton>("save_and_continue_button");
-    ASSERT_NE(save, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return save->canAct(); }));
-    click(save);
-    ASSERT_TRUE(waitUntil([&] { return find("profile_creation_dialog") == nullptr; }));
-    ASSERT_TRUE(waitUntil([&] { return route() == "/dashboard"; }));
+    RunningAppDriver::signInThroughTheGate(*view, email, kPassword, first, "Tester");
   }
 
   qv_testing::EmulatorProcess emulator;

@@ -12,35 +12,15 @@
 #include "drive_history/repos/drive_history_repo.h"
 #include "drive_history/state/drive_history_cubit.h"
 #include "routing/widgets/router_view.h"
-#include "ui/shell/shell_fixture.h"
+#include "ui/shell/shell_app_fixture.h"
 
 namespace quorvel {
 namespace {
 
-struct HelpBannerTest : testing::ShellFixture {
-  QTemporaryDir folder;
-  std::unique_ptr<object_store::Database> database;
-  std::unique_ptr<AppState> state;
-  std::unique_ptr<AppView> view;
-
+struct HelpBannerTest : testing::ShellAppFixture {
   void SetUp() override {
-    ASSERT_TRUE(folder.isValid());
-    database = std::make_unique<object_store::Database>(folder.path().toStdString());
-    Database::registerAdapters(*database);
-    storage.entries["qvel_collection:isFirstTimeUser"] = "true";
-    state = makeAppState(true);
-    state->initDriveHistory([this]() -> object_store::Database& { return *database; });
-    view = std::make_unique<AppView>(*state, channels, "/help");
-    view->resize(1512, 982);
-    view->show();
-    ASSERT_TRUE(testing::waitUntil([&] { return !state->loadingNotifier().isLoading(); }));
+    openApp("/help", false);
     ASSERT_EQ(view->appRouter().currentLocation(), "/help");
-  }
-  void TearDown() override {
-    view.reset();
-    testing::drainEvents();
-    settleAccountChecks(*state);
-    testing::drainEvents();
   }
 
   QWidget* banner() const {

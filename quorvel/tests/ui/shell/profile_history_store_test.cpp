@@ -27,6 +27,7 @@
 #include "support/emulator_fixture.h"
 #include "support/ui_harness.h"
 #include "theme/theme_fonts.h"
+#include "ui/shell/running_app.h"
 
 namespace quorvel {
 namespace {
@@ -37,40 +38,7 @@ using testing::waitUntil;
 
 constexpr const char* kEmail = "keeper@example.com";
 
-// The host's channels: an in-memory secure store and an online connection.
-class HostChannels : public testing::FakePlatformChannels {
- public:
-  HostChannels() {
-    setHandler(kSecureStorageChannel, [this](const std::string& method, const nlohmann::json& a) {
-      if (method == "write") {
-        entries[a.at("key").get<std::string>()] = a.at("value").get<std::string>();
-        return testing::success();
-      }
-      if (method == "read") {
-        auto found = entries.find(a.at("key").get<std::string>());
-        return testing::success(found == entries.end() ? nlohmann::json(nullptr)
-                                                       : nlohmann::json(found->second));
-      }
-      if (method == "delete") {
-        entries.erase(a.at("key").get<std::string>());
-        return testing::success();
-      }
-      if (method == "deleteAll") {
-        entries.clear();
-        return testing::success();
-      }
-      return ChannelReply{};
-    });
-    setHandler("quorvel/connectivity", [](const std::string&, const nlohmann::json&) {
-      return testing::success(nlohmann::json::array({"wifi"}));
-    });
-  }
-  std::string stored(const std::string& key) const {
-    auto found = entries.find("qvel_collection:" + key);
-    return found == entries.end() ? std::string() : found->second;
-  }
-  std::map<std::string, std::string> entries;
-};
+using HostChannels = testing::MemoryHostChannels;
 
 // Another installation of the same account, saving projects straight at the service.
 struct OtherMachine {
@@ -102,18 +70,12 @@ struct OtherMachine {
   std::unique_ptr<DriveHistoryProvider> provider;
 };
 
-class ProfileHistoryStoreTest : public ::testing::Test {
+class ProfileHistoryStoreTest : public ::testing::Test, public testing::RunningAppDriver {
  protected:
   void SetUp() override {
     setAssetFolder(QDir::cleanPath(QStringLiteral(QV_TEST_ASSET_DIR "/..")));
     velmora::registerThemeFonts({QStringLiteral(QV_TEST_ASSET_DIR "/fonts")});
-    for (const auto& [key, value] :
-         std::map<std::string, std::string>{{"isFirstTimeUser", "true"},
-                                            {"clientId", vyrd::testing::kClientId},
-                                            {"clientSecret", vyrd::testing::kClientSecret},
-                                            {"sk", vyrd::testing::kSecretName}}) {
-      channels.entries["qvel_collection:" + key] = value;
-    }
+    testing::seedFirstStart(channels.entries);
     makeAppState();
     auto& users = appState->vyrd().userManager();
     users.create({kEmail, "1700000000000", "+10000000000", vyrd::testing::kPassword, "en-US"});
@@ -127,17 +89,7 @@ class ProfileHistoryStoreTest : public ::testing::Test {
   void makeAppState() {
     database = std::make_unique<object_store::Database>(storeFolder.path().toStdString());
     Database::registerAdapters(*database);
-    const auto root = vyrd::testing::readFile(qv_testing::EmulatorProcess::rootPemPath());
-    auto store = std::make_shared<SecureStorageProvider>(channels);
-    auto vyrd = std::make_unique<vyrd::VYRD>(
-        store, vyrd::Configuration::forIdentityBase(emulator.identityUrl(),
-                                                    vyrd::testing::kAppClientId, root));
-    std::string historyUrl = emulator.driveHistoryUrl();
-    historyUrl.pop_back();
-    auto zelq = std::make_unique<zelq::ZELQ>(
-        store, zelq::Configuration{vyrd::testing::kAppClientId, historyUrl, root});
-    appState = std::make_unique<AppState>(std::move(vyrd), std::move(zelq),
-                                          BeltDataFacade::create(QV_SAMPLE_ASSET_DIR));
+    appState = testing::makeEmulatorAppState(emulator, channels, QV_SAMPLE_ASSET_DIR);
     appState->init();
     appState->initDriveHistory([this]() -> object_store::Database& { return *database; });
   }
@@ -147,20 +99,7 @@ class ProfileHistoryStoreTest : public ::testing::Test {
     if (appState && appState->hasDriveHistory()) {
       waitUntil([&] { return !appState->driveHistoryCubit().isSyncing(); }, 60000);
     }
-    view.reset();
-    if (appState) {
-      waitUntil(
-          [&] {
-            using Kind = CookieConsentState::Kind;
-            const CookieConsentState& consent = appState->cookieConsentCubit().state();
-            return !consent.is(Kind::CookieConsentCheckRequestedState) &&
-                   !consent.is(Kind::CookieConsentCreationRequestedState) &&
-                   QThreadPool::globalInstance()->activeThreadCount() == 0;
-          },
-          60000);
-    }
-    QCoreApplication::processEvents();
-    appState.reset();
+    closeApp(view, appState);
     database.reset();
   }
 
@@ -170,52 +109,11 @@ class ProfileHistoryStoreTest : public ::testing::Test {
     testing::showAndSettle(view.get());
   }
 
-  template <typename T = QWidget>
-  T* find(const QString& name) {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-      if (!top->isVisible()) continue;
-      if (top->objectName() == name) {
-        if (auto* typed = qobject_cast<T*>(top)) return typed;
-      }
-      if (auto* found = top->findChild<T*>(name)) {
-        if (found->isVisible()) return found;
-      }
-    }
-    return nullptr;
-  }
-  template <typename T = QWidget>
-  T* waitFor(const QString& name) {
-    T* found = nullptr;
-    waitUntil([&] { return (found = find<T>(name)) != nullptr; }, 30000);
-    if (!found) ADD_FAILURE() << "never shown: " << name.toStdString();
-    return found;
-  }
-  void type(const QString& field, const QString& text) {
-    auto* f = waitFor<OutlinedTextField>(field);
-    ASSERT_NE(f, nullptr);
-    typeInto(f->lineEdit(), text);
-  }
-  void press(const QString& name) {
-    QWidget* w = waitFor(name);
-    ASSERT_NE(w, nullptr);
-    click(w);
-  }
   QString route() const { return view->appRouter().currentLocation(); }
 
   // Sign-in, consent and the profile created in its dialog.
   void signInAndCreateTheProfile() {
-    type("login_email_form_field", kEmail);
-    type("login_password_form_field", vyrd::testing::kPassword);
-    press("login_button");
-    press("accept_all_button");
-    type("first_name_field", "Ada");
-    type("last_name_field", "Keeper");
-    auto* save = waitFor<SpinnerButton>("save_and_continue_button");
-    ASSERT_NE(save, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return save->canAct(); }));
-    click(save);
-    ASSERT_TRUE(waitUntil([&] { return find("profile_creation_dialog") == nullptr; }));
-    ASSERT_TRUE(waitUntil([&] { return route() == "/dashboard"; }));
+    signInThroughTheGate(*view, kEmail, vyrd::testing::kPassword, "Ada", "Keeper");
   }
 
   // The names in the history holder's list once the store is open and no synchronisation runs.

@@ -17,45 +17,13 @@
 #include "drive_history/repos/database.h"
 #include "drive_history/state/drive_history_cubit.h"
 #include "routing/widgets/router_view.h"
-#include "ui/shell/shell_fixture.h"
+#include "ui/shell/shell_app_fixture.h"
 
 namespace quorvel {
 namespace {
 
-struct ResultsSavingTest : testing::ShellFixture {
-  QTemporaryDir folder;
-  std::unique_ptr<object_store::Database> database;
-  std::unique_ptr<AppState> state;
-  std::unique_ptr<AppView> view;
-
-  void SetUp() override {
-    ASSERT_TRUE(folder.isValid());
-    database = std::make_unique<object_store::Database>(folder.path().toStdString());
-    Database::registerAdapters(*database);
-    storage.entries["qvel_collection:isFirstTimeUser"] = "true";
-    state = makeAppState(true);
-    state->initDriveHistory([this]() -> object_store::Database& { return *database; });
-    state->initBeltResultRepo(state->zelq());
-    view = std::make_unique<AppView>(*state, channels, "/dashboard");
-    view->resize(1512, 982);
-    view->show();
-    ASSERT_TRUE(testing::waitUntil([&] { return !state->loadingNotifier().isLoading(); }));
-  }
-  void TearDown() override {
-    // The frame's consent check reads off the UI thread; it ends before the state goes.
-    testing::waitUntil(
-        [&] {
-          using Kind = CookieConsentState::Kind;
-          const CookieConsentState& consent = state->cookieConsentCubit().state();
-          return !consent.is(Kind::CookieConsentCheckRequestedState) &&
-                 !consent.is(Kind::CookieConsentCreationRequestedState) &&
-                 QThreadPool::globalInstance()->activeThreadCount() == 0;
-        },
-        60000);
-    testing::drainEvents();
-    view.reset();
-    testing::drainEvents();
-  }
+struct ResultsSavingTest : testing::ShellAppFixture {
+  void SetUp() override { openApp("/dashboard", true); }
 
   BeltResultCubit& results() { return view->providers().get<BeltResultCubit>(); }
 

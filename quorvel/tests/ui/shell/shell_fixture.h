@@ -21,6 +21,7 @@
 #include "shared/secure_storage/secure_storage_provider.h"
 #include "shared/settings/app_settings.h"
 #include "support/belt_session.h"
+#include "ui/shell/account_checks.h"
 
 namespace quorvel::testing {
 
@@ -83,17 +84,7 @@ struct ShellFixture : ::testing::Test {
   // process-wide one when null) must outlive the state.
   // The main frame's consent check (with its one-second pause) and the pool's reads end before
   // the state goes; a check cut off at exit would leave its coroutine behind.
-  static void settleAccountChecks(AppState& state) {
-    using Kind = CookieConsentState::Kind;
-    waitUntil(
-        [&] {
-          const CookieConsentState& consent = state.cookieConsentCubit().state();
-          return !consent.is(Kind::CookieConsentCheckRequestedState) &&
-                 !consent.is(Kind::CookieConsentCreationRequestedState) &&
-                 QThreadPool::globalInstance()->activeThreadCount() == 0;
-        },
-        60000);
-  }
+  static void settleAccountChecks(AppState& state) { awaitAccountChecks(state); }
 
   std::unique_ptr<AppState> makeAppState(bool session, AppEventsLogger* logger = nullptr) {
     (void)sampleBeltData();  // points the belt package at the sample catalogues

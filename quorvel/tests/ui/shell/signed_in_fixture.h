@@ -29,13 +29,13 @@
 #include "support/ui_harness.h"
 #include "testing/emulator_process.h"
 #include "theme/theme_fonts.h"
+#include "ui/shell/running_app.h"
 
 namespace quorvel::testing {
 
-inline constexpr const char* kSignedInClientId = "zc5x8wemh2ky07dqf3bnua6tiv";
 inline constexpr const char* kSignedInPassword = "Str0ng#Passw0rd";
 
-struct SignedInFixture : ::testing::Test {
+struct SignedInFixture : ::testing::Test, RunningAppDriver {
   qv_testing::EmulatorProcess emulator;
   FakePlatformChannels channels;
   FakeSecureStorage storage{channels};
@@ -46,12 +46,6 @@ struct SignedInFixture : ::testing::Test {
   std::unique_ptr<AppState> appState;
   std::unique_ptr<AppView> view;
 
-  static std::string readText(const std::string& path) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll().toStdString();
-  }
-
   void SetUp() override {
     setAssetFolder(QDir::cleanPath(QStringLiteral(QV_TEST_ASSET_DIR "/..")));
     velmora::registerThemeFonts({QStringLiteral(QV_TEST_ASSET_DIR "/fonts")});
@@ -59,24 +53,8 @@ struct SignedInFixture : ::testing::Test {
     channels.setHandler(kConnectivityChannel, [this](const std::string&, const nlohmann::json&) {
       return success(connectionKinds);
     });
-    for (const auto& [key, value] : std::map<std::string, std::string>{
-             {"isFirstTimeUser", "true"},
-             {"clientId", "p3xwt7nzc0q9yfe2sulk8hm5do"},
-             {"clientSecret", "w2zq7xnc5ye0pa8tmhs3vj6iob1ruf4lgk9wdx2nz7qe5cy0tba"},
-             {"sk", "Kp7WzN3vQm8LtY2hBc5XsF9jGd0RnV6u"}}) {
-      storage.entries["qvel_collection:" + key] = value;
-    }
-    const std::string root = readText(qv_testing::EmulatorProcess::rootPemPath());
-    auto store = std::make_shared<SecureStorageProvider>(channels);
-    auto vyrd = std::make_unique<vyrd::VYRD>(
-        store,
-        vyrd::Configuration::forIdentityBase(emulator.identityUrl(), kSignedInClientId, root));
-    std::string historyUrl = emulator.driveHistoryUrl();
-    historyUrl.pop_back();  // the SDK's base URL has no trailing slash
-    auto zelq = std::make_unique<zelq::ZELQ>(
-        store, zelq::Configuration{kSignedInClientId, historyUrl, root});
-    appState =
-        std::make_unique<AppState>(std::move(vyrd), std::move(zelq), BeltDataFacade::create(""));
+    seedFirstStart(storage.entries);
+    appState = makeEmulatorAppState(emulator, channels, "");
     appState->init();
     ASSERT_TRUE(folder.isValid());
     database = std::make_unique<object_store::Database>(folder.path().toStdString());
@@ -85,54 +63,8 @@ struct SignedInFixture : ::testing::Test {
     appState->initBeltResultRepo(appState->zelq());
   }
 
-  void TearDown() override {
-    view.reset();
-    // Requests still on the pool may wait for the secure store, which answers on this thread;
-    // the main frame's consent check ends before the state goes too.
-    waitUntil(
-        [&] {
-          using Kind = CookieConsentState::Kind;
-          const CookieConsentState& consent = appState->cookieConsentCubit().state();
-          return !consent.is(Kind::CookieConsentCheckRequestedState) &&
-                 !consent.is(Kind::CookieConsentCreationRequestedState) &&
-                 QThreadPool::globalInstance()->activeThreadCount() == 0;
-        },
-        60000);
-    QCoreApplication::processEvents();
-    appState.reset();
-  }
+  void TearDown() override { closeApp(view, appState); }
 
-  // The visible widget of that name in any top-level window.
-  template <typename T = QWidget>
-  T* find(const QString& name) const {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-      if (!top->isVisible()) continue;
-      if (top->objectName() == name) {
-        if (auto* typed = qobject_cast<T*>(top)) return typed;
-      }
-      if (auto* found = top->findChild<T*>(name)) {
-        if (found->isVisible()) return found;
-      }
-    }
-    return nullptr;
-  }
-  template <typename T = QWidget>
-  T* waitFor(const QString& name) const {
-    T* found = nullptr;
-    waitUntil([&] { return (found = find<T>(name)) != nullptr; }, 30000);
-    if (!found) ADD_FAILURE() << "never shown: " << name.toStdString();
-    return found;
-  }
-  void type(const QString& field, const QString& text) {
-    auto* f = waitFor<OutlinedTextField>(field);
-    ASSERT_NE(f, nullptr);
-    typeInto(f->lineEdit(), text);
-  }
-  void press(const QString& name) {
-    QWidget* w = waitFor(name);
-    ASSERT_NE(w, nullptr);
-    click(w);
-  }
   QString route() const { return view->appRouter().currentLocation(); }
   // Handles what is queued now, deferred deletions included.
   static void settle() {
@@ -151,18 +83,7 @@ struct SignedInFixture : ::testing::Test {
     view = std::make_unique<AppView>(*appState, channels, "/");
     view->resize(1512, 982);
     showAndSettle(view.get());
-    type("login_email_form_field", QString::fromStdString(email));
-    type("login_password_form_field", kSignedInPassword);
-    press("login_button");
-    press("accept_all_button");
-    type("first_name_field", "Ada");
-    type("last_name_field", "Tester");
-    auto* save = waitFor<SpinnerButton>("save_and_continue_button");
-    ASSERT_NE(save, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return save->canAct(); }));
-    click(save);
-    ASSERT_TRUE(waitUntil([&] { return find("profile_creation_dialog") == nullptr; }));
-    ASSERT_TRUE(waitUntil([&] { return route() == "/dashboard"; }));
+    signInThroughTheGate(*view, QString::fromStdString(email), kSignedInPassword, "Ada", "Tester");
     ASSERT_TRUE(
         waitUntil([&] { return history().isRepoInitialized() && !history().isSyncing(); }, 60000));
   }
