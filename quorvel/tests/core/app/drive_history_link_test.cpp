@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <set>
 
 #include "../event_loop_wait.h"
@@ -52,7 +53,12 @@ class DriveHistoryLinkTest : public vyrd::testing::EmulatorTest {
     if (app && app->hasDriveHistory()) {
       waitUntil([&] { return !app->driveHistoryCubit().isSyncing(); }, 60000);
     }
-    testing::drainEvents();
+    // Work still on the pool (a box being opened, a write) uses the state and the database; what
+    // its completion starts in turn is waited for too.
+    for (int round = 0; round < 3; ++round) {
+      waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 60000);
+      testing::drainEvents();
+    }
   }
 
   void withStore() {
