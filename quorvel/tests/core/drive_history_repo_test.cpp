@@ -191,6 +191,25 @@ TEST_F(DriveHistoryRepoTest, AWriteStoresTheRecordAsItWasWhenAsked) {
   EXPECT_EQ(await(again.getDriveHistory("srv-1"))->description, "asked too");
 }
 
+// Quick successive saves of one project run on pool threads side by side; the one asked last
+// must be what is stored, in memory and on disk, whichever thread finishes first.
+TEST_F(DriveHistoryRepoTest, WritesOfOneRecordLandInTheOrderTheyWereAsked) {
+  auto repo = makeRepo("u1", key);
+  EXPECT_TRUE(await(repo.getAllDriveHistories()).empty());  // the box is open
+  auto record = sampleEntity("srv-1");
+  std::vector<QCoro::Task<>> writes;
+  for (int i = 0; i < 64; ++i) {
+    record->name = "version " + std::to_string(i);
+    writes.push_back(i % 2 ? repo.updateDriveHistory(record) : repo.saveDriveHistory(record));
+  }
+  for (auto& write : writes) await(std::move(write));
+  EXPECT_EQ(await(repo.getDriveHistory("srv-1"))->name, "version 63");
+
+  restart();
+  auto reopened = makeRepo("u1", key);
+  EXPECT_EQ(await(reopened.getDriveHistory("srv-1"))->name, "version 63");
+}
+
 TEST_F(DriveHistoryRepoTest, SwitchingUsersOpensTheirOwnBoxAndTheSameUserKeepsTheOldKey) {
   DriveHistoryRepo repo("", "", *database, secureStore);
   repo.initializeRepo("u1", key);

@@ -198,8 +198,14 @@ QCoro::Task<> DriveHistoryRepo::saveDriveHistory(std::shared_ptr<DriveHistoryEnt
   auto box = co_await _getTable();
   const object_store::Key key(record->historyId);
   auto encoded = encodeOrThrow(*box, record);
-  auto future = runOffThread([box, key, encoded = std::move(encoded)]() mutable {
+  auto order = writeOrder_;
+  const std::uint64_t ticket = ++order->next;
+  auto future = runOffThread([box, key, order, ticket, encoded = std::move(encoded)]() mutable {
+    std::lock_guard lock(order->mutex);
+    std::uint64_t& done = order->done[{box.get(), key}];
+    if (done > ticket) return true;
     box->put(key, std::move(encoded));
+    done = ticket;
     return true;
   });
   unwrap(co_await future);
@@ -224,8 +230,14 @@ QCoro::Task<> DriveHistoryRepo::updateDriveHistory(std::shared_ptr<DriveHistoryE
   const object_store::Key key =
       held.get() == box.get() && heldKey ? *heldKey : object_store::Key(record->historyId);
   auto encoded = encodeOrThrow(*box, record);
-  auto future = runOffThread([box, key, encoded = std::move(encoded)]() mutable {
+  auto order = writeOrder_;
+  const std::uint64_t ticket = ++order->next;
+  auto future = runOffThread([box, key, order, ticket, encoded = std::move(encoded)]() mutable {
+    std::lock_guard lock(order->mutex);
+    std::uint64_t& done = order->done[{box.get(), key}];
+    if (done > ticket) return true;
     box->put(key, std::move(encoded));
+    done = ticket;
     return true;
   });
   unwrap(co_await future);
@@ -233,10 +245,17 @@ QCoro::Task<> DriveHistoryRepo::updateDriveHistory(std::shared_ptr<DriveHistoryE
 
 QCoro::Task<> DriveHistoryRepo::removeDriveHistory(std::shared_ptr<DriveHistoryEntity> record) {
   auto box = co_await _getTable();
-  auto future = runOffThread([box, record] {
+  auto order = writeOrder_;
+  const std::uint64_t ticket = ++order->next;
+  auto future = runOffThread([box, record, order, ticket] {
     const auto held = record->box();
     const auto key = record->key();
-    if (held.get() == box.get() && key) box->remove(*key);
+    if (held.get() != box.get() || !key) return true;
+    std::lock_guard lock(order->mutex);
+    std::uint64_t& done = order->done[{box.get(), *key}];
+    if (done > ticket) return true;
+    box->remove(*key);
+    done = ticket;
     return true;
   });
   unwrap(co_await future);

@@ -4,11 +4,15 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drive_history/models/drive_history_create_response.h"
@@ -111,6 +115,15 @@ class DriveHistoryRepo {
   std::string userId_;
   std::string uniqueKey_;
   std::shared_ptr<HistoryBox> box_;
+  // Writes of one record land in the order they were asked for: each takes a ticket on the
+  // calling thread, and a write that finds a later one of the same record of the same box already
+  // done is dropped, so an older state never overwrites a newer one.
+  struct WriteOrder {
+    std::mutex mutex;
+    std::atomic<std::uint64_t> next{0};
+    std::map<std::pair<const void*, object_store::Key>, std::uint64_t> done;
+  };
+  std::shared_ptr<WriteOrder> writeOrder_ = std::make_shared<WriteOrder>();
 };
 
 }  // namespace quorvel
