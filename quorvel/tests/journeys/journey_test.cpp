@@ -433,6 +433,9 @@ TEST_F(Journeys, ASessionEndedAtTheServiceSignsOutAtTheNextActionAndKeepsTheProj
   m.settle();
 
   endSessionsOf("revoked@example.com");
+  // A synchronisation that runs after this meets the ended session, logs it and signs out: the
+  // road under test, not a fault.
+  allowWarning("expired userToken");
   // The next action that needs the service: saving a profile change.
   m.press("rail_profile_button");
   ASSERT_NE(m.waitFor("profile_screen"), nullptr);
