@@ -294,6 +294,11 @@ QCoro::Task<> DriveHistoryRepo::saveNewRecord(
     record->lastModificationDate = record->dateOfCreation;
   }
   if (answered) {
+    // A synchronisation running meanwhile may have pulled the service's copy of this very
+    // record already; this save supersedes it rather than standing beside it.
+    std::shared_ptr<DriveHistoryEntity> pulled =
+        co_await findLiveRecord(*createResponse->historyId);
+    if (pulled && pulled != record) co_await removeDriveHistory(pulled);
     record->historyId = *createResponse->historyId;
     record->syncStatus = "synced";
     record->isSynced = true;

@@ -223,6 +223,12 @@ QCoro::Task<> DriveHistoryService::_pullRemoteChangesFromServer(std::int64_t sin
     const auto found = byId.find(remote->historyId);
     if (found == byId.end()) {
       if (remote->isDeleted) continue;
+      // Saved on this computer after the snapshot above (an online save while this runs): the
+      // service's copy is that record, not a new one.
+      if (auto saved = co_await _repo.findLiveRecord(remote->historyId)) {
+        byId.emplace(remote->historyId, saved);
+        continue;
+      }
       remote->isSynced = true;
       remote->syncStatus = sync_status::synced;
       remote->lastSyncedAt = _now();
