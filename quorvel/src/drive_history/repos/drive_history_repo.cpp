@@ -192,23 +192,37 @@ QCoro::Task<std::shared_ptr<DriveHistoryEntity>> DriveHistoryRepo::findLiveRecor
   co_return std::shared_ptr<DriveHistoryEntity>();
 }
 
+QCoro::Task<std::shared_ptr<DriveHistoryEntity>> DriveHistoryRepo::dropPulledCopies(
+    std::string historyId) {
+  auto box = co_await _getTable();
+  auto kept = box->get(object_store::Key(historyId));
+  if (!kept) co_return kept;
+  std::vector<std::shared_ptr<DriveHistoryEntity>> copies;
+  for (auto& record : box->values()) {
+    if (record != kept && record->historyId == historyId) copies.push_back(record);
+  }
+  for (auto& copy : copies) co_await removeDriveHistory(copy);
+  co_return kept;
+}
+
 // The record's bytes are taken on the calling thread, which owns the live objects and may change
 // them while the worker writes; the worker only writes those bytes.
-QCoro::Task<> DriveHistoryRepo::saveDriveHistory(std::shared_ptr<DriveHistoryEntity> record) {
-  auto box = co_await _getTable();
-  const object_store::Key key(record->historyId);
-  auto encoded = encodeOrThrow(*box, record);
+QCoro::Task<> DriveHistoryRepo::putInOrder(std::shared_ptr<HistoryBox> box, object_store::Key key,
+                                           std::shared_ptr<DriveHistoryEntity> record) {
+  auto encoded = encodeOrThrow(*box, std::move(record));
   auto order = writeOrder_;
   const std::uint64_t ticket = ++order->next;
   auto future = runOffThread([box, key, order, ticket, encoded = std::move(encoded)]() mutable {
-    std::lock_guard lock(order->mutex);
-    std::uint64_t& done = order->done[{box.get(), key}];
-    if (done > ticket) return true;
-    box->put(key, std::move(encoded));
-    done = ticket;
+    order->land(box.get(), key, ticket, [&] { box->put(key, std::move(encoded)); });
     return true;
   });
   unwrap(co_await future);
+}
+
+QCoro::Task<> DriveHistoryRepo::saveDriveHistory(std::shared_ptr<DriveHistoryEntity> record) {
+  auto box = co_await _getTable();
+  const object_store::Key key(record->historyId);
+  co_await putInOrder(box, key, std::move(record));
 }
 
 QCoro::Task<> DriveHistoryRepo::addDriveHistory(std::shared_ptr<DriveHistoryEntity> record) {
@@ -229,18 +243,7 @@ QCoro::Task<> DriveHistoryRepo::updateDriveHistory(std::shared_ptr<DriveHistoryE
   const auto heldKey = record->key();
   const object_store::Key key =
       held.get() == box.get() && heldKey ? *heldKey : object_store::Key(record->historyId);
-  auto encoded = encodeOrThrow(*box, record);
-  auto order = writeOrder_;
-  const std::uint64_t ticket = ++order->next;
-  auto future = runOffThread([box, key, order, ticket, encoded = std::move(encoded)]() mutable {
-    std::lock_guard lock(order->mutex);
-    std::uint64_t& done = order->done[{box.get(), key}];
-    if (done > ticket) return true;
-    box->put(key, std::move(encoded));
-    done = ticket;
-    return true;
-  });
-  unwrap(co_await future);
+  co_await putInOrder(box, key, std::move(record));
 }
 
 QCoro::Task<> DriveHistoryRepo::removeDriveHistory(std::shared_ptr<DriveHistoryEntity> record) {
@@ -251,11 +254,7 @@ QCoro::Task<> DriveHistoryRepo::removeDriveHistory(std::shared_ptr<DriveHistoryE
     const auto held = record->box();
     const auto key = record->key();
     if (held.get() != box.get() || !key) return true;
-    std::lock_guard lock(order->mutex);
-    std::uint64_t& done = order->done[{box.get(), *key}];
-    if (done > ticket) return true;
-    box->remove(*key);
-    done = ticket;
+    order->land(box.get(), *key, ticket, [&] { box->remove(*key); });
     return true;
   });
   unwrap(co_await future);
@@ -294,11 +293,6 @@ QCoro::Task<> DriveHistoryRepo::saveNewRecord(
     record->lastModificationDate = record->dateOfCreation;
   }
   if (answered) {
-    // A synchronisation running meanwhile may have pulled the service's copy of this very
-    // record already; this save supersedes it rather than standing beside it.
-    std::shared_ptr<DriveHistoryEntity> pulled =
-        co_await findLiveRecord(*createResponse->historyId);
-    if (pulled && pulled != record) co_await removeDriveHistory(pulled);
     record->historyId = *createResponse->historyId;
     record->syncStatus = "synced";
     record->isSynced = true;
@@ -314,6 +308,10 @@ QCoro::Task<> DriveHistoryRepo::saveNewRecord(
     record->lastSyncedAt = lastSyncTimestamp;
   }
   co_await saveDriveHistory(record);
+  // A synchronisation running meanwhile may have pulled the service's copy of this very record
+  // (before this write or while it was under way): this save supersedes it rather than standing
+  // beside it. Dropped only once the save is stored, so a failed write loses neither.
+  if (answered) co_await dropPulledCopies(record->historyId);
 }
 
 }  // namespace quorvel

@@ -91,6 +91,10 @@ class DriveHistoryRepo {
   // the first whose historyId it is (records that came from the service sit under automatic
   // keys); null when the box holds none.
   QCoro::Task<std::shared_ptr<DriveHistoryEntity>> findLiveRecord(std::string historyId);
+  // Of the project's live records, the one stored under its id as key (what an online save
+  // writes) is kept and every other one (a copy a synchronisation pulled while the save ran)
+  // removed. Returns the kept record; null, with nothing removed, when none sits under the id.
+  QCoro::Task<std::shared_ptr<DriveHistoryEntity>> dropPulledCopies(std::string historyId);
   // Stores the record under its historyId, replacing what was there.
   QCoro::Task<> saveDriveHistory(std::shared_ptr<DriveHistoryEntity> record);
   // Stores the record under a new automatic integer key (records that came from the service).
@@ -122,8 +126,22 @@ class DriveHistoryRepo {
     std::mutex mutex;
     std::atomic<std::uint64_t> next{0};
     std::map<std::pair<const void*, object_store::Key>, std::uint64_t> done;
+
+    // Runs write (on the worker) unless a later ticket of that record already landed.
+    template <typename F>
+    void land(const void* box, const object_store::Key& key, std::uint64_t ticket, F write) {
+      std::lock_guard lock(mutex);
+      std::uint64_t& last = done[{box, key}];
+      if (last > ticket) return;
+      write();
+      last = ticket;
+    }
   };
   std::shared_ptr<WriteOrder> writeOrder_ = std::make_shared<WriteOrder>();
+
+  // Writes the bytes taken now under the key, in the order of the calls.
+  QCoro::Task<> putInOrder(std::shared_ptr<HistoryBox> box, object_store::Key key,
+                           std::shared_ptr<DriveHistoryEntity> record);
 };
 
 }  // namespace quorvel

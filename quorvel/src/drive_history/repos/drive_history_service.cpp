@@ -234,7 +234,10 @@ QCoro::Task<> DriveHistoryService::_pullRemoteChangesFromServer(std::int64_t sin
       remote->lastSyncedAt = _now();
       _knownAtService[remote->historyId] = serviceContent(*remote);
       co_await _repo.addDriveHistory(remote);
-      byId.emplace(remote->historyId, remote);
+      // An online save of this project may have been stored while the add was under way (it
+      // looked for a pulled copy before this one landed): the saved record is kept.
+      auto kept = co_await _repo.dropPulledCopies(remote->historyId);
+      byId.emplace(remote->historyId, kept ? kept : remote);
       continue;
     }
     auto current = found->second;

@@ -132,6 +132,17 @@ struct Machine {
     return store->get(DriveHistoryRepo::kLastSyncTimestampKey);
   }
   void forgetTimestamp() { store->del(DriveHistoryRepo::kLastSyncTimestampKey); }
+  // What a restart finds: a fresh database, repository and service over the same folder.
+  Records reopen() {
+    service.reset();
+    repo.reset();
+    database = std::make_unique<object_store::Database>(folder.path().toStdString());
+    quorvel::Database::registerAdapters(*database);
+    repo = std::make_unique<DriveHistoryRepo>("", "", *database, *store);
+    service = std::make_unique<DriveHistoryService>(*repo, *provider, *store);
+    service->initialize(kUserId, kBoxKey);
+    return all();
+  }
 
   QTemporaryDir folder;
   std::shared_ptr<vyrd::testing::MemoryStore> store;
@@ -809,6 +820,142 @@ TEST_F(DriveHistorySyncTest, CubitRebuildsARecordFromTheDesignAndFactorStates) {
             driveSpecTypeText(DriveSpecTypeForCalculation::centerDistance));
   EXPECT_EQ(e.driveDiameterUnit, std::optional<std::string>(""));
   ASSERT_TRUE(quorvel::testing::waitUntil([&] { return !cubit.isSyncing(); }));
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// A project saved or copied online while a synchronisation's pull runs: the service lists it
+// already, and the save stores it under the service's id at some moment of the pull. Whenever
+// that is, the project ends up stored once, as the synced record the save wrote, and stays so
+// after a restart. Before it the service lists a project new to this machine, so that the pull
+// has something to walk past first.
+TEST_F(DriveHistorySyncTest, AProjectSavedOnlineWhileThePullRunsIsStoredOnce) {
+  enum class Lands {
+    whileListing,          // the listing is on its way
+    beforeThePullGetsTo,   // the pull has read the local records, not yet reached the project
+    betweenLookAndAdd,     // the pull found no local copy and is about to add the service's
+    bothLookBeforeWrites,  // the save and the pull both look, then both write
+    afterThePullAdded,     // the pull added the service's copy before the save stored
+  };
+  struct Case {
+    const char* label;
+    Lands lands;
+    bool copy;  // a copy of a project (the store clones it) rather than a new save
+  };
+  const Case cases[] = {
+      {"save while listing", Lands::whileListing, false},
+      {"copy while listing", Lands::whileListing, true},
+      {"save before the pull reaches it", Lands::beforeThePullGetsTo, false},
+      {"copy before the pull reaches it", Lands::beforeThePullGetsTo, true},
+      {"save between look and add", Lands::betweenLookAndAdd, false},
+      {"copy between look and add", Lands::betweenLookAndAdd, true},
+      {"save and pull both look first", Lands::bothLookBeforeWrites, false},
+      {"copy and pull both look first", Lands::bothLookBeforeWrites, true},
+      {"save after the pull added it", Lands::afterThePullAdded, false},
+      {"copy after the pull added it", Lands::afterThePullAdded, true},
+  };
+  int account = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    // An account of its own per case: the service lists exactly these two projects.
+    const std::string email = "race-" + std::to_string(account++) + "@example.com";
+    registerUser(email);
+    Machine m(emulator, email);
+    const std::string name = c.copy ? "Copy" : "Saved";
+
+    // At the service: the earlier project, then (ten seconds later, so listed after it) the
+    // save's create request, answered before the local store happens.
+    const std::int64_t t = emulator.now();
+    emulator.setClock(t);
+    auto earlier = quorvel_test::sampleEntity("tmp");
+    earlier->name = "Earlier";
+    m.provider->saveDriveDesignRecord(*earlier);
+    emulator.setClock(t + 10);
+    auto record = quorvel_test::sampleEntity("tmp");
+    record->name = c.copy ? "Source" : name;
+    auto sent = DriveHistoryRepo::cloneObject(*record);
+    sent->name = name;
+    const auto response = m.provider->saveDriveDesignRecord(*sent);
+    ASSERT_TRUE(response.historyId);
+    emulator.resetClock();
+    const SaveNewRecordOptions options =
+        c.copy ? SaveNewRecordOptions{name, "copied", true} : SaveNewRecordOptions{};
+    auto save = [&] { return m.repo->saveNewRecord(response, record, options); };
+
+    // The pull reads the clock on the main thread as it walks the listing, right before it
+    // adds a project it has no copy of: there the save is made to land.
+    bool walking = false;
+    bool fired = false;
+    std::optional<QCoro::Task<>> saving;
+    m.service->setClock([&]() -> std::int64_t {
+      if (walking && !fired) {
+        bool earlierPulled = false;
+        for (auto& r : m.repo->box()->values()) earlierPulled |= r->name == "Earlier";
+        const bool now =
+            c.lands == Lands::beforeThePullGetsTo
+                ? !earlierPulled
+                : (c.lands == Lands::betweenLookAndAdd || c.lands == Lands::bothLookBeforeWrites) &&
+                      earlierPulled;
+        if (now) {
+          fired = true;
+          saving.emplace(save());  // runs on until its write is under way
+          if (c.lands != Lands::bothLookBeforeWrites) await(std::move(*saving));
+        }
+      }
+      return historyNowSeconds();
+    });
+
+    if (c.lands == Lands::afterThePullAdded) {
+      m.sync();
+      ASSERT_EQ(m.all().size(), 2u);
+      await(save());
+    } else {
+      m.provider->arm(HeldProvider::Call::listing);
+      auto run = m.service->syncWithServer();
+      ASSERT_TRUE(quorvel::testing::waitUntil([&] { return m.provider->holding(); }));
+      if (c.lands == Lands::whileListing) {
+        await(save());
+      } else {
+        walking = true;
+      }
+      m.provider->release();
+      EXPECT_TRUE(await(std::move(run)));
+      if (c.lands != Lands::whileListing) {
+        ASSERT_TRUE(fired) << "the pull never got there";
+      }
+      if (c.lands == Lands::bothLookBeforeWrites) await(std::move(*saving));
+    }
+
+    auto expectOnce = [&](const Records& records, const char* when) {
+      SCOPED_TRACE(when);
+      Records mine;
+      for (auto& r : records) {
+        if (r->historyId == *response.historyId || r->name == name) mine.push_back(r);
+      }
+      ASSERT_EQ(mine.size(), 1u) << "one project, stored once";
+      EXPECT_EQ(records.size(), 2u);
+      const auto& kept = *mine[0];
+      EXPECT_EQ(kept.name, name);
+      EXPECT_EQ(kept.historyId, *response.historyId);
+      ASSERT_TRUE(kept.key());
+      EXPECT_EQ(*kept.key(), object_store::Key(*response.historyId)) << "the save's record";
+      EXPECT_EQ(kept.syncStatus, "synced");
+      EXPECT_TRUE(kept.isSynced);
+      EXPECT_GT(kept.lastSyncedAt, 0);
+    };
+    expectOnce(m.all(), "after the save");
+    m.sync();
+    expectOnce(m.all(), "after the next synchronisation");
+    expectOnce(m.reopen(), "after a restart");
+
+    Records atService;
+    m.provider->getHistoryList(atService, 0);
+    EXPECT_EQ(atService.size(), 2u) << "nothing was sent a second time";
+  }
 }
 
 }  // namespace
