@@ -195,13 +195,18 @@ QCoro::Task<std::shared_ptr<DriveHistoryEntity>> DriveHistoryRepo::findLiveRecor
 QCoro::Task<std::shared_ptr<DriveHistoryEntity>> DriveHistoryRepo::dropPulledCopies(
     std::string historyId) {
   auto box = co_await _getTable();
+  co_return co_await dropPulledCopiesFrom(box, writeOrder_, std::move(historyId));
+}
+
+QCoro::Task<std::shared_ptr<DriveHistoryEntity>> DriveHistoryRepo::dropPulledCopiesFrom(
+    std::shared_ptr<HistoryBox> box, std::shared_ptr<WriteOrder> order, std::string historyId) {
   auto kept = box->get(object_store::Key(historyId));
   if (!kept) co_return kept;
   std::vector<std::shared_ptr<DriveHistoryEntity>> copies;
   for (auto& record : box->values()) {
     if (record != kept && record->historyId == historyId) copies.push_back(record);
   }
-  for (auto& copy : copies) co_await removeDriveHistory(copy);
+  for (auto& copy : copies) co_await removeFrom(box, order, copy);
   co_return kept;
 }
 
@@ -248,7 +253,12 @@ QCoro::Task<> DriveHistoryRepo::updateDriveHistory(std::shared_ptr<DriveHistoryE
 
 QCoro::Task<> DriveHistoryRepo::removeDriveHistory(std::shared_ptr<DriveHistoryEntity> record) {
   auto box = co_await _getTable();
-  auto order = writeOrder_;
+  co_await removeFrom(box, writeOrder_, std::move(record));
+}
+
+QCoro::Task<> DriveHistoryRepo::removeFrom(std::shared_ptr<HistoryBox> box,
+                                           std::shared_ptr<WriteOrder> order,
+                                           std::shared_ptr<DriveHistoryEntity> record) {
   const std::uint64_t ticket = ++order->next;
   auto future = runOffThread([box, record, order, ticket] {
     const auto held = record->box();
@@ -307,11 +317,12 @@ QCoro::Task<> DriveHistoryRepo::saveNewRecord(
     record->isSynced = false;
     record->lastSyncedAt = lastSyncTimestamp;
   }
+  auto order = writeOrder_;
   co_await saveDriveHistory(record);
   // A synchronisation running meanwhile may have pulled the service's copy of this very record
   // (before this write or while it was under way): this save supersedes it rather than standing
   // beside it. Dropped only once the save is stored, so a failed write loses neither.
-  if (answered) co_await dropPulledCopies(record->historyId);
+  if (answered) co_await dropPulledCopiesFrom(box, order, record->historyId);
 }
 
 }  // namespace quorvel

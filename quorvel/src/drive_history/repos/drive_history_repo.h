@@ -142,6 +142,14 @@ class DriveHistoryRepo {
   // Writes the bytes taken now under the key, in the order of the calls.
   QCoro::Task<> putInOrder(std::shared_ptr<HistoryBox> box, object_store::Key key,
                            std::shared_ptr<DriveHistoryEntity> record);
+  // removeDriveHistory and dropPulledCopies on a given box. They use nothing of the repository,
+  // so that a save may finish with them after its record is stored even when whoever waited
+  // for that record has let the repository go.
+  static QCoro::Task<> removeFrom(std::shared_ptr<HistoryBox> box,
+                                  std::shared_ptr<WriteOrder> order,
+                                  std::shared_ptr<DriveHistoryEntity> record);
+  static QCoro::Task<std::shared_ptr<DriveHistoryEntity>> dropPulledCopiesFrom(
+      std::shared_ptr<HistoryBox> box, std::shared_ptr<WriteOrder> order, std::string historyId);
 };
 
 }  // namespace quorvel
