@@ -228,6 +228,7 @@ struct FrictionEngine::Run {
   std::vector<SyncEngineMath::ChartVertex> chart;
   SyncEngineMath::SpeedWindow window;
   std::optional<AdjustableSearch> search{};  // positions tried over the stock lengths
+  SectionRating rating{};                    // the section's rating figures, read once
   // The section's stock lengths in file order with their allowance rows and limits, read at
   // the first search of the run. A length of 0 takes its allowance from the belt's current
   // length, so it is looked up when it is tried.
@@ -296,29 +297,38 @@ int FrictionEngine::getMaxStdDiameterIndex(const VBeltData& beltData, const Belt
   return StandardDiameterIndex::last(type, beltData, isMultipleSolution(drive), maxDiameter);
 }
 
+FrictionEngine::SectionRating FrictionEngine::sectionRating(const VBeltData& data,
+                                                           const std::string& section) const {
+  SectionRating rating;
+  rating.pitchDifferential = card().pitchDifferential(data, section);
+  if (const auto* row = SectionRows::first(data.powerRatingConstants, section)) {
+    rating.k = {parseLenient(row->k1), parseLenient(row->k2), parseLenient(row->k3),
+                parseLenient(row->k4), parseLenient(row->k5), parseLenient(row->k6)};
+  }
+  if (data.baseBeltLength) {
+    if (const auto* row = SectionRows::first(*data.baseBeltLength, section)) {
+      rating.baseLength = parseLenient(row->baseBeltLength);
+    }
+  }
+  return rating;
+}
+
 bool FrictionEngine::theoreticalCalculation(BeltDriveXY& drive, Belt& belt, const VBeltData& data,
                                             const std::string& section) const {
+  return rate(drive, belt, sectionRating(data, section));
+}
+
+bool FrictionEngine::rate(const BeltDriveXY& drive, Belt& belt, const SectionRating& section) {
   const PulleyXY& driver = drive.pulleys.at(0);
   const PulleyXY& driven = drive.pulleys.at(1);
   const double n = driver.speed > driven.speed ? driver.speed : driven.speed;
   const double smaller = driver.diameter < driven.diameter ? driver.diameter : driven.diameter;
-  const double d = smaller + card().pitchDifferential(data, section);
-  FrictionMath::RatingConstants k;
-  if (const auto* row = SectionRows::first(data.powerRatingConstants, section)) {
-    k = {parseLenient(row->k1), parseLenient(row->k2), parseLenient(row->k3),
-         parseLenient(row->k4), parseLenient(row->k5), parseLenient(row->k6)};
-  }
-  double baseLength = 0;
-  if (data.baseBeltLength) {
-    if (const auto* row = SectionRows::first(*data.baseBeltLength, section)) {
-      baseLength = parseLenient(row->baseBeltLength);
-    }
-  }
+  const double d = smaller + section.pitchDifferential;
   const double a0 = driver.arc->angle;
   const double a1 = driven.arc->angle;
   const double theta = a0 < a1 ? a0 : a1;
-  const double rating =
-      FrictionMath::beltRating(k, n, d, belt.length, baseLength, driven.speedRatio, theta);
+  const double rating = FrictionMath::beltRating(section.k, n, d, belt.length, section.baseLength,
+                                                 driven.speedRatio, theta);
   belt.ratedPower = rating;
   if (!(rating > 0)) return false;
   belt.theoreticalWidth = belt.designPower / rating;
@@ -357,7 +367,8 @@ void FrictionEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& dr
   if (const auto* row = SectionRows::first(data.outsideDiameterDifferentials, type.shortName)) {
     run.outsideDifferential = parseLenient(row->outsideDiameterDifferential);
   }
-  run.pitchDifferential = card().pitchDifferential(data, type.shortName);
+  run.rating = sectionRating(data, type.shortName);
+  run.pitchDifferential = run.rating.pitchDifferential;
   if (const auto* row = SectionRows::first(data.maximumBeltSpeed, type.shortName)) {
     run.maxSpeed = parseLenient(row->maximumBeltSpeed);
   }
@@ -465,7 +476,7 @@ void FrictionEngine::evaluatePair(Run& run, int r, int n) {
 
   if (!travelEndsClear(run)) return;
 
-  if (!theoreticalCalculation(drive, belt, run.data, run.type.shortName)) {
+  if (!rate(drive, belt, run.rating)) {
     countRejection(otherReasonsCount);
     return;
   }
@@ -535,7 +546,7 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
     if (!belt.moveAdjustable(drive, *run.search, desired, takeUpRoom, installationRoom, length)) {
       continue;
     }
-    if (!theoreticalCalculation(drive, belt, run.data, run.type.shortName)) continue;
+    if (!rate(drive, belt, run.rating)) continue;
     settle();
     const double t = belt.theoreticalWidth;
     if (driver.isStandard && driven.isStandard) {

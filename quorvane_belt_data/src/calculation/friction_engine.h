@@ -216,6 +216,16 @@ class FrictionEngine {
                                                 int row);
   static std::vector<double> grooveCounts(const RecommendedPulleyDiameter& row);
 
+  // A section's rating figures as the catalogue gives them, read once per run.
+  struct SectionRating {
+    FrictionMath::RatingConstants k{};
+    double baseLength = 0;
+    double pitchDifferential = 0;
+  };
+  SectionRating sectionRating(const VBeltData& data, const std::string& section) const;
+  // Rates one belt or rib from the section's figures (see theoreticalCalculation).
+  static bool rate(const BeltDriveXY& drive, Belt& belt, const SectionRating& section);
+
  private:
   struct Run;
   void evaluatePair(Run& run, int driverRow, int drivenRow);

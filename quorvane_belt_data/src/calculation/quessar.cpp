@@ -111,7 +111,7 @@ void Quessar::validateShaftSize(BeltDriveXY& drive, int pulleyIndex, int row, in
   double width = 0;
   std::int64_t teeth = 0;
   const std::shared_ptr<const SyncBeltData> catalogue = lineData();
-  const auto rows = SectionRows::of(catalogue->recommendedPulleyDiameters, shortName);
+  const auto rows = SectionRows::recommended(*catalogue, shortName);
   if (row >= 0 && row < static_cast<int>(rows.size())) {
     const RecommendedPulleyDiameter& r = *rows[static_cast<std::size_t>(row)];
     if (entry >= 0 && entry < static_cast<int>(r.beltWidth.size())) {

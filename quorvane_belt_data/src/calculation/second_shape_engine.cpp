@@ -26,12 +26,13 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 const RecommendedPulleyDiameter& SecondShapeEngine::recommendedRow(const SyncBeltData& beltData,
                                                                    const BeltDriveType& type,
                                                                    int row) {
-  const auto rows = SectionRows::of(beltData.recommendedPulleyDiameters, type.shortName);
-  if (row < 0 || row >= static_cast<int>(rows.size())) {
+  const RecommendedPulleyDiameter* found =
+      SectionRows::recommendedAt(beltData, type.shortName, row);
+  if (found == nullptr) {
     throw std::out_of_range("No recommended pulley row " + std::to_string(row) + " in section " +
                             type.shortName);
   }
-  return *rows[static_cast<std::size_t>(row)];
+  return *found;
 }
 
 std::optional<std::string> SecondShapeEngine::listEntry(const std::vector<std::string>& list,

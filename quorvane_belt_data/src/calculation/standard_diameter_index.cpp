@@ -21,7 +21,7 @@ Column columnOf(const BeltDriveType& type, const BaseBeltData& catalogue) {
     Column column;
     column.lenient = ProductLines::isSynchronousAccessor<decltype(line)>;
     for (const RecommendedPulleyDiameter* row :
-         SectionRows::of(catalogue.recommendedPulleyDiameters, type.shortName)) {
+         SectionRows::recommended(catalogue, type.shortName)) {
       column.diameters.push_back(decltype(line)::standardDiameter(*row));
     }
     return column;

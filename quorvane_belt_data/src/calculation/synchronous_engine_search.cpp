@@ -139,7 +139,7 @@ void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY&
   const bool multiple = drive.solutionType != TSolutionType::stSpecific;
   if (!multiple && card().shape.existingRowMustMatch) {
     // The lookups answer row 0 also when no row carries the pulley's diameter.
-    const auto rows = SectionRows::of(data.recommendedPulleyDiameters, type.shortName);
+    const auto rows = SectionRows::recommended(data, type.shortName);
     auto matches = [&](int index, double diameter) {
       const RecommendedPulleyDiameter* row = rowAt(rows, index);
       return row != nullptr && std::fabs(parseLenient(row->pitchDiameter) - diameter) < 1;
@@ -158,7 +158,7 @@ void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY&
   RunContext run(type, drive, task, data, strict, multiple, *drivenTemplate.origin);
   run.shape = card().shape;
   run.search.emplace(type, data);
-  run.rows = SectionRows::of(data.recommendedPulleyDiameters, type.shortName);
+  run.rows = SectionRows::recommended(data, type.shortName);
   for (const RecommendedPulleyDiameter* row : run.rows) {
     run.pitchDiameters.push_back(parseLenient(row->pitchDiameter));
     run.flangeDiameters.push_back(parseLenient(row->flangeDiameter));
