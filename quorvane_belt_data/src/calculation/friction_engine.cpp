@@ -298,7 +298,7 @@ int FrictionEngine::getMaxStdDiameterIndex(const VBeltData& beltData, const Belt
 }
 
 FrictionEngine::SectionRating FrictionEngine::sectionRating(const VBeltData& data,
-                                                           const std::string& section) const {
+                                                            const std::string& section) const {
   SectionRating rating;
   rating.pitchDifferential = card().pitchDifferential(data, section);
   if (const auto* row = SectionRows::first(data.powerRatingConstants, section)) {

@@ -49,8 +49,8 @@ inline const RecommendedPulleyDiameter* recommendedAt(const BaseBeltData& data,
       position >= static_cast<int>(section->recommendedRows.size())) {
     return nullptr;
   }
-  return &data.recommendedPulleyDiameters
-              [section->recommendedRows[static_cast<std::size_t>(position)]];
+  return &data.recommendedPulleyDiameters[section->recommendedRows[static_cast<std::size_t>(
+      position)]];
 }
 
 }  // namespace quorvane::SectionRows
