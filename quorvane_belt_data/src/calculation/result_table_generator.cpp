@@ -309,6 +309,9 @@ CalculationRun collect(const InputConfig& config, BeltDriveXY& drive,
     publishRejectionCounts(result.counts);
     std::rethrow_exception(failures[failed]);
   }
+  std::size_t total = 0;
+  for (const std::vector<SolutionData>& rows : rowsByType) total += rows.size();
+  result.rows.reserve(total);
   for (std::vector<SolutionData>& rows : rowsByType) {
     result.rows.insert(result.rows.end(), std::make_move_iterator(rows.begin()),
                        std::make_move_iterator(rows.end()));

@@ -7,6 +7,7 @@
 #include "calculation/data/synchronous_line_data.h"
 #include "calculation/engine_support.h"
 #include "calculation/second_shape_math.h"
+#include "calculation/section_figures.h"
 #include "calculation/section_rows.h"
 #include "calculation/sync_engine_math.h"
 #include "models/sync_belt_data.h"
@@ -100,10 +101,17 @@ SecondShapeRatingInputs secondShapeRatingInputs(const BeltDriveXY& drive,
   SecondShapeRatingInputs in;
   in.n = SyncEngineMath::maxOrNaN(driver.speed, driven.speed);
   in.d = SyncEngineMath::minOrNaN(driver.diameter, driven.diameter);
-  double pitch = 0;
-  if (const auto* row = SectionRows::first(beltData.basicSectionData, type.shortName)) {
-    pitch = parseLenient(row->pitch);
-  }
+  struct SectionPitch {
+    double value = 0;
+  };
+  const double pitch =
+      SectionFigures::of<SectionPitch>(beltData, type, [&] {
+        SectionPitch read;
+        if (const auto* row = SectionRows::first(beltData.basicSectionData, type.shortName)) {
+          read.value = parseLenient(row->pitch);
+        }
+        return read;
+      }).value;
   const auto teeth = SyncEngineMath::toothCount(in.d, pitch);
   in.teethCorrection = kNaN;
   in.lengthCorrection = kNaN;

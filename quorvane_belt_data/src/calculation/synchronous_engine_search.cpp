@@ -9,6 +9,7 @@
 #include "calculation/data/morvath_data.h"
 #include "calculation/engine_support.h"
 #include "calculation/rejection_counters.h"
+#include "calculation/section_figures.h"
 #include "calculation/section_rows.h"
 #include "calculation/sync_engine_math.h"
 #include "calculation/synchronous_engine.h"
@@ -116,6 +117,8 @@ void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY&
                                          bool strict) {
   const std::shared_ptr<const SyncBeltData> catalogue = lineData();
   const SyncBeltData& data = *catalogue;
+  // The rating formulas read their section's figures once for the whole run.
+  const SectionFigures figures(data, type);
   PulleyXY& driver = drive.pulleys.at(0);
   PulleyXY& driven = drive.pulleys.at(1);
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include "calculation/data/zentor_data.h"
 
+#include "calculation/section_figures.h"
 #include "calculation/section_rows.h"
 #include "calculation/sync_engine_math.h"
 #include "models/base_belt_data.h"
@@ -49,16 +50,22 @@ ZentorRating zentorRating(const BeltDriveXY& drive, const SyncBeltData& data,
   const PulleyXY& driven = drive.pulleys.at(1);
   const double n = SyncEngineMath::maxOrNaN(driver.speed, driven.speed);
   const double d = SyncEngineMath::minOrNaN(driver.diameter, driven.diameter);
-  double a = 0, b = 0, c = 0, bw = 0, p = 0;
-  if (const auto* row = SectionRows::first(data.powerRatingConstants, type.shortName)) {
-    a = parseLenient(row->a.at(0));
-    b = parseLenient(row->b.at(0));
-    c = parseLenient(row->c.at(0));
-    bw = parseLenient(row->bw);
-  }
-  if (const auto* row = SectionRows::first(data.basicSectionData, type.shortName)) {
-    p = parseLenient(row->pitch);
-  }
+  struct Figures {
+    double a = 0, b = 0, c = 0, bw = 0, p = 0;
+  };
+  const auto [a, b, c, bw, p] = SectionFigures::of<Figures>(data, type, [&] {
+    Figures read;
+    if (const auto* row = SectionRows::first(data.powerRatingConstants, type.shortName)) {
+      read.a = parseLenient(row->a.at(0));
+      read.b = parseLenient(row->b.at(0));
+      read.c = parseLenient(row->c.at(0));
+      read.bw = parseLenient(row->bw);
+    }
+    if (const auto* row = SectionRows::first(data.basicSectionData, type.shortName)) {
+      read.p = parseLenient(row->pitch);
+    }
+    return read;
+  });
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const auto teeth = SyncEngineMath::toothCount(d, p);
   if (!teeth) return {nan, bw};
