@@ -85,5 +85,42 @@ TEST(SectionFigures, AFailedReadIsNotKeptAndFailsAgain) {
   EXPECT_EQ(attempts, 2);
 }
 
+struct TeethLookup {};
+struct LengthLookup {};
+
+TEST(SectionFigures, RememberedLookupsComputeOncePerKeyAndLookup) {
+  const SyncBeltData catalogue;
+  const SyncBeltData other;
+  const BeltDriveType& type = BeltDriveType::stNaZentorXL;
+  int computed = 0;
+  auto teeth = [&](const BaseBeltData& data, int inMesh) {
+    return SectionFigures::remembered<TeethLookup>(data, type, inMesh, [&] {
+      ++computed;
+      return inMesh * 0.25;
+    });
+  };
+  EXPECT_EQ(teeth(catalogue, 6), 1.5);  // outside a run: computed every time
+  EXPECT_EQ(teeth(catalogue, 6), 1.5);
+  EXPECT_EQ(computed, 2);
+  {
+    const SectionFigures run(catalogue, type);
+    // A table of keys asked for twice each, in mixed order: each computed once.
+    for (const int inMesh : {6, 2, 9, 6, 9, 2, 12})
+      EXPECT_EQ(teeth(catalogue, inMesh), inMesh * 0.25);
+    EXPECT_EQ(computed, 2 + 4);
+    EXPECT_EQ(teeth(other, 6), 1.5);  // another catalogue computes
+    EXPECT_EQ(computed, 7);
+    // Another lookup with an equal key keeps its own values.
+    const double length = SectionFigures::remembered<LengthLookup>(catalogue, type, 6.0, [&] {
+      ++computed;
+      return 1.25;
+    });
+    EXPECT_EQ(length, 1.25);
+    EXPECT_EQ(computed, 8);
+    EXPECT_EQ(teeth(catalogue, 6), 1.5);
+    EXPECT_EQ(computed, 8);
+  }
+}
+
 }  // namespace
 }  // namespace quorvane

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -63,7 +64,8 @@ double roundPlaces(double value, int places) {
   const double scale = kPowersOfTen[static_cast<std::size_t>(places)];
   const double magnitude = std::fabs(value * scale);
   if (magnitude < 0x1p52) {
-    const double whole = std::floor(magnitude);
+    // Below 2^52 the whole part fits a 64-bit integer exactly; truncation is the floor here.
+    const double whole = static_cast<double>(static_cast<std::int64_t>(magnitude));
     const double fraction = magnitude - whole;  // exact below 2^52
     // Four ulps of the product: well beyond its rounding error.
     const double margin = magnitude * 0x1p-50;

@@ -1,5 +1,6 @@
 #include "calculation/morvath.h"
 
+#include <cmath>
 #include <limits>
 #include <optional>
 #include "calculation/data/morvath_data.h"
@@ -14,6 +15,10 @@
 namespace quorvane {
 
 namespace {
+
+// Lookups a rating repeats at every candidate, remembered for the run by their key.
+struct TeethCorrectionLookup {};
+struct LengthCorrectionLookup {};
 
 using SyncEngineMath::NoiseBand;
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -76,11 +81,17 @@ MorvathRating morvathRating(const BeltDriveXY& drive, const SyncBeltData& data,
   const auto inMesh = SyncEngineMath::teethInMesh(
       *teeth, SyncEngineMath::minOrNaN(driver.arc->angle, driven.arc->angle));
   if (!inMesh) return {nan, k};
-  const double tcf =
-      parseLenient(MorvathData::getTeethCorrectionFactor(*inMesh, data).teethCorrectionFactor);
-  const double lcf =
-      parseLenient(MorvathData::getBeltLengthCorrectionFactor(data, type, drive.belt.length)
-                       .lengthCorrectionFactor);
+  const double tcf = SectionFigures::remembered<TeethCorrectionLookup>(data, type, *inMesh, [&] {
+    return parseLenient(MorvathData::getTeethCorrectionFactor(*inMesh, data).teethCorrectionFactor);
+  });
+  const double length = drive.belt.length;
+  auto lengthCorrection = [&] {
+    return parseLenient(
+        MorvathData::getBeltLengthCorrectionFactor(data, type, length).lengthCorrectionFactor);
+  };
+  const double lcf = std::isfinite(length) ? SectionFigures::remembered<LengthCorrectionLookup>(
+                                                 data, type, length, lengthCorrection)
+                                           : lengthCorrection();
   return {tcf * lcf * base, k};
 }
 

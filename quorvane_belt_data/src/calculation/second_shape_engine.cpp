@@ -1,5 +1,6 @@
 #include "calculation/second_shape_engine.h"
 
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -16,6 +17,10 @@
 namespace quorvane {
 
 namespace {
+
+// Lookups a rating repeats at every candidate, remembered for the run by their key.
+struct TeethCorrectionLookup {};
+struct LengthCorrectionLookup {};
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 [[noreturn]] void missingEntry(const BeltDriveType& type, const char* columnName, int column) {
@@ -120,12 +125,20 @@ SecondShapeRatingInputs secondShapeRatingInputs(const BeltDriveXY& drive,
   const auto inMesh = SyncEngineMath::teethInMesh(
       *teeth, SyncEngineMath::minOrNaN(driver.arc->angle, driven.arc->angle));
   if (!inMesh) return in;
-  in.teethCorrection = parseLenient(
-      SynchronousLookup::getTeethCorrectionFactor(*inMesh, beltData).teethCorrectionFactor);
-  in.lengthCorrection =
-      parseLenient(SynchronousLookup::getBeltLengthCorrectionFactor(
-                       belts, UpToLengthReading::wholeNumber, beltData, type, drive.belt.length)
-                       .lengthCorrectionFactor);
+  in.teethCorrection =
+      SectionFigures::remembered<TeethCorrectionLookup>(beltData, type, *inMesh, [&] {
+        return parseLenient(
+            SynchronousLookup::getTeethCorrectionFactor(*inMesh, beltData).teethCorrectionFactor);
+      });
+  const double length = drive.belt.length;
+  auto lengthCorrection = [&] {
+    return parseLenient(SynchronousLookup::getBeltLengthCorrectionFactor(
+                            belts, UpToLengthReading::wholeNumber, beltData, type, length)
+                            .lengthCorrectionFactor);
+  };
+  in.lengthCorrection = std::isfinite(length) ? SectionFigures::remembered<LengthCorrectionLookup>(
+                                                    beltData, type, length, lengthCorrection)
+                                              : lengthCorrection();
   return in;
 }
 

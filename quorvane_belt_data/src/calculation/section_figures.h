@@ -7,10 +7,11 @@
 // call (outside a run, another catalogue, another type) reads afresh, as before.
 
 #include <any>
+#include <deque>
 #include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 #include <utility>
-#include <vector>
 
 #include "models/base_belt_data.h"
 #include "models/belt_drive_type.h"
@@ -41,10 +42,39 @@ class SectionFigures {
     return figures;
   }
 
+  // A number the run looks up by `key` (a teeth-in-mesh count, a belt length), computed by
+  // `compute` the first time the run asks for that key; `Tag` names the lookup.
+  template <class Tag, class Key, class Compute>
+  static double remembered(const BaseBeltData& data, const BeltDriveType& type, const Key& key,
+                           Compute&& compute) {
+    SectionFigures* memo = current();
+    if (memo == nullptr || memo->data_ != &data || !(memo->type_ == type)) return compute();
+    using Values = Remembered<Tag, Key>;
+    const std::type_index kind(typeid(Values));
+    Values* values = nullptr;
+    for (Entry& entry : memo->entries_) {
+      if (entry.kind == kind) values = std::any_cast<Values>(&entry.value);
+    }
+    if (values == nullptr) {
+      memo->entries_.push_back(Entry{kind, Values{}});
+      values = std::any_cast<Values>(&memo->entries_.back().value);
+    }
+    if (const auto found = values->byKey.find(key); found != values->byKey.end()) {
+      return found->second;
+    }
+    const double value = std::forward<Compute>(compute)();
+    values->byKey.emplace(key, value);
+    return value;
+  }
+
  private:
   struct Entry {
     std::type_index kind;
     std::any value;
+  };
+  template <class Tag, class Key>
+  struct Remembered {
+    std::unordered_map<Key, double> byKey;
   };
   static SectionFigures*& current() {
     static thread_local SectionFigures* memo = nullptr;
@@ -54,7 +84,7 @@ class SectionFigures {
   const BaseBeltData* data_;
   BeltDriveType type_;
   SectionFigures* previous_;
-  std::vector<Entry> entries_;
+  std::deque<Entry> entries_;  // entries stay where they are while others are added
 };
 
 }  // namespace quorvane

@@ -1,6 +1,7 @@
 #include "calculation/talvyn.h"
 
 #include <array>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include "calculation/data/talvyn_data.h"
@@ -15,6 +16,10 @@
 namespace quorvane {
 
 namespace {
+
+// Lookups a rating repeats at every candidate, remembered for the run by their key.
+struct TeethCorrectionLookup {};
+struct LengthCorrectionLookup {};
 
 using SyncEngineMath::NoiseBand;
 using SyncEngineMath::TalvynSection;
@@ -119,11 +124,17 @@ std::optional<TalvynRating> talvynRating(const BeltDriveXY& drive, const SyncBel
   const auto inMesh = SyncEngineMath::teethInMesh(
       *teeth, SyncEngineMath::minOrNaN(driver.arc->angle, driven.arc->angle));
   if (!inMesh) return result;
-  const double tcf =
-      parseLenient(TalvynData::getTeethCorrectionFactor(*inMesh, data).teethCorrectionFactor);
-  const double lcf =
-      parseLenient(TalvynData::getBeltLengthCorrectionFactor(data, type, drive.belt.length)
-                       .lengthCorrectionFactor);
+  const double tcf = SectionFigures::remembered<TeethCorrectionLookup>(data, type, *inMesh, [&] {
+    return parseLenient(TalvynData::getTeethCorrectionFactor(*inMesh, data).teethCorrectionFactor);
+  });
+  const double length = drive.belt.length;
+  auto lengthCorrection = [&] {
+    return parseLenient(
+        TalvynData::getBeltLengthCorrectionFactor(data, type, length).lengthCorrectionFactor);
+  };
+  const double lcf = std::isfinite(length) ? SectionFigures::remembered<LengthCorrectionLookup>(
+                                                 data, type, length, lengthCorrection)
+                                           : lengthCorrection();
   result.rating = tcf * lcf * base;
   return result;
 }

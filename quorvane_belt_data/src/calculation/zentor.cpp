@@ -15,6 +15,9 @@ namespace quorvane {
 
 namespace {
 
+// A lookup the rating repeats at every candidate, remembered for the run by its key.
+struct TeethCorrectionLookup {};
+
 using SyncEngineMath::NoiseBand;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
@@ -73,8 +76,9 @@ ZentorRating zentorRating(const BeltDriveXY& drive, const SyncBeltData& data,
   const auto inMesh = SyncEngineMath::teethInMesh(
       *teeth, SyncEngineMath::minOrNaN(driver.arc->angle, driven.arc->angle));
   if (!inMesh) return {nan, bw};
-  const double tcf =
-      parseLenient(ZentorData::getTeethCorrectionFactor(*inMesh, data).teethCorrectionFactor);
+  const double tcf = SectionFigures::remembered<TeethCorrectionLookup>(data, type, *inMesh, [&] {
+    return parseLenient(ZentorData::getTeethCorrectionFactor(*inMesh, data).teethCorrectionFactor);
+  });
   return {tcf * base, bw};
 }
 
