@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <stdexcept>
+#include <vector>
 
 namespace quorvane {
 namespace {
@@ -135,6 +138,75 @@ TEST(BeltDriveUtils, FilterBeltDimensions) {
     EXPECT_EQ(BeltDriveUtils::filterBeltDimensions(c.driver, c.driven, c.target), c.expected)
         << BeltDriveUtils::filterBeltDimensions(c.driver, c.driven, c.target).toString();
   }
+}
+
+// The search walks the shared values without gathering them; over random lists (repeats, values
+// held by one list only, -1, signed zeros, not-a-number entries and targets) it must give what
+// the gathering search gives.
+TEST(BeltDriveUtils, FilterBeltDimensionsEqualsTheGatheringSearch) {
+  const auto gathering = [](const std::vector<double>& driver, const std::vector<double>& driven,
+                            double target) {
+    std::vector<double> common;
+    for (double r : driver) {
+      for (double n : driven) {
+        if (r == n) common.push_back(r);
+      }
+    }
+    FilterResult result;
+    if (common.empty()) return result;
+    const auto [minIt, maxIt] = std::minmax_element(common.begin(), common.end());
+    double low = *minIt;
+    double high = *maxIt;
+    if (target < *minIt) {
+      low = -1;
+      high = *minIt;
+    } else if (target > *maxIt) {
+      low = *maxIt;
+      high = -1;
+    } else {
+      for (double v : common) {
+        if (v > low && v <= target) low = v;
+        if (v < high && v >= target) high = v;
+      }
+      if (low == high) low = -1;
+    }
+    const auto locate = [](const std::vector<double>& values, double wanted, int& index,
+                           int& count) {
+      index = -1;
+      count = 0;
+      for (std::size_t i = 0; i < values.size(); ++i) {
+        if (values[i] == wanted) {
+          index = static_cast<int>(i);
+          ++count;
+        }
+      }
+    };
+    locate(driver, low, result.rl, result.rln);
+    locate(driver, high, result.rh, result.rhn);
+    locate(driven, low, result.nl, result.nln);
+    locate(driven, high, result.nh, result.nhn);
+    return result;
+  };
+  const double nan = std::nan("");
+  const std::vector<double> pool{-1, -0.0, 0, 6, 8, 10, 12, 12.5, 16, 20, 25, 32, 40, nan};
+  const std::vector<double> targets{-2, -1, -0.0, 0, 5, 6, 7.9, 8, 11, 12.5, 13, 40, 41, nan};
+  std::mt19937 random(25);
+  std::uniform_int_distribution<std::size_t> size(0, 7);
+  std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
+  int compared = 0;
+  for (int n = 0; n < 4000; ++n) {
+    std::vector<double> driver(size(random));
+    std::vector<double> driven(size(random));
+    for (double& v : driver) v = pool[pick(random)];
+    for (double& v : driven) v = pool[pick(random)];
+    for (double target : targets) {
+      ASSERT_EQ(BeltDriveUtils::filterBeltDimensions(driver, driven, target),
+                gathering(driver, driven, target))
+          << "case " << n << " target " << target;
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, 4000 * 14);
 }
 
 TEST(BeltDriveUtils, FilterResultText) {

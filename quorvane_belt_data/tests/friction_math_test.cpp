@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "calculation/friction_engine.h"
 
@@ -182,6 +184,61 @@ TEST(FrictionTension, VBeltModesByCode) {
   for (const auto& [code, mode] : cases) {
     EXPECT_EQ(FrictionMath::vBeltTensionMode(code), mode) << code;
   }
+}
+
+// The window shortcut may only turn away pairs whose rounded speed the window refuses: checked
+// over random realistic pairs against windows far off, just off and exactly on the rounded speed
+// on either side, and over pairs that are not finite or have no usable ratio.
+TEST(FrictionPairSpeed, WindowShortcutRefusesOnlyWhatTheRoundedSpeedFails) {
+  std::mt19937_64 random(25);
+  std::uniform_real_distribution<double> diameter(20, 2000);
+  std::uniform_real_distribution<double> differential(-5, 12);
+  std::uniform_real_distribution<double> speed(50, 12000);
+  int shortcuts = 0;
+  int checked = 0;
+  auto check = [&](double low, double high, double driverSpeed, double ratio) {
+    const double rounded = FrictionMath::pairSpeed(driverSpeed, FrictionMath::pairRatio(ratio));
+    const bool inside = low <= rounded && rounded <= high;
+    if (FrictionMath::surelyOutsideWindow(low, high, driverSpeed, ratio)) {
+      ++shortcuts;
+      ASSERT_FALSE(inside) << std::hexfloat << "speed " << driverSpeed << " ratio " << ratio
+                           << " window " << low << ".." << high;
+    }
+    ++checked;
+  };
+  for (int n = 0; n < 20000; ++n) {
+    const double dd = differential(random);
+    const double ratio = (diameter(random) + dd) / (diameter(random) + dd);
+    const double driverSpeed = speed(random);
+    const double rounded = FrictionMath::pairSpeed(driverSpeed, FrictionMath::pairRatio(ratio));
+    const double up = std::nextafter(rounded, 1e300);
+    const double down = std::nextafter(rounded, -1e300);
+    const double windows[][2] = {
+        {rounded, rounded},
+        {up, rounded * 2},
+        {0, down},
+        {rounded * (1 + 1e-12), rounded * 1.1},
+        {rounded * 0.9, rounded * (1 - 1e-12)},
+        {rounded * (1 + 1e-9), rounded * 1.1},
+        {rounded * 0.9, rounded * (1 - 1e-9)},
+        {rounded * 1.03, rounded * 1.2},
+        {rounded * 0.5, rounded * 0.97},
+        {rounded * 0.97, rounded * 1.03},
+    };
+    for (const auto& window : windows) check(window[0], window[1], driverSpeed, ratio);
+  }
+  // Ratios of no use and values that are not finite always take the rounded route.
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const double ratio : {0.0, -1.0, 1e-9, 1e9, inf, nan}) {
+    EXPECT_FALSE(FrictionMath::surelyOutsideWindow(0, 1, 1000, ratio)) << ratio;
+  }
+  EXPECT_FALSE(FrictionMath::surelyOutsideWindow(nan, 1, 1000, 2));
+  EXPECT_FALSE(FrictionMath::surelyOutsideWindow(0, inf, 1000, 2));
+  EXPECT_FALSE(FrictionMath::surelyOutsideWindow(0, 1, nan, 2));
+  EXPECT_EQ(checked, 200000);
+  // Windows a few percent off are judged without rounding.
+  EXPECT_GE(shortcuts, 40000);
 }
 
 TEST(FrictionRowSpeed, LoadCorrectionAndDoubleRounding) {

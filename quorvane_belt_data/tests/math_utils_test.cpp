@@ -108,11 +108,19 @@ TEST(MathUtils, RoundPlacesEqualsTheDecimalTextRouteBitForBit) {
   for (int k = 1; k <= 12; ++k) {
     for (int m = 1; m < 4000; m += 2) values.push_back(std::ldexp(m, -k));
   }
-  // Decimal ties (x.xx5 at 1, 2, 3 and 8 places) and their neighbours one ulp either way.
+  // Decimal ties (x.xx5 at 1, 2, 3 and 8 places) and their neighbours up to four ulps either way.
   for (const double scale : {1e1, 1e2, 1e3, 1e8}) {
     for (int n = 0; n < 3000; ++n) {
       const double tie = (n * 7919 % 1000000 + 0.5) / scale;
-      values.insert(values.end(), {tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e300)});
+      values.push_back(tie);
+      // A few ulps either way: products that round onto the tie or beside it.
+      double below = tie;
+      double above = tie;
+      for (int ulps = 1; ulps <= 4; ++ulps) {
+        below = std::nextafter(below, 0.0);
+        above = std::nextafter(above, 1e300);
+        values.insert(values.end(), {below, above});
+      }
     }
   }
   // Random values over many magnitudes.

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace quorvane {
 namespace {
@@ -124,6 +130,66 @@ TEST(NumberText, ParseDouble) {
   EXPECT_EQ(parseLenient(std::optional<std::string>{"7.5"}), 7.5);
   EXPECT_EQ(parseStrict(" 4 "), 4.0);
   EXPECT_THROW(parseStrict("4 mm"), NumberFormatError);
+}
+
+// Short plain decimals are read by arithmetic; over a large table of texts (every digit count up
+// to 15 and beyond, every point position, leading zeros, signs, surrounding white space, halfway
+// cases) the value must be the very double the general decimal reader gives.
+TEST(NumberText, ParseDoubleEqualsTheGeneralReaderBitForBit) {
+  const auto general = [](const std::string& unsigned_text) {
+    double value = 0;
+    std::from_chars(unsigned_text.data(), unsigned_text.data() + unsigned_text.size(), value);
+    return value;
+  };
+  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  std::vector<std::string> texts{"0",
+                                 "0.0",
+                                 "5.",
+                                 ".5",
+                                 "0.1",
+                                 "0.2",
+                                 "0.3",
+                                 "1.005",
+                                 "2.675",
+                                 "123456789012345",
+                                 "999999999999999",
+                                 "9999999999999999",
+                                 "9007199254740993",
+                                 "0.000000000000001",
+                                 "0.30000000000000004",
+                                 "1.7976931348623157",
+                                 "00000000000012.5",
+                                 "4503599627370496.5",
+                                 "0.1000000000000000055511151231257827"};
+  std::mt19937_64 random(25);
+  std::uniform_int_distribution<int> digitCount(1, 19);
+  std::uniform_int_distribution<int> digit(0, 9);
+  for (int n = 0; n < 60000; ++n) {
+    const int count = digitCount(random);
+    std::string digits;
+    for (int i = 0; i < count; ++i) digits.push_back(static_cast<char>('0' + digit(random)));
+    std::uniform_int_distribution<int> point(0, count);
+    const int at = point(random);
+    std::string text = digits.substr(0, static_cast<std::size_t>(at));
+    if (at < count || n % 3 == 0) text += ".";
+    text += digits.substr(static_cast<std::size_t>(at));
+    texts.push_back(text);
+  }
+  std::size_t checked = 0;
+  for (const std::string& text : texts) {
+    for (const char* sign : {"", "-", "+"}) {
+      for (const char* space : {"", " "}) {
+        const std::string written = space + std::string(sign) + text + space;
+        const std::optional<double> read = tryParseDouble(written);
+        ASSERT_TRUE(read.has_value()) << written;
+        double expected = general(text);
+        if (std::string(sign) == "-") expected = -expected;
+        ASSERT_EQ(bits(*read), bits(expected)) << "\"" << written << "\"";
+        ++checked;
+      }
+    }
+  }
+  EXPECT_EQ(checked, texts.size() * 6);
 }
 
 TEST(NumberText, ParseWhole) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "calculation/data/catalogue_lookup.h"
@@ -166,15 +167,40 @@ FilterResult1 filterNearestDimensionIndices(const std::vector<double>& values, d
 
 FilterResult filterBeltDimensions(const std::vector<double>& driver,
                                   const std::vector<double>& driven, double target) {
-  std::vector<double> common;
+  // One walk over the shared values (every driver entry equal to a driven one, as often as it
+  // matches) keeps what the nearest search needs: their least and greatest, and the nearest at or
+  // below and at or above the target. Nothing is gathered, so a candidate allocates nothing.
+  bool shared = false;
+  double min = 0;
+  double max = 0;
+  std::optional<double> below;
+  std::optional<double> above;
   for (double r : driver) {
     for (double n : driven) {
-      if (r == n) common.push_back(r);
+      if (r != n) continue;
+      if (!shared) {
+        min = max = r;
+        shared = true;
+      } else {
+        if (r < min) min = r;
+        if (r > max) max = r;
+      }
+      if (r <= target && (!below || r > *below)) below = r;
+      if (r >= target && (!above || r < *above)) above = r;
     }
   }
   FilterResult result;
-  if (common.empty()) return result;
-  const LowHigh lh = findLowHigh(common, target);
+  if (!shared) return result;
+  LowHigh lh{};
+  if (target < min) {
+    lh = {-1, min};
+  } else if (target > max) {
+    lh = {max, -1};
+  } else {
+    // A target that is not a number has neither: the search keeps the least and the greatest.
+    lh = {below.value_or(min), above.value_or(max)};
+    if (lh.low == lh.high) lh.low = -1;
+  }
   locate(driver, lh.low, result.rl, result.rln);
   locate(driver, lh.high, result.rh, result.rhn);
   locate(driven, lh.low, result.nl, result.nln);

@@ -5,6 +5,7 @@
 
 #include "calculation/data/brenzo_data.h"
 #include "calculation/second_shape_math.h"
+#include "calculation/section_figures.h"
 #include "calculation/section_rows.h"
 #include "models/sync_belt_data.h"
 #include "provider/belt_data_provider.h"
@@ -23,17 +24,20 @@ struct BrenzoRating {
 std::optional<BrenzoRating> brenzoRating(const BeltDriveXY& drive, const SyncBeltData& data,
                                          const BeltDriveType& type) {
   if (!CatalogueLookup::contains(BrenzoData::belts, type)) return std::nullopt;
-  SecondShapeMath::BrenzoConstants k;
-  if (const auto* row = SectionRows::first(data.powerRatingConstants, type.shortName)) {
-    k.w = parseLenient(row->w);
-    k.tw1 = parseLenient(row->tw1);
-    k.a = firstCoefficient(row->a, type, "A");
-    k.b = firstCoefficient(row->b, type, "B");
-    k.c = firstCoefficient(row->c, type, "C");
-    k.d = firstCoefficient(row->d, type, "D");
-    k.e = firstCoefficient(row->e, type, "E");
-    k.f = firstCoefficient(row->f, type, "F");
-  }
+  const auto k = SectionFigures::of<SecondShapeMath::BrenzoConstants>(data, type, [&] {
+    SecondShapeMath::BrenzoConstants read;
+    if (const auto* row = SectionRows::first(data.powerRatingConstants, type.shortName)) {
+      read.w = parseLenient(row->w);
+      read.tw1 = parseLenient(row->tw1);
+      read.a = firstCoefficient(row->a, type, "A");
+      read.b = firstCoefficient(row->b, type, "B");
+      read.c = firstCoefficient(row->c, type, "C");
+      read.d = firstCoefficient(row->d, type, "D");
+      read.e = firstCoefficient(row->e, type, "E");
+      read.f = firstCoefficient(row->f, type, "F");
+    }
+    return read;
+  });
   const SecondShapeRatingInputs in = secondShapeRatingInputs(drive, data, type, BrenzoData::belts);
   if (!in.teeth) return BrenzoRating{std::numeric_limits<double>::quiet_NaN(), k.tw1};
   const double base = SecondShapeMath::brenzoBaseRating(k, *in.teeth, in.n, in.d, drive.belt.speed);

@@ -9,6 +9,7 @@
 #include "calculation/engine_support.h"
 #include "calculation/math_utils.h"
 #include "calculation/rejection_counters.h"
+#include "calculation/section_figures.h"
 #include "calculation/section_rows.h"
 #include "calculation/shaft_check.h"
 #include "calculation/standard_diameter_index.h"
@@ -209,6 +210,30 @@ double rowSpeed(double speed) {
   return std::isfinite(speed) ? roundHalfAway(MathUtils::roundDecimal(speed)) : speed;
 }
 
+double pairRatio(double ratio) {
+  return MathUtils::roundPlaces(ratio, 8);
+}
+
+double pairSpeed(double driverSpeed, double pairRatio) {
+  return MathUtils::roundPlaces(driverSpeed / pairRatio, 8);
+}
+
+bool surelyOutsideWindow(double low, double high, double driverSpeed, double ratio) {
+  if (!std::isfinite(low) || !std::isfinite(high) || !std::isfinite(driverSpeed) ||
+      !std::isfinite(ratio) || !(ratio >= 1e-6) || ratio > 1e6) {
+    return false;
+  }
+  const double quotient = driverSpeed / ratio;
+  if (!std::isfinite(quotient)) return false;
+  // The rounded ratio moves by at most half of 1e-8 plus a last-place step; the quotient by the
+  // driver speed times that over both ratios; the rounded speed by half of 1e-8 more. The margin
+  // takes twice the first, a relative 1e-12 for the divisions and 1e-7 for the last rounding.
+  const double ratioShift = 1e-8 + ratio * 1e-15;
+  const double margin = 2 * std::fabs(driverSpeed) * ratioShift / (ratio * (ratio - ratioShift)) +
+                        std::fabs(quotient) * 1e-12 + 1e-7;
+  return quotient < low - margin || quotient > high + margin;
+}
+
 }  // namespace FrictionMath
 
 // --- engine --------------------------------------------------------------------------------
@@ -228,6 +253,13 @@ struct FrictionEngine::Run {
   std::vector<SyncEngineMath::ChartVertex> chart;
   SyncEngineMath::SpeedWindow window;
   std::optional<AdjustableSearch> search{};  // positions tried over the stock lengths
+  SectionRating rating{};                    // the section's rating figures, read once
+  // The last pair judged outside the speed window without its rounded ratio and speed.
+  struct UnwrittenPair {
+    double ratio = 0;
+    double driverSpeed = 0;
+  };
+  std::optional<UnwrittenPair> unwrittenPair{};
   // The section's stock lengths in file order with their allowance rows and limits, read at
   // the first search of the run. A length of 0 takes its allowance from the belt's current
   // length, so it is looked up when it is tried.
@@ -296,29 +328,38 @@ int FrictionEngine::getMaxStdDiameterIndex(const VBeltData& beltData, const Belt
   return StandardDiameterIndex::last(type, beltData, isMultipleSolution(drive), maxDiameter);
 }
 
+FrictionEngine::SectionRating FrictionEngine::sectionRating(const VBeltData& data,
+                                                            const std::string& section) const {
+  SectionRating rating;
+  rating.pitchDifferential = card().pitchDifferential(data, section);
+  if (const auto* row = SectionRows::first(data.powerRatingConstants, section)) {
+    rating.k = {parseLenient(row->k1), parseLenient(row->k2), parseLenient(row->k3),
+                parseLenient(row->k4), parseLenient(row->k5), parseLenient(row->k6)};
+  }
+  if (data.baseBeltLength) {
+    if (const auto* row = SectionRows::first(*data.baseBeltLength, section)) {
+      rating.baseLength = parseLenient(row->baseBeltLength);
+    }
+  }
+  return rating;
+}
+
 bool FrictionEngine::theoreticalCalculation(BeltDriveXY& drive, Belt& belt, const VBeltData& data,
                                             const std::string& section) const {
+  return rate(drive, belt, sectionRating(data, section));
+}
+
+bool FrictionEngine::rate(const BeltDriveXY& drive, Belt& belt, const SectionRating& section) {
   const PulleyXY& driver = drive.pulleys.at(0);
   const PulleyXY& driven = drive.pulleys.at(1);
   const double n = driver.speed > driven.speed ? driver.speed : driven.speed;
   const double smaller = driver.diameter < driven.diameter ? driver.diameter : driven.diameter;
-  const double d = smaller + card().pitchDifferential(data, section);
-  FrictionMath::RatingConstants k;
-  if (const auto* row = SectionRows::first(data.powerRatingConstants, section)) {
-    k = {parseLenient(row->k1), parseLenient(row->k2), parseLenient(row->k3),
-         parseLenient(row->k4), parseLenient(row->k5), parseLenient(row->k6)};
-  }
-  double baseLength = 0;
-  if (data.baseBeltLength) {
-    if (const auto* row = SectionRows::first(*data.baseBeltLength, section)) {
-      baseLength = parseLenient(row->baseBeltLength);
-    }
-  }
+  const double d = smaller + section.pitchDifferential;
   const double a0 = driver.arc->angle;
   const double a1 = driven.arc->angle;
   const double theta = a0 < a1 ? a0 : a1;
-  const double rating =
-      FrictionMath::beltRating(k, n, d, belt.length, baseLength, driven.speedRatio, theta);
+  const double rating = FrictionMath::beltRating(section.k, n, d, belt.length, section.baseLength,
+                                                 driven.speedRatio, theta);
   belt.ratedPower = rating;
   if (!(rating > 0)) return false;
   belt.theoreticalWidth = belt.designPower / rating;
@@ -330,6 +371,8 @@ void FrictionEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& dr
                                       bool strict) {
   const std::shared_ptr<const VBeltData> catalogue = lineData();
   const VBeltData& data = *catalogue;
+  // Figures of the section read once for the whole run.
+  const SectionFigures figures(data, type);
   results.clear();
   PulleyXY& driver = drive.pulleys.at(0);
   PulleyXY& driven = drive.pulleys.at(1);
@@ -357,7 +400,8 @@ void FrictionEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& dr
   if (const auto* row = SectionRows::first(data.outsideDiameterDifferentials, type.shortName)) {
     run.outsideDifferential = parseLenient(row->outsideDiameterDifferential);
   }
-  run.pitchDifferential = card().pitchDifferential(data, type.shortName);
+  run.rating = sectionRating(data, type.shortName);
+  run.pitchDifferential = run.rating.pitchDifferential;
   if (const auto* row = SectionRows::first(data.maximumBeltSpeed, type.shortName)) {
     run.maxSpeed = parseLenient(row->maximumBeltSpeed);
   }
@@ -374,6 +418,10 @@ void FrictionEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& dr
 
   for (int r = driverFirst; r <= driverLast; ++r) {
     for (int n = drivenFirst; n <= drivenLast; ++n) evaluatePair(run, r, n);
+  }
+  if (run.unwrittenPair) {
+    driven.speedRatio = FrictionMath::pairRatio(run.unwrittenPair->ratio);
+    driven.speed = FrictionMath::pairSpeed(run.unwrittenPair->driverSpeed, driven.speedRatio);
   }
 }
 
@@ -400,8 +448,17 @@ void FrictionEngine::evaluatePair(Run& run, int r, int n) {
   // The speed window first: only pairs that make the speed are judged on centre distance, so
   // an empty result is explained by its real cause.
   const double dd = run.pitchDifferential;
-  driven.speedRatio = MathUtils::roundPlaces((d2 + dd) / (d1 + dd), 8);
-  driven.speed = MathUtils::roundPlaces(driver.speed / driven.speedRatio, 8);
+  const double ratio = (d2 + dd) / (d1 + dd);
+  if (FrictionMath::surelyOutsideWindow(run.window.low, run.window.high, driver.speed, ratio)) {
+    // Nothing reads the pair's ratio and speed before the next pair writes them: they are
+    // written only if this pair is the run's last.
+    run.unwrittenPair = {ratio, driver.speed};
+    countRejection(otherReasonsCount);
+    return;
+  }
+  run.unwrittenPair.reset();
+  driven.speedRatio = FrictionMath::pairRatio(ratio);
+  driven.speed = FrictionMath::pairSpeed(driver.speed, driven.speedRatio);
   if (!run.window.contains(driven.speed)) {
     countRejection(otherReasonsCount);
     return;
@@ -465,7 +522,7 @@ void FrictionEngine::evaluatePair(Run& run, int r, int n) {
 
   if (!travelEndsClear(run)) return;
 
-  if (!theoreticalCalculation(drive, belt, run.data, run.type.shortName)) {
+  if (!rate(drive, belt, run.rating)) {
     countRejection(otherReasonsCount);
     return;
   }
@@ -535,7 +592,7 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
     if (!belt.moveAdjustable(drive, *run.search, desired, takeUpRoom, installationRoom, length)) {
       continue;
     }
-    if (!theoreticalCalculation(drive, belt, run.data, run.type.shortName)) continue;
+    if (!rate(drive, belt, run.rating)) continue;
     settle();
     const double t = belt.theoreticalWidth;
     if (driver.isStandard && driven.isStandard) {

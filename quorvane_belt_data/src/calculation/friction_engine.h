@@ -101,6 +101,16 @@ double rowSpeed(double speed);
 // Rounded to 0.1 (halves away from zero); a value that is not finite comes back unchanged.
 double tenth(double value);
 
+// A pair's speed ratio and driven speed as the engine keeps them: the ratio rounded to 8
+// decimals, then the driver speed over it rounded to 8 decimals.
+double pairRatio(double ratio);
+double pairSpeed(double driverSpeed, double pairRatio);
+
+// Whether the pair's driven speed (pairSpeed over pairRatio of `ratio`) surely lies outside
+// [low, high]: judged on the unrounded quotient with a margin well beyond what the two roundings
+// can move it, so most pairs are judged without rounding. False when unsure or not finite.
+bool surelyOutsideWindow(double low, double high, double driverSpeed, double ratio);
+
 }  // namespace FrictionMath
 
 class FrictionEngine {
@@ -215,6 +225,16 @@ class FrictionEngine {
   static const RecommendedPulleyDiameter& rowAt(const VBeltData& data, const BeltDriveType& type,
                                                 int row);
   static std::vector<double> grooveCounts(const RecommendedPulleyDiameter& row);
+
+  // A section's rating figures as the catalogue gives them, read once per run.
+  struct SectionRating {
+    FrictionMath::RatingConstants k{};
+    double baseLength = 0;
+    double pitchDifferential = 0;
+  };
+  SectionRating sectionRating(const VBeltData& data, const std::string& section) const;
+  // Rates one belt or rib from the section's figures (see theoreticalCalculation).
+  static bool rate(const BeltDriveXY& drive, Belt& belt, const SectionRating& section);
 
  private:
   struct Run;

@@ -5,6 +5,7 @@
 
 #include "calculation/data/lumeth_data.h"
 #include "calculation/second_shape_math.h"
+#include "calculation/section_figures.h"
 #include "calculation/section_rows.h"
 #include "models/sync_belt_data.h"
 #include "provider/belt_data_provider.h"
@@ -23,14 +24,17 @@ struct LumethRating {
 std::optional<LumethRating> lumethRating(const BeltDriveXY& drive, const SyncBeltData& data,
                                          const BeltDriveType& type) {
   if (!CatalogueLookup::contains(LumethData::belts, type)) return std::nullopt;
-  SecondShapeMath::LumethConstants k;
-  if (const auto* row = SectionRows::first(data.powerRatingConstants, type.shortName)) {
-    k.lkf = parseLenient(row->lkf);
-    k.tw1 = parseLenient(row->tw1);
-    k.a = firstCoefficient(row->a, type, "A");
-    k.b = firstCoefficient(row->b, type, "B");
-    k.c = firstCoefficient(row->c, type, "C");
-  }
+  const auto k = SectionFigures::of<SecondShapeMath::LumethConstants>(data, type, [&] {
+    SecondShapeMath::LumethConstants read;
+    if (const auto* row = SectionRows::first(data.powerRatingConstants, type.shortName)) {
+      read.lkf = parseLenient(row->lkf);
+      read.tw1 = parseLenient(row->tw1);
+      read.a = firstCoefficient(row->a, type, "A");
+      read.b = firstCoefficient(row->b, type, "B");
+      read.c = firstCoefficient(row->c, type, "C");
+    }
+    return read;
+  });
   const SecondShapeRatingInputs in = secondShapeRatingInputs(drive, data, type, LumethData::belts);
   if (!in.teeth) return LumethRating{std::numeric_limits<double>::quiet_NaN(), k.tw1};
   const double base = SecondShapeMath::lumethBaseRating(k, *in.teeth, in.n);

@@ -1,9 +1,11 @@
 #include "calculation/morvath.h"
 
+#include <cmath>
 #include <limits>
 #include <optional>
 #include "calculation/data/morvath_data.h"
 
+#include "calculation/section_figures.h"
 #include "calculation/section_rows.h"
 #include "calculation/sync_engine_math.h"
 #include "models/base_belt_data.h"
@@ -13,6 +15,10 @@
 namespace quorvane {
 
 namespace {
+
+// Lookups a rating repeats at every candidate, remembered for the run by their key.
+struct TeethCorrectionLookup {};
+struct LengthCorrectionLookup {};
 
 using SyncEngineMath::NoiseBand;
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -46,22 +52,28 @@ MorvathRating morvathRating(const BeltDriveXY& drive, const SyncBeltData& data,
   const double n = SyncEngineMath::maxOrNaN(driver.speed, driven.speed);
   const double d = SyncEngineMath::minOrNaN(driver.diameter, driven.diameter);
   const double v = drive.belt.speed;
-  SyncEngineMath::MorvathConstants k;
-  double p = 0;
-  if (const auto* row = SectionRows::first(data.powerRatingConstants, type.shortName)) {
-    k.w = parseLenient(row->w);
-    k.a = parseLenient(row->a.at(0));
-    k.b = parseLenient(row->b.at(0));
-    k.c = parseLenient(row->c.at(0));
-    k.d = parseLenient(row->d.at(0));
-    k.e = parseLenient(row->e.at(0));
-    k.f = parseLenient(row->f.at(0));
-    k.k = parseLenient(row->k.at(0));
-    k.n = parseLenient(row->n);
-  }
-  if (const auto* row = SectionRows::first(data.basicSectionData, type.shortName)) {
-    p = parseLenient(row->pitch);
-  }
+  struct Figures {
+    SyncEngineMath::MorvathConstants k;
+    double p = 0;
+  };
+  const auto [k, p] = SectionFigures::of<Figures>(data, type, [&] {
+    Figures read;
+    if (const auto* row = SectionRows::first(data.powerRatingConstants, type.shortName)) {
+      read.k.w = parseLenient(row->w);
+      read.k.a = parseLenient(row->a.at(0));
+      read.k.b = parseLenient(row->b.at(0));
+      read.k.c = parseLenient(row->c.at(0));
+      read.k.d = parseLenient(row->d.at(0));
+      read.k.e = parseLenient(row->e.at(0));
+      read.k.f = parseLenient(row->f.at(0));
+      read.k.k = parseLenient(row->k.at(0));
+      read.k.n = parseLenient(row->n);
+    }
+    if (const auto* row = SectionRows::first(data.basicSectionData, type.shortName)) {
+      read.p = parseLenient(row->pitch);
+    }
+    return read;
+  });
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const auto teeth = SyncEngineMath::toothCount(d, p);
   if (!teeth) return {nan, k};
@@ -69,11 +81,17 @@ MorvathRating morvathRating(const BeltDriveXY& drive, const SyncBeltData& data,
   const auto inMesh = SyncEngineMath::teethInMesh(
       *teeth, SyncEngineMath::minOrNaN(driver.arc->angle, driven.arc->angle));
   if (!inMesh) return {nan, k};
-  const double tcf =
-      parseLenient(MorvathData::getTeethCorrectionFactor(*inMesh, data).teethCorrectionFactor);
-  const double lcf =
-      parseLenient(MorvathData::getBeltLengthCorrectionFactor(data, type, drive.belt.length)
-                       .lengthCorrectionFactor);
+  const double tcf = SectionFigures::remembered<TeethCorrectionLookup>(data, type, *inMesh, [&] {
+    return parseLenient(MorvathData::getTeethCorrectionFactor(*inMesh, data).teethCorrectionFactor);
+  });
+  const double length = drive.belt.length;
+  auto lengthCorrection = [&] {
+    return parseLenient(
+        MorvathData::getBeltLengthCorrectionFactor(data, type, length).lengthCorrectionFactor);
+  };
+  const double lcf = std::isfinite(length) ? SectionFigures::remembered<LengthCorrectionLookup>(
+                                                 data, type, length, lengthCorrection)
+                                           : lengthCorrection();
   return {tcf * lcf * base, k};
 }
 

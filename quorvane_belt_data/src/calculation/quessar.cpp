@@ -9,6 +9,7 @@
 #include "calculation/finished_stock_bores.h"
 #include "calculation/math_utils.h"
 #include "calculation/second_shape_math.h"
+#include "calculation/section_figures.h"
 #include "calculation/section_rows.h"
 #include "calculation/shaft_check.h"
 #include "models/shaft_data.h"
@@ -29,17 +30,20 @@ struct QuessarRating {
 std::optional<QuessarRating> quessarRating(const BeltDriveXY& drive, const SyncBeltData& data,
                                            const BeltDriveType& type) {
   if (!CatalogueLookup::contains(QuessarData::belts, type)) return std::nullopt;
-  SecondShapeMath::QuessarConstants k;
-  if (const auto* row = SectionRows::first(data.powerRatingConstants, type.shortName)) {
-    k.w = parseLenient(row->w);
-    k.bw = parseLenient(row->bw);
-    k.mt = parseLenient(row->mt);
-    k.a = firstCoefficient(row->a, type, "A");
-    k.b = firstCoefficient(row->b, type, "B");
-    k.c = firstCoefficient(row->c, type, "C");
-    k.d = firstCoefficient(row->d, type, "D");
-    k.e = firstCoefficient(row->e, type, "E");
-  }
+  const auto k = SectionFigures::of<SecondShapeMath::QuessarConstants>(data, type, [&] {
+    SecondShapeMath::QuessarConstants read;
+    if (const auto* row = SectionRows::first(data.powerRatingConstants, type.shortName)) {
+      read.w = parseLenient(row->w);
+      read.bw = parseLenient(row->bw);
+      read.mt = parseLenient(row->mt);
+      read.a = firstCoefficient(row->a, type, "A");
+      read.b = firstCoefficient(row->b, type, "B");
+      read.c = firstCoefficient(row->c, type, "C");
+      read.d = firstCoefficient(row->d, type, "D");
+      read.e = firstCoefficient(row->e, type, "E");
+    }
+    return read;
+  });
   const SecondShapeRatingInputs in = secondShapeRatingInputs(drive, data, type, QuessarData::belts);
   if (!in.teeth) return QuessarRating{std::numeric_limits<double>::quiet_NaN(), k.bw};
   const double base = SecondShapeMath::quessarBaseRating(k, *in.teeth, in.n, drive.belt.speed);
@@ -111,7 +115,7 @@ void Quessar::validateShaftSize(BeltDriveXY& drive, int pulleyIndex, int row, in
   double width = 0;
   std::int64_t teeth = 0;
   const std::shared_ptr<const SyncBeltData> catalogue = lineData();
-  const auto rows = SectionRows::of(catalogue->recommendedPulleyDiameters, shortName);
+  const auto rows = SectionRows::recommended(*catalogue, shortName);
   if (row >= 0 && row < static_cast<int>(rows.size())) {
     const RecommendedPulleyDiameter& r = *rows[static_cast<std::size_t>(row)];
     if (entry >= 0 && entry < static_cast<int>(r.beltWidth.size())) {

@@ -61,13 +61,32 @@ void runOwnEngine(const BeltDriveType& type, BeltDriveXY& drive, ResultTask& tas
               std::make_move_iterator(engine.results.end()));
 }
 
-// The engine of a line whose types may each run on an engine of their own; none for the others.
+// The same for a synchronous line: its engines keep nothing between runs but their rows and
+// read the loaded catalogues.
+template <typename Engine, Engine& (*instance)()>
+void runOwnSyncEngine(const BeltDriveType& type, BeltDriveXY& drive, ResultTask& task,
+                      const PulleyXY& drivenTemplate, bool strict,
+                      std::vector<SolutionData>& rows) {
+  Engine engine;
+  engine.calculateResults(type, drive, task, drivenTemplate, strict);
+  rows.insert(rows.end(), std::make_move_iterator(engine.results.begin()),
+              std::make_move_iterator(engine.results.end()));
+}
+
+// The engine on which each type of a line runs on its own.
 EngineRun ownEngineFor(EngineRun shared) {
-  if (shared == &runEngine<Dravik, &Dravik::_instance>) {
-    return &runOwnEngine<Dravik, &Dravik::_instance>;
-  }
-  if (shared == &runEngine<Ostrel, &Ostrel::_instance>) {
-    return &runOwnEngine<Ostrel, &Ostrel::_instance>;
+  static const std::pair<EngineRun, EngineRun> kOwn[] = {
+      {&runEngine<Dravik, &Dravik::_instance>, &runOwnEngine<Dravik, &Dravik::_instance>},
+      {&runEngine<Ostrel, &Ostrel::_instance>, &runOwnEngine<Ostrel, &Ostrel::_instance>},
+      {&runEngine<Quessar, &Quessar::instance>, &runOwnSyncEngine<Quessar, &Quessar::instance>},
+      {&runEngine<Lumeth, &Lumeth::instance>, &runOwnSyncEngine<Lumeth, &Lumeth::instance>},
+      {&runEngine<Brenzo, &Brenzo::instance>, &runOwnSyncEngine<Brenzo, &Brenzo::instance>},
+      {&runEngine<Talvyn, &Talvyn::instance>, &runOwnSyncEngine<Talvyn, &Talvyn::instance>},
+      {&runEngine<Morvath, &Morvath::instance>, &runOwnSyncEngine<Morvath, &Morvath::instance>},
+      {&runEngine<Zentor, &Zentor::instance>, &runOwnSyncEngine<Zentor, &Zentor::instance>},
+  };
+  for (const auto& [line, own] : kOwn) {
+    if (line == shared) return own;
   }
   return nullptr;
 }
@@ -211,8 +230,8 @@ CalculationRun collect(const InputConfig& config, BeltDriveXY& drive,
     lastLine = static_cast<std::size_t>(line - lines.begin());
   }
 
-  // The friction lines hold most of the work: each of their types is a run of its own on an
-  // engine of its own, so the threads share it out evenly.
+  // Each type of a line with several is a run of its own on an engine of its own, so the threads
+  // share the work out evenly.
   std::vector<LineRun> split;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const EngineRun own = ownEngineFor(lines[i].run);
@@ -290,6 +309,9 @@ CalculationRun collect(const InputConfig& config, BeltDriveXY& drive,
     publishRejectionCounts(result.counts);
     std::rethrow_exception(failures[failed]);
   }
+  std::size_t total = 0;
+  for (const std::vector<SolutionData>& rows : rowsByType) total += rows.size();
+  result.rows.reserve(total);
   for (std::vector<SolutionData>& rows : rowsByType) {
     result.rows.insert(result.rows.end(), std::make_move_iterator(rows.begin()),
                        std::make_move_iterator(rows.end()));

@@ -1,5 +1,6 @@
 #include "calculation/second_shape_engine.h"
 
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -7,6 +8,7 @@
 #include "calculation/data/synchronous_line_data.h"
 #include "calculation/engine_support.h"
 #include "calculation/second_shape_math.h"
+#include "calculation/section_figures.h"
 #include "calculation/section_rows.h"
 #include "calculation/sync_engine_math.h"
 #include "models/sync_belt_data.h"
@@ -15,6 +17,10 @@
 namespace quorvane {
 
 namespace {
+
+// Lookups a rating repeats at every candidate, remembered for the run by their key.
+struct TeethCorrectionLookup {};
+struct LengthCorrectionLookup {};
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 [[noreturn]] void missingEntry(const BeltDriveType& type, const char* columnName, int column) {
@@ -26,12 +32,13 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 const RecommendedPulleyDiameter& SecondShapeEngine::recommendedRow(const SyncBeltData& beltData,
                                                                    const BeltDriveType& type,
                                                                    int row) {
-  const auto rows = SectionRows::of(beltData.recommendedPulleyDiameters, type.shortName);
-  if (row < 0 || row >= static_cast<int>(rows.size())) {
+  const RecommendedPulleyDiameter* found =
+      SectionRows::recommendedAt(beltData, type.shortName, row);
+  if (found == nullptr) {
     throw std::out_of_range("No recommended pulley row " + std::to_string(row) + " in section " +
                             type.shortName);
   }
-  return *rows[static_cast<std::size_t>(row)];
+  return *found;
 }
 
 std::optional<std::string> SecondShapeEngine::listEntry(const std::vector<std::string>& list,
@@ -99,10 +106,17 @@ SecondShapeRatingInputs secondShapeRatingInputs(const BeltDriveXY& drive,
   SecondShapeRatingInputs in;
   in.n = SyncEngineMath::maxOrNaN(driver.speed, driven.speed);
   in.d = SyncEngineMath::minOrNaN(driver.diameter, driven.diameter);
-  double pitch = 0;
-  if (const auto* row = SectionRows::first(beltData.basicSectionData, type.shortName)) {
-    pitch = parseLenient(row->pitch);
-  }
+  struct SectionPitch {
+    double value = 0;
+  };
+  const double pitch =
+      SectionFigures::of<SectionPitch>(beltData, type, [&] {
+        SectionPitch read;
+        if (const auto* row = SectionRows::first(beltData.basicSectionData, type.shortName)) {
+          read.value = parseLenient(row->pitch);
+        }
+        return read;
+      }).value;
   const auto teeth = SyncEngineMath::toothCount(in.d, pitch);
   in.teethCorrection = kNaN;
   in.lengthCorrection = kNaN;
@@ -111,12 +125,20 @@ SecondShapeRatingInputs secondShapeRatingInputs(const BeltDriveXY& drive,
   const auto inMesh = SyncEngineMath::teethInMesh(
       *teeth, SyncEngineMath::minOrNaN(driver.arc->angle, driven.arc->angle));
   if (!inMesh) return in;
-  in.teethCorrection = parseLenient(
-      SynchronousLookup::getTeethCorrectionFactor(*inMesh, beltData).teethCorrectionFactor);
-  in.lengthCorrection =
-      parseLenient(SynchronousLookup::getBeltLengthCorrectionFactor(
-                       belts, UpToLengthReading::wholeNumber, beltData, type, drive.belt.length)
-                       .lengthCorrectionFactor);
+  in.teethCorrection =
+      SectionFigures::remembered<TeethCorrectionLookup>(beltData, type, *inMesh, [&] {
+        return parseLenient(
+            SynchronousLookup::getTeethCorrectionFactor(*inMesh, beltData).teethCorrectionFactor);
+      });
+  const double length = drive.belt.length;
+  auto lengthCorrection = [&] {
+    return parseLenient(SynchronousLookup::getBeltLengthCorrectionFactor(
+                            belts, UpToLengthReading::wholeNumber, beltData, type, length)
+                            .lengthCorrectionFactor);
+  };
+  in.lengthCorrection = std::isfinite(length) ? SectionFigures::remembered<LengthCorrectionLookup>(
+                                                    beltData, type, length, lengthCorrection)
+                                              : lengthCorrection();
   return in;
 }
 

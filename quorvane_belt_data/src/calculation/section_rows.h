@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "models/base_belt_data.h"
+
 namespace quorvane::SectionRows {
 
 template <class Row>
@@ -23,6 +25,32 @@ const Row* first(const std::vector<Row>& table, const std::string& name) {
     if (row.section && *row.section == name) return &row;
   }
   return nullptr;
+}
+
+// The recommended-diameter rows of a section through the catalogue's index: the rows of()
+// gives, in the same order, without a scan of the whole table.
+inline std::vector<const RecommendedPulleyDiameter*> recommended(const BaseBeltData& data,
+                                                                 const std::string& name) {
+  std::vector<const RecommendedPulleyDiameter*> rows;
+  if (const CatalogueIndex::Section* section = data.index().section(name)) {
+    rows.reserve(section->recommendedRows.size());
+    for (std::size_t row : section->recommendedRows) {
+      rows.push_back(&data.recommendedPulleyDiameters[row]);
+    }
+  }
+  return rows;
+}
+
+// The section's recommended row at `position` (file order); null when there is none.
+inline const RecommendedPulleyDiameter* recommendedAt(const BaseBeltData& data,
+                                                      const std::string& name, int position) {
+  const CatalogueIndex::Section* section = data.index().section(name);
+  if (section == nullptr || position < 0 ||
+      position >= static_cast<int>(section->recommendedRows.size())) {
+    return nullptr;
+  }
+  return &data.recommendedPulleyDiameters[section->recommendedRows[static_cast<std::size_t>(
+      position)]];
 }
 
 }  // namespace quorvane::SectionRows

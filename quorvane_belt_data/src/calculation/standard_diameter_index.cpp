@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "calculation/product_line_visitor.h"
+#include "calculation/section_figures.h"
 #include "calculation/section_rows.h"
 
 namespace quorvane::StandardDiameterIndex {
@@ -16,12 +17,12 @@ struct Column {
   bool lenient = false;
 };
 
-Column columnOf(const BeltDriveType& type, const BaseBeltData& catalogue) {
+Column readColumn(const BeltDriveType& type, const BaseBeltData& catalogue) {
   auto read = [&](auto line) {
     Column column;
     column.lenient = ProductLines::isSynchronousAccessor<decltype(line)>;
     for (const RecommendedPulleyDiameter* row :
-         SectionRows::of(catalogue.recommendedPulleyDiameters, type.shortName)) {
+         SectionRows::recommended(catalogue, type.shortName)) {
       column.diameters.push_back(decltype(line)::standardDiameter(*row));
     }
     return column;
@@ -29,6 +30,11 @@ Column columnOf(const BeltDriveType& type, const BaseBeltData& catalogue) {
   // The fallback type reads its rows as a V-belt.
   if (ProductLines::of(type) == ProductLine::none) return read(DravikData{});
   return visitProductLine(type, Column{}, read);
+}
+
+// Read once per engine run: a run asks for both ends of both pulleys.
+Column columnOf(const BeltDriveType& type, const BaseBeltData& catalogue) {
+  return SectionFigures::of<Column>(catalogue, type, [&] { return readColumn(type, catalogue); });
 }
 
 bool unreadable(const Column& column, double diameter, double bound) {

@@ -32,12 +32,6 @@ using SyncEngineMath::kPi;
 
 using SectionRows::first;
 
-template <class Row>
-const Row* rowAt(const std::vector<const Row*>& rows, int index) {
-  if (index < 0 || index >= static_cast<int>(rows.size())) return nullptr;
-  return rows[static_cast<std::size_t>(index)];
-}
-
 double distance(const Point& a, const Point& b) {
   return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
 }
@@ -335,8 +329,8 @@ void SynchronousEngine::microOptimization02(ResultTask& task, BeltDriveXY& drive
       if (weakBushing(bushings, strict, driver)) {
         // Counted once as a driver rejection; the driven bushing is judged on top of it.
         countRejection(driveRBushingCount);
-        const auto rows = SectionRows::of(beltData.recommendedPulleyDiameters, type.shortName);
-        if (const RecommendedPulleyDiameter* r = rowAt(rows, drivenRow)) {
+        if (const RecommendedPulleyDiameter* r =
+                SectionRows::recommendedAt(beltData, type.shortName, drivenRow)) {
           for (int d : drivenColumns) driven.gFactor = parseLenient(entryAt(r->gFactor, d));
         }
         if (SecondShapeMath::bushingTooWeak(driven.gFactor, driven.speed, driven.power)) {
@@ -372,8 +366,7 @@ void SynchronousEngine::microOptimization02(ResultTask& task, BeltDriveXY& drive
 void SynchronousEngine::_processDrive(PulleyXY& pulley, const SyncBeltData& beltData,
                                       BeltDriveXY& drive, int column, int row,
                                       const BeltDriveType& type) {
-  const auto rows = SectionRows::of(beltData.recommendedPulleyDiameters, type.shortName);
-  const RecommendedPulleyDiameter* r = rowAt(rows, row);
+  const RecommendedPulleyDiameter* r = SectionRows::recommendedAt(beltData, type.shortName, row);
   if (r == nullptr) throw std::out_of_range("No recommended pulley row " + std::to_string(row));
   pulley.fit = entryAt(r->nominalTaperLockBushFit, column).value_or("");
   pulley.flangeDiameter = parseLenient(r->flangeDiameter);

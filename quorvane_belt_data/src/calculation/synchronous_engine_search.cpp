@@ -9,6 +9,7 @@
 #include "calculation/data/morvath_data.h"
 #include "calculation/engine_support.h"
 #include "calculation/rejection_counters.h"
+#include "calculation/section_figures.h"
 #include "calculation/section_rows.h"
 #include "calculation/sync_engine_math.h"
 #include "calculation/synchronous_engine.h"
@@ -116,6 +117,8 @@ void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY&
                                          bool strict) {
   const std::shared_ptr<const SyncBeltData> catalogue = lineData();
   const SyncBeltData& data = *catalogue;
+  // The rating formulas read their section's figures once for the whole run.
+  const SectionFigures figures(data, type);
   PulleyXY& driver = drive.pulleys.at(0);
   PulleyXY& driven = drive.pulleys.at(1);
 
@@ -139,7 +142,7 @@ void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY&
   const bool multiple = drive.solutionType != TSolutionType::stSpecific;
   if (!multiple && card().shape.existingRowMustMatch) {
     // The lookups answer row 0 also when no row carries the pulley's diameter.
-    const auto rows = SectionRows::of(data.recommendedPulleyDiameters, type.shortName);
+    const auto rows = SectionRows::recommended(data, type.shortName);
     auto matches = [&](int index, double diameter) {
       const RecommendedPulleyDiameter* row = rowAt(rows, index);
       return row != nullptr && std::fabs(parseLenient(row->pitchDiameter) - diameter) < 1;
@@ -158,7 +161,7 @@ void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY&
   RunContext run(type, drive, task, data, strict, multiple, *drivenTemplate.origin);
   run.shape = card().shape;
   run.search.emplace(type, data);
-  run.rows = SectionRows::of(data.recommendedPulleyDiameters, type.shortName);
+  run.rows = SectionRows::recommended(data, type.shortName);
   for (const RecommendedPulleyDiameter* row : run.rows) {
     run.pitchDiameters.push_back(parseLenient(row->pitchDiameter));
     run.flangeDiameters.push_back(parseLenient(row->flangeDiameter));

@@ -1,9 +1,12 @@
 #include "calculation/talvyn.h"
 
+#include <array>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include "calculation/data/talvyn_data.h"
 
+#include "calculation/section_figures.h"
 #include "calculation/section_rows.h"
 #include "calculation/sync_engine_math.h"
 #include "models/base_belt_data.h"
@@ -13,6 +16,10 @@
 namespace quorvane {
 
 namespace {
+
+// Lookups a rating repeats at every candidate, remembered for the run by their key.
+struct TeethCorrectionLookup {};
+struct LengthCorrectionLookup {};
 
 using SyncEngineMath::NoiseBand;
 using SyncEngineMath::TalvynSection;
@@ -62,46 +69,72 @@ std::optional<TalvynRating> talvynRating(const BeltDriveXY& drive, const SyncBel
   const PulleyXY& driven = drive.pulleys.at(1);
   const double n = SyncEngineMath::maxOrNaN(driver.speed, driven.speed);
   const double d = SyncEngineMath::minOrNaN(driver.diameter, driven.diameter);
-  const PowerRatingConstant* constants =
-      SectionRows::first(data.powerRatingConstants, type.shortName);
-  double bw = 0, toothLimit = 0, exponent = 0, p = 0;
-  if (constants != nullptr) {
-    bw = parseLenient(constants->bw);
-    toothLimit = parseLenient(constants->numberOfTeeth);
-    exponent = parseLenient(constants->exponent);
-  }
-  if (const auto* row = SectionRows::first(data.basicSectionData, type.shortName)) {
-    p = parseLenient(row->pitch);
-  }
+  // The section's figures, with the 20M coefficient sets read in advance (none for a set a
+  // list is too short for).
+  struct Figures {
+    double bw = 0, toothLimit = 0, exponent = 0, p = 0;
+    std::array<std::optional<SyncEngineMath::Talvyn20MCoefficients>, 2> sets{};
+  };
   const auto section = talvynSection(type);
+  const Figures figures = SectionFigures::of<Figures>(data, type, [&] {
+    Figures read;
+    const PowerRatingConstant* constants =
+        SectionRows::first(data.powerRatingConstants, type.shortName);
+    if (constants != nullptr) {
+      read.bw = parseLenient(constants->bw);
+      read.toothLimit = parseLenient(constants->numberOfTeeth);
+      read.exponent = parseLenient(constants->exponent);
+    }
+    if (const auto* row = SectionRows::first(data.basicSectionData, type.shortName)) {
+      read.p = parseLenient(row->pitch);
+    }
+    for (std::size_t set = 0; set < read.sets.size(); ++set) {
+      SyncEngineMath::Talvyn20MCoefficients coefficients{};
+      if (section == TalvynSection::m20 && constants != nullptr) {
+        const std::vector<std::string>* lists[] = {&constants->a, &constants->b, &constants->c,
+                                                   &constants->d, &constants->e, &constants->f,
+                                                   &constants->g, &constants->h, &constants->x,
+                                                   &constants->j, &constants->k, &constants->l};
+        bool complete = true;
+        for (std::size_t i = 0; i < coefficients.size() && complete; ++i) {
+          if (set >= lists[i]->size()) {
+            complete = false;  // no coefficient: no rating
+          } else {
+            coefficients[i] = parseLenient((*lists[i])[set]);
+          }
+        }
+        if (!complete) continue;
+      }
+      read.sets[set] = coefficients;
+    }
+    return read;
+  });
   if (!section) return std::nullopt;
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  TalvynRating result{*section, nan, bw, exponent};
-  const auto teeth = SyncEngineMath::toothCount(d, p);
+  TalvynRating result{*section, nan, figures.bw, figures.exponent};
+  const auto teeth = SyncEngineMath::toothCount(d, figures.p);
   if (!teeth) return result;
   const double t = static_cast<double>(*teeth);
 
-  SyncEngineMath::Talvyn20MCoefficients coefficients{};
-  if (*section == TalvynSection::m20 && constants != nullptr) {
-    const std::size_t set = t <= toothLimit ? 0 : 1;
-    const std::vector<std::string>* lists[] = {
-        &constants->a, &constants->b, &constants->c, &constants->d, &constants->e, &constants->f,
-        &constants->g, &constants->h, &constants->x, &constants->j, &constants->k, &constants->l};
-    for (std::size_t i = 0; i < coefficients.size(); ++i) {
-      if (set >= lists[i]->size()) return result;  // no coefficient: no rating
-      coefficients[i] = parseLenient((*lists[i])[set]);
-    }
-  }
+  const std::size_t set = t <= figures.toothLimit ? 0 : 1;
+  if (!figures.sets[set]) return result;
+  const SyncEngineMath::Talvyn20MCoefficients& coefficients = *figures.sets[set];
   const double base =
       SyncEngineMath::talvynBaseRating(*section, t, n, drive.belt.speed, d, coefficients);
   const auto inMesh = SyncEngineMath::teethInMesh(
       *teeth, SyncEngineMath::minOrNaN(driver.arc->angle, driven.arc->angle));
   if (!inMesh) return result;
-  const double tcf =
-      parseLenient(TalvynData::getTeethCorrectionFactor(*inMesh, data).teethCorrectionFactor);
-  const double lcf =
-      parseLenient(TalvynData::getBeltLengthCorrectionFactor(data, type, drive.belt.length)
-                       .lengthCorrectionFactor);
+  const double tcf = SectionFigures::remembered<TeethCorrectionLookup>(data, type, *inMesh, [&] {
+    return parseLenient(TalvynData::getTeethCorrectionFactor(*inMesh, data).teethCorrectionFactor);
+  });
+  const double length = drive.belt.length;
+  auto lengthCorrection = [&] {
+    return parseLenient(
+        TalvynData::getBeltLengthCorrectionFactor(data, type, length).lengthCorrectionFactor);
+  };
+  const double lcf = std::isfinite(length) ? SectionFigures::remembered<LengthCorrectionLookup>(
+                                                 data, type, length, lengthCorrection)
+                                           : lengthCorrection();
   result.rating = tcf * lcf * base;
   return result;
 }

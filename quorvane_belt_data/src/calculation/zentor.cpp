@@ -4,6 +4,7 @@
 #include <optional>
 #include "calculation/data/zentor_data.h"
 
+#include "calculation/section_figures.h"
 #include "calculation/section_rows.h"
 #include "calculation/sync_engine_math.h"
 #include "models/base_belt_data.h"
@@ -13,6 +14,9 @@
 namespace quorvane {
 
 namespace {
+
+// A lookup the rating repeats at every candidate, remembered for the run by its key.
+struct TeethCorrectionLookup {};
 
 using SyncEngineMath::NoiseBand;
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -49,16 +53,22 @@ ZentorRating zentorRating(const BeltDriveXY& drive, const SyncBeltData& data,
   const PulleyXY& driven = drive.pulleys.at(1);
   const double n = SyncEngineMath::maxOrNaN(driver.speed, driven.speed);
   const double d = SyncEngineMath::minOrNaN(driver.diameter, driven.diameter);
-  double a = 0, b = 0, c = 0, bw = 0, p = 0;
-  if (const auto* row = SectionRows::first(data.powerRatingConstants, type.shortName)) {
-    a = parseLenient(row->a.at(0));
-    b = parseLenient(row->b.at(0));
-    c = parseLenient(row->c.at(0));
-    bw = parseLenient(row->bw);
-  }
-  if (const auto* row = SectionRows::first(data.basicSectionData, type.shortName)) {
-    p = parseLenient(row->pitch);
-  }
+  struct Figures {
+    double a = 0, b = 0, c = 0, bw = 0, p = 0;
+  };
+  const auto [a, b, c, bw, p] = SectionFigures::of<Figures>(data, type, [&] {
+    Figures read;
+    if (const auto* row = SectionRows::first(data.powerRatingConstants, type.shortName)) {
+      read.a = parseLenient(row->a.at(0));
+      read.b = parseLenient(row->b.at(0));
+      read.c = parseLenient(row->c.at(0));
+      read.bw = parseLenient(row->bw);
+    }
+    if (const auto* row = SectionRows::first(data.basicSectionData, type.shortName)) {
+      read.p = parseLenient(row->pitch);
+    }
+    return read;
+  });
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const auto teeth = SyncEngineMath::toothCount(d, p);
   if (!teeth) return {nan, bw};
@@ -66,8 +76,9 @@ ZentorRating zentorRating(const BeltDriveXY& drive, const SyncBeltData& data,
   const auto inMesh = SyncEngineMath::teethInMesh(
       *teeth, SyncEngineMath::minOrNaN(driver.arc->angle, driven.arc->angle));
   if (!inMesh) return {nan, bw};
-  const double tcf =
-      parseLenient(ZentorData::getTeethCorrectionFactor(*inMesh, data).teethCorrectionFactor);
+  const double tcf = SectionFigures::remembered<TeethCorrectionLookup>(data, type, *inMesh, [&] {
+    return parseLenient(ZentorData::getTeethCorrectionFactor(*inMesh, data).teethCorrectionFactor);
+  });
   return {tcf * base, bw};
 }
 

@@ -149,16 +149,29 @@ std::optional<double> tryParseDouble(std::string_view text) {
     return negative ? -std::numeric_limits<double>::infinity()
                     : std::numeric_limits<double>::infinity();
   }
-  // Grammar: digits* [. digits*] [(e|E) [+-] digits+], with at least one mantissa digit.
+  // Grammar: digits* [. digits*] [(e|E) [+-] digits+], with at least one mantissa digit. The
+  // mantissa's digits are gathered on the way (only the first 19 can matter below).
   std::size_t i = 0;
   std::size_t mantissaDigits = 0;
-  while (i < body.size() && body[i] >= '0' && body[i] <= '9') ++i, ++mantissaDigits;
+  std::uint64_t digits = 0;
+  std::size_t fractionDigits = 0;
+  auto gather = [&](bool fraction) {
+    while (i < body.size() && body[i] >= '0' && body[i] <= '9') {
+      if (mantissaDigits < 19) digits = digits * 10 + static_cast<std::uint64_t>(body[i] - '0');
+      ++mantissaDigits;
+      if (fraction) ++fractionDigits;
+      ++i;
+    }
+  };
+  gather(false);
   if (i < body.size() && body[i] == '.') {
     ++i;
-    while (i < body.size() && body[i] >= '0' && body[i] <= '9') ++i, ++mantissaDigits;
+    gather(true);
   }
   if (mantissaDigits == 0) return std::nullopt;
+  bool exponent = false;
   if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
+    exponent = true;
     ++i;
     if (i < body.size() && (body[i] == '+' || body[i] == '-')) ++i;
     std::size_t expDigits = 0;
@@ -166,6 +179,17 @@ std::optional<double> tryParseDouble(std::string_view text) {
     if (expDigits == 0) return std::nullopt;
   }
   if (i != body.size()) return std::nullopt;
+
+  // Plain decimals of at most 15 digits and no exponent, which is what catalogue cells hold:
+  // the digits form a whole number below 2^53 and the point a power of ten up to 10^15, both
+  // exact doubles, so their quotient is the correctly rounded value, as from_chars gives it.
+  if (mantissaDigits <= 15 && !exponent) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double whole = static_cast<double>(digits);
+    const double value = fractionDigits == 0 ? whole : whole / kPowersOfTen[fractionDigits];
+    return negative ? -value : value;
+  }
 
   double result = 0;
   // from_chars does not take a leading '+'; the sign is applied afterwards.
