@@ -53,7 +53,8 @@ Belt Belt::copyWith(const Changes& changes) const {
 void Belt::validate(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data) {
   const int n = static_cast<int>(drive.pulleys.size());
   const double dd = diameterDifferential(type, data);
-  for (int i = 0; i < n; ++i) drive.pulleys[i].validatePulley(drive, dd, i);
+  TangentNormals normals;
+  for (int i = 0; i < n; ++i) drive.pulleys[i].validatePulley(drive, dd, i, normals);
   for (int i = 0; i < n; ++i) drive.pulleys[i].span->validateSpan(drive, dd, i);
   for (int i = 0; i < n; ++i) drive.pulleys[i].arc->validateArc(drive, dd, i);
   for (int i = 0; i < n; ++i) drive.pulleys[i].tensioner->validateTensioner(drive, i);
@@ -289,19 +290,29 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
   }
   if (!search || !search->serves(drive)) return plainSearch();
 
-  auto probeAt = [&](const Point& position) { return search->probe(drive, position); };
+  auto probeAt = [&](const Point& position) { return search->probe(drive, position, target); };
 
   // Resting where the last failed search left the drive, a target outside the plain travel
   // ends fails as well and would leave the drive exactly as it is.
   if (search->resting(drive, start)) {
     const AdjustableSearch::Ends& ends = search->ends(forwardTravel, backwardTravel, [&] {
       const Point u = unitOf(adjustAngle);
-      const Probe high = probeAt(round3(add(start, scale(u, forwardTravel))));
-      const Probe low = probeAt(round3(sub(start, scale(u, backwardTravel))));
-      return AdjustableSearch::Ends{high, low};
+      AdjustableSearch::Ends found;
+      found.highAt = round3(add(start, scale(u, forwardTravel)));
+      found.lowAt = round3(sub(start, scale(u, backwardTravel)));
+      found.high = probeAt(found.highAt);
+      found.low = probeAt(found.lowAt);
+      return found;
     });
-    if (!ends.high.ownCollision && !ends.low.ownCollision &&
-        !((target - ends.high.length) * (target - ends.low.length) < 0)) {
+    // A remembered closed-form length decides only a target it lies far from.
+    auto near = [&](const Probe& end) {
+      return !end.exact &&
+             std::abs(target - end.length) < 0.01 + AdjustableSearch::kClosedFormBound;
+    };
+    const Probe high = near(ends.high) ? probeAt(ends.highAt) : ends.high;
+    const Probe low = near(ends.low) ? probeAt(ends.lowAt) : ends.low;
+    if (!high.ownCollision && !low.ownCollision &&
+        !((target - high.length) * (target - low.length) < 0)) {
       return false;
     }
   }
@@ -317,7 +328,7 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
     place(*found);
     return true;
   }
-  if (!search->probe(drive, start).apart) {
+  if (!search->probe(drive, start, target).apart) {
     // Back at a start where the pulleys touch, validation keeps spans of earlier probes.
     return plainSearch();
   }
