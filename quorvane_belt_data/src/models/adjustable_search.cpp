@@ -31,14 +31,17 @@ bool crosses(const SpanGeometry& own, const SpanGeometry& other) {
   return g > 0 && g < 1 && h > 0 && h < 1;
 }
 
-// Arc length of PulleyXY::validatePulley from the two tangent points.
-double arcLength(const Point& origin, const Point& arcCurr, const Point& arcPrev, double ownE) {
+// Arc angle and length of PulleyXY::validatePulley from the two tangent points.
+struct ArcGeometry {
+  double angle, length;
+};
+ArcGeometry arcOf(const Point& origin, const Point& arcCurr, const Point& arcPrev, double ownE) {
   const Point toEnd = sub(arcCurr, origin);
   const Point toStart = sub(arcPrev, origin);
   const double s = direction(toEnd.x, toEnd.y);
   const double u = direction(toStart.x, toStart.y);
   const double angle = s >= u ? s - u : s - u + 360;
-  return angle * ownE * std::numbers::pi / 360;
+  return {angle, angle * ownE * std::numbers::pi / 360};
 }
 
 // The collision flags validation gives the two pulleys, with its arithmetic; the length is left
@@ -97,7 +100,8 @@ bool AdjustableSearch::serves(const BeltDriveXY& drive) {
   if (!same) {
     _key = key;
     _probes.clear();
-    _validated.reset();
+    _validated.clear();
+    _geometry.reset();
     _rest.reset();
     _endsStart.reset();
     _ends.clear();
@@ -117,18 +121,26 @@ AdjustableSearch::Probe AdjustableSearch::probe(const BeltDriveXY& drive, const 
       first.exact = false;
       return first;
     }
-    return validatedProbe(drive, adjustable, _differential, position);
+    return exactProbe(drive, position);
   });
   // Near the target only validation's own length can tell the side and the 0.01 mm band.
   if (!found.exact && std::abs(target - found.length) < 0.01 + kClosedFormBound) {
-    found = validatedProbe(drive, adjustable, _differential, position);
+    found = exactProbe(drive, position);
   }
   return found;
 }
 
+AdjustableSearch::Probe AdjustableSearch::exactProbe(const BeltDriveXY& drive,
+                                                     const Point& position) {
+  TwoPulleyGeometry geometry;
+  const Probe result = validatedProbe(drive, _key->adjustable, _differential, position, &geometry);
+  if (result.apart) _geometry.emplace(keyOf(position), geometry);
+  return result;
+}
+
 AdjustableSearch::Probe AdjustableSearch::validatedProbe(const BeltDriveXY& drive, int adjustable,
-                                                         double differential,
-                                                         const Point& position) {
+                                                         double differential, const Point& position,
+                                                         TwoPulleyGeometry* geometry) {
   // The arithmetic of PulleyXY::validatePulley, SpanXY::validateSpan and Belt::changed for two
   // pulleys, operation for operation, so the length is the same to the last bit.
   Probe result = touching(drive, adjustable, differential, position);
@@ -150,8 +162,18 @@ AdjustableSearch::Probe AdjustableSearch::validatedProbe(const BeltDriveXY& driv
   span0.length = magnitude(sub(span0.next, span0.curr));
   SpanGeometry span1{add(o1, scale(out1, r1)), add(o0, scale(out1, r0)), 0};
   span1.length = magnitude(sub(span1.next, span1.curr));
-  const double arc0 = arcLength(o0, span0.curr, add(o0, scale(out1, r0)), ownE0);
-  const double arc1 = arcLength(o1, span1.curr, add(o1, scale(out0, r1)), ownE1);
+  const Point arcPrev0 = add(o0, scale(out1, r0));
+  const Point arcPrev1 = add(o1, scale(out0, r1));
+  const ArcGeometry arcGeometry0 = arcOf(o0, span0.curr, arcPrev0, ownE0);
+  const ArcGeometry arcGeometry1 = arcOf(o1, span1.curr, arcPrev1, ownE1);
+  const double arc0 = arcGeometry0.length;
+  const double arc1 = arcGeometry1.length;
+  if (geometry) {
+    geometry->parts[0] = {span0.curr, span0.next,         span0.length,       arcPrev0,
+                          span0.curr, arcGeometry0.angle, arcGeometry0.length};
+    geometry->parts[1] = {span1.curr, span1.next,         span1.length,       arcPrev1,
+                          span1.curr, arcGeometry1.angle, arcGeometry1.length};
+  }
 
   double length = 0;
   bool collision = false;
@@ -214,9 +236,13 @@ std::optional<double> AdjustableSearch::closedFormLength(const BeltDriveXY& driv
   return result;
 }
 
-const AdjustableSearch::Validated* AdjustableSearch::validated(const Point& position) const {
-  if (!_validated || _validated->first != keyOf(position)) return nullptr;
-  return &_validated->second;
+const AdjustableSearch::Validated* AdjustableSearch::validated(const Point& position) {
+  return _validated.find(position);
+}
+
+const TwoPulleyGeometry* AdjustableSearch::geometry(const Point& position) const {
+  if (!_geometry || _geometry->first != keyOf(position)) return nullptr;
+  return &_geometry->second;
 }
 
 void AdjustableSearch::rest(const Point& start, const Point* origin, double length,
@@ -242,7 +268,7 @@ bool AdjustableSearch::resting(const BeltDriveXY& drive, const Point& start) con
 }
 
 void AdjustableSearch::record(const Point& position, const Validated& state) {
-  _validated.emplace(keyOf(position), state);
+  _validated.findOrInsert(position, [&] { return state; }) = state;
 }
 
 }  // namespace quorvane

@@ -66,6 +66,18 @@ class PositionTable {
   std::size_t _used = 0;
 };
 
+// The tangent points, spans and arcs validation gives a two-pulley drive whose pulleys stand
+// apart.
+struct TwoPulleyGeometry {
+  struct Part {
+    Point spanCurr{}, spanNext{};
+    double spanLength = 0;
+    Point arcPrev{}, arcCurr{};
+    double arcAngle = 0, arcLength = 0;
+  };
+  Part parts[2];
+};
+
 // What one engine run's stock-length search remembers between calls of Belt::moveAdjustable:
 // the belt length and collisions at every position the adjustable pulley was tried at, and the
 // drive as validated at the requested position. Neighbouring stock lengths share their travel
@@ -103,14 +115,16 @@ class AdjustableSearch {
   Probe probe(const BeltDriveXY& drive, const Point& position, double target);
   // The probe as validation gives it, length to the bit; not remembered.
   static Probe validatedProbe(const BeltDriveXY& drive, int adjustable, double differential,
-                              const Point& position);
+                              const Point& position, TwoPulleyGeometry* geometry = nullptr);
   // The closed-form length of the drive with the adjustable pulley at `position` (pulleys apart),
   // or none where the closed form is not known to stay within kClosedFormBound of validation's.
   static std::optional<double> closedFormLength(const BeltDriveXY& drive, int adjustable,
                                                 double differential, const Point& position);
   // The drive as validated at `position` (pulleys apart), when it was recorded before.
-  const Validated* validated(const Point& position) const;
+  const Validated* validated(const Point& position);
   void record(const Point& position, const Validated& state);
+  // The geometry at `position` when it is where validation's own length was last worked out.
+  const TwoPulleyGeometry* geometry(const Point& position) const;
 
   // Travel ends of a search from the resting position: the positions and probes at both ends.
   struct Ends {
@@ -140,13 +154,16 @@ class AdjustableSearch {
   };
   using PositionKey = std::pair<std::uint64_t, std::uint64_t>;
   static PositionKey keyOf(const Point& p);
+  // validatedProbe, its geometry kept for the validation that may follow at the same position.
+  Probe exactProbe(const BeltDriveXY& drive, const Point& position);
 
   const BeltDriveType* _type;
   const BaseBeltData* _data;
   double _differential;
   std::optional<Key> _key;
   PositionTable<Probe> _probes;
-  std::optional<std::pair<PositionKey, Validated>> _validated;
+  PositionTable<Validated> _validated;
+  std::optional<std::pair<PositionKey, TwoPulleyGeometry>> _geometry;
   struct Rest {
     PositionKey start;
     const Point* origin;

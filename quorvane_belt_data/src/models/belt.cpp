@@ -55,6 +55,13 @@ void Belt::validate(BeltDriveXY& drive, const BeltDriveType& type, const BaseBel
   const double dd = diameterDifferential(type, data);
   TangentNormals normals;
   for (int i = 0; i < n; ++i) drive.pulleys[i].validatePulley(drive, dd, i, normals);
+  validateAfterPulleys(drive, type, data, dd);
+}
+
+void Belt::validateAfterPulleys(BeltDriveXY& drive, const BeltDriveType& type,
+                                const BaseBeltData& data, double differential) {
+  const int n = static_cast<int>(drive.pulleys.size());
+  const double dd = differential;
   for (int i = 0; i < n; ++i) drive.pulleys[i].span->validateSpan(drive, dd, i);
   for (int i = 0; i < n; ++i) drive.pulleys[i].arc->validateArc(drive, dd, i);
   for (int i = 0; i < n; ++i) drive.pulleys[i].tensioner->validateTensioner(drive, i);
@@ -230,6 +237,24 @@ void restore(const AdjustableSearch::Validated& state, BeltDriveXY& drive, Belt&
   belt.adjustAngle = state.adjustAngle;
 }
 
+// What PulleyXY::validatePulley writes into both pulleys of a drive whose pulleys stand apart.
+void applyPulleySteps(const TwoPulleyGeometry& geometry, BeltDriveXY& drive) {
+  for (std::size_t i = 0; i < 2; ++i) {
+    PulleyXY& pulley = drive.pulleys[i];
+    const TwoPulleyGeometry::Part& part = geometry.parts[i];
+    pulley.isCollision = false;
+    pulley.span->visible = true;
+    pulley.span->curr = part.spanCurr;
+    pulley.span->next = part.spanNext;
+    pulley.span->length = part.spanLength;
+    pulley.arc->visible = true;
+    pulley.arc->prev = part.arcPrev;
+    pulley.arc->curr = part.arcCurr;
+    pulley.arc->angle = part.arcAngle;
+    pulley.arc->length = part.arcLength;
+  }
+}
+
 }  // namespace
 
 bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,
@@ -325,7 +350,21 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
   const std::optional<Point> found =
       searchLength(probeAt, start, u, forwardTravel, backwardTravel, target);
   if (found) {
-    place(*found);
+    // A position found before is restored as validated then; the search's last exact probe
+    // already holds the pulleys' step of validation.
+    if (const AdjustableSearch::Validated* state = search->validated(*found)) {
+      pulley.origin = std::make_shared<Point>(*found);
+      restore(*state, drive, *this);
+      return true;
+    }
+    if (const TwoPulleyGeometry* geometry = search->geometry(*found)) {
+      pulley.origin = std::make_shared<Point>(*found);
+      applyPulleySteps(*geometry, drive);
+      validateAfterPulleys(drive, type, data, diameterDifferential(type, data));
+    } else {
+      place(*found);
+    }
+    search->record(*found, capture(drive, *this));
     return true;
   }
   if (!search->probe(drive, start, target).apart) {
