@@ -365,5 +365,52 @@ TEST(AdjustableSearchClosedForm, AnswersAsValidationForEveryTarget) {
   EXPECT_GT(closedAnswers, 100);
 }
 
+TEST(AdjustableSearchClearance, AValidationUndoneLeavesNoTrace) {
+  // Where the search says so, validating at a clearance position and back again leaves the drive
+  // bit for bit as validating only back again; it says so neither for a touching position nor for
+  // a touching return.
+  const SyncBeltData data;
+  const BeltDriveType& type = BeltDriveType::stNaTalvyn8M;
+  AdjustableSearch search(type, data);
+  int noTrace = 0;
+  int touching = 0;
+  const std::vector<ProbeCase> cases = probeCases();
+  for (std::size_t i = 0; i < cases.size(); i += 11) {
+    const ProbeCase& c = cases[i];
+    const Point back = c.adjustable == 0 ? c.c0 : c.c1;
+    const Point other = c.adjustable == 0 ? c.c1 : c.c0;
+    // Towards the other pulley by up to three times the distance: some end up touching it.
+    const double share = static_cast<double>(i % 13) / 4;
+    const Point at{back.x + (other.x - back.x) * share, back.y + (other.y - back.y) * share};
+    for (const auto& [there, home] : {std::pair{at, back}, std::pair{back, at}}) {
+      BeltDriveXY moved = probeDrive(c);
+      BeltDriveXY stayed = probeDrive(c);
+      std::shared_ptr<Point>& own = moved.pulleys[static_cast<std::size_t>(c.adjustable)].origin;
+      own = std::make_shared<Point>(home);
+      stayed.pulleys[static_cast<std::size_t>(c.adjustable)].origin = std::make_shared<Point>(home);
+      stayed.belt.validate(stayed, type, data);
+      moved.belt.validate(moved, type, data);
+      const bool claimed = search.leavesNoTrace(moved, there, home);
+      own = std::make_shared<Point>(there);
+      moved.belt.validate(moved, type, data);
+      const bool apartThere = AdjustableSearch::validatedProbe(moved, c.adjustable, 0, there).apart;
+      const bool apartHome = AdjustableSearch::validatedProbe(moved, c.adjustable, 0, home).apart;
+      own = std::make_shared<Point>(home);
+      moved.belt.validate(moved, type, data);
+      SCOPED_TRACE(testing::Message() << "case " << i << " at " << hex(there));
+      if (claimed) {
+        ++noTrace;
+        EXPECT_EQ(stateOf(moved), stateOf(stayed));
+      }
+      if (!apartThere || !apartHome) {
+        ++touching;
+        EXPECT_FALSE(claimed);
+      }
+    }
+  }
+  EXPECT_GT(noTrace, 100);
+  EXPECT_GT(touching, 20);
+}
+
 }  // namespace
 }  // namespace quorvane

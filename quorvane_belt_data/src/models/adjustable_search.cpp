@@ -236,6 +236,34 @@ std::optional<double> AdjustableSearch::closedFormLength(const BeltDriveXY& driv
   return result;
 }
 
+bool AdjustableSearch::leavesNoTrace(const BeltDriveXY& drive, const Point& position,
+                                     const Point& back) const {
+  if (drive.pulleys.size() != 2) return false;
+  const int adjustable = drive.belt.adjustableIndex;
+  if (adjustable != 0 && adjustable != 1) return false;
+  const PulleyXY& own = drive.pulleys[static_cast<std::size_t>(adjustable)];
+  const PulleyXY& other = drive.pulleys[static_cast<std::size_t>(1 - adjustable)];
+  if (own.span == other.span || own.arc == other.arc || own.tensioner == other.tensioner) {
+    return false;
+  }
+  const double r0 = (drive.pulleys[0].diameter + _differential) / 2;
+  const double r1 = (drive.pulleys[1].diameter + _differential) / 2;
+  if (!(r0 >= 0.5 && r1 >= 0.5 && std::isfinite(r0) && std::isfinite(r1))) return false;
+  // Apart, every pulley's step of validation is worked out afresh from the positions alone;
+  // with both radii positive the tangents exist and every figure after them is finite.
+  auto apartAt = [&](const Point& at) {
+    if (!std::isfinite(at.x) || !std::isfinite(at.y)) return false;
+    if (!touching(drive, adjustable, _differential, at).apart) return false;
+    const Point o0 = adjustable == 0 ? at : *drive.pulleys[0].origin;
+    const Point o1 = adjustable == 1 ? at : *drive.pulleys[1].origin;
+    const Point d = sub(o1, o0);
+    const double r = r1 - r0;
+    const double c2 = d.x * d.x + d.y * d.y;
+    return std::isfinite(c2) && c2 - r * r > 0;
+  };
+  return apartAt(position) && apartAt(back);
+}
+
 const AdjustableSearch::Validated* AdjustableSearch::validated(const Point& position) {
   return _validated.find(position);
 }

@@ -120,6 +120,11 @@ class AdjustableSearch {
   // or none where the closed form is not known to stay within kClosedFormBound of validation's.
   static std::optional<double> closedFormLength(const BeltDriveXY& drive, int adjustable,
                                                 double differential, const Point& position);
+  // True when validating the drive with the adjustable pulley at `position` and then again at
+  // `back` leaves exactly what the second validation alone leaves, and neither can fail: two
+  // pulleys standing apart at both positions, well enough that every figure is finite. A check
+  // that would place the pulley there and back only to measure can then just measure.
+  bool leavesNoTrace(const BeltDriveXY& drive, const Point& position, const Point& back) const;
   // The drive as validated at `position` (pulleys apart), when it was recorded before.
   const Validated* validated(const Point& position);
   void record(const Point& position, const Validated& state);
