@@ -3,8 +3,10 @@
 // for bit after each call.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -199,6 +201,7 @@ const Layout kLayouts[] = {
     {"sync driver moves", &BeltDriveType::stNaTalvyn8M, 90, 250, {0, 0}, {-610, 75}, 0},
     {"vbelt", &BeltDriveType::stNaClassicalB, 140, 280, {0, 0}, {700, -40}, 1},
     {"vbelt vertical", &BeltDriveType::stNaClassicalB, 125, 125, {0, 0}, {0, 650}, 1},
+    {"vbelt large ratio", &BeltDriveType::stNaClassicalB, 56, 900, {0, 0}, {1150, -260}, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Layouts, AdjustableSearchTest, ::testing::ValuesIn(kLayouts),
@@ -251,6 +254,162 @@ TEST(AdjustableSearchStart, AFailedSearchGivesAPointHeldElsewhereUp) {
   ASSERT_FALSE(drive.belt.moveAdjustable(drive, search, {800, 0}, 50, 50, base + 700));
   EXPECT_NE(drive.pulleys[1].origin.get(), held.get());
   EXPECT_EQ(drive.pulleys[1].origin->x, 800);
+}
+
+// Drives of every shape the engines meet and some they never do: the closed-form length must stay
+// within a thousandth of its stated bound of validation's, and validation must find no crossing
+// wherever the closed form answers.
+struct ProbeCase {
+  double d0, d1, differential;
+  Point c0, c1;
+  int adjustable;
+};
+
+std::vector<ProbeCase> probeCases() {
+  std::vector<ProbeCase> cases = {
+      {200, 120, 0, {0, 0}, {800, 0}, 1},          // level
+      {125, 125, 10, {0, 0}, {0, 650}, 1},         // vertical, equal diameters
+      {125, 125, 0, {0, 0}, {1e-9, 650}, 0},       // a hair off vertical
+      {90, 250, 0, {0, 0}, {-610, 75}, 0},         // the driver moves
+      {56, 900, 10, {0, 0}, {1150, -260}, 1},      // large ratio
+      {20, 2000, 0, {0, 0}, {1012, 0}, 1},         // just apart, extreme ratio
+      {300, 300, 0, {0, 0}, {300.0001, 0}, 1},     // all but touching
+      {100, 100, -3, {5e5, -5e5}, {5e5, 4e5}, 1},  // far from the origin
+      {1, 1, 0, {0, 0}, {40, 30}, 1},              // tiny pulleys
+  };
+  std::mt19937_64 random(20261215);
+  std::uniform_real_distribution<double> diameter(20, 1200);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int i = 0; i < 4000; ++i) {
+    const double d0 = diameter(random);
+    const double d1 = diameter(random);
+    const double dd = i % 3 == 0 ? 0 : (i % 3 == 1 ? 10 : -2.5);
+    const double angle = unit(random) * 2 * std::acos(-1.0);
+    // Mostly working centre distances, some within a millimetre of touching.
+    const double reach = (d0 + d1) / 2 + dd;
+    const double c = i % 10 == 0 ? reach + unit(random) : reach + unit(random) * 4000;
+    const Point c0{unit(random) * 2000 - 1000, unit(random) * 2000 - 1000};
+    const Point c1{c0.x + c * std::cos(angle), c0.y + c * std::sin(angle)};
+    cases.push_back({d0, d1, dd, c0, c1, i % 2});
+  }
+  return cases;
+}
+
+BeltDriveXY probeDrive(const ProbeCase& c) {
+  BeltDriveXY drive{.pulleys = {makePulley(c.d0, c.c0), makePulley(c.d1, c.c1)}};
+  drive.belt.adjustableIndex = c.adjustable;
+  return drive;
+}
+
+TEST(AdjustableSearchClosedForm, StaysFarWithinItsBoundOfValidation) {
+  int answered = 0;
+  int apart = 0;
+  for (const ProbeCase& c : probeCases()) {
+    const BeltDriveXY drive = probeDrive(c);
+    const Point at = c.adjustable == 0 ? c.c0 : c.c1;
+    const AdjustableProbe exact =
+        AdjustableSearch::validatedProbe(drive, c.adjustable, c.differential, at);
+    const std::optional<double> closed =
+        AdjustableSearch::closedFormLength(drive, c.adjustable, c.differential, at);
+    if (!exact.apart) continue;
+    ++apart;
+    if (!closed) continue;
+    ++answered;
+    SCOPED_TRACE(testing::Message() << c.d0 << " " << c.d1 << " " << c.differential << " "
+                                    << hex(c.c0) << " " << hex(c.c1));
+    EXPECT_FALSE(exact.collision);
+    EXPECT_NEAR(*closed, exact.length, AdjustableSearch::kClosedFormBound * 1e-3);
+  }
+  // The closed form answers for nearly every drive that stands apart.
+  EXPECT_GT(answered, apart * 9 / 10);
+  EXPECT_GT(apart, 3000);
+}
+
+TEST(AdjustableSearchClosedForm, AnswersAsValidationForEveryTarget) {
+  // Targets on and around validation's length, on both sides of the 0.01 mm band and of the
+  // margin past it: near ones get validation's length to the bit, the others a length on the
+  // same side of the target, inside or outside the band as validation's.
+  const SyncBeltData data;
+  const BeltDriveType& type = BeltDriveType::stNaTalvyn8M;
+  int closedAnswers = 0;
+  const std::vector<ProbeCase> cases = probeCases();
+  for (std::size_t i = 0; i < cases.size(); i += 7) {
+    const ProbeCase& c = cases[i];
+    if (c.differential != 0) continue;  // the synchronous catalogue has no differential
+    BeltDriveXY drive = probeDrive(c);
+    const Point at = c.adjustable == 0 ? c.c0 : c.c1;
+    const AdjustableProbe exact = AdjustableSearch::validatedProbe(drive, c.adjustable, 0, at);
+    if (!exact.apart) continue;
+    for (const double offset : {0.0, 0.004, -0.0099, 0.0101, -0.0109, 0.0111, -0.02, 3.0}) {
+      const double target = exact.length + offset;
+      AdjustableSearch search(type, data);
+      ASSERT_TRUE(search.serves(drive));
+      // First asked far away, so that a closed-form length is remembered, then for the target.
+      const AdjustableProbe first = search.probe(drive, at, exact.length + 50);
+      const AdjustableProbe got = search.probe(drive, at, target);
+      closedAnswers += first.exact ? 0 : 1;
+      SCOPED_TRACE(testing::Message() << "case " << i << " offset " << offset);
+      EXPECT_EQ(got.apart, exact.apart);
+      EXPECT_EQ(got.collision, exact.collision);
+      EXPECT_EQ(got.ownCollision, exact.ownCollision);
+      const double gotGap = target - got.length;
+      const double exactGap = target - exact.length;
+      if (std::abs(exactGap) < 0.01 + AdjustableSearch::kClosedFormBound / 2) {
+        EXPECT_EQ(hex(got.length), hex(exact.length));
+      }
+      EXPECT_EQ(gotGap <= 0, exactGap <= 0);
+      EXPECT_EQ(gotGap == 0, exactGap == 0);
+      EXPECT_EQ(std::abs(gotGap) < 0.01, std::abs(exactGap) < 0.01);
+    }
+  }
+  EXPECT_GT(closedAnswers, 100);
+}
+
+TEST(AdjustableSearchClearance, AValidationUndoneLeavesNoTrace) {
+  // Where the search says so, validating at a clearance position and back again leaves the drive
+  // bit for bit as validating only back again; it says so neither for a touching position nor for
+  // a touching return.
+  const SyncBeltData data;
+  const BeltDriveType& type = BeltDriveType::stNaTalvyn8M;
+  AdjustableSearch search(type, data);
+  int noTrace = 0;
+  int touching = 0;
+  const std::vector<ProbeCase> cases = probeCases();
+  for (std::size_t i = 0; i < cases.size(); i += 11) {
+    const ProbeCase& c = cases[i];
+    const Point back = c.adjustable == 0 ? c.c0 : c.c1;
+    const Point other = c.adjustable == 0 ? c.c1 : c.c0;
+    // Towards the other pulley by up to three times the distance: some end up touching it.
+    const double share = static_cast<double>(i % 13) / 4;
+    const Point at{back.x + (other.x - back.x) * share, back.y + (other.y - back.y) * share};
+    for (const auto& [there, home] : {std::pair{at, back}, std::pair{back, at}}) {
+      BeltDriveXY moved = probeDrive(c);
+      BeltDriveXY stayed = probeDrive(c);
+      std::shared_ptr<Point>& own = moved.pulleys[static_cast<std::size_t>(c.adjustable)].origin;
+      own = std::make_shared<Point>(home);
+      stayed.pulleys[static_cast<std::size_t>(c.adjustable)].origin = std::make_shared<Point>(home);
+      stayed.belt.validate(stayed, type, data);
+      moved.belt.validate(moved, type, data);
+      const bool claimed = search.leavesNoTrace(moved, there, home);
+      own = std::make_shared<Point>(there);
+      moved.belt.validate(moved, type, data);
+      const bool apartThere = AdjustableSearch::validatedProbe(moved, c.adjustable, 0, there).apart;
+      const bool apartHome = AdjustableSearch::validatedProbe(moved, c.adjustable, 0, home).apart;
+      own = std::make_shared<Point>(home);
+      moved.belt.validate(moved, type, data);
+      SCOPED_TRACE(testing::Message() << "case " << i << " at " << hex(there));
+      if (claimed) {
+        ++noTrace;
+        EXPECT_EQ(stateOf(moved), stateOf(stayed));
+      }
+      if (!apartThere || !apartHome) {
+        ++touching;
+        EXPECT_FALSE(claimed);
+      }
+    }
+  }
+  EXPECT_GT(noTrace, 100);
+  EXPECT_GT(touching, 20);
 }
 
 }  // namespace

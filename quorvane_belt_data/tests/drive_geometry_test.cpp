@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "models/belt.h"
 #include "models/belt_drive_type.h"
 #include "models/belt_drive_xy.h"
+#include "models/drive_geometry.h"
 #include "models/sync_belt_data.h"
 #include "models/v_belt_data.h"
 #include "util/number_text.h"
@@ -155,6 +158,43 @@ TEST_F(DriveGeometry, EqualPulleysOnTheXAxis) {
 
   BeltDriveXY other = makeDrive(200, {0, 0}, 200, {800, 0}, kSync, 0);
   EXPECT_EQ(other.belt.adjustAngle, 180);
+}
+
+TEST(TangentNormals, GiveTangentNormalsBitsForEveryCall) {
+  // Two pulleys' four calls in validation order, then calls that differ from a remembered one
+  // only in one argument or in the sign of a zero: each must give tangentNormal's own bits.
+  struct Call {
+    Point ca;
+    double ra;
+    Point cb;
+    double rb;
+  };
+  const std::vector<Call> calls = {
+      {{0, 0}, 50, {800, 0}, 100},
+      {{800, 0}, 100, {0, 0}, 50},
+      {{800, 0}, 100, {0, 0}, 50},
+      {{0, 0}, 50, {800, 0}, 100},
+      {{0, 0}, 50, {800, 0}, 100.5},
+      {{0, 0}, 50.5, {800, 0}, 100},
+      {{0, 1e-9}, 50, {800, 0}, 100},
+      // Vertical, equal pulleys: a zero of the other sign turns the normal's zero over.
+      {{0, 0}, 60, {0, 650}, 60},
+      {{0, 0}, 60, {-0.0, 650}, 60},
+      {{0, 0}, 60, {0, 650}, 60},
+      {{-0.0, 0}, 60, {-0.0, 650}, 60},
+      {{3, 4}, 0, {0, 0}, 1e9},
+      {{3, 4}, 0, {0, 0}, 1e9},
+  };
+  auto bits = [](const Point& p) {
+    return std::make_pair(std::bit_cast<std::uint64_t>(p.x), std::bit_cast<std::uint64_t>(p.y));
+  };
+  drive_geometry::TangentNormals normals;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const Call& c = calls[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(bits(normals.of(c.ca, c.ra, c.cb, c.rb)),
+              bits(drive_geometry::tangentNormal(c.ca, c.ra, c.cb, c.rb)));
+  }
 }
 
 TEST_F(DriveGeometry, StockLengthIsRecognisedWithinATenthOfAMillimetre) {

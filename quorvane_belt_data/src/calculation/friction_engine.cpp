@@ -661,8 +661,14 @@ bool FrictionEngine::travelEndsClear(Run& run) {
     belt.validate(drive, run.type, run.data);
   };
   auto clearAt = [&](double offset) {
-    place(Point{base.x + offset * cx, base.y + offset * cy});
-    run.task.centerDistance = distance(*drive.pulleys.at(0).origin, *drive.pulleys.at(1).origin);
+    const Point at{base.x + offset * cx, base.y + offset * cy};
+    // Validation there would be undone by the one back at the base: then only measure.
+    const bool measureOnly = run.search->leavesNoTrace(drive, at, base);
+    if (!measureOnly) place(at);
+    const bool ownFirst = measureOnly && belt.adjustableIndex == 0;
+    const bool ownSecond = measureOnly && belt.adjustableIndex == 1;
+    run.task.centerDistance = distance(ownFirst ? at : *drive.pulleys.at(0).origin,
+                                       ownSecond ? at : *drive.pulleys.at(1).origin);
     if (run.task.centerDistance < 0.55 * run.task.outsideDiameterSum) {
       place(base);
       countRejection(otherReasonsCount);

@@ -345,10 +345,18 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
     const double installationShift = -slackOff(task.centreDistanceAllowance, flangeCase);
     bool clear = true;
     for (const double shift : {installationShift, belt.takeUpAllowance}) {
-      *adjustable.origin = Point{base.x + shift * direction.x, base.y + shift * direction.y};
-      belt.validate(drive, type, data);
+      const Point at{base.x + shift * direction.x, base.y + shift * direction.y};
+      // Validation there would be undone by the one back at the base: then only measure.
+      const bool measureOnly = run.search->leavesNoTrace(drive, at, base);
+      if (!measureOnly) {
+        *adjustable.origin = at;
+        belt.validate(drive, type, data);
+      }
+      const bool ownFirst = measureOnly && belt.adjustableIndex == 0;
+      const bool ownSecond = measureOnly && belt.adjustableIndex == 1;
       // Kept as measured: a passing candidate reports the take-up measure.
-      task.centerDistance = distance(*driver.origin, *driven.origin);
+      task.centerDistance =
+          distance(ownFirst ? at : *driver.origin, ownSecond ? at : *driven.origin);
       if (task.centerDistance < 0.55 * task.outsideDiameterSum) {
         clear = false;
         break;

@@ -1,6 +1,8 @@
 #include "models/adjustable_search.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <numbers>
 
 #include "models/belt_drive_xy.h"
@@ -29,14 +31,46 @@ bool crosses(const SpanGeometry& own, const SpanGeometry& other) {
   return g > 0 && g < 1 && h > 0 && h < 1;
 }
 
-// Arc length of PulleyXY::validatePulley from the two tangent points.
-double arcLength(const Point& origin, const Point& arcCurr, const Point& arcPrev, double ownE) {
+// Arc angle and length of PulleyXY::validatePulley from the two tangent points.
+struct ArcGeometry {
+  double angle, length;
+};
+ArcGeometry arcOf(const Point& origin, const Point& arcCurr, const Point& arcPrev, double ownE) {
   const Point toEnd = sub(arcCurr, origin);
   const Point toStart = sub(arcPrev, origin);
   const double s = direction(toEnd.x, toEnd.y);
   const double u = direction(toStart.x, toStart.y);
   const double angle = s >= u ? s - u : s - u + 360;
-  return angle * ownE * std::numbers::pi / 360;
+  return {angle, angle * ownE * std::numbers::pi / 360};
+}
+
+// The collision flags validation gives the two pulleys, with its arithmetic; the length is left
+// to the caller.
+AdjustableProbe touching(const BeltDriveXY& drive, int adjustable, double dd,
+                         const Point& position) {
+  const PulleyXY& p0 = drive.pulleys[0];
+  const PulleyXY& p1 = drive.pulleys[1];
+  const Point o0 = adjustable == 0 ? position : *p0.origin;
+  const Point o1 = adjustable == 1 ? position : *p1.origin;
+  const double ownE0 = p0.diameter + dd;
+  const double ownE1 = p1.diameter + dd;
+  bool c0 = false;
+  bool c1 = false;
+  {
+    const Point d = sub(o1, o0);
+    const double reach = (p1.diameter + dd + ownE0) / 2;
+    c0 = d.x * d.x + d.y * d.y - reach * reach < 0;
+  }
+  {
+    const Point d = sub(o0, o1);
+    const double reach = (p0.diameter + dd + ownE1) / 2;
+    c1 = d.x * d.x + d.y * d.y - reach * reach < 0;
+  }
+  AdjustableProbe result;
+  result.ownCollision = adjustable == 0 ? c0 : c1;
+  result.collision = c0 || c1;
+  result.apart = !result.collision;
+  return result;
 }
 
 }  // namespace
@@ -66,7 +100,8 @@ bool AdjustableSearch::serves(const BeltDriveXY& drive) {
   if (!same) {
     _key = key;
     _probes.clear();
-    _validated.reset();
+    _validated.clear();
+    _geometry.reset();
     _rest.reset();
     _endsStart.reset();
     _ends.clear();
@@ -74,41 +109,49 @@ bool AdjustableSearch::serves(const BeltDriveXY& drive) {
   return true;
 }
 
-AdjustableSearch::Probe AdjustableSearch::probe(const BeltDriveXY& drive, const Point& position) {
-  const PositionKey at = keyOf(position);
-  if (const auto found = _probes.find(at); found != _probes.end()) return found->second;
+AdjustableSearch::Probe AdjustableSearch::probe(const BeltDriveXY& drive, const Point& position,
+                                                double target) {
+  const int adjustable = _key->adjustable;
+  Probe& found = _probes.findOrInsert(position, [&] {
+    Probe first = touching(drive, adjustable, _differential, position);
+    if (!first.apart) return first;
+    if (const std::optional<double> closed =
+            closedFormLength(drive, adjustable, _differential, position)) {
+      first.length = *closed;
+      first.exact = false;
+      return first;
+    }
+    return exactProbe(drive, position);
+  });
+  // Near the target only validation's own length can tell the side and the 0.01 mm band.
+  if (!found.exact && std::abs(target - found.length) < 0.01 + kClosedFormBound) {
+    found = exactProbe(drive, position);
+  }
+  return found;
+}
 
+AdjustableSearch::Probe AdjustableSearch::exactProbe(const BeltDriveXY& drive,
+                                                     const Point& position) {
+  TwoPulleyGeometry geometry;
+  const Probe result = validatedProbe(drive, _key->adjustable, _differential, position, &geometry);
+  if (result.apart) _geometry.emplace(keyOf(position), geometry);
+  return result;
+}
+
+AdjustableSearch::Probe AdjustableSearch::validatedProbe(const BeltDriveXY& drive, int adjustable,
+                                                         double differential, const Point& position,
+                                                         TwoPulleyGeometry* geometry) {
   // The arithmetic of PulleyXY::validatePulley, SpanXY::validateSpan and Belt::changed for two
   // pulleys, operation for operation, so the length is the same to the last bit.
-  const int adjustable = _key->adjustable;
+  Probe result = touching(drive, adjustable, differential, position);
+  if (!result.apart) return result;
   const PulleyXY& p0 = drive.pulleys[0];
   const PulleyXY& p1 = drive.pulleys[1];
   const Point o0 = adjustable == 0 ? position : *p0.origin;
   const Point o1 = adjustable == 1 ? position : *p1.origin;
-  const double dd = _differential;
-
+  const double dd = differential;
   const double ownE0 = p0.diameter + dd;
   const double ownE1 = p1.diameter + dd;
-  bool c0 = false;
-  bool c1 = false;
-  {
-    const Point d = sub(o1, o0);
-    const double reach = (p1.diameter + dd + ownE0) / 2;
-    c0 = d.x * d.x + d.y * d.y - reach * reach < 0;
-  }
-  {
-    const Point d = sub(o0, o1);
-    const double reach = (p0.diameter + dd + ownE1) / 2;
-    c1 = d.x * d.x + d.y * d.y - reach * reach < 0;
-  }
-  Probe result;
-  result.ownCollision = adjustable == 0 ? c0 : c1;
-  if (c0 || c1) {
-    result.collision = true;
-    _probes.emplace(at, result);
-    return result;
-  }
-  result.apart = true;
 
   // The outgoing normal of one pulley is the incoming normal of the other: the same call.
   const double r0 = ownE0 / 2;
@@ -119,8 +162,18 @@ AdjustableSearch::Probe AdjustableSearch::probe(const BeltDriveXY& drive, const 
   span0.length = magnitude(sub(span0.next, span0.curr));
   SpanGeometry span1{add(o1, scale(out1, r1)), add(o0, scale(out1, r0)), 0};
   span1.length = magnitude(sub(span1.next, span1.curr));
-  const double arc0 = arcLength(o0, span0.curr, add(o0, scale(out1, r0)), ownE0);
-  const double arc1 = arcLength(o1, span1.curr, add(o1, scale(out0, r1)), ownE1);
+  const Point arcPrev0 = add(o0, scale(out1, r0));
+  const Point arcPrev1 = add(o1, scale(out0, r1));
+  const ArcGeometry arcGeometry0 = arcOf(o0, span0.curr, arcPrev0, ownE0);
+  const ArcGeometry arcGeometry1 = arcOf(o1, span1.curr, arcPrev1, ownE1);
+  const double arc0 = arcGeometry0.length;
+  const double arc1 = arcGeometry1.length;
+  if (geometry) {
+    geometry->parts[0] = {span0.curr, span0.next,         span0.length,       arcPrev0,
+                          span0.curr, arcGeometry0.angle, arcGeometry0.length};
+    geometry->parts[1] = {span1.curr, span1.next,         span1.length,       arcPrev1,
+                          span1.curr, arcGeometry1.angle, arcGeometry1.length};
+  }
 
   double length = 0;
   bool collision = false;
@@ -138,13 +191,86 @@ AdjustableSearch::Probe AdjustableSearch::probe(const BeltDriveXY& drive, const 
   if (collision) length = 0;
   result.length = length;
   result.collision = collision;
-  _probes.emplace(at, result);
   return result;
 }
 
-const AdjustableSearch::Validated* AdjustableSearch::validated(const Point& position) const {
-  if (!_validated || _validated->first != keyOf(position)) return nullptr;
-  return &_validated->second;
+std::optional<double> AdjustableSearch::closedFormLength(const BeltDriveXY& drive, int adjustable,
+                                                         double differential,
+                                                         const Point& position) {
+  // The open belt around two circles: 2 sqrt(c^2 - r^2) + pi (r0 + r1) + 2 r asin(r / c), with
+  // r = r1 - r0. Validation finds the same path through the tangent points; where the circles
+  // are well apart its rounding stays far below kClosedFormBound:
+  //  - the one ill-conditioned step, asin near +-1 for a normal close to the line of centres,
+  //    tilts both spans' normals by at most about 1e-8 rad, and the belt length is stationary
+  //    in that tilt (span and arcs change by -r and +r per radian), so it moves by r * 1e-16;
+  //  - every other step is a few roundings of coordinates and lengths under 1e7 mm;
+  //  - the two spans lie on either side of the line of centres, at least
+  //    min(r0, r1) * sqrt(c^2 - r^2) / c from it, so they cannot be found to cross;
+  //  - neither arc comes near 0 or 360 degrees, where the angle's wrap could flip.
+  const PulleyXY& p0 = drive.pulleys[0];
+  const PulleyXY& p1 = drive.pulleys[1];
+  const Point o0 = adjustable == 0 ? position : *p0.origin;
+  const Point o1 = adjustable == 1 ? position : *p1.origin;
+  const double r0 = (p0.diameter + differential) / 2;
+  const double r1 = (p1.diameter + differential) / 2;
+  constexpr double kFar = 1e7;
+  if (!(std::abs(o0.x) < kFar && std::abs(o0.y) < kFar && std::abs(o1.x) < kFar &&
+        std::abs(o1.y) < kFar && r0 >= 0.5 && r1 >= 0.5 && r0 < kFar && r1 < kFar &&
+        std::abs(differential) < kFar)) {
+    return std::nullopt;
+  }
+  const Point d = sub(o1, o0);
+  const double c2 = d.x * d.x + d.y * d.y;
+  const double r = r1 - r0;
+  const double straight2 = c2 - r * r;
+  if (!(straight2 > 0)) return std::nullopt;
+  const double c = std::sqrt(c2);
+  const double straight = std::sqrt(straight2);
+  if (std::min(r0, r1) * straight / c < 0.01) return std::nullopt;
+  const double beta = std::asin(r / c);
+  // Wrap angles pi -+ 2 beta, in radians.
+  if (std::numbers::pi - 2 * std::abs(beta) < 1e-3) return std::nullopt;
+  const double length = 2 * straight + std::numbers::pi * (r0 + r1) + 2 * r * beta;
+  const double result = length - std::numbers::pi * differential;
+  if (!std::isfinite(result)) return std::nullopt;
+  return result;
+}
+
+bool AdjustableSearch::leavesNoTrace(const BeltDriveXY& drive, const Point& position,
+                                     const Point& back) const {
+  if (drive.pulleys.size() != 2) return false;
+  const int adjustable = drive.belt.adjustableIndex;
+  if (adjustable != 0 && adjustable != 1) return false;
+  const PulleyXY& own = drive.pulleys[static_cast<std::size_t>(adjustable)];
+  const PulleyXY& other = drive.pulleys[static_cast<std::size_t>(1 - adjustable)];
+  if (own.span == other.span || own.arc == other.arc || own.tensioner == other.tensioner) {
+    return false;
+  }
+  const double r0 = (drive.pulleys[0].diameter + _differential) / 2;
+  const double r1 = (drive.pulleys[1].diameter + _differential) / 2;
+  if (!(r0 >= 0.5 && r1 >= 0.5 && std::isfinite(r0) && std::isfinite(r1))) return false;
+  // Apart, every pulley's step of validation is worked out afresh from the positions alone;
+  // with both radii positive the tangents exist and every figure after them is finite.
+  auto apartAt = [&](const Point& at) {
+    if (!std::isfinite(at.x) || !std::isfinite(at.y)) return false;
+    if (!touching(drive, adjustable, _differential, at).apart) return false;
+    const Point o0 = adjustable == 0 ? at : *drive.pulleys[0].origin;
+    const Point o1 = adjustable == 1 ? at : *drive.pulleys[1].origin;
+    const Point d = sub(o1, o0);
+    const double r = r1 - r0;
+    const double c2 = d.x * d.x + d.y * d.y;
+    return std::isfinite(c2) && c2 - r * r > 0;
+  };
+  return apartAt(position) && apartAt(back);
+}
+
+const AdjustableSearch::Validated* AdjustableSearch::validated(const Point& position) {
+  return _validated.find(position);
+}
+
+const TwoPulleyGeometry* AdjustableSearch::geometry(const Point& position) const {
+  if (!_geometry || _geometry->first != keyOf(position)) return nullptr;
+  return &_geometry->second;
 }
 
 void AdjustableSearch::rest(const Point& start, const Point* origin, double length,
@@ -170,7 +296,7 @@ bool AdjustableSearch::resting(const BeltDriveXY& drive, const Point& start) con
 }
 
 void AdjustableSearch::record(const Point& position, const Validated& state) {
-  _validated.emplace(keyOf(position), state);
+  _validated.findOrInsert(position, [&] { return state; }) = state;
 }
 
 }  // namespace quorvane

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "models/point.h"
 
@@ -18,6 +20,7 @@ struct AdjustableProbe {
   bool ownCollision = false;  // the adjustable pulley touches the other one
   bool collision = false;     // the belt collides anywhere
   bool apart = false;         // neither pulley touches the other
+  bool exact = true;          // length is validation's to the bit, not the closed form's
 };
 
 // Fields validation writes into a two-pulley drive whose pulleys stand apart.
@@ -39,6 +42,42 @@ struct ValidatedTwoPulleys {
   double adjustAngle = 0;
 };
 
+// Positions of the adjustable pulley mapped to what was found there: open addressing over the
+// coordinates' bits, no allocation once grown, emptied in place when the pair changes.
+template <typename Value>
+class PositionTable {
+ public:
+  // The value at `p`, or null.
+  Value* find(const Point& p);
+  // The value at `p`, made by `make()` when absent. The reference holds until the next insert.
+  template <typename Make>
+  Value& findOrInsert(const Point& p, Make&& make);
+  void clear();
+
+ private:
+  struct Slot {
+    std::uint64_t x = 0, y = 0;
+    bool used = false;
+    Value value{};
+  };
+  static std::uint64_t hashOf(std::uint64_t x, std::uint64_t y);
+  void grow();
+  std::vector<Slot> _slots;
+  std::size_t _used = 0;
+};
+
+// The tangent points, spans and arcs validation gives a two-pulley drive whose pulleys stand
+// apart.
+struct TwoPulleyGeometry {
+  struct Part {
+    Point spanCurr{}, spanNext{};
+    double spanLength = 0;
+    Point arcPrev{}, arcCurr{};
+    double arcAngle = 0, arcLength = 0;
+  };
+  Part parts[2];
+};
+
 // What one engine run's stock-length search remembers between calls of Belt::moveAdjustable:
 // the belt length and collisions at every position the adjustable pulley was tried at, and the
 // drive as validated at the requested position. Neighbouring stock lengths share their travel
@@ -48,6 +87,11 @@ struct ValidatedTwoPulleys {
 // Only two-pulley drives whose pulleys stand apart are remembered: there validation depends on
 // the positions alone. The memory is keyed by the pair (diameters, the fixed pulley's position,
 // which pulley moves) and starts again when that changes; every other drive takes the plain path.
+//
+// A search only asks whether a length is short of, over or within 0.01 mm of its target. Where
+// the closed form of the belt around two circles is well conditioned it answers that for a length
+// far from the target; validation's own arithmetic runs only for lengths near it, so the answers,
+// and the positions the search goes through, are those of validation.
 class AdjustableSearch {
  public:
   AdjustableSearch(const BeltDriveType& type, const BaseBeltData& data);
@@ -55,19 +99,41 @@ class AdjustableSearch {
   using Probe = AdjustableProbe;
   using Validated = ValidatedTwoPulleys;
 
+  // A closed-form length is this close to validation's or closer; lengths within this much of
+  // the 0.01 mm band around the target are worked out exactly.
+  static constexpr double kClosedFormBound = 1e-3;
+
   const BeltDriveType& type() const { return *_type; }
   const BaseBeltData& data() const { return *_data; }
 
   // True when the drive is one this memory serves; forgets what it knew of another pair.
   bool serves(const BeltDriveXY& drive);
-  // The probe at `position` of the adjustable pulley, worked out on first use.
-  Probe probe(const BeltDriveXY& drive, const Point& position);
+  // The probe at `position` of the adjustable pulley, worked out on first use, as validation
+  // gives it. Its length is validation's where it lies within 0.01 mm plus kClosedFormBound of
+  // `target`; elsewhere it may be the closed form's (exact false), which is on the same side of
+  // the target and outside the 0.01 mm band.
+  Probe probe(const BeltDriveXY& drive, const Point& position, double target);
+  // The probe as validation gives it, length to the bit; not remembered.
+  static Probe validatedProbe(const BeltDriveXY& drive, int adjustable, double differential,
+                              const Point& position, TwoPulleyGeometry* geometry = nullptr);
+  // The closed-form length of the drive with the adjustable pulley at `position` (pulleys apart),
+  // or none where the closed form is not known to stay within kClosedFormBound of validation's.
+  static std::optional<double> closedFormLength(const BeltDriveXY& drive, int adjustable,
+                                                double differential, const Point& position);
+  // True when validating the drive with the adjustable pulley at `position` and then again at
+  // `back` leaves exactly what the second validation alone leaves, and neither can fail: two
+  // pulleys standing apart at both positions, well enough that every figure is finite. A check
+  // that would place the pulley there and back only to measure can then just measure.
+  bool leavesNoTrace(const BeltDriveXY& drive, const Point& position, const Point& back) const;
   // The drive as validated at `position` (pulleys apart), when it was recorded before.
-  const Validated* validated(const Point& position) const;
+  const Validated* validated(const Point& position);
   void record(const Point& position, const Validated& state);
+  // The geometry at `position` when it is where validation's own length was last worked out.
+  const TwoPulleyGeometry* geometry(const Point& position) const;
 
-  // Travel ends of a search from the resting position: the probes at both ends.
+  // Travel ends of a search from the resting position: the positions and probes at both ends.
   struct Ends {
+    Point highAt{}, lowAt{};
     Probe high, low;
   };
   // A failed search left the drive validated at `start` (its adjustable pulley's own point
@@ -81,9 +147,7 @@ class AdjustableSearch {
   // them out on first use.
   template <typename WorkOut>
   const Ends& ends(double forwardTravel, double backwardTravel, WorkOut&& workOut) {
-    const PositionKey at = keyOf(Point{forwardTravel, backwardTravel});
-    if (const auto found = _ends.find(at); found != _ends.end()) return found->second;
-    return _ends.emplace(at, workOut()).first->second;
+    return _ends.findOrInsert(Point{forwardTravel, backwardTravel}, workOut);
   }
 
  private:
@@ -93,20 +157,18 @@ class AdjustableSearch {
     double otherDiameter = 0;
     Point other{};
   };
-  struct PositionHash {
-    std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& p) const {
-      return std::hash<std::uint64_t>{}(p.first * 0x9E3779B97F4A7C15ULL ^ p.second);
-    }
-  };
   using PositionKey = std::pair<std::uint64_t, std::uint64_t>;
   static PositionKey keyOf(const Point& p);
+  // validatedProbe, its geometry kept for the validation that may follow at the same position.
+  Probe exactProbe(const BeltDriveXY& drive, const Point& position);
 
   const BeltDriveType* _type;
   const BaseBeltData* _data;
   double _differential;
   std::optional<Key> _key;
-  std::unordered_map<PositionKey, Probe, PositionHash> _probes;
-  std::optional<std::pair<PositionKey, Validated>> _validated;
+  PositionTable<Probe> _probes;
+  PositionTable<Validated> _validated;
+  std::optional<std::pair<PositionKey, TwoPulleyGeometry>> _geometry;
   struct Rest {
     PositionKey start;
     const Point* origin;
@@ -116,7 +178,67 @@ class AdjustableSearch {
   std::optional<Rest> _rest;
   // Ends of searches from the resting start, by travels; kept while the start stays the same.
   std::optional<PositionKey> _endsStart;
-  std::unordered_map<PositionKey, Ends, PositionHash> _ends;
+  PositionTable<Ends> _ends;
 };
+
+template <typename Value>
+std::uint64_t PositionTable<Value>::hashOf(std::uint64_t x, std::uint64_t y) {
+  std::uint64_t h = (x * 0x9E3779B97F4A7C15ULL) ^ (y + 0x632BE59BD9B4E019ULL + (x >> 29));
+  h ^= h >> 32;
+  h *= 0xD6E8FEB86659FD93ULL;
+  return h ^ (h >> 32);
+}
+
+template <typename Value>
+Value* PositionTable<Value>::find(const Point& p) {
+  if (_slots.empty()) return nullptr;
+  const std::uint64_t x = std::bit_cast<std::uint64_t>(p.x);
+  const std::uint64_t y = std::bit_cast<std::uint64_t>(p.y);
+  const std::size_t mask = _slots.size() - 1;
+  for (std::size_t i = hashOf(x, y) & mask;; i = (i + 1) & mask) {
+    Slot& slot = _slots[i];
+    if (!slot.used) return nullptr;
+    if (slot.x == x && slot.y == y) return &slot.value;
+  }
+}
+
+template <typename Value>
+template <typename Make>
+Value& PositionTable<Value>::findOrInsert(const Point& p, Make&& make) {
+  if (Value* found = find(p)) return *found;
+  if ((_used + 1) * 2 > _slots.size()) grow();
+  const std::uint64_t x = std::bit_cast<std::uint64_t>(p.x);
+  const std::uint64_t y = std::bit_cast<std::uint64_t>(p.y);
+  const std::size_t mask = _slots.size() - 1;
+  std::size_t i = hashOf(x, y) & mask;
+  while (_slots[i].used) i = (i + 1) & mask;
+  Slot& slot = _slots[i];
+  slot.value = make();
+  slot.x = x;
+  slot.y = y;
+  slot.used = true;
+  ++_used;
+  return slot.value;
+}
+
+template <typename Value>
+void PositionTable<Value>::clear() {
+  if (_used == 0) return;
+  for (Slot& slot : _slots) slot.used = false;
+  _used = 0;
+}
+
+template <typename Value>
+void PositionTable<Value>::grow() {
+  std::vector<Slot> old(_slots.empty() ? 64 : _slots.size() * 2);
+  old.swap(_slots);
+  const std::size_t mask = _slots.size() - 1;
+  for (Slot& slot : old) {
+    if (!slot.used) continue;
+    std::size_t i = hashOf(slot.x, slot.y) & mask;
+    while (_slots[i].used) i = (i + 1) & mask;
+    _slots[i] = std::move(slot);
+  }
+}
 
 }  // namespace quorvane

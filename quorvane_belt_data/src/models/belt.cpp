@@ -53,7 +53,15 @@ Belt Belt::copyWith(const Changes& changes) const {
 void Belt::validate(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data) {
   const int n = static_cast<int>(drive.pulleys.size());
   const double dd = diameterDifferential(type, data);
-  for (int i = 0; i < n; ++i) drive.pulleys[i].validatePulley(drive, dd, i);
+  TangentNormals normals;
+  for (int i = 0; i < n; ++i) drive.pulleys[i].validatePulley(drive, dd, i, normals);
+  validateAfterPulleys(drive, type, data, dd);
+}
+
+void Belt::validateAfterPulleys(BeltDriveXY& drive, const BeltDriveType& type,
+                                const BaseBeltData& data, double differential) {
+  const int n = static_cast<int>(drive.pulleys.size());
+  const double dd = differential;
   for (int i = 0; i < n; ++i) drive.pulleys[i].span->validateSpan(drive, dd, i);
   for (int i = 0; i < n; ++i) drive.pulleys[i].arc->validateArc(drive, dd, i);
   for (int i = 0; i < n; ++i) drive.pulleys[i].tensioner->validateTensioner(drive, i);
@@ -229,6 +237,24 @@ void restore(const AdjustableSearch::Validated& state, BeltDriveXY& drive, Belt&
   belt.adjustAngle = state.adjustAngle;
 }
 
+// What PulleyXY::validatePulley writes into both pulleys of a drive whose pulleys stand apart.
+void applyPulleySteps(const TwoPulleyGeometry& geometry, BeltDriveXY& drive) {
+  for (std::size_t i = 0; i < 2; ++i) {
+    PulleyXY& pulley = drive.pulleys[i];
+    const TwoPulleyGeometry::Part& part = geometry.parts[i];
+    pulley.isCollision = false;
+    pulley.span->visible = true;
+    pulley.span->curr = part.spanCurr;
+    pulley.span->next = part.spanNext;
+    pulley.span->length = part.spanLength;
+    pulley.arc->visible = true;
+    pulley.arc->prev = part.arcPrev;
+    pulley.arc->curr = part.arcCurr;
+    pulley.arc->angle = part.arcAngle;
+    pulley.arc->length = part.arcLength;
+  }
+}
+
 }  // namespace
 
 bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,
@@ -289,19 +315,29 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
   }
   if (!search || !search->serves(drive)) return plainSearch();
 
-  auto probeAt = [&](const Point& position) { return search->probe(drive, position); };
+  auto probeAt = [&](const Point& position) { return search->probe(drive, position, target); };
 
   // Resting where the last failed search left the drive, a target outside the plain travel
   // ends fails as well and would leave the drive exactly as it is.
   if (search->resting(drive, start)) {
     const AdjustableSearch::Ends& ends = search->ends(forwardTravel, backwardTravel, [&] {
       const Point u = unitOf(adjustAngle);
-      const Probe high = probeAt(round3(add(start, scale(u, forwardTravel))));
-      const Probe low = probeAt(round3(sub(start, scale(u, backwardTravel))));
-      return AdjustableSearch::Ends{high, low};
+      AdjustableSearch::Ends found;
+      found.highAt = round3(add(start, scale(u, forwardTravel)));
+      found.lowAt = round3(sub(start, scale(u, backwardTravel)));
+      found.high = probeAt(found.highAt);
+      found.low = probeAt(found.lowAt);
+      return found;
     });
-    if (!ends.high.ownCollision && !ends.low.ownCollision &&
-        !((target - ends.high.length) * (target - ends.low.length) < 0)) {
+    // A remembered closed-form length decides only a target it lies far from.
+    auto near = [&](const Probe& end) {
+      return !end.exact &&
+             std::abs(target - end.length) < 0.01 + AdjustableSearch::kClosedFormBound;
+    };
+    const Probe high = near(ends.high) ? probeAt(ends.highAt) : ends.high;
+    const Probe low = near(ends.low) ? probeAt(ends.lowAt) : ends.low;
+    if (!high.ownCollision && !low.ownCollision &&
+        !((target - high.length) * (target - low.length) < 0)) {
       return false;
     }
   }
@@ -314,10 +350,24 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
   const std::optional<Point> found =
       searchLength(probeAt, start, u, forwardTravel, backwardTravel, target);
   if (found) {
-    place(*found);
+    // A position found before is restored as validated then; the search's last exact probe
+    // already holds the pulleys' step of validation.
+    if (const AdjustableSearch::Validated* state = search->validated(*found)) {
+      pulley.origin = std::make_shared<Point>(*found);
+      restore(*state, drive, *this);
+      return true;
+    }
+    if (const TwoPulleyGeometry* geometry = search->geometry(*found)) {
+      pulley.origin = std::make_shared<Point>(*found);
+      applyPulleySteps(*geometry, drive);
+      validateAfterPulleys(drive, type, data, diameterDifferential(type, data));
+    } else {
+      place(*found);
+    }
+    search->record(*found, capture(drive, *this));
     return true;
   }
-  if (!search->probe(drive, start).apart) {
+  if (!search->probe(drive, start, target).apart) {
     // Back at a start where the pulleys touch, validation keeps spans of earlier probes.
     return plainSearch();
   }

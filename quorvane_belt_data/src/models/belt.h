@@ -77,6 +77,9 @@ struct Belt {
                 const TravelReceiver& receiver, double forwardTravel, double backwardTravel);
 
  private:
+  // Validation after the pulleys' own step: spans, arcs, tensioners and the belt fields.
+  void validateAfterPulleys(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,
+                            double differential);
   bool moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,
                       Point start, double forwardTravel, double backwardTravel, double target,
                       AdjustableSearch* search);

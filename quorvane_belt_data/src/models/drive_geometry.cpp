@@ -1,7 +1,9 @@
 #include "models/drive_geometry.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <string>
 
@@ -51,6 +53,25 @@ Point tangentNormal(const Point& ca, double ra, const Point& cb, double rb) {
     v = std::numbers::pi - v;
   }
   return {std::cos(v), std::sin(v)};
+}
+
+Point TangentNormals::of(const Point& ca, double ra, const Point& cb, double rb) {
+  // Compared bit for bit: equal values of another sign of zero may give other bits.
+  auto same = [](double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+  };
+  for (int k = 0; k < _count; ++k) {
+    const Entry& e = _entries[k];
+    if (same(e.ca.x, ca.x) && same(e.ca.y, ca.y) && same(e.ra, ra) && same(e.cb.x, cb.x) &&
+        same(e.cb.y, cb.y) && same(e.rb, rb)) {
+      return e.normal;
+    }
+  }
+  const Point normal = tangentNormal(ca, ra, cb, rb);
+  _entries[_next] = Entry{ca, cb, ra, rb, normal};
+  _next = (_next + 1) % 2;
+  if (_count < 2) ++_count;
+  return normal;
 }
 
 Point unitOf(double degrees) {

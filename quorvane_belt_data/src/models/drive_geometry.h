@@ -41,6 +41,23 @@ double direction(double x, double y);
 // span touches a at ca + ra * N and b at cb + rb * N.
 Point tangentNormal(const Point& ca, double ra, const Point& cb, double rb);
 
+// tangentNormal over the calls of one validation: a span's normal at the pulley it leaves is the
+// same call as at the pulley it reaches, so each is worked out once.
+class TangentNormals {
+ public:
+  Point of(const Point& ca, double ra, const Point& cb, double rb);
+
+ private:
+  struct Entry {
+    Point ca{}, cb{};
+    double ra = 0, rb = 0;
+    Point normal{};
+  };
+  Entry _entries[2];
+  int _count = 0;
+  int _next = 0;
+};
+
 // Unit vector of the given direction in degrees.
 Point unitOf(double degrees);
 

@@ -99,6 +99,12 @@ void PulleyXY::validatePulley(BeltDriveXY& drive, const BeltDriveType& type,
 }
 
 void PulleyXY::validatePulley(BeltDriveXY& drive, double differential, int i) {
+  TangentNormals normals;
+  validatePulley(drive, differential, i, normals);
+}
+
+void PulleyXY::validatePulley(BeltDriveXY& drive, double differential, int i,
+                              TangentNormals& normals) {
   std::vector<PulleyXY>& pulleys = drive.pulleys;
   const int n = static_cast<int>(pulleys.size());
   const double dd = differential;
@@ -127,13 +133,13 @@ void PulleyXY::validatePulley(BeltDriveXY& drive, double differential, int i) {
   const double ownR = ownE / 2;
   const PulleyXY& nextPulley = pulleys[next];
   const double nextR = (nextPulley.diameter + dd) / 2;
-  const Point out = tangentNormal(*origin, ownR, *nextPulley.origin, nextR);
+  const Point out = normals.of(*origin, ownR, *nextPulley.origin, nextR);
   span->curr = add(*origin, scale(out, ownR));
   span->next = add(*nextPulley.origin, scale(out, nextR));
   span->length = magnitude(sub(span->next, span->curr));
 
   const PulleyXY& prevPulley = pulleys[prev];
-  const Point in = tangentNormal(*prevPulley.origin, (prevPulley.diameter + dd) / 2, *origin, ownR);
+  const Point in = normals.of(*prevPulley.origin, (prevPulley.diameter + dd) / 2, *origin, ownR);
   arc->prev = add(*origin, scale(in, ownR));
   arc->curr = span->curr;
 

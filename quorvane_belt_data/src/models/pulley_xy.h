@@ -13,6 +13,10 @@
 
 namespace quorvane {
 
+namespace drive_geometry {
+class TangentNormals;
+}  // namespace drive_geometry
+
 class BaseBeltData;
 class BeltDriveType;
 struct BeltDriveXY;
@@ -134,6 +138,9 @@ struct PulleyXY {
                       int i);
   // The same with the section's diameter differential already looked up.
   void validatePulley(BeltDriveXY& drive, double differential, int i);
+  // The same, with the span normals shared between the pulleys of one validation.
+  void validatePulley(BeltDriveXY& drive, double differential, int i,
+                      drive_geometry::TangentNormals& normals);
 };
 
 }  // namespace quorvane
