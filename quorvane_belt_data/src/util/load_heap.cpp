@@ -21,7 +21,7 @@ constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
 constexpr int kCollapse = 25;
 
 // Kept reachable, so that leak checkers do not count it.
-void* setAside = nullptr;
+void* volatile setAside = nullptr;
 
 struct Range {
   std::uintptr_t begin = 0;
