@@ -12,6 +12,7 @@ namespace quorvane {
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kPage = 4096;
 
 std::size_t roundUp(std::size_t value, std::size_t step) {
   return (value + step - 1) / step * step;
@@ -48,9 +49,12 @@ void LargeBuffer::release() {
 
 void LargeBuffer::reserve(std::size_t capacity) {
   if (capacity <= capacity_) return;
-  // Whole huge pages, over-mapped by one so that an aligned start can be cut out of it.
-  const std::size_t wanted = roundUp(capacity, kHugePage);
-  if (wanted < capacity) throw std::bad_alloc();
+  // Huge pages where they are mostly filled: a short tail stays on small pages rather than
+  // clearing a whole 2 MiB for it.
+  std::size_t wanted = roundUp(capacity, kPage);
+  if (wanted < capacity || wanted > SIZE_MAX - 2 * kHugePage) throw std::bad_alloc();
+  if (wanted % kHugePage >= kHugePage / 2) wanted = roundUp(wanted, kHugePage);
+  // Mapped over by one huge page so that an aligned start can be cut out of it.
   void* mapped = ::mmap(nullptr, wanted + kHugePage, PROT_READ | PROT_WRITE,
                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) throw std::bad_alloc();
@@ -60,8 +64,9 @@ void LargeBuffer::reserve(std::size_t capacity) {
   if (head > 0) ::munmap(start, head);
   if (kHugePage - head > 0) ::munmap(start + head + wanted, kHugePage - head);
   char* const aligned = start + head;
-  // Where huge pages are not available this advice fails and the pages are ordinary ones.
-  ::madvise(aligned, wanted, MADV_HUGEPAGE);
+  // Where huge pages are not available the advice fails and the pages are ordinary ones.
+  const std::size_t huge = wanted - wanted % kHugePage;
+  if (huge > 0) ::madvise(aligned, huge, MADV_HUGEPAGE);
   if (size_ > 0) std::memcpy(aligned, data_, size_);
   const std::size_t size = size_;
   release();

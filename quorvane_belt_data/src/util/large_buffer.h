@@ -1,9 +1,10 @@
 #pragma once
 
 // Memory for one large byte buffer that is written before it is read (a decrypted catalogue):
-// mapped on its own, aligned to 2 MiB and advised for huge pages, so that first writes cost a
-// fault per 2 MiB rather than one per 4 KiB page (tens of microseconds each on a virtual
-// machine), and never zero-filled by the program. Reused from file to file by its owner.
+// mapped on its own, aligned to 2 MiB and advised for huge pages (all but a tail shorter than
+// 1 MiB), so that first writes cost a fault per 2 MiB rather than one per 4 KiB page (several
+// microseconds each on a virtual machine), and never zero-filled by the program. Reused from
+// file to file by its owner.
 
 #include <cstddef>
 #include <string_view>
