@@ -79,8 +79,9 @@ void BeltDataProvider::loadAssetData(const std::string& key) {
     }
   };
 
-  // Files are taken in load order by a few workers; more threads than that only add page
-  // faults of their own heaps, which cost more than the parsing they would share.
+  // Files are taken in load order by a few workers; more threads than that only add heaps of
+  // their own to fault in, which cost more than the parsing they would share. Each worker
+  // builds its rows in a heap prepared for huge pages (see LoadHeap).
   std::atomic<std::size_t> next{0};
   auto worker = [&] {
     LoadHeap::prepareThisThread();
@@ -99,6 +100,7 @@ void BeltDataProvider::loadAssetData(const std::string& key) {
   }
   worker();
   for (std::future<void>& load : pending) load.get();
+  LoadHeap::endOfLoad();
   for (const std::exception_ptr& failure : failures) {
     if (failure) std::rethrow_exception(failure);
   }

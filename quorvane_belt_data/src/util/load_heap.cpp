@@ -15,6 +15,8 @@ namespace quorvane::LoadHeap {
 namespace {
 
 constexpr std::size_t kStep = std::size_t{32} << 20;
+// The allocator's documented default pad.
+constexpr std::size_t kDefaultTopPad = std::size_t{128} << 10;
 constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
 // Linux's MADV_COLLAPSE (since 6.1), which this C library's headers do not name yet; older
 // kernels refuse it and nothing changes.
@@ -52,11 +54,8 @@ Range mappingOf(const void* address) {
 }  // namespace
 
 void prepareThisThread() {
-  static std::once_flag settings;
-  std::call_once(settings, [] {
-    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kStep));
-    mallopt(M_TOP_PAD, static_cast<int>(kStep));
-  });
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(kStep));
+  mallopt(M_TOP_PAD, static_cast<int>(kStep));
   // One allocation that the heap's free top cannot hold makes it grow by a whole step now; once
   // freed, the step stays as the heap's free top (the pad keeps it from being trimmed).
   // (Through a volatile pointer: the compiler may drop an allocation that is freed unused.)
@@ -85,6 +84,10 @@ void prepareThisThread() {
     // pages, each a fault of its own; collapsing makes it one huge page now.
     ::madvise(reinterpret_cast<void*>(begin), kHugePage, kCollapse);
   }
+}
+
+void endOfLoad() {
+  mallopt(M_TOP_PAD, static_cast<int>(kDefaultTopPad));
 }
 
 }  // namespace quorvane::LoadHeap

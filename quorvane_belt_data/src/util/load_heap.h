@@ -8,12 +8,15 @@
 namespace quorvane::LoadHeap {
 
 // Prepares the heap of the calling thread (the process's main heap, or the thread's own arena)
-// for many allocations: the first call in the process makes every heap grow in 32 MiB steps and
-// keeps allocations below 32 MiB on the heap (what the allocator's own adaptive limit allows);
-// each call then grows the calling thread's heap by one step now and advises the heap's
-// address range for huge pages. Untouched pages of the step cost no memory; a touched 2 MiB
-// page is resident as a whole. Only standard allocator settings and advice are used: where
-// they are not supported the heap works as before.
+// for many allocations: heaps grow in 32 MiB steps until endOfLoad, and allocations below
+// 32 MiB stay on the heap (the most the allocator's own adaptive limit allows); the calling
+// thread's heap grows by one step now and its address range is advised for huge pages.
+// Untouched pages of the step cost no memory; a touched 2 MiB page is resident as a whole.
+// Only standard allocator settings and advice are used: where they are not supported the heap
+// works as before.
 void prepareThisThread();
+
+// Once the loading threads are done: heaps grow and give memory back in small steps again.
+void endOfLoad();
 
 }  // namespace quorvane::LoadHeap
