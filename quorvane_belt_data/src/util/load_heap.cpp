@@ -6,9 +6,19 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
+
+// Under AddressSanitizer the allocator is the sanitizer's own: the settings and the advice below
+// would not reach it.
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_SANITIZER_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_SANITIZER_HEAP 1
+#endif
+#endif
 
 namespace quorvane::LoadHeap {
 
@@ -18,12 +28,6 @@ constexpr std::size_t kStep = std::size_t{32} << 20;
 // The allocator's documented default pad.
 constexpr std::size_t kDefaultTopPad = std::size_t{128} << 10;
 constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-// Linux's MADV_COLLAPSE (since 6.1), which this C library's headers do not name yet; older
-// kernels refuse it and nothing changes.
-constexpr int kCollapse = 25;
-
-// Kept reachable, so that leak checkers do not count it.
-void* volatile setAside = nullptr;
 
 struct Range {
   std::uintptr_t begin = 0;
@@ -32,8 +36,7 @@ struct Range {
 
 // The mapping that holds `address`, extended over the reserved, inaccessible mapping right
 // behind it (where a thread's arena grows into); empty when not found.
-Range mappingOf(const void* address) {
-  const auto at = reinterpret_cast<std::uintptr_t>(address);
+Range mappingOf(std::uintptr_t address) {
   std::ifstream maps("/proc/self/maps");
   std::string line;
   Range found;
@@ -46,44 +49,49 @@ Range mappingOf(const void* address) {
       if (begin == found.end && line.find(" ---p ") != std::string::npos) found.end = end;
       break;
     }
-    if (begin <= at && at < end) found = {begin, end};
+    if (begin <= address && address < end) found = {begin, end};
   }
   return found;
 }
+
+// Room set aside for good, one block per heap at most; kept reachable for leak checkers.
+std::mutex setAsideMutex;
+std::vector<void*> setAside;
 
 }  // namespace
 
 void prepareThisThread() {
   mallopt(M_MMAP_THRESHOLD, static_cast<int>(kStep));
   mallopt(M_TOP_PAD, static_cast<int>(kStep));
+#ifndef QV_SANITIZER_HEAP
   // One allocation that the heap's free top cannot hold makes it grow by a whole step now; once
-  // freed, the step stays as the heap's free top (the pad keeps it from being trimmed).
-  // (Through a volatile pointer: the compiler may drop an allocation that is freed unused.)
+  // freed, the step stays as the heap's free top (the pad keeps it from being trimmed). Its
+  // address is where the free top starts. (Through a volatile pointer: the compiler may drop
+  // an allocation that is freed unused.)
   void* volatile step = std::malloc(kStep / 2);
+  if (step == nullptr) return;
+  const auto top = reinterpret_cast<std::uintptr_t>(step);
   std::free(step);
-  // A small allocation shows where the heap's free room starts (held to the end, for the room
-  // below it to be set aside behind it).
-  const std::unique_ptr<void, void (*)(void*)> probe(std::malloc(64), std::free);
-  if (!probe) return;
-  const auto at = reinterpret_cast<std::uintptr_t>(probe.get());
-  const Range heap = mappingOf(probe.get());
+  const Range heap = mappingOf(top);
   const std::uintptr_t begin = (heap.begin + kHugePage - 1) & ~(kHugePage - 1);
   const std::uintptr_t end = heap.end & ~(kHugePage - 1);
   if (end <= begin) return;
   if (::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE) != 0) return;
-  if (at < begin) {
-    // The heap's free room below its first 2 MiB boundary can only have small pages: it is set
-    // aside for good (address space only; it is never touched), so rows start on huge pages.
-    // This happens once per heap: the next call finds the room above the boundary.
-    static std::once_flag once;
-    std::call_once(once, [room = begin - at] {
-      if (room > 4096) setAside = std::malloc(room - 64);
-    });
-  } else if (at < begin + kHugePage) {
-    // A fresh thread heap has touched its first page, which keeps its first 2 MiB on small
-    // pages, each a fault of its own; collapsing makes it one huge page now.
-    ::madvise(reinterpret_cast<void*>(begin), kHugePage, kCollapse);
+  // Free room that cannot have huge pages is set aside (address space only; it is never
+  // touched), so that rows start on huge pages: the main heap's room below its first 2 MiB
+  // boundary, and the first 2 MiB of a fresh thread heap, whose first page the allocator has
+  // touched already. This happens once per heap: later calls find the free top above.
+  std::uintptr_t usable = 0;
+  if (top < begin) {
+    usable = begin;
+  } else if (heap.begin == begin && top - begin < 4 * 4096) {
+    usable = begin + kHugePage;
   }
+  if (usable > top + 4096) {
+    const std::lock_guard lock(setAsideMutex);
+    setAside.push_back(std::malloc(usable - top - 64));
+  }
+#endif
 }
 
 void endOfLoad() {
