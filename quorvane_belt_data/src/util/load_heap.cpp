@@ -27,6 +27,7 @@ namespace {
 constexpr std::size_t kStep = std::size_t{32} << 20;
 // The allocator's documented default pad.
 constexpr std::size_t kDefaultTopPad = std::size_t{128} << 10;
+#ifndef QV_SANITIZER_HEAP
 constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
 
 struct Range {
@@ -57,11 +58,16 @@ Range mappingOf(std::uintptr_t address) {
 // Room set aside for good, one block per heap at most; kept reachable for leak checkers.
 std::mutex setAsideMutex;
 std::vector<void*> setAside;
+#endif
 
 }  // namespace
 
 void prepareThisThread() {
+  // Fixed settings end the allocator's adaptive ones for good, so the pair it would reach after
+  // freeing a block of the largest mapped size is set: blocks below 32 MiB on the heap, and
+  // free room at its top given back beyond 64 MiB.
   mallopt(M_MMAP_THRESHOLD, static_cast<int>(kStep));
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * kStep));
   mallopt(M_TOP_PAD, static_cast<int>(kStep));
 #ifndef QV_SANITIZER_HEAP
   // One allocation that the heap's free top cannot hold makes it grow by a whole step now; once

@@ -8,8 +8,9 @@
 namespace quorvane::LoadHeap {
 
 // Prepares the heap of the calling thread (the process's main heap, or the thread's own arena)
-// for many allocations: heaps grow in 32 MiB steps until endOfLoad, and allocations below
-// 32 MiB stay on the heap (the most the allocator's own adaptive limit allows); the calling
+// for many allocations: heaps grow in 32 MiB steps until endOfLoad, allocations below 32 MiB
+// stay on the heap and up to 64 MiB of free room stays at its top (the most the allocator's
+// own adaptive limits allow, which fixed settings replace for good); the calling
 // thread's heap grows by one step now and its address range is advised for huge pages.
 // Untouched pages of the step cost no memory; a touched 2 MiB page is resident as a whole.
 // Only standard allocator settings and advice are used: where they are not supported the heap
