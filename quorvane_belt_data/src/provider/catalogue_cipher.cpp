@@ -29,23 +29,6 @@ constexpr std::array<std::int8_t, 256> decodeTable() {
 
 constexpr std::array<std::int8_t, 256> kDecode = decodeTable();
 
-// For each position in a group of four characters, every character's six bits shifted into
-// place; characters outside the alphabet set the top bit instead.
-constexpr std::uint32_t kInvalid = 0x80000000u;
-using GroupTables = std::array<std::array<std::uint32_t, 256>, 4>;
-constexpr GroupTables groupTables() {
-  GroupTables tables{};
-  for (std::size_t position = 0; position < 4; ++position) {
-    for (std::size_t c = 0; c < 256; ++c) {
-      const std::int8_t value = kDecode[c];
-      tables[position][c] =
-          value < 0 ? kInvalid : static_cast<std::uint32_t>(value) << (18 - 6 * position);
-    }
-  }
-  return tables;
-}
-constexpr GroupTables kGroup = groupTables();
-
 struct CipherContextDeleter {
   void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
 };
@@ -81,17 +64,6 @@ std::size_t decodeBase64Into(std::string_view text, char* out, std::size_t offse
   // Whole groups of four characters first; any character outside the alphabet leaves the
   // group to the loop below, which tells its offset.
   std::size_t start = 0;
-  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
-  // While another group follows, a group's three bytes are stored as four, the fourth left for
-  // the next group to overwrite (in place too, it lands on a character already read).
-  for (; start + 8 <= length; start += 4) {
-    const std::uint32_t bits = kGroup[0][in[start]] | kGroup[1][in[start + 1]] |
-                               kGroup[2][in[start + 2]] | kGroup[3][in[start + 3]];
-    if ((bits & kInvalid) != 0) break;
-    const std::uint32_t bytes = __builtin_bswap32(bits << 8);
-    std::memcpy(out + written, &bytes, sizeof bytes);
-    written += 3;
-  }
   for (; start + 4 <= length; start += 4) {
     const std::int8_t a = kDecode[static_cast<unsigned char>(text[start])];
     const std::int8_t b = kDecode[static_cast<unsigned char>(text[start + 1])];
