@@ -173,6 +173,9 @@ std::string_view EncryptedFileProvider::readContentsInto(std::string_view assetK
   // One pass over the file in pieces: digest and base64 together, into the buffer; the errors
   // are told afterwards in the order of reading the whole text.
   const std::size_t size = asset.size();
+  // A buffer far larger than this file needs goes back first: its pages are not kept resident
+  // while the rest of the catalogues load.
+  if (buffer.capacity() > 2 * (size / 4 * 3) + (std::size_t{1} << 20)) buffer = LargeBuffer();
   buffer.resize(size / 4 * 3);
   CatalogueCipher::Base64PieceDecoder decoder(size);
   std::optional<CatalogueDigest::Sha256> hash;

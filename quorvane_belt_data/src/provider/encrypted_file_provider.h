@@ -63,7 +63,8 @@ class EncryptedFileProvider : public FileProviderInterface {
   std::string readContents(std::string_view assetKey, std::string_view key, std::string_view iv);
 
   // readContents, reading the asset in pieces (never whole in memory) and decrypting into
-  // `buffer`, whose memory is reused from file to file. The result is the buffer's bytes.
+  // `buffer`, whose memory is reused from file to file (unless it is far larger than the file
+  // needs). The result is the buffer's bytes.
   std::string_view readContentsInto(std::string_view assetKey, std::string_view key,
                                     std::string_view iv, LargeBuffer& buffer);
 };
