@@ -1,6 +1,6 @@
 // Loading the catalogues: all nine sample files read, decrypted and parsed, as at sign-in (again
 // in one process, and cold: the only load of a fresh process), and the decryption and parsing
-// of the largest file on its own.
+// of the largest file on its own (from a loaded text, and read as the load reads it).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,6 +16,7 @@
 #include "provider/catalogue_release.h"
 #include "provider/encrypted_file_provider.h"
 #include "support/test_assets.h"
+#include "util/large_buffer.h"
 
 namespace {
 
@@ -86,5 +87,21 @@ void BM_DecryptAndParseOneFile(benchmark::State& state) {
                           static_cast<int64_t>(file.content->size()));
 }
 BENCHMARK(BM_DecryptAndParseOneFile)->Unit(benchmark::kMicrosecond);
+
+// The same file as the load reads it: in pieces from disk (digest and base64 in one pass) into a
+// buffer reused from run to run, then parsed.
+void BM_ReadDecryptAndParseOneFile(benchmark::State& state) {
+  AssetReader::setAssetRoot(test_support::sampleAssetDir());
+  const std::string key = test_support::sampleCatalogueKey();
+  const std::string asset = CatalogueRelease::assetKey(FileType::dravik);
+  const std::string iv(CatalogueRelease::initialisationVector(FileType::dravik));
+  LargeBuffer buffer;
+  for (auto _ : state) {
+    VBeltData data =
+        vBeltDataFromJson(EncryptedFileProvider().readContentsInto(asset, key, iv, buffer));
+    benchmark::DoNotOptimize(data);
+  }
+}
+BENCHMARK(BM_ReadDecryptAndParseOneFile)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

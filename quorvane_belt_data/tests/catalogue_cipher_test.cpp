@@ -98,6 +98,53 @@ TEST(CatalogueCipher, Base64IsStrict) {
   }
 }
 
+// The outcome of decoding: the bytes as hex, or the error text.
+template <class Decode>
+std::string decodeOutcome(Decode decode) {
+  try {
+    return "bytes " + toHex(decode());
+  } catch (const CatalogueCipherError& error) {
+    return std::string("error ") + error.what();
+  }
+}
+
+// Decoding in pieces gives the bytes and the error of decoding the whole text, whichever piece
+// the fault lies in; the whole text's checks come in its order (length, padding, characters).
+TEST(CatalogueCipher, Base64InPiecesGivesTheWholeTextsBytesAndError) {
+  const std::vector<std::string> texts = {
+      "",
+      "Zm9vYmFyYmF6cXV4",
+      "Zm9vYmFyYmF6cQ==",
+      "Zm9vYmFyYmF6cXU=",
+      "Zm9vYmFy!mF6cXU=",  // a bad character in a later piece
+      "Zm9vYmFyYmF6c===",  // too much padding wins over...
+      "Zm!vYmFyYmF6c===",  // ...a bad character before it
+      "Zm9v=mFyYmF6cXV4",  // padding inside the text
+      "Zm9vYmFyYmF6cXV",   // a length that is no multiple of 4 wins over everything
+      "Z!9vYmFyYmF6c==",
+      "Zm9vYmFyYmF6cXV4\n",
+  };
+  for (const std::string& text : texts) {
+    const std::string whole = decodeOutcome([&] { return base64Decode(text); });
+    for (std::size_t pieceSize : {4u, 8u, 12u, 64u}) {
+      SCOPED_TRACE(text + " in pieces of " + std::to_string(pieceSize));
+      const std::string pieces = decodeOutcome([&] {
+        Base64PieceDecoder decoder(text.size());
+        std::string bytes(text.size() / 4 * 3 + 3, '\0');
+        std::size_t written = 0;
+        for (std::size_t at = 0; at < text.size(); at += pieceSize) {
+          const std::string_view piece = std::string_view(text).substr(at, pieceSize);
+          written += decoder.decode(piece, at + pieceSize >= text.size(), bytes.data() + written);
+        }
+        decoder.finish();
+        bytes.resize(written);
+        return bytes;
+      });
+      EXPECT_EQ(pieces, whole);
+    }
+  }
+}
+
 TEST(CatalogueCipher, KeyTextIsPaddedWithBlanksToThirtyTwoBytes) {
   EXPECT_EQ(keyBytes(""), std::string(32, ' '));
   EXPECT_EQ(keyBytes("abc"), "abc" + std::string(29, ' '));

@@ -109,6 +109,12 @@ std::string outcomeOf(Read read) {
 TEST(EncryptedFileProvider, MappedReadGivesTheSameTextOrErrorAsLoadAndTake) {
   const std::string good = CatalogueCipher::encryptFile("{\"a\": \"x\xFFy\"}", kKey32, kIv);
   const std::string otherIv = "DwAAAAAAAAAAAAAAAAAAAA==";
+  std::string largePlain = "{\"rows\": [";
+  for (int i = 0; i < 40000; ++i) largePlain += "\"row " + std::to_string(i) + "\", ";
+  largePlain += "\"\xC3\xA9\"]}";
+  const std::string large = CatalogueCipher::encryptFile(largePlain, kKey32, kIv);
+  std::string altered = large;
+  altered[large.size() - 1000] = '!';
   struct Case {
     const char* name;
     std::string content;
@@ -127,6 +133,12 @@ TEST(EncryptedFileProvider, MappedReadGivesTheSameTextOrErrorAsLoadAndTake) {
       {"wrong key", good, "", "another key", kIv},
       {"another vector", good, "", kKey32, otherIv},
       {"iv too short", good, "", kKey32, "AAECAwQFBgcICQoLDA0O"},
+      // Longer than the pieces the file is read in; faults in a later piece.
+      {"large", large, CatalogueDigest::digestText(large, name), kKey32, kIv},
+      {"large, a byte altered", altered, CatalogueDigest::digestText(large, name), kKey32, kIv},
+      {"large, a bad character late", altered, "", kKey32, kIv},
+      {"large, truncated", large.substr(0, large.size() - 4), "", kKey32, kIv},
+      {"large, wrong key", large, "", "another key", kIv},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -143,6 +155,13 @@ TEST(EncryptedFileProvider, MappedReadGivesTheSameTextOrErrorAsLoadAndTake) {
     const std::string mapped =
         outcomeOf([&] { return EncryptedFileProvider().readContents(key, c.key, c.iv); });
     EXPECT_EQ(mapped, loaded);
+    // Read in pieces into a reused buffer (here one already holding a longer earlier text).
+    LargeBuffer buffer;
+    buffer.resize(3 << 20);
+    const std::string pieces = outcomeOf([&] {
+      return std::string(EncryptedFileProvider().readContentsInto(key, c.key, c.iv, buffer));
+    });
+    EXPECT_EQ(pieces, loaded);
   }
   const std::string missing = outcomeOf(
       [] { return EncryptedFileProvider().readContents("packages/none.txt", kKey32, kIv); });

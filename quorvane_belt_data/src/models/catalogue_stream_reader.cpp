@@ -552,6 +552,7 @@ class TokenReader {
       }
     }
     expect(']');
+    if (tables_[table].finish) tables_[table].finish();
   }
 
   void skipValue(int depth) {
@@ -599,12 +600,12 @@ class TokenReader {
 }  // namespace
 
 void CatalogueStreamReader::table(const char* name, RowReader read, Clear clear) {
-  tables_.push_back(Table{name, std::move(read), {}, std::move(clear)});
+  tables_.push_back(Table{name, std::move(read), {}, std::move(clear), {}});
 }
 
 void CatalogueStreamReader::table(const char* name, RowReader read, CellsReader readCells,
                                   Clear clear) {
-  tables_.push_back(Table{name, std::move(read), std::move(readCells), std::move(clear)});
+  tables_.push_back(Table{name, std::move(read), std::move(readCells), std::move(clear), {}});
 }
 
 void CatalogueStreamReader::read(std::string_view text) {

@@ -40,6 +40,8 @@ class CatalogueStreamReader {
         name, [&rows](const nlohmann::json& row) { rows.push_back(Row::fromJson(row)); },
         [&rows](const CatalogueRow& row) { rows.push_back(Row::fromCells(row)); },
         [&rows] { rows.clear(); });
+    // A table of many rows gives back the room its growth left over, for the rows still to come.
+    tables_.back().finish = [&rows] { rows.shrink_to_fit(); };
   }
 
   // A table that is present (possibly empty) once read.
@@ -61,6 +63,7 @@ class CatalogueStreamReader {
     RowReader read;
     CellsReader readCells;  // empty: the file is read by the general reader
     Clear clear;
+    std::function<void()> finish;  // called once the table's last row is read; may be empty
   };
 
  private:

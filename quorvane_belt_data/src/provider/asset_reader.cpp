@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -94,6 +95,39 @@ MappedAsset mapAsset(std::string_view assetKey) {
   }
   if (size == 0) return MappedAsset();
   return MappedAsset(static_cast<const char*>(data), size);
+}
+
+AssetFile::AssetFile(std::string_view assetKey) : key_(assetKey) {
+  const std::filesystem::path path = assetRoot() / std::filesystem::path(assetKey);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    throw AssetReadError("Asset not found: " + key_);
+  }
+  file_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file_ < 0) throw AssetReadError("Asset could not be read: " + key_);
+  struct stat status {};
+  if (::fstat(file_, &status) != 0) {
+    ::close(file_);
+    throw AssetReadError("Asset could not be read: " + key_);
+  }
+  size_ = static_cast<std::size_t>(status.st_size);
+  ::posix_fadvise(file_, 0, 0, POSIX_FADV_SEQUENTIAL);
+}
+
+AssetFile::~AssetFile() {
+  ::close(file_);
+}
+
+std::size_t AssetFile::read(char* out, std::size_t room) {
+  std::size_t done = 0;
+  while (done < room) {
+    const ssize_t got = ::read(file_, out + done, room - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw AssetReadError("Asset could not be read: " + key_);
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
 }
 
 void prefault(char* data, std::size_t size) {

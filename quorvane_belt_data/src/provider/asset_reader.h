@@ -52,6 +52,26 @@ class MappedAsset {
 // The asset with that key mapped; throws AssetReadError as loadString does.
 MappedAsset mapAsset(std::string_view assetKey);
 
+// An asset opened for reading in pieces, so that a large file never needs to be in memory whole.
+class AssetFile {
+ public:
+  // Throws AssetReadError as loadString does.
+  explicit AssetFile(std::string_view assetKey);
+  AssetFile(const AssetFile&) = delete;
+  AssetFile& operator=(const AssetFile&) = delete;
+  ~AssetFile();
+
+  // The size when opened.
+  std::size_t size() const { return size_; }
+  // Reads up to `room` bytes to `out` and returns the count, 0 at the end; throws AssetReadError.
+  std::size_t read(char* out, std::size_t room);
+
+ private:
+  std::string key_;
+  int file_ = -1;
+  std::size_t size_ = 0;
+};
+
 // Makes the pages of a fresh buffer present with one call: on a virtual machine each first
 // touch of a page is a fault costing tens of microseconds. Where that is not supported the
 // pages fault in as they are written.

@@ -7,6 +7,7 @@
 
 #include "provider/catalogue_release.h"
 #include "provider/encrypted_file_provider.h"
+#include "util/load_heap.h"
 
 namespace quorvane {
 
@@ -34,7 +35,7 @@ std::map<FileType, std::string> makeFileIvs() {
   return ivs;
 }
 
-CatalogueEntry parseCatalogue(FileType type, const std::string& text) {
+CatalogueEntry parseCatalogue(FileType type, std::string_view text) {
   switch (type) {
     case FileType::dravik:
     case FileType::ostrel: {
@@ -70,19 +71,24 @@ void BeltDataProvider::loadAssetData(const std::string& key) {
   // One slot per file, so that the failure reported is the first in load order whatever
   // order the threads finish in.
   std::vector<std::exception_ptr> failures(assetPaths.size());
-  auto loadOne = [&](std::size_t index) {
+  auto loadOne = [&](std::size_t index, LargeBuffer& buffer) {
     try {
-      loadBeltDataFromAssets(assetPaths[index].second, assetPaths[index].first, key);
+      load(assetPaths[index].second, assetPaths[index].first, key, buffer);
     } catch (...) {
       failures[index] = std::current_exception();
     }
   };
 
-  // Files are taken in load order by a few workers; more threads than that only add page
-  // faults of their own heaps, which cost more than the parsing they would share.
+  // Files are taken in load order by a few workers; more threads than that only add heaps of
+  // their own to fault in, which cost more than the parsing they would share. Each worker
+  // builds its rows in a heap prepared for huge pages (see LoadHeap).
   std::atomic<std::size_t> next{0};
   auto worker = [&] {
-    for (std::size_t index = next++; index < assetPaths.size(); index = next++) loadOne(index);
+    LoadHeap::prepareThisThread();
+    LargeBuffer buffer;  // each worker decrypts its files into the same memory
+    for (std::size_t index = next++; index < assetPaths.size(); index = next++) {
+      loadOne(index, buffer);
+    }
   };
   std::vector<std::future<void>> pending;
   for (unsigned helper = 1; helper < kLoadThreads; ++helper) {
@@ -94,6 +100,7 @@ void BeltDataProvider::loadAssetData(const std::string& key) {
   }
   worker();
   for (std::future<void>& load : pending) load.get();
+  LoadHeap::endOfLoad();
   for (const std::exception_ptr& failure : failures) {
     if (failure) std::rethrow_exception(failure);
   }
@@ -101,12 +108,18 @@ void BeltDataProvider::loadAssetData(const std::string& key) {
 
 void BeltDataProvider::loadBeltDataFromAssets(const std::string& assetKey, FileType type,
                                               const std::string& key) {
+  LargeBuffer buffer;
+  load(assetKey, type, key, buffer);
+}
+
+void BeltDataProvider::load(const std::string& assetKey, FileType type, const std::string& key,
+                            LargeBuffer& buffer) {
   EncryptedFileProvider file;
   const std::string& iv = fileIvs.at(type);
   const std::string where = " (" + assetFileName(type) + ")";
-  std::string text;
+  std::string_view text;
   try {
-    text = file.readContents(assetKey, key, iv);
+    text = file.readContentsInto(assetKey, key, iv, buffer);
   } catch (const CatalogueKeyError&) {
     throw;  // not a matter of one file
   } catch (const CatalogueDamagedError& error) {

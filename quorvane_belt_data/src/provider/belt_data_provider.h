@@ -14,6 +14,7 @@
 #include "models/sync_belt_data.h"
 #include "models/v_belt_data.h"
 #include "provider/file_type.h"
+#include "util/large_buffer.h"
 
 namespace quorvane {
 
@@ -76,6 +77,10 @@ class BeltDataProvider {
 
   template <class T>
   std::shared_ptr<const T> get(FileType type) const;
+
+  // loadBeltDataFromAssets, decrypting into `buffer`.
+  void load(const std::string& assetKey, FileType type, const std::string& key,
+            LargeBuffer& buffer);
 
   mutable std::mutex _mutex;
   std::map<FileType, CatalogueEntry> _beltData;

@@ -37,18 +37,28 @@ struct CipherContextDeleter {
 
 namespace {
 
-// Decodes `text` into `out` and returns the byte count. `out` may be text.data(): every byte is
-// written behind the characters it came from.
-std::size_t decodeBase64Into(std::string_view text, char* out) {
-  if (text.size() % 4 != 0) {
-    throw CatalogueCipherError("Invalid base64 text: length " + std::to_string(text.size()) +
-                               " is not a multiple of 4");
-  }
+std::string lengthError(std::size_t length) {
+  return "Invalid base64 text: length " + std::to_string(length) + " is not a multiple of 4";
+}
+
+constexpr const char* kTooMuchPadding = "Invalid base64 text: too much padding";
+
+std::size_t paddingOf(std::string_view text) {
   std::size_t padding = 0;
   while (padding < text.size() && padding < 3 && text[text.size() - 1 - padding] == '=') {
     ++padding;
   }
-  if (padding > 2) throw CatalogueCipherError("Invalid base64 text: too much padding");
+  return padding;
+}
+
+// Decodes `text` into `out` and returns the byte count. `out` may be text.data(): every byte is
+// written behind the characters it came from. `text` starts `offset` characters into the whole
+// text (for the offsets in errors); only the end of the whole text (`last`) may hold padding.
+std::size_t decodeBase64Into(std::string_view text, char* out, std::size_t offset = 0,
+                             bool last = true) {
+  if (text.size() % 4 != 0) throw CatalogueCipherError(lengthError(text.size()));
+  const std::size_t padding = last ? paddingOf(text) : 0;
+  if (padding > 2) throw CatalogueCipherError(kTooMuchPadding);
   std::size_t written = 0;
   const std::size_t length = text.size() - padding;
   // Whole groups of four characters first; any character outside the alphabet leaves the
@@ -73,7 +83,7 @@ std::size_t decodeBase64Into(std::string_view text, char* out) {
     std::int8_t value = kDecode[static_cast<unsigned char>(text[i])];
     if (value < 0) {
       throw CatalogueCipherError("Invalid base64 text: unexpected character at offset " +
-                                 std::to_string(i));
+                                 std::to_string(offset + i));
     }
     bits = (bits << 6) | static_cast<std::uint32_t>(value);
     if (++count == 4) {
@@ -108,6 +118,35 @@ void base64DecodeInPlace(std::string& bytes) {
 void base64DecodeInto(std::string_view text, std::string& bytes) {
   bytes.resize(text.size() / 4 * 3);
   bytes.resize(decodeBase64Into(text, bytes.data()));
+}
+
+std::size_t base64DecodeTo(std::string_view text, char* out) {
+  return decodeBase64Into(text, out);
+}
+
+Base64PieceDecoder::Base64PieceDecoder(std::size_t totalLength) {
+  if (totalLength % 4 != 0) lengthError_ = lengthError(totalLength);
+}
+
+std::size_t Base64PieceDecoder::decode(std::string_view piece, bool last, char* out) {
+  const std::size_t offset = offset_;
+  offset_ += piece.size();
+  if (!lengthError_.empty()) return 0;
+  if (last && paddingOf(piece) > 2) paddingError_ = kTooMuchPadding;
+  if (!paddingError_.empty() || !characterError_.empty()) return 0;
+  try {
+    return decodeBase64Into(piece, out, offset, last);
+  } catch (const CatalogueCipherError& error) {
+    characterError_ = error.what();
+    return 0;
+  }
+}
+
+void Base64PieceDecoder::finish() const {
+  // In the order in which the whole text is checked.
+  for (const std::string* error : {&lengthError_, &paddingError_, &characterError_}) {
+    if (!error->empty()) throw CatalogueCipherError(*error);
+  }
 }
 
 std::string base64Encode(std::string_view bytes) {
@@ -201,6 +240,10 @@ void aes256CtrInPlace(std::string& bytes, std::string_view key, std::string_view
   aes256CtrInto(bytes.data(), bytes.size(), bytes.data(), key, iv);
 }
 
+void aes256CtrInPlace(char* bytes, std::size_t size, std::string_view key, std::string_view iv) {
+  aes256CtrInto(bytes, size, bytes, key, iv);
+}
+
 std::string pkcs7Pad(std::string_view bytes) {
   std::size_t pad = kBlock - bytes.size() % kBlock;
   std::string padded(bytes);
@@ -232,6 +275,10 @@ std::string pkcs7Unpad(std::string_view bytes) {
 
 void pkcs7UnpadInPlace(std::string& bytes) {
   bytes.resize(unpaddedLength(bytes));
+}
+
+std::size_t pkcs7UnpaddedSize(std::string_view bytes) {
+  return unpaddedLength(bytes);
 }
 
 namespace {
@@ -326,6 +373,10 @@ std::string repairUtf8(std::string_view bytes) {
     i = end;
   }
   return text;
+}
+
+bool isValidUtf8(std::string_view bytes) {
+  return firstInvalid(bytes) == bytes.size();
 }
 
 void repairUtf8InPlace(std::string& bytes) {

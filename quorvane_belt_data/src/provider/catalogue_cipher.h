@@ -5,6 +5,7 @@
 // counts as one 128-bit big-endian number. The key is the catalogue key text right-padded
 // with blanks to 32 characters, as UTF-8.
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -49,6 +50,33 @@ void base64DecodeInto(std::string_view text, std::string& bytes);
 void aes256CtrInPlace(std::string& bytes, std::string_view key, std::string_view iv);
 void pkcs7UnpadInPlace(std::string& bytes);
 void repairUtf8InPlace(std::string& bytes);
+
+// The same steps on memory the caller owns. base64DecodeTo writes at most text.size() / 4 * 3
+// bytes to `out` (which may be text.data()) and returns their count.
+std::size_t base64DecodeTo(std::string_view text, char* out);
+void aes256CtrInPlace(char* bytes, std::size_t size, std::string_view key, std::string_view iv);
+// The length without the PKCS #7 padding; fails as pkcs7Unpad does.
+std::size_t pkcs7UnpaddedSize(std::string_view bytes);
+// Whether the bytes are valid UTF-8 throughout (repairUtf8 would leave them unchanged).
+bool isValidUtf8(std::string_view bytes);
+
+// Base64 text decoded piece by piece, with the result and the error base64Decode gives for the
+// whole text. Every piece but the last must be a multiple of 4 characters long.
+class Base64PieceDecoder {
+ public:
+  explicit Base64PieceDecoder(std::size_t totalLength);
+  // Decodes the next piece to `out` (room for piece.size() / 4 * 3 bytes) and returns the byte
+  // count; after an error nothing more is decoded and finish() tells it.
+  std::size_t decode(std::string_view piece, bool last, char* out);
+  // Throws the CatalogueCipherError of the whole text, if any.
+  void finish() const;
+
+ private:
+  std::size_t offset_ = 0;
+  std::string lengthError_;
+  std::string paddingError_;
+  std::string characterError_;
+};
 
 // Whole file: plain text -> base64 file content, and back.
 std::string encryptFile(std::string_view plainText, std::string_view keyText,

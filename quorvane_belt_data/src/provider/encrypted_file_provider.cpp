@@ -1,6 +1,9 @@
 #include "provider/encrypted_file_provider.h"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <utility>
 
 #include "provider/asset_reader.h"
@@ -64,52 +67,73 @@ std::string EncryptedFileProvider::getContents(std::string_view key, std::string
 
 namespace {
 
-// Everything after reading: the digest of the encrypted text, then the decryption. `decode`
-// gives the cipher bytes of the base64 text (it throws CatalogueCipherError for bad text).
-template <class Decode>
-std::string decrypt(std::string_view text, const std::optional<std::string>& digest,
-                    std::string_view fileName, std::string_view key, std::string_view iv,
-                    Decode decode) {
-  if (digest && !CatalogueDigest::matches(*digest, text, fileName)) {
-    damaged("it does not match its digest");
-  }
-  std::string keyBytes;
-  std::string ivBytes;
+// Key and vector bytes; the errors come after the digest's and before the text's.
+std::pair<std::string, std::string> keyAndIv(std::string_view key, std::string_view iv) {
+  std::pair<std::string, std::string> bytes;
   try {
-    keyBytes = CatalogueCipher::keyBytes(key);
+    bytes.first = CatalogueCipher::keyBytes(key);
   } catch (const CatalogueCipherError& error) {
     throw CatalogueKeyError(std::string("Decryption failed: ") + error.what());
   }
   try {
-    ivBytes = CatalogueCipher::base64Decode(iv);
+    bytes.second = CatalogueCipher::base64Decode(iv);
   } catch (const CatalogueCipherError& error) {
     throw CatalogueStateError(std::string("Decryption failed: ") + error.what());
   }
-  if (ivBytes.size() != kBlock) {
+  if (bytes.second.size() != kBlock) {
     throw CatalogueStateError("Decryption failed: Invalid initialisation vector length: " +
-                              std::to_string(ivBytes.size()) + " bytes, 16 expected");
+                              std::to_string(bytes.second.size()) + " bytes, 16 expected");
   }
-  std::string bytes;
-  try {
-    bytes = decode();
-  } catch (const CatalogueCipherError& error) {
-    damaged(error.what());
-  }
-  if (bytes.empty() || bytes.size() % kBlock != 0) {
+  return bytes;
+}
+
+// The cipher bytes in `bytes` (a std::string or a LargeBuffer) become the plain text.
+template <class Buffer>
+void decryptDecoded(Buffer& bytes, std::string_view keyBytes, std::string_view ivBytes) {
+  if (bytes.size() == 0 || bytes.size() % kBlock != 0) {
     damaged("ciphertext length " + std::to_string(bytes.size()) +
             " bytes is not a positive multiple of 16");
   }
-  CatalogueCipher::aes256CtrInPlace(bytes, keyBytes, ivBytes);
+  CatalogueCipher::aes256CtrInPlace(bytes.data(), bytes.size(), keyBytes, ivBytes);
+  std::size_t plainSize = 0;
   try {
-    CatalogueCipher::pkcs7UnpadInPlace(bytes);
+    plainSize = CatalogueCipher::pkcs7UnpaddedSize(std::string_view(bytes.data(), bytes.size()));
   } catch (const CatalogueCipherError&) {
     // Counter mode is its own inverse: the cipher text comes back for the explanation.
-    CatalogueCipher::aes256CtrInPlace(bytes, keyBytes, ivBytes);
-    explainPaddingFailure(bytes, keyBytes, ivBytes);
+    CatalogueCipher::aes256CtrInPlace(bytes.data(), bytes.size(), keyBytes, ivBytes);
+    explainPaddingFailure(std::string_view(bytes.data(), bytes.size()), keyBytes, ivBytes);
   }
-  CatalogueCipher::repairUtf8InPlace(bytes);
-  return bytes;
+  bytes.resize(plainSize);
+  const std::string_view plain(bytes.data(), bytes.size());
+  if (!CatalogueCipher::isValidUtf8(plain)) {
+    const std::string repaired = CatalogueCipher::repairUtf8(plain);
+    bytes.resize(repaired.size());
+    std::memcpy(bytes.data(), repaired.data(), repaired.size());
+  }
 }
+
+// Everything after reading: the digest of the encrypted text, then the decryption into `bytes`.
+// `decode` fills `bytes` with the cipher bytes of the base64 text (it throws
+// CatalogueCipherError for bad text).
+template <class Decode>
+void decrypt(std::string_view text, const std::optional<std::string>& digest,
+             std::string_view fileName, std::string_view key, std::string_view iv,
+             std::string& bytes, Decode decode) {
+  if (digest && !CatalogueDigest::matches(*digest, text, fileName)) {
+    damaged("it does not match its digest");
+  }
+  const auto [keyBytes, ivBytes] = keyAndIv(key, iv);
+  try {
+    decode(bytes);
+  } catch (const CatalogueCipherError& error) {
+    damaged(error.what());
+  }
+  decryptDecoded(bytes, keyBytes, ivBytes);
+}
+
+// Pieces of the encrypted file read at a time: a multiple of 4 (whole base64 groups) that stays
+// in the processor's cache.
+constexpr std::size_t kPiece = std::size_t{128} << 10;
 
 }  // namespace
 
@@ -117,10 +141,11 @@ std::string EncryptedFileProvider::takeContents(std::string_view key, std::strin
   if (!content) throw CatalogueStateError("File not loaded. Call loadFile() first.");
   std::string bytes = std::move(*content);
   content.reset();
-  return decrypt(bytes, digest, fileName, key, iv, [&bytes] {
-    CatalogueCipher::base64DecodeInPlace(bytes);
-    return std::move(bytes);
-  });
+  // The text is read (for the digest) before the bytes are decoded over it.
+  const std::string_view text = bytes;
+  decrypt(text, digest, fileName, key, iv, bytes,
+          [](std::string& buffer) { CatalogueCipher::base64DecodeInPlace(buffer); });
+  return bytes;
 }
 
 std::string EncryptedFileProvider::readContents(std::string_view assetKey, std::string_view key,
@@ -131,13 +156,55 @@ std::string EncryptedFileProvider::readContents(std::string_view assetKey, std::
   digest = AssetReader::loadOptionalString(std::string(assetKey) +
                                            std::string(CatalogueDigest::kSuffix));
   const std::string_view text = mapped.bytes();
-  return decrypt(text, digest, fileName, key, iv, [text] {
-    std::string bytes;
-    bytes.reserve(text.size() / 4 * 3);
-    AssetReader::prefault(bytes.data(), bytes.capacity());
-    CatalogueCipher::base64DecodeInto(text, bytes);
-    return bytes;
-  });
+  std::string bytes;
+  decrypt(text, digest, fileName, key, iv, bytes,
+          [text](std::string& buffer) { CatalogueCipher::base64DecodeInto(text, buffer); });
+  return bytes;
+}
+
+std::string_view EncryptedFileProvider::readContentsInto(std::string_view assetKey,
+                                                         std::string_view key, std::string_view iv,
+                                                         LargeBuffer& buffer) {
+  AssetReader::AssetFile asset(assetKey);
+  content.reset();
+  fileName = std::filesystem::path(assetKey).filename().string();
+  digest = AssetReader::loadOptionalString(std::string(assetKey) +
+                                           std::string(CatalogueDigest::kSuffix));
+  // One pass over the file in pieces: digest and base64 together, into the buffer; the errors
+  // are told afterwards in the order of reading the whole text.
+  const std::size_t size = asset.size();
+  // A buffer far larger than this file needs goes back first: its pages are not kept resident
+  // while the rest of the catalogues load.
+  if (buffer.capacity() > 2 * (size / 4 * 3) + (std::size_t{1} << 20)) buffer = LargeBuffer();
+  buffer.resize(size / 4 * 3);
+  CatalogueCipher::Base64PieceDecoder decoder(size);
+  std::optional<CatalogueDigest::Sha256> hash;
+  if (digest) hash.emplace();
+  const std::unique_ptr<char[]> piece(new char[kPiece]);
+  std::size_t done = 0;
+  std::size_t written = 0;
+  while (done < size) {
+    const std::size_t length = std::min(kPiece, size - done);
+    if (asset.read(piece.get(), length) != length) {
+      throw AssetReadError("Asset could not be read: " + std::string(assetKey));
+    }
+    const std::string_view bytes(piece.get(), length);
+    done += length;
+    if (hash) hash->update(bytes);
+    written += decoder.decode(bytes, done == size, buffer.data() + written);
+  }
+  buffer.resize(written);
+  if (hash && !CatalogueDigest::matchesHex(*digest, hash->hex(), fileName)) {
+    damaged("it does not match its digest");
+  }
+  const auto [keyBytes, ivBytes] = keyAndIv(key, iv);
+  try {
+    decoder.finish();
+  } catch (const CatalogueCipherError& error) {
+    damaged(error.what());
+  }
+  decryptDecoded(buffer, keyBytes, ivBytes);
+  return buffer.view();
 }
 
 }  // namespace quorvane

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "provider/file_provider_interface.h"
+#include "util/large_buffer.h"
 
 namespace quorvane {
 
@@ -60,6 +61,12 @@ class EncryptedFileProvider : public FileProviderInterface {
   // loadContent and takeContents in one, with the same errors, without a copy of the encrypted
   // file in memory: the asset is mapped and decoded from there. `content` stays empty.
   std::string readContents(std::string_view assetKey, std::string_view key, std::string_view iv);
+
+  // readContents, reading the asset in pieces (never whole in memory) and decrypting into
+  // `buffer`, whose memory is reused from file to file (unless it is far larger than the file
+  // needs). The result is the buffer's bytes.
+  std::string_view readContentsInto(std::string_view assetKey, std::string_view key,
+                                    std::string_view iv, LargeBuffer& buffer);
 };
 
 }  // namespace quorvane
