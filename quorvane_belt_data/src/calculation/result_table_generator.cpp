@@ -174,6 +174,47 @@ void restore(BeltDriveXY& drive, const BeltDriveXY& pristine) {
   drive.pulleys = std::move(pulleys);
 }
 
+// What a type's run costs, in hundredths of a millisecond for the reference drive of the
+// examples on one core (measured). Only the order of the runs on the pool depends on it: a long
+// run taken last would leave the other threads idle while it finishes.
+int estimatedCost(const BeltDriveType& type) {
+  struct Weight {
+    const BeltDriveType* type;
+    int cost;
+  };
+  static const Weight kWeights[] = {
+      {&BeltDriveType::stNaZentorH, 190},    {&BeltDriveType::stNaQuessar8M, 137},
+      {&BeltDriveType::stNaOstrelPJ, 111},   {&BeltDriveType::stNaTalvyn8M, 105},
+      {&BeltDriveType::stNaLumethC8M, 101},  {&BeltDriveType::stNaBrenzo8XVP, 98},
+      {&BeltDriveType::stNaOstrelPK, 95},    {&BeltDriveType::stNaWedge3V, 95},
+      {&BeltDriveType::stNaClassicalB, 84},  {&BeltDriveType::stNaOlvendSPA, 83},
+      {&BeltDriveType::stNaOstrelPL, 76},    {&BeltDriveType::stNaClassicalA, 76},
+      {&BeltDriveType::stNaOlvendXPA, 71},   {&BeltDriveType::stNaWedge3VX, 65},
+      {&BeltDriveType::stNaOlvendXPZ, 64},   {&BeltDriveType::stNaZentorXH, 64},
+      {&BeltDriveType::stNaTalvyn14M, 60},   {&BeltDriveType::stNaQuessar14M, 59},
+      {&BeltDriveType::stNaKaldren3VX, 59},  {&BeltDriveType::stNaLumethC14M, 58},
+      {&BeltDriveType::stNaClassicalAX, 58}, {&BeltDriveType::stNaBrenzo14XVP, 56},
+      {&BeltDriveType::stNaClassicalBX, 56}, {&BeltDriveType::stNaKaldren3V, 55},
+      {&BeltDriveType::stNaOlvendXPB, 55},   {&BeltDriveType::stNaOlvendSPB, 52},
+      {&BeltDriveType::stNaKaldrenBX, 48},   {&BeltDriveType::stNaKaldrenB, 43},
+      {&BeltDriveType::stNaWedge5VX, 38},    {&BeltDriveType::stNaOstrelPM, 36},
+      {&BeltDriveType::stNaWedge5V, 36},     {&BeltDriveType::stNaClassicalCX, 36},
+      {&BeltDriveType::stNaKaldren5V, 32},   {&BeltDriveType::stNaKaldren5VX, 32},
+      {&BeltDriveType::stNaKaldrenCX, 32},   {&BeltDriveType::stNaZentorXXH, 31},
+      {&BeltDriveType::stNaClassicalC, 31},  {&BeltDriveType::stNaKaldren5VF, 30},
+      {&BeltDriveType::stNaTalvyn20M, 28},   {&BeltDriveType::stNaKaldrenC, 27},
+      {&BeltDriveType::stNaZentorXL, 8},     {&BeltDriveType::stNaTalvyn5M, 5},
+      {&BeltDriveType::stNaWedge8V, 5},      {&BeltDriveType::stNaZentorL, 4},
+      {&BeltDriveType::stNaOlvendSPC, 3},    {&BeltDriveType::stNaClassicalD, 3},
+      {&BeltDriveType::stNaKaldren8V, 3},    {&BeltDriveType::stNaOlvendXPC, 2},
+      {&BeltDriveType::stNaKaldren8VF, 2},   {&BeltDriveType::stNaKaldrenD, 2},
+  };
+  for (const Weight& weight : kWeights) {
+    if (*weight.type == type) return weight.cost;
+  }
+  return 50;  // a type not measured yet: a middling run
+}
+
 // The selected types of one product line, in list order, with their positions in the list.
 struct LineRun {
   EngineRun run = nullptr;
@@ -266,12 +307,16 @@ CalculationRun collect(const InputConfig& config, BeltDriveXY& drive,
             countsByLine[index], currentByLine[index]);
   };
 
-  // Runs with more types first; every worker takes the next run until none is left.
+  // The costliest runs first, so the short ones fill the threads' gaps at the end; every worker,
+  // this thread among them, takes the next run until none is left.
+  std::vector<int> cost(lines.size(), 0);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    for (std::size_t position : lines[i].positions) cost[i] += estimatedCost(types[position]);
+  }
   std::vector<std::size_t> order(lines.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return lines[a].positions.size() > lines[b].positions.size();
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return cost[a] > cost[b]; });
   std::vector<std::exception_ptr> failures(lines.size());
   std::atomic<std::size_t> next{0};
   auto worker = [&] {
