@@ -195,6 +195,45 @@ TEST_P(AdjustableSearchTest, StartsAgainWhenThePairChanges) {
   EXPECT_GT(reached, 0);
 }
 
+TEST_P(AdjustableSearchTest, ASkippedCallIsOneThatFailsWithoutATrace) {
+  // Two remembered searches over the same calls, one always calling, one asking failsAtEnds
+  // first and skipping where it says so; the pair changes twice on the way. After every call the
+  // drives, and the searches' later answers, must agree bit for bit.
+  const Layout& l = GetParam();
+  const BaseBeltData& data = dataFor(*l.type);
+  const double base = lengthOf(makeDrive(l));
+  std::vector<Call> calls = stockLengthCalls(base);
+  const std::vector<Call> again = stockLengthCalls(base + 60);
+  calls.insert(calls.end(), again.begin(), again.end());
+  BeltDriveXY full = makeDrive(l);
+  BeltDriveXY skipping = makeDrive(l);
+  AdjustableSearch fullSearch(*l.type, data);
+  AdjustableSearch skippingSearch(*l.type, data);
+  const Point start = l.adjustable == 0 ? l.c0 : l.c1;
+  const std::size_t other = static_cast<std::size_t>(1 - l.adjustable);
+  int skipped = 0;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const Call& c = calls[i];
+    SCOPED_TRACE(testing::Message() << l.name << " call " << i << " target " << c.target);
+    const bool a =
+        full.belt.moveAdjustable(full, fullSearch, start, c.forward, c.backward, c.target);
+    bool b = false;
+    if (skippingSearch.failsAtEnds(skipping, start, c.forward, c.backward, c.target)) {
+      ++skipped;
+    } else {
+      b = skipping.belt.moveAdjustable(skipping, skippingSearch, start, c.forward, c.backward,
+                                       c.target);
+    }
+    ASSERT_EQ(a, b);
+    ASSERT_EQ(stateOf(full), stateOf(skipping));
+    if (i == 40 || i == 100) {
+      for (BeltDriveXY* drive : {&full, &skipping}) drive->pulleys[other].diameter += 20;
+    }
+  }
+  // The skip is taken.
+  EXPECT_GT(skipped, 10);
+}
+
 const Layout kLayouts[] = {
     {"sync", &BeltDriveType::stNaTalvyn8M, 200, 120, {0, 0}, {800, 0}, 1},
     {"sync tilted", &BeltDriveType::stNaTalvyn8M, 160, 315, {0, 0}, {420, 530}, 1},

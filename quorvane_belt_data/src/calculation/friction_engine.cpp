@@ -589,6 +589,8 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
     const double takeUpRoom = belt.upperLimit - minTakeUp;
     const double installationRoom = belt.lowerLimit - minSlackOff;
     if (takeUpRoom + installationRoom < 0) continue;
+    // Most lengths lie beyond the travel ends the last failed search remembered.
+    if (run.search->failsAtEnds(drive, desired, takeUpRoom, installationRoom, length)) continue;
     if (!belt.moveAdjustable(drive, *run.search, desired, takeUpRoom, installationRoom, length)) {
       continue;
     }

@@ -483,6 +483,8 @@ bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
       installation = belt.lowerLimit - stock.slackOff[static_cast<std::size_t>(flangeCase + 1)];
     }
     if (takeUp + installation < 0) continue;
+    // Most lengths lie beyond the travel ends the last failed search remembered.
+    if (run.search->failsAtEnds(drive, run.templateOrigin, takeUp, installation, length)) continue;
     if (!belt.moveAdjustable(drive, *run.search, run.templateOrigin, takeUp, installation,
                              length)) {
       continue;

@@ -82,22 +82,29 @@ AdjustableSearch::PositionKey AdjustableSearch::keyOf(const Point& p) {
   return {std::bit_cast<std::uint64_t>(p.x), std::bit_cast<std::uint64_t>(p.y)};
 }
 
-bool AdjustableSearch::serves(const BeltDriveXY& drive) {
-  if (drive.pulleys.size() != 2) return false;
+std::optional<AdjustableSearch::Key> AdjustableSearch::keyFor(const BeltDriveXY& drive) {
+  if (drive.pulleys.size() != 2) return std::nullopt;
   const int adjustable = drive.belt.adjustableIndex;
-  if (adjustable != 0 && adjustable != 1) return false;
+  if (adjustable != 0 && adjustable != 1) return std::nullopt;
   const PulleyXY& own = drive.pulleys[static_cast<std::size_t>(adjustable)];
   const PulleyXY& other = drive.pulleys[static_cast<std::size_t>(1 - adjustable)];
   // Records shared between the two pulleys would be written twice by one validation.
   if (own.span == other.span || own.arc == other.arc || own.tensioner == other.tensioner) {
-    return false;
+    return std::nullopt;
   }
-  const Key key{adjustable, own.diameter, other.diameter, *other.origin};
-  const bool same = _key && _key->adjustable == key.adjustable &&
-                    _key->ownDiameter == key.ownDiameter &&
-                    _key->otherDiameter == key.otherDiameter && _key->other.x == key.other.x &&
-                    _key->other.y == key.other.y;
-  if (!same) {
+  return Key{adjustable, own.diameter, other.diameter, *other.origin};
+}
+
+bool AdjustableSearch::sameKey(const Key& key) const {
+  return _key && _key->adjustable == key.adjustable && _key->ownDiameter == key.ownDiameter &&
+         _key->otherDiameter == key.otherDiameter && _key->other.x == key.other.x &&
+         _key->other.y == key.other.y;
+}
+
+bool AdjustableSearch::serves(const BeltDriveXY& drive) {
+  const std::optional<Key> key = keyFor(drive);
+  if (!key) return false;
+  if (!sameKey(*key)) {
     _key = key;
     _probes.clear();
     _validated.clear();
@@ -105,8 +112,37 @@ bool AdjustableSearch::serves(const BeltDriveXY& drive) {
     _rest.reset();
     _endsStart.reset();
     _ends.clear();
+    _lastEnds.reset();
   }
   return true;
+}
+
+bool AdjustableSearch::failsAtEnds(const BeltDriveXY& drive, const Point& start,
+                                   double forwardTravel, double backwardTravel, double target) {
+  // Each test below is one Belt::moveAdjustable makes before it would search: the call would
+  // get as far as the remembered ends and stop there with nothing changed.
+  if (!_rest || drive.solutionType == TSolutionType::stSpecific) return false;
+  const double length = drive.belt.length;
+  if (length == 0 || !std::isfinite(target) || !(std::abs(target - length) >= 0.01)) {
+    return false;
+  }
+  const std::optional<Key> key = keyFor(drive);
+  if (!key || !sameKey(*key) || !resting(drive, start)) return false;
+  // Ends once stored never change until the table is emptied, which forgets this copy too.
+  const PositionKey travels = keyOf(Point{forwardTravel, backwardTravel});
+  if (!_lastEnds || _lastEnds->first != travels) {
+    const Ends* found = _ends.find(Point{forwardTravel, backwardTravel});
+    if (!found) return false;
+    _lastEnds.emplace(travels, *found);
+  }
+  const Ends& ends = _lastEnds->second;
+  // A remembered closed-form length decides only a target it lies far from.
+  auto near = [&](const Probe& end) {
+    return !end.exact && std::abs(target - end.length) < 0.01 + kClosedFormBound;
+  };
+  if (near(ends.high) || near(ends.low)) return false;
+  return !ends.high.ownCollision && !ends.low.ownCollision &&
+         !((target - ends.high.length) * (target - ends.low.length) < 0);
 }
 
 AdjustableSearch::Probe AdjustableSearch::probe(const BeltDriveXY& drive, const Point& position,
@@ -279,6 +315,7 @@ void AdjustableSearch::rest(const Point& start, const Point* origin, double leng
   if (_endsStart != at) {
     _endsStart = at;
     _ends.clear();
+    _lastEnds.reset();
   }
   _rest = Rest{at, origin, length, adjustAngle};
 }

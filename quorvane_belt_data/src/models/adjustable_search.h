@@ -143,6 +143,12 @@ class AdjustableSearch {
   void leaveRest() { _rest.reset(); }
   // True when the drive still rests where the last failed search left it.
   bool resting(const BeltDriveXY& drive, const Point& start) const;
+  // True when Belt::moveAdjustable(drive, *this, start, forwardTravel, backwardTravel, target)
+  // on the drive's own belt is certain to return false at the remembered travel ends of a search
+  // from the resting position, changing nothing; a stock-length loop may then skip the call.
+  // False whenever the call could do anything else.
+  bool failsAtEnds(const BeltDriveXY& drive, const Point& start, double forwardTravel,
+                   double backwardTravel, double target);
   // The travel ends of a search from the resting position with these travels; `ends` works
   // them out on first use.
   template <typename WorkOut>
@@ -159,6 +165,9 @@ class AdjustableSearch {
   };
   using PositionKey = std::pair<std::uint64_t, std::uint64_t>;
   static PositionKey keyOf(const Point& p);
+  // The pair of a drive this memory can serve, or none.
+  static std::optional<Key> keyFor(const BeltDriveXY& drive);
+  bool sameKey(const Key& key) const;
   // validatedProbe, its geometry kept for the validation that may follow at the same position.
   Probe exactProbe(const BeltDriveXY& drive, const Point& position);
 
@@ -179,6 +188,8 @@ class AdjustableSearch {
   // Ends of searches from the resting start, by travels; kept while the start stays the same.
   std::optional<PositionKey> _endsStart;
   PositionTable<Ends> _ends;
+  // The ends last used by failsAtEnds, by their travels' bits.
+  std::optional<std::pair<PositionKey, Ends>> _lastEnds;
 };
 
 template <typename Value>
