@@ -6,27 +6,16 @@
 #include "models/belt_drive_type.h"
 #include "models/belt_drive_xy.h"
 #include "models/sync_belt_data.h"
+#include "support/drive_fixtures.h"
 
 namespace {
 
 using namespace quorvane;
 
-PulleyXY benchPulley(double diameter, double x) {
-  return PulleyXY({.diameter = diameter,
-                   .origin = std::make_shared<Point>(Point{x, 0}),
-                   .serviceFactor = std::make_shared<Point>(),
-                   .power = 5,
-                   .speed = 1450,
-                   .minSpeed = 0,
-                   .maxSpeed = 0,
-                   .span = std::make_shared<SpanXY>(),
-                   .arc = std::make_shared<ArcXY>(),
-                   .tensioner = std::make_shared<TensionerXY>()});
-}
-
 BeltDriveXY benchDrive(TSolutionType solution) {
-  return BeltDriveXY{.solutionType = solution,
-                     .pulleys = {benchPulley(100, 0), benchPulley(300, 1000)}};
+  return BeltDriveXY{
+      .solutionType = solution,
+      .pulleys = {test_support::makePulley(100, {0, 0}), test_support::makePulley(300, {1000, 0})}};
 }
 
 // One validation: what every probe of the adjustable pulley costs.

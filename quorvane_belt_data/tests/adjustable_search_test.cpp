@@ -16,22 +16,12 @@
 #include "models/belt_drive_xy.h"
 #include "models/sync_belt_data.h"
 #include "models/v_belt_data.h"
+#include "support/drive_fixtures.h"
 
 namespace quorvane {
 namespace {
 
-PulleyXY makePulley(double diameter, Point at) {
-  return PulleyXY({.diameter = diameter,
-                   .origin = std::make_shared<Point>(at),
-                   .serviceFactor = std::make_shared<Point>(Point{1, 1}),
-                   .power = 5,
-                   .speed = 1450,
-                   .minSpeed = 0,
-                   .maxSpeed = 0,
-                   .span = std::make_shared<SpanXY>(),
-                   .arc = std::make_shared<ArcXY>(),
-                   .tensioner = std::make_shared<TensionerXY>()});
-}
+using test_support::makePulley;
 
 std::string hex(double v) {
   char text[64];
@@ -402,6 +392,62 @@ TEST(AdjustableSearchClosedForm, AnswersAsValidationForEveryTarget) {
     }
   }
   EXPECT_GT(closedAnswers, 100);
+}
+
+TEST(AdjustableSearchHalving, ChoosesAsValidationForEveryTarget) {
+  // A halving probe settles a probe far from its target by the centre distance alone. Over drives
+  // of every shape (the table above, and some beyond the coordinates the closed form takes) and
+  // targets from far short to far over, just past the distances it settles on either side, its
+  // side of the target, the 0.01 mm band and the flags must be validation's. One search runs
+  // over all drives of a differential, so each target also starts from the last one's solve.
+  const SyncBeltData sync;
+  VBeltData wide;
+  wide.datumDiameterDifferentials = std::vector<DatumDiameterDifferential>{
+      {.section = "B", .datumDiameterDifferential = "10", .effectiveDiameterDifferential = {}}};
+  VBeltData narrow;
+  narrow.datumDiameterDifferentials = std::vector<DatumDiameterDifferential>{
+      {.section = "B", .datumDiameterDifferential = "-2.5", .effectiveDiameterDifferential = {}}};
+  AdjustableSearch searches[] = {{BeltDriveType::stNaTalvyn8M, sync},
+                                 {BeltDriveType::stNaClassicalB, wide},
+                                 {BeltDriveType::stNaClassicalB, narrow}};
+  auto searchFor = [&](double differential) -> AdjustableSearch& {
+    return differential == 0 ? searches[0] : (differential == 10 ? searches[1] : searches[2]);
+  };
+  std::vector<ProbeCase> cases = probeCases();
+  cases.push_back({100, 100, 0, {2e7, 0}, {2e7 + 500, 0}, 1});        // beyond the closed form
+  cases.push_back({100, 100, 0, {9.99e6, 0}, {9.99e6 + 500, 0}, 1});  // just within it
+  cases.push_back({3e4, 40, 10, {0, 0}, {16000, 9000}, 0});           // a huge pulley
+  const double offsets[] = {-900,   -30,     -1,      -0.05, -0.031, -0.026, -0.021, -0.02, -0.012,
+                            -0.011, -0.0101, -0.0099, 0,     0.0099, 0.0101, 0.011,  0.012, 0.02,
+                            0.021,  0.026,   0.031,   0.05,  1,      30,     900};
+  int settled = 0;
+  int asked = 0;
+  for (std::size_t i = 0; i < cases.size(); i += 3) {
+    const ProbeCase& c = cases[i];
+    const BeltDriveXY drive = probeDrive(c);
+    AdjustableSearch& search = searchFor(c.differential);
+    ASSERT_TRUE(search.serves(drive));
+    const Point at = c.adjustable == 0 ? c.c0 : c.c1;
+    const AdjustableProbe exact =
+        AdjustableSearch::validatedProbe(drive, c.adjustable, c.differential, at);
+    for (const double offset : offsets) {
+      const double target = (exact.apart ? exact.length : 1000) + offset;
+      const AdjustableProbe got = search.halvingProbe(drive, at, target);
+      ++asked;
+      SCOPED_TRACE(testing::Message() << "case " << i << " offset " << offset);
+      ASSERT_EQ(got.apart, exact.apart);
+      ASSERT_EQ(got.collision, exact.collision);
+      ASSERT_EQ(got.ownCollision, exact.ownCollision);
+      const double gotGap = target - got.length;
+      const double exactGap = target - exact.length;
+      ASSERT_EQ(gotGap <= 0, exactGap <= 0);
+      ASSERT_EQ(gotGap == 0, exactGap == 0);
+      ASSERT_EQ(std::abs(gotGap) < 0.01, std::abs(exactGap) < 0.01);
+      if (!got.exact && std::abs(std::abs(gotGap) - 0.02) < 1e-9) ++settled;
+    }
+  }
+  // Most far targets are settled without a length.
+  EXPECT_GT(settled, asked / 3);
 }
 
 TEST(AdjustableSearchClearance, AValidationUndoneLeavesNoTrace) {

@@ -5,14 +5,17 @@
 #include <cstdint>
 #include <memory>
 #include <numbers>
+#include <random>
 #include <vector>
 
+#include "calculation/math_utils.h"
 #include "models/belt.h"
 #include "models/belt_drive_type.h"
 #include "models/belt_drive_xy.h"
 #include "models/drive_geometry.h"
 #include "models/sync_belt_data.h"
 #include "models/v_belt_data.h"
+#include "support/drive_fixtures.h"
 #include "util/number_text.h"
 
 namespace quorvane {
@@ -20,18 +23,7 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-PulleyXY makePulley(double diameter, double x, double y) {
-  return PulleyXY({.diameter = diameter,
-                   .origin = std::make_shared<Point>(Point{x, y}),
-                   .serviceFactor = std::make_shared<Point>(Point{1, 1}),
-                   .power = 5,
-                   .speed = 1450,
-                   .minSpeed = 0,
-                   .maxSpeed = 0,
-                   .span = std::make_shared<SpanXY>(),
-                   .arc = std::make_shared<ArcXY>(),
-                   .tensioner = std::make_shared<TensionerXY>()});
-}
+using test_support::makePulley;
 
 // Catalogues: a synchronous line without rows, and a V-belt line whose section "B" has a datum
 // diameter differential of 10 mm.
@@ -61,7 +53,7 @@ class DriveGeometry : public ::testing::Test {
                         int adjustableIndex = 1,
                         TSolutionType solution = TSolutionType::stMultipleGen) {
     BeltDriveXY drive{.solutionType = solution,
-                      .pulleys = {makePulley(d0, c0.x, c0.y), makePulley(d1, c1.x, c1.y)},
+                      .pulleys = {makePulley(d0, c0), makePulley(d1, c1)},
                       .belt = Belt{.adjustableIndex = adjustableIndex}};
     drive.belt.validate(drive, type, dataFor(type));
     return drive;
@@ -158,6 +150,45 @@ TEST_F(DriveGeometry, EqualPulleysOnTheXAxis) {
 
   BeltDriveXY other = makeDrive(200, {0, 0}, 200, {800, 0}, kSync, 0);
   EXPECT_EQ(other.belt.adjustAngle, 180);
+}
+
+TEST(Round3, GivesRoundPlacesBitsForEveryValue) {
+  // Positions are rounded inline; the result must be MathUtils::roundPlaces(value, 3) to the
+  // bit: exact binary ties (odd sixteenths are whole thousandths and a half), the neighbours of
+  // ties and of decimal halves, both zeros, values about 2^52 thousandths where the arithmetic
+  // route ends, and spread-out values of both signs.
+  std::vector<double> values = {0.0, 1e-300, 4e-4, 5e-4, 6e-4, 0.0015, 1.0005, 2.3455, 1234.5675};
+  for (int j = 0; j < 400; ++j) values.push_back((2 * j + 1) / 16.0);
+  for (const double big : {0x1p40, 0x1p45, 4503599627.3705, 4503599627370.4955, 4503599627370.5,
+                           4503599627371.0, 1e13, 1e300}) {
+    values.push_back(big);
+    values.push_back((2 * std::floor(big) + 1) / 16.0);
+  }
+  std::mt19937_64 random(20261215);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int i = 0; i < 20000; ++i) {
+    values.push_back(unit(random) * std::pow(10.0, static_cast<int>(unit(random) * 12) - 4));
+  }
+  const std::size_t count = values.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    values.push_back(std::nextafter(values[i], 0.0));
+    values.push_back(std::nextafter(values[i], 1e308));
+  }
+  for (const double v : values) {
+    for (const double value : {v, -v}) {
+      const Point rounded = drive_geometry::round3(Point{value, -value});
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(rounded.x),
+                std::bit_cast<std::uint64_t>(MathUtils::roundPlaces(value, 3)))
+          << formatDouble(value);
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(rounded.y),
+                std::bit_cast<std::uint64_t>(MathUtils::roundPlaces(-value, 3)))
+          << formatDouble(value);
+    }
+  }
+  // A position that is no number is reported, not rounded.
+  for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    EXPECT_THROW(drive_geometry::round3(Point{0, bad}), NonFiniteValueError);
+  }
 }
 
 TEST(TangentNormals, GiveTangentNormalsBitsForEveryCall) {

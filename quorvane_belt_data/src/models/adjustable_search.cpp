@@ -101,7 +101,22 @@ bool AdjustableSearch::sameKey(const Key& key) const {
          _key->other.y == key.other.y;
 }
 
+bool AdjustableSearch::holdsPairOf(const BeltDriveXY& drive) const {
+  // keyFor(drive) and sameKey in one pass, without building the key.
+  if (!_key || drive.pulleys.size() != 2 || drive.belt.adjustableIndex != _key->adjustable) {
+    return false;
+  }
+  const PulleyXY& own = drive.pulleys[static_cast<std::size_t>(_key->adjustable)];
+  const PulleyXY& other = drive.pulleys[static_cast<std::size_t>(1 - _key->adjustable)];
+  if (own.span == other.span || own.arc == other.arc || own.tensioner == other.tensioner) {
+    return false;
+  }
+  return own.diameter == _key->ownDiameter && other.diameter == _key->otherDiameter &&
+         other.origin->x == _key->other.x && other.origin->y == _key->other.y;
+}
+
 bool AdjustableSearch::serves(const BeltDriveXY& drive) {
+  if (holdsPairOf(drive)) return true;
   const std::optional<Key> key = keyFor(drive);
   if (!key) return false;
   if (!sameKey(*key)) {
@@ -113,6 +128,8 @@ bool AdjustableSearch::serves(const BeltDriveXY& drive) {
     _endsStart.reset();
     _ends.clear();
     _lastEnds.reset();
+    _aim.reset();
+    _solved.reset();
   }
   return true;
 }
@@ -126,8 +143,7 @@ bool AdjustableSearch::failsAtEnds(const BeltDriveXY& drive, const Point& start,
   if (length == 0 || !std::isfinite(target) || !(std::abs(target - length) >= 0.01)) {
     return false;
   }
-  const std::optional<Key> key = keyFor(drive);
-  if (!key || !sameKey(*key) || !resting(drive, start)) return false;
+  if (!holdsPairOf(drive) || !resting(drive, start)) return false;
   // Ends once stored never change until the table is emptied, which forgets this copy too.
   const PositionKey travels = keyOf(Point{forwardTravel, backwardTravel});
   if (!_lastEnds || _lastEnds->first != travels) {
@@ -164,6 +180,101 @@ AdjustableSearch::Probe AdjustableSearch::probe(const BeltDriveXY& drive, const 
     found = exactProbe(drive, position);
   }
   return found;
+}
+
+AdjustableSearch::Probe AdjustableSearch::halvingProbe(const BeltDriveXY& drive,
+                                                       const Point& position, double target) {
+  const int adjustable = _key->adjustable;
+  Probe first = touching(drive, adjustable, _differential, position);
+  // What probe() remembers for touching pulleys.
+  if (!first.apart) return first;
+  if (!_aim || std::bit_cast<std::uint64_t>(_aim->target) != std::bit_cast<std::uint64_t>(target)) {
+    aimAt(target);
+  }
+  const Point o0 = adjustable == 0 ? position : *drive.pulleys[0].origin;
+  const Point o1 = adjustable == 1 ? position : *drive.pulleys[1].origin;
+  if (std::abs(o0.x) < kFar && std::abs(o0.y) < kFar && std::abs(o1.x) < kFar &&
+      std::abs(o1.y) < kFar) {
+    const Point d = sub(o1, o0);
+    const double c2 = d.x * d.x + d.y * d.y;
+    if (c2 >= _aim->wellApart2) {
+      if (c2 <= _aim->shortBelow) {
+        first.length = target - kStandIn;
+        first.exact = false;
+        return first;
+      }
+      if (c2 >= _aim->longAbove) {
+        first.length = target + kStandIn;
+        first.exact = false;
+        return first;
+      }
+    }
+  }
+  return probe(drive, position, target);
+}
+
+void AdjustableSearch::aimAt(double target) {
+  // The closed form depends on the squared centre distance c2 alone, and for c > |r| it rises
+  // with c, convexly (its slope 2 sqrt(c^2 - r^2) / c rises too). Solved for the target, it gives
+  // squared distances below and above which the closed form lies more than 0.02 mm short of or
+  // over the target: there probe() would answer by the closed form (far from the target), or by
+  // validation's length within kClosedFormBound of it, on the same side and outside the band.
+  //  - wellApart2 keeps the closed form's own conditions true with a wide margin: the minimum
+  //    radius times straight / c at least sqrt(2) * 0.01, and |r| / c at most sqrt(1 - 1e-6),
+  //    below cos(5e-4), so the wrap angle stays over 1e-3 rad;
+  //  - over: L(cB) >= L(c*) + slope(c*) (cB - c*) by convexity; under: L(cA) <= L(c*) -
+  //    slope(cA) (c* - cA), the tangent at cA lying below the curve at c*;
+  //  - the closed form's rounding, below 1e-5 mm for coordinates under kFar, and that of the
+  //    squared distances move these lengths far less than the 0.0099 mm left over.
+  Aim aim;
+  aim.target = target;
+  _aim = aim;
+  const bool ownFirst = _key->adjustable == 0;
+  const double d0 = ownFirst ? _key->ownDiameter : _key->otherDiameter;
+  const double d1 = ownFirst ? _key->otherDiameter : _key->ownDiameter;
+  const double dd = _differential;
+  const double r0 = (d0 + dd) / 2;
+  const double r1 = (d1 + dd) / 2;
+  if (!(r0 >= 0.5 && r1 >= 0.5 && r0 < kFar && r1 < kFar && std::abs(dd) < kFar &&
+        std::abs(target) < kFar)) {
+    return;
+  }
+  const double r = r1 - r0;
+  const double m2 = std::min(r0, r1) * std::min(r0, r1);
+  const double wellApart2 = std::max(m2 * r * r / (m2 - 2e-4), r * r / (1 - 1e-6)) * (1 + 1e-9);
+  const double nearest = std::sqrt(wellApart2) * (1 + 1e-9);
+  auto slopeAt = [&](double c) { return 2 * std::sqrt(c * c - r * r) / c; };
+  double c = _solved ? _solved->c + (target - _solved->length) / _solved->slope
+                     : (target - std::numbers::pi * (r0 + r1 - dd)) / 2;
+  for (int i = 0; i < 8; ++i) {
+    if (!(c >= nearest)) c = nearest;
+    if (!(c < kFar)) return;
+    const std::optional<double> length = closedFormOfSquared(r0, r1, dd, c * c);
+    if (!length) return;
+    const double slope = slopeAt(c);
+    if (!(slope > 0)) return;
+    _solved = Solved{c, *length, slope};
+    const double miss = *length - target;
+    if (c == nearest && miss > 0) {
+      // Every distance at which the closed form holds gives a longer belt.
+      if (miss >= 2 * kStandIn) {
+        _aim->wellApart2 = wellApart2;
+        _aim->longAbove = c * c;
+      }
+      return;
+    }
+    if (std::abs(miss) < 0.005) {
+      const double reach = 0.03 / slope;
+      _aim->wellApart2 = wellApart2;
+      _aim->longAbove = (c + reach) * (c + reach);
+      const double below = c - reach;
+      if (below * below >= wellApart2 && slopeAt(below) >= 0.85 * slope) {
+        _aim->shortBelow = below * below;
+      }
+      return;
+    }
+    c -= miss / slope;
+  }
 }
 
 AdjustableSearch::Probe AdjustableSearch::exactProbe(const BeltDriveXY& drive,
@@ -249,14 +360,17 @@ std::optional<double> AdjustableSearch::closedFormLength(const BeltDriveXY& driv
   const Point o1 = adjustable == 1 ? position : *p1.origin;
   const double r0 = (p0.diameter + differential) / 2;
   const double r1 = (p1.diameter + differential) / 2;
-  constexpr double kFar = 1e7;
   if (!(std::abs(o0.x) < kFar && std::abs(o0.y) < kFar && std::abs(o1.x) < kFar &&
         std::abs(o1.y) < kFar && r0 >= 0.5 && r1 >= 0.5 && r0 < kFar && r1 < kFar &&
         std::abs(differential) < kFar)) {
     return std::nullopt;
   }
   const Point d = sub(o1, o0);
-  const double c2 = d.x * d.x + d.y * d.y;
+  return closedFormOfSquared(r0, r1, differential, d.x * d.x + d.y * d.y);
+}
+
+std::optional<double> AdjustableSearch::closedFormOfSquared(double r0, double r1,
+                                                            double differential, double c2) {
   const double r = r1 - r0;
   const double straight2 = c2 - r * r;
   if (!(straight2 > 0)) return std::nullopt;

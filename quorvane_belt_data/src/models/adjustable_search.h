@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -113,6 +114,11 @@ class AdjustableSearch {
   // `target`; elsewhere it may be the closed form's (exact false), which is on the same side of
   // the target and outside the 0.01 mm band.
   Probe probe(const BeltDriveXY& drive, const Point& position, double target);
+  // probe() for a step of a search's halving towards `target`. Where the centre distance alone
+  // shows the closed form more than 0.02 mm from the target, the length given is a stand-in on
+  // that side (exact false) and nothing is worked out or remembered; elsewhere it is probe()'s.
+  // The search's choices are those probe() gives, not the length: use it only there.
+  Probe halvingProbe(const BeltDriveXY& drive, const Point& position, double target);
   // The probe as validation gives it, length to the bit; not remembered.
   static Probe validatedProbe(const BeltDriveXY& drive, int adjustable, double differential,
                               const Point& position, TwoPulleyGeometry* geometry = nullptr);
@@ -120,6 +126,9 @@ class AdjustableSearch {
   // or none where the closed form is not known to stay within kClosedFormBound of validation's.
   static std::optional<double> closedFormLength(const BeltDriveXY& drive, int adjustable,
                                                 double differential, const Point& position);
+  // The same from the radii and the squared distance of the centres.
+  static std::optional<double> closedFormOfSquared(double r0, double r1, double differential,
+                                                   double c2);
   // True when validating the drive with the adjustable pulley at `position` and then again at
   // `back` leaves exactly what the second validation alone leaves, and neither can fail: two
   // pulleys standing apart at both positions, well enough that every figure is finite. A check
@@ -168,8 +177,17 @@ class AdjustableSearch {
   // The pair of a drive this memory can serve, or none.
   static std::optional<Key> keyFor(const BeltDriveXY& drive);
   bool sameKey(const Key& key) const;
+  // True when the drive is of the remembered pair: keyFor(drive) would give a key sameKey takes.
+  bool holdsPairOf(const BeltDriveXY& drive) const;
   // validatedProbe, its geometry kept for the validation that may follow at the same position.
   Probe exactProbe(const BeltDriveXY& drive, const Point& position);
+  // Works out _aim for `target`.
+  void aimAt(double target);
+
+  // Coordinates and radii the closed form is known for stay below this.
+  static constexpr double kFar = 1e7;
+  // How far a stand-in length lies from its target.
+  static constexpr double kStandIn = 0.02;
 
   const BeltDriveType* _type;
   const BaseBeltData* _data;
@@ -190,6 +208,20 @@ class AdjustableSearch {
   PositionTable<Ends> _ends;
   // The ends last used by failsAtEnds, by their travels' bits.
   std::optional<std::pair<PositionKey, Ends>> _lastEnds;
+  // Squared centre distances at and beyond wellApart2 that settle a halving probe's side of one
+  // target: up to shortBelow short of it, from longAbove over it (none by default).
+  struct Aim {
+    double target = 0;
+    double wellApart2 = std::numeric_limits<double>::infinity();
+    double shortBelow = -std::numeric_limits<double>::infinity();
+    double longAbove = std::numeric_limits<double>::infinity();
+  };
+  std::optional<Aim> _aim;
+  // The last closed-form length worked out for an aim, where the next solve starts.
+  struct Solved {
+    double c, length, slope;
+  };
+  std::optional<Solved> _solved;
 };
 
 template <typename Value>

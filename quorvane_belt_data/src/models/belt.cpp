@@ -110,10 +110,12 @@ namespace {
 using Probe = AdjustableSearch::Probe;
 
 // The search of Belt::moveAdjustable from `start` along `u`, over a probe that gives what
-// validation yields at a position. Gives the position found, or none.
-template <typename ProbeAt>
-std::optional<Point> searchLength(ProbeAt&& probeAt, Point start, Point u, double forwardTravel,
-                                  double backwardTravel, double target) {
+// validation yields at a position; the halving towards the target asks `halvingAt`, whose length
+// needs only lie on the same side of the target as validation's, inside the 0.01 mm band exactly
+// when validation's does. Gives the position found, or none.
+template <typename ProbeAt, typename HalvingAt>
+std::optional<Point> searchLength(ProbeAt&& probeAt, HalvingAt&& halvingAt, Point start, Point u,
+                                  double forwardTravel, double backwardTravel, double target) {
   const Point startRounded = round3(start);
 
   // Forward end; a colliding end is replaced by the farthest collision-free point found by
@@ -176,7 +178,7 @@ std::optional<Point> searchLength(ProbeAt&& probeAt, Point start, Point u, doubl
   for (int n = 0; n < kMaxSearchSteps; ++n) {
     step = scale(step, 0.5);
     const Point probe = round3(add(longEnd, step));
-    at = probeAt(probe);
+    at = halvingAt(probe);
     const double gap = target - at.length;
     if (gap <= 0) longEnd = probe;
     if (gap == 0 || std::abs(gap) < 0.01 || (step.x == 0 && step.y == 0) || at.collision) {
@@ -293,8 +295,8 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
     return Probe{.length = length, .ownCollision = pulley.isCollision, .collision = isCollision};
   };
   auto plainSearch = [&] {
-    const std::optional<Point> found =
-        searchLength(placed, start, unitOf(adjustAngle), forwardTravel, backwardTravel, target);
+    const std::optional<Point> found = searchLength(placed, placed, start, unitOf(adjustAngle),
+                                                    forwardTravel, backwardTravel, target);
     if (!found) place(start);
     return found.has_value();
   };
@@ -347,8 +349,11 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
   // The same search over remembered probes; the drive is validated once, where the search
   // ends. Validation at a position where the pulleys stand apart depends on that position
   // alone, so that leaves the drive as the probe-by-probe search would.
+  auto halvingAt = [&](const Point& position) {
+    return search->halvingProbe(drive, position, target);
+  };
   const std::optional<Point> found =
-      searchLength(probeAt, start, u, forwardTravel, backwardTravel, target);
+      searchLength(probeAt, halvingAt, start, u, forwardTravel, backwardTravel, target);
   if (found) {
     // A position found before is restored as validated then; the search's last exact probe
     // already holds the pulleys' step of validation.

@@ -87,8 +87,4 @@ double roundChecked(double value, int places, const char* what) {
   return MathUtils::roundPlaces(value, places);
 }
 
-Point round3(const Point& p) {
-  return {roundChecked(p.x, 3, "Pulley position"), roundChecked(p.y, 3, "Pulley position")};
-}
-
 }  // namespace quorvane::drive_geometry

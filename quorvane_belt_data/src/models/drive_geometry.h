@@ -2,6 +2,9 @@
 
 // Plane-geometry helpers shared by the validation and motion code of the drive records.
 
+#include <cmath>
+#include <cstdint>
+
 #include "models/point.h"
 
 namespace quorvane {
@@ -63,8 +66,30 @@ Point unitOf(double degrees);
 
 // Rounds to `places` decimals; a non-finite value throws NonFiniteValueError naming `what`.
 double roundChecked(double value, int places, const char* what);
+// One coordinate to 3 decimals: MathUtils::roundPlaces(value, 3) operation for operation where
+// its arithmetic route settles the value, roundChecked (which throws on a non-finite value) where
+// it does not. Inline, as the search loops round every position they try.
+inline double round3Coordinate(double value) {
+  const double magnitude = std::fabs(value * 1e3);
+  if (magnitude < 0x1p52) {
+    const double whole = static_cast<double>(static_cast<std::int64_t>(magnitude));
+    const double fraction = magnitude - whole;
+    const double margin = magnitude * 0x1p-50;
+    bool up = fraction > 0.5;
+    if (std::fabs(fraction - 0.5) <= margin) {
+      const double error = std::fma(std::fabs(value), 1e3, -magnitude);
+      const double offset = fraction - 0.5;
+      up = offset > 0 || (offset == 0 && error >= 0);
+    }
+    const double result = (up ? whole + 1 : whole) / 1e3;
+    return std::signbit(value) ? -result : result;
+  }
+  return roundChecked(value, 3, "Pulley position");
+}
 // Both coordinates to 3 decimals, as the positions of the adjustable pulley are kept.
-Point round3(const Point& p);
+inline Point round3(const Point& p) {
+  return {round3Coordinate(p.x), round3Coordinate(p.y)};
+}
 
 }  // namespace drive_geometry
 }  // namespace quorvane

@@ -1,7 +1,8 @@
 #pragma once
 
 // Pulleys for engine tests and benchmarks: a catalogue-free pulley on the x axis with its own
-// span, arc and tensioner records, and the speed limits the engines take as "3 % either way".
+// span, arc and tensioner records, and the speed limits the engines take as "3 % either way";
+// and a pulley for geometry alone, anywhere in the plane.
 
 #include <memory>
 
@@ -39,6 +40,21 @@ inline PulleyXY makePulley(const PulleySpec& s) {
                                    .span = std::make_shared<SpanXY>(),
                                    .arc = std::make_shared<ArcXY>(),
                                    .tensioner = std::make_shared<TensionerXY>()});
+}
+
+// A pulley of the given diameter centred at `at`, with records of its own: what validation and
+// the adjustable pulley's search read.
+inline PulleyXY makePulley(double diameter, Point at) {
+  return PulleyXY({.diameter = diameter,
+                   .origin = std::make_shared<Point>(at),
+                   .serviceFactor = pointAt(1, 1),
+                   .power = 5,
+                   .speed = 1450,
+                   .minSpeed = 0,
+                   .maxSpeed = 0,
+                   .span = std::make_shared<SpanXY>(),
+                   .arc = std::make_shared<ArcXY>(),
+                   .tensioner = std::make_shared<TensionerXY>()});
 }
 
 }  // namespace quorvane::test_support
