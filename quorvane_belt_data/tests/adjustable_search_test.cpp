@@ -394,6 +394,47 @@ TEST(AdjustableSearchClosedForm, AnswersAsValidationForEveryTarget) {
   EXPECT_GT(closedAnswers, 100);
 }
 
+TEST(AdjustableSearchProbe, GivesValidationsFlagsAndLength) {
+  // The probe's own arithmetic against validation of the drive: at distances from well inside the
+  // other pulley through touching to well apart, the collision flags must be validation's, and
+  // so must the length, to the bit.
+  const SyncBeltData data;
+  const BeltDriveType& type = BeltDriveType::stNaTalvyn8M;
+  int touchingCount = 0;
+  int apartCount = 0;
+  const std::vector<ProbeCase> cases = probeCases();
+  for (std::size_t i = 0; i < cases.size(); i += 5) {
+    const ProbeCase& c = cases[i];
+    if (c.differential != 0) continue;
+    const Point fixed = c.adjustable == 0 ? c.c1 : c.c0;
+    const Point from = c.adjustable == 0 ? c.c0 : c.c1;
+    const double reach = (c.d0 + c.d1) / 2;
+    const double distance = std::hypot(from.x - fixed.x, from.y - fixed.y);
+    for (const double share : {0.5, 1 - 1e-12, 1.0, 1 + 1e-12, 1.0001, 2.0}) {
+      const double k = reach * share / distance;
+      const Point at{fixed.x + (from.x - fixed.x) * k, fixed.y + (from.y - fixed.y) * k};
+      BeltDriveXY drive = probeDrive(c);
+      drive.pulleys[static_cast<std::size_t>(c.adjustable)].origin = std::make_shared<Point>(at);
+      drive.belt.validate(drive, type, data);
+      const AdjustableProbe got = AdjustableSearch::validatedProbe(drive, c.adjustable, 0, at);
+      SCOPED_TRACE(testing::Message() << "case " << i << " share " << share);
+      const bool anyTouches = drive.pulleys[0].isCollision || drive.pulleys[1].isCollision;
+      ASSERT_EQ(got.ownCollision,
+                drive.pulleys[static_cast<std::size_t>(c.adjustable)].isCollision);
+      ASSERT_EQ(got.apart, !anyTouches);
+      if (!got.apart) {
+        ++touchingCount;
+        continue;
+      }
+      ++apartCount;
+      ASSERT_EQ(got.collision, drive.belt.isCollision);
+      ASSERT_EQ(hex(got.length), hex(drive.belt.length));
+    }
+  }
+  EXPECT_GT(touchingCount, 100);
+  EXPECT_GT(apartCount, 100);
+}
+
 TEST(AdjustableSearchHalving, ChoosesAsValidationForEveryTarget) {
   // A halving probe settles a probe far from its target by the centre distance alone. Over drives
   // of every shape (the table above, and some beyond the coordinates the closed form takes) and

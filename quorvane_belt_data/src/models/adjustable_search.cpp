@@ -45,31 +45,26 @@ ArcGeometry arcOf(const Point& origin, const Point& arcCurr, const Point& arcPre
 }
 
 // The collision flags validation gives the two pulleys, with its arithmetic; the length is left
-// to the caller.
-AdjustableProbe touching(const BeltDriveXY& drive, int adjustable, double dd,
-                         const Point& position) {
+// to the caller. Each pulley's test is the other's: the squared distances are equal (o1 - o0 is
+// exactly -(o0 - o1)), and so are the reaches, (d1 + dd) + (d0 + dd) either way round, as
+// addition commutes exactly; so both pulleys touch or neither does. Gives the squared distance
+// of the centres in `squaredDistance`, when asked.
+AdjustableProbe touching(const BeltDriveXY& drive, int adjustable, double dd, const Point& position,
+                         double* squaredDistance = nullptr) {
   const PulleyXY& p0 = drive.pulleys[0];
   const PulleyXY& p1 = drive.pulleys[1];
   const Point o0 = adjustable == 0 ? position : *p0.origin;
   const Point o1 = adjustable == 1 ? position : *p1.origin;
   const double ownE0 = p0.diameter + dd;
-  const double ownE1 = p1.diameter + dd;
-  bool c0 = false;
-  bool c1 = false;
-  {
-    const Point d = sub(o1, o0);
-    const double reach = (p1.diameter + dd + ownE0) / 2;
-    c0 = d.x * d.x + d.y * d.y - reach * reach < 0;
-  }
-  {
-    const Point d = sub(o0, o1);
-    const double reach = (p0.diameter + dd + ownE1) / 2;
-    c1 = d.x * d.x + d.y * d.y - reach * reach < 0;
-  }
+  const Point d = sub(o1, o0);
+  const double reach = (p1.diameter + dd + ownE0) / 2;
+  const double c2 = d.x * d.x + d.y * d.y;
+  if (squaredDistance) *squaredDistance = c2;
+  const bool touches = c2 - reach * reach < 0;
   AdjustableProbe result;
-  result.ownCollision = adjustable == 0 ? c0 : c1;
-  result.collision = c0 || c1;
-  result.apart = !result.collision;
+  result.ownCollision = touches;
+  result.collision = touches;
+  result.apart = !touches;
   return result;
 }
 
@@ -77,10 +72,6 @@ AdjustableProbe touching(const BeltDriveXY& drive, int adjustable, double dd,
 
 AdjustableSearch::AdjustableSearch(const BeltDriveType& type, const BaseBeltData& data)
     : _type(&type), _data(&data), _differential(diameterDifferential(type, data)) {}
-
-AdjustableSearch::PositionKey AdjustableSearch::keyOf(const Point& p) {
-  return {std::bit_cast<std::uint64_t>(p.x), std::bit_cast<std::uint64_t>(p.y)};
-}
 
 std::optional<AdjustableSearch::Key> AdjustableSearch::keyFor(const BeltDriveXY& drive) {
   if (drive.pulleys.size() != 2) return std::nullopt;
@@ -185,29 +176,20 @@ AdjustableSearch::Probe AdjustableSearch::probe(const BeltDriveXY& drive, const 
 AdjustableSearch::Probe AdjustableSearch::halvingProbe(const BeltDriveXY& drive,
                                                        const Point& position, double target) {
   const int adjustable = _key->adjustable;
-  Probe first = touching(drive, adjustable, _differential, position);
+  double c2 = 0;
+  Probe first = touching(drive, adjustable, _differential, position, &c2);
   // What probe() remembers for touching pulleys.
   if (!first.apart) return first;
   if (!_aim || std::bit_cast<std::uint64_t>(_aim->target) != std::bit_cast<std::uint64_t>(target)) {
     aimAt(target);
   }
-  const Point o0 = adjustable == 0 ? position : *drive.pulleys[0].origin;
-  const Point o1 = adjustable == 1 ? position : *drive.pulleys[1].origin;
-  if (std::abs(o0.x) < kFar && std::abs(o0.y) < kFar && std::abs(o1.x) < kFar &&
-      std::abs(o1.y) < kFar) {
-    const Point d = sub(o1, o0);
-    const double c2 = d.x * d.x + d.y * d.y;
-    if (c2 >= _aim->wellApart2) {
-      if (c2 <= _aim->shortBelow) {
-        first.length = target - kStandIn;
-        first.exact = false;
-        return first;
-      }
-      if (c2 >= _aim->longAbove) {
-        first.length = target + kStandIn;
-        first.exact = false;
-        return first;
-      }
+  if (c2 >= _aim->wellApart2 && (c2 <= _aim->shortBelow || c2 >= _aim->longAbove)) {
+    const Point& fixed = *drive.pulleys[static_cast<std::size_t>(1 - adjustable)].origin;
+    if (std::abs(position.x) < kFar && std::abs(position.y) < kFar && std::abs(fixed.x) < kFar &&
+        std::abs(fixed.y) < kFar) {
+      first.length = c2 <= _aim->shortBelow ? target - kStandIn : target + kStandIn;
+      first.exact = false;
+      return first;
     }
   }
   return probe(drive, position, target);

@@ -173,7 +173,9 @@ class AdjustableSearch {
     Point other{};
   };
   using PositionKey = std::pair<std::uint64_t, std::uint64_t>;
-  static PositionKey keyOf(const Point& p);
+  static PositionKey keyOf(const Point& p) {
+    return {std::bit_cast<std::uint64_t>(p.x), std::bit_cast<std::uint64_t>(p.y)};
+  }
   // The pair of a drive this memory can serve, or none.
   static std::optional<Key> keyFor(const BeltDriveXY& drive);
   bool sameKey(const Key& key) const;
