@@ -3,6 +3,7 @@
 #include <memory>
 #include <numbers>
 
+#include "models/adjustable_search.h"
 #include "models/belt_drive_type.h"
 #include "models/belt_drive_xy.h"
 #include "models/sync_belt_data.h"
@@ -43,5 +44,30 @@ void BM_MoveAdjustable(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MoveAdjustable)->Arg(0)->Arg(1);
+
+// One pulley pair's stock-length loop as the engines run it over a remembered search: 80 stock
+// lengths 25 mm apart around the drive's length, each first asked whether it fails at the
+// remembered travel ends, then searched for.
+void BM_StockLengthLoop(benchmark::State& state) {
+  const SyncBeltData data;
+  const BeltDriveType& type = BeltDriveType::stNaTalvyn8M;
+  std::size_t reached = 0;
+  for (auto _ : state) {
+    BeltDriveXY drive = benchDrive(TSolutionType::stMultipleGen);
+    drive.belt.validate(drive, type, data);
+    AdjustableSearch search(type, data);
+    const Point start = *drive.pulleys[1].origin;
+    const double base = drive.belt.length;
+    reached = 0;
+    for (int i = 0; i < 80; ++i) {
+      const double target = base - 1000 + 25 * i;
+      if (search.failsAtEnds(drive, start, 300, 150, target)) continue;
+      reached += drive.belt.moveAdjustable(drive, search, start, 300, 150, target) ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(reached);
+  }
+  state.counters["reached"] = static_cast<double>(reached);
+}
+BENCHMARK(BM_StockLengthLoop);
 
 }  // namespace
