@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "models/sync_belt_data.h"
 #include "models/v_belt_data.h"
 #include "provider/asset_reader.h"
+#include "provider/belt_data_provider.h"
 #include "provider/catalogue_cipher.h"
 #include "provider/catalogue_digest.h"
 #include "provider/catalogue_release.h"
@@ -177,6 +181,78 @@ TEST(EncryptedFilePieces, SampleCataloguesReadInPiecesAsFromTheWholeText) {
       EXPECT_TRUE(*data == syncBeltDataFromJson(whole));
     }
   }
+}
+
+std::string fileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A reload of a file that reads in pieces but fails a check of the whole file at its end (its
+// digest, its padding, its length) tells the error of reading it whole, and the catalogue loaded
+// before stays: the rows read in pieces are dropped.
+TEST(EncryptedFilePieces, ReloadFailingAtTheEndKeepsTheEarlierCatalogue) {
+  BeltDataProvider& provider = BeltDataProvider::instance();
+  provider.resetForTests();
+  const std::string key = test_support::sampleCatalogueKey();
+  const std::string asset = CatalogueRelease::assetKey(FileType::shaft);
+  const std::string iv(CatalogueRelease::initialisationVector(FileType::shaft));
+  const std::string digestKey = asset + std::string(CatalogueDigest::kSuffix);
+  const std::string packed = fileBytes(test_support::sampleAssetDir() / asset);
+  const std::string digest = fileBytes(test_support::sampleAssetDir() / digestKey);
+  ASSERT_FALSE(digest.empty());
+  test_support::TempDir root;
+  root.write(asset, packed);
+  root.write(digestKey, digest);
+  AssetReader::setAssetRoot(root.path());
+  provider.loadBeltDataFromAssets(asset, FileType::shaft, key);
+  const std::shared_ptr<const ShaftData> before = provider.getShaftDataData();
+
+  // A digit in the second half of the text becomes another digit: the text still reads.
+  const std::string plain = CatalogueCipher::decryptFile(packed, key, iv);
+  const std::size_t digit = plain.find_first_of("0123456789", plain.size() / 2);
+  ASSERT_NE(digit, std::string::npos);
+  std::string bytes = CatalogueCipher::base64Decode(packed);
+  bytes[digit] = static_cast<char>(bytes[digit] ^ 0x01);
+  const std::string digitChanged = CatalogueCipher::base64Encode(bytes);
+  ASSERT_FALSE(shaftDataFromJson(CatalogueCipher::decryptFile(digitChanged, key, iv)) == *before);
+  bytes = CatalogueCipher::base64Decode(packed);
+  bytes.back() = static_cast<char>(bytes.back() ^ 0x10);
+  const std::string paddingChanged = CatalogueCipher::base64Encode(bytes);
+  bytes.resize(bytes.size() - 16);
+  const std::string lastBlockCut = CatalogueCipher::base64Encode(bytes);
+
+  const std::string file = " (" + assetFileName(FileType::shaft) + ")";
+  const struct {
+    const char* label;
+    std::string content;
+    bool keepDigest;
+    std::string error;
+  } cases[] = {
+      {"a digit changed", digitChanged, true,
+       "Decryption failed: damaged file: it does not match its digest" + file},
+      {"the padding changed", paddingChanged, false,
+       "Decryption failed: damaged file: invalid padding" + file},
+      {"the last block cut off", lastBlockCut, false,
+       "Decryption failed: damaged file: invalid padding" + file},
+      {"a line break appended", packed + "\n", false,
+       "Decryption failed: damaged file: Invalid base64 text: length " +
+           std::to_string(packed.size() + 1) + " is not a multiple of 4" + file},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    root.write(asset, c.content);
+    std::filesystem::remove(root.path() / digestKey);
+    if (c.keepDigest) root.write(digestKey, digest);
+    try {
+      provider.loadBeltDataFromAssets(asset, FileType::shaft, key);
+      ADD_FAILURE() << "loaded";
+    } catch (const CatalogueDamagedError& error) {
+      EXPECT_EQ(error.what(), c.error);
+    }
+    EXPECT_EQ(provider.getShaftDataData(), before);
+  }
+  provider.resetForTests();
 }
 
 }  // namespace
