@@ -251,6 +251,7 @@ bool EncryptedFilePieces::decodeNext(char* out, std::size_t room, std::size_t& w
 
 std::optional<std::size_t> EncryptedFilePieces::finish(const char* text, std::size_t size) {
   if (hash_ && !CatalogueDigest::matchesHex(*digest_, hash_->hex(), fileName_)) return {};
+  if (decoder_->failed()) return {};
   if (decoded_ == 0 || decoded_ % kBlock != 0 || size < kBlock) return {};
   try {
     const std::string_view lastBlock(text + size - kBlock, kBlock);
