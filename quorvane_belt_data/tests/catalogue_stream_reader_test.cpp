@@ -319,9 +319,11 @@ void expectPiecesReadAsWhole(const std::string& text, const std::string& label) 
 }
 
 const std::string kEveryToken =
-    " \r\n\t{\"BASICSECTIONDATA\": [{\"Section\": \"A\\u00e9\\\"\\\\\\/\\b\\f\\n\\r\\t\\ud83d\\ude00\","
+    " \r\n\t{\"BASICSECTIONDATA\": [{\"Section\": "
+    "\"A\\u00e9\\\"\\\\\\/\\b\\f\\n\\r\\t\\ud83d\\ude00\","
     " \"Pitch [mm]\": \"5.08\"}, {\"Section\": \"\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\"}, {}],\n"
-    " \"OTHER\": {\"k\": [1, -0.5e-3, [true, false, null, {\"z\": \"\\u0041\xC3\xA9\"}]], \"e\": []},\n"
+    " \"OTHER\": {\"k\": [1, -0.5e-3, [true, false, null, {\"z\": \"\\u0041\xC3\xA9\"}]], \"e\": "
+    "[]},\n"
     " \"STANDARDSTOCKSIZES\": [{\"Section\": \"A\", \"Standard belt pitch length [mm]\": 1250,"
     " \"Standard belt datum length [mm]\": -0, \"Standard belt effective length [mm]\":"
     " 18446744073709551616, \"SAP\": [12, \"x\", true, null, -9223372036854775809, 2.50, 1E2],"

@@ -42,7 +42,8 @@ std::string drain(CatalogueTextSource& source, std::size_t room) {
 std::string readWhole(std::string_view key, std::string_view iv) {
   try {
     LargeBuffer buffer;
-    return "text: " + std::string(EncryptedFileProvider().readContentsInto(kAsset, key, iv, buffer));
+    return "text: " +
+           std::string(EncryptedFileProvider().readContentsInto(kAsset, key, iv, buffer));
   } catch (const std::exception& error) {
     return std::string("error: ") + error.what();
   }
@@ -76,10 +77,12 @@ TEST(EncryptedFilePieces, GiveTheWholeTextForEveryPieceSizeAndPadding) {
     for (bool withDigest : {false, true}) {
       root.write(kAsset, packed);
       std::filesystem::remove(root.path() / (kAsset + ".sha256"));
-      if (withDigest) root.write(kAsset + ".sha256", CatalogueDigest::digestText(packed, "x_data.txt"));
+      if (withDigest)
+        root.write(kAsset + ".sha256", CatalogueDigest::digestText(packed, "x_data.txt"));
       ASSERT_EQ(readWhole(kKey, kIv), "text: " + plain);
       for (std::size_t piece : kPieceSizes) {
-        for (std::size_t room : {CatalogueTextSource::kMinRoom, std::size_t{67}, std::size_t{1} << 15}) {
+        for (std::size_t room :
+             {CatalogueTextSource::kMinRoom, std::size_t{67}, std::size_t{1} << 15}) {
           SCOPED_TRACE("length " + std::to_string(length) + ", piece " + std::to_string(piece) +
                        ", room " + std::to_string(room) + (withDigest ? ", digest" : ""));
           EXPECT_EQ(readInPieces(kKey, kIv, piece, room), "text: " + plain);
@@ -95,7 +98,8 @@ TEST(EncryptedFilePieces, GiveTheWholeTextForEveryPieceSizeAndPadding) {
 TEST(EncryptedFilePieces, AreCompleteExactlyWhenTheWholeFileReads) {
   test_support::TempDir root;
   AssetReader::setAssetRoot(root.path());
-  const std::string plain = R"j({"BASICSECTIONDATA": [{"Section": "A", "Pitch [mm]": "5.08"}], "X": [1, 2, 3]})j";
+  const std::string plain =
+      R"j({"BASICSECTIONDATA": [{"Section": "A", "Pitch [mm]": "5.08"}], "X": [1, 2, 3]})j";
   const std::string good = CatalogueCipher::encryptFile(plain, kKey, kIv);
   struct Variant {
     std::string label;
@@ -122,7 +126,8 @@ TEST(EncryptedFilePieces, AreCompleteExactlyWhenTheWholeFileReads) {
     for (char replacement : {'*', '=', good[at] == 'A' ? 'B' : 'A'}) {
       std::string changed = good;
       changed[at] = replacement;
-      variants.push_back({"'" + std::string(1, replacement) + "' at " + std::to_string(at), changed});
+      variants.push_back(
+          {"'" + std::string(1, replacement) + "' at " + std::to_string(at), changed});
     }
     variants.push_back({"cut to " + std::to_string(at), good.substr(0, at)});
   }

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
-#include <memory>
 #include <exception>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -730,7 +730,6 @@ bool CatalogueStreamReader::readPieces(CatalogueTextSource& source) {
 void CatalogueStreamReader::read(std::string_view text) {
   readByTokens_ = false;
   if (everyTableHasCells(tables_)) {
-
     try {
       TokenReader(tables_, text).read();
       readByTokens_ = true;
