@@ -1,12 +1,14 @@
 // Loading the catalogues: all nine sample files read, decrypted and parsed, as at sign-in (again
 // in one process, and cold: the only load of a fresh process), and the decryption and parsing
-// of the largest file on its own (from a loaded text, and read as the load reads it).
+// of the largest file on its own (from a loaded text, read whole into a buffer, and read in
+// pieces as the load reads it).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -103,5 +105,21 @@ void BM_ReadDecryptAndParseOneFile(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReadDecryptAndParseOneFile)->Unit(benchmark::kMicrosecond);
+
+// The same file as the load now reads it: decrypted and parsed in pieces, the whole text never
+// in memory.
+void BM_ReadAndParseOneFileInPieces(benchmark::State& state) {
+  AssetReader::setAssetRoot(test_support::sampleAssetDir());
+  const std::string key = test_support::sampleCatalogueKey();
+  const std::string asset = CatalogueRelease::assetKey(FileType::dravik);
+  const std::string iv(CatalogueRelease::initialisationVector(FileType::dravik));
+  for (auto _ : state) {
+    EncryptedFilePieces pieces(asset, key, iv);
+    std::optional<VBeltData> data = vBeltDataFromPieces(pieces);
+    if (!data) state.SkipWithError("the file was not read in pieces");
+    benchmark::DoNotOptimize(data);
+  }
+}
+BENCHMARK(BM_ReadAndParseOneFileInPieces)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

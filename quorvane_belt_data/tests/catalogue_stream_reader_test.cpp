@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -244,6 +245,163 @@ TEST(CatalogueStreamReaderTest, OddAndBrokenFilesReadAndFailAsFromTheTree) {
       {"missing comma", R"j({"BASICSECTIONDATA": [{"Section": "A" "Pitch [mm]": "5"}]})j"},
   };
   for (const auto& c : cases) expectAllReadersSameAsTree(c.text, c.label);
+}
+
+// ---- Reading a text handed over in pieces ----------------------------------------------------
+
+// A text handed over at most `piece` bytes at a time.
+class TextInPieces : public CatalogueTextSource {
+ public:
+  TextInPieces(std::string_view text, std::size_t piece, bool complete = true)
+      : text_(text), piece_(piece), complete_(complete) {}
+
+  std::size_t read(char* out, std::size_t room) override {
+    EXPECT_GE(room, kMinRoom);
+    const std::size_t count = std::min({piece_, room, text_.size() - at_});
+    std::copy_n(text_.data() + at_, count, out);
+    at_ += count;
+    return count;
+  }
+  bool complete() const override { return complete_ && at_ == text_.size(); }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+  std::size_t piece_;
+  bool complete_;
+};
+
+// A few tables of different row types.
+struct SomeTables {
+  std::vector<BasicSectionDatum> sections;
+  std::vector<StandardStockSize> stock;
+  std::vector<TaperLocksFit> fits;
+
+  void registerWith(CatalogueStreamReader& reader) {
+    reader.table("BASICSECTIONDATA", sections);
+    reader.table("STANDARDSTOCKSIZES", stock);
+    reader.table("TAPERLOCKSFIT", fits);
+  }
+  bool empty() const { return sections.empty() && stock.empty() && fits.empty(); }
+  bool operator==(const SomeTables&) const = default;
+};
+
+// Sizes of the pieces: single bytes (every token and escape split at every place) up to pieces
+// longer than the reader's window.
+const std::size_t kPieceSizes[] = {1, 2, 3, 5, 7, 13, 64, 1000, 100000};
+
+// The text read in pieces of every size is taken exactly when the token reader takes the whole
+// text, and then gives the same rows; otherwise every table is left empty.
+void expectPiecesReadAsWhole(const std::string& text, const std::string& label) {
+  SomeTables whole;
+  CatalogueStreamReader wholeReader;
+  whole.registerWith(wholeReader);
+  bool byTokens = false;
+  try {
+    wholeReader.read(text);
+    byTokens = wholeReader.readByTokens();
+  } catch (const std::exception&) {
+  }
+  for (std::size_t piece : kPieceSizes) {
+    SomeTables pieces;
+    CatalogueStreamReader reader;
+    pieces.registerWith(reader);
+    TextInPieces source(text, piece);
+    const bool taken = reader.readPieces(source);
+    EXPECT_EQ(taken, byTokens) << label << ", pieces of " << piece;
+    EXPECT_EQ(reader.readByTokens(), taken) << label;
+    if (taken) {
+      EXPECT_TRUE(pieces == whole) << label << ", pieces of " << piece;
+    } else {
+      EXPECT_TRUE(pieces.empty()) << label << ", pieces of " << piece;
+    }
+  }
+}
+
+const std::string kEveryToken =
+    " \r\n\t{\"BASICSECTIONDATA\": [{\"Section\": "
+    "\"A\\u00e9\\\"\\\\\\/\\b\\f\\n\\r\\t\\ud83d\\ude00\","
+    " \"Pitch [mm]\": \"5.08\"}, {\"Section\": \"\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\"}, {}],\n"
+    " \"OTHER\": {\"k\": [1, -0.5e-3, [true, false, null, {\"z\": \"\\u0041\xC3\xA9\"}]], \"e\": "
+    "[]},\n"
+    " \"STANDARDSTOCKSIZES\": [{\"Section\": \"A\", \"Standard belt pitch length [mm]\": 1250,"
+    " \"Standard belt datum length [mm]\": -0, \"Standard belt effective length [mm]\":"
+    " 18446744073709551616, \"SAP\": [12, \"x\", true, null, -9223372036854775809, 2.50, 1E2],"
+    " \"Belt Width[mm]\": [\"10\", \"15\"], \"List Price (USD)\": [4.5, \"7\"]}],\n"
+    " \"TAPERLOCKSFIT\": null, \"TAPERLOCKSFIT\": [{\"Nominal taper-lock bush fit\": \"1008\","
+    " \"Shaft diameter range min. fit for TL bush [mm]\": \"9\"}]} \n";
+
+TEST(CatalogueStreamReaderTest, TextInPiecesOfEverySizeReadsAsTheWholeText) {
+  // Rows longer than the reader's window, and many rows: the window refills inside rows and
+  // grows for a row it cannot hold.
+  std::string longRows = R"j({"BASICSECTIONDATA": [{"Section": ")j" + std::string(200000, 's') +
+                         R"j(", "Pitch [mm]": "5"}, {"Section": "\u00e9)j" +
+                         std::string(70000, 't') + R"j("}, )j";
+  for (int row = 0; row < 3000; ++row) {
+    longRows += R"j({"Section": "S)j" + std::to_string(row) + R"j(", "Pitch [mm]": )j" +
+                std::to_string(row * 7) + "}, ";
+  }
+  longRows += R"j({}]})j";
+  expectPiecesReadAsWhole(kEveryToken, "every token");
+  expectPiecesReadAsWhole(longRows, "long rows");
+  expectPiecesReadAsWhole("{}", "empty object");
+  expectPiecesReadAsWhole("", "empty text");
+  // Texts the token reader leaves to the general reader, or that fail.
+  expectPiecesReadAsWhole("\xEF\xBB\xBF{}", "byte order mark");
+  expectPiecesReadAsWhole(R"j({"STANDARDSTOCKSIZES": [{"SAP": [[1]]}]})j", "nested cell");
+  expectPiecesReadAsWhole(R"j({"BASICSECTIONDATA": [{"Section": 5}]})j", "refused cell");
+  expectPiecesReadAsWhole("{\"BASICSECTIONDATA\": [{\"Section\": \"a\xC3\x28\"}]}", "bad UTF-8");
+  expectPiecesReadAsWhole(R"j({"BASICSECTIONDATA": [{"Section": "\ud800x"}]})j", "lone surrogate");
+  expectPiecesReadAsWhole("{} x", "trailing text");
+  // Every prefix of a good text: truncated in every token and escape.
+  for (std::size_t length = 0; length < kEveryToken.size(); ++length) {
+    expectPiecesReadAsWhole(kEveryToken.substr(0, length),
+                            "the first " + std::to_string(length) + " bytes");
+    if (::testing::Test::HasFailure()) break;  // one case tells enough
+  }
+}
+
+// Small damage anywhere, read in pieces of random sizes: taken exactly when the whole text is
+// taken by the token reader, with the same rows.
+TEST(CatalogueStreamReaderTest, DamagedTextsInPiecesReadAsTheWholeText) {
+  const std::string alphabet = "{}[],:\"\\-+0123456789.eEtfnul \n\xC3\xA9\x80";
+  std::mt19937 random(20261216);
+  const auto below = [&random](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+  };
+  for (int round = 0; round < 400; ++round) {
+    std::string text = kEveryToken;
+    for (std::size_t change = 0, changes = 1 + below(3); change < changes; ++change) {
+      const std::size_t at = below(text.size());
+      switch (below(3)) {
+        case 0:
+          text[at] = alphabet[below(alphabet.size())];
+          break;
+        case 1:
+          text.erase(at, 1 + below(3));
+          break;
+        default:
+          text.insert(at, 1, alphabet[below(alphabet.size())]);
+          break;
+      }
+    }
+    expectPiecesReadAsWhole(text, "damaged text " + std::to_string(round));
+    if (::testing::Test::HasFailure()) break;  // one case tells enough
+  }
+}
+
+// Rows read from a text whose source turns out not to be complete (a file failing its last
+// checks) are never kept, even when the text itself reads.
+TEST(CatalogueStreamReaderTest, TextFromAnIncompleteSourceKeepsNoRows) {
+  for (std::size_t piece : kPieceSizes) {
+    SomeTables tables;
+    CatalogueStreamReader reader;
+    tables.registerWith(reader);
+    TextInPieces source(kEveryToken, piece, false);
+    EXPECT_FALSE(reader.readPieces(source));
+    EXPECT_FALSE(reader.readByTokens());
+    EXPECT_TRUE(tables.empty());
+  }
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "models/catalogue_stream_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -212,11 +215,22 @@ void appendUtf8(std::string& out, std::uint32_t code) {
 }
 
 // Reads the tables of a well-formed catalogue straight from the tokens, with what the general
-// reader accepts: strict JSON, UTF-8 strings, numbers read as the parser reads them.
+// reader accepts: strict JSON, UTF-8 strings, numbers read as the parser reads them. The text is
+// either whole in memory or handed over in pieces into a window of the reader's own; a refill
+// keeps only the bytes still needed (the current row, or the current token) and moves the views
+// into them along.
 class TokenReader {
  public:
   TokenReader(std::vector<CatalogueStreamReader::Table>& tables, std::string_view text)
       : tables_(tables), p_(text.data()), end_(text.data() + text.size()) {}
+
+  TokenReader(std::vector<CatalogueStreamReader::Table>& tables, CatalogueTextSource& source)
+      : tables_(tables),
+        source_(&source),
+        window_(std::make_unique_for_overwrite<char[]>(kWindow)),
+        capacity_(kWindow),
+        p_(window_.get()),
+        end_(p_) {}
 
   void read() {
     skipBlanks();
@@ -224,11 +238,12 @@ class TokenReader {
     skipBlanks();
     if (peek() != '}') {
       for (;;) {
-        const std::string_view name = readString();
+        // The name is looked up before more text is read: a refill moves it.
+        const std::optional<std::size_t> table = find(readString());
         skipBlanks();
         expect(':');
         skipBlanks();
-        if (const std::optional<std::size_t> table = find(name)) {
+        if (table) {
           readTable(*table);
         } else {
           skipValue(1);
@@ -242,14 +257,77 @@ class TokenReader {
     }
     expect('}');
     skipBlanks();
-    if (p_ != end_) notTaken();
+    if (more()) notTaken();
   }
 
  private:
   // Deeper values are left to the general reader, which bounds the nesting.
   static constexpr int kMaxSkippedDepth = 32;
+  // Text held at a time when it comes in pieces: small enough to stay in the processor's cache,
+  // far longer than a row (a longer row makes the window grow).
+  static constexpr std::size_t kWindow = std::size_t{64} << 10;
+  static_assert(kWindow / 2 >= CatalogueTextSource::kMinRoom);
 
-  char peek() const { return p_ < end_ ? *p_ : '\0'; }
+  // Whether a byte is at p_, reading the next piece when the window is used up.
+  bool more() { return p_ < end_ || refill(); }
+
+  // At least `count` bytes at p_, unless the text ends sooner.
+  bool ensure(std::size_t count) {
+    while (static_cast<std::size_t>(end_ - p_) < count) {
+      if (!refill()) return false;
+    }
+    return true;
+  }
+
+  // Reads the next piece behind the bytes still needed; false at the end of the text (always
+  // for a text whole in memory).
+  bool refill() {
+    if (source_ == nullptr || ended_) return false;
+    const char* keep = p_;
+    if (rowStart_ != nullptr) keep = std::min(keep, rowStart_);
+    if (tokenStart_ != nullptr) keep = std::min(keep, tokenStart_);
+    const auto kept = static_cast<std::size_t>(end_ - keep);
+    if (kept > capacity_ / 2) {
+      // A row or token longer than half the window: the window grows, so that every read has
+      // room for a good piece.
+      auto larger = std::make_unique_for_overwrite<char[]>(2 * capacity_);
+      std::memcpy(larger.get(), keep, kept);
+      moveText(keep, larger.get());
+      window_ = std::move(larger);
+      capacity_ *= 2;
+    } else if (keep != window_.get()) {
+      std::memmove(window_.get(), keep, kept);
+      moveText(keep, window_.get());
+    }
+    const std::size_t got = source_->read(window_.get() + kept, capacity_ - kept);
+    if (got == 0) {
+      ended_ = true;
+      return false;
+    }
+    end_ += got;
+    return true;
+  }
+
+  // The bytes from `from` to end_ now start at `to`: every position and view into them moves.
+  void moveText(const char* from, const char* to) {
+    const auto low = reinterpret_cast<std::uintptr_t>(from);
+    const auto high = reinterpret_cast<std::uintptr_t>(end_);
+    const auto move = [from, to](const char* at) { return to + (at - from); };
+    const auto moveView = [&](std::string_view& view) {
+      // Views into decoded strings (scratch_) or constants lie elsewhere and stay.
+      const auto at = reinterpret_cast<std::uintptr_t>(view.data());
+      if (at >= low && at <= high) view = std::string_view(move(view.data()), view.size());
+    };
+    for (std::string_view& key : row_.keys) moveView(key);
+    for (CatalogueValue& value : row_.values) moveView(value.text);
+    for (CatalogueValue& element : elements_) moveView(element.text);
+    p_ = move(p_);
+    end_ = move(end_);
+    if (rowStart_ != nullptr) rowStart_ = move(rowStart_);
+    if (tokenStart_ != nullptr) tokenStart_ = move(tokenStart_);
+  }
+
+  char peek() { return more() ? *p_ : '\0'; }
 
   void expect(char c) {
     if (peek() != c) notTaken();
@@ -257,14 +335,11 @@ class TokenReader {
   }
 
   void skipBlanks() {
-    while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    while (more() && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
   }
 
   void literal(std::string_view word) {
-    if (static_cast<std::size_t>(end_ - p_) < word.size() ||
-        std::string_view(p_, word.size()) != word) {
-      notTaken();
-    }
+    if (!ensure(word.size()) || std::string_view(p_, word.size()) != word) notTaken();
     p_ += word.size();
   }
 
@@ -277,6 +352,7 @@ class TokenReader {
 
   // One UTF-8 sequence that is not ASCII, checked as the parser checks it.
   void skipUtf8() {
+    ensure(4);
     const auto byte = [this](std::ptrdiff_t at) -> unsigned {
       return p_ + at < end_ ? static_cast<unsigned char>(p_[at]) : 0u;
     };
@@ -301,14 +377,14 @@ class TokenReader {
   }
 
   std::uint32_t hex4() {
-    if (end_ - p_ < 4) notTaken();
+    if (!ensure(4)) notTaken();
     std::uint32_t code = 0;
     for (int i = 0; i < 4; ++i) code = code * 16 + static_cast<std::uint32_t>(hexDigit(*p_++));
     return code;
   }
 
   void appendEscape(std::string& out) {
-    if (p_ >= end_) notTaken();
+    if (!more()) notTaken();
     switch (*p_++) {
       case '"':
         out += '"';
@@ -338,7 +414,7 @@ class TokenReader {
         std::uint32_t code = hex4();
         if (code >= 0xDC00 && code <= 0xDFFF) notTaken();
         if (code >= 0xD800 && code <= 0xDBFF) {
-          if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') notTaken();
+          if (!ensure(2) || p_[0] != '\\' || p_[1] != 'u') notTaken();
           p_ += 2;
           const std::uint32_t low = hex4();
           if (low < 0xDC00 || low > 0xDFFF) notTaken();
@@ -355,15 +431,16 @@ class TokenReader {
   // A string token; a view into the text unless it holds escapes.
   std::string_view readString() {
     expect('"');
-    const char* start = p_;
-    while (p_ < end_) {
+    tokenStart_ = p_;
+    while (more()) {
       const auto c = static_cast<unsigned char>(*p_);
       if (c == '"') {
-        const std::string_view text(start, static_cast<std::size_t>(p_ - start));
+        const std::string_view text(tokenStart_, static_cast<std::size_t>(p_ - tokenStart_));
+        tokenStart_ = nullptr;
         ++p_;
         return text;
       }
-      if (c == '\\') return readEscapedString(start);
+      if (c == '\\') return readEscapedString();
       if (c < 0x20) notTaken();
       if (c >= 0x80) {
         skipUtf8();
@@ -374,9 +451,10 @@ class TokenReader {
     notTaken();
   }
 
-  std::string_view readEscapedString(const char* start) {
-    std::string& out = scratch_.emplace_back(start, p_);
-    while (p_ < end_) {
+  std::string_view readEscapedString() {
+    std::string& out = scratch_.emplace_back(tokenStart_, p_);
+    tokenStart_ = nullptr;
+    while (more()) {
       const auto c = static_cast<unsigned char>(*p_);
       if (c == '"') {
         ++p_;
@@ -388,20 +466,22 @@ class TokenReader {
         continue;
       }
       if (c < 0x20) notTaken();
-      const char* from = p_;
       if (c >= 0x80) {
+        ensure(4);  // the sequence stays where it is while it is copied
+        const char* from = p_;
         skipUtf8();
+        out.append(from, p_);
       } else {
+        out += static_cast<char>(c);
         ++p_;
       }
-      out.append(from, p_);
     }
     notTaken();
   }
 
   // A number token: integers that fit 64 bits keep their digits as text, as the parser does.
   CatalogueValue readNumber() {
-    const char* start = p_;
+    tokenStart_ = p_;
     if (peek() == '-') ++p_;
     if (peek() == '0') {
       ++p_;
@@ -424,6 +504,8 @@ class TokenReader {
       if (!isDigit(peek())) notTaken();
       while (isDigit(peek())) ++p_;
     }
+    const char* start = tokenStart_;
+    tokenStart_ = nullptr;
     const std::string_view token(start, static_cast<std::size_t>(p_ - start));
     CatalogueValue value;
     if (integer) {
@@ -495,7 +577,8 @@ class TokenReader {
   }
 
   void readRow(std::size_t table) {
-    ++p_;  // '{'
+    rowStart_ = p_;  // the row's text stays in the window until it has been read
+    ++p_;            // '{'
     row_.keys.clear();
     row_.values.clear();
     elements_.clear();
@@ -529,6 +612,7 @@ class TokenReader {
     } catch (...) {
       notTaken();  // the general reader tells the error of the first refused row
     }
+    rowStart_ = nullptr;
     scratch_.clear();
   }
 
@@ -589,8 +673,14 @@ class TokenReader {
   }
 
   std::vector<CatalogueStreamReader::Table>& tables_;
+  CatalogueTextSource* source_ = nullptr;  // null: the text is whole in memory
+  std::unique_ptr<char[]> window_;
+  std::size_t capacity_ = 0;
+  bool ended_ = false;
   const char* p_;
   const char* end_;
+  const char* rowStart_ = nullptr;    // the row being read, kept in the window
+  const char* tokenStart_ = nullptr;  // the string or number being read, kept likewise
   CatalogueRow row_;
   std::vector<CatalogueValue> elements_;
   std::vector<std::pair<std::size_t, std::size_t>> arrays_;  // member, its first element
@@ -608,11 +698,38 @@ void CatalogueStreamReader::table(const char* name, RowReader read, CellsReader 
   tables_.push_back(Table{name, std::move(read), std::move(readCells), std::move(clear), {}});
 }
 
-void CatalogueStreamReader::read(std::string_view text) {
+namespace {
+
+bool everyTableHasCells(const std::vector<CatalogueStreamReader::Table>& tables) {
   bool tokens = true;
-  for (const Table& table : tables_) tokens = tokens && static_cast<bool>(table.readCells);
+  for (const CatalogueStreamReader::Table& table : tables) {
+    tokens = tokens && static_cast<bool>(table.readCells);
+  }
+  return tokens;
+}
+
+}  // namespace
+
+bool CatalogueStreamReader::readPieces(CatalogueTextSource& source) {
   readByTokens_ = false;
-  if (tokens) {
+  if (everyTableHasCells(tables_)) {
+    try {
+      TokenReader(tables_, source).read();
+      // The reader has met the end of the text, so the source has told its last checks.
+      if (source.complete()) {
+        readByTokens_ = true;
+        return true;
+      }
+    } catch (const NotTaken&) {
+    }
+  }
+  for (Table& table : tables_) table.clear();
+  return false;
+}
+
+void CatalogueStreamReader::read(std::string_view text) {
+  readByTokens_ = false;
+  if (everyTableHasCells(tables_)) {
     try {
       TokenReader(tables_, text).read();
       readByTokens_ = true;

@@ -21,6 +21,21 @@
 
 namespace quorvane {
 
+// A catalogue text handed over in pieces, so that the whole text never needs to be in memory.
+class CatalogueTextSource {
+ public:
+  virtual ~CatalogueTextSource() = default;
+  // Writes the next bytes of the text to `out` (at most `room`, which is at least kMinRoom) and
+  // returns their count; 0 once the text has ended (or can no longer be read). Never throws
+  // for the text's own faults.
+  virtual std::size_t read(char* out, std::size_t room) = 0;
+  // Once read() has given 0: whether the bytes handed over are the whole text, every check of
+  // it passed. Rows read from a text that is not complete must not be used.
+  virtual bool complete() const = 0;
+
+  static constexpr std::size_t kMinRoom = 64;
+};
+
 class CatalogueStreamReader {
  public:
   // Reads one row object of the table; throws to refuse it.
@@ -54,6 +69,14 @@ class CatalogueStreamReader {
   // is not JSON or is nested more than CatalogueCells::kMaxNesting levels, and
   // CatalogueTypeError (or the row reader's error) otherwise, as described above.
   void read(std::string_view text);
+
+  // Reads every registered table from a text handed over in pieces, keeping only a small
+  // window of it (and the current row) in memory, with the token reader alone. Returns true
+  // when that reader took the whole text and the source is complete: the tables then hold what
+  // read() gives for the same text. Otherwise it returns false and every table is cleared; the
+  // caller reads the whole text with read(), which tells its errors. Throws nothing else but
+  // std::bad_alloc.
+  bool readPieces(CatalogueTextSource& source);
 
   // Whether the last read was the token reader's (false: the general reader read it again).
   bool readByTokens() const { return readByTokens_; }

@@ -33,4 +33,12 @@ ShaftData shaftDataFromJson(std::string_view text) {
   return data;
 }
 
+std::optional<ShaftData> shaftDataFromPieces(CatalogueTextSource& text) {
+  std::optional<ShaftData> data(ShaftData{});
+  CatalogueStreamReader reader;
+  visitTables(*data, [&reader](const char* name, auto& rows) { reader.table(name, rows); });
+  if (!reader.readPieces(text)) data.reset();
+  return data;
+}
+
 }  // namespace quorvane

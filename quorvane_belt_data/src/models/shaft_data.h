@@ -1,6 +1,7 @@
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "models/common_belt_models/taper_locks_fit.h"
 
 namespace quorvane {
+
+class CatalogueTextSource;
 
 // The shaft and bush catalogue: taper-lock bush fits and the offered shaft sizes.
 class ShaftData {
@@ -25,5 +28,8 @@ class ShaftData {
 
 // Parses the decrypted text of the shaft catalogue file.
 ShaftData shaftDataFromJson(std::string_view text);
+// The same from a text handed over in pieces; nothing when the token reader does not take it
+// as it is (see CatalogueStreamReader::readPieces), and the whole text must be read instead.
+std::optional<ShaftData> shaftDataFromPieces(CatalogueTextSource& text);
 
 }  // namespace quorvane

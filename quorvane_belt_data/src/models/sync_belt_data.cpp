@@ -44,4 +44,12 @@ SyncBeltData syncBeltDataFromJson(std::string_view text) {
   return data;
 }
 
+std::optional<SyncBeltData> syncBeltDataFromPieces(CatalogueTextSource& text) {
+  std::optional<SyncBeltData> data(SyncBeltData{});
+  CatalogueStreamReader reader;
+  visitTables(*data, [&reader](const char* name, auto& rows) { reader.table(name, rows); });
+  if (!reader.readPieces(text)) data.reset();
+  return data;
+}
+
 }  // namespace quorvane

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string_view>
 
 #include "models/base_belt_data.h"
 
 namespace quorvane {
+
+class CatalogueTextSource;
 
 // Catalogue of a synchronous belt line. It has no datum-diameter differentials and no base
 // belt lengths; it has teeth and length corrections.
@@ -17,5 +20,8 @@ class SyncBeltData : public BaseBeltData {
 
 // Parses the decrypted text of a synchronous line's catalogue file.
 SyncBeltData syncBeltDataFromJson(std::string_view text);
+// The same from a text handed over in pieces; nothing when the token reader does not take it
+// as it is (see CatalogueStreamReader::readPieces), and the whole text must be read instead.
+std::optional<SyncBeltData> syncBeltDataFromPieces(CatalogueTextSource& text);
 
 }  // namespace quorvane

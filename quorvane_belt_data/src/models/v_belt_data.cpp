@@ -44,4 +44,12 @@ VBeltData vBeltDataFromJson(std::string_view text) {
   return data;
 }
 
+std::optional<VBeltData> vBeltDataFromPieces(CatalogueTextSource& text) {
+  std::optional<VBeltData> data(VBeltData{});
+  CatalogueStreamReader reader;
+  visitTables(*data, [&reader](const char* name, auto& rows) { reader.table(name, rows); });
+  if (!reader.readPieces(text)) data.reset();
+  return data;
+}
+
 }  // namespace quorvane

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <exception>
 #include <future>
+#include <optional>
 #include <system_error>
 
 #include "provider/catalogue_release.h"
@@ -49,6 +50,32 @@ CatalogueEntry parseCatalogue(FileType type, std::string_view text) {
       auto data = std::make_shared<const SyncBeltData>(syncBeltDataFromJson(text));
       data->index();
       return data;
+    }
+  }
+}
+
+// parseCatalogue over the file's text in pieces; nothing when it does not read that way.
+std::optional<CatalogueEntry> parsePieces(FileType type, CatalogueTextSource& text) {
+  switch (type) {
+    case FileType::dravik:
+    case FileType::ostrel: {
+      std::optional<VBeltData> data = vBeltDataFromPieces(text);
+      if (!data) return std::nullopt;
+      auto shared = std::make_shared<const VBeltData>(std::move(*data));
+      shared->index();
+      return shared;
+    }
+    case FileType::shaft: {
+      std::optional<ShaftData> data = shaftDataFromPieces(text);
+      if (!data) return std::nullopt;
+      return std::make_shared<const ShaftData>(std::move(*data));
+    }
+    default: {
+      std::optional<SyncBeltData> data = syncBeltDataFromPieces(text);
+      if (!data) return std::nullopt;
+      auto shared = std::make_shared<const SyncBeltData>(std::move(*data));
+      shared->index();
+      return shared;
     }
   }
 }
@@ -114,6 +141,17 @@ void BeltDataProvider::loadBeltDataFromAssets(const std::string& assetKey, FileT
 
 void BeltDataProvider::load(const std::string& assetKey, FileType type, const std::string& key,
                             LargeBuffer& buffer) {
+  // The file is read and parsed in pieces first, never whole in memory. One that does not read
+  // that way as it is (missing, damaged, the wrong key, or a text for the general reader) is
+  // read whole below, which tells its error or reads it; its rows read so far are dropped.
+  {
+    EncryptedFilePieces pieces(assetKey, key, fileIvs.at(type));
+    if (std::optional<CatalogueEntry> catalogue = parsePieces(type, pieces)) {
+      std::lock_guard lock(_mutex);
+      _beltData[type] = std::move(*catalogue);
+      return;
+    }
+  }
   EncryptedFileProvider file;
   const std::string& iv = fileIvs.at(type);
   const std::string where = " (" + assetFileName(type) + ")";

@@ -149,6 +149,10 @@ void Base64PieceDecoder::finish() const {
   }
 }
 
+bool Base64PieceDecoder::failed() const {
+  return !lengthError_.empty() || !paddingError_.empty() || !characterError_.empty();
+}
+
 std::string base64Encode(std::string_view bytes) {
   std::string text;
   text.reserve((bytes.size() + 2) / 3 * 4);
@@ -195,9 +199,7 @@ std::string keyBytes(std::string_view keyText) {
 
 namespace {
 
-// AES-256-CTR from `input` into `output` (which may be the same bytes).
-void aes256CtrInto(const char* input, std::size_t size, char* output, std::string_view key,
-                   std::string_view iv) {
+EVP_CIPHER_CTX* newCtrContext(std::string_view key, std::string_view iv) {
   if (key.size() != kKeyLength) throw CatalogueCipherError("Invalid key length");
   if (iv.size() != kBlock) {
     throw CatalogueCipherError("Invalid initialisation vector length: " +
@@ -209,18 +211,31 @@ void aes256CtrInto(const char* input, std::size_t size, char* output, std::strin
                                      reinterpret_cast<const unsigned char*>(iv.data())) != 1) {
     throw CatalogueCipherError("AES-256-CTR could not be set up");
   }
-  // OpenSSL's counter mode increments the whole 16-byte counter block big-endian.
+  return context.release();
+}
+
+// The next `size` bytes of the key stream applied from `input` to `output` (which may be the
+// same bytes). OpenSSL's counter mode increments the whole 16-byte counter block big-endian and
+// carries a partly used block over to the next call.
+void applyCtr(EVP_CIPHER_CTX* context, const char* input, std::size_t size, char* output) {
   constexpr std::size_t kChunk = std::size_t{1} << 30;
   for (std::size_t offset = 0; offset < size; offset += kChunk) {
     std::size_t length = std::min(kChunk, size - offset);
     int written = 0;
-    if (EVP_EncryptUpdate(context.get(), reinterpret_cast<unsigned char*>(output + offset),
-                          &written, reinterpret_cast<const unsigned char*>(input + offset),
+    if (EVP_EncryptUpdate(context, reinterpret_cast<unsigned char*>(output + offset), &written,
+                          reinterpret_cast<const unsigned char*>(input + offset),
                           static_cast<int>(length)) != 1 ||
         static_cast<std::size_t>(written) != length) {
       throw CatalogueCipherError("AES-256-CTR failed");
     }
   }
+}
+
+// AES-256-CTR from `input` into `output` (which may be the same bytes).
+void aes256CtrInto(const char* input, std::size_t size, char* output, std::string_view key,
+                   std::string_view iv) {
+  std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter> context(newCtrContext(key, iv));
+  applyCtr(context.get(), input, size, output);
   int finalLength = 0;
   unsigned char tail[kBlock];
   if (EVP_EncryptFinal_ex(context.get(), tail, &finalLength) != 1 || finalLength != 0) {
@@ -229,6 +244,17 @@ void aes256CtrInto(const char* input, std::size_t size, char* output, std::strin
 }
 
 }  // namespace
+
+Aes256CtrStream::Aes256CtrStream(std::string_view key, std::string_view iv)
+    : context_(newCtrContext(key, iv)) {}
+
+Aes256CtrStream::~Aes256CtrStream() {
+  EVP_CIPHER_CTX_free(static_cast<EVP_CIPHER_CTX*>(context_));
+}
+
+void Aes256CtrStream::applyInPlace(char* bytes, std::size_t size) {
+  applyCtr(static_cast<EVP_CIPHER_CTX*>(context_), bytes, size, bytes);
+}
 
 std::string aes256Ctr(std::string_view input, std::string_view key, std::string_view iv) {
   std::string output(input.size(), '\0');

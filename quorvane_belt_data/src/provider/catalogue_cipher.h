@@ -70,12 +70,28 @@ class Base64PieceDecoder {
   std::size_t decode(std::string_view piece, bool last, char* out);
   // Throws the CatalogueCipherError of the whole text, if any.
   void finish() const;
+  // Whether an error has been met so far (finish() would throw).
+  bool failed() const;
 
  private:
   std::size_t offset_ = 0;
   std::string lengthError_;
   std::string paddingError_;
   std::string characterError_;
+};
+
+// AES-256 in counter mode over consecutive pieces of one text, of any sizes: the pieces come out
+// as aes256Ctr gives the whole text. `key` must hold 32 bytes and `iv` 16.
+class Aes256CtrStream {
+ public:
+  Aes256CtrStream(std::string_view key, std::string_view iv);
+  Aes256CtrStream(const Aes256CtrStream&) = delete;
+  Aes256CtrStream& operator=(const Aes256CtrStream&) = delete;
+  ~Aes256CtrStream();
+  void applyInPlace(char* bytes, std::size_t size);
+
+ private:
+  void* context_;
 };
 
 // Whole file: plain text -> base64 file content, and back.

@@ -207,4 +207,89 @@ std::string_view EncryptedFileProvider::readContentsInto(std::string_view assetK
   return buffer.view();
 }
 
+EncryptedFilePieces::EncryptedFilePieces(std::string_view assetKey, std::string_view key,
+                                         std::string_view iv, std::size_t piece)
+    : piece_(piece) {
+  try {
+    file_.emplace(assetKey);
+    fileName_ = std::filesystem::path(assetKey).filename().string();
+    digest_ = AssetReader::loadOptionalString(std::string(assetKey) +
+                                              std::string(CatalogueDigest::kSuffix));
+    const auto [keyBytes, ivBytes] = keyAndIv(key, iv);
+    size_ = file_->size();
+    if (piece_ == 0 || piece_ % 4 != 0 || size_ == 0 || size_ % 4 != 0) return;
+    decoder_.emplace(size_);
+    cipher_.emplace(keyBytes, ivBytes);
+    if (digest_) hash_.emplace();
+    text_ = std::make_unique_for_overwrite<char[]>(std::min(piece_, size_));
+    reading_ = true;
+  } catch (const std::exception&) {
+    // Told when the file is read whole.
+  }
+}
+
+EncryptedFilePieces::~EncryptedFilePieces() = default;
+
+std::size_t EncryptedFilePieces::fail() {
+  reading_ = false;
+  complete_ = false;
+  return 0;
+}
+
+bool EncryptedFilePieces::decodeNext(char* out, std::size_t room, std::size_t& written) {
+  const std::size_t length = std::min({piece_, size_ - done_, room / 3 * 4});
+  if (file_->read(text_.get(), length) != length) return false;
+  done_ += length;
+  const std::string_view text(text_.get(), length);
+  if (hash_) hash_->update(text);
+  written = decoder_->decode(text, done_ == size_, out);
+  if (decoder_->failed()) return false;
+  cipher_->applyInPlace(out, written);
+  decoded_ += written;
+  return true;
+}
+
+std::optional<std::size_t> EncryptedFilePieces::finish(const char* text, std::size_t size) {
+  if (hash_ && !CatalogueDigest::matchesHex(*digest_, hash_->hex(), fileName_)) return {};
+  if (decoder_->failed()) return {};
+  if (decoded_ == 0 || decoded_ % kBlock != 0 || size < kBlock) return {};
+  try {
+    const std::string_view lastBlock(text + size - kBlock, kBlock);
+    return size - kBlock + CatalogueCipher::pkcs7UnpaddedSize(lastBlock);
+  } catch (const CatalogueCipherError&) {
+    return {};
+  }
+}
+
+std::size_t EncryptedFilePieces::read(char* out, std::size_t room) {
+  if (!reading_) return 0;
+  if (room < kMinRoom) return fail();
+  try {
+    // The block held back last time comes first.
+    std::memcpy(out, held_, heldSize_);
+    std::size_t got = heldSize_;
+    heldSize_ = 0;
+    // Pieces of the file until more than a block is at hand, or the file ends.
+    while (done_ < size_ && got <= kBlock) {
+      std::size_t written = 0;
+      if (!decodeNext(out + got, room - got, written)) return fail();
+      got += written;
+    }
+    if (done_ < size_) {
+      // The last block so far may be the padding: it waits for what follows.
+      got -= kBlock;
+      std::memcpy(held_, out + got, kBlock);
+      heldSize_ = kBlock;
+      return got;
+    }
+    reading_ = false;
+    const std::optional<std::size_t> text = finish(out, got);
+    if (!text) return fail();
+    complete_ = true;
+    return *text;
+  } catch (const std::exception&) {
+    return fail();
+  }
+}
+
 }  // namespace quorvane

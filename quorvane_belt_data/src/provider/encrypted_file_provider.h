@@ -1,10 +1,16 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "models/catalogue_stream_reader.h"
+#include "provider/asset_reader.h"
+#include "provider/catalogue_cipher.h"
+#include "provider/catalogue_digest.h"
 #include "provider/file_provider_interface.h"
 #include "util/large_buffer.h"
 
@@ -67,6 +73,52 @@ class EncryptedFileProvider : public FileProviderInterface {
   // needs). The result is the buffer's bytes.
   std::string_view readContentsInto(std::string_view assetKey, std::string_view key,
                                     std::string_view iv, LargeBuffer& buffer);
+};
+
+// An encrypted catalogue asset read as plain text in pieces, so that neither the file nor its
+// text is ever whole in memory: each piece of the file is hashed, base64-decoded and decrypted
+// as it is read, and the last block is held back until the end of the file shows whether it is
+// the padding. The checks of the whole file (its digest, base64, length and padding) are made
+// when the end is reached. Nothing is thrown: a file that does not read this way (a missing or
+// damaged file, a wrong key or vector) gives no more text and is not complete(), and is then
+// read whole (EncryptedFileProvider::readContentsInto), which tells its error in the usual order.
+// Text that is not valid UTF-8 is handed over as it is (the token reader refuses it).
+class EncryptedFilePieces : public CatalogueTextSource {
+ public:
+  // Characters of the file read at a time at most: a multiple of 4 (whole base64 groups).
+  static constexpr std::size_t kPiece = std::size_t{128} << 10;
+
+  // `piece` (a positive multiple of 4) for tests of the piece boundaries.
+  EncryptedFilePieces(std::string_view assetKey, std::string_view key, std::string_view iv,
+                      std::size_t piece = kPiece);
+  ~EncryptedFilePieces() override;
+
+  std::size_t read(char* out, std::size_t room) override;
+  bool complete() const override { return complete_; }
+
+ private:
+  // Reads, hashes and decodes the next piece of the file to `out`; false when it failed.
+  bool decodeNext(char* out, std::size_t room, std::size_t& written);
+  // The checks of the whole file once its last piece has been decoded; `text` ends with the
+  // last block. Gives the length without the padding, or nothing when a check fails.
+  std::optional<std::size_t> finish(const char* text, std::size_t size);
+  std::size_t fail();
+
+  std::size_t piece_;
+  std::optional<AssetReader::AssetFile> file_;
+  std::string fileName_;
+  std::optional<std::string> digest_;
+  std::optional<CatalogueDigest::Sha256> hash_;
+  std::optional<CatalogueCipher::Base64PieceDecoder> decoder_;
+  std::optional<CatalogueCipher::Aes256CtrStream> cipher_;
+  std::unique_ptr<char[]> text_;  // the characters of one piece
+  std::size_t size_ = 0;          // of the file
+  std::size_t done_ = 0;          // characters read
+  std::size_t decoded_ = 0;       // bytes decoded
+  char held_[16] = {};            // the last bytes decrypted, handed over once more follow
+  std::size_t heldSize_ = 0;
+  bool reading_ = false;
+  bool complete_ = false;
 };
 
 }  // namespace quorvane
