@@ -8,6 +8,8 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "provider/asset_reader.h"
@@ -135,6 +137,64 @@ TEST_F(BeltDataProviderTest, ReloadReplacesEveryCatalogueWithAnEqualOne) {
   EXPECT_EQ(*provider().getTalvynData(), *talvyn);
   EXPECT_EQ(*provider().getShaftDataData(),
             *std::static_pointer_cast<const ShaftData>(first[FileType::shaft]));
+}
+
+// True when both hold catalogues of the same kind with equal rows.
+bool sameRows(const CatalogueEntry& a, const CatalogueEntry& b) {
+  if (a.index() != b.index()) return false;
+  return std::visit(
+      [&b](const auto& held) {
+        using Held = std::decay_t<decltype(held)>;
+        return *held == *std::get<Held>(b);
+      },
+      a);
+}
+
+TEST_F(BeltDataProviderTest, EveryLoadPolicyReadsTheSameRowsAndKeepsTheFailureRules) {
+  test_support::loadSampleCatalogues();
+  const std::map<FileType, CatalogueEntry> reference = provider().beltData();
+  ASSERT_EQ(reference.size(), 9u);
+
+  struct Case {
+    const char* name;
+    LoadOptions options;
+  };
+  const std::vector<Case> cases = {
+      {"one thread, huge pages", {.threads = 1}},
+      {"one thread, small pages, trimmed",
+       {.threads = 1, .hugePageHeaps = false, .trimAfterLoad = true}},
+      {"no thread asked for", {.threads = 0, .hugePageHeaps = false}},
+      {"three threads, trimmed", {.threads = 3, .trimAfterLoad = true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    provider().resetForTests();
+    AssetReader::setAssetRoot(test_support::sampleAssetDir());
+    provider().loadAssetData(test_support::sampleCatalogueKey(), c.options);
+    const std::map<FileType, CatalogueEntry> loaded = provider().beltData();
+    ASSERT_EQ(loaded.size(), reference.size());
+    for (const auto& [type, catalogue] : reference) {
+      SCOPED_TRACE(toString(type));
+      EXPECT_TRUE(sameRows(loaded.at(type), catalogue));
+    }
+
+    // A failed file keeps its earlier catalogue and fails the call; the others are replaced.
+    test_support::TempDir root;
+    copySamplesTo(root);
+    fs::remove(root.path() / CatalogueRelease::assetKey(FileType::lumeth));
+    AssetReader::setAssetRoot(root.path());
+    const auto before = snapshot();
+    EXPECT_THROW(provider().loadAssetData(test_support::sampleCatalogueKey(), c.options),
+                 AssetReadError);
+    for (const Getter& getter : allGetters()) {
+      SCOPED_TRACE(toString(getter.type));
+      if (getter.type == FileType::lumeth) {
+        EXPECT_EQ(getter.get(), before.at(getter.type));
+      } else {
+        EXPECT_NE(getter.get(), before.at(getter.type));
+      }
+    }
+  }
 }
 
 TEST_F(BeltDataProviderTest, MissingAssetFailsOnlyItsOwnCatalogue) {

@@ -36,7 +36,7 @@ double number(const std::string& text) {
 double number(const std::optional<std::string>& text) {
   return text ? number(*text) : kNaN;
 }
-double first(const std::vector<std::string>& list) {
+double first(const TextList& list) {
   return list.empty() ? kNaN : number(list.front());
 }
 
@@ -172,8 +172,8 @@ double rating(const Line& line, const std::string& section, double d, double n, 
           {"20M", SyncEngineMath::TalvynSection::m20}};
       SyncEngineMath::Talvyn20MCoefficients c{};
       const std::size_t set = teeth <= number(k.numberOfTeeth) ? 0 : 1;
-      const std::vector<std::string>* lists[] = {&k.a, &k.b, &k.c, &k.d, &k.e, &k.f,
-                                                 &k.g, &k.h, &k.x, &k.j, &k.k, &k.l};
+      const TextList* lists[] = {&k.a, &k.b, &k.c, &k.d, &k.e, &k.f,
+                                 &k.g, &k.h, &k.x, &k.j, &k.k, &k.l};
       for (std::size_t i = 0; i < c.size(); ++i) {
         c[i] = set < lists[i]->size() ? number((*lists[i])[set]) : 0;
       }

@@ -30,7 +30,7 @@ class TalvynRating20M : public ::testing::Test {
       for (auto* list : {&row.a, &row.b, &row.c, &row.d, &row.e, &row.f, &row.g, &row.h, &row.x,
                          &row.j, &row.k}) {
         (*list).resize(2);
-        (*list)[1] = (*list)[0];
+        *list = TextList({(*list)[0], (*list)[0]});
       }
       row.l = {"1", "2"};
       row.numberOfTeeth = std::to_string(threshold);

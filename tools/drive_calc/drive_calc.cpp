@@ -262,10 +262,12 @@ void checkAssets(const std::filesystem::path& assets) {
   }
 }
 
-// Loads the catalogues, telling a wrong key from a damaged catalogue.
+// Loads the catalogues, telling a wrong key from a damaged catalogue. The driver calculates once
+// and exits, so it loads on its own thread: a second loading thread saves a few milliseconds but
+// keeps a heap of its own, with its huge pages, resident for the rest of the run.
 void loadCatalogues(const std::string& key) {
   try {
-    BeltDataProvider::instance().loadAssetData(key);
+    BeltDataProvider::instance().loadAssetData(key, {.threads = 1});
   } catch (const CatalogueKeyError&) {
     throw RequestError("wrong key: the catalogues do not load with it");
   } catch (const std::exception& error) {

@@ -61,8 +61,8 @@ std::string widthChoiceText(double width) {
   return formatFixed(width, 0);
 }
 
-double firstEntry(const std::vector<std::string>& list) {
-  return list.empty() ? 0.0 : parseLenient(list.front());
+double firstEntry(const TextList& list) {
+  return list.empty() ? 0.0 : parseLenient(list.view(0));
 }
 
 }  // namespace

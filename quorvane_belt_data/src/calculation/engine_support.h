@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,20 @@ inline double numberAt(const std::vector<std::string>& list, int column) {
 inline std::string textAt(const std::vector<std::string>& list, int column) {
   const std::string* entry = entryAt(list, column);
   return entry ? *entry : std::string();
+}
+
+// The same for a list cell of a catalogue row.
+inline std::optional<std::string> entryAt(const TextList& list, int column) {
+  if (column < 0 || column >= static_cast<int>(list.size())) return std::nullopt;
+  return list[static_cast<std::size_t>(column)];
+}
+inline double numberAt(const TextList& list, int column) {
+  if (column < 0 || column >= static_cast<int>(list.size())) return 0;
+  return parseLenient(list.view(static_cast<std::size_t>(column)));
+}
+inline std::string textAt(const TextList& list, int column) {
+  if (column < 0 || column >= static_cast<int>(list.size())) return {};
+  return list[static_cast<std::size_t>(column)];
 }
 
 // A belt count held as a double, cut to a whole number for the catalogue lookups; a count that

@@ -59,7 +59,7 @@ void Ostrel::clearLeftovers(BeltDriveXY& drive) {
 void Ostrel::_processDrive(PulleyXY& pulley, const VBeltData& data, int column, int row,
                            const BeltDriveType& type) {
   const RecommendedPulleyDiameter& r = rowAt(data, type, row);
-  const std::string* fit = entryAt(r.nominalTaperLockBushFit, column);
+  const auto fit = entryAt(r.nominalTaperLockBushFit, column);
   pulley.fit = fit ? *fit : std::string();
   pulley.flangeDiameter = numberAt(r.flangeDia, column);
   pulley.weight = numberAt(r.weightB, column);
@@ -70,7 +70,7 @@ void Ostrel::_processDrive(PulleyXY& pulley, const VBeltData& data, int column, 
     pulley.minHole = numberAt(r.minHoleSAE, column);
     pulley.maxHole = numberAt(r.maxHoleSAE, column);
   }
-  const std::string* sap = entryAt(r.sap, column);
+  const auto sap = entryAt(r.sap, column);
   pulley.sap = sap ? *sap : std::string();
   pulley.dWidth = numberAt(r.dWidth, column);
 }

@@ -41,8 +41,8 @@ const RecommendedPulleyDiameter& SecondShapeEngine::recommendedRow(const SyncBel
   return *found;
 }
 
-std::optional<std::string> SecondShapeEngine::listEntry(const std::vector<std::string>& list,
-                                                        int column, const BeltDriveType& type,
+std::optional<std::string> SecondShapeEngine::listEntry(const TextList& list, int column,
+                                                        const BeltDriveType& type,
                                                         const char* columnName) {
   if (list.empty()) return std::nullopt;
   if (column < 0 || column >= static_cast<int>(list.size())) {
@@ -142,13 +142,12 @@ SecondShapeRatingInputs secondShapeRatingInputs(const BeltDriveXY& drive,
   return in;
 }
 
-double firstCoefficient(const std::vector<std::string>& list, const BeltDriveType& type,
-                        const char* columnName) {
+double firstCoefficient(const TextList& list, const BeltDriveType& type, const char* columnName) {
   if (list.empty()) {
     throw CatalogueLookupError("Catalogue section " + type.shortName + ": rating column \"" +
                                columnName + "\" has no entry");
   }
-  return parseLenient(list.front());
+  return parseLenient(list.view(0));
 }
 
 }  // namespace quorvane

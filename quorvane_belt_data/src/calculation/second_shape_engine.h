@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calculation/synchronous_engine.h"
+#include "models/text_list.h"
 
 namespace quorvane {
 
@@ -29,7 +30,7 @@ class SecondShapeEngine : public SynchronousEngine {
                                                          const BeltDriveType& type, int row);
   // Entry `column` of a list column of a recommended row: none when the list is empty; a
   // non-empty list without that entry is a catalogue error naming section and column.
-  static std::optional<std::string> listEntry(const std::vector<std::string>& list, int column,
+  static std::optional<std::string> listEntry(const TextList& list, int column,
                                               const BeltDriveType& type, const char* columnName);
   static double priceEntry(const std::vector<double>& list, int column, const BeltDriveType& type,
                            const char* columnName);
@@ -55,7 +56,6 @@ SecondShapeRatingInputs secondShapeRatingInputs(const BeltDriveXY& drive,
                                                 const std::vector<BeltDriveType>& belts);
 
 // The first entry of a coefficient list; a list without entries is a catalogue error.
-double firstCoefficient(const std::vector<std::string>& list, const BeltDriveType& type,
-                        const char* columnName);
+double firstCoefficient(const TextList& list, const BeltDriveType& type, const char* columnName);
 
 }  // namespace quorvane

@@ -36,7 +36,7 @@ double distance(const Point& a, const Point& b) {
   return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
 }
 
-std::optional<std::string> entryAt(const std::vector<std::string>& list, int column) {
+std::optional<std::string> entryAt(const TextList& list, int column) {
   if (column < 0 || column >= static_cast<int>(list.size())) return std::nullopt;
   return list[static_cast<std::size_t>(column)];
 }

@@ -91,10 +91,9 @@ std::optional<TalvynRating> talvynRating(const BeltDriveXY& drive, const SyncBel
     for (std::size_t set = 0; set < read.sets.size(); ++set) {
       SyncEngineMath::Talvyn20MCoefficients coefficients{};
       if (section == TalvynSection::m20 && constants != nullptr) {
-        const std::vector<std::string>* lists[] = {&constants->a, &constants->b, &constants->c,
-                                                   &constants->d, &constants->e, &constants->f,
-                                                   &constants->g, &constants->h, &constants->x,
-                                                   &constants->j, &constants->k, &constants->l};
+        const TextList* lists[] = {&constants->a, &constants->b, &constants->c, &constants->d,
+                                   &constants->e, &constants->f, &constants->g, &constants->h,
+                                   &constants->x, &constants->j, &constants->k, &constants->l};
         bool complete = true;
         for (std::size_t i = 0; i < coefficients.size() && complete; ++i) {
           if (set >= lists[i]->size()) {

@@ -400,6 +400,56 @@ std::vector<std::string> textListAnySingleValue(const CatalogueRow& row, const c
   return stringElements(value, caption);
 }
 
+namespace {
+
+// The texts of an array whose elements must all be strings, packed from their views.
+TextList stringElementList(const CatalogueValue& array, const char* caption) {
+  constexpr std::size_t kOnStack = 64;
+  std::string_view onStack[kOnStack];
+  std::vector<std::string_view> onHeap;
+  std::string_view* views = onStack;
+  if (array.count > kOnStack) {
+    onHeap.resize(array.count);
+    views = onHeap.data();
+  }
+  for (std::uint32_t i = 0; i < array.count; ++i) {
+    if (array.elements[i].kind != Kind::string) {
+      kindError(caption, "an array of texts", array.elements[i]);
+    }
+    views[i] = array.elements[i].text;
+  }
+  return TextList::fromViews(views, array.count);
+}
+
+}  // namespace
+
+TextList textListCell(const nlohmann::json& row, const char* caption) {
+  return TextList(textList(row, caption));
+}
+
+TextList textListAnySingleValueCell(const nlohmann::json& row, const char* caption) {
+  return TextList(textListAnySingleValue(row, caption));
+}
+
+TextList textListCell(const CatalogueRow& row, const char* caption) {
+  const CatalogueValue& value = cell(row, caption);
+  if (value.kind == Kind::null) return {};
+  if (value.kind == Kind::string) return TextList::fromViews(&value.text, 1);
+  if (value.kind != Kind::array) kindError(caption, "a text or an array of texts", value);
+  return stringElementList(value, caption);
+}
+
+TextList textListAnySingleValueCell(const CatalogueRow& row, const char* caption) {
+  const CatalogueValue& value = cell(row, caption);
+  if (value.kind == Kind::null) return {};
+  if (value.kind != Kind::array) {
+    const std::string text = valueText(value);
+    const std::string_view view = text;
+    return TextList::fromViews(&view, 1);
+  }
+  return stringElementList(value, caption);
+}
+
 std::optional<std::string> firstTextElseTextOfAnyValue(const CatalogueRow& row,
                                                        const char* caption) {
   const CatalogueValue& value = cell(row, caption);

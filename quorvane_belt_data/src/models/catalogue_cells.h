@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "models/catalogue_errors.h"
+#include "models/text_list.h"
 
 namespace quorvane {
 
@@ -93,6 +94,13 @@ std::vector<std::string> textListAnySingleValue(const CatalogueRow& row, const c
 std::optional<std::string> firstTextElseTextOfAnyValue(const CatalogueRow& row,
                                                        const char* caption);
 std::optional<std::string> firstTextElseText(const CatalogueRow& row, const char* caption);
+
+// The list kinds above as the rows hold them (the same texts and errors); the token reader's
+// rows are packed straight from their views.
+TextList textListCell(const nlohmann::json& row, const char* caption);
+TextList textListAnySingleValueCell(const nlohmann::json& row, const char* caption);
+TextList textListCell(const CatalogueRow& row, const char* caption);
+TextList textListAnySingleValueCell(const CatalogueRow& row, const char* caption);
 
 // Parses a whole catalogue text; throws CatalogueFormatError when it is not JSON or is nested
 // deeper than kMaxNesting. The message never quotes the text.

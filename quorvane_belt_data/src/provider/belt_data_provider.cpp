@@ -14,9 +14,6 @@ namespace quorvane {
 
 namespace {
 
-// Threads that load the files, the calling thread included.
-constexpr unsigned kLoadThreads = 2;
-
 // Start order of the loads; not the declaration order of FileType.
 constexpr FileType kLoadOrder[] = {FileType::dravik, FileType::quessar, FileType::shaft,
                                    FileType::ostrel, FileType::lumeth,  FileType::brenzo,
@@ -94,7 +91,7 @@ BeltDataProvider& BeltDataProvider::instance() {
   return *single;
 }
 
-void BeltDataProvider::loadAssetData(const std::string& key) {
+void BeltDataProvider::loadAssetData(const std::string& key, const LoadOptions& options) {
   // One slot per file, so that the failure reported is the first in load order whatever
   // order the threads finish in.
   std::vector<std::exception_ptr> failures(assetPaths.size());
@@ -106,19 +103,19 @@ void BeltDataProvider::loadAssetData(const std::string& key) {
     }
   };
 
-  // Files are taken in load order by a few workers; more threads than that only add heaps of
-  // their own to fault in, which cost more than the parsing they would share. Each worker
-  // builds its rows in a heap prepared for huge pages (see LoadHeap).
+  // Files are taken in load order by a few workers; more threads than two only add heaps of
+  // their own to fault in, which cost more than the parsing they would share. By default each
+  // worker builds its rows in a heap prepared for huge pages (see LoadHeap).
   std::atomic<std::size_t> next{0};
   auto worker = [&] {
-    LoadHeap::prepareThisThread();
+    if (options.hugePageHeaps) LoadHeap::prepareThisThread();
     LargeBuffer buffer;  // each worker decrypts its files into the same memory
     for (std::size_t index = next++; index < assetPaths.size(); index = next++) {
       loadOne(index, buffer);
     }
   };
   std::vector<std::future<void>> pending;
-  for (unsigned helper = 1; helper < kLoadThreads; ++helper) {
+  for (unsigned helper = 1; helper < options.threads; ++helper) {
     try {
       pending.push_back(std::async(std::launch::async, worker));
     } catch (const std::system_error&) {
@@ -127,7 +124,8 @@ void BeltDataProvider::loadAssetData(const std::string& key) {
   }
   worker();
   for (std::future<void>& load : pending) load.get();
-  LoadHeap::endOfLoad();
+  if (options.hugePageHeaps) LoadHeap::endOfLoad();
+  if (options.trimAfterLoad) LoadHeap::trim();
   for (const std::exception_ptr& failure : failures) {
     if (failure) std::rethrow_exception(failure);
   }

@@ -29,6 +29,20 @@ using CatalogueEntry =
     std::variant<std::shared_ptr<const SyncBeltData>, std::shared_ptr<const VBeltData>,
                  std::shared_ptr<const ShaftData>>;
 
+// How loadAssetData spends threads and memory. The defaults suit the application (fastest load);
+// a short-lived process that only calculates once can trade a little load time for a smaller
+// resident set.
+struct LoadOptions {
+  // Threads that load the files, the calling thread included (at least one). Every further
+  // thread builds its rows in a heap of its own, whose huge pages and free room stay resident.
+  unsigned threads = 2;
+  // Prepares each loading thread's heap for huge pages (see LoadHeap): far fewer page faults,
+  // but every touched 2 MiB page is resident as a whole.
+  bool hugePageHeaps = true;
+  // Gives the heaps' free room back to the system once the load is done.
+  bool trimAfterLoad = false;
+};
+
 // The process-wide holder of the loaded catalogues. Loaded catalogues are never changed: a
 // reload stores new objects, and whoever still holds an earlier one keeps it valid.
 class BeltDataProvider {
@@ -45,10 +59,11 @@ class BeltDataProvider {
   const std::map<FileType, std::string> fileIvs;
 
   // Loads all nine files with the catalogue key text. The files are read, decrypted and
-  // parsed on two threads, taken in load order; the call returns once every one has finished. Each
+  // parsed on `options.threads` threads, taken in load order; the call returns once every one has
+  // finished. Each
   // file that loads replaces its earlier catalogue; a file that fails keeps it. When any file
   // failed, the error of the first failure (in time) is rethrown after all have finished.
-  void loadAssetData(const std::string& key);
+  void loadAssetData(const std::string& key, const LoadOptions& options = {});
 
   // Reads, decrypts and parses one file and stores its catalogue under `type`; on failure it
   // stores nothing and throws.

@@ -104,4 +104,8 @@ void endOfLoad() {
   mallopt(M_TOP_PAD, static_cast<int>(kDefaultTopPad));
 }
 
+void trim() {
+  malloc_trim(0);
+}
+
 }  // namespace quorvane::LoadHeap

@@ -20,4 +20,7 @@ void prepareThisThread();
 // Once the loading threads are done: heaps grow and give memory back in small steps again.
 void endOfLoad();
 
+// Gives the free room of every heap back to the system (the room set aside stays).
+void trim();
+
 }  // namespace quorvane::LoadHeap

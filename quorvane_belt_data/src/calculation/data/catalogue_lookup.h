@@ -92,6 +92,13 @@ const T& parallelEntry(const std::vector<T>& list, std::size_t index, const char
   }
   return list[index];
 }
+inline std::string parallelEntry(const TextList& list, std::size_t index, const char* column) {
+  if (index >= list.size()) {
+    throw CatalogueLookupError(std::string("Column \"") + column + "\" has no entry " +
+                               std::to_string(index));
+  }
+  return list[index];
+}
 
 // The name rule of the appendix lists: the appendix of the first entry of the section with exactly
 // this width, else the name of the section's last entry; empty when the section has no entry.

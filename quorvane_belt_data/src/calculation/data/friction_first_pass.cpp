@@ -114,7 +114,7 @@ int OstrelData::getPulleyIndex(const BeltDriveType& type, int row, const BaseBel
     if (r.section && *r.section == type.shortName) rows.push_back(&r);
   }
   if (rows.empty() || row < 0 || row >= static_cast<int>(rows.size())) return -1;
-  const std::vector<std::string>& entries = rows[static_cast<std::size_t>(row)]->numberOfGrooves;
+  const TextList& entries = rows[static_cast<std::size_t>(row)]->numberOfGrooves;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (parseLenient(entries[i]) == count) return static_cast<int>(i);
   }

@@ -18,7 +18,7 @@ using CatalogueLookup::within;
 
 constexpr double kPi = 3.141592653589793;
 
-const std::vector<std::string>& widthsOf(const StandardStockSize& row, StockWidthColumn column) {
+const TextList& widthsOf(const StandardStockSize& row, StockWidthColumn column) {
   switch (column) {
     case StockWidthColumn::extraColumnName1:
       return row.extraColumnName1;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "models/text_list.h"
+
 namespace quorvane {
 
 class CatalogueRow;
@@ -15,19 +17,19 @@ struct PowerRatingConstant {
   std::optional<std::string> section;        // "Section"
   std::optional<std::string> w;              // "W"
   std::optional<std::string> n;              // "N"
-  std::vector<std::string> a;                // "A"
-  std::vector<std::string> b;                // "B"
-  std::vector<std::string> c;                // "C"
-  std::vector<std::string> d;                // "D"
+  TextList a;                                // "A"
+  TextList b;                                // "B"
+  TextList c;                                // "C"
+  TextList d;                                // "D"
   std::optional<std::string> mt;             // "Mt"
-  std::vector<std::string> e;                // "E"
-  std::vector<std::string> f;                // "F"
-  std::vector<std::string> g;                // "G"
-  std::vector<std::string> h;                // "H"
-  std::vector<std::string> x;                // "X"
-  std::vector<std::string> j;                // "J"
-  std::vector<std::string> k;                // "K"
-  std::vector<std::string> l;                // "L"
+  TextList e;                                // "E"
+  TextList f;                                // "F"
+  TextList g;                                // "G"
+  TextList h;                                // "H"
+  TextList x;                                // "X"
+  TextList j;                                // "J"
+  TextList k;                                // "K"
+  TextList l;                                // "L"
   std::optional<std::string> tw1;            // "TW1"
   std::optional<std::string> lkf;            // "Lkf"
   std::optional<std::string> bw;             // "BW"

@@ -12,9 +12,9 @@ template <class Cells>
 StandardPulleyDimension readRow(const Cells& json) {
   StandardPulleyDimension row;
   row.section = CatalogueCells::text(json, "Section");
-  row.beltWidth = CatalogueCells::textList(json, "Belt width [mm]");
-  row.sprocketFaceWidth = CatalogueCells::textList(json, "Sprocket face width [mm]");
-  row.numberOfGrooves = CatalogueCells::textList(json, "Number of grooves");
+  row.beltWidth = CatalogueCells::textListCell(json, "Belt width [mm]");
+  row.sprocketFaceWidth = CatalogueCells::textListCell(json, "Sprocket face width [mm]");
+  row.numberOfGrooves = CatalogueCells::textListCell(json, "Number of grooves");
   row.centreToCentreOfGrooves = CatalogueCells::text(json, "Centre to centre of grooves [mm]");
   row.edgeOfPulleyToFirstGrooveCentre =
       CatalogueCells::text(json, "Edge of pulley to first groove centre [mm]");

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "models/text_list.h"
+
 namespace quorvane {
 
 class CatalogueRow;
@@ -13,9 +15,9 @@ class CatalogueRow;
 // their face widths and groove counts.
 struct StandardPulleyDimension {
   std::optional<std::string> section;                  // "Section"
-  std::vector<std::string> beltWidth;                  // "Belt width [mm]"
-  std::vector<std::string> sprocketFaceWidth;          // "Sprocket face width [mm]"
-  std::vector<std::string> numberOfGrooves;            // "Number of grooves"
+  TextList beltWidth;                                  // "Belt width [mm]"
+  TextList sprocketFaceWidth;                          // "Sprocket face width [mm]"
+  TextList numberOfGrooves;                            // "Number of grooves"
   std::optional<std::string> centreToCentreOfGrooves;  // "Centre to centre of grooves [mm]"
   std::optional<std::string>
       edgeOfPulleyToFirstGrooveCentre;  // "Edge of pulley to first groove centre [mm]"

@@ -13,19 +13,19 @@ StandardStockSize readRow(const Cells& json) {
   StandardStockSize row;
   row.section = CatalogueCells::text(json, "Section");
   row.pitchLength = CatalogueCells::textOfAnyValue(json, "Standard belt pitch length [mm]");
-  row.beltWidthA = CatalogueCells::textList(json, "Belt Width[mm]");
-  row.beltWidthB = CatalogueCells::textList(json, "Belt width [mm]");
-  row.beltCost = CatalogueCells::textList(json, "Belt Cost[$]");
+  row.beltWidthA = CatalogueCells::textListCell(json, "Belt Width[mm]");
+  row.beltWidthB = CatalogueCells::textListCell(json, "Belt width [mm]");
+  row.beltCost = CatalogueCells::textListCell(json, "Belt Cost[$]");
   row.extraColumnName1 = getSapList(CatalogueCells::cell(json, "Extra Column Name 1"));
-  row.extraColumnName2 = CatalogueCells::textList(json, "Extra Column Name 2");
+  row.extraColumnName2 = CatalogueCells::textListCell(json, "Extra Column Name 2");
   row.datumLength = CatalogueCells::textOfAnyValue(json, "Standard belt datum length [mm]");
   row.effectiveLength = CatalogueCells::textOfAnyValue(json, "Standard belt effective length [mm]");
-  row.bName = CatalogueCells::textList(json, "BName");
+  row.bName = CatalogueCells::textListCell(json, "BName");
   row.cost = CatalogueCells::text(json, "Cost [$] ");
-  row.productLine = CatalogueCells::textList(json, "Product Line");
-  row.description = CatalogueCells::textList(json, "Description");
+  row.productLine = CatalogueCells::textListCell(json, "Product Line");
+  row.description = CatalogueCells::textListCell(json, "Description");
   row.sap = getSapList(CatalogueCells::cell(json, "SAP"));
-  row.industryStandard = CatalogueCells::textList(json, "Industry Standard");
+  row.industryStandard = CatalogueCells::textListCell(json, "Industry Standard");
   row.listPrice = getPriceList(CatalogueCells::cell(json, "List Price (USD)"));
   return row;
 }
