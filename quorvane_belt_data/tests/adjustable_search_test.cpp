@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -241,6 +242,82 @@ INSTANTIATE_TEST_SUITE_P(Layouts, AdjustableSearchTest, ::testing::ValuesIn(kLay
                            }
                            return name;
                          });
+
+TEST(AdjustableSearchSkip, AnyChangeToTheRestingDriveOrTheCallEndsTheSkip) {
+  // Two failed searches leave the drive resting with its travel ends remembered; a far target is
+  // then skipped. Each change below to the drive, its pulleys or the call is one the search would
+  // notice, so the skip must be refused; undoing nothing, each case starts afresh.
+  Catalogues catalogues;
+  const BeltDriveType& type = BeltDriveType::stNaTalvyn8M;
+  const Point start{800, 0};
+  struct Case {
+    const char* name;
+    std::function<void(BeltDriveXY&, Point&, double&, double&)> change;
+  };
+  auto nudge = [](double v) { return std::nextafter(v, 1e300); };
+  std::shared_ptr<Point> held;
+  const std::vector<Case> cases = {
+      {"nothing", [](BeltDriveXY&, Point&, double&, double&) {}},
+      {"belt length",
+       [&](BeltDriveXY& d, Point&, double&, double&) { d.belt.length = nudge(d.belt.length); }},
+      {"adjust angle", [&](BeltDriveXY& d, Point&, double&,
+                           double&) { d.belt.adjustAngle = nudge(d.belt.adjustAngle); }},
+      {"specific solution", [](BeltDriveXY& d, Point&, double&,
+                               double&) { d.solutionType = TSolutionType::stSpecific; }},
+      {"other diameter",
+       [](BeltDriveXY& d, Point&, double&, double&) { d.pulleys[0].diameter += 1; }},
+      {"own diameter",
+       [](BeltDriveXY& d, Point&, double&, double&) { d.pulleys[1].diameter += 1; }},
+      {"other position",
+       [&](BeltDriveXY& d, Point&, double&, double&) {
+         d.pulleys[0].origin = std::make_shared<Point>(Point{0, nudge(0)});
+       }},
+      {"own point replaced by an equal one",
+       [](BeltDriveXY& d, Point&, double&, double&) {
+         d.pulleys[1].origin = std::make_shared<Point>(*d.pulleys[1].origin);
+       }},
+      {"own point held elsewhere",
+       [&](BeltDriveXY& d, Point&, double&, double&) { held = d.pulleys[1].origin; }},
+      {"own point moved in place",
+       [&](BeltDriveXY& d, Point&, double&, double&) {
+         d.pulleys[1].origin->x = nudge(d.pulleys[1].origin->x);
+       }},
+      {"shared span",
+       [](BeltDriveXY& d, Point&, double&, double&) { d.pulleys[0].span = d.pulleys[1].span; }},
+      {"shared arc",
+       [](BeltDriveXY& d, Point&, double&, double&) { d.pulleys[0].arc = d.pulleys[1].arc; }},
+      {"shared tensioner", [](BeltDriveXY& d, Point&, double&,
+                              double&) { d.pulleys[0].tensioner = d.pulleys[1].tensioner; }},
+      {"other pulley adjustable",
+       [](BeltDriveXY& d, Point&, double&, double&) { d.belt.adjustableIndex = 0; }},
+      {"another start", [&](BeltDriveXY&, Point& from, double&, double&) { from.y = nudge(0); }},
+      {"other travels",
+       [&](BeltDriveXY&, Point&, double& forward, double&) { forward = nudge(forward); }},
+      {"target between the ends",
+       [&](BeltDriveXY& d, Point&, double&, double& target) { target = d.belt.length + 10; }},
+      {"target at the drive's length",
+       [&](BeltDriveXY& d, Point&, double&, double& target) { target = d.belt.length + 0.005; }},
+      {"target no number",
+       [](BeltDriveXY&, Point&, double&, double& target) { target = std::nan(""); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BeltDriveXY drive{.pulleys = {makePulley(200, {0, 0}), makePulley(120, start)}};
+    drive.belt.validate(drive, type, catalogues.sync);
+    AdjustableSearch search(type, catalogues.sync);
+    const double base = drive.belt.length;
+    for (const double far : {base + 900, base + 1000}) {
+      ASSERT_FALSE(drive.belt.moveAdjustable(drive, search, start, 40, 30, far));
+    }
+    Point from = start;
+    double forward = 40;
+    double target = base + 1100;
+    ASSERT_TRUE(search.failsAtEnds(drive, from, forward, 30, target));
+    c.change(drive, from, forward, target);
+    EXPECT_EQ(search.failsAtEnds(drive, from, forward, 30, target), c.name == cases[0].name);
+    held.reset();
+  }
+}
 
 TEST(AdjustableSearchStart, ACollidingStartTakesThePlainPath) {
   // The pulleys overlap at the start: validation there keeps spans of earlier probes, so the

@@ -128,28 +128,55 @@ bool AdjustableSearch::serves(const BeltDriveXY& drive) {
 bool AdjustableSearch::failsAtEnds(const BeltDriveXY& drive, const Point& start,
                                    double forwardTravel, double backwardTravel, double target) {
   // Each test below is one Belt::moveAdjustable makes before it would search: the call would
-  // get as far as the remembered ends and stop there with nothing changed.
+  // get as far as the remembered ends and stop there with nothing changed. Stock-length loops
+  // ask for most lengths, so holdsPairOf and resting are made here in one pass, the cheapest
+  // tests first (the answer is their conjunction, whatever the order).
   if (!_rest || drive.solutionType == TSolutionType::stSpecific) return false;
   const double length = drive.belt.length;
   if (length == 0 || !std::isfinite(target) || !(std::abs(target - length) >= 0.01)) {
     return false;
   }
-  if (!holdsPairOf(drive) || !resting(drive, start)) return false;
-  // Ends once stored never change until the table is emptied, which forgets this copy too.
+  const Rest& rest = *_rest;
+  if (!_key || drive.pulleys.size() != 2 || drive.belt.adjustableIndex != _key->adjustable ||
+      std::bit_cast<std::uint64_t>(length) != std::bit_cast<std::uint64_t>(rest.length) ||
+      std::bit_cast<std::uint64_t>(drive.belt.adjustAngle) !=
+          std::bit_cast<std::uint64_t>(rest.adjustAngle) ||
+      keyOf(start) != rest.start) {
+    return false;
+  }
+  // Ends once stored never change until the table is emptied, which forgets this summary too.
   const PositionKey travels = keyOf(Point{forwardTravel, backwardTravel});
-  if (!_lastEnds || _lastEnds->first != travels) {
+  if (!_lastEnds || _lastEnds->travels != travels) {
     const Ends* found = _ends.find(Point{forwardTravel, backwardTravel});
     if (!found) return false;
-    _lastEnds.emplace(travels, *found);
+    _lastEnds.emplace(
+        EndsSummary{.travels = travels,
+                    .high = found->high.length,
+                    .low = found->low.length,
+                    .highClosed = !found->high.exact,
+                    .lowClosed = !found->low.exact,
+                    .anyOwnCollision = found->high.ownCollision || found->low.ownCollision});
   }
-  const Ends& ends = _lastEnds->second;
+  const EndsSummary& ends = *_lastEnds;
+  if (ends.anyOwnCollision) return false;
   // A remembered closed-form length decides only a target it lies far from.
-  auto near = [&](const Probe& end) {
-    return !end.exact && std::abs(target - end.length) < 0.01 + kClosedFormBound;
-  };
-  if (near(ends.high) || near(ends.low)) return false;
-  return !ends.high.ownCollision && !ends.low.ownCollision &&
-         !((target - ends.high.length) * (target - ends.low.length) < 0);
+  if ((ends.highClosed && std::abs(target - ends.high) < 0.01 + kClosedFormBound) ||
+      (ends.lowClosed && std::abs(target - ends.low) < 0.01 + kClosedFormBound)) {
+    return false;
+  }
+  if ((target - ends.high) * (target - ends.low) < 0) return false;
+  // The pair and the resting pulley, last: holdsPairOf(drive) && resting(drive, start).
+  const PulleyXY& own = drive.pulleys[static_cast<std::size_t>(_key->adjustable)];
+  const PulleyXY& other = drive.pulleys[static_cast<std::size_t>(1 - _key->adjustable)];
+  if (own.span == other.span || own.arc == other.arc || own.tensioner == other.tensioner) {
+    return false;
+  }
+  if (!(own.diameter == _key->ownDiameter && other.diameter == _key->otherDiameter &&
+        other.origin->x == _key->other.x && other.origin->y == _key->other.y)) {
+    return false;
+  }
+  const std::shared_ptr<Point>& origin = own.origin;
+  return origin.get() == rest.origin && origin.use_count() == 1 && keyOf(*origin) == rest.start;
 }
 
 AdjustableSearch::Probe AdjustableSearch::probe(const BeltDriveXY& drive, const Point& position,

@@ -208,8 +208,14 @@ class AdjustableSearch {
   // Ends of searches from the resting start, by travels; kept while the start stays the same.
   std::optional<PositionKey> _endsStart;
   PositionTable<Ends> _ends;
-  // The ends last used by failsAtEnds, by their travels' bits.
-  std::optional<std::pair<PositionKey, Ends>> _lastEnds;
+  // What failsAtEnds reads of the ends it last used, by their travels' bits.
+  struct EndsSummary {
+    PositionKey travels;
+    double high = 0, low = 0;
+    bool highClosed = false, lowClosed = false;
+    bool anyOwnCollision = false;
+  };
+  std::optional<EndsSummary> _lastEnds;
   // Squared centre distances at and beyond wellApart2 that settle a halving probe's side of one
   // target: up to shortBelow short of it, from longAbove over it (none by default).
   struct Aim {
