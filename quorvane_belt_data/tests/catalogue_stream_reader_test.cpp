@@ -19,6 +19,34 @@
 namespace quorvane {
 namespace {
 
+// `text` with one to three small changes at random places: a character replaced, a few erased,
+// one inserted or (with `kinds` 4) a short run of the text copied elsewhere.
+std::string damaged(std::string text, std::mt19937& random, std::size_t kinds) {
+  const std::string alphabet = "{}[],:\"\\-+0123456789.eEtfnul \n\xC3\xA9\x80";
+  const auto below = [&random](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+  };
+  const std::size_t changes = 1 + below(3);
+  for (std::size_t change = 0; change < changes && !text.empty(); ++change) {
+    const std::size_t at = below(text.size());
+    switch (below(kinds)) {
+      case 0:
+        text[at] = alphabet[below(alphabet.size())];
+        break;
+      case 1:
+        text.erase(at, 1 + below(3));
+        break;
+      case 2:
+        text.insert(at, 1, alphabet[below(alphabet.size())]);
+        break;
+      default:
+        text.insert(at, text.substr(below(text.size()), 1 + below(12)));
+        break;
+    }
+  }
+  return text;
+}
+
 // What a reader made of a text: the data, or the kind and text of its error.
 struct Outcome {
   bool failed = false;
@@ -124,31 +152,9 @@ TEST(CatalogueStreamReaderTest, DamagedTextsReadAndFailAsFromTheTree) {
    "Flange diameter [mm]": ["40"], "Weight[Kg]": false}],
  "TAPERLOCKSFIT": [{"Nominal taper-lock bush fit": "1008", "Shaft diameter range min. fit for TL bush [mm]": "9"}]}
 )j";
-  const std::string alphabet = "{}[],:\"\\-+0123456789.eEtfnul \n\xC3\xA9\x80";
   std::mt19937 random(20261215);
-  const auto below = [&random](std::size_t n) {
-    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
-  };
   for (int round = 0; round < 1500; ++round) {
-    std::string text = seed;
-    const std::size_t changes = 1 + below(3);
-    for (std::size_t change = 0; change < changes && !text.empty(); ++change) {
-      const std::size_t at = below(text.size());
-      switch (below(4)) {
-        case 0:
-          text[at] = alphabet[below(alphabet.size())];
-          break;
-        case 1:
-          text.erase(at, 1 + below(3));
-          break;
-        case 2:
-          text.insert(at, 1, alphabet[below(alphabet.size())]);
-          break;
-        default:
-          text.insert(at, text.substr(below(text.size()), 1 + below(12)));
-          break;
-      }
-    }
+    const std::string text = damaged(seed, random, 4);
     expectAllReadersSameAsTree(text, "damaged text " + std::to_string(round));
     if (::testing::Test::HasFailure()) break;  // one case tells enough
   }
@@ -364,27 +370,9 @@ TEST(CatalogueStreamReaderTest, TextInPiecesOfEverySizeReadsAsTheWholeText) {
 // Small damage anywhere, read in pieces of random sizes: taken exactly when the whole text is
 // taken by the token reader, with the same rows.
 TEST(CatalogueStreamReaderTest, DamagedTextsInPiecesReadAsTheWholeText) {
-  const std::string alphabet = "{}[],:\"\\-+0123456789.eEtfnul \n\xC3\xA9\x80";
   std::mt19937 random(20261216);
-  const auto below = [&random](std::size_t n) {
-    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
-  };
   for (int round = 0; round < 400; ++round) {
-    std::string text = kEveryToken;
-    for (std::size_t change = 0, changes = 1 + below(3); change < changes; ++change) {
-      const std::size_t at = below(text.size());
-      switch (below(3)) {
-        case 0:
-          text[at] = alphabet[below(alphabet.size())];
-          break;
-        case 1:
-          text.erase(at, 1 + below(3));
-          break;
-        default:
-          text.insert(at, 1, alphabet[below(alphabet.size())]);
-          break;
-      }
-    }
+    const std::string text = damaged(kEveryToken, random, 3);
     expectPiecesReadAsWhole(text, "damaged text " + std::to_string(round));
     if (::testing::Test::HasFailure()) break;  // one case tells enough
   }
