@@ -84,5 +84,28 @@ FilterResult1 filterNearestDimensionIndices(const std::vector<double>& values, d
 FilterResult filterBeltDimensions(const std::vector<double>& driver,
                                   const std::vector<double>& driven, double target);
 
+// filterBeltDimensions of one pair of lists for many targets (the stock lengths of one pulley
+// pair): the values the lists share and where each stands are found once, so a target costs a
+// short walk over the distinct shared values instead of a walk over every pair of entries.
+class SharedDimensions {
+ public:
+  SharedDimensions(const std::vector<double>& driver, const std::vector<double>& driven);
+  // Equals filterBeltDimensions(driver, driven, target) of the lists given at construction.
+  FilterResult nearest(double target) const;
+
+ private:
+  struct Where {
+    double value = 0;
+    int driverIndex = -1;
+    int driverCount = 0;
+    int drivenIndex = -1;
+    int drivenCount = 0;
+  };
+  const Where& at(double value) const;
+
+  std::vector<Where> shared_;  // distinct shared values, ascending
+  Where none_;                 // where -1 ("none") stands in each list
+};
+
 }  // namespace BeltDriveUtils
 }  // namespace quorvane

@@ -278,6 +278,14 @@ struct FrictionEngine::Run {
     if (!counts) counts = grooveCounts(*rows[static_cast<std::size_t>(row)]);
     return *counts;
   }
+  // The groove counts the pair in hand shares, found at its first count search; every stock
+  // length of the pair searches them again.
+  std::optional<BeltDriveUtils::SharedDimensions> pairShared{};
+  FilterResult sharedNearest(const std::vector<double>& driverGrooves,
+                             const std::vector<double>& drivenGrooves, double target) {
+    if (!pairShared) pairShared.emplace(driverGrooves, drivenGrooves);
+    return pairShared->nearest(target);
+  }
 };
 
 std::shared_ptr<const VBeltData> FrictionEngine::lineData() const {
@@ -435,6 +443,7 @@ void FrictionEngine::evaluatePair(Run& run, int r, int n) {
   // A row index outside the section (an existing drive of a section without rows, a custom
   // pulley in a section without a second row) names no pulley: the pair is not tried.
   if (r < 0 || r >= rowCount || n < 0 || n >= rowCount) return;
+  run.pairShared.reset();
 
   driven.serviceFactor->x = requiredServiceFactor;
   if (driver.isStandard) driver.diameter = run.diameters[static_cast<std::size_t>(r)];
@@ -598,7 +607,7 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
     settle();
     const double t = belt.theoreticalWidth;
     if (driver.isStandard && driven.isStandard) {
-      const FilterResult f = BeltDriveUtils::filterBeltDimensions(driverGrooves, drivenGrooves, t);
+      const FilterResult f = run.sharedNearest(driverGrooves, drivenGrooves, t);
       for (int k = 0; k < f.rhn; ++k) {
         for (int l = 0; l < f.nhn; ++l) {
           firstPass(driverGrooves, drivenGrooves, f.rh - k, f.nh - l, task, drive, desired,
@@ -729,7 +738,7 @@ void FrictionEngine::runPasses(Run& run, int r, int n, const std::vector<double>
   }
 
   if (driver.isStandard && driven.isStandard) {
-    const FilterResult f = BeltDriveUtils::filterBeltDimensions(driverGrooves, drivenGrooves, t);
+    const FilterResult f = run.sharedNearest(driverGrooves, drivenGrooves, t);
     for (int j = 0; j < f.rln; ++j) {
       for (int k = 0; k < f.nln; ++k) pass(f.rl - j, -1, f.nl - k, -1);
     }

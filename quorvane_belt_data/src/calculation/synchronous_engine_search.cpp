@@ -110,6 +110,14 @@ struct SynchronousEngine::RunContext {
     if (!list) list = strictWidths(row);
     return *list;
   }
+  // The widths the pair in hand shares, found at its first width search; every stock length of
+  // the pair searches them again.
+  std::optional<BeltDriveUtils::SharedDimensions> pairShared{};
+  FilterResult sharedNearest(const std::vector<double>& driverWidths,
+                             const std::vector<double>& drivenWidths, double target) {
+    if (!pairShared) pairShared.emplace(driverWidths, drivenWidths);
+    return pairShared->nearest(target);
+  }
 };
 
 void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& drive,
@@ -213,6 +221,7 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
   Belt& belt = drive.belt;
   const RecommendedPulleyDiameter* driverRow = rowAt(run.rows, r);
   const RecommendedPulleyDiameter* drivenRow = rowAt(run.rows, n);
+  run.pairShared.reset();
 
   driven.serviceFactor->y = requiredServiceFactor;
 
@@ -496,8 +505,7 @@ bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
       // The user's width is judged as it is at every stock length.
       tryWidth(driverWidths, drivenWidths, -1, -1);
     } else if (driver.isStandard && driven.isStandard) {
-      const FilterResult f =
-          BeltDriveUtils::filterBeltDimensions(driverWidths, drivenWidths, belt.theoreticalWidth);
+      const FilterResult f = run.sharedNearest(driverWidths, drivenWidths, belt.theoreticalWidth);
       for (int k = 0; k < f.rhn; ++k) {
         for (int l = 0; l < f.nhn; ++l) tryWidth(driverWidths, drivenWidths, f.rh - k, f.nh - l);
       }
@@ -551,7 +559,7 @@ void SynchronousEngine::widthFanOut(RunContext& run, int r, int n,
   };
 
   if (driver.isStandard && driven.isStandard) {
-    const FilterResult f = BeltDriveUtils::filterBeltDimensions(driverWidths, drivenWidths, target);
+    const FilterResult f = run.sharedNearest(driverWidths, drivenWidths, target);
     for (int j = 0; j < f.rln; ++j) {
       for (int k = 0; k < f.nln; ++k) call(driverWidths, drivenWidths, f.rl - j, -1, f.nl - k, -1);
     }
