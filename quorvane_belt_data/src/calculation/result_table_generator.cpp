@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
-#include <future>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 #include <utility>
 
 #include "calculation/brenzo.h"
+#include "calculation/calculation_pool.h"
 #include "calculation/dravik.h"
 #include "calculation/drive_editing.h"
 #include "calculation/lumeth.h"
@@ -330,16 +330,8 @@ CalculationRun collect(const InputConfig& config, BeltDriveXY& drive,
   };
   const unsigned threads = std::max(
       1u, std::min<unsigned>(calculationThreads().load(), static_cast<unsigned>(lines.size())));
-  std::vector<std::future<void>> helpers;
-  for (unsigned t = 1; t < threads; ++t) {
-    try {
-      helpers.push_back(std::async(std::launch::async, worker));
-    } catch (const std::system_error&) {
-      break;  // no thread to spare: this thread runs the rest
-    }
-  }
-  worker();
-  for (std::future<void>& helper : helpers) helper.get();
+  const std::function<void()> work = worker;
+  CalculationPool::instance().run(threads - 1, work);
 
   CalculationRun result;
   for (const RejectionCounts& counts : countsByLine) result.counts += counts;
