@@ -296,12 +296,20 @@ struct FrictionEngine::Run {
 };
 
 std::shared_ptr<const VBeltData> FrictionEngine::lineData() const {
+  if (runLine_) return runLine_;
   return catalogueOverride ? catalogueOverride : providerData();
 }
 
 std::shared_ptr<const ShaftData> FrictionEngine::shaftData() const {
-  return shaftCatalogueOverride ? shaftCatalogueOverride
-                                : BeltDataProvider::instance().getShaftDataData();
+  if (runShafts_) return runShafts_;
+  std::shared_ptr<const ShaftData> shafts = shaftCatalogueOverride
+                                                ? shaftCatalogueOverride
+                                                : BeltDataProvider::instance().getShaftDataData();
+  if (inRun_ && shafts) {
+    runShaftsHeld_ = shafts;
+    runShafts_ = std::shared_ptr<const ShaftData>(std::shared_ptr<const ShaftData>(), shafts.get());
+  }
+  return shafts;
 }
 
 std::vector<const RecommendedPulleyDiameter*> FrictionEngine::sectionRows(
@@ -385,6 +393,18 @@ void FrictionEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& dr
                                       ResultTask& task, const PulleyXY& drivenTemplate,
                                       bool strict) {
   const std::shared_ptr<const VBeltData> catalogue = lineData();
+  // Held here for the run; the engine hands out copies that own nothing.
+  runLine_ = std::shared_ptr<const VBeltData>(std::shared_ptr<const VBeltData>(), catalogue.get());
+  inRun_ = true;
+  struct Unpin {
+    FrictionEngine& engine;
+    ~Unpin() {
+      engine.inRun_ = false;
+      engine.runLine_.reset();
+      engine.runShafts_.reset();
+      engine.runShaftsHeld_.reset();
+    }
+  } unpin{*this};
   const VBeltData& data = *catalogue;
   // Figures of the section read once, kept for the type's next run over this catalogue.
   const SectionFigures figures(catalogue, type);
