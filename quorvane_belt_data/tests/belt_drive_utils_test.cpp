@@ -216,7 +216,7 @@ TEST(BeltDriveUtils, FilterBeltDimensionsEqualsTheGatheringSearch) {
 TEST(BeltDriveUtils, SharedDimensionsEqualFilterBeltDimensionsForEveryTarget) {
   const double nan = std::nan("");
   const std::vector<double> pool{-1, -0.0, 0, 1, 2, 3, 4, 6, 8, 10, 12, 12.5, 16, 20, 40, nan};
-  std::vector<double> targets{-2, -1, -0.5, -0.0, 0, 0.5, 41, 1e9, nan, -nan};
+  std::vector<double> targets{-2, -1, -0.5, -0.0, 0, 0.5, 9.25, 14.5, 17.75, 41, 1e9, nan, -nan};
   for (double v : pool) {
     targets.push_back(v);
     targets.push_back(std::nextafter(v, -1e300));
@@ -245,6 +245,19 @@ TEST(BeltDriveUtils, SharedDimensionsEqualFilterBeltDimensionsForEveryTarget) {
       driven = n % 2 == 0 ? driver : ascendingPart();
     } else if (n % 3 == 2) {
       driven = driver;  // one list for both pulleys
+    }
+    if (n % 10 == 9) {
+      // Long lists sharing more values than a pair holds in place (ascending or shuffled).
+      const auto longPart = [&] {
+        std::vector<double> list;
+        for (int v = 0; v < 40; ++v) {
+          if (random() % 4 != 0) list.push_back(v * 0.5);
+        }
+        if (n % 20 == 19) std::shuffle(list.begin(), list.end(), random);
+        return list;
+      };
+      driver = longPart();
+      driven = longPart();
     }
     const BeltDriveUtils::SharedDimensions shared(driver, driven);
     for (double target : targets) {

@@ -85,12 +85,6 @@ Point subVectors(const std::vector<Point>& points) {
   return result;
 }
 
-Point normalize(const Point& p) {
-  const double length = std::sqrt(p.x * p.x + p.y * p.y);
-  if (length == 0) return p;
-  return Point{p.x / length, p.y / length};
-}
-
 double getOverallWidth(const std::vector<PulleyXY>& pulleys) {
   double widest = 0;
   for (const PulleyXY& pulley : pulleys) {
@@ -220,7 +214,6 @@ SharedDimensions::SharedDimensions(const std::vector<double>& driver,
   if (ascending(driver) && ascending(driven)) {
     // The usual lists (1, 2, 3 ... grooves; 20, 30, 50 mm widths) are strictly ascending: a
     // value stands once in each, and one merge finds the shared ones and where they stand.
-    shared_.reserve(std::min(driver.size(), driven.size()));
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < driver.size() && j < driven.size()) {
@@ -229,7 +222,7 @@ SharedDimensions::SharedDimensions(const std::vector<double>& driver,
       } else if (driven[j] < driver[i]) {
         ++j;
       } else {
-        shared_.push_back(Where{driver[i], static_cast<int>(i), 1, static_cast<int>(j), 1});
+        add(Where{driver[i], static_cast<int>(i), 1, static_cast<int>(j), 1});
         ++i;
         ++j;
       }
@@ -263,13 +256,22 @@ SharedDimensions::SharedDimensions(const std::vector<double>& driver,
     locate(driven, value, w.drivenIndex, w.drivenCount);
     return w;
   };
-  shared_.reserve(values.size());
-  for (double value : values) shared_.push_back(where(value));
+  for (double value : values) add(where(value));
   none_ = where(-1);
 }
 
+void SharedDimensions::add(const Where& w) {
+  if (count_ < kInline) {
+    inline_[count_++] = w;
+    return;
+  }
+  if (count_ == kInline) spill_.assign(inline_.begin(), inline_.end());
+  spill_.push_back(w);
+  ++count_;
+}
+
 const SharedDimensions::Where& SharedDimensions::at(double value) const {
-  for (const Where& w : shared_) {
+  for (const Where& w : shared()) {
     if (w.value == value) return w;
   }
   return none_;  // only -1 is asked for that is not a shared value
@@ -277,9 +279,10 @@ const SharedDimensions::Where& SharedDimensions::at(double value) const {
 
 FilterResult SharedDimensions::nearest(double target) const {
   FilterResult result;
-  if (shared_.empty()) return result;
-  const double min = shared_.front().value;
-  const double max = shared_.back().value;
+  const std::span<const Where> values = shared();
+  if (values.empty()) return result;
+  const double min = values.front().value;
+  const double max = values.back().value;
   LowHigh lh{};
   if (target < min) {
     lh = {-1, min};
@@ -289,7 +292,7 @@ FilterResult SharedDimensions::nearest(double target) const {
     // Within [min, max] (or not a number: then neither exists and the ends stand in).
     std::optional<double> below;
     std::optional<double> above;
-    for (const Where& w : shared_) {
+    for (const Where& w : values) {
       if (w.value <= target) below = w.value;
       if (w.value >= target && !above) above = w.value;
     }
