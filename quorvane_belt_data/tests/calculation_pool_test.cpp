@@ -14,10 +14,10 @@
 namespace quorvane {
 namespace {
 
-// Work shared out piece by piece, as a calculation shares out its type runs: each copy takes the
-// next piece until none is left.
-struct Pieces {
-  explicit Pieces(std::size_t count) : done(count) {}
+// Work shared out item by item, as a calculation shares out its type runs: each copy takes the
+// next item until none is left.
+struct WorkItems {
+  explicit WorkItems(std::size_t count) : done(count) {}
   std::vector<std::atomic<int>> done;
   std::atomic<std::size_t> next{0};
   std::mutex mutex;
@@ -32,7 +32,7 @@ struct Pieces {
       for (std::size_t i = next++; i < done.size(); i = next++) ++done[i];
     };
   }
-  bool everyPieceOnce() const {
+  bool everyItemOnce() const {
     for (const auto& d : done) {
       if (d.load() != 1) return false;
     }
@@ -40,15 +40,15 @@ struct Pieces {
   }
 };
 
-TEST(CalculationPool, EveryPieceRunsOnceOnTheCallerAndAtMostTheHelpersAsked) {
+TEST(CalculationPool, EveryItemRunsOnceOnTheCallerAndAtMostTheHelpersAsked) {
   CalculationPool pool;
   for (unsigned helpers : {0u, 1u, 3u, 3u, 2u}) {
-    Pieces pieces(500);
-    pool.run(helpers, pieces.work());
-    EXPECT_TRUE(pieces.everyPieceOnce()) << helpers << " helpers";
-    EXPECT_LE(pieces.threads.size(), helpers + 1);
+    WorkItems items(500);
+    pool.run(helpers, items.work());
+    EXPECT_TRUE(items.everyItemOnce()) << helpers << " helpers";
+    EXPECT_LE(items.threads.size(), helpers + 1);
     if (helpers == 0) {
-      EXPECT_EQ(pieces.threads, std::set<std::thread::id>{std::this_thread::get_id()});
+      EXPECT_EQ(items.threads, std::set<std::thread::id>{std::this_thread::get_id()});
     }
   }
   // Helpers are kept from one run to the next, never more than the most asked for.
@@ -62,9 +62,9 @@ TEST(CalculationPool, SeveralCallersAtOnceEachGetTheirWorkDone) {
   for (int c = 0; c < 4; ++c) {
     callers.emplace_back([&] {
       for (int round = 0; round < 100; ++round) {
-        Pieces pieces(64);
-        pool.run(3, pieces.work());
-        if (!pieces.everyPieceOnce()) ++failures;
+        WorkItems items(64);
+        pool.run(3, items.work());
+        if (!items.everyItemOnce()) ++failures;
       }
     });
   }
@@ -100,10 +100,10 @@ TEST(CalculationPool, ACopyNoHelperTookIsWithdrawnNotAwaited) {
     std::unique_lock<std::mutex> lock(mutex);
     changed.wait(lock, [&] { return helperBusy; });
   }
-  Pieces pieces(10);
-  pool.run(1, pieces.work());  // the one helper is held by the first caller
-  EXPECT_TRUE(pieces.everyPieceOnce());
-  EXPECT_EQ(pieces.threads, std::set<std::thread::id>{std::this_thread::get_id()});
+  WorkItems items(10);
+  pool.run(1, items.work());  // the one helper is held by the first caller
+  EXPECT_TRUE(items.everyItemOnce());
+  EXPECT_EQ(items.threads, std::set<std::thread::id>{std::this_thread::get_id()});
   {
     const std::lock_guard<std::mutex> lock(mutex);
     release = true;

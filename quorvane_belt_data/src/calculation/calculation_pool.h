@@ -27,7 +27,7 @@ class CalculationPool {
   // Runs `work` on this thread and on up to `helpers` pool threads at once, and returns when
   // every copy that started has returned. A copy no helper has taken by the time this thread's
   // own copy returns is not run at all, so `work` must share its work out itself (each copy
-  // taking the next piece until none is left). `work` must not throw. Several threads may run
+  // taking the next item until none is left). `work` must not throw. Several threads may run
   // work at once; the helpers serve them in turn.
   void run(unsigned helpers, const std::function<void()>& work);
 
