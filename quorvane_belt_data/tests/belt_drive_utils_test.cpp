@@ -209,6 +209,69 @@ TEST(BeltDriveUtils, FilterBeltDimensionsEqualsTheGatheringSearch) {
   EXPECT_EQ(compared, 4000 * 14);
 }
 
+// The per-pair form answers every target of a pulley pair from the shared values found once
+// (merged when both lists ascend strictly): over random lists (ascending or not, repeats, values
+// of one list only, -1, signed zeros, not-a-number entries) and targets on, between and beyond
+// the shared values, it must give what the one-shot search gives for each.
+TEST(BeltDriveUtils, SharedDimensionsEqualFilterBeltDimensionsForEveryTarget) {
+  const double nan = std::nan("");
+  const std::vector<double> pool{-1, -0.0, 0, 1, 2, 3, 4, 6, 8, 10, 12, 12.5, 16, 20, 40, nan};
+  std::vector<double> targets{-2, -1, -0.5, -0.0, 0, 0.5, 9.25, 14.5, 17.75, 41, 1e9, nan, -nan};
+  for (double v : pool) {
+    targets.push_back(v);
+    targets.push_back(std::nextafter(v, -1e300));
+    targets.push_back(std::nextafter(v, 1e300));
+  }
+  std::mt19937 random(2527);
+  std::uniform_int_distribution<std::size_t> size(0, 12);
+  std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
+  int compared = 0;
+  for (int n = 0; n < 3000; ++n) {
+    std::vector<double> driver(size(random));
+    std::vector<double> driven(size(random));
+    for (double& v : driver) v = pool[pick(random)];
+    for (double& v : driven) v = pool[pick(random)];
+    if (n % 3 == 1) {
+      // Ascending lists, as the catalogues give them (the pool is ascending up to its NaN; a
+      // list holding both zeros is not strictly ascending).
+      const auto ascendingPart = [&] {
+        std::vector<double> list;
+        for (std::size_t i = 0; i + 1 < pool.size(); ++i) {
+          if (random() % 2 == 0) list.push_back(pool[i]);
+        }
+        return list;
+      };
+      driver = ascendingPart();
+      driven = n % 2 == 0 ? driver : ascendingPart();
+    } else if (n % 3 == 2) {
+      driven = driver;  // one list for both pulleys
+    }
+    if (n % 10 == 9) {
+      // Long lists sharing more values than a pair holds in place (ascending or shuffled).
+      const auto longPart = [&] {
+        std::vector<double> list;
+        for (int v = 0; v < 40; ++v) {
+          if (random() % 4 != 0) list.push_back(v * 0.5);
+        }
+        if (n % 20 == 19) std::shuffle(list.begin(), list.end(), random);
+        return list;
+      };
+      driver = longPart();
+      driven = longPart();
+    }
+    const BeltDriveUtils::SharedDimensions shared(driver, driven);
+    for (double target : targets) {
+      ASSERT_EQ(shared.nearest(target),
+                BeltDriveUtils::filterBeltDimensions(driver, driven, target))
+          << "case " << n << " target " << target << ": " << shared.nearest(target).toString()
+          << " instead of "
+          << BeltDriveUtils::filterBeltDimensions(driver, driven, target).toString();
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, 3000 * static_cast<int>(targets.size()));
+}
+
 TEST(BeltDriveUtils, FilterResultText) {
   EXPECT_EQ((FilterResult{1, 2, 0, 1, 1, 1, 1, 1}.toString()),
             "FilterResult(rl: 1, rh: 2, nl: 0, nh: 1, rln: 1, rhn: 1, nln: 1, nhn: 1)");

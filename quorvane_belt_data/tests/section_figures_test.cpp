@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "models/sync_belt_data.h"
 
@@ -120,6 +122,92 @@ TEST(SectionFigures, RememberedLookupsComputeOncePerKeyAndLookup) {
     EXPECT_EQ(teeth(catalogue, 6), 1.5);
     EXPECT_EQ(computed, 8);
   }
+}
+
+// Runs given the catalogue's owner keep their figures for the next run of the same catalogue
+// object and type, and only for that: another type, another catalogue, or a new catalogue once
+// the old one is let go (even at the same address) read afresh.
+TEST(SectionFigures, KeptForTheNextRunOfTheSameCatalogueObjectAndType) {
+  auto catalogue = std::make_shared<const SyncBeltData>();
+  const BeltDriveType& type = BeltDriveType::stNaZentorXL;
+  const BeltDriveType& otherType = BeltDriveType::stNaZentorL;
+  Reader reader;
+  auto pitchOf = [&](const BaseBeltData& data, const BeltDriveType& t) {
+    return SectionFigures::of<Pitch>(data, t, [&] { return reader.pitch(); }).value;
+  };
+  int built = 0;
+  auto tablesOf = [&](const BaseBeltData& data, const BeltDriveType& t) {
+    return SectionFigures::tables<std::vector<int>>(data, t, [&] {
+      ++built;
+      return std::vector<int>{};
+    });
+  };
+  {
+    const SectionFigures run(catalogue, type);
+    EXPECT_EQ(pitchOf(*catalogue, type), 1);
+    std::vector<int>* tables = tablesOf(*catalogue, type);
+    ASSERT_NE(tables, nullptr);
+    tables->push_back(7);  // completed as the run goes
+    EXPECT_EQ(tablesOf(*catalogue, otherType), nullptr);
+  }
+  {
+    const SectionFigures run(catalogue, type);
+    EXPECT_EQ(pitchOf(*catalogue, type), 1);  // kept from the first run
+    EXPECT_EQ(*tablesOf(*catalogue, type), std::vector<int>{7});
+    EXPECT_EQ(built, 1);
+  }
+  {
+    const SectionFigures run(catalogue, otherType);
+    EXPECT_EQ(pitchOf(*catalogue, otherType), 2);  // the other type reads its own
+  }
+  {
+    // A run of this catalogue only keeps nothing and finds nothing kept.
+    const SectionFigures run(*catalogue, type);
+    EXPECT_EQ(pitchOf(*catalogue, type), 3);
+  }
+  const auto other = std::make_shared<const SyncBeltData>();
+  {
+    const SectionFigures run(other, type);
+    EXPECT_EQ(pitchOf(*other, type), 4);
+  }
+  {
+    // Ending a run also drops what was kept for catalogues let go earlier (by other tests).
+    const SectionFigures run(other, type);
+  }
+  const std::size_t keptBefore = SectionFigures::keptCount();
+  catalogue.reset();
+  // The next catalogue may well take the freed address: it must read afresh all the same.
+  catalogue = std::make_shared<const SyncBeltData>();
+  {
+    const SectionFigures run(catalogue, type);
+    EXPECT_EQ(pitchOf(*catalogue, type), 5);
+    EXPECT_EQ(*tablesOf(*catalogue, type), std::vector<int>{});
+    EXPECT_EQ(built, 2);
+  }
+  // The let-go catalogue's two entries are gone, the new one's is there.
+  EXPECT_EQ(SectionFigures::keptCount(), keptBefore - 2 + 1);
+}
+
+// Two runs of one catalogue and type at once (two calculations side by side) each have figures of
+// their own; the one that ends last keeps its.
+TEST(SectionFigures, OverlappingRunsOfOneCatalogueAndTypeDoNotShare) {
+  const auto catalogue = std::make_shared<const SyncBeltData>();
+  const BeltDriveType& type = BeltDriveType::stNaZentorXL;
+  Reader reader;
+  auto pitchOf = [&] {
+    return SectionFigures::of<Pitch>(*catalogue, type, [&] { return reader.pitch(); }).value;
+  };
+  {
+    const SectionFigures outer(catalogue, type);
+    EXPECT_EQ(pitchOf(), 1);
+    {
+      const SectionFigures inner(catalogue, type);
+      EXPECT_EQ(pitchOf(), 2);
+    }
+    EXPECT_EQ(pitchOf(), 1);
+  }
+  const SectionFigures next(catalogue, type);
+  EXPECT_EQ(pitchOf(), 1);  // the outer run ended last
 }
 
 }  // namespace

@@ -85,12 +85,6 @@ Point subVectors(const std::vector<Point>& points) {
   return result;
 }
 
-Point normalize(const Point& p) {
-  const double length = std::sqrt(p.x * p.x + p.y * p.y);
-  if (length == 0) return p;
-  return Point{p.x / length, p.y / length};
-}
-
 double getOverallWidth(const std::vector<PulleyXY>& pulleys) {
   double widest = 0;
   for (const PulleyXY& pulley : pulleys) {
@@ -205,6 +199,116 @@ FilterResult filterBeltDimensions(const std::vector<double>& driver,
   locate(driver, lh.high, result.rh, result.rhn);
   locate(driven, lh.low, result.nl, result.nln);
   locate(driven, lh.high, result.nh, result.nhn);
+  return result;
+}
+
+SharedDimensions::SharedDimensions(const std::vector<double>& driver,
+                                   const std::vector<double>& driven) {
+  // Strictly ascending and free of NaN (a lone NaN has no neighbour to fail against).
+  const auto ascending = [](const std::vector<double>& values) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (std::isnan(values[i]) || (i > 0 && !(values[i - 1] < values[i]))) return false;
+    }
+    return true;
+  };
+  if (ascending(driver) && ascending(driven)) {
+    // The usual lists (1, 2, 3 ... grooves; 20, 30, 50 mm widths) are strictly ascending: a
+    // value stands once in each, and one merge finds the shared ones and where they stand.
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < driver.size() && j < driven.size()) {
+      if (driver[i] < driven[j]) {
+        ++i;
+      } else if (driven[j] < driver[i]) {
+        ++j;
+      } else {
+        add(Where{driver[i], static_cast<int>(i), 1, static_cast<int>(j), 1});
+        ++i;
+        ++j;
+      }
+    }
+    const auto once = [](const std::vector<double>& values, double wanted, int& index, int& count) {
+      const auto it = std::lower_bound(values.begin(), values.end(), wanted);
+      const bool found = it != values.end() && *it == wanted;
+      index = found ? static_cast<int>(it - values.begin()) : -1;
+      count = found ? 1 : 0;
+    };
+    none_.value = -1;
+    once(driver, -1, none_.driverIndex, none_.driverCount);
+    once(driven, -1, none_.drivenIndex, none_.drivenCount);
+    return;
+  }
+  // Any other lists: the shared values as filterBeltDimensions meets them (NaN is never equal,
+  // so never shared); values equal under == (0 and -0) are one value, as they are to its
+  // comparisons.
+  std::vector<double> values;
+  for (double r : driver) {
+    for (double n : driven) {
+      if (r == n) values.push_back(r);
+    }
+  }
+  std::sort(values.begin(), values.end());
+  values.erase(std::unique(values.begin(), values.end()), values.end());
+  auto where = [&](double value) {
+    Where w;
+    w.value = value;
+    locate(driver, value, w.driverIndex, w.driverCount);
+    locate(driven, value, w.drivenIndex, w.drivenCount);
+    return w;
+  };
+  for (double value : values) add(where(value));
+  none_ = where(-1);
+}
+
+void SharedDimensions::add(const Where& w) {
+  if (count_ < kInline) {
+    inline_[count_++] = w;
+    return;
+  }
+  if (count_ == kInline) spill_.assign(inline_.begin(), inline_.end());
+  spill_.push_back(w);
+  ++count_;
+}
+
+const SharedDimensions::Where& SharedDimensions::at(double value) const {
+  for (const Where& w : shared()) {
+    if (w.value == value) return w;
+  }
+  return none_;  // only -1 is asked for that is not a shared value
+}
+
+FilterResult SharedDimensions::nearest(double target) const {
+  FilterResult result;
+  const std::span<const Where> values = shared();
+  if (values.empty()) return result;
+  const double min = values.front().value;
+  const double max = values.back().value;
+  LowHigh lh{};
+  if (target < min) {
+    lh = {-1, min};
+  } else if (target > max) {
+    lh = {max, -1};
+  } else {
+    // Within [min, max] (or not a number: then neither exists and the ends stand in).
+    std::optional<double> below;
+    std::optional<double> above;
+    for (const Where& w : values) {
+      if (w.value <= target) below = w.value;
+      if (w.value >= target && !above) above = w.value;
+    }
+    lh = {below.value_or(min), above.value_or(max)};
+    if (lh.low == lh.high) lh.low = -1;
+  }
+  const Where& low = at(lh.low);
+  const Where& high = at(lh.high);
+  result.rl = low.driverIndex;
+  result.rln = low.driverCount;
+  result.rh = high.driverIndex;
+  result.rhn = high.driverCount;
+  result.nl = low.drivenIndex;
+  result.nln = low.drivenCount;
+  result.nh = high.drivenIndex;
+  result.nhn = high.drivenCount;
   return result;
 }
 

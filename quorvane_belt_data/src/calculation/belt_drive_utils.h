@@ -1,5 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,8 +59,13 @@ Point fltToPoint(double x, double y);
 Point addVectors(const std::vector<Point>& points);
 // The first point minus all the others; throws std::invalid_argument for no points.
 Point subVectors(const std::vector<Point>& points);
-// Unit vector in the same direction; a zero vector comes back as it is.
-Point normalize(const Point& p);
+// Unit vector in the same direction; a zero vector comes back as it is. Inline: the geometry
+// normalises at every validation.
+inline Point normalize(const Point& p) {
+  const double length = std::sqrt(p.x * p.x + p.y * p.y);
+  if (length == 0) return p;
+  return Point{p.x / length, p.y / length};
+}
 
 // Widest pulley: the catalogue face width of a standard pulley that has one, else the thickness.
 double getOverallWidth(const std::vector<PulleyXY>& pulleys);
@@ -83,6 +92,38 @@ FilterResult1 filterNearestDimensionIndices(const std::vector<double>& values, d
 // every field is -1 when the lists share nothing.
 FilterResult filterBeltDimensions(const std::vector<double>& driver,
                                   const std::vector<double>& driven, double target);
+
+// filterBeltDimensions of one pair of lists for many targets (the stock lengths of one pulley
+// pair): the values the lists share and where each stands are found once, so a target costs a
+// short walk over the distinct shared values instead of a walk over every pair of entries.
+class SharedDimensions {
+ public:
+  SharedDimensions(const std::vector<double>& driver, const std::vector<double>& driven);
+  // Equals filterBeltDimensions(driver, driven, target) of the lists given at construction.
+  FilterResult nearest(double target) const;
+
+ private:
+  struct Where {
+    double value = 0;
+    int driverIndex = -1;
+    int driverCount = 0;
+    int drivenIndex = -1;
+    int drivenCount = 0;
+  };
+  const Where& at(double value) const;
+  void add(const Where& w);
+  std::span<const Where> shared() const {
+    return {count_ <= kInline ? inline_.data() : spill_.data(), count_};
+  }
+
+  // The distinct shared values, ascending: a pair's few in place, more in `spill_` (a pair is
+  // tried at every stock length, so it allocates nothing in the usual case).
+  static constexpr std::size_t kInline = 16;
+  std::array<Where, kInline> inline_{};
+  std::vector<Where> spill_;
+  std::size_t count_ = 0;
+  Where none_;  // where -1 ("none") stands in each list
+};
 
 }  // namespace BeltDriveUtils
 }  // namespace quorvane

@@ -1,13 +1,18 @@
 #include "calculation/dravik.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
+#include <unordered_map>
 
 #include "calculation/belt_drive_utils.h"
 #include "calculation/data/dravik_data.h"
 #include "calculation/engine_support.h"
 #include "calculation/motor_standards.h"
 #include "calculation/rejection_counters.h"
+#include "calculation/section_figures.h"
 #include "calculation/section_rows.h"
 #include "calculation/v_belt_part_numbers.h"
 #include "models/product_line.h"
@@ -24,6 +29,61 @@ using EngineSupport::numberAt;
 using EngineSupport::textAt;
 using EngineSupport::wholeCount;
 using SectionRows::first;
+
+// What _processDrive reads for a pulley of the section (by recommended row and groove column)
+// and for a belt (by count and length), read once per place and kept with the section's
+// figures: every pass over a pair reads the same few places again.
+struct DravikPlaces {
+  struct Pulley {
+    std::string fit;
+    double flangeDiameter = 0;
+    double weight = 0;
+    double minHoleMetric = 0;
+    double maxHoleMetric = 0;
+    double minHoleSAE = 0;
+    double maxHoleSAE = 0;
+    double dWidth = 0;
+    double pCosts = 0;
+    std::string sap;
+    std::string pName;
+  };
+  struct Belt {
+    double cost = 0;
+    std::string catalogueName;
+  };
+  struct BeltKey {
+    int count;
+    std::uint64_t lengthBits;
+    bool operator==(const BeltKey&) const = default;
+  };
+  struct BeltKeyHash {
+    std::size_t operator()(const BeltKey& k) const {
+      return std::hash<std::uint64_t>{}(k.lengthBits * 31 + static_cast<std::uint64_t>(k.count));
+    }
+  };
+  std::unordered_map<std::uint64_t, Pulley> pulleys;  // by row << 32 | column
+  std::unordered_map<BeltKey, Belt, BeltKeyHash> belts;
+};
+
+constexpr std::size_t kPlacesLimit = 4096;
+
+DravikPlaces::Pulley readPulley(const RecommendedPulleyDiameter& r, int column) {
+  DravikPlaces::Pulley p;
+  p.fit = textAt(r.nominalTaperLockBushFit, column);
+  p.flangeDiameter = numberAt(r.flangeDia, column);
+  p.weight = numberAt(r.weightA, column);
+  p.minHoleMetric = numberAt(r.minHoleMetric, column);
+  p.maxHoleMetric = numberAt(r.maxHoleMetric, column);
+  p.minHoleSAE = numberAt(r.minHoleSAE, column);
+  p.maxHoleSAE = numberAt(r.maxHoleSAE, column);
+  p.dWidth = numberAt(r.dWidth, column);
+  p.pCosts = column >= 0 && column < static_cast<int>(r.listPrice.size())
+                 ? r.listPrice[static_cast<std::size_t>(column)]
+                 : 0;
+  p.sap = textAt(r.sap, column);
+  p.pName = textAt(r.pName, column);
+  return p;
+}
 
 }  // namespace
 
@@ -64,26 +124,59 @@ void Dravik::applyMinDiameter(const BeltDriveType& type, BeltDriveXY& drive) {
 
 void Dravik::_processDrive(PulleyXY& pulley, const VBeltData& data, BeltDriveXY& drive, int column,
                            int row, const BeltDriveType& type) {
-  const RecommendedPulleyDiameter& r = rowAt(data, type, row);
-  pulley.fit = textAt(r.nominalTaperLockBushFit, column);
-  pulley.flangeDiameter = numberAt(r.flangeDia, column);
-  pulley.weight = numberAt(r.weightA, column);
-  if (pulley.shaftType == TShaftType::stMetric) {
-    pulley.minHole = numberAt(r.minHoleMetric, column);
-    pulley.maxHole = numberAt(r.maxHoleMetric, column);
-  } else {
-    pulley.minHole = numberAt(r.minHoleSAE, column);
-    pulley.maxHole = numberAt(r.maxHoleSAE, column);
+  DravikPlaces* places =
+      SectionFigures::tables<DravikPlaces>(data, type, [] { return DravikPlaces{}; });
+  const std::uint64_t place = static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 32 |
+                              static_cast<std::uint32_t>(column);
+  const DravikPlaces::Pulley* p = nullptr;
+  DravikPlaces::Pulley read;
+  if (places) {
+    if (const auto found = places->pulleys.find(place); found != places->pulleys.end()) {
+      p = &found->second;
+    }
   }
-  pulley.dWidth = numberAt(r.dWidth, column);
-  pulley.pCosts = column >= 0 && column < static_cast<int>(r.listPrice.size())
-                      ? r.listPrice[static_cast<std::size_t>(column)]
-                      : 0;
-  pulley.sap = textAt(r.sap, column);
-  pulley.pName = textAt(r.pName, column);
+  if (p == nullptr) {
+    read = readPulley(rowAt(data, type, row), column);
+    if (places) {
+      if (places->pulleys.size() >= kPlacesLimit) places->pulleys.clear();
+      p = &places->pulleys.emplace(place, std::move(read)).first->second;
+    } else {
+      p = &read;
+    }
+  }
+  pulley.fit = p->fit;
+  pulley.flangeDiameter = p->flangeDiameter;
+  pulley.weight = p->weight;
+  if (pulley.shaftType == TShaftType::stMetric) {
+    pulley.minHole = p->minHoleMetric;
+    pulley.maxHole = p->maxHoleMetric;
+  } else {
+    pulley.minHole = p->minHoleSAE;
+    pulley.maxHole = p->maxHoleSAE;
+  }
+  pulley.dWidth = p->dWidth;
+  pulley.pCosts = p->pCosts;
+  pulley.sap = p->sap;
+  pulley.pName = p->pName;
+
   Belt& belt = drive.belt;
-  belt.cost = DravikData::getCosts(type, wholeCount(belt.beltCount), data, belt.length);
-  belt.catalogueName = DravikData::getName(type, data, belt.length);
+  const int count = wholeCount(belt.beltCount);
+  const DravikPlaces::BeltKey key{count, std::bit_cast<std::uint64_t>(belt.length)};
+  if (places) {
+    if (const auto found = places->belts.find(key); found != places->belts.end()) {
+      belt.cost = found->second.cost;
+      belt.catalogueName = found->second.catalogueName;
+      return;
+    }
+  }
+  const double cost = DravikData::getCosts(type, count, data, belt.length);
+  belt.cost = cost;  // set even when the name lookup fails, as the plain reads leave it
+  std::string name = DravikData::getName(type, data, belt.length);
+  belt.catalogueName = name;
+  if (places) {
+    if (places->belts.size() >= kPlacesLimit) places->belts.clear();
+    places->belts.emplace(key, DravikPlaces::Belt{cost, std::move(name)});
+  }
 }
 
 void Dravik::_setDefaultDriveValues(PulleyXY& pulley, BeltDriveXY& drive, const VBeltData& data,

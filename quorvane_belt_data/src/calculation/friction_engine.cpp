@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <typeinfo>
+#include <utility>
 
 #include "calculation/belt_drive_utils.h"
 #include "calculation/engine_support.h"
@@ -245,48 +247,69 @@ struct FrictionEngine::Run {
   const VBeltData& data;
   const PulleyXY& drivenTemplate;
   bool strict;
-  std::vector<const RecommendedPulleyDiameter*> rows;
-  double outsideDifferential = 0;
-  double pitchDifferential = 0;
-  double maxSpeed = 0;
-  double overallSpeed = 0;
-  std::vector<SyncEngineMath::ChartVertex> chart;
-  SyncEngineMath::SpeedWindow window;
-  std::optional<AdjustableSearch> search{};  // positions tried over the stock lengths
-  SectionRating rating{};                    // the section's rating figures, read once
-  // The last pair judged outside the speed window without its rounded ratio and speed.
-  struct UnwrittenPair {
-    double ratio = 0;
-    double driverSpeed = 0;
-  };
-  std::optional<UnwrittenPair> unwrittenPair{};
-  // The section's stock lengths in file order with their allowance rows and limits, read at
-  // the first search of the run. A length of 0 takes its allowance from the belt's current
-  // length, so it is looked up when it is tried.
+  // A stock length in file order with its allowance row and limits. A length of 0 takes its
+  // allowance from the belt's current length, so it is looked up when it is tried.
   struct StockStep {
     double length = 0;
     CentreDistanceAllowance allowance{};
     double minTakeUp = 0;
     double minSlackOff = 0;
   };
-  std::optional<std::vector<StockStep>> stock{};
-  // By row: the standard diameter, and the groove counts read at the row's first pair.
-  std::vector<double> diameters{};
-  std::vector<std::optional<std::vector<double>>> grooves{};
+  // What a run reads from its section's rows, kept with the section's figures for the type's
+  // next run over the same catalogue.
+  struct Tables {
+    const std::type_info* engine = nullptr;  // the engine class that read them
+    std::vector<const RecommendedPulleyDiameter*> rows;
+    double outsideDifferential = 0;
+    double maxSpeed = 0;
+    double overallSpeed = 0;
+    SectionRating rating{};  // the section's rating figures
+    std::vector<SyncEngineMath::ChartVertex> chart;
+    // By row: the standard diameter, and the groove counts read at the row's first pair.
+    std::vector<double> diameters;
+    std::vector<std::optional<std::vector<double>>> grooves;
+    // The section's stock lengths, read at the first search.
+    std::optional<std::vector<StockStep>> stock;
+  };
+  Tables& tables;
+  SyncEngineMath::SpeedWindow window{};
+  std::optional<AdjustableSearch> search{};  // positions tried over the stock lengths
+  // The last pair judged outside the speed window without its rounded ratio and speed.
+  struct UnwrittenPair {
+    double ratio = 0;
+    double driverSpeed = 0;
+  };
+  std::optional<UnwrittenPair> unwrittenPair{};
   const std::vector<double>& groovesOf(int row) {
-    std::optional<std::vector<double>>& counts = grooves[static_cast<std::size_t>(row)];
-    if (!counts) counts = grooveCounts(*rows[static_cast<std::size_t>(row)]);
+    std::optional<std::vector<double>>& counts = tables.grooves[static_cast<std::size_t>(row)];
+    if (!counts) counts = grooveCounts(*tables.rows[static_cast<std::size_t>(row)]);
     return *counts;
+  }
+  // The groove counts the pair in hand shares, found at its first count search; every stock
+  // length of the pair searches them again.
+  std::optional<BeltDriveUtils::SharedDimensions> pairShared{};
+  FilterResult sharedNearest(const std::vector<double>& driverGrooves,
+                             const std::vector<double>& drivenGrooves, double target) {
+    if (!pairShared) pairShared.emplace(driverGrooves, drivenGrooves);
+    return pairShared->nearest(target);
   }
 };
 
 std::shared_ptr<const VBeltData> FrictionEngine::lineData() const {
+  if (runLine_) return runLine_;
   return catalogueOverride ? catalogueOverride : providerData();
 }
 
 std::shared_ptr<const ShaftData> FrictionEngine::shaftData() const {
-  return shaftCatalogueOverride ? shaftCatalogueOverride
-                                : BeltDataProvider::instance().getShaftDataData();
+  if (runShafts_) return runShafts_;
+  std::shared_ptr<const ShaftData> shafts = shaftCatalogueOverride
+                                                ? shaftCatalogueOverride
+                                                : BeltDataProvider::instance().getShaftDataData();
+  if (inRun_ && shafts) {
+    runShaftsHeld_ = shafts;
+    runShafts_ = std::shared_ptr<const ShaftData>(std::shared_ptr<const ShaftData>(), shafts.get());
+  }
+  return shafts;
 }
 
 std::vector<const RecommendedPulleyDiameter*> FrictionEngine::sectionRows(
@@ -370,9 +393,21 @@ void FrictionEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& dr
                                       ResultTask& task, const PulleyXY& drivenTemplate,
                                       bool strict) {
   const std::shared_ptr<const VBeltData> catalogue = lineData();
+  // Held here for the run; the engine hands out copies that own nothing.
+  runLine_ = std::shared_ptr<const VBeltData>(std::shared_ptr<const VBeltData>(), catalogue.get());
+  inRun_ = true;
+  struct Unpin {
+    FrictionEngine& engine;
+    ~Unpin() {
+      engine.inRun_ = false;
+      engine.runLine_.reset();
+      engine.runShafts_.reset();
+      engine.runShaftsHeld_.reset();
+    }
+  } unpin{*this};
   const VBeltData& data = *catalogue;
-  // Figures of the section read once for the whole run.
-  const SectionFigures figures(data, type);
+  // Figures of the section read once, kept for the type's next run over this catalogue.
+  const SectionFigures figures(catalogue, type);
   results.clear();
   PulleyXY& driver = drive.pulleys.at(0);
   PulleyXY& driven = drive.pulleys.at(1);
@@ -392,28 +427,39 @@ void FrictionEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& dr
   }
   if (drive.solutionType != TSolutionType::stSpecific) driven.speed = drivenTemplate.speed;
 
-  Run run{type, drive, task, data, drivenTemplate, strict, sectionRows(data, type.shortName), 0, 0,
-          0,    0,     {},   {}};
-  run.search.emplace(type, data);
-  for (const RecommendedPulleyDiameter* row : run.rows) run.diameters.push_back(rowDiameter(*row));
-  run.grooves.resize(run.rows.size());
-  if (const auto* row = SectionRows::first(data.outsideDiameterDifferentials, type.shortName)) {
-    run.outsideDifferential = parseLenient(row->outsideDiameterDifferential);
-  }
-  run.rating = sectionRating(data, type.shortName);
-  run.pitchDifferential = run.rating.pitchDifferential;
-  if (const auto* row = SectionRows::first(data.maximumBeltSpeed, type.shortName)) {
-    run.maxSpeed = parseLenient(row->maximumBeltSpeed);
-  }
-  if (const auto* row = SectionRows::first(data.overallBeltSpeed, type.shortName)) {
-    run.overallSpeed = parseLenient(row->overallBeltSpeed);
-  }
-  for (const auto& vertex : data.sectionSelectionGraphs) {
-    if (vertex.section && *vertex.section == type.shortName) {
-      run.chart.push_back(
-          {parseLenient(vertex.logDesignPower), parseLenient(vertex.logFasterShaftSpeed)});
+  Run::Tables ownTables;
+  Run::Tables* kept = SectionFigures::tables<Run::Tables>(data, type, [] { return Run::Tables{}; });
+  Run::Tables& tables = kept ? *kept : ownTables;
+  if (tables.engine != &typeid(*this)) {
+    // Read by another engine class (a test's), or not read yet.
+    Run::Tables read;
+    read.rows = sectionRows(data, type.shortName);
+    for (const RecommendedPulleyDiameter* row : read.rows) {
+      read.diameters.push_back(rowDiameter(*row));
     }
+    read.grooves.resize(read.rows.size());
+    if (const auto* row = SectionRows::first(data.outsideDiameterDifferentials, type.shortName)) {
+      read.outsideDifferential = parseLenient(row->outsideDiameterDifferential);
+    }
+    read.rating = sectionRating(data, type.shortName);
+    if (const auto* row = SectionRows::first(data.maximumBeltSpeed, type.shortName)) {
+      read.maxSpeed = parseLenient(row->maximumBeltSpeed);
+    }
+    if (const auto* row = SectionRows::first(data.overallBeltSpeed, type.shortName)) {
+      read.overallSpeed = parseLenient(row->overallBeltSpeed);
+    }
+    for (const auto& vertex : data.sectionSelectionGraphs) {
+      if (vertex.section && *vertex.section == type.shortName) {
+        read.chart.push_back(
+            {parseLenient(vertex.logDesignPower), parseLenient(vertex.logFasterShaftSpeed)});
+      }
+    }
+    // Complete or not at all: a read that fails keeps nothing.
+    read.engine = &typeid(*this);
+    tables = std::move(read);
   }
+  Run run{type, drive, task, data, drivenTemplate, strict, tables};
+  run.search.emplace(type, data);
   run.window = SyncEngineMath::SpeedWindow::of(driven.speed, driven.minSpeed, driven.maxSpeed);
 
   for (int r = driverFirst; r <= driverLast; ++r) {
@@ -431,23 +477,24 @@ void FrictionEngine::evaluatePair(Run& run, int r, int n) {
   PulleyXY& driver = drive.pulleys.at(0);
   PulleyXY& driven = drive.pulleys.at(1);
   Belt& belt = drive.belt;
-  const int rowCount = static_cast<int>(run.rows.size());
+  const int rowCount = static_cast<int>(run.tables.rows.size());
   // A row index outside the section (an existing drive of a section without rows, a custom
   // pulley in a section without a second row) names no pulley: the pair is not tried.
   if (r < 0 || r >= rowCount || n < 0 || n >= rowCount) return;
+  run.pairShared.reset();
 
   driven.serviceFactor->x = requiredServiceFactor;
-  if (driver.isStandard) driver.diameter = run.diameters[static_cast<std::size_t>(r)];
-  if (driven.isStandard) driven.diameter = run.diameters[static_cast<std::size_t>(n)];
+  if (driver.isStandard) driver.diameter = run.tables.diameters[static_cast<std::size_t>(r)];
+  if (driven.isStandard) driven.diameter = run.tables.diameters[static_cast<std::size_t>(n)];
   const double d1 = driver.diameter;
   const double d2 = driven.diameter;
 
   task.centerDistance = distance(*driver.origin, *driven.origin);
-  task.outsideDiameterSum = d1 + d2 + 2 * run.outsideDifferential;
+  task.outsideDiameterSum = d1 + d2 + 2 * run.tables.outsideDifferential;
 
   // The speed window first: only pairs that make the speed are judged on centre distance, so
   // an empty result is explained by its real cause.
-  const double dd = run.pitchDifferential;
+  const double dd = run.tables.rating.pitchDifferential;
   const double ratio = (d2 + dd) / (d1 + dd);
   if (FrictionMath::surelyOutsideWindow(run.window.low, run.window.high, driver.speed, ratio)) {
     // Nothing reads the pair's ratio and speed before the next pair writes them: they are
@@ -469,11 +516,11 @@ void FrictionEngine::evaluatePair(Run& run, int r, int n) {
   }
 
   belt.speed = driver.speed * (d1 + dd) / 19098.6;
-  if (run.strict && belt.speed > run.maxSpeed) {
+  if (run.strict && belt.speed > run.tables.maxSpeed) {
     countRejection(maxBeltSpeedCount);
     return;
   }
-  if (belt.speed > run.overallSpeed) {
+  if (belt.speed > run.tables.overallSpeed) {
     countRejection(otherReasonsCount);
     return;
   }
@@ -488,7 +535,7 @@ void FrictionEngine::evaluatePair(Run& run, int r, int n) {
 
   if (run.strict) {
     const double faster = driver.speed > driven.speed ? driver.speed : driven.speed;
-    if (!SyncEngineMath::insideSelectionChart(run.chart, log10Of(belt.designPower),
+    if (!SyncEngineMath::insideSelectionChart(run.tables.chart, log10Of(belt.designPower),
                                               log10Of(faster))) {
       countRejection(optimalBeltTypeCount);
       return;
@@ -522,7 +569,7 @@ void FrictionEngine::evaluatePair(Run& run, int r, int n) {
 
   if (!travelEndsClear(run)) return;
 
-  if (!rate(drive, belt, run.rating)) {
+  if (!rate(drive, belt, run.tables.rating)) {
     countRejection(otherReasonsCount);
     return;
   }
@@ -549,10 +596,10 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
   task.bestBeltCount = 9999;
   task.bestDeviation = belt.length;
   task.bestLength = 0;
-  if (!run.stock) {
+  if (!run.tables.stock) {
     // The section's stock rows in file order, from the index rather than a scan of every
-    // section.
-    run.stock.emplace();
+    // section; kept only once complete.
+    std::vector<Run::StockStep> steps;
     if (const CatalogueIndex::Section* section = run.data.index().section(run.type.shortName)) {
       for (std::size_t row : section->stockRows) {
         Run::StockStep step;
@@ -562,9 +609,10 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
           step.minTakeUp = parseLenient(step.allowance.minTakeUp);
           step.minSlackOff = parseLenient(step.allowance.minSlackOff);
         }
-        run.stock->push_back(std::move(step));
+        steps.push_back(std::move(step));
       }
     }
+    run.tables.stock = std::move(steps);
   }
   // The allowance of the length last tried is the task's; it is copied there only when a
   // pass or the caller can read it.
@@ -574,7 +622,7 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
     if (tried) task.centreDistanceAllowance = *tried;
     tried = nullptr;
   };
-  for (const Run::StockStep& step : *run.stock) {
+  for (const Run::StockStep& step : *run.tables.stock) {
     const double length = step.length;
     double minTakeUp = step.minTakeUp;
     double minSlackOff = step.minSlackOff;
@@ -594,11 +642,11 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
     if (!belt.moveAdjustable(drive, *run.search, desired, takeUpRoom, installationRoom, length)) {
       continue;
     }
-    if (!rate(drive, belt, run.rating)) continue;
+    if (!rate(drive, belt, run.tables.rating)) continue;
     settle();
     const double t = belt.theoreticalWidth;
     if (driver.isStandard && driven.isStandard) {
-      const FilterResult f = BeltDriveUtils::filterBeltDimensions(driverGrooves, drivenGrooves, t);
+      const FilterResult f = run.sharedNearest(driverGrooves, drivenGrooves, t);
       for (int k = 0; k < f.rhn; ++k) {
         for (int l = 0; l < f.nhn; ++l) {
           firstPass(driverGrooves, drivenGrooves, f.rh - k, f.nh - l, task, drive, desired,
@@ -729,7 +777,7 @@ void FrictionEngine::runPasses(Run& run, int r, int n, const std::vector<double>
   }
 
   if (driver.isStandard && driven.isStandard) {
-    const FilterResult f = BeltDriveUtils::filterBeltDimensions(driverGrooves, drivenGrooves, t);
+    const FilterResult f = run.sharedNearest(driverGrooves, drivenGrooves, t);
     for (int j = 0; j < f.rln; ++j) {
       for (int k = 0; k < f.nln; ++k) pass(f.rl - j, -1, f.nl - k, -1);
     }

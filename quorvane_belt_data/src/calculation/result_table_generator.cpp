@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
-#include <future>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 #include <utility>
 
 #include "calculation/brenzo.h"
+#include "calculation/calculation_pool.h"
 #include "calculation/dravik.h"
 #include "calculation/drive_editing.h"
 #include "calculation/lumeth.h"
@@ -175,44 +175,45 @@ void restore(BeltDriveXY& drive, const BeltDriveXY& pristine) {
 }
 
 // What a type's run costs, in hundredths of a millisecond for the reference drive of the
-// examples on one core (measured). Only the order of the runs on the pool depends on it: a long
-// run taken last would leave the other threads idle while it finishes.
+// examples on one core (measured with the section tables kept from an earlier run). Only the order
+// of the runs on the pool depends on it: a long run taken last would leave the other threads idle
+// while it finishes.
 int estimatedCost(const BeltDriveType& type) {
   struct Weight {
     const BeltDriveType* type;
     int cost;
   };
   static const Weight kWeights[] = {
-      {&BeltDriveType::stNaZentorH, 190},    {&BeltDriveType::stNaQuessar8M, 137},
-      {&BeltDriveType::stNaOstrelPJ, 111},   {&BeltDriveType::stNaTalvyn8M, 105},
-      {&BeltDriveType::stNaLumethC8M, 101},  {&BeltDriveType::stNaBrenzo8XVP, 98},
-      {&BeltDriveType::stNaOstrelPK, 95},    {&BeltDriveType::stNaWedge3V, 95},
-      {&BeltDriveType::stNaClassicalB, 84},  {&BeltDriveType::stNaOlvendSPA, 83},
-      {&BeltDriveType::stNaOstrelPL, 76},    {&BeltDriveType::stNaClassicalA, 76},
-      {&BeltDriveType::stNaOlvendXPA, 71},   {&BeltDriveType::stNaWedge3VX, 65},
-      {&BeltDriveType::stNaOlvendXPZ, 64},   {&BeltDriveType::stNaZentorXH, 64},
-      {&BeltDriveType::stNaTalvyn14M, 60},   {&BeltDriveType::stNaQuessar14M, 59},
-      {&BeltDriveType::stNaKaldren3VX, 59},  {&BeltDriveType::stNaLumethC14M, 58},
-      {&BeltDriveType::stNaClassicalAX, 58}, {&BeltDriveType::stNaBrenzo14XVP, 56},
-      {&BeltDriveType::stNaClassicalBX, 56}, {&BeltDriveType::stNaKaldren3V, 55},
-      {&BeltDriveType::stNaOlvendXPB, 55},   {&BeltDriveType::stNaOlvendSPB, 52},
-      {&BeltDriveType::stNaKaldrenBX, 48},   {&BeltDriveType::stNaKaldrenB, 43},
-      {&BeltDriveType::stNaWedge5VX, 38},    {&BeltDriveType::stNaOstrelPM, 36},
-      {&BeltDriveType::stNaWedge5V, 36},     {&BeltDriveType::stNaClassicalCX, 36},
-      {&BeltDriveType::stNaKaldren5V, 32},   {&BeltDriveType::stNaKaldren5VX, 32},
-      {&BeltDriveType::stNaKaldrenCX, 32},   {&BeltDriveType::stNaZentorXXH, 31},
-      {&BeltDriveType::stNaClassicalC, 31},  {&BeltDriveType::stNaKaldren5VF, 30},
-      {&BeltDriveType::stNaTalvyn20M, 28},   {&BeltDriveType::stNaKaldrenC, 27},
-      {&BeltDriveType::stNaZentorXL, 8},     {&BeltDriveType::stNaTalvyn5M, 5},
-      {&BeltDriveType::stNaWedge8V, 5},      {&BeltDriveType::stNaZentorL, 4},
-      {&BeltDriveType::stNaOlvendSPC, 3},    {&BeltDriveType::stNaClassicalD, 3},
-      {&BeltDriveType::stNaKaldren8V, 3},    {&BeltDriveType::stNaOlvendXPC, 2},
-      {&BeltDriveType::stNaKaldren8VF, 2},   {&BeltDriveType::stNaKaldrenD, 2},
+      {&BeltDriveType::stNaZentorH, 93},     {&BeltDriveType::stNaQuessar8M, 88},
+      {&BeltDriveType::stNaTalvyn8M, 65},    {&BeltDriveType::stNaLumethC8M, 64},
+      {&BeltDriveType::stNaBrenzo8XVP, 63},  {&BeltDriveType::stNaOstrelPK, 57},
+      {&BeltDriveType::stNaOstrelPJ, 54},    {&BeltDriveType::stNaOstrelPL, 44},
+      {&BeltDriveType::stNaZentorXH, 43},    {&BeltDriveType::stNaOlvendXPA, 41},
+      {&BeltDriveType::stNaQuessar14M, 40},  {&BeltDriveType::stNaOlvendXPZ, 39},
+      {&BeltDriveType::stNaLumethC14M, 38},  {&BeltDriveType::stNaWedge3VX, 38},
+      {&BeltDriveType::stNaTalvyn14M, 38},   {&BeltDriveType::stNaWedge3V, 38},
+      {&BeltDriveType::stNaKaldren3VX, 37},  {&BeltDriveType::stNaBrenzo14XVP, 37},
+      {&BeltDriveType::stNaKaldren3V, 34},   {&BeltDriveType::stNaOlvendSPA, 33},
+      {&BeltDriveType::stNaClassicalAX, 33}, {&BeltDriveType::stNaOlvendXPB, 31},
+      {&BeltDriveType::stNaClassicalBX, 30}, {&BeltDriveType::stNaKaldrenBX, 30},
+      {&BeltDriveType::stNaClassicalA, 29},  {&BeltDriveType::stNaOlvendSPB, 27},
+      {&BeltDriveType::stNaClassicalB, 27},  {&BeltDriveType::stNaKaldrenB, 23},
+      {&BeltDriveType::stNaZentorXXH, 21},   {&BeltDriveType::stNaWedge5VX, 20},
+      {&BeltDriveType::stNaClassicalCX, 18}, {&BeltDriveType::stNaKaldren5V, 18},
+      {&BeltDriveType::stNaKaldren5VX, 17},  {&BeltDriveType::stNaWedge5V, 17},
+      {&BeltDriveType::stNaKaldrenCX, 17},   {&BeltDriveType::stNaOstrelPM, 17},
+      {&BeltDriveType::stNaKaldren5VF, 16},  {&BeltDriveType::stNaTalvyn20M, 16},
+      {&BeltDriveType::stNaClassicalC, 15},  {&BeltDriveType::stNaKaldrenC, 15},
+      {&BeltDriveType::stNaZentorL, 3},      {&BeltDriveType::stNaZentorXL, 3},
+      {&BeltDriveType::stNaTalvyn5M, 3},     {&BeltDriveType::stNaOlvendSPC, 2},
+      {&BeltDriveType::stNaOlvendXPC, 1},    {&BeltDriveType::stNaWedge8V, 1},
+      {&BeltDriveType::stNaKaldren8VF, 1},   {&BeltDriveType::stNaKaldren8V, 1},
+      {&BeltDriveType::stNaClassicalD, 1},   {&BeltDriveType::stNaKaldrenD, 1},
   };
   for (const Weight& weight : kWeights) {
     if (*weight.type == type) return weight.cost;
   }
-  return 50;  // a type not measured yet: a middling run
+  return 30;  // a type not measured yet: a middling run
 }
 
 // The selected types of one product line, in list order, with their positions in the list.
@@ -330,16 +331,8 @@ CalculationRun collect(const InputConfig& config, BeltDriveXY& drive,
   };
   const unsigned threads = std::max(
       1u, std::min<unsigned>(calculationThreads().load(), static_cast<unsigned>(lines.size())));
-  std::vector<std::future<void>> helpers;
-  for (unsigned t = 1; t < threads; ++t) {
-    try {
-      helpers.push_back(std::async(std::launch::async, worker));
-    } catch (const std::system_error&) {
-      break;  // no thread to spare: this thread runs the rest
-    }
-  }
-  worker();
-  for (std::future<void>& helper : helpers) helper.get();
+  const std::function<void()> work = worker;
+  CalculationPool::instance().run(threads - 1, work);
 
   CalculationRun result;
   for (const RejectionCounts& counts : countsByLine) result.counts += counts;

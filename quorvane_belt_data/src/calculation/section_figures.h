@@ -5,13 +5,22 @@
 // a formula asks for its figures with the catalogue and type it was given, and gets the run's
 // copy only when they are the run's very catalogue (held alive by the run) and type. Any other
 // call (outside a run, another catalogue, another type) reads afresh, as before.
+//
+// A run given the catalogue's owner (the engines' runs) also keeps its figures for the next run
+// of the same loaded catalogue object and type: catalogues are never changed once loaded, so the
+// figures read from one stay what they were. A catalogue that is let go takes its figures with
+// it (they are matched by owner, so a new catalogue at the same address reads afresh).
 
 #include <any>
+#include <cstddef>
 #include <deque>
+#include <memory>
+#include <mutex>
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "models/base_belt_data.h"
 #include "models/belt_drive_type.h"
@@ -24,7 +33,18 @@ class SectionFigures {
       : data_(&data), type_(type), previous_(current()) {
     current() = this;
   }
-  ~SectionFigures() { current() = previous_; }
+  // The same, resuming the figures an earlier run of this catalogue object and type kept, and
+  // keeping them for the next one. Two runs of one catalogue and type at once each start from
+  // what was kept; the one that ends last keeps its figures.
+  SectionFigures(const std::shared_ptr<const BaseBeltData>& owner, const BeltDriveType& type)
+      : data_(owner.get()), type_(type), previous_(current()), owner_(owner) {
+    entries_ = checkOut(*this);
+    current() = this;
+  }
+  ~SectionFigures() {
+    current() = previous_;
+    if (!owner_.expired()) checkIn(*this);
+  }
   SectionFigures(const SectionFigures&) = delete;
   SectionFigures& operator=(const SectionFigures&) = delete;
 
@@ -40,6 +60,27 @@ class SectionFigures {
     Figures figures = std::forward<Read>(read)();
     memo->entries_.push_back(Entry{kind, figures});
     return figures;
+  }
+
+  // The run's own `Figures`, built by `read` at the run's first ask and kept with its figures;
+  // the caller may complete it as it goes (what it adds must depend only on the catalogue and
+  // type). Null outside a run of this catalogue and type.
+  template <class Figures, class Read>
+  static Figures* tables(const BaseBeltData& data, const BeltDriveType& type, Read&& read) {
+    SectionFigures* memo = current();
+    if (memo == nullptr || memo->data_ != &data || !(memo->type_ == type)) return nullptr;
+    const std::type_index kind(typeid(Figures));
+    for (Entry& entry : memo->entries_) {
+      if (entry.kind == kind) return std::any_cast<Figures>(&entry.value);
+    }
+    memo->entries_.push_back(Entry{kind, std::forward<Read>(read)()});
+    return std::any_cast<Figures>(&memo->entries_.back().value);
+  }
+
+  // Runs whose figures are kept for a later run (tests).
+  static std::size_t keptCount() {
+    const std::lock_guard<std::mutex> lock(kept().mutex);
+    return kept().runs.size();
   }
 
   // A number the run looks up by `key` (a teeth-in-mesh count, a belt length), computed by
@@ -63,6 +104,8 @@ class SectionFigures {
       return found->second;
     }
     const double value = std::forward<Compute>(compute)();
+    // Kept runs live on: a lookup of ever new keys (lengths) starts over rather than grow.
+    if (values->byKey.size() >= kRememberedLimit) values->byKey.clear();
     values->byKey.emplace(key, value);
     return value;
   }
@@ -76,15 +119,54 @@ class SectionFigures {
   struct Remembered {
     std::unordered_map<Key, double> byKey;
   };
+  static constexpr std::size_t kRememberedLimit = 4096;
   static SectionFigures*& current() {
     static thread_local SectionFigures* memo = nullptr;
     return memo;
   }
 
+  // Figures kept from ended runs, by catalogue owner and type.
+  struct KeptRun {
+    std::weak_ptr<const BaseBeltData> owner;
+    const BaseBeltData* data;
+    BeltDriveType type;
+    std::deque<Entry> entries;
+  };
+  struct Kept {
+    std::mutex mutex;
+    std::vector<KeptRun> runs;
+  };
+  static Kept& kept() {
+    static Kept store;
+    return store;
+  }
+  static std::deque<Entry> checkOut(const SectionFigures& run) {
+    Kept& store = kept();
+    const std::lock_guard<std::mutex> lock(store.mutex);
+    for (auto it = store.runs.begin(); it != store.runs.end(); ++it) {
+      // A live owner at the run's address is the run's very catalogue.
+      if (it->data == run.data_ && it->type == run.type_ && !it->owner.expired()) {
+        std::deque<Entry> entries = std::move(it->entries);
+        store.runs.erase(it);
+        return entries;
+      }
+    }
+    return {};
+  }
+  static void checkIn(SectionFigures& run) {
+    Kept& store = kept();
+    const std::lock_guard<std::mutex> lock(store.mutex);
+    std::erase_if(store.runs, [&](const KeptRun& k) {
+      return k.owner.expired() || (k.data == run.data_ && k.type == run.type_);
+    });
+    store.runs.push_back(KeptRun{run.owner_, run.data_, run.type_, std::move(run.entries_)});
+  }
+
   const BaseBeltData* data_;
   BeltDriveType type_;
   SectionFigures* previous_;
-  std::deque<Entry> entries_;  // entries stay where they are while others are added
+  std::weak_ptr<const BaseBeltData> owner_;  // empty: figures of this run only
+  std::deque<Entry> entries_;                // entries stay where they are while others are added
 };
 
 }  // namespace quorvane

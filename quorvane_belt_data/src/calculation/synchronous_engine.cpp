@@ -81,7 +81,13 @@ std::string SynchronousEngine::lineWarning(const BeltDriveType&, const Belt&) co
 }
 
 std::shared_ptr<const ShaftData> SynchronousEngine::shaftData() const {
-  return BeltDataProvider::instance().getShaftDataData();
+  if (runShafts_) return runShafts_;
+  std::shared_ptr<const ShaftData> shafts = BeltDataProvider::instance().getShaftDataData();
+  if (inRun_ && shafts) {
+    runShaftsHeld_ = shafts;
+    runShafts_ = std::shared_ptr<const ShaftData>(std::shared_ptr<const ShaftData>(), shafts.get());
+  }
+  return shafts;
 }
 
 std::vector<double> SynchronousEngine::standardWidths(const SyncBeltData& beltData,

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <memory>
 #include <tuple>
+#include <typeinfo>
+#include <utility>
 
 #include "calculation/belt_drive_utils.h"
 #include "calculation/data/morvath_data.h"
@@ -60,18 +62,56 @@ double minTakeUp(const CentreDistanceAllowance& row) {
   return parseLenient(row.minTakeUp);
 }
 
+// What a run reads from its section's rows, kept with the section's figures for the type's next
+// run over the same catalogue.
+struct SyncSectionTables {
+  const std::type_info* engine = nullptr;  // the engine class that read them
+  std::vector<const RecommendedPulleyDiameter*> rows;
+  double pitch = 0;
+  double outsideDifferential = 0;
+  double maxSpeed = 0;
+  double overallSpeed = 0;
+  std::vector<SyncEngineMath::ChartVertex> chart;
+  std::vector<double> stockLengths;
+  // Allowance rows and limits of the stock lengths (by position), read at the first search;
+  // slack-off limits by flange case -1..2. A length of 0 takes its allowance from the belt's
+  // current length, so it is looked up when it is tried.
+  struct StockAllowance {
+    CentreDistanceAllowance row{};
+    double minTakeUp = 0;
+    std::array<double, 4> slackOff{};
+  };
+  std::optional<std::vector<StockAllowance>> stockAllowances;
+  // By row: pitch and flange diameters, and the width list read at the row's first candidate.
+  std::vector<double> pitchDiameters;
+  std::vector<double> flangeDiameters;
+  std::vector<std::optional<std::vector<double>>> widths;
+};
+
 }  // namespace
 
 struct SynchronousEngine::RunContext {
   RunContext(const BeltDriveType& type, BeltDriveXY& drive, ResultTask& task,
-             const SyncBeltData& data, bool strict, bool multiple, Point templateOrigin)
+             const SyncBeltData& data, bool strict, bool multiple, Point templateOrigin,
+             SyncSectionTables& tables)
       : type(type),
         drive(drive),
         task(task),
         data(data),
         strict(strict),
         multiple(multiple),
-        templateOrigin(templateOrigin) {}
+        templateOrigin(templateOrigin),
+        rows(tables.rows),
+        pitch(tables.pitch),
+        outsideDifferential(tables.outsideDifferential),
+        maxSpeed(tables.maxSpeed),
+        overallSpeed(tables.overallSpeed),
+        chart(tables.chart),
+        stockLengths(tables.stockLengths),
+        stockAllowances(tables.stockAllowances),
+        pitchDiameters(tables.pitchDiameters),
+        flangeDiameters(tables.flangeDiameters),
+        widths(tables.widths) {}
 
   const BeltDriveType& type;
   BeltDriveXY& drive;
@@ -80,29 +120,22 @@ struct SynchronousEngine::RunContext {
   bool strict;
   bool multiple;
   Point templateOrigin;
-  std::vector<const RecommendedPulleyDiameter*> rows;
-  double pitch = 0;
-  double outsideDifferential = 0;
-  double maxSpeed = 0;
-  double overallSpeed = 0;
-  std::vector<SyncEngineMath::ChartVertex> chart;
-  std::vector<double> stockLengths;
+  // The section's tables (kept from run to run).
+  const std::vector<const RecommendedPulleyDiameter*>& rows;
+  const double& pitch;
+  const double& outsideDifferential;
+  const double& maxSpeed;
+  const double& overallSpeed;
+  const std::vector<SyncEngineMath::ChartVertex>& chart;
+  const std::vector<double>& stockLengths;
+  using StockAllowance = SyncSectionTables::StockAllowance;
+  std::optional<std::vector<StockAllowance>>& stockAllowances;
+  const std::vector<double>& pitchDiameters;
+  const std::vector<double>& flangeDiameters;
+  std::vector<std::optional<std::vector<double>>>& widths;
   SyncEngineMath::SpeedWindow window;
   SyncShapeSettings shape;
   std::optional<AdjustableSearch> search{};  // positions tried over the stock lengths
-  // Allowance rows and limits of the stock lengths (by position), read at the first search of
-  // the run; slack-off limits by flange case -1..2. A length of 0 takes its allowance from the
-  // belt's current length, so it is looked up when it is tried.
-  struct StockAllowance {
-    CentreDistanceAllowance row{};
-    double minTakeUp = 0;
-    std::array<double, 4> slackOff{};
-  };
-  std::optional<std::vector<StockAllowance>> stockAllowances{};
-  // By row: pitch and flange diameters, and the width list read at the row's first candidate.
-  std::vector<double> pitchDiameters{};
-  std::vector<double> flangeDiameters{};
-  std::vector<std::optional<std::vector<double>>> widths{};
   const std::vector<double>& widthsOf(const RecommendedPulleyDiameter* row, int index) {
     static const std::vector<double> kNone;
     if (row == nullptr) return kNone;
@@ -110,15 +143,37 @@ struct SynchronousEngine::RunContext {
     if (!list) list = strictWidths(row);
     return *list;
   }
+  // The widths the pair in hand shares, found at its first width search; every stock length of
+  // the pair searches them again.
+  std::optional<BeltDriveUtils::SharedDimensions> pairShared{};
+  FilterResult sharedNearest(const std::vector<double>& driverWidths,
+                             const std::vector<double>& drivenWidths, double target) {
+    if (!pairShared) pairShared.emplace(driverWidths, drivenWidths);
+    return pairShared->nearest(target);
+  }
 };
 
 void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& drive,
                                          ResultTask& task, const PulleyXY& drivenTemplate,
                                          bool strict) {
   const std::shared_ptr<const SyncBeltData> catalogue = lineData();
+  // Held here for the run; the engine hands out copies that own nothing.
+  runLine_ =
+      std::shared_ptr<const SyncBeltData>(std::shared_ptr<const SyncBeltData>(), catalogue.get());
+  inRun_ = true;
+  struct Unpin {
+    SynchronousEngine& engine;
+    ~Unpin() {
+      engine.inRun_ = false;
+      engine.runLine_.reset();
+      engine.runShafts_.reset();
+      engine.runShaftsHeld_.reset();
+    }
+  } unpin{*this};
   const SyncBeltData& data = *catalogue;
-  // The rating formulas read their section's figures once for the whole run.
-  const SectionFigures figures(data, type);
+  // The rating formulas read their section's figures once, kept for the type's next run over
+  // this catalogue.
+  const SectionFigures figures(catalogue, type);
   PulleyXY& driver = drive.pulleys.at(0);
   PulleyXY& driven = drive.pulleys.at(1);
 
@@ -158,40 +213,52 @@ void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY&
   }
   if (multiple) driven.speed = drivenTemplate.speed;
 
-  RunContext run(type, drive, task, data, strict, multiple, *drivenTemplate.origin);
+  SyncSectionTables ownTables;
+  SyncSectionTables* kept =
+      SectionFigures::tables<SyncSectionTables>(data, type, [] { return SyncSectionTables{}; });
+  SyncSectionTables& tables = kept ? *kept : ownTables;
+  if (tables.engine != &typeid(*this)) {
+    // Read by another engine class (a test's), or not read yet.
+    SyncSectionTables read;
+    read.rows = SectionRows::recommended(data, type.shortName);
+    for (const RecommendedPulleyDiameter* row : read.rows) {
+      read.pitchDiameters.push_back(parseLenient(row->pitchDiameter));
+      read.flangeDiameters.push_back(parseLenient(row->flangeDiameter));
+    }
+    read.widths.resize(read.rows.size());
+    const std::string& section = type.shortName;
+    if (const auto* row = first(data.basicSectionData, section)) {
+      read.pitch = parseLenient(row->pitch);
+    }
+    // Without the pitch no pulley has a tooth count: an error of the catalogue, not of the
+    // drive.
+    if (!(read.pitch > 0)) {
+      throw CatalogueDataError(std::string(card().displayName) + " catalogue, section " + section +
+                               ": no usable \"Pitch [mm]\" in BASICSECTIONDATA");
+    }
+    if (const auto* row = first(data.outsideDiameterDifferentials, section)) {
+      read.outsideDifferential = parseLenient(row->outsideDiameterDifferential);
+    }
+    if (const auto* row = first(data.maximumBeltSpeed, section)) {
+      read.maxSpeed = parseLenient(row->maximumBeltSpeed);
+    }
+    if (const auto* row = first(data.overallBeltSpeed, section)) {
+      read.overallSpeed = parseLenient(row->overallBeltSpeed);
+    }
+    for (const auto* row : SectionRows::of(data.sectionSelectionGraphs, section)) {
+      read.chart.push_back(
+          {parseLenient(row->logDesignPower), parseLenient(row->logFasterShaftSpeed)});
+    }
+    for (const auto* row : SectionRows::of(data.standardStockSizes, section)) {
+      read.stockLengths.push_back(parseLenient(row->pitchLength));
+    }
+    // Complete or not at all: a read that fails keeps nothing.
+    read.engine = &typeid(*this);
+    tables = std::move(read);
+  }
+  RunContext run(type, drive, task, data, strict, multiple, *drivenTemplate.origin, tables);
   run.shape = card().shape;
   run.search.emplace(type, data);
-  run.rows = SectionRows::recommended(data, type.shortName);
-  for (const RecommendedPulleyDiameter* row : run.rows) {
-    run.pitchDiameters.push_back(parseLenient(row->pitchDiameter));
-    run.flangeDiameters.push_back(parseLenient(row->flangeDiameter));
-  }
-  run.widths.resize(run.rows.size());
-  const std::string& section = type.shortName;
-  if (const auto* row = first(data.basicSectionData, section)) {
-    run.pitch = parseLenient(row->pitch);
-  }
-  // Without the pitch no pulley has a tooth count: an error of the catalogue, not of the drive.
-  if (!(run.pitch > 0)) {
-    throw CatalogueDataError(std::string(card().displayName) + " catalogue, section " + section +
-                             ": no usable \"Pitch [mm]\" in BASICSECTIONDATA");
-  }
-  if (const auto* row = first(data.outsideDiameterDifferentials, section)) {
-    run.outsideDifferential = parseLenient(row->outsideDiameterDifferential);
-  }
-  if (const auto* row = first(data.maximumBeltSpeed, section)) {
-    run.maxSpeed = parseLenient(row->maximumBeltSpeed);
-  }
-  if (const auto* row = first(data.overallBeltSpeed, section)) {
-    run.overallSpeed = parseLenient(row->overallBeltSpeed);
-  }
-  for (const auto* row : SectionRows::of(data.sectionSelectionGraphs, section)) {
-    run.chart.push_back(
-        {parseLenient(row->logDesignPower), parseLenient(row->logFasterShaftSpeed)});
-  }
-  for (const auto* row : SectionRows::of(data.standardStockSizes, section)) {
-    run.stockLengths.push_back(parseLenient(row->pitchLength));
-  }
   run.window = SyncEngineMath::SpeedWindow::of(driven.speed, driven.minSpeed, driven.maxSpeed);
 
   for (int r = driverFirst; r <= driverLast; ++r) {
@@ -213,6 +280,7 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
   Belt& belt = drive.belt;
   const RecommendedPulleyDiameter* driverRow = rowAt(run.rows, r);
   const RecommendedPulleyDiameter* drivenRow = rowAt(run.rows, n);
+  run.pairShared.reset();
 
   driven.serviceFactor->y = requiredServiceFactor;
 
@@ -445,7 +513,7 @@ bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
   };
 
   if (!run.stockAllowances) {
-    run.stockAllowances.emplace();
+    std::vector<RunContext::StockAllowance> allowances;
     for (const double length : run.stockLengths) {
       RunContext::StockAllowance allowance;
       if (length != 0) {
@@ -456,8 +524,10 @@ bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
               slackOff(allowance.row, flanges);
         }
       }
-      run.stockAllowances->push_back(std::move(allowance));
+      allowances.push_back(std::move(allowance));
     }
+    // Kept only once complete.
+    run.stockAllowances = std::move(allowances);
   }
   // The allowance of the length last tried is the task's; it is copied there only when a
   // pass or the caller can read it.
@@ -496,8 +566,7 @@ bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
       // The user's width is judged as it is at every stock length.
       tryWidth(driverWidths, drivenWidths, -1, -1);
     } else if (driver.isStandard && driven.isStandard) {
-      const FilterResult f =
-          BeltDriveUtils::filterBeltDimensions(driverWidths, drivenWidths, belt.theoreticalWidth);
+      const FilterResult f = run.sharedNearest(driverWidths, drivenWidths, belt.theoreticalWidth);
       for (int k = 0; k < f.rhn; ++k) {
         for (int l = 0; l < f.nhn; ++l) tryWidth(driverWidths, drivenWidths, f.rh - k, f.nh - l);
       }
@@ -551,7 +620,7 @@ void SynchronousEngine::widthFanOut(RunContext& run, int r, int n,
   };
 
   if (driver.isStandard && driven.isStandard) {
-    const FilterResult f = BeltDriveUtils::filterBeltDimensions(driverWidths, drivenWidths, target);
+    const FilterResult f = run.sharedNearest(driverWidths, drivenWidths, target);
     for (int j = 0; j < f.rln; ++j) {
       for (int k = 0; k < f.nln; ++k) call(driverWidths, drivenWidths, f.rl - j, -1, f.nl - k, -1);
     }

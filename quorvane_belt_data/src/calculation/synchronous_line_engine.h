@@ -32,6 +32,7 @@ class SynchronousLineEngine : public Frame {
 
  protected:
   std::shared_ptr<const SyncBeltData> lineData() const override {
+    if (this->runLine_) return this->runLine_;
     return std::static_pointer_cast<const SyncBeltData>(lineCatalogue(Card.line));
   }
   const std::vector<BeltDriveType>& lineBelts() const override { return LineData::belts; }
