@@ -188,6 +188,36 @@ TEST(SectionFigures, KeptForTheNextRunOfTheSameCatalogueObjectAndType) {
   EXPECT_EQ(SectionFigures::keptCount(), keptBefore - 2 + 1);
 }
 
+// With keeping turned off (a program that calculates once) an ended run keeps nothing, so the
+// next run reads afresh; turned on again, runs keep as before.
+TEST(SectionFigures, KeptOnlyWhileKeepingIsOn) {
+  const auto catalogue = std::make_shared<const SyncBeltData>();
+  const BeltDriveType& type = BeltDriveType::stNaZentorXL;
+  Reader reader;
+  auto pitchOf = [&] {
+    return SectionFigures::of<Pitch>(*catalogue, type, [&] { return reader.pitch(); }).value;
+  };
+  SectionFigures::setKeepBetweenRuns(false);
+  {
+    const SectionFigures run(catalogue, type);
+    EXPECT_EQ(pitchOf(), 1);
+    EXPECT_EQ(pitchOf(), 1);  // still read once within the run
+  }
+  {
+    const SectionFigures run(catalogue, type);
+    EXPECT_EQ(pitchOf(), 2);
+  }
+  SectionFigures::setKeepBetweenRuns(true);
+  {
+    const SectionFigures run(catalogue, type);
+    EXPECT_EQ(pitchOf(), 3);
+  }
+  {
+    const SectionFigures run(catalogue, type);
+    EXPECT_EQ(pitchOf(), 3);
+  }
+}
+
 // Two runs of one catalogue and type at once (two calculations side by side) each have figures of
 // their own; the one that ends last keeps its.
 TEST(SectionFigures, OverlappingRunsOfOneCatalogueAndTypeDoNotShare) {

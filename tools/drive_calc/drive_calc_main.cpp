@@ -35,8 +35,11 @@
 // in it are cut at 80 characters); success writes nothing there.
 #include <iostream>
 
+#include "calculation/section_figures.h"
 #include "drive_calc.h"
 
 int main() {
+  // One calculation per process: figures kept for a next run would only stay resident.
+  quorvane::SectionFigures::setKeepBetweenRuns(false);
   return quorvane::drive_calc::run(std::cin, std::cout, std::cerr);
 }

@@ -12,6 +12,7 @@
 // it (they are matched by owner, so a new catalogue at the same address reads afresh).
 
 #include <any>
+#include <atomic>
 #include <cstddef>
 #include <deque>
 #include <memory>
@@ -43,7 +44,7 @@ class SectionFigures {
   }
   ~SectionFigures() {
     current() = previous_;
-    if (!owner_.expired()) checkIn(*this);
+    if (!owner_.expired() && keepBetweenRuns().load(std::memory_order_relaxed)) checkIn(*this);
   }
   SectionFigures(const SectionFigures&) = delete;
   SectionFigures& operator=(const SectionFigures&) = delete;
@@ -75,6 +76,13 @@ class SectionFigures {
     }
     memo->entries_.push_back(Entry{kind, std::forward<Read>(read)()});
     return std::any_cast<Figures>(&memo->entries_.back().value);
+  }
+
+  // Whether runs that end from now on keep their figures for the next run (on by default). A
+  // program that calculates once, like the driver, turns it off: its figures then go with their
+  // run instead of staying resident.
+  static void setKeepBetweenRuns(bool keep) {
+    keepBetweenRuns().store(keep, std::memory_order_relaxed);
   }
 
   // Runs whose figures are kept for a later run (tests).
@@ -136,6 +144,10 @@ class SectionFigures {
     std::mutex mutex;
     std::vector<KeptRun> runs;
   };
+  static std::atomic<bool>& keepBetweenRuns() {
+    static std::atomic<bool> keep{true};
+    return keep;
+  }
   static Kept& kept() {
     static Kept store;
     return store;
