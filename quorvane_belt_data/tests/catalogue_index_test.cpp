@@ -6,8 +6,10 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
+#include "models/belt_drive_type.h"
 #include "models/v_belt_data.h"
 
 namespace quorvane {
@@ -120,6 +122,34 @@ TEST(CatalogueIndex, ACopyIsIndexedAsEdited) {
   EXPECT_TRUE(CatalogueIndex::anyWithin(copy.index().section("B")->byDatumLength, 1600, 0.1));
   EXPECT_FALSE(
       CatalogueIndex::anyWithin(catalogue().index().section("B")->byDatumLength, 1600, 0.1));
+}
+
+TEST(CatalogueIndex, ATypeFindsTheSectionOfItsName) {
+  const CatalogueIndex& index = catalogue().index();
+  int found = 0;
+  for (const BeltDriveType& type : BeltDriveType::values()) {
+    ASSERT_EQ(index.section(type), index.section(type.shortName)) << type.name();
+    if (index.section(type)) ++found;
+  }
+  // "A" of two lines and "B": three types reach the two sections.
+  EXPECT_EQ(found, 3);
+  EXPECT_NE(index.section("A"), index.section("B"));
+
+  // A copy of a type whose name was changed goes by the changed name, not by its code.
+  BeltDriveType renamed = BeltDriveType::stNaClassicalA;
+  renamed.shortName = "B";
+  EXPECT_EQ(index.section(renamed), index.section("B"));
+  renamed.shortName = "no such section";
+  EXPECT_EQ(index.section(renamed), nullptr);
+}
+
+TEST(CatalogueIndex, AMovedIndexFindsItsOwnSectionsByType) {
+  CatalogueIndex built = CatalogueIndex::build(catalogue());
+  const CatalogueIndex moved = std::move(built);
+  const CatalogueIndex::Section* b = moved.section(BeltDriveType::stNaClassicalB);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b, moved.section("B"));
+  EXPECT_EQ(b->stockRows, (std::vector<std::size_t>{0, 1, 2, 3}));
 }
 
 }  // namespace

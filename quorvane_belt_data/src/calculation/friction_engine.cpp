@@ -326,7 +326,7 @@ std::vector<const RecommendedPulleyDiameter*> FrictionEngine::sectionRows(
 
 const RecommendedPulleyDiameter& FrictionEngine::rowAt(const VBeltData& data,
                                                        const BeltDriveType& type, int row) {
-  const CatalogueIndex::Section* indexed = data.index().section(type.shortName);
+  const CatalogueIndex::Section* indexed = data.index().section(type);
   if (!indexed || row < 0 || row >= static_cast<int>(indexed->recommendedRows.size())) {
     throw std::out_of_range("No recommended pulley row " + std::to_string(row) + " for " +
                             type.shortName);
@@ -555,11 +555,11 @@ void FrictionEngine::evaluatePair(Run& run, int r, int n) {
       return;
     }
   } else {
-    const CentreDistanceAllowance allowance =
+    CentreDistanceAllowance allowance =
         allowanceFor(run.type, run.data, task.bestLength, belt.length);
-    task.centreDistanceAllowance = allowance;
     belt.takeUpAllowance = parseLenient(allowance.minTakeUp);
     belt.slackOffAllowance = parseLenient(allowance.minSlackOff);
+    task.centreDistanceAllowance = std::move(allowance);
     // Travel smaller than the allowances.
     if ((belt.upperLimit - belt.takeUpAllowance) + (belt.lowerLimit - belt.slackOffAllowance) < 0) {
       countRejection(otherReasonsCount);
@@ -600,7 +600,7 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
     // The section's stock rows in file order, from the index rather than a scan of every
     // section; kept only once complete.
     std::vector<Run::StockStep> steps;
-    if (const CatalogueIndex::Section* section = run.data.index().section(run.type.shortName)) {
+    if (const CatalogueIndex::Section* section = run.data.index().section(run.type)) {
       for (std::size_t row : section->stockRows) {
         Run::StockStep step;
         step.length = card().stockLength(run.data.standardStockSizes[row]);
@@ -682,11 +682,11 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
   settle();
   if (!(task.bestLength > 0)) return false;
 
-  const CentreDistanceAllowance allowance =
+  CentreDistanceAllowance allowance =
       allowanceFor(run.type, run.data, task.bestLength, belt.length);
-  task.centreDistanceAllowance = allowance;
   belt.takeUpAllowance = parseLenient(allowance.minTakeUp);
   belt.slackOffAllowance = parseLenient(allowance.minSlackOff);
+  task.centreDistanceAllowance = std::move(allowance);
   // The search moved the pulley from stock to stock along a direction that follows the drive,
   // so a length found at the very end of the travel may be missed from the requested position:
   // the pulley then stays there, on a belt of no stock length, and the pair has no row.
@@ -1025,13 +1025,13 @@ void FrictionEngine::saveResult(ResultTask& task, BeltDriveXY& drive, const Belt
   if (v > 33) line(highSpeed);
   if (v > sectionMaxSpeed) line(highSpeed);
 
-  const RowParts parts = rowParts(task, drive, type, data, v, n);
+  RowParts parts = rowParts(task, drive, type, data, v, n);
   const bool priced = driver.pCosts != 0 && driven.pCosts != 0 && belt.cost != 0;
   const SpanXY& span = *driver.span;
 
   SolutionData row{
-      .beltTypeName = parts.beltTypeName,
-      .beltPartNumber = parts.beltPartNumber,
+      .beltTypeName = std::move(parts.beltTypeName),
+      .beltPartNumber = std::move(parts.beltPartNumber),
       .driveRDiameter = FrictionMath::tenth(driver.diameter),
       .driveNDiameter = FrictionMath::tenth(driven.diameter),
       .driveNSpeed = FrictionMath::rowSpeed(parts.drivenSpeed),
@@ -1064,11 +1064,11 @@ void FrictionEngine::saveResult(ResultTask& task, BeltDriveXY& drive, const Belt
       .shaftSizes = {driver.shaftSize, driven.shaftSize},
       .centerDistanceAllowances = {belt.takeUpAllowance, belt.slackOffAllowance},
       .pitchDiameters = std::nullopt,
-      .pulleyPartNames = parts.pulleyPartNames,
+      .pulleyPartNames = std::move(parts.pulleyPartNames),
       .isFriction = BeltDriveUtils::isFriction(type),
       .flangedPulleys = {false, false},
-      .warnings = warnings,
-      .sapNumbers = {driver.sap, driven.sap, parts.beltSap},
+      .warnings = std::move(warnings),
+      .sapNumbers = {driver.sap, driven.sap, std::move(parts.beltSap)},
   };
   results.push_back(std::move(row));
 }

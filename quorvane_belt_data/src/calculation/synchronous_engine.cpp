@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "calculation/belt_drive_utils.h"
 #include "calculation/data/morvath_data.h"
@@ -583,7 +584,7 @@ void SynchronousEngine::saveResult(ResultTask& task, BeltDriveXY& drive,
       .pulleyPartNames = std::nullopt,
       .isFriction = BeltDriveUtils::isFriction(type),
       .flangedPulleys = flangedAtStart.value_or(Tuple2<bool, bool>{false, false}),
-      .warnings = warnings,
+      .warnings = std::move(warnings),
       .sapNumbers = {driver.sap, driven.sap, getBeltSAPNumber(type, data, belt.length, belt.width)},
   };
   results.push_back(std::move(row));

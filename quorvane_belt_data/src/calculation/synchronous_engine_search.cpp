@@ -58,6 +58,11 @@ double slackOff(const std::optional<CentreDistanceAllowance>& row, int flangeCas
   return MorvathData::getMSOA(row, flangeCase);
 }
 
+// The same for a row in hand, read where it is rather than through a copy in an optional.
+double slackOff(const CentreDistanceAllowance& row, int flangeCase) {
+  return MorvathData::getMSOA(row, flangeCase);
+}
+
 double minTakeUp(const CentreDistanceAllowance& row) {
   return parseLenient(row.minTakeUp);
 }
@@ -381,10 +386,10 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
       return;
     }
   } else {
-    const CentreDistanceAllowance row = getCDALim(type, data, task.bestLength, belt.length);
-    task.centreDistanceAllowance = row;
+    CentreDistanceAllowance row = getCDALim(type, data, task.bestLength, belt.length);
     belt.takeUpAllowance = minTakeUp(row);
     belt.slackOffAllowance = slackOff(row, flangeCase);
+    task.centreDistanceAllowance = std::move(row);
     const double takeUp = belt.upperLimit - belt.takeUpAllowance;
     const double installation = belt.lowerLimit - belt.slackOffAllowance;
     // Travel smaller than the allowances, or the length out of the travel's reach.
@@ -590,10 +595,10 @@ bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
 
   settle();
   if (!(task.bestLength > 0)) return false;
-  const CentreDistanceAllowance row = getCDALim(type, data, task.bestLength, belt.length);
-  task.centreDistanceAllowance = row;
+  CentreDistanceAllowance row = getCDALim(type, data, task.bestLength, belt.length);
   belt.takeUpAllowance = minTakeUp(row);
   belt.slackOffAllowance = slackOff(row, flangeCase);
+  task.centreDistanceAllowance = std::move(row);
   // The search moved the pulley from stock to stock, so a length found at the very end of the
   // travel may be missed from the requested position: the pulley then stays there, on a belt of
   // no stock length, and the pair has no row.

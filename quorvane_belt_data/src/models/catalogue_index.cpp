@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "models/base_belt_data.h"
+#include "models/belt_drive_type.h"
 #include "util/number_text.h"
 
 namespace quorvane {
@@ -69,7 +70,24 @@ CatalogueIndex CatalogueIndex::build(const BaseBeltData& data) {
     sortEntries(s.byDatumDiameter);
     sortEntries(s.byFirstEffectiveDiameter);
   }
+  // Map nodes keep their place when the index moves, so the sections may be pointed at.
+  for (const BeltDriveType& type : BeltDriveType::values()) {
+    if (type.code < 0) continue;
+    const auto at = static_cast<std::size_t>(type.code);
+    if (at >= index.byCode_.size()) index.byCode_.resize(at + 1);
+    index.byCode_[at] = ByCode{&type.shortName, index.section(type.shortName)};
+  }
   return index;
+}
+
+const CatalogueIndex::Section* CatalogueIndex::section(const BeltDriveType& type) const {
+  const auto at = static_cast<std::size_t>(type.code);
+  if (type.code >= 0 && at < byCode_.size()) {
+    const ByCode& known = byCode_[at];
+    // A copy of a type whose name was changed is looked up by that name.
+    if (known.name && *known.name == type.shortName) return known.section;
+  }
+  return section(type.shortName);
 }
 
 const CatalogueIndex& CatalogueIndexHolder::get(const BaseBeltData& data) const {

@@ -17,6 +17,7 @@
 namespace quorvane {
 
 class BaseBeltData;
+class BeltDriveType;
 
 class CatalogueIndex {
  public:
@@ -55,11 +56,22 @@ class CatalogueIndex {
 
   static CatalogueIndex build(const BaseBeltData& data);
 
+  CatalogueIndex() = default;
+  CatalogueIndex(CatalogueIndex&&) noexcept = default;
+  CatalogueIndex& operator=(CatalogueIndex&&) noexcept = default;
+  // The sections found by type point into this index's own map.
+  CatalogueIndex(const CatalogueIndex&) = delete;
+  CatalogueIndex& operator=(const CatalogueIndex&) = delete;
+  ~CatalogueIndex() = default;
+
   // The section's numbers; null when no searched table has a row of it.
   const Section* section(const std::string& name) const {
     const auto it = sections_.find(name);
     return it == sections_.end() ? nullptr : &it->second;
   }
+
+  // The same for a type's section name, found by the type's code without hashing the name.
+  const Section* section(const BeltDriveType& type) const;
 
   // Calls f(entry) for every entry of a sorted list strictly closer than `tolerance` to `value`,
   // in list order; NaN matches nothing.
@@ -100,7 +112,14 @@ class CatalogueIndex {
   }
 
  private:
+  // A type's section name and its section (null when it has none), by the type's code.
+  struct ByCode {
+    const std::string* name = nullptr;
+    const Section* section = nullptr;
+  };
+
   std::unordered_map<std::string, Section> sections_;
+  std::vector<ByCode> byCode_;
 };
 
 // A catalogue's index, built at its first use (at load for the loaded catalogues). A copy of a

@@ -51,7 +51,7 @@ bool inSection(const Row& row, const BeltDriveType& type) {
 // The type's section in the catalogue's index; null when no searched table has a row of it.
 inline const CatalogueIndex::Section* sectionOf(const BaseBeltData& catalogue,
                                                 const BeltDriveType& type) {
-  return catalogue.index().section(type.shortName);
+  return catalogue.index().section(type);
 }
 
 // First row of the section, or null.
