@@ -96,11 +96,15 @@ __attribute__((target("ssse3"))) std::size_t decodeBase64Ssse3(const char* text,
   return start;
 }
 
-// Static initialisers may run before the compiler's own processor check: ask for it first.
-const bool kHasSsse3 = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("ssse3") != 0;
-}();
+// Asked on first use, not in a static initialiser: a load may run before this file's
+// initialisers have (and before the compiler's own processor check).
+bool hasSsse3() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") != 0;
+  }();
+  return has;
+}
 #endif
 
 // Decodes `text` into `out` and returns the byte count. `out` may be text.data(): every byte is
@@ -116,7 +120,7 @@ std::size_t decodeBase64Into(std::string_view text, char* out, std::size_t offse
   const std::size_t length = text.size() - padding;
   std::size_t start = 0;
 #ifdef QV_BASE64_SSSE3
-  if (vector && kHasSsse3) {
+  if (vector && hasSsse3()) {
     start = decodeBase64Ssse3(text.data(), length, out);
     written = start / 4 * 3;
   }
