@@ -15,6 +15,7 @@
 #include "models/v_belt_data.h"
 #include "provider/asset_reader.h"
 #include "provider/belt_data_provider.h"
+#include "provider/catalogue_cipher.h"
 #include "provider/catalogue_release.h"
 #include "provider/encrypted_file_provider.h"
 #include "support/test_assets.h"
@@ -121,5 +122,27 @@ void BM_ReadAndParseOneFileInPieces(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReadAndParseOneFileInPieces)->Unit(benchmark::kMicrosecond);
+
+// The base64 text of the largest file, decoded by the load's decoder and by its one group at a
+// time loop.
+template <std::string (*decode)(std::string_view)>
+void BM_Base64DecodeLargestFile(benchmark::State& state) {
+  AssetReader::setAssetRoot(test_support::sampleAssetDir());
+  EncryptedFileProvider file;
+  file.loadContent(CatalogueRelease::assetKey(FileType::dravik));
+  const std::string_view text = *file.content;
+  for (auto _ : state) {
+    std::string bytes = decode(text);
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_Base64DecodeLargestFile<CatalogueCipher::base64Decode>)
+    ->Name("BM_Base64DecodeLargestFile")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Base64DecodeLargestFile<CatalogueCipher::base64DecodeScalar>)
+    ->Name("BM_Base64DecodeLargestFileScalar")
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

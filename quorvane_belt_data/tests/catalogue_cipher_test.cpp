@@ -145,6 +145,58 @@ TEST(CatalogueCipher, Base64InPiecesGivesTheWholeTextsBytesAndError) {
   }
 }
 
+// The decoder's vector loop against the one-group-at-a-time loop: every byte value at every
+// position of a text long enough for several vector blocks gives the same bytes or the same
+// error (at the same offset), whole, in place and in pieces.
+TEST(CatalogueCipher, Base64VectorLoopDecodesAsTheScalarLoop) {
+  std::string bytes;
+  for (std::size_t i = 0; i < 150; ++i) bytes.push_back(static_cast<char>((i * 89 + 7) % 256));
+  std::vector<std::string> texts;
+  for (std::size_t length = 0; length <= bytes.size(); length += 1) {
+    texts.push_back(base64Encode(std::string_view(bytes).substr(0, length)));
+  }
+  // All 64 characters in every position of a block.
+  texts.push_back(base64Encode(bytes).substr(0, 64) +
+                  "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/" +
+                  "BCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/A" +
+                  "/+9876543210zyxwvutsrqponmlkjihgfedcbaZYXWVUTSRQPONMLKJIHGFEDCBA");
+  const std::string base = base64Encode(bytes.substr(0, 72));  // 96 characters
+  for (std::size_t at = 0; at < base.size(); at += 1) {
+    for (int value = 0; value < 256; ++value) {
+      std::string text = base;
+      text[at] = static_cast<char>(value);
+      texts.push_back(std::move(text));
+    }
+  }
+  for (const std::string& text : texts) {
+    const std::string expected = decodeOutcome([&] { return base64DecodeScalar(text); });
+    ASSERT_EQ(decodeOutcome([&] { return base64Decode(text); }), expected) << text;
+    ASSERT_EQ(decodeOutcome([&] {
+                std::string buffer = text;
+                base64DecodeInPlace(buffer);
+                return buffer;
+              }),
+              expected)
+        << text;
+    ASSERT_EQ(decodeOutcome([&] {
+                Base64PieceDecoder decoder(text.size());
+                std::string out(text.size() / 4 * 3, '\0');
+                std::size_t written = 0;
+                for (std::size_t at = 0; at < text.size(); at += 32) {
+                  const std::string_view piece = std::string_view(text).substr(at, 32);
+                  written += decoder.decode(piece, at + 32 >= text.size(), out.data() + written);
+                }
+                decoder.finish();
+                out.resize(written);
+                return out;
+              }),
+              expected)
+        << text;
+  }
+  // The scalar loop itself still decodes correctly.
+  EXPECT_EQ(base64DecodeScalar(base64Encode(bytes)), bytes);
+}
+
 TEST(CatalogueCipher, KeyTextIsPaddedWithBlanksToThirtyTwoBytes) {
   EXPECT_EQ(keyBytes(""), std::string(32, ' '));
   EXPECT_EQ(keyBytes("abc"), "abc" + std::string(29, ' '));

@@ -442,6 +442,10 @@ TextList textListCell(const CatalogueRow& row, const char* caption) {
 TextList textListAnySingleValueCell(const CatalogueRow& row, const char* caption) {
   const CatalogueValue& value = cell(row, caption);
   if (value.kind == Kind::null) return {};
+  // Texts and integer digits are their own value text: no copy.
+  if (value.kind == Kind::string || value.kind == Kind::integer) {
+    return TextList::fromViews(&value.text, 1);
+  }
   if (value.kind != Kind::array) {
     const std::string text = valueText(value);
     const std::string_view view = text;

@@ -9,6 +9,11 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define QV_BASE64_SSSE3 1
+#endif
+
 namespace quorvane::CatalogueCipher {
 
 namespace {
@@ -51,19 +56,79 @@ std::size_t paddingOf(std::string_view text) {
   return padding;
 }
 
+#ifdef QV_BASE64_SSSE3
+// Sixteen characters at a time while at least `length` - 24 remain, so that each 16-byte store
+// (12 bytes of result, 4 of zeros) stays inside the text.size() / 4 * 3 bytes of `out`; in
+// place it only overwrites characters already loaded. Stops at the first block holding a
+// character outside the alphabet and returns how many characters it decoded: the scalar loop
+// decodes the rest and tells the offset of the bad character.
+__attribute__((target("ssse3"))) std::size_t decodeBase64Ssse3(const char* text, std::size_t length,
+                                                               char* out) {
+  // A character is valid when the masks of its low and high nibbles share no bit.
+  const __m128i lowNibbleMasks = _mm_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11,
+                                               0x11, 0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A);
+  const __m128i highNibbleMasks = _mm_setr_epi8(0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08,
+                                                0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10);
+  // What to add to a character to get its value, by its high nibble ('/' uses entry 1).
+  const __m128i shifts = _mm_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
+  const __m128i slashes = _mm_set1_epi8(0x2F);
+  const __m128i pairWeights = _mm_set1_epi32(0x01400140);
+  const __m128i quadWeights = _mm_set1_epi32(0x00011000);
+  const __m128i order = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+  std::size_t start = 0;
+  std::size_t written = 0;
+  for (; start + 24 <= length; start += 16, written += 12) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + start));
+    const __m128i highNibbles = _mm_and_si128(_mm_srli_epi32(block, 4), slashes);
+    const __m128i lowNibbles = _mm_and_si128(block, slashes);
+    const __m128i high = _mm_shuffle_epi8(highNibbleMasks, highNibbles);
+    const __m128i low = _mm_shuffle_epi8(lowNibbleMasks, lowNibbles);
+    if (_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_and_si128(low, high), _mm_setzero_si128())) != 0) {
+      break;
+    }
+    const __m128i isSlash = _mm_cmpeq_epi8(block, slashes);
+    block = _mm_add_epi8(block, _mm_shuffle_epi8(shifts, _mm_add_epi8(isSlash, highNibbles)));
+    // Four 6-bit values to one 24-bit number per group, then its bytes high first.
+    const __m128i pairs = _mm_maddubs_epi16(block, pairWeights);
+    const __m128i groups = _mm_madd_epi16(pairs, quadWeights);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written), _mm_shuffle_epi8(groups, order));
+  }
+  return start;
+}
+
+// Asked on first use, not in a static initialiser: a load may run before this file's
+// initialisers have (and before the compiler's own processor check).
+bool hasSsse3() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") != 0;
+  }();
+  return has;
+}
+#endif
+
 // Decodes `text` into `out` and returns the byte count. `out` may be text.data(): every byte is
 // written behind the characters it came from. `text` starts `offset` characters into the whole
 // text (for the offsets in errors); only the end of the whole text (`last`) may hold padding.
+// `vector` allows the SSSE3 loop where the processor has it.
 std::size_t decodeBase64Into(std::string_view text, char* out, std::size_t offset = 0,
-                             bool last = true) {
+                             bool last = true, bool vector = true) {
   if (text.size() % 4 != 0) throw CatalogueCipherError(lengthError(text.size()));
   const std::size_t padding = last ? paddingOf(text) : 0;
   if (padding > 2) throw CatalogueCipherError(kTooMuchPadding);
   std::size_t written = 0;
   const std::size_t length = text.size() - padding;
-  // Whole groups of four characters first; any character outside the alphabet leaves the
-  // group to the loop below, which tells its offset.
   std::size_t start = 0;
+#ifdef QV_BASE64_SSSE3
+  if (vector && hasSsse3()) {
+    start = decodeBase64Ssse3(text.data(), length, out);
+    written = start / 4 * 3;
+  }
+#else
+  (void)vector;
+#endif
+  // Whole groups of four characters next; any character outside the alphabet leaves the
+  // group to the loop below, which tells its offset.
   for (; start + 4 <= length; start += 4) {
     const std::int8_t a = kDecode[static_cast<unsigned char>(text[start])];
     const std::int8_t b = kDecode[static_cast<unsigned char>(text[start + 1])];
@@ -122,6 +187,12 @@ void base64DecodeInto(std::string_view text, std::string& bytes) {
 
 std::size_t base64DecodeTo(std::string_view text, char* out) {
   return decodeBase64Into(text, out);
+}
+
+std::string base64DecodeScalar(std::string_view text) {
+  std::string bytes(text.size() / 4 * 3, '\0');
+  bytes.resize(decodeBase64Into(text, bytes.data(), 0, true, false));
+  return bytes;
 }
 
 Base64PieceDecoder::Base64PieceDecoder(std::size_t totalLength) {

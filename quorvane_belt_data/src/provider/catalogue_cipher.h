@@ -23,6 +23,9 @@ namespace CatalogueCipher {
 // Strict standard base64: length a multiple of 4, '=' padding only at the end, no blanks.
 std::string base64Decode(std::string_view text);
 std::string base64Encode(std::string_view bytes);
+// base64Decode without its vector loop, one group of four characters at a time: the same
+// bytes and errors, for comparing the two.
+std::string base64DecodeScalar(std::string_view text);
 
 // Key bytes of a key text: padded with blanks to 32 characters (code points), then UTF-8.
 // A text longer than 32 characters, or one with non-ASCII characters, does not give 32 bytes
