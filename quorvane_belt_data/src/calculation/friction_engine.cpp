@@ -296,20 +296,15 @@ struct FrictionEngine::Run {
 };
 
 std::shared_ptr<const VBeltData> FrictionEngine::lineData() const {
-  if (runLine_) return runLine_;
+  if (run_.line()) return run_.line();
   return catalogueOverride ? catalogueOverride : providerData();
 }
 
 std::shared_ptr<const ShaftData> FrictionEngine::shaftData() const {
-  if (runShafts_) return runShafts_;
-  std::shared_ptr<const ShaftData> shafts = shaftCatalogueOverride
-                                                ? shaftCatalogueOverride
-                                                : BeltDataProvider::instance().getShaftDataData();
-  if (inRun_ && shafts) {
-    runShaftsHeld_ = shafts;
-    runShafts_ = std::shared_ptr<const ShaftData>(std::shared_ptr<const ShaftData>(), shafts.get());
-  }
-  return shafts;
+  return run_.shafts([this] {
+    return shaftCatalogueOverride ? shaftCatalogueOverride
+                                  : BeltDataProvider::instance().getShaftDataData();
+  });
 }
 
 std::vector<const RecommendedPulleyDiameter*> FrictionEngine::sectionRows(
@@ -394,17 +389,7 @@ void FrictionEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& dr
                                       bool strict) {
   const std::shared_ptr<const VBeltData> catalogue = lineData();
   // Held here for the run; the engine hands out copies that own nothing.
-  runLine_ = std::shared_ptr<const VBeltData>(std::shared_ptr<const VBeltData>(), catalogue.get());
-  inRun_ = true;
-  struct Unpin {
-    FrictionEngine& engine;
-    ~Unpin() {
-      engine.inRun_ = false;
-      engine.runLine_.reset();
-      engine.runShafts_.reset();
-      engine.runShaftsHeld_.reset();
-    }
-  } unpin{*this};
+  const RunCatalogues<VBeltData>::Run pinned = run_.begin(catalogue);
   const VBeltData& data = *catalogue;
   // Figures of the section read once, kept for the type's next run over this catalogue.
   const SectionFigures figures(catalogue, type);

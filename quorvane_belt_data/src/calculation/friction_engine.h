@@ -15,6 +15,7 @@
 
 #include "calculation/line_cards.h"
 #include "calculation/result_task.h"
+#include "calculation/run_catalogues.h"
 #include "calculation/solution_data.h"
 #include "models/belt_drive_type.h"
 #include "models/belt_drive_xy.h"
@@ -237,14 +238,7 @@ class FrictionEngine {
   static bool rate(const BeltDriveXY& drive, Belt& belt, const SectionRating& section);
 
  private:
-  // The catalogues of the run in hand, held alive by the run: the candidates read them without
-  // going back to the provider, and copies of these count no references.
-  // The shaft catalogue is taken at the run's first bore check (a run that checks none needs
-  // none loaded).
-  std::shared_ptr<const VBeltData> runLine_;
-  bool inRun_ = false;
-  mutable std::shared_ptr<const ShaftData> runShaftsHeld_;
-  mutable std::shared_ptr<const ShaftData> runShafts_;
+  RunCatalogues<VBeltData> run_;
 
   struct Run;
   void evaluatePair(Run& run, int driverRow, int drivenRow);

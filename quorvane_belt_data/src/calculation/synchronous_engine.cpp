@@ -82,13 +82,7 @@ std::string SynchronousEngine::lineWarning(const BeltDriveType&, const Belt&) co
 }
 
 std::shared_ptr<const ShaftData> SynchronousEngine::shaftData() const {
-  if (runShafts_) return runShafts_;
-  std::shared_ptr<const ShaftData> shafts = BeltDataProvider::instance().getShaftDataData();
-  if (inRun_ && shafts) {
-    runShaftsHeld_ = shafts;
-    runShafts_ = std::shared_ptr<const ShaftData>(std::shared_ptr<const ShaftData>(), shafts.get());
-  }
-  return shafts;
+  return run_.shafts([] { return BeltDataProvider::instance().getShaftDataData(); });
 }
 
 std::vector<double> SynchronousEngine::standardWidths(const SyncBeltData& beltData,

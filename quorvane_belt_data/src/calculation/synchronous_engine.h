@@ -14,6 +14,7 @@
 
 #include "calculation/line_cards.h"
 #include "calculation/result_task.h"
+#include "calculation/run_catalogues.h"
 #include "calculation/solution_data.h"
 #include "models/belt_drive_type.h"
 #include "models/belt_drive_xy.h"
@@ -96,14 +97,7 @@ class SynchronousEngine {
  protected:
   // Line settings and catalogue accessors.
   virtual std::shared_ptr<const SyncBeltData> lineData() const = 0;
-  // The catalogues of the run in hand, held alive by the run: the candidates read them without
-  // going back to the provider, and copies of these count no references.
-  // The shaft catalogue is taken at the run's first bore check (a run that checks none needs
-  // none loaded).
-  std::shared_ptr<const SyncBeltData> runLine_;
-  bool inRun_ = false;
-  mutable std::shared_ptr<const ShaftData> runShaftsHeld_;
-  mutable std::shared_ptr<const ShaftData> runShafts_;
+  RunCatalogues<SyncBeltData> run_;
   virtual const std::vector<BeltDriveType>& lineBelts() const = 0;
   virtual CentreDistanceAllowance getCDALim(const BeltDriveType& type, const SyncBeltData& beltData,
                                             double length, double fallbackLength) const = 0;

@@ -163,18 +163,7 @@ void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY&
                                          bool strict) {
   const std::shared_ptr<const SyncBeltData> catalogue = lineData();
   // Held here for the run; the engine hands out copies that own nothing.
-  runLine_ =
-      std::shared_ptr<const SyncBeltData>(std::shared_ptr<const SyncBeltData>(), catalogue.get());
-  inRun_ = true;
-  struct Unpin {
-    SynchronousEngine& engine;
-    ~Unpin() {
-      engine.inRun_ = false;
-      engine.runLine_.reset();
-      engine.runShafts_.reset();
-      engine.runShaftsHeld_.reset();
-    }
-  } unpin{*this};
+  const RunCatalogues<SyncBeltData>::Run pinned = run_.begin(catalogue);
   const SyncBeltData& data = *catalogue;
   // The rating formulas read their section's figures once, kept for the type's next run over
   // this catalogue.

@@ -32,7 +32,7 @@ class SynchronousLineEngine : public Frame {
 
  protected:
   std::shared_ptr<const SyncBeltData> lineData() const override {
-    if (this->runLine_) return this->runLine_;
+    if (this->run_.line()) return this->run_.line();
     return std::static_pointer_cast<const SyncBeltData>(lineCatalogue(Card.line));
   }
   const std::vector<BeltDriveType>& lineBelts() const override { return LineData::belts; }
