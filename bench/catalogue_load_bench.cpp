@@ -108,20 +108,27 @@ void BM_ReadDecryptAndParseOneFile(benchmark::State& state) {
 BENCHMARK(BM_ReadDecryptAndParseOneFile)->Unit(benchmark::kMicrosecond);
 
 // The same file as the load now reads it: decrypted and parsed in pieces, the whole text never
-// in memory.
+// in memory; with the argument 1, read, hashed and decrypted ahead on a helper thread while the
+// calling thread parses.
 void BM_ReadAndParseOneFileInPieces(benchmark::State& state) {
   AssetReader::setAssetRoot(test_support::sampleAssetDir());
   const std::string key = test_support::sampleCatalogueKey();
   const std::string asset = CatalogueRelease::assetKey(FileType::dravik);
   const std::string iv(CatalogueRelease::initialisationVector(FileType::dravik));
+  const std::size_t aheadFrom = state.range(0) != 0 ? 0 : EncryptedFilePieces::kNeverAhead;
   for (auto _ : state) {
-    EncryptedFilePieces pieces(asset, key, iv);
+    EncryptedFilePieces pieces(asset, key, iv, EncryptedFilePieces::kPiece, aheadFrom);
     std::optional<VBeltData> data = vBeltDataFromPieces(pieces);
     if (!data) state.SkipWithError("the file was not read in pieces");
     benchmark::DoNotOptimize(data);
   }
 }
-BENCHMARK(BM_ReadAndParseOneFileInPieces)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadAndParseOneFileInPieces)
+    ->ArgName("ahead")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 // The base64 text of the largest file, decoded by the load's decoder and by its one group at a
 // time loop.

@@ -165,6 +165,9 @@ TEST_F(BeltDataProviderTest, EveryLoadPolicyReadsTheSameRowsAndKeepsTheFailureRu
        {.threads = 1, .hugePageHeaps = false, .trimAfterLoad = true}},
       {"no thread asked for", {.threads = 0, .hugePageHeaps = false}},
       {"three threads, trimmed", {.threads = 3, .trimAfterLoad = true}},
+      {"two threads, nothing decrypted ahead",
+       {.decryptAheadFrom = EncryptedFilePieces::kNeverAhead}},
+      {"one thread, every file decrypted ahead", {.threads = 1, .decryptAheadFrom = 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -211,6 +214,33 @@ TEST_F(BeltDataProviderTest, MissingAssetFailsOnlyItsOwnCatalogue) {
     } else {
       EXPECT_NE(getter.get(), nullptr);
     }
+  }
+}
+
+// Files are started largest first, but of several failed files the one told is the first in load
+// order, however many threads load and whichever failed first in time.
+TEST_F(BeltDataProviderTest, SeveralFailuresTellTheFirstInLoadOrder) {
+  test_support::TempDir root;
+  copySamplesTo(root);
+  // The larger file (ostrel) is started first and comes later in load order than quessar.
+  for (FileType type : {FileType::quessar, FileType::ostrel}) {
+    const fs::path path = root.path() / CatalogueRelease::assetKey(type);
+    std::ofstream(path, std::ios::app) << "\n";
+  }
+  ASSERT_GT(fs::file_size(root.path() / CatalogueRelease::assetKey(FileType::ostrel)),
+            fs::file_size(root.path() / CatalogueRelease::assetKey(FileType::quessar)));
+  AssetReader::setAssetRoot(root.path());
+  for (unsigned threads : {1u, 2u, 3u}) {
+    SCOPED_TRACE(threads);
+    try {
+      provider().loadAssetData(test_support::sampleCatalogueKey(), {.threads = threads});
+      ADD_FAILURE() << "load succeeded";
+    } catch (const CatalogueDamagedError& error) {
+      EXPECT_TRUE(std::string(error.what()).ends_with(" (quessar_data.txt)")) << error.what();
+    }
+    EXPECT_THROW(provider().getQuessarData(), CatalogueNotLoadedError);
+    EXPECT_THROW(provider().getOstrelData(), CatalogueNotLoadedError);
+    EXPECT_NE(provider().getDravikData(), nullptr);
   }
 }
 

@@ -51,9 +51,11 @@ std::string readWhole(std::string_view key, std::string_view iv) {
 
 // The text read in pieces; its invalid UTF-8 is repaired as reading whole repairs it (the token
 // reader refuses such text, so it never reaches a row).
+// With `aheadFrom` 0 the file is decrypted ahead on a helper thread.
 std::string readInPieces(std::string_view key, std::string_view iv, std::size_t piece,
-                         std::size_t room) {
-  EncryptedFilePieces pieces(kAsset, key, iv, piece);
+                         std::size_t room,
+                         std::size_t aheadFrom = EncryptedFilePieces::kNeverAhead) {
+  EncryptedFilePieces pieces(kAsset, key, iv, piece, aheadFrom);
   const std::string text = drain(pieces, room);
   EXPECT_EQ(pieces.read(std::vector<char>(room).data(), room), 0u) << "nothing after the end";
   if (!pieces.complete()) return "incomplete";
@@ -64,8 +66,12 @@ std::string readInPieces(std::string_view key, std::string_view iv, std::size_t 
 // block, the padding included) to the default.
 const std::size_t kPieceSizes[] = {4, 8, 12, 20, 44, 64, 4096, EncryptedFilePieces::kPiece};
 
+// The two ways of reading in pieces: decrypted as read, and decrypted ahead on a helper thread.
+const std::size_t kAheadFrom[] = {EncryptedFilePieces::kNeverAhead, 0};
+
 // A file read in pieces gives exactly the text it gives read whole, whatever the piece and room
-// sizes and the padding length; the digest beside it changes nothing.
+// sizes and the padding length, and whether it is decrypted ahead; the digest beside it changes
+// nothing.
 TEST(EncryptedFilePieces, GiveTheWholeTextForEveryPieceSizeAndPadding) {
   test_support::TempDir root;
   AssetReader::setAssetRoot(root.path());
@@ -83,18 +89,21 @@ TEST(EncryptedFilePieces, GiveTheWholeTextForEveryPieceSizeAndPadding) {
       for (std::size_t piece : kPieceSizes) {
         for (std::size_t room :
              {CatalogueTextSource::kMinRoom, std::size_t{67}, std::size_t{1} << 15}) {
-          SCOPED_TRACE("length " + std::to_string(length) + ", piece " + std::to_string(piece) +
-                       ", room " + std::to_string(room) + (withDigest ? ", digest" : ""));
-          EXPECT_EQ(readInPieces(kKey, kIv, piece, room), "text: " + plain);
+          for (std::size_t aheadFrom : kAheadFrom) {
+            SCOPED_TRACE("length " + std::to_string(length) + ", piece " + std::to_string(piece) +
+                         ", room " + std::to_string(room) + (withDigest ? ", digest" : "") +
+                         (aheadFrom == 0 ? ", ahead" : ""));
+            EXPECT_EQ(readInPieces(kKey, kIv, piece, room, aheadFrom), "text: " + plain);
+          }
         }
       }
     }
   }
 }
 
-// Every fault of a file, at every position, with every piece size: read in pieces, the file is
-// complete exactly when reading it whole gives a text, and then gives that text. A file that is
-// not complete is read whole by the load, which tells its error.
+// Every fault of a file, at every position, with every piece size, decrypted as read or ahead:
+// read in pieces, the file is complete exactly when reading it whole gives a text, and then gives
+// that text. A file that is not complete is read whole by the load, which tells its error.
 TEST(EncryptedFilePieces, AreCompleteExactlyWhenTheWholeFileReads) {
   test_support::TempDir root;
   AssetReader::setAssetRoot(root.path());
@@ -152,8 +161,12 @@ TEST(EncryptedFilePieces, AreCompleteExactlyWhenTheWholeFileReads) {
       const std::string whole = readWhole(v.key, v.iv);
       const std::string expected = whole.starts_with("text: ") ? whole : "incomplete";
       for (std::size_t piece : {4, 8, 12, 4096}) {
-        EXPECT_EQ(readInPieces(v.key, v.iv, piece, CatalogueTextSource::kMinRoom), expected)
-            << v.label << ", digest " << digest << ", pieces of " << piece << "; whole: " << whole;
+        for (std::size_t aheadFrom : kAheadFrom) {
+          EXPECT_EQ(readInPieces(v.key, v.iv, piece, CatalogueTextSource::kMinRoom, aheadFrom),
+                    expected)
+              << v.label << ", digest " << digest << ", pieces of " << piece
+              << (aheadFrom == 0 ? ", ahead" : "") << "; whole: " << whole;
+        }
       }
     }
     if (::testing::Test::HasFailure()) break;  // one case tells enough
@@ -196,12 +209,13 @@ std::string fileBytes(const std::filesystem::path& path) {
 // A reload of a file that reads in pieces but fails a check of the whole file at its end (its
 // digest, its padding, its length) tells the error of reading it whole, and the catalogue loaded
 // before stays: the rows read in pieces are dropped.
-TEST(EncryptedFilePieces, ReloadFailingAtTheEndKeepsTheEarlierCatalogue) {
+void expectReloadFailingAtTheEndKeepsTheEarlierCatalogue(FileType type,
+                                                         const LoadOptions& options) {
   BeltDataProvider& provider = BeltDataProvider::instance();
   provider.resetForTests();
   const std::string key = test_support::sampleCatalogueKey();
-  const std::string asset = CatalogueRelease::assetKey(FileType::shaft);
-  const std::string iv(CatalogueRelease::initialisationVector(FileType::shaft));
+  const std::string asset = CatalogueRelease::assetKey(type);
+  const std::string iv(CatalogueRelease::initialisationVector(type));
   const std::string digestKey = asset + std::string(CatalogueDigest::kSuffix);
   const std::string packed = fileBytes(test_support::sampleAssetDir() / asset);
   const std::string digest = fileBytes(test_support::sampleAssetDir() / digestKey);
@@ -210,8 +224,8 @@ TEST(EncryptedFilePieces, ReloadFailingAtTheEndKeepsTheEarlierCatalogue) {
   root.write(asset, packed);
   root.write(digestKey, digest);
   AssetReader::setAssetRoot(root.path());
-  provider.loadBeltDataFromAssets(asset, FileType::shaft, key);
-  const std::shared_ptr<const ShaftData> before = provider.getShaftDataData();
+  provider.loadBeltDataFromAssets(asset, type, key, options);
+  const CatalogueEntry before = provider.beltData().at(type);
 
   // A digit in the second half of the text becomes another digit: the text still reads.
   const std::string plain = CatalogueCipher::decryptFile(packed, key, iv);
@@ -220,14 +234,21 @@ TEST(EncryptedFilePieces, ReloadFailingAtTheEndKeepsTheEarlierCatalogue) {
   std::string bytes = CatalogueCipher::base64Decode(packed);
   bytes[digit] = static_cast<char>(bytes[digit] ^ 0x01);
   const std::string digitChanged = CatalogueCipher::base64Encode(bytes);
-  ASSERT_FALSE(shaftDataFromJson(CatalogueCipher::decryptFile(digitChanged, key, iv)) == *before);
+  const std::string changedText = CatalogueCipher::decryptFile(digitChanged, key, iv);
+  if (type == FileType::shaft) {
+    ASSERT_FALSE(shaftDataFromJson(changedText) ==
+                 *std::get<std::shared_ptr<const ShaftData>>(before));
+  } else {
+    ASSERT_FALSE(syncBeltDataFromJson(changedText) ==
+                 *std::get<std::shared_ptr<const SyncBeltData>>(before));
+  }
   bytes = CatalogueCipher::base64Decode(packed);
   bytes.back() = static_cast<char>(bytes.back() ^ 0x10);
   const std::string paddingChanged = CatalogueCipher::base64Encode(bytes);
   bytes.resize(bytes.size() - 16);
   const std::string lastBlockCut = CatalogueCipher::base64Encode(bytes);
 
-  const std::string file = " (" + assetFileName(FileType::shaft) + ")";
+  const std::string file = " (" + assetFileName(type) + ")";
   const struct {
     const char* label;
     std::string content;
@@ -250,14 +271,78 @@ TEST(EncryptedFilePieces, ReloadFailingAtTheEndKeepsTheEarlierCatalogue) {
     std::filesystem::remove(root.path() / digestKey);
     if (c.keepDigest) root.write(digestKey, digest);
     try {
-      provider.loadBeltDataFromAssets(asset, FileType::shaft, key);
+      provider.loadBeltDataFromAssets(asset, type, key, options);
       ADD_FAILURE() << "loaded";
     } catch (const CatalogueDamagedError& error) {
       EXPECT_EQ(error.what(), c.error);
     }
-    EXPECT_EQ(provider.getShaftDataData(), before);
+    EXPECT_TRUE(provider.beltData().at(type) == before);
   }
   provider.resetForTests();
+}
+
+TEST(EncryptedFilePieces, ReloadFailingAtTheEndKeepsTheEarlierCatalogue) {
+  expectReloadFailingAtTheEndKeepsTheEarlierCatalogue(FileType::shaft, {});
+}
+
+// The same when the file is decrypted ahead (a file of more pieces than are decrypted ahead): the
+// faults show only once the parser has read every row, and the rows are still dropped.
+TEST(EncryptedFilePieces, ReloadFailingAtTheEndWhenDecryptedAheadKeepsTheEarlierCatalogue) {
+  expectReloadFailingAtTheEndKeepsTheEarlierCatalogue(FileType::talvyn, {.decryptAheadFrom = 0});
+}
+
+// A reader that stops early (a row the token reader refuses) leaves the helper thread waiting
+// for room; it is stopped and its pieces go with the source, whatever the number read.
+TEST(EncryptedFilePieces, ReadAheadStopsWhenTheReaderStopsEarly) {
+  test_support::TempDir root;
+  AssetReader::setAssetRoot(root.path());
+  std::string plain = "{\"A\": [";
+  while (plain.size() < 5000) plain += "1, ";
+  plain += "1]}";
+  root.write(kAsset, CatalogueCipher::encryptFile(plain, kKey, kIv));
+  for (std::size_t reads = 0; reads < 6; ++reads) {
+    SCOPED_TRACE(reads);
+    EncryptedFilePieces pieces(kAsset, kKey, kIv, 64, 0);
+    ASSERT_TRUE(pieces.readsAhead());
+    std::vector<char> buffer(CatalogueTextSource::kMinRoom);
+    std::string text;
+    for (std::size_t read = 0; read < reads; ++read) {
+      text.append(buffer.data(), pieces.read(buffer.data(), buffer.size()));
+    }
+    EXPECT_EQ(text, plain.substr(0, text.size()));
+    EXPECT_FALSE(pieces.complete());
+  }
+}
+
+// The sample catalogues decrypted ahead give the rows read as they are decrypted.
+TEST(EncryptedFilePieces, SampleCataloguesDecryptedAheadReadAsWithout) {
+  AssetReader::setAssetRoot(test_support::sampleAssetDir());
+  const std::string key = test_support::sampleCatalogueKey();
+  for (FileType type : {FileType::dravik, FileType::talvyn, FileType::shaft}) {
+    SCOPED_TRACE(toString(type));
+    const std::string asset = CatalogueRelease::assetKey(type);
+    const std::string iv(CatalogueRelease::initialisationVector(type));
+    EncryptedFilePieces plain(asset, key, iv);
+    EncryptedFilePieces ahead(asset, key, iv, EncryptedFilePieces::kPiece, 0);
+    ASSERT_TRUE(ahead.readsAhead());
+    ASSERT_FALSE(plain.readsAhead());
+    if (type == FileType::dravik) {
+      const std::optional<VBeltData> expected = vBeltDataFromPieces(plain);
+      const std::optional<VBeltData> data = vBeltDataFromPieces(ahead);
+      ASSERT_TRUE(expected.has_value() && data.has_value());
+      EXPECT_TRUE(*data == *expected);
+    } else if (type == FileType::shaft) {
+      const std::optional<ShaftData> expected = shaftDataFromPieces(plain);
+      const std::optional<ShaftData> data = shaftDataFromPieces(ahead);
+      ASSERT_TRUE(expected.has_value() && data.has_value());
+      EXPECT_TRUE(*data == *expected);
+    } else {
+      const std::optional<SyncBeltData> expected = syncBeltDataFromPieces(plain);
+      const std::optional<SyncBeltData> data = syncBeltDataFromPieces(ahead);
+      ASSERT_TRUE(expected.has_value() && data.has_value());
+      EXPECT_TRUE(*data == *expected);
+    }
+  }
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include "provider/belt_data_provider.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <future>
 #include <optional>
 #include <system_error>
 
+#include "provider/asset_reader.h"
 #include "provider/catalogue_release.h"
 #include "provider/encrypted_file_provider.h"
 #include "util/load_heap.h"
@@ -77,6 +81,23 @@ std::optional<CatalogueEntry> parsePieces(FileType type, CatalogueTextSource& te
   }
 }
 
+// Positions in `paths` by the size of their files, largest first; equal sizes (and missing
+// files, size 0) keep their order.
+std::vector<std::size_t> largestFirst(const std::vector<std::pair<FileType, std::string>>& paths) {
+  std::vector<std::pair<std::uintmax_t, std::size_t>> sized;
+  for (std::size_t index = 0; index < paths.size(); ++index) {
+    std::error_code error;
+    const std::uintmax_t size =
+        std::filesystem::file_size(AssetReader::assetRoot() / paths[index].second, error);
+    sized.emplace_back(error ? 0 : size, index);
+  }
+  std::stable_sort(sized.begin(), sized.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<std::size_t> order;
+  for (const auto& entry : sized) order.push_back(entry.second);
+  return order;
+}
+
 }  // namespace
 
 BeltDataProvider::BeltDataProvider() : assetPaths(makeAssetPaths()), fileIvs(makeFileIvs()) {}
@@ -97,21 +118,23 @@ void BeltDataProvider::loadAssetData(const std::string& key, const LoadOptions& 
   std::vector<std::exception_ptr> failures(assetPaths.size());
   auto loadOne = [&](std::size_t index, LargeBuffer& buffer) {
     try {
-      load(assetPaths[index].second, assetPaths[index].first, key, buffer);
+      load(assetPaths[index].second, assetPaths[index].first, key, options, buffer);
     } catch (...) {
       failures[index] = std::current_exception();
     }
   };
 
-  // Files are taken in load order by a few workers; more threads than two only add heaps of
-  // their own to fault in, which cost more than the parsing they would share. By default each
-  // worker builds its rows in a heap prepared for huge pages (see LoadHeap).
+  // Files are taken largest first by a few workers, so that the largest (the longest single
+  // piece of work) starts at once and the small ones fill in around it; more threads than two
+  // only add heaps of their own to fault in, which cost more than the parsing they would share.
+  // By default each worker builds its rows in a heap prepared for huge pages (see LoadHeap).
+  const std::vector<std::size_t> order = largestFirst(assetPaths);
   std::atomic<std::size_t> next{0};
   auto worker = [&] {
     if (options.hugePageHeaps) LoadHeap::prepareThisThread();
     LargeBuffer buffer;  // each worker decrypts its files into the same memory
-    for (std::size_t index = next++; index < assetPaths.size(); index = next++) {
-      loadOne(index, buffer);
+    for (std::size_t taken = next++; taken < order.size(); taken = next++) {
+      loadOne(order[taken], buffer);
     }
   };
   std::vector<std::future<void>> pending;
@@ -132,18 +155,19 @@ void BeltDataProvider::loadAssetData(const std::string& key, const LoadOptions& 
 }
 
 void BeltDataProvider::loadBeltDataFromAssets(const std::string& assetKey, FileType type,
-                                              const std::string& key) {
+                                              const std::string& key, const LoadOptions& options) {
   LargeBuffer buffer;
-  load(assetKey, type, key, buffer);
+  load(assetKey, type, key, options, buffer);
 }
 
 void BeltDataProvider::load(const std::string& assetKey, FileType type, const std::string& key,
-                            LargeBuffer& buffer) {
+                            const LoadOptions& options, LargeBuffer& buffer) {
   // The file is read and parsed in pieces first, never whole in memory. One that does not read
   // that way as it is (missing, damaged, the wrong key, or a text for the general reader) is
   // read whole below, which tells its error or reads it; its rows read so far are dropped.
   {
-    EncryptedFilePieces pieces(assetKey, key, fileIvs.at(type));
+    EncryptedFilePieces pieces(assetKey, key, fileIvs.at(type), EncryptedFilePieces::kPiece,
+                               options.decryptAheadFrom);
     if (std::optional<CatalogueEntry> catalogue = parsePieces(type, pieces)) {
       std::lock_guard lock(_mutex);
       _beltData[type] = std::move(*catalogue);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -41,6 +42,9 @@ struct LoadOptions {
   bool hugePageHeaps = true;
   // Gives the heaps' free room back to the system once the load is done.
   bool trimAfterLoad = false;
+  // A file of at least this many bytes is read, hashed and decrypted ahead of its parsing on a
+  // helper thread of its own (see EncryptedFilePieces), which holds no rows; SIZE_MAX: never.
+  std::size_t decryptAheadFrom = std::size_t{1} << 20;
 };
 
 // The process-wide holder of the loaded catalogues. Loaded catalogues are never changed: a
@@ -59,15 +63,16 @@ class BeltDataProvider {
   const std::map<FileType, std::string> fileIvs;
 
   // Loads all nine files with the catalogue key text. The files are read, decrypted and
-  // parsed on `options.threads` threads, taken in load order; the call returns once every one has
-  // finished. Each
-  // file that loads replaces its earlier catalogue; a file that fails keeps it. When any file
-  // failed, the error of the first failure (in time) is rethrown after all have finished.
+  // parsed on `options.threads` threads, the largest first; the call returns once every one has
+  // finished. Each file that loads replaces its earlier catalogue; a file that fails keeps it.
+  // When any file failed, the error of the first failed file in load order (assetPaths) is
+  // rethrown after all have finished.
   void loadAssetData(const std::string& key, const LoadOptions& options = {});
 
   // Reads, decrypts and parses one file and stores its catalogue under `type`; on failure it
-  // stores nothing and throws.
-  void loadBeltDataFromAssets(const std::string& assetKey, FileType type, const std::string& key);
+  // stores nothing and throws. Of `options`, only decryptAheadFrom applies.
+  void loadBeltDataFromAssets(const std::string& assetKey, FileType type, const std::string& key,
+                              const LoadOptions& options = {});
 
   // The loaded catalogue of one file; CatalogueNotLoadedError when it is absent.
   std::shared_ptr<const VBeltData> getDravikData() const;
@@ -95,7 +100,7 @@ class BeltDataProvider {
 
   // loadBeltDataFromAssets, decrypting into `buffer`.
   void load(const std::string& assetKey, FileType type, const std::string& key,
-            LargeBuffer& buffer);
+            const LoadOptions& options, LargeBuffer& buffer);
 
   mutable std::mutex _mutex;
   std::map<FileType, CatalogueEntry> _beltData;

@@ -1,9 +1,13 @@
 #include "provider/encrypted_file_provider.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "provider/asset_reader.h"
@@ -207,8 +211,48 @@ std::string_view EncryptedFileProvider::readContentsInto(std::string_view assetK
   return buffer.view();
 }
 
+// The pieces decrypted ahead of the reader: a ring of kAheadPieces slots that the helper thread
+// fills in order and the reader empties in order. A slot is the helper's until it is filled and
+// the reader's until it is handed back, so the bytes themselves are read and written unlocked.
+struct EncryptedFilePieces::Ahead {
+  struct Slot {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    bool last = false;    // the file's last piece, or a failure: nothing follows
+    bool failed = false;  // reading or decoding failed; the file is not complete
+  };
+
+  explicit Ahead(std::size_t capacity) : capacity(capacity) {
+    for (Slot& slot : slots) slot.bytes = std::make_unique_for_overwrite<char[]>(capacity);
+  }
+  Ahead(const Ahead&) = delete;
+  Ahead& operator=(const Ahead&) = delete;
+  ~Ahead() {
+    {
+      std::lock_guard lock(mutex);
+      stop = true;
+    }
+    room.notify_one();
+    if (thread.joinable()) thread.join();
+  }
+
+  const std::size_t capacity;  // bytes of a slot: the decoded bytes of one piece
+  Slot slots[kAheadPieces];
+  std::mutex mutex;
+  std::condition_variable room;    // the helper waits for a slot handed back
+  std::condition_variable filled;  // the reader waits for a slot filled
+  std::size_t produced = 0;        // slots filled so far
+  std::size_t consumed = 0;        // slots handed back so far
+  bool stop = false;
+  // The reader's slot (that of `consumed`) and its place in it.
+  Slot* current = nullptr;
+  std::size_t at = 0;
+  std::thread thread;
+};
+
 EncryptedFilePieces::EncryptedFilePieces(std::string_view assetKey, std::string_view key,
-                                         std::string_view iv, std::size_t piece)
+                                         std::string_view iv, std::size_t piece,
+                                         std::size_t aheadFrom)
     : piece_(piece) {
   try {
     file_.emplace(assetKey);
@@ -225,10 +269,48 @@ EncryptedFilePieces::EncryptedFilePieces(std::string_view assetKey, std::string_
     reading_ = true;
   } catch (const std::exception&) {
     // Told when the file is read whole.
+    return;
+  }
+  if (size_ < aheadFrom) return;
+  try {
+    ahead_ = std::make_unique<Ahead>(std::min(piece_, size_) / 4 * 3);
+    Ahead& ahead = *ahead_;
+    ahead.thread = std::thread([this, &ahead] { decodeAhead(ahead); });
+  } catch (const std::exception&) {
+    ahead_.reset();  // no thread or memory to spare: the reader decodes as it reads
   }
 }
 
-EncryptedFilePieces::~EncryptedFilePieces() = default;
+EncryptedFilePieces::~EncryptedFilePieces() {
+  ahead_.reset();  // the helper stops before the file and the cipher go
+}
+
+void EncryptedFilePieces::decodeAhead(Ahead& ahead) {
+  for (std::size_t next = 0;; ++next) {
+    {
+      std::unique_lock lock(ahead.mutex);
+      ahead.room.wait(lock, [&] { return ahead.stop || next - ahead.consumed < kAheadPieces; });
+      if (ahead.stop) return;
+    }
+    Ahead::Slot& slot = ahead.slots[next % kAheadPieces];
+    std::size_t written = 0;
+    bool decoded = false;
+    try {
+      decoded = decodeNext(slot.bytes.get(), ahead.capacity, written);
+    } catch (const std::exception&) {
+      decoded = false;
+    }
+    slot.size = decoded ? written : 0;
+    slot.failed = !decoded;
+    slot.last = !decoded || done_ == size_;
+    {
+      std::lock_guard lock(ahead.mutex);
+      ahead.produced = next + 1;
+    }
+    ahead.filled.notify_one();
+    if (slot.last) return;
+  }
+}
 
 std::size_t EncryptedFilePieces::fail() {
   reading_ = false;
@@ -265,6 +347,7 @@ std::size_t EncryptedFilePieces::read(char* out, std::size_t room) {
   if (!reading_) return 0;
   if (room < kMinRoom) return fail();
   try {
+    if (ahead_) return readAhead(out, room);
     // The block held back last time comes first.
     std::memcpy(out, held_, heldSize_);
     std::size_t got = heldSize_;
@@ -290,6 +373,56 @@ std::size_t EncryptedFilePieces::read(char* out, std::size_t room) {
   } catch (const std::exception&) {
     return fail();
   }
+}
+
+std::size_t EncryptedFilePieces::readAhead(char* out, std::size_t room) {
+  Ahead& ahead = *ahead_;
+  std::memcpy(out, held_, heldSize_);
+  std::size_t got = heldSize_;
+  heldSize_ = 0;
+  bool ended = false;
+  // What the filled slots hold, until the room is full, or more than a block is at hand and the
+  // next slot is not (no waiting for it then), or the file ends.
+  while (got < room) {
+    if (ahead.current == nullptr) {
+      std::unique_lock lock(ahead.mutex);
+      if (got > kBlock && ahead.produced == ahead.consumed) break;
+      ahead.filled.wait(lock, [&] { return ahead.produced > ahead.consumed; });
+      ahead.current = &ahead.slots[ahead.consumed % kAheadPieces];
+      ahead.at = 0;
+      // Once filled, the helper no longer touches the slot, nor, after the last one, the
+      // file's state (hash, decoder, counts) that finish() reads.
+      if (ahead.current->failed) return fail();
+    }
+    Ahead::Slot& slot = *ahead.current;
+    const std::size_t length = std::min(room - got, slot.size - ahead.at);
+    std::memcpy(out + got, slot.bytes.get() + ahead.at, length);
+    got += length;
+    ahead.at += length;
+    if (ahead.at < slot.size) continue;
+    if (slot.last) {
+      ended = true;
+      break;
+    }
+    {
+      std::lock_guard lock(ahead.mutex);
+      ++ahead.consumed;
+      ahead.current = nullptr;
+    }
+    ahead.room.notify_one();
+  }
+  if (!ended) {
+    // The last block so far may be the padding: it waits for what follows.
+    got -= kBlock;
+    std::memcpy(held_, out + got, kBlock);
+    heldSize_ = kBlock;
+    return got;
+  }
+  reading_ = false;
+  const std::optional<std::size_t> text = finish(out, got);
+  if (!text) return fail();
+  complete_ = true;
+  return *text;
 }
 
 }  // namespace quorvane

@@ -83,26 +83,44 @@ class EncryptedFileProvider : public FileProviderInterface {
 // damaged file, a wrong key or vector) gives no more text and is not complete(), and is then
 // read whole (EncryptedFileProvider::readContentsInto), which tells its error in the usual order.
 // Text that is not valid UTF-8 is handed over as it is (the token reader refuses it).
+//
+// A file of at least `aheadFrom` characters is read, hashed, decoded and decrypted ahead on a
+// helper thread of its own, a few pieces in front of the reader, so that this work overlaps the
+// parsing; the text handed over and every check are the same as without it.
 class EncryptedFilePieces : public CatalogueTextSource {
  public:
   // Characters of the file read at a time at most: a multiple of 4 (whole base64 groups).
   static constexpr std::size_t kPiece = std::size_t{128} << 10;
+  // Pieces decrypted ahead at most.
+  static constexpr std::size_t kAheadPieces = 4;
+  static constexpr std::size_t kNeverAhead = static_cast<std::size_t>(-1);
 
   // `piece` (a positive multiple of 4) for tests of the piece boundaries.
   EncryptedFilePieces(std::string_view assetKey, std::string_view key, std::string_view iv,
-                      std::size_t piece = kPiece);
+                      std::size_t piece = kPiece, std::size_t aheadFrom = kNeverAhead);
   ~EncryptedFilePieces() override;
+  EncryptedFilePieces(const EncryptedFilePieces&) = delete;
+  EncryptedFilePieces& operator=(const EncryptedFilePieces&) = delete;
 
   std::size_t read(char* out, std::size_t room) override;
   bool complete() const override { return complete_; }
 
+  // Whether a helper thread reads this file ahead.
+  bool readsAhead() const { return ahead_ != nullptr; }
+
  private:
+  struct Ahead;
+
   // Reads, hashes and decodes the next piece of the file to `out`; false when it failed.
   bool decodeNext(char* out, std::size_t room, std::size_t& written);
   // The checks of the whole file once its last piece has been decoded; `text` ends with the
   // last block. Gives the length without the padding, or nothing when a check fails.
   std::optional<std::size_t> finish(const char* text, std::size_t size);
   std::size_t fail();
+  // The helper thread's work: the file's pieces decoded into the slots of `ahead` in order.
+  void decodeAhead(Ahead& ahead);
+  // read() over the pieces the helper thread has decrypted.
+  std::size_t readAhead(char* out, std::size_t room);
 
   std::size_t piece_;
   std::optional<AssetReader::AssetFile> file_;
@@ -119,6 +137,7 @@ class EncryptedFilePieces : public CatalogueTextSource {
   std::size_t heldSize_ = 0;
   bool reading_ = false;
   bool complete_ = false;
+  std::unique_ptr<Ahead> ahead_;  // last: its thread stops before the rest goes
 };
 
 }  // namespace quorvane
