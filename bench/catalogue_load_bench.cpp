@@ -116,8 +116,9 @@ void BM_ReadAndParseOneFileInPieces(benchmark::State& state) {
   const std::string asset = CatalogueRelease::assetKey(FileType::dravik);
   const std::string iv(CatalogueRelease::initialisationVector(FileType::dravik));
   const std::size_t aheadFrom = state.range(0) != 0 ? 0 : EncryptedFilePieces::kNeverAhead;
+  LargeBuffer buffer;  // reused from run to run, as a loading thread reuses it
   for (auto _ : state) {
-    EncryptedFilePieces pieces(asset, key, iv, EncryptedFilePieces::kPiece, aheadFrom);
+    EncryptedFilePieces pieces(asset, key, iv, EncryptedFilePieces::kPiece, aheadFrom, &buffer);
     std::optional<VBeltData> data = vBeltDataFromPieces(pieces);
     if (!data) state.SkipWithError("the file was not read in pieces");
     benchmark::DoNotOptimize(data);

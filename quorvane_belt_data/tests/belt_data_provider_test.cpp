@@ -167,7 +167,8 @@ TEST_F(BeltDataProviderTest, EveryLoadPolicyReadsTheSameRowsAndKeepsTheFailureRu
       {"three threads, trimmed", {.threads = 3, .trimAfterLoad = true}},
       {"two threads, nothing decrypted ahead",
        {.decryptAheadFrom = EncryptedFilePieces::kNeverAhead}},
-      {"one thread, every file decrypted ahead", {.threads = 1, .decryptAheadFrom = 0}},
+      {"two threads, every file decrypted ahead", {.decryptAheadFrom = 0}},
+      {"one thread: nothing decrypted ahead", {.threads = 1, .decryptAheadFrom = 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

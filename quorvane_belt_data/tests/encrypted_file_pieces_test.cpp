@@ -291,13 +291,13 @@ TEST(EncryptedFilePieces, ReloadFailingAtTheEndWhenDecryptedAheadKeepsTheEarlier
   expectReloadFailingAtTheEndKeepsTheEarlierCatalogue(FileType::talvyn, {.decryptAheadFrom = 0});
 }
 
-// A reader that stops early (a row the token reader refuses) leaves the helper thread waiting
-// for room; it is stopped and its pieces go with the source, whatever the number read.
+// A reader that stops early (a row the token reader refuses) leaves the helper thread still
+// decoding; it is stopped before its file and buffer go, whatever the number of pieces read.
 TEST(EncryptedFilePieces, ReadAheadStopsWhenTheReaderStopsEarly) {
   test_support::TempDir root;
   AssetReader::setAssetRoot(root.path());
   std::string plain = "{\"A\": [";
-  while (plain.size() < 5000) plain += "1, ";
+  while (plain.size() < 200000) plain += "1, ";
   plain += "1]}";
   root.write(kAsset, CatalogueCipher::encryptFile(plain, kKey, kIv));
   for (std::size_t reads = 0; reads < 6; ++reads) {

@@ -166,8 +166,10 @@ void BeltDataProvider::load(const std::string& assetKey, FileType type, const st
   // that way as it is (missing, damaged, the wrong key, or a text for the general reader) is
   // read whole below, which tells its error or reads it; its rows read so far are dropped.
   {
+    const std::size_t aheadFrom =
+        options.threads > 1 ? options.decryptAheadFrom : EncryptedFilePieces::kNeverAhead;
     EncryptedFilePieces pieces(assetKey, key, fileIvs.at(type), EncryptedFilePieces::kPiece,
-                               options.decryptAheadFrom);
+                               aheadFrom, &buffer);
     if (std::optional<CatalogueEntry> catalogue = parsePieces(type, pieces)) {
       std::lock_guard lock(_mutex);
       _beltData[type] = std::move(*catalogue);

@@ -42,8 +42,9 @@ struct LoadOptions {
   bool hugePageHeaps = true;
   // Gives the heaps' free room back to the system once the load is done.
   bool trimAfterLoad = false;
-  // A file of at least this many bytes is read, hashed and decrypted ahead of its parsing on a
-  // helper thread of its own (see EncryptedFilePieces), which holds no rows; SIZE_MAX: never.
+  // With more than one thread, a file of at least this many bytes is read, hashed and decrypted
+  // ahead of its parsing on a helper thread of its own (see EncryptedFilePieces), which builds no
+  // rows but holds the file's decrypted text until the load is done; SIZE_MAX: never.
   std::size_t decryptAheadFrom = std::size_t{1} << 20;
 };
 
@@ -70,7 +71,8 @@ class BeltDataProvider {
   void loadAssetData(const std::string& key, const LoadOptions& options = {});
 
   // Reads, decrypts and parses one file and stores its catalogue under `type`; on failure it
-  // stores nothing and throws. Of `options`, only decryptAheadFrom applies.
+  // stores nothing and throws. Of `options`, only threads (whether more than one) and
+  // decryptAheadFrom apply.
   void loadBeltDataFromAssets(const std::string& assetKey, FileType type, const std::string& key,
                               const LoadOptions& options = {});
 

@@ -1,6 +1,7 @@
 #include "provider/encrypted_file_provider.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
@@ -211,48 +212,33 @@ std::string_view EncryptedFileProvider::readContentsInto(std::string_view assetK
   return buffer.view();
 }
 
-// The pieces decrypted ahead of the reader: a ring of kAheadPieces slots that the helper thread
-// fills in order and the reader empties in order. A slot is the helper's until it is filled and
-// the reader's until it is handed back, so the bytes themselves are read and written unlocked.
+// The text decrypted ahead of the reader: the helper thread decodes the file's pieces one after
+// the other into `text` and publishes how far it has got; the bytes below `published` are no
+// longer written, so the reader copies them unlocked.
 struct EncryptedFilePieces::Ahead {
-  struct Slot {
-    std::unique_ptr<char[]> bytes;
-    std::size_t size = 0;
-    bool last = false;    // the file's last piece, or a failure: nothing follows
-    bool failed = false;  // reading or decoding failed; the file is not complete
-  };
-
-  explicit Ahead(std::size_t capacity) : capacity(capacity) {
-    for (Slot& slot : slots) slot.bytes = std::make_unique_for_overwrite<char[]>(capacity);
-  }
+  explicit Ahead(LargeBuffer* given) : text(given != nullptr ? *given : own) {}
   Ahead(const Ahead&) = delete;
   Ahead& operator=(const Ahead&) = delete;
   ~Ahead() {
-    {
-      std::lock_guard lock(mutex);
-      stop = true;
-    }
-    room.notify_one();
+    stop = true;
     if (thread.joinable()) thread.join();
   }
 
-  const std::size_t capacity;  // bytes of a slot: the decoded bytes of one piece
-  Slot slots[kAheadPieces];
+  LargeBuffer own;  // `text` when no buffer was given
+  LargeBuffer& text;
   std::mutex mutex;
-  std::condition_variable room;    // the helper waits for a slot handed back
-  std::condition_variable filled;  // the reader waits for a slot filled
-  std::size_t produced = 0;        // slots filled so far
-  std::size_t consumed = 0;        // slots handed back so far
-  bool stop = false;
-  // The reader's slot (that of `consumed`) and its place in it.
-  Slot* current = nullptr;
-  std::size_t at = 0;
+  std::condition_variable changed;  // the reader waits for more text or the end
+  std::size_t published = 0;        // bytes decoded so far
+  bool ended = false;               // every piece decoded: nothing more follows
+  bool failed = false;              // reading or decoding failed: the file is not complete
+  std::atomic<bool> stop{false};    // the reader is gone
+  std::size_t at = 0;               // the reader's place (the reader's own)
   std::thread thread;
 };
 
 EncryptedFilePieces::EncryptedFilePieces(std::string_view assetKey, std::string_view key,
                                          std::string_view iv, std::size_t piece,
-                                         std::size_t aheadFrom)
+                                         std::size_t aheadFrom, LargeBuffer* aheadBuffer)
     : piece_(piece) {
   try {
     file_.emplace(assetKey);
@@ -273,11 +259,20 @@ EncryptedFilePieces::EncryptedFilePieces(std::string_view assetKey, std::string_
   }
   if (size_ < aheadFrom) return;
   try {
-    ahead_ = std::make_unique<Ahead>(std::min(piece_, size_) / 4 * 3);
-    Ahead& ahead = *ahead_;
-    ahead.thread = std::thread([this, &ahead] { decodeAhead(ahead); });
+    auto ahead = std::make_unique<Ahead>(aheadBuffer);
+    // Sized before the helper starts: it writes there and is never moved. The bytes held from
+    // an earlier file are not wanted. Whole 2 MiB pages: a fresh small page costs a fault of
+    // tens of microseconds on a virtual machine, a fresh huge page about as much as three.
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    const std::size_t bytes = size_ / 4 * 3;
+    ahead->text.resize(0);
+    ahead->text.reserve((bytes + kHugePage - 1) / kHugePage * kHugePage);
+    ahead->text.resize(bytes);
+    Ahead& started = *ahead;
+    ahead->thread = std::thread([this, &started] { decodeAhead(started); });
+    ahead_ = std::move(ahead);
   } catch (const std::exception&) {
-    ahead_.reset();  // no thread or memory to spare: the reader decodes as it reads
+    // No thread or memory to spare: the reader decodes as it reads.
   }
 }
 
@@ -286,29 +281,22 @@ EncryptedFilePieces::~EncryptedFilePieces() {
 }
 
 void EncryptedFilePieces::decodeAhead(Ahead& ahead) {
-  for (std::size_t next = 0;; ++next) {
-    {
-      std::unique_lock lock(ahead.mutex);
-      ahead.room.wait(lock, [&] { return ahead.stop || next - ahead.consumed < kAheadPieces; });
-      if (ahead.stop) return;
-    }
-    Ahead::Slot& slot = ahead.slots[next % kAheadPieces];
+  bool decoded = true;
+  while (decoded && done_ < size_ && !ahead.stop) {
     std::size_t written = 0;
-    bool decoded = false;
     try {
-      decoded = decodeNext(slot.bytes.get(), ahead.capacity, written);
+      decoded = decodeNext(ahead.text.data() + decoded_, ahead.text.size() - decoded_, written);
     } catch (const std::exception&) {
       decoded = false;
     }
-    slot.size = decoded ? written : 0;
-    slot.failed = !decoded;
-    slot.last = !decoded || done_ == size_;
     {
       std::lock_guard lock(ahead.mutex);
-      ahead.produced = next + 1;
+      // decodeNext counted the bytes in decoded_ once they were decrypted.
+      ahead.published = decoded_;
+      ahead.failed = !decoded;
+      ahead.ended = decoded && done_ == size_;
     }
-    ahead.filled.notify_one();
-    if (slot.last) return;
+    ahead.changed.notify_one();
   }
 }
 
@@ -380,44 +368,30 @@ std::size_t EncryptedFilePieces::readAhead(char* out, std::size_t room) {
   std::memcpy(out, held_, heldSize_);
   std::size_t got = heldSize_;
   heldSize_ = 0;
+  std::size_t published = 0;
   bool ended = false;
-  // What the filled slots hold, until the room is full, or more than a block is at hand and the
-  // next slot is not (no waiting for it then), or the file ends.
-  while (got < room) {
-    if (ahead.current == nullptr) {
-      std::unique_lock lock(ahead.mutex);
-      if (got > kBlock && ahead.produced == ahead.consumed) break;
-      ahead.filled.wait(lock, [&] { return ahead.produced > ahead.consumed; });
-      ahead.current = &ahead.slots[ahead.consumed % kAheadPieces];
-      ahead.at = 0;
-      // Once filled, the helper no longer touches the slot, nor, after the last one, the
-      // file's state (hash, decoder, counts) that finish() reads.
-      if (ahead.current->failed) return fail();
-    }
-    Ahead::Slot& slot = *ahead.current;
-    const std::size_t length = std::min(room - got, slot.size - ahead.at);
-    std::memcpy(out + got, slot.bytes.get() + ahead.at, length);
-    got += length;
-    ahead.at += length;
-    if (ahead.at < slot.size) continue;
-    if (slot.last) {
-      ended = true;
-      break;
-    }
-    {
-      std::lock_guard lock(ahead.mutex);
-      ++ahead.consumed;
-      ahead.current = nullptr;
-    }
-    ahead.room.notify_one();
+  {
+    // More than a block at hand, or the end.
+    std::unique_lock lock(ahead.mutex);
+    ahead.changed.wait(lock, [&] {
+      return ahead.failed || ahead.ended || got + (ahead.published - ahead.at) > kBlock;
+    });
+    if (ahead.failed) return fail();
+    published = ahead.published;
+    ended = ahead.ended;
   }
-  if (!ended) {
+  const std::size_t length = std::min(room - got, published - ahead.at);
+  std::memcpy(out + got, ahead.text.data() + ahead.at, length);
+  got += length;
+  ahead.at += length;
+  if (!ended || ahead.at < published) {
     // The last block so far may be the padding: it waits for what follows.
     got -= kBlock;
     std::memcpy(held_, out + got, kBlock);
     heldSize_ = kBlock;
     return got;
   }
+  // Once it has ended, the helper no longer touches the file's state that finish() reads.
   reading_ = false;
   const std::optional<std::size_t> text = finish(out, got);
   if (!text) return fail();

@@ -85,19 +85,21 @@ class EncryptedFileProvider : public FileProviderInterface {
 // Text that is not valid UTF-8 is handed over as it is (the token reader refuses it).
 //
 // A file of at least `aheadFrom` characters is read, hashed, decoded and decrypted ahead on a
-// helper thread of its own, a few pieces in front of the reader, so that this work overlaps the
-// parsing; the text handed over and every check are the same as without it.
+// helper thread of its own into a buffer for its whole text, so that this work overlaps the
+// parsing and the helper never waits for the reader (a helper woken by the reader would share
+// its processor); the text handed over and every check are the same as without it.
 class EncryptedFilePieces : public CatalogueTextSource {
  public:
   // Characters of the file read at a time at most: a multiple of 4 (whole base64 groups).
   static constexpr std::size_t kPiece = std::size_t{128} << 10;
-  // Pieces decrypted ahead at most.
-  static constexpr std::size_t kAheadPieces = 4;
   static constexpr std::size_t kNeverAhead = static_cast<std::size_t>(-1);
 
-  // `piece` (a positive multiple of 4) for tests of the piece boundaries.
+  // `piece` (a positive multiple of 4) for tests of the piece boundaries. A file decrypted ahead
+  // goes to `aheadBuffer` when given (memory reused from file to file), else to a buffer of its
+  // own.
   EncryptedFilePieces(std::string_view assetKey, std::string_view key, std::string_view iv,
-                      std::size_t piece = kPiece, std::size_t aheadFrom = kNeverAhead);
+                      std::size_t piece = kPiece, std::size_t aheadFrom = kNeverAhead,
+                      LargeBuffer* aheadBuffer = nullptr);
   ~EncryptedFilePieces() override;
   EncryptedFilePieces(const EncryptedFilePieces&) = delete;
   EncryptedFilePieces& operator=(const EncryptedFilePieces&) = delete;
@@ -117,7 +119,7 @@ class EncryptedFilePieces : public CatalogueTextSource {
   // last block. Gives the length without the padding, or nothing when a check fails.
   std::optional<std::size_t> finish(const char* text, std::size_t size);
   std::size_t fail();
-  // The helper thread's work: the file's pieces decoded into the slots of `ahead` in order.
+  // The helper thread's work: the file's pieces decoded one after the other into the buffer.
   void decodeAhead(Ahead& ahead);
   // read() over the pieces the helper thread has decrypted.
   std::size_t readAhead(char* out, std::size_t room);
