@@ -36,15 +36,20 @@ BENCHMARK(BM_LoadAllNineCatalogues)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 // A copy of this program started with QV_BENCH_COLD_LOAD set loads the catalogues once, before
 // main, and exits: the cold load of a fresh process (its time includes the process start).
-// With the value 0 it exits at once: the process start alone, to subtract.
+// With the value 0 it exits at once: the process start alone, to subtract. With "threads:N" it
+// loads on N threads instead of the default number.
 [[maybe_unused]] const bool kColdLoadChild = [] {
   const char* mode = std::getenv("QV_BENCH_COLD_LOAD");
   if (mode == nullptr) return false;
   int status = 0;
   if (std::string_view(mode) == "0") std::_Exit(status);
   try {
+    LoadOptions options;
+    if (std::string_view(mode).starts_with("threads:")) {
+      options.threads = static_cast<unsigned>(std::atoi(mode + 8));
+    }
     AssetReader::setAssetRoot(test_support::sampleAssetDir());
-    BeltDataProvider::instance().loadAssetData(test_support::sampleCatalogueKey());
+    BeltDataProvider::instance().loadAssetData(test_support::sampleCatalogueKey(), options);
   } catch (...) {
     status = 1;
   }
@@ -75,6 +80,17 @@ void BM_ColdLoadProcessStartOnly(benchmark::State& state) {
   runColdChild(state, "0");
 }
 BENCHMARK(BM_ColdLoadProcessStartOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The cold load on a given number of loading threads (the default is two).
+void BM_LoadAllNineCataloguesColdOnThreads(benchmark::State& state) {
+  const std::string mode = "threads:" + std::to_string(state.range(0));
+  runColdChild(state, mode.c_str());
+}
+BENCHMARK(BM_LoadAllNineCataloguesColdOnThreads)
+    ->ArgName("threads")
+    ->DenseRange(1, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_DecryptAndParseOneFile(benchmark::State& state) {
   AssetReader::setAssetRoot(test_support::sampleAssetDir());
