@@ -242,6 +242,11 @@ class FrictionEngine {
 
   struct Run;
   void evaluatePair(Run& run, int driverRow, int drivenRow);
+  // Places the pair's pulleys and returns its speed ratio (the first step of every pair).
+  double placePair(Run& run, int driverRow, int drivenRow);
+  // Whether the pair is a section row pair whose speed is surely outside the window, judged
+  // without placing it.
+  bool surelyOutside(const Run& run, int driverRow, int drivenRow) const;
   bool chooseStockLength(Run& run, const std::vector<double>& driverGrooves,
                          const std::vector<double>& drivenGrooves);
   bool travelEndsClear(Run& run);

@@ -488,9 +488,14 @@ void SynchronousEngine::saveResult(ResultTask& task, BeltDriveXY& drive,
   const bool reducedLife = driverTeeth < BeltDriveUtils::getWarnTeeth(type, driver.speed) ||
                            drivenTeeth < BeltDriveUtils::getWarnTeeth(type, driven.speed);
 
-  std::string warnings;
+  // Written into this thread's buffer, then copied out at its final size: one allocation per
+  // row instead of one for each growth step.
+  thread_local std::string warnings;
+  warnings.clear();
   auto warn = [&](bool condition, const char* text) {
-    if (condition) warnings += std::string(text) + "\n";
+    if (!condition) return;
+    warnings += text;
+    warnings += '\n';
   };
   const bool bothStandard = driver.isStandard && driven.isStandard;
   const bool anyFit = [&](std::initializer_list<const char*> fits) {
@@ -500,7 +505,10 @@ void SynchronousEngine::saveResult(ResultTask& task, BeltDriveXY& drive,
     return false;
   }({"MPB", "SLB"});
   warn(anyFit, "# MPB or SLB sprockets have to be bored for shaft or bushing!");
-  if (const std::string line = lineWarning(type, belt); !line.empty()) warnings += line + "\n";
+  if (const std::string line = lineWarning(type, belt); !line.empty()) {
+    warnings += line;
+    warnings += '\n';
+  }
   warn(true, "Check shaft lengths!");
   warn(requiredServiceFactor - actual >= 0.01, "Under belting solution!");
   warn(belt.beltType == TBeltType::btOptimal || !belt.isStandardLength || belt.cost == 0 ||
@@ -578,7 +586,7 @@ void SynchronousEngine::saveResult(ResultTask& task, BeltDriveXY& drive,
       .pulleyPartNames = std::nullopt,
       .isFriction = BeltDriveUtils::isFriction(type),
       .flangedPulleys = flangedAtStart.value_or(Tuple2<bool, bool>{false, false}),
-      .warnings = std::move(warnings),
+      .warnings = std::string(warnings),
       .sapNumbers = {driver.sap, driven.sap, getBeltSAPNumber(type, data, belt.length, belt.width)},
   };
   results.push_back(std::move(row));
