@@ -220,22 +220,6 @@ double pairSpeed(double driverSpeed, double pairRatio) {
   return MathUtils::roundPlaces(driverSpeed / pairRatio, 8);
 }
 
-bool surelyOutsideWindow(double low, double high, double driverSpeed, double ratio) {
-  if (!std::isfinite(low) || !std::isfinite(high) || !std::isfinite(driverSpeed) ||
-      !std::isfinite(ratio) || !(ratio >= 1e-6) || ratio > 1e6) {
-    return false;
-  }
-  const double quotient = driverSpeed / ratio;
-  if (!std::isfinite(quotient)) return false;
-  // The rounded ratio moves by at most half of 1e-8 plus a last-place step; the quotient by the
-  // driver speed times that over both ratios; the rounded speed by half of 1e-8 more. The margin
-  // takes twice the first, a relative 1e-12 for the divisions and 1e-7 for the last rounding.
-  const double ratioShift = 1e-8 + ratio * 1e-15;
-  const double margin = 2 * std::fabs(driverSpeed) * ratioShift / (ratio * (ratio - ratioShift)) +
-                        std::fabs(quotient) * 1e-12 + 1e-7;
-  return quotient < low - margin || quotient > high + margin;
-}
-
 }  // namespace FrictionMath
 
 // --- engine --------------------------------------------------------------------------------
@@ -452,11 +436,21 @@ void FrictionEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& dr
   // if it is one of them.
   std::optional<std::pair<int, int>> unplaced;
   const int rowCount = static_cast<int>(tables.rows.size());
+  const double dd = tables.rating.pitchDifferential;
+  // The diameters and ratio exactly as placing the pair gives them.
+  auto surelyOutside = [&](int r, int n) {
+    const double d1 =
+        driver.isStandard ? tables.diameters[static_cast<std::size_t>(r)] : driver.diameter;
+    const double d2 =
+        driven.isStandard ? tables.diameters[static_cast<std::size_t>(n)] : driven.diameter;
+    return FrictionMath::surelyOutsideWindow(run.window.low, run.window.high, driver.speed,
+                                             (d2 + dd) / (d1 + dd));
+  };
   for (int r = driverFirst; r <= driverLast; ++r) {
     for (int n = drivenFirst; n <= drivenLast; ++n) {
       // A row index outside the section names no pulley: the pair is not tried.
       if (r < 0 || r >= rowCount || n < 0 || n >= rowCount) continue;
-      if (surelyOutside(run, r, n)) {
+      if (surelyOutside(r, n)) {
         countRejection(otherReasonsCount);
         unplaced.emplace(r, n);
         continue;
@@ -473,19 +467,6 @@ void FrictionEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& dr
     driven.speedRatio = FrictionMath::pairRatio(run.unwrittenPair->ratio);
     driven.speed = FrictionMath::pairSpeed(run.unwrittenPair->driverSpeed, driven.speedRatio);
   }
-}
-
-bool FrictionEngine::surelyOutside(const Run& run, int r, int n) const {
-  const PulleyXY& driver = run.drive.pulleys.at(0);
-  const PulleyXY& driven = run.drive.pulleys.at(1);
-  // The diameters and ratio exactly as placing the pair gives them.
-  const double d1 =
-      driver.isStandard ? run.tables.diameters[static_cast<std::size_t>(r)] : driver.diameter;
-  const double d2 =
-      driven.isStandard ? run.tables.diameters[static_cast<std::size_t>(n)] : driven.diameter;
-  const double dd = run.tables.rating.pitchDifferential;
-  return FrictionMath::surelyOutsideWindow(run.window.low, run.window.high, driver.speed,
-                                           (d2 + dd) / (d1 + dd));
 }
 
 double FrictionEngine::placePair(Run& run, int r, int n) {
