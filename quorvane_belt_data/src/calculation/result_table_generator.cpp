@@ -32,16 +32,6 @@ namespace quorvane {
 
 namespace {
 
-// Appends the rows of an engine of the job's own: the whole list when it is the first.
-void takeRows(std::vector<SolutionData>& engineRows, std::vector<SolutionData>& rows) {
-  if (rows.empty()) {
-    rows = std::move(engineRows);
-    return;
-  }
-  rows.insert(rows.end(), std::make_move_iterator(engineRows.begin()),
-              std::make_move_iterator(engineRows.end()));
-}
-
 // Runs one engine singleton and appends its rows; the engine's list is reused by its next run,
 // so the rows are copied out at once.
 using EngineRun = void (*)(const BeltDriveType& type, BeltDriveXY& drive, ResultTask& task,
@@ -67,7 +57,8 @@ void runOwnEngine(const BeltDriveType& type, BeltDriveXY& drive, ResultTask& tas
   engine.catalogueOverride = shared.catalogueOverride;
   engine.shaftCatalogueOverride = shared.shaftCatalogueOverride;
   engine.calculateResults(type, drive, task, drivenTemplate, strict);
-  takeRows(engine.results, rows);
+  rows.insert(rows.end(), std::make_move_iterator(engine.results.begin()),
+              std::make_move_iterator(engine.results.end()));
 }
 
 // The same for a synchronous line: its engines keep nothing between runs but their rows and
@@ -78,7 +69,8 @@ void runOwnSyncEngine(const BeltDriveType& type, BeltDriveXY& drive, ResultTask&
                       std::vector<SolutionData>& rows) {
   Engine engine;
   engine.calculateResults(type, drive, task, drivenTemplate, strict);
-  takeRows(engine.results, rows);
+  rows.insert(rows.end(), std::make_move_iterator(engine.results.begin()),
+              std::make_move_iterator(engine.results.end()));
 }
 
 // The engine on which each type of a line runs on its own.
