@@ -341,6 +341,40 @@ TEST_F(FrictionEngineRun, MissingSpeedLimitsRejectEveryPair) {
   }
 }
 
+// Pairs surely outside the speed window are counted without being placed; when the run ends on
+// such pairs, the drive is left as the last of them places it, as if each had been placed.
+TEST_F(FrictionEngineRun, PairsOutsideTheWindowAreCountedAndTheLastIsLeftPlaced) {
+  struct Case {
+    const char* name;
+    double drivenSpeed;
+    int outside;  // of the four pairs 100 mm -> 80, 100, 125, 125.6 mm
+  };
+  // 1812 rpm: only 100 on 80 mm makes the speed; 100 rpm: none does.
+  const Case cases[] = {{"last pairs outside", 1812, 3}, {"every pair outside", 100, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetRejectionCounters();
+    FixtureEngine<Dravik> engine;
+    Design d = newDesign(c.drivenSpeed, 4, 1.0, 420);
+    d.drive.pulleys[0].minDiameter = 100;
+    d.drive.pulleys[0].maxDiameter = 100;
+    engine.calculateResults(BeltDriveType::stNaClassicalA, d.drive, d.task, d.drivenTemplate, true);
+    const PulleyXY& driver = d.drive.pulleys[0];
+    const PulleyXY& driven = d.drive.pulleys[1];
+    EXPECT_EQ(otherReasonsCount, c.outside);
+    EXPECT_GE(totalRejectedCount, c.outside);
+    EXPECT_EQ(driver.diameter, 100);
+    EXPECT_EQ(driven.diameter, 125.6);
+    EXPECT_EQ(d.task.outsideDiameterSum, 100 + 125.6 + 2 * 6.6);
+    const double dx = driver.origin->x - driven.origin->x;
+    const double dy = driver.origin->y - driven.origin->y;
+    EXPECT_EQ(d.task.centerDistance, std::sqrt(dx * dx + dy * dy));
+    const double ratio = FrictionMath::pairRatio(125.6 / 100);
+    EXPECT_EQ(driven.speedRatio, ratio);
+    EXPECT_EQ(driven.speed, FrictionMath::pairSpeed(1450, ratio));
+  }
+}
+
 // Records the counts the search hands to the given-count pass instead of running it.
 struct RecordingDravik : FixtureEngine<Dravik> {
   std::vector<std::pair<int, int>> calls;

@@ -14,6 +14,7 @@
 #include "calculation/quessar.h"
 #include "calculation/rejection_counters.h"
 #include "calculation/second_shape_math.h"
+#include "calculation/section_figures.h"
 #include "calculation/section_rows.h"
 #include "calculation/sync_engine_math.h"
 #include "models/sync_belt_data.h"
@@ -163,6 +164,60 @@ TEST_F(SecondShapeEngines, ShortListColumnIsACatalogueError) {
       const std::string message = e.what();
       EXPECT_NE(message.find("8XVP"), std::string::npos) << message;
       EXPECT_NE(message.find(c.column), std::string::npos) << message;
+    }
+  }
+}
+
+// Inside a run a pulley place is read once and kept; what it gives is what the plain read
+// outside a run gives, place by place, and a place that fails or reads only in part (a short
+// list of the hole system the pulley does not use) behaves as the plain read does.
+TEST_F(SecondShapeEngines, PulleyPlacesKeptInARunEqualThePlainReads) {
+  SyncBeltData data = *BeltDataProvider::instance().getBrenzoData();
+  data.recommendedPulleyDiameters.at(0).minHoleSAE.resize(1);
+  const BeltDriveType& type = BeltDriveType::stNaBrenzo8XVP;
+  struct Place {
+    int row;
+    int column;
+    TShaftType shaft;
+  };
+  const Place places[] = {{0, 3, TShaftType::stMetric}, {0, 1, TShaftType::stMetric},
+                          {5, 2, TShaftType::stSAE},    {5, 1, TShaftType::stMetric},
+                          {0, 3, TShaftType::stSAE},    {5, 2, TShaftType::stMetric}};
+  struct Read {
+    std::string fit, sap, drawing, error;
+    std::vector<double> figures;
+    bool operator==(const Read&) const = default;
+  };
+  auto read = [&](const Place& place) {
+    BeltDriveXY drive = passDrive(56.02, 76.39, 1200, 1450, 5);
+    drive.belt.width = 21;
+    PulleyXY& pulley = drive.pulleys[0];
+    pulley.shaftType = place.shaft;
+    Read r;
+    try {
+      Brenzo::instance()._processDrive(pulley, data, drive, place.column, place.row, type);
+    } catch (const CatalogueLookupError& e) {
+      r.error = e.what();
+    }
+    r.fit = pulley.fit;
+    r.sap = pulley.sap;
+    r.drawing = pulley.pulleyDrawing;
+    r.figures = {pulley.flangeDiameter, pulley.weight, pulley.minHole, pulley.maxHole,
+                 pulley.dWidth,         pulley.pCosts, pulley.gFactor, drive.belt.cost};
+    return r;
+  };
+  std::vector<Read> plain;
+  for (const Place& place : places) plain.push_back(read(place));
+  EXPECT_NE(plain[0].fit, "");
+  EXPECT_NE(plain[0].figures, plain[1].figures);  // the columns differ
+  EXPECT_NE(plain[3].figures, plain[5].figures);
+  EXPECT_EQ(plain[0].error, "");  // metric: the short SAE list is not read
+  EXPECT_NE(plain[4].error, "");
+  const SectionFigures run(data, type);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t i = 0; i < std::size(places); ++i) {
+      SCOPED_TRACE(::testing::Message() << "pass " << pass << ", place " << i);
+      EXPECT_EQ(read(places[i]), plain[i]);
     }
   }
 }

@@ -2,14 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
+#include <stdexcept>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "calculation/drive_efficiency.h"
 #include "calculation/motor_standards.h"
 #include "calculation/rejection_counters.h"
+#include "calculation/section_figures.h"
 #include "models/catalogue_errors.h"
 #include "sync_engine_fixture.h"
 
@@ -55,6 +61,54 @@ TEST(SynchronousEngineIndex, DiameterRowRanges) {
   EXPECT_EQ(engine.getMaxStdDiameterIndex(empty, kType, drive, 10), -1);
   drive.solutionType = TSolutionType::stSpecific;
   EXPECT_EQ(engine.getMaxStdDiameterIndex(empty, kType, drive, 10), 0);
+}
+
+// Inside a run each pulley place is read once and kept: every (row, column, shaft kind) place,
+// twice in a run (the second time from what the run kept), fills the pulley and prices the
+// belt exactly as the read outside any run does; columns beyond a row's lists among them.
+TEST(SynchronousEnginePulleyDetails, KeptPlacesFillThePulleyAsAFreshReadDoes) {
+  FixtureEngine engine;
+  struct Place {
+    int row, column;
+    TShaftType shaft;
+  };
+  std::vector<Place> places;
+  for (int row = 0; row < 4; ++row) {
+    for (int column = -1; column < 4; ++column) {
+      for (TShaftType shaft : {TShaftType::stMetric, TShaftType::stSAE}) {
+        places.push_back({row, column, shaft});
+      }
+    }
+  }
+  using Filled = std::pair<std::vector<std::string>, std::vector<std::uint64_t>>;
+  auto fill = [&](const Place& place) {
+    BeltDriveXY drive = makeDrive(50, 80, 500);
+    drive.belt.length = 1000;
+    drive.belt.width = 30;
+    PulleyXY& pulley = drive.pulleys[1];
+    pulley.shaftType = place.shaft;
+    engine._processDrive(pulley, *engine.data, drive, place.column, place.row, kType);
+    auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    return Filled{
+        {pulley.fit, pulley.sap},
+        {bits(pulley.flangeDiameter), bits(pulley.weight), bits(pulley.minHole),
+         bits(pulley.maxHole), bits(pulley.dWidth), bits(pulley.pCosts), bits(drive.belt.cost)}};
+  };
+  std::vector<Filled> fresh;
+  for (const Place& place : places) fresh.push_back(fill(place));
+  EXPECT_NE(fresh[2], fresh[4]);  // columns 0 and 1 of the first row differ
+  for (int pass = 0; pass < 2; ++pass) {
+    const SectionFigures run(*engine.data, kType);
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      ASSERT_EQ(fill(places[i]), fresh[i])
+          << "pass " << pass << ", row " << places[i].row << ", column " << places[i].column;
+    }
+  }
+  // A row outside the section fails inside a run as it does outside.
+  const SectionFigures run(*engine.data, kType);
+  BeltDriveXY drive = makeDrive(50, 80, 500);
+  EXPECT_THROW(engine._processDrive(drive.pulleys[1], *engine.data, drive, 0, 9, kType),
+               std::out_of_range);
 }
 
 TEST(SynchronousEnginePulleyDetails, ProcessDriveAndDefaults) {

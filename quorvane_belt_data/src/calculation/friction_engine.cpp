@@ -220,22 +220,6 @@ double pairSpeed(double driverSpeed, double pairRatio) {
   return MathUtils::roundPlaces(driverSpeed / pairRatio, 8);
 }
 
-bool surelyOutsideWindow(double low, double high, double driverSpeed, double ratio) {
-  if (!std::isfinite(low) || !std::isfinite(high) || !std::isfinite(driverSpeed) ||
-      !std::isfinite(ratio) || !(ratio >= 1e-6) || ratio > 1e6) {
-    return false;
-  }
-  const double quotient = driverSpeed / ratio;
-  if (!std::isfinite(quotient)) return false;
-  // The rounded ratio moves by at most half of 1e-8 plus a last-place step; the quotient by the
-  // driver speed times that over both ratios; the rounded speed by half of 1e-8 more. The margin
-  // takes twice the first, a relative 1e-12 for the divisions and 1e-7 for the last rounding.
-  const double ratioShift = 1e-8 + ratio * 1e-15;
-  const double margin = 2 * std::fabs(driverSpeed) * ratioShift / (ratio * (ratio - ratioShift)) +
-                        std::fabs(quotient) * 1e-12 + 1e-7;
-  return quotient < low - margin || quotient > high + margin;
-}
-
 }  // namespace FrictionMath
 
 // --- engine --------------------------------------------------------------------------------
@@ -447,13 +431,61 @@ void FrictionEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& dr
   run.search.emplace(type, data);
   run.window = SyncEngineMath::SpeedWindow::of(driven.speed, driven.minSpeed, driven.maxSpeed);
 
+  // Most pairs lie surely outside the speed window: they are only counted. What placing such a
+  // pair writes, the next pair judged writes over, so only the last pair of the run is placed
+  // if it is one of them.
+  std::optional<std::pair<int, int>> unplaced;
+  const int rowCount = static_cast<int>(tables.rows.size());
+  const double dd = tables.rating.pitchDifferential;
+  // The diameters and ratio exactly as placing the pair gives them.
+  auto surelyOutside = [&](int r, int n) {
+    const double d1 =
+        driver.isStandard ? tables.diameters[static_cast<std::size_t>(r)] : driver.diameter;
+    const double d2 =
+        driven.isStandard ? tables.diameters[static_cast<std::size_t>(n)] : driven.diameter;
+    return FrictionMath::surelyOutsideWindow(run.window.low, run.window.high, driver.speed,
+                                             (d2 + dd) / (d1 + dd));
+  };
   for (int r = driverFirst; r <= driverLast; ++r) {
-    for (int n = drivenFirst; n <= drivenLast; ++n) evaluatePair(run, r, n);
+    for (int n = drivenFirst; n <= drivenLast; ++n) {
+      // A row index outside the section names no pulley: the pair is not tried.
+      if (r < 0 || r >= rowCount || n < 0 || n >= rowCount) continue;
+      if (surelyOutside(r, n)) {
+        countRejection(otherReasonsCount);
+        unplaced.emplace(r, n);
+        continue;
+      }
+      unplaced.reset();
+      evaluatePair(run, r, n);
+    }
+  }
+  if (unplaced) {
+    const double ratio = placePair(run, unplaced->first, unplaced->second);
+    run.unwrittenPair = {ratio, driver.speed};
   }
   if (run.unwrittenPair) {
     driven.speedRatio = FrictionMath::pairRatio(run.unwrittenPair->ratio);
     driven.speed = FrictionMath::pairSpeed(run.unwrittenPair->driverSpeed, driven.speedRatio);
   }
+}
+
+double FrictionEngine::placePair(Run& run, int r, int n) {
+  BeltDriveXY& drive = run.drive;
+  ResultTask& task = run.task;
+  PulleyXY& driver = drive.pulleys.at(0);
+  PulleyXY& driven = drive.pulleys.at(1);
+  run.pairShared.reset();
+
+  driven.serviceFactor->x = requiredServiceFactor;
+  if (driver.isStandard) driver.diameter = run.tables.diameters[static_cast<std::size_t>(r)];
+  if (driven.isStandard) driven.diameter = run.tables.diameters[static_cast<std::size_t>(n)];
+  const double d1 = driver.diameter;
+  const double d2 = driven.diameter;
+
+  task.centerDistance = distance(*driver.origin, *driven.origin);
+  task.outsideDiameterSum = d1 + d2 + 2 * run.tables.outsideDifferential;
+  const double dd = run.tables.rating.pitchDifferential;
+  return (d2 + dd) / (d1 + dd);
 }
 
 void FrictionEngine::evaluatePair(Run& run, int r, int n) {
@@ -466,21 +498,12 @@ void FrictionEngine::evaluatePair(Run& run, int r, int n) {
   // A row index outside the section (an existing drive of a section without rows, a custom
   // pulley in a section without a second row) names no pulley: the pair is not tried.
   if (r < 0 || r >= rowCount || n < 0 || n >= rowCount) return;
-  run.pairShared.reset();
-
-  driven.serviceFactor->x = requiredServiceFactor;
-  if (driver.isStandard) driver.diameter = run.tables.diameters[static_cast<std::size_t>(r)];
-  if (driven.isStandard) driven.diameter = run.tables.diameters[static_cast<std::size_t>(n)];
+  const double ratio = placePair(run, r, n);
   const double d1 = driver.diameter;
-  const double d2 = driven.diameter;
-
-  task.centerDistance = distance(*driver.origin, *driven.origin);
-  task.outsideDiameterSum = d1 + d2 + 2 * run.tables.outsideDifferential;
+  const double dd = run.tables.rating.pitchDifferential;
 
   // The speed window first: only pairs that make the speed are judged on centre distance, so
   // an empty result is explained by its real cause.
-  const double dd = run.tables.rating.pitchDifferential;
-  const double ratio = (d2 + dd) / (d1 + dd);
   if (FrictionMath::surelyOutsideWindow(run.window.low, run.window.high, driver.speed, ratio)) {
     // Nothing reads the pair's ratio and speed before the next pair writes them: they are
     // written only if this pair is the run's last.
@@ -948,20 +971,28 @@ void FrictionEngine::saveResult(ResultTask& task, BeltDriveXY& drive, const Belt
   const double z = belt.beltCount;
   const double overall = getOverallLength(task, type.shortName);
 
-  double groovePitch = 0;
-  double edge = 0;
-  if (const auto* row = SectionRows::first(data.standardPulleyDimensions, type.shortName)) {
-    groovePitch = parseLenient(row->centreToCentreOfGrooves);
-    edge = parseLenient(row->edgeOfPulleyToFirstGrooveCentre);
-  }
-  double sectionWidth = 0;
-  if (const auto* row = SectionRows::first(data.basicSectionData, type.shortName)) {
-    sectionWidth = parseLenient(row->sectionWidth);
-  }
-  double sectionMaxSpeed = 0;
-  if (const auto* row = SectionRows::first(data.maximumBeltSpeed, type.shortName)) {
-    sectionMaxSpeed = parseLenient(row->maximumBeltSpeed);
-  }
+  // The section's widths and speed limit, read once per run.
+  struct RowFigures {
+    double groovePitch = 0;
+    double edge = 0;
+    double sectionWidth = 0;
+    double sectionMaxSpeed = 0;
+  };
+  const auto [groovePitch, edge, sectionWidth, sectionMaxSpeed] =
+      SectionFigures::of<RowFigures>(data, type, [&] {
+        RowFigures f;
+        if (const auto* row = SectionRows::first(data.standardPulleyDimensions, type.shortName)) {
+          f.groovePitch = parseLenient(row->centreToCentreOfGrooves);
+          f.edge = parseLenient(row->edgeOfPulleyToFirstGrooveCentre);
+        }
+        if (const auto* row = SectionRows::first(data.basicSectionData, type.shortName)) {
+          f.sectionWidth = parseLenient(row->sectionWidth);
+        }
+        if (const auto* row = SectionRows::first(data.maximumBeltSpeed, type.shortName)) {
+          f.sectionMaxSpeed = parseLenient(row->maximumBeltSpeed);
+        }
+        return f;
+      });
 
   driver.thickness = (z - 1) * groovePitch + 2 * edge;
   driven.thickness = driver.thickness;
@@ -977,7 +1008,10 @@ void FrictionEngine::saveResult(ResultTask& task, BeltDriveXY& drive, const Belt
   const bool stockItem = belt.beltType == TBeltType::btOptimal || !belt.isStandardLength ||
                          belt.cost == 0 || !driver.isStandard || !driven.isStandard;
   auto eitherFit = [&](const char* fit) { return driven.fit == fit || driver.fit == fit; };
-  std::string warnings;
+  // Written into this thread's buffer, then copied out at its final size: one allocation per
+  // row instead of one for each growth step.
+  thread_local std::string warnings;
+  warnings.clear();
   auto line = [&](const char* text) {
     warnings += text;
     warnings += '\n';
@@ -1052,7 +1086,7 @@ void FrictionEngine::saveResult(ResultTask& task, BeltDriveXY& drive, const Belt
       .pulleyPartNames = std::move(parts.pulleyPartNames),
       .isFriction = BeltDriveUtils::isFriction(type),
       .flangedPulleys = {false, false},
-      .warnings = std::move(warnings),
+      .warnings = std::string(warnings),
       .sapNumbers = {driver.sap, driven.sap, std::move(parts.beltSap)},
   };
   results.push_back(std::move(row));

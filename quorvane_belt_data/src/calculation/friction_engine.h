@@ -7,6 +7,7 @@
 // passes, pulley details) the line class implements the step itself.
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -110,7 +111,21 @@ double pairSpeed(double driverSpeed, double pairRatio);
 // Whether the pair's driven speed (pairSpeed over pairRatio of `ratio`) surely lies outside
 // [low, high]: judged on the unrounded quotient with a margin well beyond what the two roundings
 // can move it, so most pairs are judged without rounding. False when unsure or not finite.
-bool surelyOutsideWindow(double low, double high, double driverSpeed, double ratio);
+inline bool surelyOutsideWindow(double low, double high, double driverSpeed, double ratio) {
+  if (!std::isfinite(low) || !std::isfinite(high) || !std::isfinite(driverSpeed) ||
+      !std::isfinite(ratio) || !(ratio >= 1e-6) || ratio > 1e6) {
+    return false;
+  }
+  const double quotient = driverSpeed / ratio;
+  if (!std::isfinite(quotient)) return false;
+  // The rounded ratio moves by at most half of 1e-8 plus a last-place step; the quotient by the
+  // driver speed times that over both ratios; the rounded speed by half of 1e-8 more. The margin
+  // takes twice the first, a relative 1e-12 for the divisions and 1e-7 for the last rounding.
+  const double ratioShift = 1e-8 + ratio * 1e-15;
+  const double margin = 2 * std::fabs(driverSpeed) * ratioShift / (ratio * (ratio - ratioShift)) +
+                        std::fabs(quotient) * 1e-12 + 1e-7;
+  return quotient < low - margin || quotient > high + margin;
+}
 
 }  // namespace FrictionMath
 
@@ -242,6 +257,8 @@ class FrictionEngine {
 
   struct Run;
   void evaluatePair(Run& run, int driverRow, int drivenRow);
+  // Places the pair's pulleys and returns its speed ratio (the first step of every pair).
+  double placePair(Run& run, int driverRow, int drivenRow);
   bool chooseStockLength(Run& run, const std::vector<double>& driverGrooves,
                          const std::vector<double>& drivenGrooves);
   bool travelEndsClear(Run& run);

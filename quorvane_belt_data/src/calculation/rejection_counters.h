@@ -119,9 +119,20 @@ inline int countedRejections() {
 }
 
 // One rejection: its reason counter and the total grow together.
-inline void countRejection(int& reasonCounter) {
-  countAlso(reasonCounter);
-  countAlso(totalRejectedCount);
+// Inlined so that the counter, named at every call, settles the look-up when compiled.
+[[gnu::always_inline]] inline void countRejection(int& reasonCounter) {
+  if (RejectionCounts* run = rejection_detail::runCounts) {
+    // The total is known without looking it up (it is the last the look-up would try).
+    if (int* reason = run->matching(reasonCounter)) {
+      ++*reason;
+    } else {
+      ++reasonCounter;
+    }
+    ++run->totalRejected;
+    return;
+  }
+  ++reasonCounter;
+  ++totalRejectedCount;
 }
 
 }  // namespace quorvane

@@ -292,20 +292,25 @@ CalculationRun collect(const InputConfig& config, BeltDriveXY& drive,
 
   const BeltDriveXY pristine = pristineCopy(drive);
   std::vector<std::vector<SolutionData>> rowsByType(types.size());
-  std::vector<RejectionCounts> countsByLine(lines.size());
+  // Each run's counts on a cache line of their own: tens of thousands of additions from
+  // several threads to counts side by side would make the threads fight over the shared lines.
+  struct alignas(64) OwnLineCounts {
+    RejectionCounts counts;
+  };
+  std::vector<OwnLineCounts> countsByLine(lines.size());
   std::vector<std::size_t> currentByLine(lines.size());
   // The line of the last type works on the session's drive; the others on copies of their own,
   // each with a driven template that shares its records as the session's does.
   auto runOne = [&](std::size_t index) {
     if (index == lastLine) {
       runLine(lines[index], types, drive, pristine, drivenTemplate, strict, rowsByType,
-              countsByLine[index], currentByLine[index]);
+              countsByLine[index].counts, currentByLine[index]);
       return;
     }
     BeltDriveXY own = pristineCopy(pristine);
     const PulleyXY ownTemplate = own.pulleys.at(1).copyWith();
     runLine(lines[index], types, own, pristine, ownTemplate, strict, rowsByType,
-            countsByLine[index], currentByLine[index]);
+            countsByLine[index].counts, currentByLine[index]);
   };
 
   // The costliest runs first, so the short ones fill the threads' gaps at the end; every worker,
@@ -335,7 +340,7 @@ CalculationRun collect(const InputConfig& config, BeltDriveXY& drive,
   CalculationPool::instance().run(threads - 1, work);
 
   CalculationRun result;
-  for (const RejectionCounts& counts : countsByLine) result.counts += counts;
+  for (const OwnLineCounts& line : countsByLine) result.counts += line.counts;
   // The serial run would have stopped at the first failing type in list order.
   std::size_t failed = lines.size();
   for (std::size_t i = 0; i < lines.size(); ++i) {

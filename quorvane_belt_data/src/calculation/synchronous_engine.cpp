@@ -1,9 +1,12 @@
 #include "calculation/synchronous_engine.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "calculation/belt_drive_utils.h"
@@ -14,6 +17,7 @@
 #include "calculation/motor_standards.h"
 #include "calculation/rejection_counters.h"
 #include "calculation/second_shape_math.h"
+#include "calculation/section_figures.h"
 #include "calculation/section_rows.h"
 #include "calculation/shaft_check.h"
 #include "calculation/sprocket_tooth_limits.h"
@@ -50,6 +54,44 @@ double oneDecimal(double value) {
 bool isMultipleSolution(const BeltDriveXY& drive) {
   return drive.solutionType == TSolutionType::stMultipleGen ||
          drive.solutionType == TSolutionType::stMultiplePos;
+}
+
+// What _processDrive reads for a pulley of the section (by recommended row and column), read
+// once per place and kept with the section's figures: every pass over a pair reads the same
+// few places again.
+struct SyncPlaces {
+  struct Pulley {
+    std::string fit;
+    double flangeDiameter = 0;
+    double weight = 0;
+    double minHoleMetric = 0;
+    double maxHoleMetric = 0;
+    double minHoleSAE = 0;
+    double maxHoleSAE = 0;
+    double dWidth = 0;
+    double pCosts = 0;
+    std::string sap;
+  };
+  std::unordered_map<std::uint64_t, Pulley> pulleys;  // by row << 32 | column
+};
+
+constexpr std::size_t kPlacesLimit = 4096;
+
+SyncPlaces::Pulley readPlace(const RecommendedPulleyDiameter& r, int column) {
+  SyncPlaces::Pulley p;
+  p.fit = entryAt(r.nominalTaperLockBushFit, column).value_or("");
+  p.flangeDiameter = parseLenient(r.flangeDiameter);
+  p.weight = parseLenient(entryAt(r.weightB, column));
+  p.minHoleMetric = parseLenient(entryAt(r.minHoleMetric, column));
+  p.maxHoleMetric = parseLenient(entryAt(r.maxHoleMetric, column));
+  p.minHoleSAE = parseLenient(entryAt(r.minHoleSAE, column));
+  p.maxHoleSAE = parseLenient(entryAt(r.maxHoleSAE, column));
+  p.dWidth = parseLenient(entryAt(r.dWidth, column));
+  p.pCosts = column >= 0 && column < static_cast<int>(r.listPrice.size())
+                 ? r.listPrice[static_cast<std::size_t>(column)]
+                 : 0;
+  p.sap = entryAt(r.sap, column).value_or("");
+  return p;
 }
 
 }  // namespace
@@ -367,23 +409,41 @@ void SynchronousEngine::microOptimization02(ResultTask& task, BeltDriveXY& drive
 void SynchronousEngine::_processDrive(PulleyXY& pulley, const SyncBeltData& beltData,
                                       BeltDriveXY& drive, int column, int row,
                                       const BeltDriveType& type) {
-  const RecommendedPulleyDiameter* r = SectionRows::recommendedAt(beltData, type.shortName, row);
-  if (r == nullptr) throw std::out_of_range("No recommended pulley row " + std::to_string(row));
-  pulley.fit = entryAt(r->nominalTaperLockBushFit, column).value_or("");
-  pulley.flangeDiameter = parseLenient(r->flangeDiameter);
-  pulley.weight = parseLenient(entryAt(r->weightB, column));
-  if (pulley.shaftType == TShaftType::stMetric) {
-    pulley.minHole = parseLenient(entryAt(r->minHoleMetric, column));
-    pulley.maxHole = parseLenient(entryAt(r->maxHoleMetric, column));
-  } else {
-    pulley.minHole = parseLenient(entryAt(r->minHoleSAE, column));
-    pulley.maxHole = parseLenient(entryAt(r->maxHoleSAE, column));
+  SyncPlaces* places =
+      SectionFigures::tables<SyncPlaces>(beltData, type, [] { return SyncPlaces{}; });
+  const std::uint64_t place = static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 32 |
+                              static_cast<std::uint32_t>(column);
+  const SyncPlaces::Pulley* p = nullptr;
+  SyncPlaces::Pulley read;
+  if (places) {
+    if (const auto found = places->pulleys.find(place); found != places->pulleys.end()) {
+      p = &found->second;
+    }
   }
-  pulley.dWidth = parseLenient(entryAt(r->dWidth, column));
-  pulley.pCosts = column >= 0 && column < static_cast<int>(r->listPrice.size())
-                      ? r->listPrice[static_cast<std::size_t>(column)]
-                      : 0;
-  pulley.sap = entryAt(r->sap, column).value_or("");
+  if (p == nullptr) {
+    const RecommendedPulleyDiameter* r = SectionRows::recommendedAt(beltData, type.shortName, row);
+    if (r == nullptr) throw std::out_of_range("No recommended pulley row " + std::to_string(row));
+    read = readPlace(*r, column);
+    if (places) {
+      if (places->pulleys.size() >= kPlacesLimit) places->pulleys.clear();
+      p = &places->pulleys.emplace(place, std::move(read)).first->second;
+    } else {
+      p = &read;
+    }
+  }
+  pulley.fit = p->fit;
+  pulley.flangeDiameter = p->flangeDiameter;
+  pulley.weight = p->weight;
+  if (pulley.shaftType == TShaftType::stMetric) {
+    pulley.minHole = p->minHoleMetric;
+    pulley.maxHole = p->maxHoleMetric;
+  } else {
+    pulley.minHole = p->minHoleSAE;
+    pulley.maxHole = p->maxHoleSAE;
+  }
+  pulley.dWidth = p->dWidth;
+  pulley.pCosts = p->pCosts;
+  pulley.sap = p->sap;
   drive.belt.cost = getCosts(type, beltData, drive.belt.length, drive.belt.width);
 }
 
@@ -488,9 +548,14 @@ void SynchronousEngine::saveResult(ResultTask& task, BeltDriveXY& drive,
   const bool reducedLife = driverTeeth < BeltDriveUtils::getWarnTeeth(type, driver.speed) ||
                            drivenTeeth < BeltDriveUtils::getWarnTeeth(type, driven.speed);
 
-  std::string warnings;
+  // Written into this thread's buffer, then copied out at its final size: one allocation per
+  // row instead of one for each growth step.
+  thread_local std::string warnings;
+  warnings.clear();
   auto warn = [&](bool condition, const char* text) {
-    if (condition) warnings += std::string(text) + "\n";
+    if (!condition) return;
+    warnings += text;
+    warnings += '\n';
   };
   const bool bothStandard = driver.isStandard && driven.isStandard;
   const bool anyFit = [&](std::initializer_list<const char*> fits) {
@@ -500,7 +565,10 @@ void SynchronousEngine::saveResult(ResultTask& task, BeltDriveXY& drive,
     return false;
   }({"MPB", "SLB"});
   warn(anyFit, "# MPB or SLB sprockets have to be bored for shaft or bushing!");
-  if (const std::string line = lineWarning(type, belt); !line.empty()) warnings += line + "\n";
+  if (const std::string line = lineWarning(type, belt); !line.empty()) {
+    warnings += line;
+    warnings += '\n';
+  }
   warn(true, "Check shaft lengths!");
   warn(requiredServiceFactor - actual >= 0.01, "Under belting solution!");
   warn(belt.beltType == TBeltType::btOptimal || !belt.isStandardLength || belt.cost == 0 ||
@@ -578,7 +646,7 @@ void SynchronousEngine::saveResult(ResultTask& task, BeltDriveXY& drive,
       .pulleyPartNames = std::nullopt,
       .isFriction = BeltDriveUtils::isFriction(type),
       .flangedPulleys = flangedAtStart.value_or(Tuple2<bool, bool>{false, false}),
-      .warnings = std::move(warnings),
+      .warnings = std::string(warnings),
       .sapNumbers = {driver.sap, driven.sap, getBeltSAPNumber(type, data, belt.length, belt.width)},
   };
   results.push_back(std::move(row));
