@@ -106,6 +106,8 @@ class AdjustableSearch {
 
   const BeltDriveType& type() const { return *_type; }
   const BaseBeltData& data() const { return *_data; }
+  // The section's diameter differential, as validation looks it up.
+  double differential() const { return _differential; }
 
   // True when the drive is one this memory serves; forgets what it knew of another pair.
   bool serves(const BeltDriveXY& drive);

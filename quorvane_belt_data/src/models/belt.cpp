@@ -14,6 +14,7 @@
 #include "models/adjustable_search.h"
 #include "models/belt_drive_xy.h"
 #include "models/drive_geometry.h"
+#include "models/tensioner_xy.h"
 #include "util/diagnostics.h"
 #include "util/number_text.h"
 
@@ -64,6 +65,12 @@ void Belt::validateAfterPulleys(BeltDriveXY& drive, const BeltDriveType& type,
   const double dd = differential;
   for (int i = 0; i < n; ++i) drive.pulleys[i].span->validateSpan(drive, dd, i);
   for (int i = 0; i < n; ++i) drive.pulleys[i].arc->validateArc(drive, dd, i);
+  if (n == 2 && (adjustableIndex == 0 || adjustableIndex == 1)) {
+    double degrees[2];
+    TensionerXY::validateTwoTensioners(drive, degrees);
+    changed(type, drive, data, dd, &degrees[adjustableIndex]);
+    return;
+  }
   for (int i = 0; i < n; ++i) drive.pulleys[i].tensioner->validateTensioner(drive, i);
   changed(type, drive, data, dd);
 }
@@ -74,6 +81,11 @@ void Belt::changed(const BeltDriveType& type, BeltDriveXY& drive, const BaseBelt
 
 void Belt::changed(const BeltDriveType& type, BeltDriveXY& drive, const BaseBeltData& data,
                    double differential) {
+  changed(type, drive, data, differential, nullptr);
+}
+
+void Belt::changed(const BeltDriveType& type, BeltDriveXY& drive, const BaseBeltData& data,
+                   double differential, const double* adjustDirection) {
   try {
     isCollision = false;
     length = 0;
@@ -89,14 +101,20 @@ void Belt::changed(const BeltDriveType& type, BeltDriveXY& drive, const BaseBelt
     if (isCollision) length = 0;
     isStandardLength = BeltDriveUtils::isStandardLength(type, data, length);
 
-    const int n = static_cast<int>(drive.pulleys.size());
-    const SpanXY& own = *drive.pulleys.at(static_cast<std::size_t>(adjustableIndex)).span;
-    const SpanXY& incoming =
-        *drive.pulleys.at(static_cast<std::size_t>(prevIndex(adjustableIndex, n))).span;
-    const Point t1 = BeltDriveUtils::normalize(sub(own.curr, own.next));
-    const Point t2 = BeltDriveUtils::normalize(sub(incoming.next, incoming.curr));
-    const Point bisector = add(t1, t2);
-    double angle = roundChecked(direction(bisector.x, bisector.y), 3, "Adjustment angle");
+    double bisectorDirection = 0;
+    if (adjustDirection) {
+      bisectorDirection = *adjustDirection;
+    } else {
+      const int n = static_cast<int>(drive.pulleys.size());
+      const SpanXY& own = *drive.pulleys.at(static_cast<std::size_t>(adjustableIndex)).span;
+      const SpanXY& incoming =
+          *drive.pulleys.at(static_cast<std::size_t>(prevIndex(adjustableIndex, n))).span;
+      const Point t1 = BeltDriveUtils::normalize(sub(own.curr, own.next));
+      const Point t2 = BeltDriveUtils::normalize(sub(incoming.next, incoming.curr));
+      const Point bisector = add(t1, t2);
+      bisectorDirection = direction(bisector.x, bisector.y);
+    }
+    double angle = roundChecked(bisectorDirection, 3, "Adjustment angle");
     if (angle < 0) angle += 360;
     if (angle >= 360) angle -= 360;
     adjustAngle = angle;
@@ -365,7 +383,7 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
     if (const TwoPulleyGeometry* geometry = search->geometry(*found)) {
       pulley.origin = std::make_shared<Point>(*found);
       applyPulleySteps(*geometry, drive);
-      validateAfterPulleys(drive, type, data, diameterDifferential(type, data));
+      validateAfterPulleys(drive, type, data, search->differential());
     } else {
       place(*found);
     }

@@ -39,6 +39,12 @@ double diameterDifferential(const BeltDriveType& type, const BaseBeltData& data)
 
 // Direction of a vector in degrees, [0, 360); (0, y) gives 90 or 270.
 double direction(double x, double y);
+// direction(a.x, a.y) and direction(b.x, b.y). Where b is -a to the bit, as the bisectors at the
+// two pulleys of a drive usually are, one arc tangent serves both: (-y) / (-x) is y / x exactly.
+struct DirectionPair {
+  double first, second;
+};
+DirectionPair directions(const Point& a, const Point& b);
 
 // Unit normal of the belt span from pulley a (centre ca, effective radius ra) to pulley b: the
 // span touches a at ca + ra * N and b at cb + rb * N.
