@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "models/adjustable_search.h"
@@ -531,6 +532,18 @@ TEST(AdjustableSearchHalving, ChoosesAsValidationForEveryTarget) {
   auto searchFor = [&](double differential) -> AdjustableSearch& {
     return differential == 0 ? searches[0] : (differential == 10 ? searches[1] : searches[2]);
   };
+  // The same probes through a search's Halving, one per target, on searches of their own: each
+  // must give halvingProbe's answer to the bit.
+  AdjustableSearch halvingSearches[] = {{BeltDriveType::stNaTalvyn8M, sync},
+                                        {BeltDriveType::stNaClassicalB, wide},
+                                        {BeltDriveType::stNaClassicalB, narrow}};
+  auto halvingSearchFor = [&](double differential) -> AdjustableSearch& {
+    return differential == 0 ? halvingSearches[0]
+                             : (differential == 10 ? halvingSearches[1] : halvingSearches[2]);
+  };
+  auto bits = [](const AdjustableProbe& p) {
+    return std::make_tuple(hex(p.length), p.ownCollision, p.collision, p.apart, p.exact);
+  };
   std::vector<ProbeCase> cases = probeCases();
   cases.push_back({100, 100, 0, {2e7, 0}, {2e7 + 500, 0}, 1});        // beyond the closed form
   cases.push_back({100, 100, 0, {9.99e6, 0}, {9.99e6 + 500, 0}, 1});  // just within it
@@ -545,6 +558,8 @@ TEST(AdjustableSearchHalving, ChoosesAsValidationForEveryTarget) {
     const BeltDriveXY drive = probeDrive(c);
     AdjustableSearch& search = searchFor(c.differential);
     ASSERT_TRUE(search.serves(drive));
+    AdjustableSearch& halvingSearch = halvingSearchFor(c.differential);
+    ASSERT_TRUE(halvingSearch.serves(drive));
     const Point at = c.adjustable == 0 ? c.c0 : c.c1;
     const AdjustableProbe exact =
         AdjustableSearch::validatedProbe(drive, c.adjustable, c.differential, at);
@@ -553,6 +568,10 @@ TEST(AdjustableSearchHalving, ChoosesAsValidationForEveryTarget) {
       const AdjustableProbe got = search.halvingProbe(drive, at, target);
       ++asked;
       SCOPED_TRACE(testing::Message() << "case " << i << " offset " << offset);
+      AdjustableSearch::Halving halving(halvingSearch, drive, target);
+      ASSERT_EQ(bits(halving(at)), bits(got));
+      // Asked again, as a search may ask near its target: the same answer.
+      ASSERT_EQ(bits(halving(at)), bits(got));
       ASSERT_EQ(got.apart, exact.apart);
       ASSERT_EQ(got.collision, exact.collision);
       ASSERT_EQ(got.ownCollision, exact.ownCollision);

@@ -222,6 +222,22 @@ AdjustableSearch::Probe AdjustableSearch::halvingProbe(const BeltDriveXY& drive,
   return probe(drive, position, target);
 }
 
+AdjustableSearch::Halving::Halving(AdjustableSearch& search, const BeltDriveXY& drive,
+                                   double target)
+    : _search(&search), _drive(&drive), _target(target) {
+  // The operands of touching() and halvingProbe() that do not depend on the position.
+  const int adjustable = search._key->adjustable;
+  const PulleyXY& p0 = drive.pulleys[0];
+  const PulleyXY& p1 = drive.pulleys[1];
+  const double dd = search._differential;
+  const double ownE0 = p0.diameter + dd;
+  const double reach = (p1.diameter + dd + ownE0) / 2;
+  _reach2 = reach * reach;
+  _ownFirst = adjustable == 0;
+  _fixed = *drive.pulleys[static_cast<std::size_t>(1 - adjustable)].origin;
+  _fixedNear = std::abs(_fixed.x) < kFar && std::abs(_fixed.y) < kFar;
+}
+
 void AdjustableSearch::aimAt(double target) {
   // The closed form depends on the squared centre distance c2 alone, and for c > |r| it rises
   // with c, convexly (its slope 2 sqrt(c^2 - r^2) / c rises too). Solved for the target, it gives
@@ -456,7 +472,18 @@ bool AdjustableSearch::resting(const BeltDriveXY& drive, const Point& start) con
 }
 
 void AdjustableSearch::record(const Point& position, const Validated& state) {
-  _validated.findOrInsert(position, [&] { return state; }) = state;
+  bool inserted = false;
+  Validated& slot = _validated.findOrInsert(position, [&] {
+    inserted = true;
+    return state;
+  });
+  if (!inserted) slot = state;
+}
+
+Point AdjustableSearch::unitFor(double degrees) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(degrees);
+  if (!_unit || _unit->first != bits) _unit.emplace(bits, unitOf(degrees));
+  return _unit->second;
 }
 
 }  // namespace quorvane

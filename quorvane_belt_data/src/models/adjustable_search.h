@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -121,6 +122,29 @@ class AdjustableSearch {
   // that side (exact false) and nothing is worked out or remembered; elsewhere it is probe()'s.
   // The search's choices are those probe() gives, not the length: use it only there.
   Probe halvingProbe(const BeltDriveXY& drive, const Point& position, double target);
+  // halvingProbe() over the probes of one search towards one target, with what stays the same
+  // between them (the fixed pulley, the touching distance, the settling distances) read once.
+  class Halving {
+   public:
+    Halving(AdjustableSearch& search, const BeltDriveXY& drive, double target);
+    Probe operator()(const Point& position);
+
+   private:
+    AdjustableSearch* _search;
+    const BeltDriveXY* _drive;
+    double _target;
+    Point _fixed;
+    bool _ownFirst;
+    bool _fixedNear;
+    double _reach2;
+    bool _aimed = false;
+    double _wellApart2 = 0, _shortBelow = 0, _longAbove = 0;
+  };
+
+  // drive_geometry::unitOf(degrees); the last direction is kept, as the searches from one
+  // resting drive all move along it.
+  Point unitFor(double degrees);
+
   // The probe as validation gives it, length to the bit; not remembered.
   static Probe validatedProbe(const BeltDriveXY& drive, int adjustable, double differential,
                               const Point& position, TwoPulleyGeometry* geometry = nullptr);
@@ -232,7 +256,36 @@ class AdjustableSearch {
     double c, length, slope;
   };
   std::optional<Solved> _solved;
+  // The last direction unitFor() was asked for, by its bits, and its unit vector.
+  std::optional<std::pair<std::uint64_t, Point>> _unit;
 };
+
+inline AdjustableProbe AdjustableSearch::Halving::operator()(const Point& position) {
+  // halvingProbe's steps, in its order: the touching test of touching(), then the settling test.
+  const Point d = _ownFirst ? Point{_fixed.x - position.x, _fixed.y - position.y}
+                            : Point{position.x - _fixed.x, position.y - _fixed.y};
+  const double c2 = d.x * d.x + d.y * d.y;
+  if (c2 - _reach2 < 0) {
+    return Probe{.length = 0, .ownCollision = true, .collision = true, .apart = false};
+  }
+  if (!_aimed) {
+    if (!_search->_aim || std::bit_cast<std::uint64_t>(_search->_aim->target) !=
+                              std::bit_cast<std::uint64_t>(_target)) {
+      _search->aimAt(_target);
+    }
+    _aimed = true;
+    _wellApart2 = _search->_aim->wellApart2;
+    _shortBelow = _search->_aim->shortBelow;
+    _longAbove = _search->_aim->longAbove;
+  }
+  if (c2 >= _wellApart2 && (c2 <= _shortBelow || c2 >= _longAbove) && _fixedNear &&
+      std::abs(position.x) < kFar && std::abs(position.y) < kFar) {
+    return Probe{.length = c2 <= _shortBelow ? _target - kStandIn : _target + kStandIn,
+                 .apart = true,
+                 .exact = false};
+  }
+  return _search->probe(*_drive, position, _target);
+}
 
 template <typename Value>
 std::uint64_t PositionTable<Value>::hashOf(std::uint64_t x, std::uint64_t y) {

@@ -341,7 +341,7 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
   // ends fails as well and would leave the drive exactly as it is.
   if (search->resting(drive, start)) {
     const AdjustableSearch::Ends& ends = search->ends(forwardTravel, backwardTravel, [&] {
-      const Point u = unitOf(adjustAngle);
+      const Point u = search->unitFor(adjustAngle);
       AdjustableSearch::Ends found;
       found.highAt = round3(add(start, scale(u, forwardTravel)));
       found.lowAt = round3(sub(start, scale(u, backwardTravel)));
@@ -362,14 +362,12 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
     }
   }
   search->leaveRest();
-  const Point u = unitOf(adjustAngle);
+  const Point u = search->unitFor(adjustAngle);
 
   // The same search over remembered probes; the drive is validated once, where the search
   // ends. Validation at a position where the pulleys stand apart depends on that position
   // alone, so that leaves the drive as the probe-by-probe search would.
-  auto halvingAt = [&](const Point& position) {
-    return search->halvingProbe(drive, position, target);
-  };
+  AdjustableSearch::Halving halvingAt(*search, drive, target);
   const std::optional<Point> found =
       searchLength(probeAt, halvingAt, start, u, forwardTravel, backwardTravel, target);
   if (found) {
