@@ -119,8 +119,16 @@ bool AdjustableSearch::serves(const BeltDriveXY& drive) {
     _endsStart.reset();
     _ends.clear();
     _lastEnds.reset();
+    _knownEnds = KnownEnds{};
     _aim.reset();
     _solved.reset();
+    const bool ownFirst = key->adjustable == 0;
+    const double r0 = ((ownFirst ? key->ownDiameter : key->otherDiameter) + _differential) / 2;
+    const double r1 = ((ownFirst ? key->otherDiameter : key->ownDiameter) + _differential) / 2;
+    _pairWellApart2 =
+        r0 >= 0.5 && r1 >= 0.5 && r0 < kFar && r1 < kFar && std::abs(_differential) < kFar
+            ? wellApartSquared(r0, r1)
+            : std::numeric_limits<double>::infinity();
   }
   return true;
 }
@@ -145,10 +153,27 @@ bool AdjustableSearch::failsAtEnds(const BeltDriveXY& drive, const Point& start,
     return false;
   }
   // Ends once stored never change until the table is emptied, which forgets this summary too.
+  // The pair and the resting pulley, made last: holdsPairOf(drive) && resting(drive, start).
+  auto stillResting = [&] {
+    const PulleyXY& own = drive.pulleys[static_cast<std::size_t>(_key->adjustable)];
+    const PulleyXY& other = drive.pulleys[static_cast<std::size_t>(1 - _key->adjustable)];
+    if (own.span == other.span || own.arc == other.arc || own.tensioner == other.tensioner) {
+      return false;
+    }
+    if (!(own.diameter == _key->ownDiameter && other.diameter == _key->otherDiameter &&
+          other.origin->x == _key->other.x && other.origin->y == _key->other.y)) {
+      return false;
+    }
+    const std::shared_ptr<Point>& origin = own.origin;
+    return origin.get() == rest.origin && origin.use_count() == 1 && keyOf(*origin) == rest.start;
+  };
   const PositionKey travels = keyOf(Point{forwardTravel, backwardTravel});
   if (!_lastEnds || _lastEnds->travels != travels) {
     const Ends* found = _ends.find(Point{forwardTravel, backwardTravel});
-    if (!found) return false;
+    if (!found) {
+      // Both tests read the drive's pulleys: the pair's own tests come first here.
+      return stillResting() && beyondKnownEnds(drive, start, forwardTravel, backwardTravel, target);
+    }
     _lastEnds.emplace(
         EndsSummary{.travels = travels,
                     .high = found->high.length,
@@ -165,18 +190,82 @@ bool AdjustableSearch::failsAtEnds(const BeltDriveXY& drive, const Point& start,
     return false;
   }
   if ((target - ends.high) * (target - ends.low) < 0) return false;
-  // The pair and the resting pulley, last: holdsPairOf(drive) && resting(drive, start).
-  const PulleyXY& own = drive.pulleys[static_cast<std::size_t>(_key->adjustable)];
-  const PulleyXY& other = drive.pulleys[static_cast<std::size_t>(1 - _key->adjustable)];
-  if (own.span == other.span || own.arc == other.arc || own.tensioner == other.tensioner) {
+  return stillResting();
+}
+
+double AdjustableSearch::wellApartSquared(double r0, double r1) {
+  const double r = r1 - r0;
+  const double m2 = std::min(r0, r1) * std::min(r0, r1);
+  return std::max(m2 * r * r / (m2 - 2e-4), r * r / (1 - 1e-6)) * (1 + 1e-9);
+}
+
+std::optional<double> AdjustableSearch::closedFormDistance(const Point& position) const {
+  // touching()'s arithmetic on the pair's figures, which are the drive's while it rests.
+  const bool ownFirst = _key->adjustable == 0;
+  const Point& fixed = _key->other;
+  const double d0 = ownFirst ? _key->ownDiameter : _key->otherDiameter;
+  const double d1 = ownFirst ? _key->otherDiameter : _key->ownDiameter;
+  const double dd = _differential;
+  const double ownE0 = d0 + dd;
+  const Point d = ownFirst ? sub(fixed, position) : sub(position, fixed);
+  const double reach = (d1 + dd + ownE0) / 2;
+  const double c2 = d.x * d.x + d.y * d.y;
+  if (c2 - reach * reach < 0) return std::nullopt;
+  if (!(c2 >= _pairWellApart2 && std::abs(position.x) < kFar && std::abs(position.y) < kFar &&
+        std::abs(fixed.x) < kFar && std::abs(fixed.y) < kFar)) {
+    return std::nullopt;
+  }
+  return c2;
+}
+
+void AdjustableSearch::noteEnds(const Ends& ends) {
+  for (const auto& [at, probe] :
+       {std::pair{ends.highAt, ends.high}, std::pair{ends.lowAt, ends.low}}) {
+    if (!probe.apart || probe.ownCollision || probe.collision || !std::isfinite(probe.length)) {
+      continue;
+    }
+    const std::optional<double> c2 = closedFormDistance(at);
+    if (!c2) continue;
+    if (*c2 > _knownEnds.farC2) {
+      _knownEnds.farC2 = *c2;
+      _knownEnds.farLength = probe.length;
+    }
+    if (*c2 < _knownEnds.nearC2) {
+      _knownEnds.nearC2 = *c2;
+      _knownEnds.nearLength = probe.length;
+    }
+  }
+}
+
+bool AdjustableSearch::beyondKnownEnds(const BeltDriveXY& drive, const Point& start,
+                                       double forwardTravel, double backwardTravel, double target) {
+  // Where the closed form holds, validation's length lies within kClosedFormBound of it, and it
+  // rises with the squared centre distance (its own rounding far below 1e-5 mm). An end no
+  // farther from the fixed pulley than a remembered end then has a belt at most 2 *
+  // kClosedFormBound longer than the length remembered there, whether that is validation's or
+  // the closed form's: with the target kBeyondKnownEnd over it, both ends of the new travels are
+  // short of the target, neither touches the other pulley, and moveAdjustable stops at them with
+  // nothing changed. The same holds the other way round for ends no nearer than a remembered one.
+  const KnownEnds& known = _knownEnds;
+  const bool overFar = target >= known.farLength + kBeyondKnownEnd;
+  const bool shortOfNear = target <= known.nearLength - kBeyondKnownEnd;
+  if (!(overFar && std::isfinite(known.farC2)) && !(shortOfNear && std::isfinite(known.nearC2))) {
     return false;
   }
-  if (!(own.diameter == _key->ownDiameter && other.diameter == _key->otherDiameter &&
-        other.origin->x == _key->other.x && other.origin->y == _key->other.y)) {
+  if (!(std::abs(forwardTravel) < kFar && std::abs(backwardTravel) < kFar &&
+        std::abs(start.x) < kFar && std::abs(start.y) < kFar)) {
     return false;
   }
-  const std::shared_ptr<Point>& origin = own.origin;
-  return origin.get() == rest.origin && origin.use_count() == 1 && keyOf(*origin) == rest.start;
+  // The ends as moveAdjustable works them out.
+  const Point u = unitFor(drive.belt.adjustAngle);
+  const std::optional<double> high =
+      closedFormDistance(round3(add(start, scale(u, forwardTravel))));
+  if (!high) return false;
+  const std::optional<double> low =
+      closedFormDistance(round3(sub(start, scale(u, backwardTravel))));
+  if (!low) return false;
+  if (overFar && std::max(*high, *low) <= known.farC2) return true;
+  return shortOfNear && std::min(*high, *low) >= known.nearC2;
 }
 
 AdjustableSearch::Probe AdjustableSearch::probe(const BeltDriveXY& drive, const Point& position,
@@ -265,8 +354,7 @@ void AdjustableSearch::aimAt(double target) {
     return;
   }
   const double r = r1 - r0;
-  const double m2 = std::min(r0, r1) * std::min(r0, r1);
-  const double wellApart2 = std::max(m2 * r * r / (m2 - 2e-4), r * r / (1 - 1e-6)) * (1 + 1e-9);
+  const double wellApart2 = wellApartSquared(r0, r1);
   const double nearest = std::sqrt(wellApart2) * (1 + 1e-9);
   auto slopeAt = [&](double c) { return 2 * std::sqrt(c * c - r * r) / c; };
   double c = _solved ? _solved->c + (target - _solved->length) / _solved->slope
@@ -455,6 +543,7 @@ void AdjustableSearch::rest(const Point& start, const Point* origin, double leng
     _endsStart = at;
     _ends.clear();
     _lastEnds.reset();
+    _knownEnds = KnownEnds{};
   }
   _rest = Rest{at, origin, length, adjustAngle};
 }

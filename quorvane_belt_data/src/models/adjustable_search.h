@@ -179,17 +179,28 @@ class AdjustableSearch {
   // True when the drive still rests where the last failed search left it.
   bool resting(const BeltDriveXY& drive, const Point& start) const;
   // True when Belt::moveAdjustable(drive, *this, start, forwardTravel, backwardTravel, target)
-  // on the drive's own belt is certain to return false at the remembered travel ends of a search
-  // from the resting position, changing nothing; a stock-length loop may then skip the call.
-  // False whenever the call could do anything else.
+  // on the drive's own belt is certain to return false at the travel ends of a search from the
+  // resting position, changing nothing; a stock-length loop may then skip the call. The ends are
+  // the remembered ones of these travels or, for travels not met before, ends that lie no farther
+  // from (no nearer to) the fixed pulley than a remembered end whose belt is well short of (over)
+  // the target. False whenever the call could do anything else.
   bool failsAtEnds(const BeltDriveXY& drive, const Point& start, double forwardTravel,
                    double backwardTravel, double target);
   // The travel ends of a search from the resting position with these travels; `ends` works
   // them out on first use.
   template <typename WorkOut>
   const Ends& ends(double forwardTravel, double backwardTravel, WorkOut&& workOut) {
-    return _ends.findOrInsert(Point{forwardTravel, backwardTravel}, workOut);
+    bool inserted = false;
+    const Ends& found = _ends.findOrInsert(Point{forwardTravel, backwardTravel}, [&] {
+      inserted = true;
+      return workOut();
+    });
+    if (inserted) noteEnds(found);
+    return found;
   }
+  // A target at least this far over (short of) the belt at a remembered end is also beyond the
+  // belt at every end no farther from (no nearer to) the fixed pulley.
+  static constexpr double kBeyondKnownEnd = 0.03;
 
  private:
   struct Key {
@@ -211,6 +222,18 @@ class AdjustableSearch {
   Probe exactProbe(const BeltDriveXY& drive, const Point& position);
   // Works out _aim for `target`.
   void aimAt(double target);
+  // The squared centre distance from which the closed form's own conditions hold with a wide
+  // margin for radii r0 and r1 (see aimAt).
+  static double wellApartSquared(double r0, double r1);
+  // The squared distance of the adjustable pulley at `position` from the fixed one of the pair,
+  // as touching() works it out, when the closed form holds there (pulleys apart, well apart,
+  // coordinates and radii within kFar); else none.
+  std::optional<double> closedFormDistance(const Point& position) const;
+  // Keeps the remembered ends farthest from and nearest to the fixed pulley.
+  void noteEnds(const Ends& ends);
+  // failsAtEnds for travels whose ends are not remembered.
+  bool beyondKnownEnds(const BeltDriveXY& drive, const Point& start, double forwardTravel,
+                       double backwardTravel, double target);
 
   // Coordinates and radii the closed form is known for stay below this.
   static constexpr double kFar = 1e7;
@@ -242,6 +265,15 @@ class AdjustableSearch {
     bool anyOwnCollision = false;
   };
   std::optional<EndsSummary> _lastEnds;
+  // Of the ends remembered from the resting start where the closed form holds: the largest
+  // squared centre distance and its belt length, and the smallest and its belt length.
+  struct KnownEnds {
+    double farC2 = -std::numeric_limits<double>::infinity(), farLength = 0;
+    double nearC2 = std::numeric_limits<double>::infinity(), nearLength = 0;
+  };
+  KnownEnds _knownEnds;
+  // wellApartSquared of the pair, or infinity where its radii are beyond the closed form.
+  double _pairWellApart2 = std::numeric_limits<double>::infinity();
   // Squared centre distances at and beyond wellApart2 that settle a halving probe's side of one
   // target: up to shortBelow short of it, from longAbove over it (none by default).
   struct Aim {
