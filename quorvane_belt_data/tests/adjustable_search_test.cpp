@@ -290,6 +290,39 @@ TEST_P(AdjustableSearchTest, TravelsNotMetBeforeAreSkippedOnlyWhereTheCallFails)
   EXPECT_GT(skipped, 20);
 }
 
+TEST_P(AdjustableSearchTest, ASearchStoppedAtRememberedEndsEndsAsThePlainSearch) {
+  // After a reached target the drive does not rest; the next search may still be known to stop
+  // at its travel ends from the ends remembered for the pair. Travels a little shorter and longer
+  // than remembered, targets just short of and beyond the remembered belts: the remembered search
+  // must leave the drive as the plain one after every call.
+  const Layout& l = GetParam();
+  BeltDriveXY probeDrive = makeDrive(l);
+  const Point start = l.adjustable == 0 ? l.c0 : l.c1;
+  const double base = probeDrive.belt.length;
+  const Point u = drive_geometry::unitOf(probeDrive.belt.adjustAngle);
+  AdjustableSearch probeSearch(*l.type, dataFor(*l.type));
+  auto lengthAt = [&](double travel) {
+    const Point at =
+        drive_geometry::round3(drive_geometry::add(start, drive_geometry::scale(u, travel)));
+    return AdjustableSearch::validatedProbe(probeDrive, l.adjustable, probeSearch.differential(),
+                                            at)
+        .length;
+  };
+  const double farLength = lengthAt(60);
+  const double nearLength = lengthAt(-30);
+  std::vector<Call> calls = {{60, 30, base + 5000}, {60, 30, base - 5000}};
+  for (const double change : {-10.0, -0.001, 0.5, 5.0, 40.0}) {
+    for (const double beyond : {-0.2, 0.005, 0.031, 0.2, 3.0}) {
+      calls.push_back({60, 30, (farLength + nearLength) / 2});
+      calls.push_back({60 + change, 30, farLength + beyond});
+      calls.push_back({60, 30, (farLength + nearLength) / 2 + 1});
+      calls.push_back({60, 30 + change, nearLength - beyond});
+    }
+  }
+  const int reached = compare(l, calls, [](BeltDriveXY&, BeltDriveXY&, std::size_t) {});
+  EXPECT_GT(reached, 50);
+}
+
 const Layout kLayouts[] = {
     {"sync", &BeltDriveType::stNaTalvyn8M, 200, 120, {0, 0}, {800, 0}, 1},
     {"sync tilted", &BeltDriveType::stNaTalvyn8M, 160, 315, {0, 0}, {420, 530}, 1},

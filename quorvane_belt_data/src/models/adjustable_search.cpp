@@ -172,7 +172,9 @@ bool AdjustableSearch::failsAtEnds(const BeltDriveXY& drive, const Point& start,
     const Ends* found = _ends.find(Point{forwardTravel, backwardTravel});
     if (!found) {
       // Both tests read the drive's pulleys: the pair's own tests come first here.
-      return stillResting() && beyondKnownEnds(drive, start, forwardTravel, backwardTravel, target);
+      // moveAdjustable works out the ends of a resting drive along its adjustment angle.
+      return stillResting() && stopsAtKnownEnds(start, unitFor(drive.belt.adjustAngle),
+                                                forwardTravel, backwardTravel, target);
     }
     _lastEnds.emplace(
         EndsSummary{.travels = travels,
@@ -237,32 +239,31 @@ void AdjustableSearch::noteEnds(const Ends& ends) {
   }
 }
 
-bool AdjustableSearch::beyondKnownEnds(const BeltDriveXY& drive, const Point& start,
-                                       double forwardTravel, double backwardTravel, double target) {
+bool AdjustableSearch::stopsAtKnownEnds(const Point& start, const Point& u, double forwardTravel,
+                                        double backwardTravel, double target) const {
   // Where the closed form holds, validation's length lies within kClosedFormBound of it, and it
   // rises with the squared centre distance (its own rounding far below 1e-5 mm). An end no
   // farther from the fixed pulley than a remembered end then has a belt at most 2 *
   // kClosedFormBound longer than the length remembered there, whether that is validation's or
-  // the closed form's: with the target kBeyondKnownEnd over it, both ends of the new travels are
-  // short of the target, neither touches the other pulley, and moveAdjustable stops at them with
-  // nothing changed. The same holds the other way round for ends no nearer than a remembered one.
+  // the closed form's: with the target kBeyondKnownEnd over it, both travel ends are short of the
+  // target by more than 0.01 mm and neither touches the other pulley, so the search stops at
+  // them. The same holds the other way round for ends no nearer than a remembered one.
   const KnownEnds& known = _knownEnds;
   const bool overFar = target >= known.farLength + kBeyondKnownEnd;
   const bool shortOfNear = target <= known.nearLength - kBeyondKnownEnd;
   if (!(overFar && std::isfinite(known.farC2)) && !(shortOfNear && std::isfinite(known.nearC2))) {
     return false;
   }
-  if (!(std::abs(forwardTravel) < kFar && std::abs(backwardTravel) < kFar &&
-        std::abs(start.x) < kFar && std::abs(start.y) < kFar)) {
+  // The ends as the search works them out; beyond kFar they are left to it.
+  const Point highAt = add(start, scale(u, forwardTravel));
+  const Point lowAt = sub(start, scale(u, backwardTravel));
+  if (!(std::abs(highAt.x) < kFar && std::abs(highAt.y) < kFar && std::abs(lowAt.x) < kFar &&
+        std::abs(lowAt.y) < kFar)) {
     return false;
   }
-  // The ends as moveAdjustable works them out.
-  const Point u = unitFor(drive.belt.adjustAngle);
-  const std::optional<double> high =
-      closedFormDistance(round3(add(start, scale(u, forwardTravel))));
+  const std::optional<double> high = closedFormDistance(round3(highAt));
   if (!high) return false;
-  const std::optional<double> low =
-      closedFormDistance(round3(sub(start, scale(u, backwardTravel))));
+  const std::optional<double> low = closedFormDistance(round3(lowAt));
   if (!low) return false;
   if (overFar && std::max(*high, *low) <= known.farC2) return true;
   return shortOfNear && std::min(*high, *low) >= known.nearC2;
@@ -543,7 +544,6 @@ void AdjustableSearch::rest(const Point& start, const Point* origin, double leng
     _endsStart = at;
     _ends.clear();
     _lastEnds.reset();
-    _knownEnds = KnownEnds{};
   }
   _rest = Rest{at, origin, length, adjustAngle};
 }

@@ -201,6 +201,12 @@ class AdjustableSearch {
   // A target at least this far over (short of) the belt at a remembered end is also beyond the
   // belt at every end no farther from (no nearer to) the fixed pulley.
   static constexpr double kBeyondKnownEnd = 0.03;
+  // True when a search of the pair from `start` along `u` with these travels is certain to stop
+  // at its travel ends, without a probe: both ends lie no farther from (no nearer to) the fixed
+  // pulley than a remembered travel end of the pair whose belt is kBeyondKnownEnd short of (over)
+  // the target, and neither touches the other pulley.
+  bool stopsAtKnownEnds(const Point& start, const Point& u, double forwardTravel,
+                        double backwardTravel, double target) const;
 
  private:
   struct Key {
@@ -231,9 +237,6 @@ class AdjustableSearch {
   std::optional<double> closedFormDistance(const Point& position) const;
   // Keeps the remembered ends farthest from and nearest to the fixed pulley.
   void noteEnds(const Ends& ends);
-  // failsAtEnds for travels whose ends are not remembered.
-  bool beyondKnownEnds(const BeltDriveXY& drive, const Point& start, double forwardTravel,
-                       double backwardTravel, double target);
 
   // Coordinates and radii the closed form is known for stay below this.
   static constexpr double kFar = 1e7;
@@ -265,8 +268,8 @@ class AdjustableSearch {
     bool anyOwnCollision = false;
   };
   std::optional<EndsSummary> _lastEnds;
-  // Of the ends remembered from the resting start where the closed form holds: the largest
-  // squared centre distance and its belt length, and the smallest and its belt length.
+  // Of the travel ends remembered for the pair where the closed form holds: the largest squared
+  // centre distance and its belt length, and the smallest and its belt length.
   struct KnownEnds {
     double farC2 = -std::numeric_limits<double>::infinity(), farLength = 0;
     double nearC2 = std::numeric_limits<double>::infinity(), nearLength = 0;

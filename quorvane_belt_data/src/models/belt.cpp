@@ -367,9 +367,12 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
   // The same search over remembered probes; the drive is validated once, where the search
   // ends. Validation at a position where the pulleys stand apart depends on that position
   // alone, so that leaves the drive as the probe-by-probe search would.
-  AdjustableSearch::Halving halvingAt(*search, drive, target);
-  const std::optional<Point> found =
-      searchLength(probeAt, halvingAt, start, u, forwardTravel, backwardTravel, target);
+  // A search whose travel ends lie beyond remembered ones stops there, as it would with probes.
+  std::optional<Point> found;
+  if (!search->stopsAtKnownEnds(start, u, forwardTravel, backwardTravel, target)) {
+    AdjustableSearch::Halving halvingAt(*search, drive, target);
+    found = searchLength(probeAt, halvingAt, start, u, forwardTravel, backwardTravel, target);
+  }
   if (found) {
     // A position found before is restored as validated then; the search's last exact probe
     // already holds the pulleys' step of validation.
