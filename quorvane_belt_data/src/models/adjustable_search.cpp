@@ -119,6 +119,7 @@ bool AdjustableSearch::serves(const BeltDriveXY& drive) {
     _endsStart.reset();
     _ends.clear();
     _lastEnds.reset();
+    _lastBounded.reset();
     _knownEnds = KnownEnds{};
     _aim.reset();
     _solved.reset();
@@ -171,10 +172,18 @@ bool AdjustableSearch::failsAtEnds(const BeltDriveXY& drive, const Point& start,
   if (!_lastEnds || _lastEnds->travels != travels) {
     const Ends* found = _ends.find(Point{forwardTravel, backwardTravel});
     if (!found) {
+      // Ends not met before: moveAdjustable works them out along the resting drive's
+      // adjustment angle. Their distances are kept for the next call with the same travels.
+      if (!_lastBounded || _lastBounded->travels != travels) {
+        _lastBounded.emplace(
+            BoundedEnds{.travels = travels,
+                        .distances = endDistances(start, unitFor(drive.belt.adjustAngle),
+                                                  forwardTravel, backwardTravel)});
+      }
+      const std::optional<std::pair<double, double>>& distances = _lastBounded->distances;
       // Both tests read the drive's pulleys: the pair's own tests come first here.
-      // moveAdjustable works out the ends of a resting drive along its adjustment angle.
-      return stillResting() && stopsAtKnownEnds(start, unitFor(drive.belt.adjustAngle),
-                                                forwardTravel, backwardTravel, target);
+      return distances && stillResting() &&
+             beyondKnownEnds(distances->first, distances->second, target);
     }
     _lastEnds.emplace(
         EndsSummary{.travels = travels,
@@ -239,8 +248,23 @@ void AdjustableSearch::noteEnds(const Ends& ends) {
   }
 }
 
-bool AdjustableSearch::stopsAtKnownEnds(const Point& start, const Point& u, double forwardTravel,
-                                        double backwardTravel, double target) const {
+std::optional<std::pair<double, double>> AdjustableSearch::endDistances(
+    const Point& start, const Point& u, double forwardTravel, double backwardTravel) const {
+  // The ends as the search works them out; beyond kFar they are left to it.
+  const Point highAt = add(start, scale(u, forwardTravel));
+  const Point lowAt = sub(start, scale(u, backwardTravel));
+  if (!(std::abs(highAt.x) < kFar && std::abs(highAt.y) < kFar && std::abs(lowAt.x) < kFar &&
+        std::abs(lowAt.y) < kFar)) {
+    return std::nullopt;
+  }
+  const std::optional<double> high = closedFormDistance(round3(highAt));
+  if (!high) return std::nullopt;
+  const std::optional<double> low = closedFormDistance(round3(lowAt));
+  if (!low) return std::nullopt;
+  return std::pair{std::max(*high, *low), std::min(*high, *low)};
+}
+
+bool AdjustableSearch::beyondKnownEnds(double farthest, double nearest, double target) const {
   // Where the closed form holds, validation's length lies within kClosedFormBound of it, and it
   // rises with the squared centre distance (its own rounding far below 1e-5 mm). An end no
   // farther from the fixed pulley than a remembered end then has a belt at most 2 *
@@ -249,24 +273,20 @@ bool AdjustableSearch::stopsAtKnownEnds(const Point& start, const Point& u, doub
   // target by more than 0.01 mm and neither touches the other pulley, so the search stops at
   // them. The same holds the other way round for ends no nearer than a remembered one.
   const KnownEnds& known = _knownEnds;
-  const bool overFar = target >= known.farLength + kBeyondKnownEnd;
-  const bool shortOfNear = target <= known.nearLength - kBeyondKnownEnd;
-  if (!(overFar && std::isfinite(known.farC2)) && !(shortOfNear && std::isfinite(known.nearC2))) {
+  if (target >= known.farLength + kBeyondKnownEnd && farthest <= known.farC2) return true;
+  return target <= known.nearLength - kBeyondKnownEnd && nearest >= known.nearC2;
+}
+
+bool AdjustableSearch::stopsAtKnownEnds(const Point& start, const Point& u, double forwardTravel,
+                                        double backwardTravel, double target) const {
+  const KnownEnds& known = _knownEnds;
+  if (!(std::isfinite(known.farC2) && target >= known.farLength + kBeyondKnownEnd) &&
+      !(std::isfinite(known.nearC2) && target <= known.nearLength - kBeyondKnownEnd)) {
     return false;
   }
-  // The ends as the search works them out; beyond kFar they are left to it.
-  const Point highAt = add(start, scale(u, forwardTravel));
-  const Point lowAt = sub(start, scale(u, backwardTravel));
-  if (!(std::abs(highAt.x) < kFar && std::abs(highAt.y) < kFar && std::abs(lowAt.x) < kFar &&
-        std::abs(lowAt.y) < kFar)) {
-    return false;
-  }
-  const std::optional<double> high = closedFormDistance(round3(highAt));
-  if (!high) return false;
-  const std::optional<double> low = closedFormDistance(round3(lowAt));
-  if (!low) return false;
-  if (overFar && std::max(*high, *low) <= known.farC2) return true;
-  return shortOfNear && std::min(*high, *low) >= known.nearC2;
+  const std::optional<std::pair<double, double>> distances =
+      endDistances(start, u, forwardTravel, backwardTravel);
+  return distances && beyondKnownEnds(distances->first, distances->second, target);
 }
 
 AdjustableSearch::Probe AdjustableSearch::probe(const BeltDriveXY& drive, const Point& position,
@@ -545,6 +565,7 @@ void AdjustableSearch::rest(const Point& start, const Point* origin, double leng
     _ends.clear();
     _lastEnds.reset();
   }
+  _lastBounded.reset();
   _rest = Rest{at, origin, length, adjustAngle};
 }
 

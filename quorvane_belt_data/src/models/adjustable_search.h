@@ -237,6 +237,13 @@ class AdjustableSearch {
   std::optional<double> closedFormDistance(const Point& position) const;
   // Keeps the remembered ends farthest from and nearest to the fixed pulley.
   void noteEnds(const Ends& ends);
+  // The larger and the smaller squared distance from the fixed pulley of the travel ends of a
+  // search from `start` along `u`, where the closed form holds at both; else none.
+  std::optional<std::pair<double, double>> endDistances(const Point& start, const Point& u,
+                                                        double forwardTravel,
+                                                        double backwardTravel) const;
+  // stopsAtKnownEnds for ends at these squared distances.
+  bool beyondKnownEnds(double farthest, double nearest, double target) const;
 
   // Coordinates and radii the closed form is known for stay below this.
   static constexpr double kFar = 1e7;
@@ -275,6 +282,13 @@ class AdjustableSearch {
     double nearC2 = std::numeric_limits<double>::infinity(), nearLength = 0;
   };
   KnownEnds _knownEnds;
+  // The end distances failsAtEnds last worked out for travels not remembered, by their bits;
+  // kept while the drive rests where it did.
+  struct BoundedEnds {
+    PositionKey travels;
+    std::optional<std::pair<double, double>> distances;
+  };
+  std::optional<BoundedEnds> _lastBounded;
   // wellApartSquared of the pair, or infinity where its radii are beyond the closed form.
   double _pairWellApart2 = std::numeric_limits<double>::infinity();
   // Squared centre distances at and beyond wellApart2 that settle a halving probe's side of one
