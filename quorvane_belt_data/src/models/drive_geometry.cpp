@@ -15,10 +15,6 @@
 
 namespace quorvane::drive_geometry {
 
-double magnitude(const Point& p) {
-  return std::sqrt(p.x * p.x + p.y * p.y);
-}
-
 double diameterDifferential(const BeltDriveType& type, const BaseBeltData& data) {
   if (!ProductLines::isFrictionLine(type) || !data.datumDiameterDifferentials) return 0;
   for (const auto& row : *data.datumDiameterDifferentials) {

@@ -23,7 +23,9 @@ inline Point sub(const Point& a, const Point& b) {
 inline Point scale(const Point& p, double k) {
   return {p.x * k, p.y * k};
 }
-double magnitude(const Point& p);
+inline double magnitude(const Point& p) {
+  return std::sqrt(p.x * p.x + p.y * p.y);
+}
 
 // prev(i) and next(i) of a closed loop of n pulleys.
 inline int prevIndex(int i, int n) {
