@@ -70,4 +70,31 @@ void BM_StockLengthLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_StockLengthLoop);
 
+// The same loop with travels that change in bands of ten lengths, shorter for longer belts, as
+// the allowance rows give them: a band's first length beyond the reach is not searched for when
+// remembered ends already bound its travel ends.
+void BM_StockLengthLoopChangingTravels(benchmark::State& state) {
+  const SyncBeltData data;
+  const BeltDriveType& type = BeltDriveType::stNaTalvyn8M;
+  std::size_t reached = 0;
+  for (auto _ : state) {
+    BeltDriveXY drive = benchDrive(TSolutionType::stMultipleGen);
+    drive.belt.validate(drive, type, data);
+    AdjustableSearch search(type, data);
+    const Point start = *drive.pulleys[1].origin;
+    const double base = drive.belt.length;
+    reached = 0;
+    for (int i = 0; i < 80; ++i) {
+      const double target = base - 1000 + 25 * i;
+      const double forward = 300 - 4 * (i / 10);
+      const double backward = 150 - 2 * (i / 10);
+      if (search.failsAtEnds(drive, start, forward, backward, target)) continue;
+      reached += drive.belt.moveAdjustable(drive, search, start, forward, backward, target) ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(reached);
+  }
+  state.counters["reached"] = static_cast<double>(reached);
+}
+BENCHMARK(BM_StockLengthLoopChangingTravels);
+
 }  // namespace

@@ -9,12 +9,14 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "models/adjustable_search.h"
 #include "models/belt.h"
 #include "models/belt_drive_type.h"
 #include "models/belt_drive_xy.h"
+#include "models/drive_geometry.h"
 #include "models/sync_belt_data.h"
 #include "models/v_belt_data.h"
 #include "support/drive_fixtures.h"
@@ -225,6 +227,102 @@ TEST_P(AdjustableSearchTest, ASkippedCallIsOneThatFailsWithoutATrace) {
   EXPECT_GT(skipped, 10);
 }
 
+TEST_P(AdjustableSearchTest, TravelsNotMetBeforeAreSkippedOnlyWhereTheCallFails) {
+  // Every call has travels of its own, so a skip can only come from ends bounded by remembered
+  // ones. Travels shrink and grow in turn around the remembered ends, targets run in fine steps
+  // across the belt lengths at the far and near travel ends (from well short to well over): the
+  // skipping drive must stay bit for bit the always-calling one, and the skip must be taken.
+  const Layout& l = GetParam();
+  const BaseBeltData& data = dataFor(*l.type);
+  BeltDriveXY full = makeDrive(l);
+  BeltDriveXY skipping = makeDrive(l);
+  AdjustableSearch fullSearch(*l.type, data);
+  AdjustableSearch skippingSearch(*l.type, data);
+  const Point start = l.adjustable == 0 ? l.c0 : l.c1;
+  const double base = full.belt.length;
+  const Point u = drive_geometry::unitOf(full.belt.adjustAngle);
+  auto lengthAt = [&](double travel) {
+    const Point at =
+        drive_geometry::round3(drive_geometry::add(start, drive_geometry::scale(u, travel)));
+    return AdjustableSearch::validatedProbe(full, l.adjustable, fullSearch.differential(), at)
+        .length;
+  };
+  const double farLength = lengthAt(60);
+  const double nearLength = lengthAt(-30);
+  std::vector<Call> calls = {{60, 30, base + 5000}, {60, 30, base - 5000}};
+  // Resting again after each far failure, targets just beyond the remembered far (near) end's
+  // belt, with a forward (backward) travel a little shorter or longer than remembered: the
+  // shorter ones fail, the longer ones reach the target unless they still fall short of it.
+  for (const double change : {-10.0, -1.0, -0.001, 0.001, 0.1, 1.0, 10.0}) {
+    for (const double beyond : {-0.2, -0.02, 0.005, 0.031, 0.05, 0.2, 1.0, 4.0}) {
+      calls.push_back({60, 30, base + 5000});
+      calls.push_back({60 + change, 30, farLength + beyond});
+      calls.push_back({60, 30, base + 5000});
+      calls.push_back({60, 30 + change, nearLength - beyond});
+    }
+  }
+  int k = 0;
+  for (const double centre : {farLength, nearLength}) {
+    for (double offset = -1.5; offset <= 1.5; offset += 0.0173, ++k) {
+      const double grow = (k % 4 == 0) ? 0.8 : -0.013 * (k % 7);
+      calls.push_back({60 + grow + 1e-6 * k, 30 - grow + 1e-6 * k, centre + offset});
+    }
+  }
+  for (double offset = -60; offset <= 60; offset += 0.91, ++k) {
+    calls.push_back({60 - 0.01 * (k % 5) + 1e-6 * k, 30 + 1e-6 * k, farLength + offset});
+  }
+  int skipped = 0;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const Call& c = calls[i];
+    SCOPED_TRACE(testing::Message() << l.name << " call " << i << " target " << c.target);
+    const bool a =
+        full.belt.moveAdjustable(full, fullSearch, start, c.forward, c.backward, c.target);
+    bool b = false;
+    if (skippingSearch.failsAtEnds(skipping, start, c.forward, c.backward, c.target)) {
+      ++skipped;
+    } else {
+      b = skipping.belt.moveAdjustable(skipping, skippingSearch, start, c.forward, c.backward,
+                                       c.target);
+    }
+    ASSERT_EQ(a, b);
+    ASSERT_EQ(stateOf(full), stateOf(skipping));
+  }
+  EXPECT_GT(skipped, 20);
+}
+
+TEST_P(AdjustableSearchTest, ASearchStoppedAtRememberedEndsEndsAsThePlainSearch) {
+  // After a reached target the drive does not rest; the next search may still be known to stop
+  // at its travel ends from the ends remembered for the pair. Travels a little shorter and longer
+  // than remembered, targets just short of and beyond the remembered belts: the remembered search
+  // must leave the drive as the plain one after every call.
+  const Layout& l = GetParam();
+  BeltDriveXY probeDrive = makeDrive(l);
+  const Point start = l.adjustable == 0 ? l.c0 : l.c1;
+  const double base = probeDrive.belt.length;
+  const Point u = drive_geometry::unitOf(probeDrive.belt.adjustAngle);
+  AdjustableSearch probeSearch(*l.type, dataFor(*l.type));
+  auto lengthAt = [&](double travel) {
+    const Point at =
+        drive_geometry::round3(drive_geometry::add(start, drive_geometry::scale(u, travel)));
+    return AdjustableSearch::validatedProbe(probeDrive, l.adjustable, probeSearch.differential(),
+                                            at)
+        .length;
+  };
+  const double farLength = lengthAt(60);
+  const double nearLength = lengthAt(-30);
+  std::vector<Call> calls = {{60, 30, base + 5000}, {60, 30, base - 5000}};
+  for (const double change : {-10.0, -0.001, 0.5, 5.0, 40.0}) {
+    for (const double beyond : {-0.2, 0.005, 0.031, 0.2, 3.0}) {
+      calls.push_back({60, 30, (farLength + nearLength) / 2});
+      calls.push_back({60 + change, 30, farLength + beyond});
+      calls.push_back({60, 30, (farLength + nearLength) / 2 + 1});
+      calls.push_back({60, 30 + change, nearLength - beyond});
+    }
+  }
+  const int reached = compare(l, calls, [](BeltDriveXY&, BeltDriveXY&, std::size_t) {});
+  EXPECT_GT(reached, 50);
+}
+
 const Layout kLayouts[] = {
     {"sync", &BeltDriveType::stNaTalvyn8M, 200, 120, {0, 0}, {800, 0}, 1},
     {"sync tilted", &BeltDriveType::stNaTalvyn8M, 160, 315, {0, 0}, {420, 530}, 1},
@@ -291,8 +389,8 @@ TEST(AdjustableSearchSkip, AnyChangeToTheRestingDriveOrTheCallEndsTheSkip) {
       {"other pulley adjustable",
        [](BeltDriveXY& d, Point&, double&, double&) { d.belt.adjustableIndex = 0; }},
       {"another start", [&](BeltDriveXY&, Point& from, double&, double&) { from.y = nudge(0); }},
-      {"other travels",
-       [&](BeltDriveXY&, Point&, double& forward, double&) { forward = nudge(forward); }},
+      {"other travels reaching farther than any remembered end",
+       [&](BeltDriveXY&, Point&, double& forward, double&) { forward += 2000; }},
       {"target between the ends",
        [&](BeltDriveXY& d, Point&, double&, double& target) { target = d.belt.length + 10; }},
       {"target at the drive's length",
@@ -531,6 +629,18 @@ TEST(AdjustableSearchHalving, ChoosesAsValidationForEveryTarget) {
   auto searchFor = [&](double differential) -> AdjustableSearch& {
     return differential == 0 ? searches[0] : (differential == 10 ? searches[1] : searches[2]);
   };
+  // The same probes through a search's Halving, one per target, on searches of their own: each
+  // must give halvingProbe's answer to the bit.
+  AdjustableSearch halvingSearches[] = {{BeltDriveType::stNaTalvyn8M, sync},
+                                        {BeltDriveType::stNaClassicalB, wide},
+                                        {BeltDriveType::stNaClassicalB, narrow}};
+  auto halvingSearchFor = [&](double differential) -> AdjustableSearch& {
+    return differential == 0 ? halvingSearches[0]
+                             : (differential == 10 ? halvingSearches[1] : halvingSearches[2]);
+  };
+  auto bits = [](const AdjustableProbe& p) {
+    return std::make_tuple(hex(p.length), p.ownCollision, p.collision, p.apart, p.exact);
+  };
   std::vector<ProbeCase> cases = probeCases();
   cases.push_back({100, 100, 0, {2e7, 0}, {2e7 + 500, 0}, 1});        // beyond the closed form
   cases.push_back({100, 100, 0, {9.99e6, 0}, {9.99e6 + 500, 0}, 1});  // just within it
@@ -545,6 +655,8 @@ TEST(AdjustableSearchHalving, ChoosesAsValidationForEveryTarget) {
     const BeltDriveXY drive = probeDrive(c);
     AdjustableSearch& search = searchFor(c.differential);
     ASSERT_TRUE(search.serves(drive));
+    AdjustableSearch& halvingSearch = halvingSearchFor(c.differential);
+    ASSERT_TRUE(halvingSearch.serves(drive));
     const Point at = c.adjustable == 0 ? c.c0 : c.c1;
     const AdjustableProbe exact =
         AdjustableSearch::validatedProbe(drive, c.adjustable, c.differential, at);
@@ -553,6 +665,10 @@ TEST(AdjustableSearchHalving, ChoosesAsValidationForEveryTarget) {
       const AdjustableProbe got = search.halvingProbe(drive, at, target);
       ++asked;
       SCOPED_TRACE(testing::Message() << "case " << i << " offset " << offset);
+      AdjustableSearch::Halving halving(halvingSearch, drive, target);
+      ASSERT_EQ(bits(halving(at)), bits(got));
+      // Asked again, as a search may ask near its target: the same answer.
+      ASSERT_EQ(bits(halving(at)), bits(got));
       ASSERT_EQ(got.apart, exact.apart);
       ASSERT_EQ(got.collision, exact.collision);
       ASSERT_EQ(got.ownCollision, exact.ownCollision);

@@ -228,6 +228,86 @@ TEST(TangentNormals, GiveTangentNormalsBitsForEveryCall) {
   }
 }
 
+TEST(Directions, GiveDirectionsBitsForBothVectors) {
+  // One arc tangent serves two vectors only where the second is the first turned over to the
+  // bit; every other pair, signed zeros included, must still get direction's own bits.
+  const double tiny = 1e-300;
+  const std::vector<Point> firsts = {{2, 0},
+                                     {-2, 0},
+                                     {2, -0.0},
+                                     {-2, -0.0},
+                                     {0, 3},
+                                     {0, -3},
+                                     {-0.0, 3},
+                                     {0, 0},
+                                     {-0.0, 0},
+                                     {1, 1},
+                                     {-1, 1},
+                                     {-1, -1},
+                                     {1, -1},
+                                     {tiny, 1},
+                                     {-tiny, 1},
+                                     {1, tiny},
+                                     {1, -tiny},
+                                     {1e300, -1e-300},
+                                     {0.6, 0.8},
+                                     {-1.9999, 0.0141},
+                                     {6.123233995736766e-17, 1},
+                                     {-1.8369701987210297e-16, -1}};
+  auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  for (const Point& a : firsts) {
+    const std::vector<Point> seconds = {
+        {-a.x, -a.y}, a, {a.x, -a.y}, {-a.x, a.y}, {-a.x, a.y == 0 ? 0.0 : -a.y}, {0.3, -0.4}};
+    for (const Point& b : seconds) {
+      SCOPED_TRACE(testing::Message() << a.toString() << " / " << b.toString());
+      const drive_geometry::DirectionPair both = drive_geometry::directions(a, b);
+      EXPECT_EQ(bits(both.first), bits(drive_geometry::direction(a.x, a.y)));
+      EXPECT_EQ(bits(both.second), bits(drive_geometry::direction(b.x, b.y)));
+    }
+  }
+}
+
+TEST_F(DriveGeometry, TwoPulleyTensionerStepGivesEachPulleysOwnAngles) {
+  // Validation of two pulleys works out the bisector directions once for both tensioners and the
+  // adjustment angle; each must be what the per-pulley step and Belt::changed give alone.
+  struct Case {
+    double d0;
+    Point c0;
+    double d1;
+    Point c1;
+    const BeltDriveType& type;
+    int adjustable;
+  };
+  const double quarter = kPi / 2;
+  const std::vector<Case> cases = {
+      {200, {0, 0}, 200, {800, 0}, kSync, 1},  // bisectors along the axis: zeros of both signs
+      {200, {0, 0}, 200, {800, 0}, kSync, 0},
+      {200, {0, 0}, 200, {-800, 0}, kSync, 1},
+      {100, {0, 0}, 300, {0, 1000}, kSync, 1},
+      {100, {0, 0}, 300, {0, -1000}, kSync, 0},
+      {100, {0, 0}, 300, {1000 * std::cos(quarter), 1000 * std::sin(quarter)}, kSync, 1},
+      {300, {0, 0}, 100, {0.001, -1000}, kSync, 1},
+      {160, {12.5, -7}, 160, {419.3, 272.3}, kSync, 0},
+      {90, {0, 0}, 500, {-573.4, -401.5}, kVBelt, 1},
+      {112, {-3000, 2000}, 280, {-2400, 2000}, kVBelt, 0},
+      {80, {0, 0}, 630, {1e6, 1e-3}, kSync, 1},
+      {200, {0, 0}, 200, {200, 0}, kSync, 1},  // touching
+  };
+  auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.d0 << " at " << c.c0.toString() << ", " << c.d1 << " at "
+                                    << c.c1.toString() << ", adjustable " << c.adjustable);
+    BeltDriveXY drive = makeDrive(c.d0, c.c0, c.d1, c.c1, c.type, c.adjustable);
+    const double angles[2] = {drive.pulleys[0].tensioner->angle, drive.pulleys[1].tensioner->angle};
+    const double adjustAngle = drive.belt.adjustAngle;
+    for (int i = 0; i < 2; ++i) drive.pulleys[i].tensioner->validateTensioner(drive, i);
+    drive.belt.changed(c.type, drive, dataFor(c.type));
+    EXPECT_EQ(bits(angles[0]), bits(drive.pulleys[0].tensioner->angle));
+    EXPECT_EQ(bits(angles[1]), bits(drive.pulleys[1].tensioner->angle));
+    EXPECT_EQ(bits(adjustAngle), bits(drive.belt.adjustAngle));
+  }
+}
+
 TEST_F(DriveGeometry, StockLengthIsRecognisedWithinATenthOfAMillimetre) {
   StandardStockSize stock;
   stock.section = "8M";

@@ -119,8 +119,17 @@ bool AdjustableSearch::serves(const BeltDriveXY& drive) {
     _endsStart.reset();
     _ends.clear();
     _lastEnds.reset();
+    _lastBounded.reset();
+    _knownEnds = KnownEnds{};
     _aim.reset();
     _solved.reset();
+    const bool ownFirst = key->adjustable == 0;
+    const double r0 = ((ownFirst ? key->ownDiameter : key->otherDiameter) + _differential) / 2;
+    const double r1 = ((ownFirst ? key->otherDiameter : key->ownDiameter) + _differential) / 2;
+    _pairWellApart2 =
+        r0 >= 0.5 && r1 >= 0.5 && r0 < kFar && r1 < kFar && std::abs(_differential) < kFar
+            ? wellApartSquared(r0, r1)
+            : std::numeric_limits<double>::infinity();
   }
   return true;
 }
@@ -145,10 +154,37 @@ bool AdjustableSearch::failsAtEnds(const BeltDriveXY& drive, const Point& start,
     return false;
   }
   // Ends once stored never change until the table is emptied, which forgets this summary too.
+  // The pair and the resting pulley, made last: holdsPairOf(drive) && resting(drive, start).
+  auto stillResting = [&] {
+    const PulleyXY& own = drive.pulleys[static_cast<std::size_t>(_key->adjustable)];
+    const PulleyXY& other = drive.pulleys[static_cast<std::size_t>(1 - _key->adjustable)];
+    if (own.span == other.span || own.arc == other.arc || own.tensioner == other.tensioner) {
+      return false;
+    }
+    if (!(own.diameter == _key->ownDiameter && other.diameter == _key->otherDiameter &&
+          other.origin->x == _key->other.x && other.origin->y == _key->other.y)) {
+      return false;
+    }
+    const std::shared_ptr<Point>& origin = own.origin;
+    return origin.get() == rest.origin && origin.use_count() == 1 && keyOf(*origin) == rest.start;
+  };
   const PositionKey travels = keyOf(Point{forwardTravel, backwardTravel});
   if (!_lastEnds || _lastEnds->travels != travels) {
     const Ends* found = _ends.find(Point{forwardTravel, backwardTravel});
-    if (!found) return false;
+    if (!found) {
+      // Ends not met before: moveAdjustable works them out along the resting drive's
+      // adjustment angle. Their distances are kept for the next call with the same travels.
+      if (!_lastBounded || _lastBounded->travels != travels) {
+        _lastBounded.emplace(
+            BoundedEnds{.travels = travels,
+                        .distances = endDistances(start, unitFor(drive.belt.adjustAngle),
+                                                  forwardTravel, backwardTravel)});
+      }
+      const std::optional<std::pair<double, double>>& distances = _lastBounded->distances;
+      // Both tests read the drive's pulleys: the pair's own tests come first here.
+      return distances && stillResting() &&
+             beyondKnownEnds(distances->first, distances->second, target);
+    }
     _lastEnds.emplace(
         EndsSummary{.travels = travels,
                     .high = found->high.length,
@@ -165,18 +201,92 @@ bool AdjustableSearch::failsAtEnds(const BeltDriveXY& drive, const Point& start,
     return false;
   }
   if ((target - ends.high) * (target - ends.low) < 0) return false;
-  // The pair and the resting pulley, last: holdsPairOf(drive) && resting(drive, start).
-  const PulleyXY& own = drive.pulleys[static_cast<std::size_t>(_key->adjustable)];
-  const PulleyXY& other = drive.pulleys[static_cast<std::size_t>(1 - _key->adjustable)];
-  if (own.span == other.span || own.arc == other.arc || own.tensioner == other.tensioner) {
+  return stillResting();
+}
+
+double AdjustableSearch::wellApartSquared(double r0, double r1) {
+  const double r = r1 - r0;
+  const double m2 = std::min(r0, r1) * std::min(r0, r1);
+  return std::max(m2 * r * r / (m2 - 2e-4), r * r / (1 - 1e-6)) * (1 + 1e-9);
+}
+
+std::optional<double> AdjustableSearch::closedFormDistance(const Point& position) const {
+  // touching()'s arithmetic on the pair's figures, which are the drive's while it rests.
+  const bool ownFirst = _key->adjustable == 0;
+  const Point& fixed = _key->other;
+  const double d0 = ownFirst ? _key->ownDiameter : _key->otherDiameter;
+  const double d1 = ownFirst ? _key->otherDiameter : _key->ownDiameter;
+  const double dd = _differential;
+  const double ownE0 = d0 + dd;
+  const Point d = ownFirst ? sub(fixed, position) : sub(position, fixed);
+  const double reach = (d1 + dd + ownE0) / 2;
+  const double c2 = d.x * d.x + d.y * d.y;
+  if (c2 - reach * reach < 0) return std::nullopt;
+  if (!(c2 >= _pairWellApart2 && std::abs(position.x) < kFar && std::abs(position.y) < kFar &&
+        std::abs(fixed.x) < kFar && std::abs(fixed.y) < kFar)) {
+    return std::nullopt;
+  }
+  return c2;
+}
+
+void AdjustableSearch::noteEnds(const Ends& ends) {
+  for (const auto& [at, probe] :
+       {std::pair{ends.highAt, ends.high}, std::pair{ends.lowAt, ends.low}}) {
+    if (!probe.apart || probe.ownCollision || probe.collision || !std::isfinite(probe.length)) {
+      continue;
+    }
+    const std::optional<double> c2 = closedFormDistance(at);
+    if (!c2) continue;
+    if (*c2 > _knownEnds.farC2) {
+      _knownEnds.farC2 = *c2;
+      _knownEnds.farLength = probe.length;
+    }
+    if (*c2 < _knownEnds.nearC2) {
+      _knownEnds.nearC2 = *c2;
+      _knownEnds.nearLength = probe.length;
+    }
+  }
+}
+
+std::optional<std::pair<double, double>> AdjustableSearch::endDistances(
+    const Point& start, const Point& u, double forwardTravel, double backwardTravel) const {
+  // The ends as the search works them out; beyond kFar they are left to it.
+  const Point highAt = add(start, scale(u, forwardTravel));
+  const Point lowAt = sub(start, scale(u, backwardTravel));
+  if (!(std::abs(highAt.x) < kFar && std::abs(highAt.y) < kFar && std::abs(lowAt.x) < kFar &&
+        std::abs(lowAt.y) < kFar)) {
+    return std::nullopt;
+  }
+  const std::optional<double> high = closedFormDistance(round3(highAt));
+  if (!high) return std::nullopt;
+  const std::optional<double> low = closedFormDistance(round3(lowAt));
+  if (!low) return std::nullopt;
+  return std::pair{std::max(*high, *low), std::min(*high, *low)};
+}
+
+bool AdjustableSearch::beyondKnownEnds(double farthest, double nearest, double target) const {
+  // Where the closed form holds, validation's length lies within kClosedFormBound of it, and it
+  // rises with the squared centre distance (its own rounding far below 1e-5 mm). An end no
+  // farther from the fixed pulley than a remembered end then has a belt at most 2 *
+  // kClosedFormBound longer than the length remembered there, whether that is validation's or
+  // the closed form's: with the target kBeyondKnownEnd over it, both travel ends are short of the
+  // target by more than 0.01 mm and neither touches the other pulley, so the search stops at
+  // them. The same holds the other way round for ends no nearer than a remembered one.
+  const KnownEnds& known = _knownEnds;
+  if (target >= known.farLength + kBeyondKnownEnd && farthest <= known.farC2) return true;
+  return target <= known.nearLength - kBeyondKnownEnd && nearest >= known.nearC2;
+}
+
+bool AdjustableSearch::stopsAtKnownEnds(const Point& start, const Point& u, double forwardTravel,
+                                        double backwardTravel, double target) const {
+  const KnownEnds& known = _knownEnds;
+  if (!(std::isfinite(known.farC2) && target >= known.farLength + kBeyondKnownEnd) &&
+      !(std::isfinite(known.nearC2) && target <= known.nearLength - kBeyondKnownEnd)) {
     return false;
   }
-  if (!(own.diameter == _key->ownDiameter && other.diameter == _key->otherDiameter &&
-        other.origin->x == _key->other.x && other.origin->y == _key->other.y)) {
-    return false;
-  }
-  const std::shared_ptr<Point>& origin = own.origin;
-  return origin.get() == rest.origin && origin.use_count() == 1 && keyOf(*origin) == rest.start;
+  const std::optional<std::pair<double, double>> distances =
+      endDistances(start, u, forwardTravel, backwardTravel);
+  return distances && beyondKnownEnds(distances->first, distances->second, target);
 }
 
 AdjustableSearch::Probe AdjustableSearch::probe(const BeltDriveXY& drive, const Point& position,
@@ -222,6 +332,22 @@ AdjustableSearch::Probe AdjustableSearch::halvingProbe(const BeltDriveXY& drive,
   return probe(drive, position, target);
 }
 
+AdjustableSearch::Halving::Halving(AdjustableSearch& search, const BeltDriveXY& drive,
+                                   double target)
+    : _search(&search), _drive(&drive), _target(target) {
+  // The operands of touching() and halvingProbe() that do not depend on the position.
+  const int adjustable = search._key->adjustable;
+  const PulleyXY& p0 = drive.pulleys[0];
+  const PulleyXY& p1 = drive.pulleys[1];
+  const double dd = search._differential;
+  const double ownE0 = p0.diameter + dd;
+  const double reach = (p1.diameter + dd + ownE0) / 2;
+  _reach2 = reach * reach;
+  _ownFirst = adjustable == 0;
+  _fixed = *drive.pulleys[static_cast<std::size_t>(1 - adjustable)].origin;
+  _fixedNear = std::abs(_fixed.x) < kFar && std::abs(_fixed.y) < kFar;
+}
+
 void AdjustableSearch::aimAt(double target) {
   // The closed form depends on the squared centre distance c2 alone, and for c > |r| it rises
   // with c, convexly (its slope 2 sqrt(c^2 - r^2) / c rises too). Solved for the target, it gives
@@ -249,8 +375,7 @@ void AdjustableSearch::aimAt(double target) {
     return;
   }
   const double r = r1 - r0;
-  const double m2 = std::min(r0, r1) * std::min(r0, r1);
-  const double wellApart2 = std::max(m2 * r * r / (m2 - 2e-4), r * r / (1 - 1e-6)) * (1 + 1e-9);
+  const double wellApart2 = wellApartSquared(r0, r1);
   const double nearest = std::sqrt(wellApart2) * (1 + 1e-9);
   auto slopeAt = [&](double c) { return 2 * std::sqrt(c * c - r * r) / c; };
   double c = _solved ? _solved->c + (target - _solved->length) / _solved->slope
@@ -440,6 +565,7 @@ void AdjustableSearch::rest(const Point& start, const Point* origin, double leng
     _ends.clear();
     _lastEnds.reset();
   }
+  _lastBounded.reset();
   _rest = Rest{at, origin, length, adjustAngle};
 }
 
@@ -456,7 +582,18 @@ bool AdjustableSearch::resting(const BeltDriveXY& drive, const Point& start) con
 }
 
 void AdjustableSearch::record(const Point& position, const Validated& state) {
-  _validated.findOrInsert(position, [&] { return state; }) = state;
+  bool inserted = false;
+  Validated& slot = _validated.findOrInsert(position, [&] {
+    inserted = true;
+    return state;
+  });
+  if (!inserted) slot = state;
+}
+
+Point AdjustableSearch::unitFor(double degrees) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(degrees);
+  if (!_unit || _unit->first != bits) _unit.emplace(bits, unitOf(degrees));
+  return _unit->second;
 }
 
 }  // namespace quorvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -106,6 +107,8 @@ class AdjustableSearch {
 
   const BeltDriveType& type() const { return *_type; }
   const BaseBeltData& data() const { return *_data; }
+  // The section's diameter differential, as validation looks it up.
+  double differential() const { return _differential; }
 
   // True when the drive is one this memory serves; forgets what it knew of another pair.
   bool serves(const BeltDriveXY& drive);
@@ -119,6 +122,29 @@ class AdjustableSearch {
   // that side (exact false) and nothing is worked out or remembered; elsewhere it is probe()'s.
   // The search's choices are those probe() gives, not the length: use it only there.
   Probe halvingProbe(const BeltDriveXY& drive, const Point& position, double target);
+  // halvingProbe() over the probes of one search towards one target, with what stays the same
+  // between them (the fixed pulley, the touching distance, the settling distances) read once.
+  class Halving {
+   public:
+    Halving(AdjustableSearch& search, const BeltDriveXY& drive, double target);
+    Probe operator()(const Point& position);
+
+   private:
+    AdjustableSearch* _search;
+    const BeltDriveXY* _drive;
+    double _target;
+    Point _fixed;
+    bool _ownFirst;
+    bool _fixedNear;
+    double _reach2;
+    bool _aimed = false;
+    double _wellApart2 = 0, _shortBelow = 0, _longAbove = 0;
+  };
+
+  // drive_geometry::unitOf(degrees); the last direction is kept, as the searches from one
+  // resting drive all move along it.
+  Point unitFor(double degrees);
+
   // The probe as validation gives it, length to the bit; not remembered.
   static Probe validatedProbe(const BeltDriveXY& drive, int adjustable, double differential,
                               const Point& position, TwoPulleyGeometry* geometry = nullptr);
@@ -153,17 +179,34 @@ class AdjustableSearch {
   // True when the drive still rests where the last failed search left it.
   bool resting(const BeltDriveXY& drive, const Point& start) const;
   // True when Belt::moveAdjustable(drive, *this, start, forwardTravel, backwardTravel, target)
-  // on the drive's own belt is certain to return false at the remembered travel ends of a search
-  // from the resting position, changing nothing; a stock-length loop may then skip the call.
-  // False whenever the call could do anything else.
+  // on the drive's own belt is certain to return false at the travel ends of a search from the
+  // resting position, changing nothing; a stock-length loop may then skip the call. The ends are
+  // the remembered ones of these travels or, for travels not met before, ends that lie no farther
+  // from (no nearer to) the fixed pulley than a remembered end whose belt is well short of (over)
+  // the target. False whenever the call could do anything else.
   bool failsAtEnds(const BeltDriveXY& drive, const Point& start, double forwardTravel,
                    double backwardTravel, double target);
   // The travel ends of a search from the resting position with these travels; `ends` works
   // them out on first use.
   template <typename WorkOut>
   const Ends& ends(double forwardTravel, double backwardTravel, WorkOut&& workOut) {
-    return _ends.findOrInsert(Point{forwardTravel, backwardTravel}, workOut);
+    bool inserted = false;
+    const Ends& found = _ends.findOrInsert(Point{forwardTravel, backwardTravel}, [&] {
+      inserted = true;
+      return workOut();
+    });
+    if (inserted) noteEnds(found);
+    return found;
   }
+  // A target at least this far over (short of) the belt at a remembered end is also beyond the
+  // belt at every end no farther from (no nearer to) the fixed pulley.
+  static constexpr double kBeyondKnownEnd = 0.03;
+  // True when a search of the pair from `start` along `u` with these travels is certain to stop
+  // at its travel ends, without a probe: both ends lie no farther from (no nearer to) the fixed
+  // pulley than a remembered travel end of the pair whose belt is kBeyondKnownEnd short of (over)
+  // the target, and neither touches the other pulley.
+  bool stopsAtKnownEnds(const Point& start, const Point& u, double forwardTravel,
+                        double backwardTravel, double target) const;
 
  private:
   struct Key {
@@ -185,6 +228,22 @@ class AdjustableSearch {
   Probe exactProbe(const BeltDriveXY& drive, const Point& position);
   // Works out _aim for `target`.
   void aimAt(double target);
+  // The squared centre distance from which the closed form's own conditions hold with a wide
+  // margin for radii r0 and r1 (see aimAt).
+  static double wellApartSquared(double r0, double r1);
+  // The squared distance of the adjustable pulley at `position` from the fixed one of the pair,
+  // as touching() works it out, when the closed form holds there (pulleys apart, well apart,
+  // coordinates and radii within kFar); else none.
+  std::optional<double> closedFormDistance(const Point& position) const;
+  // Keeps the remembered ends farthest from and nearest to the fixed pulley.
+  void noteEnds(const Ends& ends);
+  // The larger and the smaller squared distance from the fixed pulley of the travel ends of a
+  // search from `start` along `u`, where the closed form holds at both; else none.
+  std::optional<std::pair<double, double>> endDistances(const Point& start, const Point& u,
+                                                        double forwardTravel,
+                                                        double backwardTravel) const;
+  // stopsAtKnownEnds for ends at these squared distances.
+  bool beyondKnownEnds(double farthest, double nearest, double target) const;
 
   // Coordinates and radii the closed form is known for stay below this.
   static constexpr double kFar = 1e7;
@@ -216,6 +275,22 @@ class AdjustableSearch {
     bool anyOwnCollision = false;
   };
   std::optional<EndsSummary> _lastEnds;
+  // Of the travel ends remembered for the pair where the closed form holds: the largest squared
+  // centre distance and its belt length, and the smallest and its belt length.
+  struct KnownEnds {
+    double farC2 = -std::numeric_limits<double>::infinity(), farLength = 0;
+    double nearC2 = std::numeric_limits<double>::infinity(), nearLength = 0;
+  };
+  KnownEnds _knownEnds;
+  // The end distances failsAtEnds last worked out for travels not remembered, by their bits;
+  // kept while the drive rests where it did.
+  struct BoundedEnds {
+    PositionKey travels;
+    std::optional<std::pair<double, double>> distances;
+  };
+  std::optional<BoundedEnds> _lastBounded;
+  // wellApartSquared of the pair, or infinity where its radii are beyond the closed form.
+  double _pairWellApart2 = std::numeric_limits<double>::infinity();
   // Squared centre distances at and beyond wellApart2 that settle a halving probe's side of one
   // target: up to shortBelow short of it, from longAbove over it (none by default).
   struct Aim {
@@ -230,7 +305,36 @@ class AdjustableSearch {
     double c, length, slope;
   };
   std::optional<Solved> _solved;
+  // The last direction unitFor() was asked for, by its bits, and its unit vector.
+  std::optional<std::pair<std::uint64_t, Point>> _unit;
 };
+
+inline AdjustableProbe AdjustableSearch::Halving::operator()(const Point& position) {
+  // halvingProbe's steps, in its order: the touching test of touching(), then the settling test.
+  const Point d = _ownFirst ? Point{_fixed.x - position.x, _fixed.y - position.y}
+                            : Point{position.x - _fixed.x, position.y - _fixed.y};
+  const double c2 = d.x * d.x + d.y * d.y;
+  if (c2 - _reach2 < 0) {
+    return Probe{.length = 0, .ownCollision = true, .collision = true, .apart = false};
+  }
+  if (!_aimed) {
+    if (!_search->_aim || std::bit_cast<std::uint64_t>(_search->_aim->target) !=
+                              std::bit_cast<std::uint64_t>(_target)) {
+      _search->aimAt(_target);
+    }
+    _aimed = true;
+    _wellApart2 = _search->_aim->wellApart2;
+    _shortBelow = _search->_aim->shortBelow;
+    _longAbove = _search->_aim->longAbove;
+  }
+  if (c2 >= _wellApart2 && (c2 <= _shortBelow || c2 >= _longAbove) && _fixedNear &&
+      std::abs(position.x) < kFar && std::abs(position.y) < kFar) {
+    return Probe{.length = c2 <= _shortBelow ? _target - kStandIn : _target + kStandIn,
+                 .apart = true,
+                 .exact = false};
+  }
+  return _search->probe(*_drive, position, _target);
+}
 
 template <typename Value>
 std::uint64_t PositionTable<Value>::hashOf(std::uint64_t x, std::uint64_t y) {

@@ -14,6 +14,7 @@
 #include "models/adjustable_search.h"
 #include "models/belt_drive_xy.h"
 #include "models/drive_geometry.h"
+#include "models/tensioner_xy.h"
 #include "util/diagnostics.h"
 #include "util/number_text.h"
 
@@ -64,6 +65,12 @@ void Belt::validateAfterPulleys(BeltDriveXY& drive, const BeltDriveType& type,
   const double dd = differential;
   for (int i = 0; i < n; ++i) drive.pulleys[i].span->validateSpan(drive, dd, i);
   for (int i = 0; i < n; ++i) drive.pulleys[i].arc->validateArc(drive, dd, i);
+  if (n == 2 && (adjustableIndex == 0 || adjustableIndex == 1)) {
+    double degrees[2];
+    TensionerXY::validateTwoTensioners(drive, degrees);
+    changed(type, drive, data, dd, &degrees[adjustableIndex]);
+    return;
+  }
   for (int i = 0; i < n; ++i) drive.pulleys[i].tensioner->validateTensioner(drive, i);
   changed(type, drive, data, dd);
 }
@@ -74,6 +81,11 @@ void Belt::changed(const BeltDriveType& type, BeltDriveXY& drive, const BaseBelt
 
 void Belt::changed(const BeltDriveType& type, BeltDriveXY& drive, const BaseBeltData& data,
                    double differential) {
+  changed(type, drive, data, differential, nullptr);
+}
+
+void Belt::changed(const BeltDriveType& type, BeltDriveXY& drive, const BaseBeltData& data,
+                   double differential, const double* adjustDirection) {
   try {
     isCollision = false;
     length = 0;
@@ -89,14 +101,20 @@ void Belt::changed(const BeltDriveType& type, BeltDriveXY& drive, const BaseBelt
     if (isCollision) length = 0;
     isStandardLength = BeltDriveUtils::isStandardLength(type, data, length);
 
-    const int n = static_cast<int>(drive.pulleys.size());
-    const SpanXY& own = *drive.pulleys.at(static_cast<std::size_t>(adjustableIndex)).span;
-    const SpanXY& incoming =
-        *drive.pulleys.at(static_cast<std::size_t>(prevIndex(adjustableIndex, n))).span;
-    const Point t1 = BeltDriveUtils::normalize(sub(own.curr, own.next));
-    const Point t2 = BeltDriveUtils::normalize(sub(incoming.next, incoming.curr));
-    const Point bisector = add(t1, t2);
-    double angle = roundChecked(direction(bisector.x, bisector.y), 3, "Adjustment angle");
+    double bisectorDirection = 0;
+    if (adjustDirection) {
+      bisectorDirection = *adjustDirection;
+    } else {
+      const int n = static_cast<int>(drive.pulleys.size());
+      const SpanXY& own = *drive.pulleys.at(static_cast<std::size_t>(adjustableIndex)).span;
+      const SpanXY& incoming =
+          *drive.pulleys.at(static_cast<std::size_t>(prevIndex(adjustableIndex, n))).span;
+      const Point t1 = BeltDriveUtils::normalize(sub(own.curr, own.next));
+      const Point t2 = BeltDriveUtils::normalize(sub(incoming.next, incoming.curr));
+      const Point bisector = add(t1, t2);
+      bisectorDirection = direction(bisector.x, bisector.y);
+    }
+    double angle = roundChecked(bisectorDirection, 3, "Adjustment angle");
     if (angle < 0) angle += 360;
     if (angle >= 360) angle -= 360;
     adjustAngle = angle;
@@ -323,7 +341,7 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
   // ends fails as well and would leave the drive exactly as it is.
   if (search->resting(drive, start)) {
     const AdjustableSearch::Ends& ends = search->ends(forwardTravel, backwardTravel, [&] {
-      const Point u = unitOf(adjustAngle);
+      const Point u = search->unitFor(adjustAngle);
       AdjustableSearch::Ends found;
       found.highAt = round3(add(start, scale(u, forwardTravel)));
       found.lowAt = round3(sub(start, scale(u, backwardTravel)));
@@ -344,16 +362,17 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
     }
   }
   search->leaveRest();
-  const Point u = unitOf(adjustAngle);
+  const Point u = search->unitFor(adjustAngle);
 
   // The same search over remembered probes; the drive is validated once, where the search
   // ends. Validation at a position where the pulleys stand apart depends on that position
   // alone, so that leaves the drive as the probe-by-probe search would.
-  auto halvingAt = [&](const Point& position) {
-    return search->halvingProbe(drive, position, target);
-  };
-  const std::optional<Point> found =
-      searchLength(probeAt, halvingAt, start, u, forwardTravel, backwardTravel, target);
+  // A search whose travel ends lie beyond remembered ones stops there, as it would with probes.
+  std::optional<Point> found;
+  if (!search->stopsAtKnownEnds(start, u, forwardTravel, backwardTravel, target)) {
+    AdjustableSearch::Halving halvingAt(*search, drive, target);
+    found = searchLength(probeAt, halvingAt, start, u, forwardTravel, backwardTravel, target);
+  }
   if (found) {
     // A position found before is restored as validated then; the search's last exact probe
     // already holds the pulleys' step of validation.
@@ -365,7 +384,7 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
     if (const TwoPulleyGeometry* geometry = search->geometry(*found)) {
       pulley.origin = std::make_shared<Point>(*found);
       applyPulleySteps(*geometry, drive);
-      validateAfterPulleys(drive, type, data, diameterDifferential(type, data));
+      validateAfterPulleys(drive, type, data, search->differential());
     } else {
       place(*found);
     }

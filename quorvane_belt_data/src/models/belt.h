@@ -80,6 +80,10 @@ struct Belt {
   // Validation after the pulleys' own step: spans, arcs, tensioners and the belt fields.
   void validateAfterPulleys(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,
                             double differential);
+  // changed(), given the unrounded direction of the bisector at the adjustable pulley where it is
+  // known (the two-pulley tensioner step works it out with the same arithmetic).
+  void changed(const BeltDriveType& type, BeltDriveXY& drive, const BaseBeltData& data,
+               double differential, const double* adjustDirection);
   bool moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,
                       Point start, double forwardTravel, double backwardTravel, double target,
                       AdjustableSearch* search);

@@ -15,10 +15,6 @@
 
 namespace quorvane::drive_geometry {
 
-double magnitude(const Point& p) {
-  return std::sqrt(p.x * p.x + p.y * p.y);
-}
-
 double diameterDifferential(const BeltDriveType& type, const BaseBeltData& data) {
   if (!ProductLines::isFrictionLine(type) || !data.datumDiameterDifferentials) return 0;
   for (const auto& row : *data.datumDiameterDifferentials) {
@@ -27,14 +23,33 @@ double diameterDifferential(const BeltDriveType& type, const BaseBeltData& data)
   return 0;
 }
 
+namespace {
+
+// direction's steps after its arc tangent, `slope` = atan(y / x) * 180 / pi, for x != 0.
+double directionFromSlope(double x, double y, double slope) {
+  double angle = slope;
+  if (x < 0) angle += 180;
+  if (x > 0 && y < 0) angle += 360;
+  return angle;
+}
+
+double slopeOf(double x, double y) {
+  return std::atan(y / x) * 180 / std::numbers::pi;
+}
+
+}  // namespace
+
 double direction(double x, double y) {
-  if (x != 0) {
-    double angle = std::atan(y / x) * 180 / std::numbers::pi;
-    if (x < 0) angle += 180;
-    if (x > 0 && y < 0) angle += 360;
-    return angle;
-  }
+  if (x != 0) return directionFromSlope(x, y, slopeOf(x, y));
   return y >= 0 ? 90 : 270;
+}
+
+DirectionPair directions(const Point& a, const Point& b) {
+  const bool opposite = std::bit_cast<std::uint64_t>(b.x) == std::bit_cast<std::uint64_t>(-a.x) &&
+                        std::bit_cast<std::uint64_t>(b.y) == std::bit_cast<std::uint64_t>(-a.y);
+  if (!opposite || a.x == 0) return {direction(a.x, a.y), direction(b.x, b.y)};
+  const double slope = slopeOf(a.x, a.y);
+  return {directionFromSlope(a.x, a.y, slope), directionFromSlope(b.x, b.y, slope)};
 }
 
 Point tangentNormal(const Point& ca, double ra, const Point& cb, double rb) {

@@ -23,7 +23,9 @@ inline Point sub(const Point& a, const Point& b) {
 inline Point scale(const Point& p, double k) {
   return {p.x * k, p.y * k};
 }
-double magnitude(const Point& p);
+inline double magnitude(const Point& p) {
+  return std::sqrt(p.x * p.x + p.y * p.y);
+}
 
 // prev(i) and next(i) of a closed loop of n pulleys.
 inline int prevIndex(int i, int n) {
@@ -39,6 +41,12 @@ double diameterDifferential(const BeltDriveType& type, const BaseBeltData& data)
 
 // Direction of a vector in degrees, [0, 360); (0, y) gives 90 or 270.
 double direction(double x, double y);
+// direction(a.x, a.y) and direction(b.x, b.y). Where b is -a to the bit, as the bisectors at the
+// two pulleys of a drive usually are, one arc tangent serves both: (-y) / (-x) is y / x exactly.
+struct DirectionPair {
+  double first, second;
+};
+DirectionPair directions(const Point& a, const Point& b);
 
 // Unit normal of the belt span from pulley a (centre ca, effective radius ra) to pulley b: the
 // span touches a at ca + ra * N and b at cb + rb * N.

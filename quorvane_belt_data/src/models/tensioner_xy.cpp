@@ -27,15 +27,30 @@ namespace quorvane {
 
 using namespace drive_geometry;
 
-void TensionerXY::validateTensioner(BeltDriveXY& drive, int i) {
+Point TensionerXY::bisector(const BeltDriveXY& drive, int i) {
   const std::vector<PulleyXY>& pulleys = drive.pulleys;
   const int n = static_cast<int>(pulleys.size());
   const SpanXY& own = *pulleys[i].span;
   const SpanXY& incoming = *pulleys[prevIndex(i, n)].span;
   const Point t1 = BeltDriveUtils::normalize(sub(own.curr, own.next));
   const Point t2 = BeltDriveUtils::normalize(sub(incoming.next, incoming.curr));
-  const Point bisector = add(t1, t2);
-  const double degrees = direction(bisector.x, bisector.y);
+  return add(t1, t2);
+}
+
+void TensionerXY::validateTensioner(BeltDriveXY& drive, int i) {
+  const Point b = bisector(drive, i);
+  takeDirection(direction(b.x, b.y));
+}
+
+void TensionerXY::validateTwoTensioners(BeltDriveXY& drive, double (&degrees)[2]) {
+  const DirectionPair both = directions(bisector(drive, 0), bisector(drive, 1));
+  degrees[0] = both.first;
+  degrees[1] = both.second;
+  drive.pulleys[0].tensioner->takeDirection(both.first);
+  drive.pulleys[1].tensioner->takeDirection(both.second);
+}
+
+void TensionerXY::takeDirection(double degrees) {
   if (!std::isfinite(degrees)) {
     throw NonFiniteValueError("Tensioner angle is not a finite number: " + formatDouble(degrees));
   }

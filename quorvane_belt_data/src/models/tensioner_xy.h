@@ -26,6 +26,13 @@ struct TensionerXY {
   Point max{1, 1};
 
   void validateTensioner(BeltDriveXY& drive, int i);
+  // validateTensioner for both pulleys of a two-pulley drive, in order. Gives the unrounded
+  // directions of the two bisectors, which Belt::changed works out again for its adjustment angle.
+  static void validateTwoTensioners(BeltDriveXY& drive, double (&degrees)[2]);
+
+  // The bisector of the belt's two directions at pulley i, and the angle it gives.
+  static Point bisector(const BeltDriveXY& drive, int i);
+  void takeDirection(double degrees);
 
   std::string toString() const;
 };
