@@ -430,6 +430,63 @@ TEST(CatalogueStreamReaderTest, EveryStopByteAtEveryPlaceOfStringsAndBlanks) {
   }
 }
 
+// Short plain numbers are read by exact arithmetic where they end inside the reader's window,
+// other numbers as the parser reads them. Every form, at the end of the text (where the token
+// may go on) and inside it, reads as the tree and as its bytes one by one.
+TEST(CatalogueStreamReaderTest, NumbersOfEveryFormReadAsTheParserReadsThem) {
+  const std::size_t byteByByte[] = {1};
+  const char* numbers[] = {"0",
+                           "-0",
+                           "7",
+                           "-7",
+                           "0.5",
+                           "-0.5",
+                           "-0.0",
+                           "6.14",
+                           "2.50",
+                           "100.000",
+                           "0.1",
+                           "0.3",
+                           "0.000000000000001",
+                           "0.0000000000000001",
+                           "123456789012345",
+                           "1234567890123456",
+                           "-123456789012345",
+                           "12345678.9012345",
+                           "1234567890.123456",
+                           "9.007199254740993",
+                           "96.48064786969077",
+                           "91128735.31840813",
+                           "9007199254740993",
+                           "18446744073709551616",
+                           "1.5e3",
+                           "1E2",
+                           "2e-1",
+                           "01",
+                           "-01",
+                           "1.",
+                           ".5",
+                           "-",
+                           "1.2.3",
+                           "1e",
+                           "0x1"};
+  for (const char* number : numbers) {
+    for (const std::string& padding : {std::string(), std::string(20, ' ')}) {
+      const std::string row = std::string(R"j({"Section": "A", "List Price (USD)": [)j") + number +
+                              ", " + number + R"j(], "SAP": )j" + number +
+                              R"j(, "Standard belt pitch length [mm]": )j" + number + "}";
+      // Inside the text, and as the very last bytes of a text that ends there.
+      for (const std::string& text :
+           {R"j({"STANDARDSTOCKSIZES": [)j" + row + padding + "]}",
+            R"j({"STANDARDSTOCKSIZES": [{"SAP": )j" + std::string(number)}) {
+        const std::string label = std::string("number ") + number;
+        expectSameAsTree<VBeltData>(text, vBeltDataFromJson, label);
+        expectPiecesReadAsWhole(text, label, byteByByte);
+      }
+    }
+  }
+}
+
 // A row's keys are matched against those of the row before, and its columns found where they
 // were found there. Rows whose keys differ from the row before in any way read as the tree.
 TEST(CatalogueStreamReaderTest, RowsWithKeysUnlikeTheRowBeforeReadAsFromTheTree) {

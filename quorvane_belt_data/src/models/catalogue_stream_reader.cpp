@@ -418,12 +418,16 @@ class TokenReader {
   // Called between any two tokens, so the common cases are made inline: no blank, or the one
   // space after a colon.
   [[gnu::always_inline]] void skipBlanks() {
-    if (end_ - p_ >= 2) {
+    if (end_ - p_ >= kLane) {
       if (!isBlank(p_[0])) return;
       if (p_[0] == ' ' && !isBlank(p_[1])) {
         ++p_;
         return;
       }
+      // A line break and the next line's indent.
+      const unsigned skipped = firstNonBlank(p_);
+      p_ += skipped;
+      if (skipped < kLane) return;
     }
     skipBlankRun();
   }
@@ -584,8 +588,60 @@ class TokenReader {
     notTaken();
   }
 
+  // A number token that ends inside the window with at most 15 digits and no exponent, as
+  // catalogue numbers are: its digits form a whole number below 2^53 and its point a power of
+  // ten up to 10^15, both exact doubles, so their quotient is the correctly rounded value that
+  // from_chars gives. False (nothing read) for any other token.
+  bool readShortNumber(CatalogueValue& value) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* at = p_;
+    const char* const end = end_;
+    const bool negative = at < end && *at == '-';
+    if (negative) ++at;
+    std::uint64_t digits = 0;
+    int count = 0;
+    if (at < end && *at == '0') {
+      ++at;
+      count = 1;
+    } else {
+      for (; at < end && isDigit(*at); ++at, ++count) {
+        digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
+      }
+    }
+    if (count == 0) return false;
+    int fraction = 0;
+    if (at < end && *at == '.') {
+      ++at;
+      for (; at < end && isDigit(*at); ++at, ++fraction) {
+        digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
+      }
+      if (fraction == 0) return false;
+    }
+    // The token must visibly end here: not at the window's end, not in a digit or exponent.
+    if (at >= end || isDigit(*at) || *at == 'e' || *at == 'E' || *at == '.' ||
+        count + fraction > 15) {
+      return false;
+    }
+    if (fraction == 0) {
+      value.kind = CatalogueValue::Kind::integer;
+      // As the parser reads it: "-0" is the integer 0.
+      value.number = negative ? static_cast<double>(-static_cast<std::int64_t>(digits))
+                              : static_cast<double>(digits);
+      value.text = std::string_view(p_, static_cast<std::size_t>(at - p_));
+      if (negative && digits == 0) value.text = "0";
+    } else {
+      const double magnitude = static_cast<double>(digits) / kPowersOfTen[fraction];
+      value.kind = CatalogueValue::Kind::number;
+      value.number = negative ? -magnitude : magnitude;
+    }
+    p_ = at;
+    return true;
+  }
+
   // A number token: integers that fit 64 bits keep their digits as text, as the parser does.
   CatalogueValue readNumber() {
+    if (CatalogueValue value; readShortNumber(value)) return value;
     tokenStart_ = p_;
     if (peek() == '-') ++p_;
     if (peek() == '0') {
