@@ -553,6 +553,38 @@ TEST(CatalogueStreamReaderTest, RowsWithKeysUnlikeTheRowBeforeReadAsFromTheTree)
   }
 }
 
+// Rows are gathered in blocks while a table is read: tables of every size around a block's,
+// a table given twice (the second replaces the first) and a table refused after many rows keep
+// exactly the rows the tree gives.
+TEST(CatalogueStreamReaderTest, TablesOfManyRowsKeepEveryRowInOrder) {
+  const auto rows = [](std::size_t count, const std::string& tag) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < count; ++i) {
+      text += (i == 0 ? "" : ", ") + std::string(R"j({"Section": ")j") + tag + std::to_string(i) +
+              R"j(", "Pitch [mm]": ")j" + std::to_string(i % 7) + "\"}";
+    }
+    return text + "]";
+  };
+  for (std::size_t count : {0, 1, 127, 128, 129, 256, 300}) {
+    const std::string label = std::to_string(count) + " rows";
+    const std::string once = R"j({"BASICSECTIONDATA": )j" + rows(count, "A") + "}";
+    const std::string twice = R"j({"BASICSECTIONDATA": )j" + rows(300, "A") +
+                              R"j(, "STANDARDSTOCKSIZES": )j" + rows(count, "S") +
+                              R"j(, "BASICSECTIONDATA": )j" + rows(count, "B") + "}";
+    const std::string refused =
+        R"j({"BASICSECTIONDATA": )j" + rows(count, "A").insert(1, R"j({"Section": 5}, )j") + "}";
+    for (const std::string& text : {once, twice, refused}) {
+      expectAllReadersSameAsTree(text, label);
+      expectPiecesReadAsWhole(text, label);
+    }
+    VBeltData data = vBeltDataFromJson(twice);
+    ASSERT_EQ(data.basicSectionData.size(), count) << label;
+    if (count > 0) {
+      EXPECT_EQ(data.basicSectionData.back().section, "B" + std::to_string(count - 1));
+    }
+  }
+}
+
 // Small damage anywhere, read in pieces of random sizes: taken exactly when the whole text is
 // taken by the token reader, with the same rows.
 TEST(CatalogueStreamReaderTest, DamagedTextsInPiecesReadAsTheWholeText) {

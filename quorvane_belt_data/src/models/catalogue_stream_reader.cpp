@@ -722,8 +722,16 @@ class TokenReader {
     const std::size_t first = elements_.size();
     if (peek() != ']') {
       for (;;) {
-        if (peek() == '[' || peek() == '{') notTaken();
-        readScalar(elements_.emplace_back());
+        const char next = peek();
+        if (next == '[' || next == '{') notTaken();
+        CatalogueValue& element = elements_.emplace_back();
+        if (next == '"') {
+          // Most list elements are texts.
+          element.kind = CatalogueValue::Kind::string;
+          element.text = readString();
+        } else {
+          readScalar(element);
+        }
         skipBlanks();
         if (peek() != ',') break;
         ++p_;
