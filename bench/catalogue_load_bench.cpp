@@ -1,7 +1,7 @@
 // Loading the catalogues: all nine sample files read, decrypted and parsed, as at sign-in (again
 // in one process, and cold: the only load of a fresh process), and the decryption and parsing
 // of the largest file on its own (from a loaded text, read whole into a buffer, and read in
-// pieces as the load reads it).
+// pieces as the load reads it), and the reading of its decrypted text into rows alone.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
