@@ -1,17 +1,20 @@
 // Loading the catalogues: all nine sample files read, decrypted and parsed, as at sign-in (again
 // in one process, and cold: the only load of a fresh process), and the decryption and parsing
 // of the largest file on its own (from a loaded text, read whole into a buffer, and read in
-// pieces as the load reads it).
+// pieces as the load reads it), and the reading of its decrypted text into rows alone.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "models/catalogue_stream_reader.h"
 #include "models/v_belt_data.h"
 #include "provider/asset_reader.h"
 #include "provider/belt_data_provider.h"
@@ -106,6 +109,57 @@ void BM_DecryptAndParseOneFile(benchmark::State& state) {
                           static_cast<int64_t>(file.content->size()));
 }
 BENCHMARK(BM_DecryptAndParseOneFile)->Unit(benchmark::kMicrosecond);
+
+// The token reader and row building alone, over the largest file's decrypted text: read whole,
+// and handed over in pieces of the size the load decrypts at a time.
+class TextInPieces : public CatalogueTextSource {
+ public:
+  explicit TextInPieces(std::string_view text) : text_(text) {}
+  std::size_t read(char* out, std::size_t room) override {
+    const std::size_t count = std::min({kPiece, room, text_.size() - at_});
+    std::memcpy(out, text_.data() + at_, count);
+    at_ += count;
+    return count;
+  }
+  bool complete() const override { return at_ == text_.size(); }
+
+ private:
+  static constexpr std::size_t kPiece = std::size_t{32} << 10;
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+std::string largestFileText() {
+  AssetReader::setAssetRoot(test_support::sampleAssetDir());
+  EncryptedFileProvider file;
+  file.loadContent(CatalogueRelease::assetKey(FileType::dravik));
+  return file.takeContents(test_support::sampleCatalogueKey(),
+                           CatalogueRelease::initialisationVector(FileType::dravik));
+}
+
+void BM_ReadLargestFileRows(benchmark::State& state) {
+  const std::string text = largestFileText();
+  for (auto _ : state) {
+    VBeltData data = vBeltDataFromJson(text);
+    benchmark::DoNotOptimize(data);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ReadLargestFileRows)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadLargestFileRowsInPieces(benchmark::State& state) {
+  const std::string text = largestFileText();
+  for (auto _ : state) {
+    TextInPieces pieces(text);
+    std::optional<VBeltData> data = vBeltDataFromPieces(pieces);
+    if (!data) state.SkipWithError("the text was not read in pieces");
+    benchmark::DoNotOptimize(data);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ReadLargestFileRowsInPieces)->Unit(benchmark::kMicrosecond);
 
 // The same file as the load reads it: in pieces from disk (digest and base64 in one pass) into a
 // buffer reused from run to run, then parsed.

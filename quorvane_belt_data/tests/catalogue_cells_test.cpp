@@ -160,6 +160,45 @@ TEST(CatalogueCells, TextListKinds) {
   }
 }
 
+// Rows of the same keys share their lookups by the order they were made: a lookup names its
+// caption, so rows that look their columns up in another order, or under captions at other
+// addresses, still find the member of that caption (the last of repeated keys).
+TEST(CatalogueCells, RowLookupsRememberedByOrderStillFindTheirCaption) {
+  const CatalogueValue values[] = {
+      {CatalogueValue::Kind::string, false, 0, "a1"},
+      {CatalogueValue::Kind::string, false, 0, "b"},
+      {CatalogueValue::Kind::string, false, 0, "a2"},
+  };
+  std::vector<CatalogueRow::Lookup> lookups;
+  const auto row = [&] {
+    CatalogueRow r;
+    r.keys = {"A", "B", "A"};
+    r.values.assign(std::begin(values), std::end(values));
+    r.lookups = &lookups;
+    return r;
+  };
+  const auto textOf = [](const CatalogueValue* value) {
+    return value == nullptr ? std::string("<none>") : std::string(value->text);
+  };
+  const CatalogueRow first = row();
+  EXPECT_EQ(textOf(first.find("A")), "a2");
+  EXPECT_EQ(textOf(first.find("B")), "b");
+  EXPECT_EQ(textOf(first.find("Z")), "<none>");
+  // Another order, a caption of the same text elsewhere, and one lookup more than before.
+  std::string caption = "A";
+  const CatalogueRow second = row();
+  EXPECT_EQ(textOf(second.find("B")), "b");
+  EXPECT_EQ(textOf(second.find(caption.c_str())), "a2");
+  EXPECT_EQ(textOf(second.find("Z")), "<none>");
+  EXPECT_EQ(textOf(second.find("B")), "b");
+  // Captions unlike any looked up before, at every place.
+  const CatalogueRow third = row();
+  EXPECT_EQ(textOf(third.find("Z")), "<none>");
+  EXPECT_EQ(textOf(third.find("AB")), "<none>");
+  EXPECT_EQ(textOf(third.find("")), "<none>");
+  EXPECT_EQ(textOf(third.find("A")), "a2");
+}
+
 TEST(CatalogueCells, PriceLists) {
   struct Case {
     const char* cell;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <span>
 #include <string>
 #include <typeinfo>
 
@@ -303,7 +304,8 @@ const std::size_t kPieceSizes[] = {1, 2, 3, 5, 7, 13, 64, 1000, 100000};
 
 // The text read in pieces of every size is taken exactly when the token reader takes the whole
 // text, and then gives the same rows; otherwise every table is left empty.
-void expectPiecesReadAsWhole(const std::string& text, const std::string& label) {
+void expectPiecesReadAsWhole(const std::string& text, const std::string& label,
+                             std::span<const std::size_t> pieceSizes = kPieceSizes) {
   SomeTables whole;
   CatalogueStreamReader wholeReader;
   whole.registerWith(wholeReader);
@@ -313,7 +315,7 @@ void expectPiecesReadAsWhole(const std::string& text, const std::string& label) 
     byTokens = wholeReader.readByTokens();
   } catch (const std::exception&) {
   }
-  for (std::size_t piece : kPieceSizes) {
+  for (std::size_t piece : pieceSizes) {
     SomeTables pieces;
     CatalogueStreamReader reader;
     pieces.registerWith(reader);
@@ -369,6 +371,217 @@ TEST(CatalogueStreamReaderTest, TextInPiecesOfEverySizeReadsAsTheWholeText) {
     expectPiecesReadAsWhole(kEveryToken.substr(0, length),
                             "the first " + std::to_string(length) + " bytes");
     if (::testing::Test::HasFailure()) break;  // one case tells enough
+  }
+}
+
+// Strings and blank runs are scanned sixteen bytes at a time where the reader's window holds
+// them, one byte at a time otherwise (pieces of one byte). Every byte a scan must stop at, at
+// every place of a string or a blank run: the text reads as the tree and as its bytes one by one.
+TEST(CatalogueStreamReaderTest, EveryStopByteAtEveryPlaceOfStringsAndBlanks) {
+  const std::size_t byteByByte[] = {1};
+  const std::string stops[] = {
+      "\\\"",     "\\\\", "\\n",  "\\u00e9", "\\ud83d\\ude00", "\"",           "\x01",
+      "\x1f",     "\t",   "\x7f", " ",       "\xC3\xA9",       "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+      "\xC3\x28", "\x80", "\xFF"};
+  for (std::size_t length = 0; length <= 33; ++length) {
+    for (std::size_t at = 0; at <= length; ++at) {
+      for (const std::string& stop : stops) {
+        const std::string body = std::string(at, 'a') + stop + std::string(length - at, 'b');
+        const std::string text = R"j({"BASICSECTIONDATA": [{"Section": ")j" + body +
+                                 R"j(", "Pitch [mm]": "5"}, {"Section": ")j" + body + R"j("}]})j";
+        const std::string label = "string of " + std::to_string(length) + ", stop byte " +
+                                  std::to_string(static_cast<unsigned char>(stop[0])) + " at " +
+                                  std::to_string(at);
+        expectSameAsTree<VBeltData>(text, vBeltDataFromJson, label);
+        expectPiecesReadAsWhole(text, label, byteByByte);
+        if (::testing::Test::HasFailure()) return;  // one case tells enough
+      }
+    }
+  }
+  // Runs of every blank between every two tokens, and bytes that are no JSON blank inside them.
+  const std::string blanks = " \n\r\t";
+  for (std::size_t length = 0; length <= 33; ++length) {
+    std::string run;
+    for (std::size_t i = 0; i < length; ++i) run += blanks[(i * 7 + length) % blanks.size()];
+    for (const std::string& odd : {std::string(), std::string("\f"), std::string("\v"),
+                                   std::string(1, '\0'), std::string("\xA0")}) {
+      for (std::size_t at = 0; at <= (odd.empty() ? 0 : length); ++at) {
+        const std::string gap = run.substr(0, at) + odd + run.substr(at);
+        const std::string text = gap + "{" + gap + R"j("BASICSECTIONDATA")j" + gap + ":" + gap +
+                                 "[" + gap + "{" + gap + R"j("Section")j" + gap + ":" + gap +
+                                 R"j("A")j" + gap + "," + gap + R"j("Pitch [mm]":)j" + gap +
+                                 R"j("5")j" + gap + "}" + gap + "," + gap + "{" + gap + "}" + gap +
+                                 "]" + gap + "}" + gap;
+        const std::string label = "blank run of " + std::to_string(length) + " with " +
+                                  std::to_string(odd.size()) + " odd byte at " + std::to_string(at);
+        expectSameAsTree<VBeltData>(text, vBeltDataFromJson, label);
+        expectPiecesReadAsWhole(text, label, byteByByte);
+        if (odd.empty()) {
+          CatalogueStreamReader reader;
+          std::vector<BasicSectionDatum> rows;
+          reader.table("BASICSECTIONDATA", rows);
+          reader.read(text);
+          EXPECT_TRUE(reader.readByTokens()) << label;
+          EXPECT_EQ(rows.size(), 2u) << label;
+        }
+        if (::testing::Test::HasFailure()) return;
+      }
+    }
+  }
+}
+
+// Short plain numbers are read by exact arithmetic where they end inside the reader's window,
+// other numbers as the parser reads them. Every form, at the end of the text (where the token
+// may go on) and inside it, reads as the tree and as its bytes one by one.
+TEST(CatalogueStreamReaderTest, NumbersOfEveryFormReadAsTheParserReadsThem) {
+  const std::size_t byteByByte[] = {1};
+  const char* numbers[] = {"0",
+                           "-0",
+                           "7",
+                           "-7",
+                           "0.5",
+                           "-0.5",
+                           "-0.0",
+                           "6.14",
+                           "2.50",
+                           "100.000",
+                           "0.1",
+                           "0.3",
+                           "0.000000000000001",
+                           "0.0000000000000001",
+                           "123456789012345",
+                           "1234567890123456",
+                           "-123456789012345",
+                           "12345678.9012345",
+                           "1234567890.123456",
+                           "9.007199254740993",
+                           "96.48064786969077",
+                           "91128735.31840813",
+                           "9007199254740993",
+                           "18446744073709551616",
+                           "1.5e3",
+                           "1E2",
+                           "2e-1",
+                           "01",
+                           "-01",
+                           "1.",
+                           ".5",
+                           "-",
+                           "1.2.3",
+                           "1e",
+                           "0x1"};
+  for (const char* number : numbers) {
+    for (const std::string& padding : {std::string(), std::string(20, ' ')}) {
+      const std::string row = std::string(R"j({"Section": "A", "List Price (USD)": [)j") + number +
+                              ", " + number + R"j(], "SAP": )j" + number +
+                              R"j(, "Standard belt pitch length [mm]": )j" + number + "}";
+      // Inside the text, and as the very last bytes of a text that ends there.
+      for (const std::string& text :
+           {R"j({"STANDARDSTOCKSIZES": [)j" + row + padding + "]}",
+            R"j({"STANDARDSTOCKSIZES": [{"SAP": )j" + std::string(number)}) {
+        const std::string label = std::string("number ") + number;
+        expectSameAsTree<VBeltData>(text, vBeltDataFromJson, label);
+        expectPiecesReadAsWhole(text, label, byteByByte);
+      }
+    }
+  }
+}
+
+// A row's keys are matched against those of the row before, and its columns found where they
+// were found there. Rows whose keys differ from the row before in any way read as the tree.
+TEST(CatalogueStreamReaderTest, RowsWithKeysUnlikeTheRowBeforeReadAsFromTheTree) {
+  const std::string first =
+      R"j({"Section": "A", "Standard belt datum length [mm]": "541", "SAP": ["1", 2],
+           "Belt Width[mm]": ["10", "15"], "List Price (USD)": [4.5]})j";
+  const struct {
+    const char* label;
+    std::string second;
+  } cases[] = {
+      {"the same keys",
+       R"j({"Section": "B", "Standard belt datum length [mm]": "542", "SAP": ["3"],
+            "Belt Width[mm]": "20", "List Price (USD)": [5]})j"},
+      {"keys in another order",
+       R"j({"SAP": ["3"], "Section": "B", "List Price (USD)": [5],
+            "Standard belt datum length [mm]": "542", "Belt Width[mm]": "20"})j"},
+      {"a key missing",
+       R"j({"Section": "B", "SAP": ["3"], "Belt Width[mm]": "20", "List Price (USD)": [5]})j"},
+      {"a key more in front",
+       R"j({"Extra": 1, "Section": "B", "Standard belt datum length [mm]": "542", "SAP": ["3"],
+            "Belt Width[mm]": "20", "List Price (USD)": [5]})j"},
+      {"a key more at the end",
+       R"j({"Section": "B", "Standard belt datum length [mm]": "542", "SAP": ["3"],
+            "Belt Width[mm]": "20", "List Price (USD)": [5], "BName": "x"})j"},
+      {"a key repeated at the end",
+       R"j({"Section": "B", "Standard belt datum length [mm]": "542", "SAP": ["3"],
+            "Belt Width[mm]": "20", "List Price (USD)": [5], "Section": "C"})j"},
+      {"a key one letter off",
+       R"j({"Sectioo": "B", "Standard belt datum length [mm]": "542", "SAP": ["3"],
+            "Belt Width[mm]": "20", "List Price (USD)": [5]})j"},
+      {"a key longer by its end",
+       R"j({"Section ": "B", "Standard belt datum length [mm]": "542", "SAP": ["3"],
+            "Belt Width[mm]": "20", "List Price (USD)": [5]})j"},
+      {"a key shorter by its end",
+       R"j({"Sectio": "B", "Standard belt datum length [mm]": "542", "SAP": ["3"],
+            "Belt Width[mm]": "20", "List Price (USD)": [5]})j"},
+      {"the same key written with escapes",
+       R"j({"Section": "B", "Standard belt datum length [mm]": "542", "SAP": ["3"],
+            "Belt Width[mm]": "20", "List Price (USD)": [5]})j"},
+      {"no keys", "{}"},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& rows : {first + ", " + c.second, first + ", " + c.second + ", " + first,
+                                    first + ", " + first + ", " + c.second + ", " + c.second}) {
+      const std::string text = R"j({"STANDARDSTOCKSIZES": [)j" + rows +
+                               R"j(], "BASICSECTIONDATA": [{"Section": "A"}, {"SAP": "B"}]})j";
+      expectAllReadersSameAsTree(text, c.label);
+      expectPiecesReadAsWhole(text, c.label);
+    }
+  }
+  // A key that held an escaped quote, backslash or control byte is never matched by its decoded
+  // bytes, which as they stand are no such key.
+  const struct {
+    const char* escaped;
+    const char* decoded;
+  } keys[] = {{R"j(Sec\"tion)j", R"j(Sec"tion)j"},
+              {R"j(Sec\\tion)j", R"j(Sec\tion)j"},
+              {R"j(Sec\ntion)j", "Sec\ntion"}};
+  for (const auto& key : keys) {
+    const std::string text = std::string(R"j({"BASICSECTIONDATA": [{")j") + key.escaped +
+                             R"j(": "A"}, {")j" + key.decoded + R"j(": "B"}]})j";
+    expectAllReadersSameAsTree(text, std::string("decoded key ") + key.escaped);
+    expectPiecesReadAsWhole(text, std::string("decoded key ") + key.escaped);
+  }
+}
+
+// Rows are gathered in blocks while a table is read: tables of every size around a block's,
+// a table given twice (the second replaces the first) and a table refused after many rows keep
+// exactly the rows the tree gives.
+TEST(CatalogueStreamReaderTest, TablesOfManyRowsKeepEveryRowInOrder) {
+  const auto rows = [](std::size_t count, const std::string& tag) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < count; ++i) {
+      text += (i == 0 ? "" : ", ") + std::string(R"j({"Section": ")j") + tag + std::to_string(i) +
+              R"j(", "Pitch [mm]": ")j" + std::to_string(i % 7) + "\"}";
+    }
+    return text + "]";
+  };
+  for (std::size_t count : {0, 1, 127, 128, 129, 256, 300}) {
+    const std::string label = std::to_string(count) + " rows";
+    const std::string once = R"j({"BASICSECTIONDATA": )j" + rows(count, "A") + "}";
+    const std::string twice = R"j({"BASICSECTIONDATA": )j" + rows(300, "A") +
+                              R"j(, "STANDARDSTOCKSIZES": )j" + rows(count, "S") +
+                              R"j(, "BASICSECTIONDATA": )j" + rows(count, "B") + "}";
+    const std::string refused =
+        R"j({"BASICSECTIONDATA": )j" + rows(count, "A").insert(1, R"j({"Section": 5}, )j") + "}";
+    for (const std::string& text : {once, twice, refused}) {
+      expectAllReadersSameAsTree(text, label);
+      expectPiecesReadAsWhole(text, label);
+    }
+    VBeltData data = vBeltDataFromJson(twice);
+    ASSERT_EQ(data.basicSectionData.size(), count) << label;
+    if (count > 0) {
+      EXPECT_EQ(data.basicSectionData.back().section, "B" + std::to_string(count - 1));
+    }
   }
 }
 

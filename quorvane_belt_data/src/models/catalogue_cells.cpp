@@ -1,5 +1,7 @@
 #include "models/catalogue_cells.h"
 
+#include <cstring>
+
 #include "util/number_text.h"
 
 namespace quorvane {
@@ -303,6 +305,30 @@ void appendCellText(std::string& text, const CatalogueValue& value) {
 
 }  // namespace
 
+const CatalogueValue* CatalogueRow::find(const char* caption) const {
+  if (lookups == nullptr) return find(std::string_view(caption));
+  std::vector<Lookup>& known = *lookups;
+  const std::size_t at = lookupsMade++;
+  if (at < known.size()) {
+    const Lookup& earlier = known[at];
+    // Equal texts (strncmp stops at the caption's end, which must also be the earlier one's).
+    if (caption == earlier.address ||
+        (std::strncmp(caption, earlier.caption.c_str(), earlier.caption.size()) == 0 &&
+         caption[earlier.caption.size()] == '\0')) {
+      return earlier.index < 0 ? nullptr : &values[static_cast<std::size_t>(earlier.index)];
+    }
+  }
+  const CatalogueValue* found = find(std::string_view(caption));
+  Lookup lookup{caption, caption,
+                found == nullptr ? -1 : static_cast<std::int32_t>(found - values.data())};
+  if (at < known.size()) {
+    known[at] = std::move(lookup);
+  } else if (at == known.size()) {
+    known.push_back(std::move(lookup));
+  }
+  return found;
+}
+
 const char* CatalogueValue::typeName() const {
   switch (kind) {
     case Kind::null:
@@ -404,21 +430,16 @@ namespace {
 
 // The texts of an array whose elements must all be strings, packed from their views.
 TextList stringElementList(const CatalogueValue& array, const char* caption) {
-  constexpr std::size_t kOnStack = 64;
-  std::string_view onStack[kOnStack];
-  std::vector<std::string_view> onHeap;
-  std::string_view* views = onStack;
-  if (array.count > kOnStack) {
-    onHeap.resize(array.count);
-    views = onHeap.data();
-  }
   for (std::uint32_t i = 0; i < array.count; ++i) {
     if (array.elements[i].kind != Kind::string) {
       kindError(caption, "an array of texts", array.elements[i]);
     }
-    views[i] = array.elements[i].text;
   }
-  return TextList::fromViews(views, array.count);
+  struct ElementTexts {
+    const CatalogueValue* elements;
+    const std::string_view& operator[](std::size_t i) const { return elements[i].text; }
+  };
+  return TextList::fromTexts(ElementTexts{array.elements}, array.count);
 }
 
 }  // namespace

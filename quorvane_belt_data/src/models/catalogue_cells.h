@@ -43,10 +43,26 @@ class CatalogueRow {
     }
     return nullptr;
   }
+  // The same; where the reader gave the row `lookups`, the n-th lookup of a row whose keys are
+  // those of the rows before it is answered from the n-th lookup of those rows when it names the
+  // same caption (a row reader looks its columns up in the same order row after row). The same
+  // address counts as the same caption: captions are texts that do not change (literals).
+  const CatalogueValue* find(const char* caption) const;
+
+  // A lookup made in a row with given keys: the caption, and its member (-1: none).
+  struct Lookup {
+    const char* address = nullptr;
+    std::string caption;
+    std::int32_t index = -1;
+  };
 
   // Filled by the reader; reused from row to row.
   std::vector<std::string_view> keys;
   std::vector<CatalogueValue> values;
+  // The lookups made in earlier rows with exactly these keys in this order, kept by the reader
+  // (the row's lookups are added); nullptr: every lookup searches the keys.
+  std::vector<Lookup>* lookups = nullptr;
+  mutable std::size_t lookupsMade = 0;
 };
 
 // Converted text list: a missing or null cell gives an empty list, a single value a one-text

@@ -11,6 +11,10 @@
 #include <system_error>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "models/catalogue_cells.h"
 #include "models/catalogue_errors.h"
 
@@ -189,6 +193,61 @@ bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+bool isBlank(char c) {
+  return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// Catalogue texts are indented JSON: about half of their bytes are blanks, and most of the rest
+// lie inside strings. Both are skipped sixteen bytes at a time where the window holds them.
+constexpr std::ptrdiff_t kLane = 16;
+
+#if defined(__SSE2__)
+
+unsigned firstSetBit(int mask) {
+  return mask == 0 ? static_cast<unsigned>(kLane)
+                   : static_cast<unsigned>(__builtin_ctz(static_cast<unsigned>(mask)));
+}
+
+// The offset of the first byte of at[0, 16) that is not a blank; 16 when all are.
+unsigned firstNonBlank(const char* at) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
+                                     _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
+                                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))));
+  return firstSetBit(~_mm_movemask_epi8(blank) & 0xFFFF);
+}
+
+// The offset of the first byte of at[0, 16) that a string's plain run cannot hold: a quote, a
+// backslash, a control byte or a byte of a UTF-8 sequence; 16 when there is none. (As signed
+// bytes, the control bytes and those from 0x80 up are exactly the ones below 0x20.)
+unsigned firstStringStop(const char* at) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                                 _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+                                    _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)));
+  return firstSetBit(_mm_movemask_epi8(stop));
+}
+
+#else
+
+unsigned firstNonBlank(const char* at) {
+  unsigned i = 0;
+  while (i < kLane && isBlank(at[i])) ++i;
+  return i;
+}
+
+unsigned firstStringStop(const char* at) {
+  unsigned i = 0;
+  for (; i < kLane; ++i) {
+    const auto c = static_cast<unsigned char>(at[i]);
+    if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+  }
+  return i;
+}
+
+#endif
+
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -222,10 +281,14 @@ void appendUtf8(std::string& out, std::uint32_t code) {
 class TokenReader {
  public:
   TokenReader(std::vector<CatalogueStreamReader::Table>& tables, std::string_view text)
-      : tables_(tables), p_(text.data()), end_(text.data() + text.size()) {}
+      : tables_(tables),
+        layouts_(tables.size()),
+        p_(text.data()),
+        end_(text.data() + text.size()) {}
 
   TokenReader(std::vector<CatalogueStreamReader::Table>& tables, CatalogueTextSource& source)
       : tables_(tables),
+        layouts_(tables.size()),
         source_(&source),
         window_(std::make_unique_for_overwrite<char[]>(kWindow)),
         capacity_(kWindow),
@@ -261,6 +324,20 @@ class TokenReader {
   }
 
  private:
+  // A key of the last row read of a table, and whether its text can stand in a string token as
+  // it is (no quote, backslash or control byte).
+  struct KnownKey {
+    std::string text;
+    bool plain = false;
+  };
+  // The keys of the last row read of a table, in order, and the lookups its rows made: rows of
+  // a table mostly have the same keys, so a key is matched by comparing bytes and a column is
+  // found where it was in the row before.
+  struct Layout {
+    std::vector<KnownKey> keys;
+    std::vector<CatalogueRow::Lookup> lookups;
+  };
+
   // Deeper values are left to the general reader, which bounds the nesting.
   static constexpr int kMaxSkippedDepth = 32;
   // Text held at a time when it comes in pieces: small enough to stay in the processor's cache,
@@ -329,13 +406,39 @@ class TokenReader {
 
   char peek() { return more() ? *p_ : '\0'; }
 
-  void expect(char c) {
+  [[gnu::always_inline]] void expect(char c) {
+    if (p_ < end_ && *p_ == c) {
+      ++p_;
+      return;
+    }
     if (peek() != c) notTaken();
     ++p_;
   }
 
-  void skipBlanks() {
-    while (more() && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  // Called between any two tokens, so the common cases are made inline: no blank, or the one
+  // space after a colon.
+  [[gnu::always_inline]] void skipBlanks() {
+    if (end_ - p_ >= kLane) {
+      if (!isBlank(p_[0])) return;
+      if (p_[0] == ' ' && !isBlank(p_[1])) {
+        ++p_;
+        return;
+      }
+      // A line break and the next line's indent.
+      const unsigned skipped = firstNonBlank(p_);
+      p_ += skipped;
+      if (skipped < kLane) return;
+    }
+    skipBlankRun();
+  }
+
+  [[gnu::noinline]] void skipBlankRun() {
+    while (end_ - p_ >= kLane) {
+      const unsigned skipped = firstNonBlank(p_);
+      p_ += skipped;
+      if (skipped < kLane) return;
+    }
+    while (more() && isBlank(*p_)) ++p_;
   }
 
   void literal(std::string_view word) {
@@ -432,7 +535,13 @@ class TokenReader {
   std::string_view readString() {
     expect('"');
     tokenStart_ = p_;
-    while (more()) {
+    for (;;) {
+      while (end_ - p_ >= kLane) {
+        const unsigned plain = firstStringStop(p_);
+        p_ += plain;
+        if (plain < kLane) break;
+      }
+      if (!more()) break;
       const auto c = static_cast<unsigned char>(*p_);
       if (c == '"') {
         const std::string_view text(tokenStart_, static_cast<std::size_t>(p_ - tokenStart_));
@@ -479,8 +588,60 @@ class TokenReader {
     notTaken();
   }
 
+  // A number token that ends inside the window with at most 15 digits and no exponent, as
+  // catalogue numbers are: its digits form a whole number below 2^53 and its point a power of
+  // ten up to 10^15, both exact doubles, so their quotient is the correctly rounded value that
+  // from_chars gives. False (nothing read) for any other token.
+  bool readShortNumber(CatalogueValue& value) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* at = p_;
+    const char* const end = end_;
+    const bool negative = at < end && *at == '-';
+    if (negative) ++at;
+    std::uint64_t digits = 0;
+    int count = 0;
+    if (at < end && *at == '0') {
+      ++at;
+      count = 1;
+    } else {
+      for (; at < end && isDigit(*at); ++at, ++count) {
+        digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
+      }
+    }
+    if (count == 0) return false;
+    int fraction = 0;
+    if (at < end && *at == '.') {
+      ++at;
+      for (; at < end && isDigit(*at); ++at, ++fraction) {
+        digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
+      }
+      if (fraction == 0) return false;
+    }
+    // The token must visibly end here: not at the window's end, not in a digit or exponent.
+    if (at >= end || isDigit(*at) || *at == 'e' || *at == 'E' || *at == '.' ||
+        count + fraction > 15) {
+      return false;
+    }
+    if (fraction == 0) {
+      value.kind = CatalogueValue::Kind::integer;
+      // As the parser reads it: "-0" is the integer 0.
+      value.number = negative ? static_cast<double>(-static_cast<std::int64_t>(digits))
+                              : static_cast<double>(digits);
+      value.text = std::string_view(p_, static_cast<std::size_t>(at - p_));
+      if (negative && digits == 0) value.text = "0";
+    } else {
+      const double magnitude = static_cast<double>(digits) / kPowersOfTen[fraction];
+      value.kind = CatalogueValue::Kind::number;
+      value.number = negative ? -magnitude : magnitude;
+    }
+    p_ = at;
+    return true;
+  }
+
   // A number token: integers that fit 64 bits keep their digits as text, as the parser does.
   CatalogueValue readNumber() {
+    if (CatalogueValue value; readShortNumber(value)) return value;
     tokenStart_ = p_;
     if (peek() == '-') ++p_;
     if (peek() == '0') {
@@ -561,8 +722,16 @@ class TokenReader {
     const std::size_t first = elements_.size();
     if (peek() != ']') {
       for (;;) {
-        if (peek() == '[' || peek() == '{') notTaken();
-        readScalar(elements_.emplace_back());
+        const char next = peek();
+        if (next == '[' || next == '{') notTaken();
+        CatalogueValue& element = elements_.emplace_back();
+        if (next == '"') {
+          // Most list elements are texts.
+          element.kind = CatalogueValue::Kind::string;
+          element.text = readString();
+        } else {
+          readScalar(element);
+        }
         skipBlanks();
         if (peek() != ',') break;
         ++p_;
@@ -576,6 +745,47 @@ class TokenReader {
     arrays_.emplace_back(member, first);
   }
 
+  // Whether the text at p_ is the string token of `key` (a text without escapes), as a row of
+  // the same keys as the one before has it; it is then read.
+  bool readKnownKey(const KnownKey& key) {
+    const std::size_t size = key.text.size();
+    if (!key.plain || static_cast<std::size_t>(end_ - p_) < size + 2 || p_[0] != '"' ||
+        p_[size + 1] != '"' || std::memcmp(p_ + 1, key.text.data(), size) != 0) {
+      return false;
+    }
+    row_.keys.emplace_back(p_ + 1, size);
+    p_ += size + 2;
+    return true;
+  }
+
+  // Reads a key of the row; `same` stays true while the keys so far are those of `layout`.
+  void readKey(const Layout& layout, bool& same) {
+    const std::size_t at = row_.keys.size();
+    same = same && at < layout.keys.size();
+    if (same && readKnownKey(layout.keys[at])) return;
+    row_.keys.push_back(readString());
+    same = same && row_.keys.back() == layout.keys[at].text;
+  }
+
+  // Tells the row whether its keys are those of the rows before it, whose lookups it then
+  // reuses; otherwise its keys become the table's layout.
+  void settleLayout(Layout& layout, bool same) {
+    if (!same || row_.keys.size() != layout.keys.size()) {
+      layout.keys.clear();
+      for (std::string_view key : row_.keys) {
+        // A key read from escapes may hold bytes a plain string token cannot.
+        const bool plain = key.find_first_of("\"\\") == std::string_view::npos &&
+                           std::none_of(key.begin(), key.end(), [](char c) {
+                             return static_cast<unsigned char>(c) < 0x20;
+                           });
+        layout.keys.push_back(KnownKey{std::string(key), plain});
+      }
+      layout.lookups.clear();
+    }
+    row_.lookups = &layout.lookups;
+    row_.lookupsMade = 0;
+  }
+
   void readRow(std::size_t table) {
     rowStart_ = p_;  // the row's text stays in the window until it has been read
     ++p_;            // '{'
@@ -583,10 +793,12 @@ class TokenReader {
     row_.values.clear();
     elements_.clear();
     arrays_.clear();
+    Layout& layout = layouts_[table];
+    bool same = true;
     skipBlanks();
     if (peek() != '}') {
       for (;;) {
-        row_.keys.push_back(readString());
+        readKey(layout, same);
         skipBlanks();
         expect(':');
         skipBlanks();
@@ -607,6 +819,7 @@ class TokenReader {
     expect('}');
     for (const auto& [member, first] : arrays_)
       row_.values[member].elements = elements_.data() + first;
+    settleLayout(layout, same);
     try {
       tables_[table].readCells(row_);
     } catch (...) {
@@ -673,6 +886,7 @@ class TokenReader {
   }
 
   std::vector<CatalogueStreamReader::Table>& tables_;
+  std::vector<Layout> layouts_;            // one per table
   CatalogueTextSource* source_ = nullptr;  // null: the text is whole in memory
   std::unique_ptr<char[]> window_;
   std::size_t capacity_ = 0;

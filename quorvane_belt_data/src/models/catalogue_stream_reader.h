@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -51,12 +52,34 @@ class CatalogueStreamReader {
 
   template <class Row>
   void table(const char* name, std::vector<Row>& rows) {
+    // The token reader's rows are gathered in blocks and moved into a list of their exact number
+    // once the table has been read: each row moves twice, where growing the list (and giving
+    // back its spare room) moved every row about three times and touched fresh memory for each
+    // larger list.
+    auto blocks = std::make_shared<std::vector<std::vector<Row>>>();
     table(
         name, [&rows](const nlohmann::json& row) { rows.push_back(Row::fromJson(row)); },
-        [&rows](const CatalogueRow& row) { rows.push_back(Row::fromCells(row)); },
-        [&rows] { rows.clear(); });
-    // A table of many rows gives back the room its growth left over, for the rows still to come.
-    tables_.back().finish = [&rows] { rows.shrink_to_fit(); };
+        [blocks](const CatalogueRow& row) {
+          if (blocks->empty() || blocks->back().size() == kRowBlock) {
+            blocks->emplace_back().reserve(kRowBlock);
+          }
+          blocks->back().push_back(Row::fromCells(row));
+        },
+        [&rows, blocks] {
+          rows.clear();
+          blocks->clear();
+        });
+    tables_.back().finish = [&rows, blocks] {
+      std::size_t count = 0;
+      for (const std::vector<Row>& block : *blocks) count += block.size();
+      std::vector<Row> all;
+      all.reserve(count);
+      for (std::vector<Row>& block : *blocks) {
+        for (Row& row : block) all.push_back(std::move(row));
+      }
+      blocks->clear();
+      rows = std::move(all);
+    };
   }
 
   // A table that is present (possibly empty) once read.
@@ -80,6 +103,9 @@ class CatalogueStreamReader {
 
   // Whether the last read was the token reader's (false: the general reader read it again).
   bool readByTokens() const { return readByTokens_; }
+
+  // Rows gathered per block while a table is read by tokens.
+  static constexpr std::size_t kRowBlock = 128;
 
   struct Table {
     std::string name;

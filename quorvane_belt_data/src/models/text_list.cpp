@@ -5,19 +5,12 @@
 
 namespace quorvane {
 
-// Block layout: the count, then the end offset of every text (from the start of the characters),
-// then the characters; all offsets as 32-bit numbers, stored unaligned.
 namespace {
 
 std::uint32_t readNumber(const char* at) {
   std::uint32_t value = 0;
   std::memcpy(&value, at, sizeof value);
   return value;
-}
-
-void writeNumber(char* at, std::size_t value) {
-  const auto number = static_cast<std::uint32_t>(value);
-  std::memcpy(at, &number, sizeof number);
 }
 
 constexpr std::size_t kNumber = sizeof(std::uint32_t);
@@ -48,27 +41,6 @@ TextList::TextList(const TextList& other) {
 TextList& TextList::operator=(const TextList& other) {
   if (this != &other) *this = TextList(other);
   return *this;
-}
-
-template <class Texts>
-void TextList::build(const Texts& texts, std::size_t count) {
-  if (count == 0) {
-    block_.reset();
-    return;
-  }
-  std::size_t characters = 0;
-  for (std::size_t i = 0; i < count; ++i) characters += texts[i].size();
-  const std::size_t header = kNumber * (count + 1);
-  std::unique_ptr<char[]> block(new char[header + characters]);
-  writeNumber(block.get(), count);
-  char* out = block.get() + header;
-  std::size_t end = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (!texts[i].empty()) std::memcpy(out + end, texts[i].data(), texts[i].size());
-    end += texts[i].size();
-    writeNumber(block.get() + kNumber * (i + 1), end);
-  }
-  block_ = std::move(block);
 }
 
 std::uint32_t TextList::count() const {

@@ -10,6 +10,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -101,6 +102,14 @@ class TextList {
 
   // A list of `count` texts read from `texts` (views that need not outlive the call).
   static TextList fromViews(const std::string_view* texts, std::size_t count);
+  // The same from texts[0] .. texts[count - 1] of anything that gives texts with size() and
+  // data(), so that callers need not gather views first.
+  template <class Texts>
+  static TextList fromTexts(const Texts& texts, std::size_t count) {
+    TextList list;
+    list.build(texts, count);
+    return list;
+  }
 
   std::size_t size() const { return block_ ? count() : 0; }
   bool empty() const { return size() == 0; }
@@ -139,10 +148,38 @@ class TextList {
   // Packs texts[0] .. texts[count - 1] (anything with size() and data()).
   template <class Texts>
   void build(const Texts& texts, std::size_t count);
+  static void writeNumber(char* at, std::size_t value) {
+    const auto number = static_cast<std::uint32_t>(value);
+    std::memcpy(at, &number, sizeof number);
+  }
 
   std::unique_ptr<char[]> block_;
 };
 
 std::ostream& operator<<(std::ostream& out, const TextList& list);
+
+// Block layout: the count, then the end offset of every text (from the start of the characters),
+// then the characters; all offsets as 32-bit numbers, stored unaligned.
+template <class Texts>
+void TextList::build(const Texts& texts, std::size_t count) {
+  if (count == 0) {
+    block_.reset();
+    return;
+  }
+  constexpr std::size_t kNumber = sizeof(std::uint32_t);
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < count; ++i) characters += texts[i].size();
+  const std::size_t header = kNumber * (count + 1);
+  std::unique_ptr<char[]> block(new char[header + characters]);
+  writeNumber(block.get(), count);
+  char* out = block.get() + header;
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!texts[i].empty()) std::memcpy(out + end, texts[i].data(), texts[i].size());
+    end += texts[i].size();
+    writeNumber(block.get() + kNumber * (i + 1), end);
+  }
+  block_ = std::move(block);
+}
 
 }  // namespace quorvane
