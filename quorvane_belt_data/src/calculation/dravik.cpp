@@ -11,6 +11,7 @@
 #include "calculation/data/dravik_data.h"
 #include "calculation/engine_support.h"
 #include "calculation/motor_standards.h"
+#include "calculation/pulley_places.h"
 #include "calculation/rejection_counters.h"
 #include "calculation/section_figures.h"
 #include "calculation/section_rows.h"
@@ -34,17 +35,7 @@ using SectionRows::first;
 // and for a belt (by count and length), read once per place and kept with the section's
 // figures: every pass over a pair reads the same few places again.
 struct DravikPlaces {
-  struct Pulley {
-    std::string fit;
-    double flangeDiameter = 0;
-    double weight = 0;
-    double minHoleMetric = 0;
-    double maxHoleMetric = 0;
-    double minHoleSAE = 0;
-    double maxHoleSAE = 0;
-    double dWidth = 0;
-    double pCosts = 0;
-    std::string sap;
+  struct Pulley : PulleyPlace {
     std::string pName;
   };
   struct Belt {
@@ -61,11 +52,11 @@ struct DravikPlaces {
       return std::hash<std::uint64_t>{}(k.lengthBits * 31 + static_cast<std::uint64_t>(k.count));
     }
   };
-  std::unordered_map<std::uint64_t, Pulley> pulleys;  // by row << 32 | column
+  PulleyPlaces<Pulley> pulleys;
   std::unordered_map<BeltKey, Belt, BeltKeyHash> belts;
 };
 
-constexpr std::size_t kPlacesLimit = 4096;
+constexpr std::size_t kBeltsLimit = 4096;
 
 DravikPlaces::Pulley readPulley(const RecommendedPulleyDiameter& r, int column) {
   DravikPlaces::Pulley p;
@@ -126,36 +117,13 @@ void Dravik::_processDrive(PulleyXY& pulley, const VBeltData& data, BeltDriveXY&
                            int row, const BeltDriveType& type) {
   DravikPlaces* places =
       SectionFigures::tables<DravikPlaces>(data, type, [] { return DravikPlaces{}; });
-  const std::uint64_t place = static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 32 |
-                              static_cast<std::uint32_t>(column);
-  const DravikPlaces::Pulley* p = nullptr;
+  const DravikPlaces::Pulley* p = places ? places->pulleys.find(row, column) : nullptr;
   DravikPlaces::Pulley read;
-  if (places) {
-    if (const auto found = places->pulleys.find(place); found != places->pulleys.end()) {
-      p = &found->second;
-    }
-  }
   if (p == nullptr) {
     read = readPulley(rowAt(data, type, row), column);
-    if (places) {
-      if (places->pulleys.size() >= kPlacesLimit) places->pulleys.clear();
-      p = &places->pulleys.emplace(place, std::move(read)).first->second;
-    } else {
-      p = &read;
-    }
+    p = places ? &places->pulleys.keep(row, column, std::move(read)) : &read;
   }
-  pulley.fit = p->fit;
-  pulley.flangeDiameter = p->flangeDiameter;
-  pulley.weight = p->weight;
-  if (pulley.shaftType == TShaftType::stMetric) {
-    pulley.minHole = p->minHoleMetric;
-    pulley.maxHole = p->maxHoleMetric;
-  } else {
-    pulley.minHole = p->minHoleSAE;
-    pulley.maxHole = p->maxHoleSAE;
-  }
-  pulley.dWidth = p->dWidth;
-  pulley.pCosts = p->pCosts;
+  p->placeUpToPrice(pulley);
   pulley.sap = p->sap;
   pulley.pName = p->pName;
 
@@ -174,7 +142,7 @@ void Dravik::_processDrive(PulleyXY& pulley, const VBeltData& data, BeltDriveXY&
   std::string name = DravikData::getName(type, data, belt.length);
   belt.catalogueName = name;
   if (places) {
-    if (places->belts.size() >= kPlacesLimit) places->belts.clear();
+    if (places->belts.size() >= kBeltsLimit) places->belts.clear();
     places->belts.emplace(key, DravikPlaces::Belt{cost, std::move(name)});
   }
 }

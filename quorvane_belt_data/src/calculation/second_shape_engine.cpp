@@ -1,16 +1,15 @@
 #include "calculation/second_shape_engine.h"
 
 #include <cmath>
-#include <cstdint>
 #include <limits>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 #include "calculation/data/catalogue_lookup.h"
 #include "calculation/data/synchronous_line_data.h"
 #include "calculation/engine_support.h"
+#include "calculation/pulley_places.h"
 #include "calculation/second_shape_math.h"
 #include "calculation/section_figures.h"
 #include "calculation/section_rows.h"
@@ -32,28 +31,13 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
                              "\" has no entry " + std::to_string(column));
 }
 
-// What _processDrive reads for a pulley of the section (by recommended row and column), read
-// once per place and kept with the section's figures: every pass over a pair reads the same
-// few places again.
 struct SecondShapePlaces {
-  struct Pulley {
-    std::string fit;
-    double flangeDiameter = 0;
-    double weight = 0;
-    double minHoleMetric = 0;
-    double maxHoleMetric = 0;
-    double minHoleSAE = 0;
-    double maxHoleSAE = 0;
-    double dWidth = 0;
-    double pCosts = 0;
-    std::string sap;
+  struct Pulley : PulleyPlace {
     std::string pulleyDrawing;
     double gFactor = 0;
   };
-  std::unordered_map<std::uint64_t, Pulley> pulleys;  // by row << 32 | column
+  PulleyPlaces<Pulley> pulleys;
 };
-
-constexpr std::size_t kPlacesLimit = 4096;
 }  // namespace
 
 const RecommendedPulleyDiameter& SecondShapeEngine::recommendedRow(const SyncBeltData& beltData,
@@ -98,13 +82,10 @@ void SecondShapeEngine::_processDrive(PulleyXY& pulley, const SyncBeltData& belt
                                       const BeltDriveType& type) {
   SecondShapePlaces* places =
       SectionFigures::tables<SecondShapePlaces>(beltData, type, [] { return SecondShapePlaces{}; });
-  const std::uint64_t place = static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 32 |
-                              static_cast<std::uint32_t>(column);
   const SecondShapePlaces::Pulley* p = nullptr;
   if (places) {
-    if (const auto found = places->pulleys.find(place); found != places->pulleys.end()) {
-      p = &found->second;
-    } else {
+    p = places->pulleys.find(row, column);
+    if (p == nullptr) {
       // Every column of the place, both hole systems among them; a place that does not read
       // whole is read the plain way below, which fails (or not) as it always has.
       try {
@@ -125,8 +106,7 @@ void SecondShapeEngine::_processDrive(PulleyXY& pulley, const SyncBeltData& belt
         read.sap = sapEntry(r, column, type);
         read.pulleyDrawing = listEntry(r.pdfDrawings, column, type, "PDF-Drawings").value_or("");
         read.gFactor = parseLenient(listEntry(r.gFactor, column, type, "G-Factor"));
-        if (places->pulleys.size() >= kPlacesLimit) places->pulleys.clear();
-        p = &places->pulleys.emplace(place, std::move(read)).first->second;
+        p = &places->pulleys.keep(row, column, std::move(read));
       } catch (const std::exception&) {
         p = nullptr;
       }
@@ -134,18 +114,7 @@ void SecondShapeEngine::_processDrive(PulleyXY& pulley, const SyncBeltData& belt
   }
   if (p != nullptr) {
     // In the plain read's order: the belt's cost comes between the price and the SAP number.
-    pulley.fit = p->fit;
-    pulley.flangeDiameter = p->flangeDiameter;
-    pulley.weight = p->weight;
-    if (pulley.shaftType == TShaftType::stMetric) {
-      pulley.minHole = p->minHoleMetric;
-      pulley.maxHole = p->maxHoleMetric;
-    } else {
-      pulley.minHole = p->minHoleSAE;
-      pulley.maxHole = p->maxHoleSAE;
-    }
-    pulley.dWidth = p->dWidth;
-    pulley.pCosts = p->pCosts;
+    p->placeUpToPrice(pulley);
     drive.belt.cost = getCosts(type, beltData, drive.belt.length, drive.belt.width);
     pulley.sap = p->sap;
     pulley.pulleyDrawing = p->pulleyDrawing;

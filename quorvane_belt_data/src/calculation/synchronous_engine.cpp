@@ -1,12 +1,10 @@
 #include "calculation/synchronous_engine.h"
 
 #include <cmath>
-#include <cstdint>
 #include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 #include "calculation/belt_drive_utils.h"
@@ -15,6 +13,7 @@
 #include "calculation/engine_support.h"
 #include "calculation/math_utils.h"
 #include "calculation/motor_standards.h"
+#include "calculation/pulley_places.h"
 #include "calculation/rejection_counters.h"
 #include "calculation/second_shape_math.h"
 #include "calculation/section_figures.h"
@@ -56,29 +55,12 @@ bool isMultipleSolution(const BeltDriveXY& drive) {
          drive.solutionType == TSolutionType::stMultiplePos;
 }
 
-// What _processDrive reads for a pulley of the section (by recommended row and column), read
-// once per place and kept with the section's figures: every pass over a pair reads the same
-// few places again.
 struct SyncPlaces {
-  struct Pulley {
-    std::string fit;
-    double flangeDiameter = 0;
-    double weight = 0;
-    double minHoleMetric = 0;
-    double maxHoleMetric = 0;
-    double minHoleSAE = 0;
-    double maxHoleSAE = 0;
-    double dWidth = 0;
-    double pCosts = 0;
-    std::string sap;
-  };
-  std::unordered_map<std::uint64_t, Pulley> pulleys;  // by row << 32 | column
+  PulleyPlaces<PulleyPlace> pulleys;
 };
 
-constexpr std::size_t kPlacesLimit = 4096;
-
-SyncPlaces::Pulley readPlace(const RecommendedPulleyDiameter& r, int column) {
-  SyncPlaces::Pulley p;
+PulleyPlace readPlace(const RecommendedPulleyDiameter& r, int column) {
+  PulleyPlace p;
   p.fit = entryAt(r.nominalTaperLockBushFit, column).value_or("");
   p.flangeDiameter = parseLenient(r.flangeDiameter);
   p.weight = parseLenient(entryAt(r.weightB, column));
@@ -411,38 +393,15 @@ void SynchronousEngine::_processDrive(PulleyXY& pulley, const SyncBeltData& belt
                                       const BeltDriveType& type) {
   SyncPlaces* places =
       SectionFigures::tables<SyncPlaces>(beltData, type, [] { return SyncPlaces{}; });
-  const std::uint64_t place = static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 32 |
-                              static_cast<std::uint32_t>(column);
-  const SyncPlaces::Pulley* p = nullptr;
-  SyncPlaces::Pulley read;
-  if (places) {
-    if (const auto found = places->pulleys.find(place); found != places->pulleys.end()) {
-      p = &found->second;
-    }
-  }
+  const PulleyPlace* p = places ? places->pulleys.find(row, column) : nullptr;
+  PulleyPlace read;
   if (p == nullptr) {
     const RecommendedPulleyDiameter* r = SectionRows::recommendedAt(beltData, type.shortName, row);
     if (r == nullptr) throw std::out_of_range("No recommended pulley row " + std::to_string(row));
     read = readPlace(*r, column);
-    if (places) {
-      if (places->pulleys.size() >= kPlacesLimit) places->pulleys.clear();
-      p = &places->pulleys.emplace(place, std::move(read)).first->second;
-    } else {
-      p = &read;
-    }
+    p = places ? &places->pulleys.keep(row, column, std::move(read)) : &read;
   }
-  pulley.fit = p->fit;
-  pulley.flangeDiameter = p->flangeDiameter;
-  pulley.weight = p->weight;
-  if (pulley.shaftType == TShaftType::stMetric) {
-    pulley.minHole = p->minHoleMetric;
-    pulley.maxHole = p->maxHoleMetric;
-  } else {
-    pulley.minHole = p->minHoleSAE;
-    pulley.maxHole = p->maxHoleSAE;
-  }
-  pulley.dWidth = p->dWidth;
-  pulley.pCosts = p->pCosts;
+  p->placeUpToPrice(pulley);
   pulley.sap = p->sap;
   drive.belt.cost = getCosts(type, beltData, drive.belt.length, drive.belt.width);
 }

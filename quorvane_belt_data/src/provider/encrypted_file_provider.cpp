@@ -346,18 +346,7 @@ std::size_t EncryptedFilePieces::read(char* out, std::size_t room) {
       if (!decodeNext(out + got, room - got, written)) return fail();
       got += written;
     }
-    if (done_ < size_) {
-      // The last block so far may be the padding: it waits for what follows.
-      got -= kBlock;
-      std::memcpy(held_, out + got, kBlock);
-      heldSize_ = kBlock;
-      return got;
-    }
-    reading_ = false;
-    const std::optional<std::size_t> text = finish(out, got);
-    if (!text) return fail();
-    complete_ = true;
-    return *text;
+    return handOver(out, got, done_ < size_);
   } catch (const std::exception&) {
     return fail();
   }
@@ -384,14 +373,18 @@ std::size_t EncryptedFilePieces::readAhead(char* out, std::size_t room) {
   std::memcpy(out + got, ahead.text.data() + ahead.at, length);
   got += length;
   ahead.at += length;
-  if (!ended || ahead.at < published) {
+  // Once it has ended, the helper no longer touches the file's state that finish() reads.
+  return handOver(out, got, !ended || ahead.at < published);
+}
+
+std::size_t EncryptedFilePieces::handOver(char* out, std::size_t got, bool more) {
+  if (more) {
     // The last block so far may be the padding: it waits for what follows.
     got -= kBlock;
     std::memcpy(held_, out + got, kBlock);
     heldSize_ = kBlock;
     return got;
   }
-  // Once it has ended, the helper no longer touches the file's state that finish() reads.
   reading_ = false;
   const std::optional<std::size_t> text = finish(out, got);
   if (!text) return fail();

@@ -123,6 +123,8 @@ class EncryptedFilePieces : public CatalogueTextSource {
   void decodeAhead(Ahead& ahead);
   // read() over the pieces the helper thread has decrypted.
   std::size_t readAhead(char* out, std::size_t room);
+  // What is at hand goes out; while more follows, its last block is held back.
+  std::size_t handOver(char* out, std::size_t got, bool more);
 
   std::size_t piece_;
   std::optional<AssetReader::AssetFile> file_;
