@@ -3,13 +3,18 @@
 // for bit after each call.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "models/adjustable_search.h"
@@ -341,6 +346,48 @@ INSTANTIATE_TEST_SUITE_P(Layouts, AdjustableSearchTest, ::testing::ValuesIn(kLay
                            return name;
                          });
 
+TEST(PositionTableTest, KeepsWhatWasInsertedSinceTheLastClearAcrossManyClears) {
+  // Emptying takes a new stamp instead of wiping the slots; over hundreds of clears (beyond the
+  // stamps' range) and growths, the table must hold exactly what a map holds, positions told
+  // apart by their bits (0 and -0 are two positions).
+  PositionTable<int> table;
+  std::map<std::pair<std::uint64_t, std::uint64_t>, int> expected;
+  auto keyOf = [](const Point& p) {
+    return std::pair{std::bit_cast<std::uint64_t>(p.x), std::bit_cast<std::uint64_t>(p.y)};
+  };
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> coordinate(-40, 40);
+  auto pointOf = [&] {
+    const int x = coordinate(random);
+    return Point{x == 0 && random() % 2 ? -0.0 : x * 0.5, coordinate(random) * 0.25};
+  };
+  int value = 0;
+  for (int round = 0; round < 700; ++round) {
+    // Mostly small rounds, now and then one that grows the table.
+    const int inserts = round % 97 == 3 ? 300 : static_cast<int>(random() % 12);
+    for (int i = 0; i < inserts; ++i) {
+      const Point p = pointOf();
+      ++value;
+      const int& kept = table.findOrInsert(p, [&] { return value; });
+      const auto [at, inserted] = expected.try_emplace(keyOf(p), value);
+      ASSERT_EQ(kept, at->second) << "round " << round;
+    }
+    for (int i = 0; i < 40; ++i) {
+      const Point p = pointOf();
+      const int* found = table.find(p);
+      const auto at = expected.find(keyOf(p));
+      ASSERT_EQ(found != nullptr, at != expected.end()) << "round " << round;
+      if (found) {
+        ASSERT_EQ(*found, at->second) << "round " << round;
+      }
+    }
+    if (round % 5 != 4) {
+      table.clear();
+      expected.clear();
+    }
+  }
+}
+
 TEST(AdjustableSearchSkip, AnyChangeToTheRestingDriveOrTheCallEndsTheSkip) {
   // Two failed searches leave the drive resting with its travel ends remembered; a far target is
   // then skipped. Each change below to the drive, its pulleys or the call is one the search would
@@ -414,6 +461,36 @@ TEST(AdjustableSearchSkip, AnyChangeToTheRestingDriveOrTheCallEndsTheSkip) {
     c.change(drive, from, forward, target);
     EXPECT_EQ(search.failsAtEnds(drive, from, forward, 30, target), c.name == cases[0].name);
     held.reset();
+  }
+}
+
+TEST(AdjustableSearchSkip, EachCallIsJudgedByItsOwnTravels) {
+  // Travels not met before are judged by their own travel ends, which are kept for the next call
+  // with the same travels: a call with other travels in between must not be judged by them.
+  Catalogues catalogues;
+  const BeltDriveType& type = BeltDriveType::stNaTalvyn8M;
+  const Point start{800, 0};
+  BeltDriveXY drive{.pulleys = {makePulley(200, {0, 0}), makePulley(120, start)}};
+  drive.belt.validate(drive, type, catalogues.sync);
+  AdjustableSearch search(type, catalogues.sync);
+  const double base = drive.belt.length;
+  for (const double far : {base + 900, base + 1000}) {
+    ASSERT_FALSE(drive.belt.moveAdjustable(drive, search, start, 40, 30, far));
+  }
+  struct Step {
+    double forward, backward;
+    bool skipped;
+  };
+  // Shorter than the remembered travels: the far target is out of reach. Reaching farther than
+  // any remembered end, or with the backward end inside the other pulley: not known.
+  const Step steps[] = {{35, 30, true},    {2040, 30, false}, {35, 30, true}, {35, 30, true},
+                        {36, 29, true},    {35, 2030, false}, {36, 29, true}, {40, 30, true},
+                        {2040, 30, false}, {2040, 30, false}, {35, 30, true}};
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    const Step& step = steps[i];
+    SCOPED_TRACE(testing::Message() << "step " << i);
+    EXPECT_EQ(search.failsAtEnds(drive, start, step.forward, step.backward, base + 1100),
+              step.skipped);
   }
 }
 

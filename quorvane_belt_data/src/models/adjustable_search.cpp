@@ -134,6 +134,23 @@ bool AdjustableSearch::serves(const BeltDriveXY& drive) {
   return true;
 }
 
+// failsAtEnds' last tests, once _rest and _key are known to be set and the drive's belt to be
+// the resting one: holdsPairOf(drive) && resting(drive, start), the pair and the resting pulley.
+// Inline: stock-length loops ask for most lengths.
+[[gnu::always_inline]] inline bool AdjustableSearch::stillResting(const BeltDriveXY& drive) const {
+  const PulleyXY& own = drive.pulleys[static_cast<std::size_t>(_key->adjustable)];
+  const PulleyXY& other = drive.pulleys[static_cast<std::size_t>(1 - _key->adjustable)];
+  if (own.span == other.span || own.arc == other.arc || own.tensioner == other.tensioner) {
+    return false;
+  }
+  if (!(own.diameter == _key->ownDiameter && other.diameter == _key->otherDiameter &&
+        other.origin->x == _key->other.x && other.origin->y == _key->other.y)) {
+    return false;
+  }
+  const std::shared_ptr<Point>& origin = own.origin;
+  return origin.get() == _rest->origin && origin.use_count() == 1 && keyOf(*origin) == _rest->start;
+}
+
 bool AdjustableSearch::failsAtEnds(const BeltDriveXY& drive, const Point& start,
                                    double forwardTravel, double backwardTravel, double target) {
   // Each test below is one Belt::moveAdjustable makes before it would search: the call would
@@ -154,27 +171,16 @@ bool AdjustableSearch::failsAtEnds(const BeltDriveXY& drive, const Point& start,
     return false;
   }
   // Ends once stored never change until the table is emptied, which forgets this summary too.
-  // The pair and the resting pulley, made last: holdsPairOf(drive) && resting(drive, start).
-  auto stillResting = [&] {
-    const PulleyXY& own = drive.pulleys[static_cast<std::size_t>(_key->adjustable)];
-    const PulleyXY& other = drive.pulleys[static_cast<std::size_t>(1 - _key->adjustable)];
-    if (own.span == other.span || own.arc == other.arc || own.tensioner == other.tensioner) {
-      return false;
-    }
-    if (!(own.diameter == _key->ownDiameter && other.diameter == _key->otherDiameter &&
-          other.origin->x == _key->other.x && other.origin->y == _key->other.y)) {
-      return false;
-    }
-    const std::shared_ptr<Point>& origin = own.origin;
-    return origin.get() == rest.origin && origin.use_count() == 1 && keyOf(*origin) == rest.start;
-  };
   const PositionKey travels = keyOf(Point{forwardTravel, backwardTravel});
   if (!_lastEnds || _lastEnds->travels != travels) {
-    const Ends* found = _ends.find(Point{forwardTravel, backwardTravel});
+    // Travels kept with their end distances have no remembered ends: ends() forgets them when it
+    // remembers some, so the table need not be asked again.
+    const bool bounded = _lastBounded && _lastBounded->travels == travels;
+    const Ends* found = bounded ? nullptr : _ends.find(Point{forwardTravel, backwardTravel});
     if (!found) {
       // Ends not met before: moveAdjustable works them out along the resting drive's
       // adjustment angle. Their distances are kept for the next call with the same travels.
-      if (!_lastBounded || _lastBounded->travels != travels) {
+      if (!bounded) {
         _lastBounded.emplace(
             BoundedEnds{.travels = travels,
                         .distances = endDistances(start, unitFor(drive.belt.adjustAngle),
@@ -182,7 +188,7 @@ bool AdjustableSearch::failsAtEnds(const BeltDriveXY& drive, const Point& start,
       }
       const std::optional<std::pair<double, double>>& distances = _lastBounded->distances;
       // Both tests read the drive's pulleys: the pair's own tests come first here.
-      return distances && stillResting() &&
+      return distances && stillResting(drive) &&
              beyondKnownEnds(distances->first, distances->second, target);
     }
     _lastEnds.emplace(
@@ -201,7 +207,7 @@ bool AdjustableSearch::failsAtEnds(const BeltDriveXY& drive, const Point& start,
     return false;
   }
   if ((target - ends.high) * (target - ends.low) < 0) return false;
-  return stillResting();
+  return stillResting(drive);
 }
 
 double AdjustableSearch::wellApartSquared(double r0, double r1) {

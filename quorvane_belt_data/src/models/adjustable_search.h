@@ -57,15 +57,19 @@ class PositionTable {
   void clear();
 
  private:
+  // A slot is in use when it holds the table's current stamp: emptying the table takes a new
+  // stamp instead of a pass over every slot, and slots are wiped only when the stamps run out.
   struct Slot {
     std::uint64_t x = 0, y = 0;
-    bool used = false;
+    std::uint8_t stamp = 0;
     Value value{};
   };
   static std::uint64_t hashOf(std::uint64_t x, std::uint64_t y);
+  bool used(const Slot& slot) const { return slot.stamp == _stamp; }
   void grow();
   std::vector<Slot> _slots;
   std::size_t _used = 0;
+  std::uint8_t _stamp = 1;
 };
 
 // The tangent points, spans and arcs validation gives a two-pulley drive whose pulleys stand
@@ -195,7 +199,12 @@ class AdjustableSearch {
       inserted = true;
       return workOut();
     });
-    if (inserted) noteEnds(found);
+    if (inserted) {
+      noteEnds(found);
+      if (_lastBounded && _lastBounded->travels == keyOf(Point{forwardTravel, backwardTravel})) {
+        _lastBounded.reset();
+      }
+    }
     return found;
   }
   // A target at least this far over (short of) the belt at a remembered end is also beyond the
@@ -224,6 +233,8 @@ class AdjustableSearch {
   bool sameKey(const Key& key) const;
   // True when the drive is of the remembered pair: keyFor(drive) would give a key sameKey takes.
   bool holdsPairOf(const BeltDriveXY& drive) const;
+  // The pair and the resting pulley tests of failsAtEnds.
+  bool stillResting(const BeltDriveXY& drive) const;
   // validatedProbe, its geometry kept for the validation that may follow at the same position.
   Probe exactProbe(const BeltDriveXY& drive, const Point& position);
   // Works out _aim for `target`.
@@ -352,7 +363,7 @@ Value* PositionTable<Value>::find(const Point& p) {
   const std::size_t mask = _slots.size() - 1;
   for (std::size_t i = hashOf(x, y) & mask;; i = (i + 1) & mask) {
     Slot& slot = _slots[i];
-    if (!slot.used) return nullptr;
+    if (!used(slot)) return nullptr;
     if (slot.x == x && slot.y == y) return &slot.value;
   }
 }
@@ -366,12 +377,12 @@ Value& PositionTable<Value>::findOrInsert(const Point& p, Make&& make) {
   const std::uint64_t y = std::bit_cast<std::uint64_t>(p.y);
   const std::size_t mask = _slots.size() - 1;
   std::size_t i = hashOf(x, y) & mask;
-  while (_slots[i].used) i = (i + 1) & mask;
+  while (used(_slots[i])) i = (i + 1) & mask;
   Slot& slot = _slots[i];
   slot.value = make();
   slot.x = x;
   slot.y = y;
-  slot.used = true;
+  slot.stamp = _stamp;
   ++_used;
   return slot.value;
 }
@@ -379,19 +390,22 @@ Value& PositionTable<Value>::findOrInsert(const Point& p, Make&& make) {
 template <typename Value>
 void PositionTable<Value>::clear() {
   if (_used == 0) return;
-  for (Slot& slot : _slots) slot.used = false;
   _used = 0;
+  if (++_stamp != 0) return;
+  for (Slot& slot : _slots) slot.stamp = 0;
+  _stamp = 1;
 }
 
 template <typename Value>
 void PositionTable<Value>::grow() {
+  // Fresh slots hold stamp 0, which is never current.
   std::vector<Slot> old(_slots.empty() ? 64 : _slots.size() * 2);
   old.swap(_slots);
   const std::size_t mask = _slots.size() - 1;
   for (Slot& slot : old) {
-    if (!slot.used) continue;
+    if (!used(slot)) continue;
     std::size_t i = hashOf(slot.x, slot.y) & mask;
-    while (_slots[i].used) i = (i + 1) & mask;
+    while (used(_slots[i])) i = (i + 1) & mask;
     _slots[i] = std::move(slot);
   }
 }
