@@ -46,6 +46,21 @@ void runEngine(const BeltDriveType& type, BeltDriveXY& drive, ResultTask& task,
   rows.insert(rows.end(), engine.results.begin(), engine.results.end());
 }
 
+// Rows one type's run usually gives at most (12-59 for the examples' reference drive): room for
+// them up front spares the row list's early regrowths, each of which moves every row so far.
+constexpr std::size_t kRowsOfAType = 32;
+
+// Appends the rows of an engine that is about to go; into an empty list the whole list is handed
+// over, which saves a copy of each row into new memory.
+void takeRows(std::vector<SolutionData>& from, std::vector<SolutionData>& rows) {
+  if (rows.empty()) {
+    rows.swap(from);
+    return;
+  }
+  rows.insert(rows.end(), std::make_move_iterator(from.begin()),
+              std::make_move_iterator(from.end()));
+}
+
 // The same on an engine of its own, with the catalogues the shared one is told to use: the
 // friction engines keep nothing between runs but their rows, so one line's types can run on
 // several threads at once.
@@ -56,9 +71,9 @@ void runOwnEngine(const BeltDriveType& type, BeltDriveXY& drive, ResultTask& tas
   const Engine& shared = instance();
   engine.catalogueOverride = shared.catalogueOverride;
   engine.shaftCatalogueOverride = shared.shaftCatalogueOverride;
+  engine.results.reserve(kRowsOfAType);
   engine.calculateResults(type, drive, task, drivenTemplate, strict);
-  rows.insert(rows.end(), std::make_move_iterator(engine.results.begin()),
-              std::make_move_iterator(engine.results.end()));
+  takeRows(engine.results, rows);
 }
 
 // The same for a synchronous line: its engines keep nothing between runs but their rows and
@@ -68,9 +83,9 @@ void runOwnSyncEngine(const BeltDriveType& type, BeltDriveXY& drive, ResultTask&
                       const PulleyXY& drivenTemplate, bool strict,
                       std::vector<SolutionData>& rows) {
   Engine engine;
+  engine.results.reserve(kRowsOfAType);
   engine.calculateResults(type, drive, task, drivenTemplate, strict);
-  rows.insert(rows.end(), std::make_move_iterator(engine.results.begin()),
-              std::make_move_iterator(engine.results.end()));
+  takeRows(engine.results, rows);
 }
 
 // The engine on which each type of a line runs on its own.
@@ -241,6 +256,68 @@ void runLine(const LineRun& line, const std::vector<BeltDriveType>& types, BeltD
   }
 }
 
+// Moves the rows of every type, in list order, into one list. Once the last run has ended, one
+// thread lays the list out at its full size and each type's block is then moved into its place by
+// whichever thread takes it; so the merge, and the freeing of the emptied lists, is shared by the
+// threads instead of left to the caller alone.
+class RowMerge {
+ public:
+  RowMerge(std::vector<std::vector<SolutionData>>& byType, std::vector<SolutionData>& merged)
+      : byType_(byType), merged_(merged) {}
+
+  // Called once, by the thread that ended the last run. A list that cannot be laid out is left
+  // to `finish`, which then fails as the plain merge would.
+  void prepare() {
+    int state = kSkipped;
+    try {
+      offsets_.assign(byType_.size() + 1, 0);
+      for (std::size_t i = 0; i < byType_.size(); ++i) {
+        offsets_[i + 1] = offsets_[i] + byType_[i].size();
+      }
+      merged_.resize(offsets_.back());
+      state = kLaidOut;
+    } catch (...) {
+      merged_.clear();
+    }
+    state_.store(state, std::memory_order_release);
+    state_.notify_all();
+  }
+
+  // Waits until the list is laid out, then moves blocks until none is left.
+  void help() {
+    state_.wait(kWaiting, std::memory_order_acquire);
+    if (state_.load(std::memory_order_acquire) != kLaidOut) return;
+    for (std::size_t i = next_++; i < byType_.size(); i = next_++) {
+      std::vector<SolutionData>& rows = byType_[i];
+      std::move(rows.begin(), rows.end(),
+                merged_.begin() + static_cast<std::ptrdiff_t>(offsets_[i]));
+      std::vector<SolutionData>().swap(rows);
+    }
+  }
+
+  // After every thread has returned: the rows not merged yet, one list after another.
+  void finish() {
+    if (state_.load(std::memory_order_acquire) == kLaidOut) return;
+    std::size_t total = 0;
+    for (const std::vector<SolutionData>& rows : byType_) total += rows.size();
+    merged_.reserve(total);
+    for (std::vector<SolutionData>& rows : byType_) {
+      merged_.insert(merged_.end(), std::make_move_iterator(rows.begin()),
+                     std::make_move_iterator(rows.end()));
+    }
+  }
+
+ private:
+  static constexpr int kWaiting = 0;
+  static constexpr int kLaidOut = 1;
+  static constexpr int kSkipped = 2;
+  std::vector<std::vector<SolutionData>>& byType_;
+  std::vector<SolutionData>& merged_;
+  std::vector<std::size_t> offsets_;
+  std::atomic<int> state_{kWaiting};
+  std::atomic<std::size_t> next_{0};
+};
+
 std::atomic<unsigned>& calculationThreads() {
   static std::atomic<unsigned> threads{4};
   return threads;
@@ -324,7 +401,10 @@ CalculationRun collect(const InputConfig& config, BeltDriveXY& drive,
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return cost[a] > cost[b]; });
   std::vector<std::exception_ptr> failures(lines.size());
+  CalculationRun result;
+  RowMerge merge(rowsByType, result.rows);
   std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> finished{0};
   auto worker = [&] {
     for (std::size_t i = next++; i < order.size(); i = next++) {
       try {
@@ -332,14 +412,19 @@ CalculationRun collect(const InputConfig& config, BeltDriveXY& drive,
       } catch (...) {
         failures[order[i]] = std::current_exception();
       }
+      // The thread that ends the last run lays out the merged list (also after a failed run,
+      // whose collection is then dropped: failures are rare, and one way out is simpler).
+      if (finished.fetch_add(1, std::memory_order_acq_rel) + 1 == order.size()) merge.prepare();
     }
+    // Every run has been taken; the threads left move the rows into place side by side.
+    merge.help();
   };
+  if (order.empty()) merge.prepare();
   const unsigned threads = std::max(
       1u, std::min<unsigned>(calculationThreads().load(), static_cast<unsigned>(lines.size())));
   const std::function<void()> work = worker;
   CalculationPool::instance().run(threads - 1, work);
 
-  CalculationRun result;
   for (const OwnLineCounts& line : countsByLine) result.counts += line.counts;
   // The serial run would have stopped at the first failing type in list order.
   std::size_t failed = lines.size();
@@ -352,13 +437,7 @@ CalculationRun collect(const InputConfig& config, BeltDriveXY& drive,
     publishRejectionCounts(result.counts);
     std::rethrow_exception(failures[failed]);
   }
-  std::size_t total = 0;
-  for (const std::vector<SolutionData>& rows : rowsByType) total += rows.size();
-  result.rows.reserve(total);
-  for (std::vector<SolutionData>& rows : rowsByType) {
-    result.rows.insert(result.rows.end(), std::make_move_iterator(rows.begin()),
-                       std::make_move_iterator(rows.end()));
-  }
+  merge.finish();
   publishRejectionCounts(result.counts);
   return result;
 }
