@@ -52,6 +52,10 @@ inline std::string textAt(const TextList& list, int column) {
   return list[static_cast<std::size_t>(column)];
 }
 
+// Rows an engine run makes room for at its start: most types give fewer, so their rows are not
+// moved as the list grows.
+inline constexpr std::size_t kRowsReserved = 32;
+
 // For the span of a stock-length search: the task's allowance is read in place (the search
 // points `lengthAllowance` at the row of the length in hand) instead of copied at every length.
 // `copyOut` leaves the task as a copy at every length would; a search left by an exception

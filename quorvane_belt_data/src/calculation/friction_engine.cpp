@@ -378,6 +378,7 @@ void FrictionEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& dr
   // Figures of the section read once, kept for the type's next run over this catalogue.
   const SectionFigures figures(catalogue, type);
   results.clear();
+  results.reserve(EngineSupport::kRowsReserved);
   PulleyXY& driver = drive.pulleys.at(0);
   PulleyXY& driven = drive.pulleys.at(1);
   EngineSupport::ServiceFactorRestore serviceFactorGuard(driven);

@@ -172,6 +172,7 @@ void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY&
   PulleyXY& driven = drive.pulleys.at(1);
 
   results.clear();
+  results.reserve(EngineSupport::kRowsReserved);
   flangedAtStart = Tuple2<bool, bool>{driver.flanged, driven.flanged};
   requiredServiceFactor = driven.serviceFactor->y;
   const EngineSupport::ServiceFactorRestore restore(driven);
