@@ -150,6 +150,22 @@ TEST_F(FrictionEngineRun, RibbedSectionsGiveStrictRows) {
   }
 }
 
+// The stock-length search lets the passes read the length's allowance row in place; when it
+// ends, the task must hold a copy of its own and no pointer into the search's rows.
+TEST_F(FrictionEngineRun, TheTaskKeepsNoPointerToAnAllowanceRowAfterARun) {
+  Design d = newDesign(725, 4, 1.3, 500);
+  Dravik::_instance().calculateResults(BeltDriveType::stNaClassicalA, d.drive, d.task,
+                                       d.drivenTemplate, true);
+  ASSERT_FALSE(Dravik::_instance().results.empty());
+  EXPECT_EQ(d.task.lengthAllowance, nullptr);
+  EXPECT_TRUE(d.task.centreDistanceAllowance.has_value());
+  Design o = newDesign(725, 3, 1.2, 400, 2900);
+  Ostrel::_instance().calculateResults(BeltDriveType::stNaOstrelPK, o.drive, o.task,
+                                       o.drivenTemplate, true);
+  ASSERT_FALSE(Ostrel::_instance().results.empty());
+  EXPECT_EQ(o.task.lengthAllowance, nullptr);
+}
+
 TEST_F(FrictionEngineRun, EachRunStartsFromTheCalculationsServiceFactor) {
   // A factor below 1 is raised to 1 for every pair (design power below the driver's power).
   for (double factor : {1.4, 0.8}) {

@@ -96,6 +96,32 @@ TEST_F(FrictionPasses, FirstPassStrictChecksByLine) {
   }
 }
 
+// During a stock-length search the task's copy is of an earlier length; the minimum centre
+// distance is that of the length in hand, read in place.
+TEST_F(FrictionPasses, FirstPassReadsTheLengthInHandsAllowanceRow) {
+  for (const bool inPlace : {true, false}) {
+    SCOPED_TRACE(inPlace);
+    resetRejectionCounters();
+    BeltDriveXY drive = makeDrive(100, 200, 520, 1450, 10, 1);
+    ResultTask task = taskFor(drive);
+    task.outsideDiameterSum = 1000;
+    CentreDistanceAllowance earlier;
+    earlier.minSlackOff = "60";
+    CentreDistanceAllowance inHand;
+    inHand.minSlackOff = "20";
+    task.centreDistanceAllowance = inPlace ? earlier : inHand;
+    if (inPlace) task.lengthAllowance = &inHand;
+    task.bestBeltCount = 9999;
+    task.bestDeviation = 1e9;
+    drive.belt.ratedPower = 1;
+    const std::vector<double> grooves{10};
+    DravikData::initialMicroOptimization(grooves, grooves, 0, 0, task, drive, Point{520, 0},
+                                         true);  // 1000 / 2 + 20 exactly
+    EXPECT_EQ(task.bestBeltCount, 10);
+    EXPECT_EQ(minCenterDistanceCount, 0);
+  }
+}
+
 TEST_F(FrictionPasses, FirstPassNeverReadsPastTheGrooveList) {
   BeltDriveXY drive = makeDrive(100, 200, 500);
   drive.pulleys[0].isStandard = false;

@@ -188,6 +188,42 @@ TEST(SectionFigures, KeptForTheNextRunOfTheSameCatalogueObjectAndType) {
   EXPECT_EQ(SectionFigures::keptCount(), keptBefore - 2 + 1);
 }
 
+// Figures that count their copies. Runs check in at every end, so a store that copied the figures
+// kept earlier as it grew would cost every run a copy of every other run's tables.
+struct CopyCounted {
+  static inline int copies = 0;
+  std::vector<int> rows;
+  CopyCounted() = default;
+  CopyCounted(const CopyCounted& other) : rows(other.rows) { ++copies; }
+  CopyCounted(CopyCounted&&) noexcept = default;
+  CopyCounted& operator=(const CopyCounted& other) {
+    rows = other.rows;
+    ++copies;
+    return *this;
+  }
+  CopyCounted& operator=(CopyCounted&&) noexcept = default;
+};
+
+TEST(SectionFigures, KeptFiguresAreNotCopiedAsMoreRunsAreKept) {
+  const BeltDriveType& type = BeltDriveType::stNaZentorXL;
+  std::vector<std::shared_ptr<const SyncBeltData>> catalogues;
+  for (int i = 0; i < 40; ++i) catalogues.push_back(std::make_shared<const SyncBeltData>());
+  CopyCounted::copies = 0;
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < catalogues.size(); ++i) {
+      const SectionFigures run(catalogues[i], type);
+      CopyCounted* tables =
+          SectionFigures::tables<CopyCounted>(*catalogues[i], type, [] { return CopyCounted{}; });
+      ASSERT_NE(tables, nullptr);
+      // The second round finds what the first kept, in place.
+      EXPECT_EQ(tables->rows,
+                round == 0 ? std::vector<int>{} : std::vector<int>{static_cast<int>(i)});
+      if (round == 0) tables->rows.push_back(static_cast<int>(i));
+    }
+  }
+  EXPECT_EQ(CopyCounted::copies, 0);
+}
+
 // With keeping turned off (a program that calculates once) an ended run keeps nothing, so the
 // next run reads afresh; turned on again, runs keep as before.
 TEST(SectionFigures, KeptOnlyWhileKeepingIsOn) {

@@ -106,6 +106,21 @@ TEST_F(SyncEnginesReference, CountersOnlyGrowTogether) {
   }
 }
 
+// The stock-length search lets the passes read the length's allowance row in place; when it
+// ends, the task must hold a copy of its own and no pointer into the search's rows.
+TEST_F(SyncEnginesReference, TheTaskKeepsNoPointerToAnAllowanceRowAfterARun) {
+  for (const ReferenceDrive& r : referenceDrives()) {
+    testing::Calculation c = testing::prepare(r);
+    resetRejectionCounters();
+    SynchronousEngine& engine = engineFor(*r.type);
+    engine.calculateResults(*r.type, c.drive, c.task, *c.drivenTemplate, true);
+    EXPECT_EQ(c.task.lengthAllowance, nullptr) << r.name;
+    if (!engine.results.empty()) {
+      EXPECT_TRUE(c.task.centreDistanceAllowance.has_value()) << r.name;
+    }
+  }
+}
+
 TEST_F(SyncEnginesReference, RunsDoNotLeakTheServiceFactor) {
   // Two engines of one calculation on the same drive and task, as the session runs them.
   // One pulley pair, so that each run ends on a saved row.

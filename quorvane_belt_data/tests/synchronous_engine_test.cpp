@@ -532,6 +532,24 @@ TEST(SynchronousEngineLengthChoice, StrictTestsAndTheirEnds) {
   }
 }
 
+// During a stock-length search the task's copy is of an earlier length; the minimum centre
+// distance is that of the length in hand, read in place.
+TEST(SynchronousEngineLengthChoice, MinimumCentreDistanceReadsTheLengthInHandsRow) {
+  for (const bool inPlace : {true, false}) {
+    LengthChoice f;
+    f.engine.ratingPerMm = 0.25;
+    CentreDistanceAllowance earlier;
+    earlier.minSlackOffAllFlanged = "60";
+    CentreDistanceAllowance inHand;
+    inHand.minSlackOffAllFlanged = "30";
+    f.task.centreDistanceAllowance = inPlace ? earlier : inHand;
+    if (inPlace) f.task.lengthAllowance = &inHand;
+    f.tryAt(100, 1000, 0);  // 140 / 2 + 30 exactly
+    EXPECT_EQ(f.task.bestLength, 1000) << inPlace;
+    EXPECT_EQ(minCenterDistanceCount, 0) << inPlace;
+  }
+}
+
 TEST(SynchronousEngineSharedSteps, MotorStandardMinimumAndAnnualEnergy) {
   struct Case {
     TSolutionType solution;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "calculation/result_task.h"
 #include "models/base_belt_data.h"
 #include "models/point.h"
 #include "models/pulley_xy.h"
@@ -50,6 +51,29 @@ inline std::string textAt(const TextList& list, int column) {
   if (column < 0 || column >= static_cast<int>(list.size())) return {};
   return list[static_cast<std::size_t>(column)];
 }
+
+// Rows an engine run makes room for at its start: most types give fewer, so their rows are not
+// moved as the list grows.
+inline constexpr std::size_t kRowsReserved = 32;
+
+// For the span of a stock-length search: the task's allowance is read in place (the search
+// points `lengthAllowance` at the row of the length in hand) instead of copied at every length.
+// `copyOut` leaves the task as a copy at every length would; a search left by an exception
+// leaves no pointer behind.
+class LengthAllowanceInPlace {
+ public:
+  explicit LengthAllowanceInPlace(ResultTask& task) : task_(task) {}
+  ~LengthAllowanceInPlace() { task_.lengthAllowance = nullptr; }
+  LengthAllowanceInPlace(const LengthAllowanceInPlace&) = delete;
+  LengthAllowanceInPlace& operator=(const LengthAllowanceInPlace&) = delete;
+  void copyOut() const {
+    if (task_.lengthAllowance) task_.centreDistanceAllowance = *task_.lengthAllowance;
+    task_.lengthAllowance = nullptr;
+  }
+
+ private:
+  ResultTask& task_;
+};
 
 // A belt count held as a double, cut to a whole number for the catalogue lookups; a count that
 // is not finite or absurdly large looks up nothing.

@@ -378,6 +378,7 @@ void FrictionEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& dr
   // Figures of the section read once, kept for the type's next run over this catalogue.
   const SectionFigures figures(catalogue, type);
   results.clear();
+  results.reserve(EngineSupport::kRowsReserved);
   PulleyXY& driver = drive.pulleys.at(0);
   PulleyXY& driven = drive.pulleys.at(1);
   EngineSupport::ServiceFactorRestore serviceFactorGuard(driven);
@@ -622,12 +623,13 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
     }
     run.tables.stock = std::move(steps);
   }
-  // The allowance of the length last tried is the task's; it is copied there only when a
-  // pass or the caller can read it.
+  // The allowance of the length last tried is the task's. The passes read it through the task
+  // in place; the row is copied into the task once, when the search ends.
   const CentreDistanceAllowance* tried = nullptr;
   std::optional<CentreDistanceAllowance> currentLengthAllowance;
+  const EngineSupport::LengthAllowanceInPlace inPlace(task);
   auto settle = [&] {
-    if (tried) task.centreDistanceAllowance = *tried;
+    if (tried) task.lengthAllowance = tried;
     tried = nullptr;
   };
   for (const Run::StockStep& step : *run.tables.stock) {
@@ -688,6 +690,7 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
     }
   }
   settle();
+  inPlace.copyOut();
   if (!(task.bestLength > 0)) return false;
 
   CentreDistanceAllowance allowance =

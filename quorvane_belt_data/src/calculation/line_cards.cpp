@@ -21,8 +21,7 @@ double FrictionLineCard::stockLength(const StandardStockSize& row) const {
   return parseLenient(row.*stockLengthColumn);
 }
 
-double SynchronousLineCard::centreDistanceSlackOff(
-    const std::optional<CentreDistanceAllowance>& row) const {
+double SynchronousLineCard::centreDistanceSlackOff(const CentreDistanceAllowance* row) const {
   if (!row) return 0;
   switch (slackOff) {
     case SlackOffColumn::allFlanged:

@@ -83,7 +83,7 @@ struct SynchronousLineCard {
   // The belt's part number from its length, short name and width.
   std::string (*designation)(double length, const std::string& shortName, double width) = nullptr;
 
-  double centreDistanceSlackOff(const std::optional<CentreDistanceAllowance>& row) const;
+  double centreDistanceSlackOff(const CentreDistanceAllowance* row) const;
 };
 
 namespace LineCards {

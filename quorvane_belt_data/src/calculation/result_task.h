@@ -23,6 +23,14 @@ struct ResultTask {
   double bestWidth = 0;           // mm, synchronous engines: narrowest width so far
   int teethInMesh = 0;            // on the smaller pulley
   std::optional<CentreDistanceAllowance> centreDistanceAllowance;  // of the current length
+  // While a stock-length search runs, the row of the length in hand, in place of the copy above
+  // (the search copies its last row there when it ends).
+  const CentreDistanceAllowance* lengthAllowance = nullptr;
+  // The allowance of the current length, or null.
+  const CentreDistanceAllowance* allowance() const {
+    if (lengthAllowance) return lengthAllowance;
+    return centreDistanceAllowance ? &*centreDistanceAllowance : nullptr;
+  }
 };
 
 }  // namespace quorvane

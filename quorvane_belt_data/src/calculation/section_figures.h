@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstddef>
 #include <deque>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <typeindex>
@@ -140,9 +141,11 @@ class SectionFigures {
     BeltDriveType type;
     std::deque<Entry> entries;
   };
+  // A list: a vector would copy every kept run's figures when it grows (a deque's move may
+  // throw, so the vector copies instead), and a run checks in at every end.
   struct Kept {
     std::mutex mutex;
-    std::vector<KeptRun> runs;
+    std::list<KeptRun> runs;
   };
   static std::atomic<bool>& keepBetweenRuns() {
     static std::atomic<bool> keep{true};

@@ -142,8 +142,8 @@ void SynchronousEngine::initialMicroOptimization(const std::vector<double>& driv
   task.centerDistance = measured;
   const double requested = distance(*driver.origin, templateOrigin);
 
-  if (strict && measured < task.outsideDiameterSum / 2 +
-                               card().centreDistanceSlackOff(task.centreDistanceAllowance)) {
+  if (strict &&
+      measured < task.outsideDiameterSum / 2 + card().centreDistanceSlackOff(task.allowance())) {
     countRejection(minCenterDistanceCount);
     return;
   }

@@ -172,6 +172,7 @@ void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY&
   PulleyXY& driven = drive.pulleys.at(1);
 
   results.clear();
+  results.reserve(EngineSupport::kRowsReserved);
   flangedAtStart = Tuple2<bool, bool>{driver.flanged, driven.flanged};
   requiredServiceFactor = driven.serviceFactor->y;
   const EngineSupport::ServiceFactorRestore restore(driven);
@@ -523,12 +524,13 @@ bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
     // Kept only once complete.
     run.stockAllowances = std::move(allowances);
   }
-  // The allowance of the length last tried is the task's; it is copied there only when a
-  // pass or the caller can read it.
+  // The allowance of the length last tried is the task's. The passes read it through the task
+  // in place; the row is copied into the task once, when the search ends.
   const CentreDistanceAllowance* tried = nullptr;
   std::optional<CentreDistanceAllowance> currentLengthAllowance;
+  const EngineSupport::LengthAllowanceInPlace inPlace(task);
   auto settle = [&] {
-    if (tried) task.centreDistanceAllowance = *tried;
+    if (tried) task.lengthAllowance = tried;
     tried = nullptr;
   };
   for (std::size_t i = 0; i < run.stockLengths.size(); ++i) {
@@ -583,6 +585,7 @@ bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
   }
 
   settle();
+  inPlace.copyOut();
   if (!(task.bestLength > 0)) return false;
   CentreDistanceAllowance row = getCDALim(type, data, task.bestLength, belt.length);
   belt.takeUpAllowance = minTakeUp(row);

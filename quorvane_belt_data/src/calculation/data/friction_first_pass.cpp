@@ -40,9 +40,8 @@ void initialMicroOptimization(Line line, const std::vector<double>& driverGroove
     if (line == Line::ostrel) {
       minimum = 0.7 * task.outsideDiameterSum;
     } else {
-      const double slackOff = task.centreDistanceAllowance
-                                  ? parseLenient(task.centreDistanceAllowance->minSlackOff)
-                                  : 0;
+      const CentreDistanceAllowance* allowance = task.allowance();
+      const double slackOff = allowance ? parseLenient(allowance->minSlackOff) : 0;
       minimum = task.outsideDiameterSum / 2 + slackOff;
     }
     if (task.centerDistance < minimum) {
