@@ -46,10 +46,6 @@ void runEngine(const BeltDriveType& type, BeltDriveXY& drive, ResultTask& task,
   rows.insert(rows.end(), engine.results.begin(), engine.results.end());
 }
 
-// Rows one type's run usually gives at most (12-59 for the examples' reference drive): room for
-// them up front spares the row list's early regrowths, each of which moves every row so far.
-constexpr std::size_t kRowsOfAType = 32;
-
 // Appends the rows of an engine that is about to go; into an empty list the whole list is handed
 // over, which saves a copy of each row into new memory.
 void takeRows(std::vector<SolutionData>& from, std::vector<SolutionData>& rows) {
@@ -71,7 +67,6 @@ void runOwnEngine(const BeltDriveType& type, BeltDriveXY& drive, ResultTask& tas
   const Engine& shared = instance();
   engine.catalogueOverride = shared.catalogueOverride;
   engine.shaftCatalogueOverride = shared.shaftCatalogueOverride;
-  engine.results.reserve(kRowsOfAType);
   engine.calculateResults(type, drive, task, drivenTemplate, strict);
   takeRows(engine.results, rows);
 }
@@ -83,7 +78,6 @@ void runOwnSyncEngine(const BeltDriveType& type, BeltDriveXY& drive, ResultTask&
                       const PulleyXY& drivenTemplate, bool strict,
                       std::vector<SolutionData>& rows) {
   Engine engine;
-  engine.results.reserve(kRowsOfAType);
   engine.calculateResults(type, drive, task, drivenTemplate, strict);
   takeRows(engine.results, rows);
 }
