@@ -328,6 +328,58 @@ TEST_P(AdjustableSearchTest, ASearchStoppedAtRememberedEndsEndsAsThePlainSearch)
   EXPECT_GT(reached, 50);
 }
 
+TEST_P(AdjustableSearchTest, AStockSkipAnswersAsFailsAtEndsOverALoopOfLengths) {
+  // A loop of lengths as the engines run it: ask, and call only where the answer is no. One
+  // drive is asked in full at every length, its twin through one StockSkip over the whole loop.
+  // Runs of skipped lengths change target and travels from one length to the next (some not met
+  // before), and take targets at the drive's own length, also with both travel ends behind the
+  // start, where only the target's own test refuses the skip. Reached lengths move the pulley,
+  // failed calls leave it resting on a new point. Every answer and the drives must agree.
+  const Layout& l = GetParam();
+  const BaseBeltData& data = dataFor(*l.type);
+  BeltDriveXY full = makeDrive(l);
+  BeltDriveXY skipping = makeDrive(l);
+  AdjustableSearch fullSearch(*l.type, data);
+  AdjustableSearch skippingSearch(*l.type, data);
+  AdjustableSearch::StockSkip skip(skippingSearch);
+  const Point start = l.adjustable == 0 ? l.c0 : l.c1;
+  const double base = full.belt.length;
+  std::vector<Call> calls = stockLengthCalls(base);
+  for (int round = 0; round < 3; ++round) {
+    for (const double delta : {900.0, 905.0, 0.005, 910.0, -700.0, 40.0, 950.0, -650.0}) {
+      for (const double forward : {60.0, 45.0, 60.0, 59.5 - round}) {
+        calls.push_back(
+            {forward, 30, delta == 0.005 ? base + delta : base + delta + forward / 100});
+      }
+    }
+    for (const double delta : {900.0, 905.0, 0.005, 910.0, -0.004, -700.0, -705.0, 0.003}) {
+      calls.push_back({-20, 60, base + delta});
+    }
+  }
+  int skipped = 0;
+  int runs = 0;
+  bool lastSkipped = false;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const Call& c = calls[i];
+    SCOPED_TRACE(testing::Message() << l.name << " call " << i << " target " << c.target);
+    const bool a = fullSearch.failsAtEnds(full, start, c.forward, c.backward, c.target);
+    const bool b = skip(skipping, start, c.forward, c.backward, c.target);
+    ASSERT_EQ(a, b);
+    if (!a) {
+      ASSERT_EQ(full.belt.moveAdjustable(full, fullSearch, start, c.forward, c.backward, c.target),
+                skipping.belt.moveAdjustable(skipping, skippingSearch, start, c.forward, c.backward,
+                                             c.target));
+      ASSERT_EQ(stateOf(full), stateOf(skipping));
+    }
+    skipped += a ? 1 : 0;
+    runs += a && lastSkipped ? 1 : 0;
+    lastSkipped = a;
+  }
+  // Lengths skipped right after a skipped one are judged by their own tests alone.
+  EXPECT_GT(runs, 30);
+  EXPECT_LT(skipped, static_cast<int>(calls.size()) - 30);
+}
+
 const Layout kLayouts[] = {
     {"sync", &BeltDriveType::stNaTalvyn8M, 200, 120, {0, 0}, {800, 0}, 1},
     {"sync tilted", &BeltDriveType::stNaTalvyn8M, 160, 315, {0, 0}, {420, 530}, 1},
@@ -491,6 +543,39 @@ TEST(AdjustableSearchSkip, EachCallIsJudgedByItsOwnTravels) {
     SCOPED_TRACE(testing::Message() << "step " << i);
     EXPECT_EQ(search.failsAtEnds(drive, start, step.forward, step.backward, base + 1100),
               step.skipped);
+  }
+}
+
+TEST(AdjustableSearchSkip, AStockSkipAsksInFullAfterAnyCall) {
+  // Skipped lengths in a row, then one reached: the pulley moves and the drive no longer rests,
+  // so no length after it may be skipped, even one skipped just before. Failing again, the drive
+  // rests on a point of its own and skipping starts over.
+  Catalogues catalogues;
+  const BeltDriveType& type = BeltDriveType::stNaTalvyn8M;
+  const Point start{800, 0};
+  BeltDriveXY drive{.pulleys = {makePulley(200, {0, 0}), makePulley(120, start)}};
+  drive.belt.validate(drive, type, catalogues.sync);
+  AdjustableSearch search(type, catalogues.sync);
+  const double base = drive.belt.length;
+  for (const double far : {base + 900, base + 1000}) {
+    ASSERT_FALSE(drive.belt.moveAdjustable(drive, search, start, 40, 30, far));
+  }
+  AdjustableSearch::StockSkip skip(search);
+  struct Step {
+    double target;
+    bool skipped;
+    bool reached;  // the call's answer where it is not skipped
+  };
+  const Step steps[] = {{base + 1100, true, false}, {base + 1200, true, false},
+                        {base + 10, false, true},   {base + 1100, false, false},
+                        {base + 1200, true, false}, {base + 1300, true, false}};
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    const Step& step = steps[i];
+    SCOPED_TRACE(testing::Message() << "step " << i);
+    ASSERT_EQ(skip(drive, start, 40, 30, step.target), step.skipped);
+    if (!step.skipped) {
+      EXPECT_EQ(drive.belt.moveAdjustable(drive, search, start, 40, 30, step.target), step.reached);
+    }
   }
 }
 

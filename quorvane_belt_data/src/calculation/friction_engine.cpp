@@ -632,6 +632,8 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
     if (tried) task.lengthAllowance = tried;
     tried = nullptr;
   };
+  // Nothing below touches the drive between a skipped length and the next.
+  AdjustableSearch::StockSkip skip(*run.search);
   for (const Run::StockStep& step : *run.tables.stock) {
     const double length = step.length;
     double minTakeUp = step.minTakeUp;
@@ -648,7 +650,7 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
     const double installationRoom = belt.lowerLimit - minSlackOff;
     if (takeUpRoom + installationRoom < 0) continue;
     // Most lengths lie beyond the travel ends the last failed search remembered.
-    if (run.search->failsAtEnds(drive, desired, takeUpRoom, installationRoom, length)) continue;
+    if (skip(drive, desired, takeUpRoom, installationRoom, length)) continue;
     if (!belt.moveAdjustable(drive, *run.search, desired, takeUpRoom, installationRoom, length)) {
       continue;
     }

@@ -533,6 +533,8 @@ bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
     if (tried) task.lengthAllowance = tried;
     tried = nullptr;
   };
+  // Nothing below touches the drive between a skipped length and the next.
+  AdjustableSearch::StockSkip skip(*run.search);
   for (std::size_t i = 0; i < run.stockLengths.size(); ++i) {
     const double length = run.stockLengths[i];
     const RunContext::StockAllowance& stock = (*run.stockAllowances)[i];
@@ -550,7 +552,7 @@ bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
     }
     if (takeUp + installation < 0) continue;
     // Most lengths lie beyond the travel ends the last failed search remembered.
-    if (run.search->failsAtEnds(drive, run.templateOrigin, takeUp, installation, length)) continue;
+    if (skip(drive, run.templateOrigin, takeUp, installation, length)) continue;
     if (!belt.moveAdjustable(drive, *run.search, run.templateOrigin, takeUp, installation,
                              length)) {
       continue;

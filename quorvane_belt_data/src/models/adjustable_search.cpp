@@ -159,17 +159,23 @@ bool AdjustableSearch::failsAtEnds(const BeltDriveXY& drive, const Point& start,
   // tests first (the answer is their conjunction, whatever the order).
   if (!_rest || drive.solutionType == TSolutionType::stSpecific) return false;
   const double length = drive.belt.length;
-  if (length == 0 || !std::isfinite(target) || !(std::abs(target - length) >= 0.01)) {
-    return false;
-  }
   const Rest& rest = *_rest;
-  if (!_key || drive.pulleys.size() != 2 || drive.belt.adjustableIndex != _key->adjustable ||
+  if (length == 0 || !_key || drive.pulleys.size() != 2 ||
+      drive.belt.adjustableIndex != _key->adjustable ||
       std::bit_cast<std::uint64_t>(length) != std::bit_cast<std::uint64_t>(rest.length) ||
       std::bit_cast<std::uint64_t>(drive.belt.adjustAngle) !=
           std::bit_cast<std::uint64_t>(rest.adjustAngle) ||
       keyOf(start) != rest.start) {
     return false;
   }
+  return failsFromRest<true>(drive, start, forwardTravel, backwardTravel, target);
+}
+
+template <bool checkPulleys>
+bool AdjustableSearch::failsFromRest(const BeltDriveXY& drive, const Point& start,
+                                     double forwardTravel, double backwardTravel, double target) {
+  // The drive's length is the resting one, bit for bit.
+  if (!std::isfinite(target) || !(std::abs(target - _rest->length) >= 0.01)) return false;
   // Ends once stored never change until the table is emptied, which forgets this summary too.
   const PositionKey travels = keyOf(Point{forwardTravel, backwardTravel});
   if (!_lastEnds || _lastEnds->travels != travels) {
@@ -188,7 +194,7 @@ bool AdjustableSearch::failsAtEnds(const BeltDriveXY& drive, const Point& start,
       }
       const std::optional<std::pair<double, double>>& distances = _lastBounded->distances;
       // Both tests read the drive's pulleys: the pair's own tests come first here.
-      return distances && stillResting(drive) &&
+      return distances && (!checkPulleys || stillResting(drive)) &&
              beyondKnownEnds(distances->first, distances->second, target);
     }
     _lastEnds.emplace(
@@ -207,8 +213,11 @@ bool AdjustableSearch::failsAtEnds(const BeltDriveXY& drive, const Point& start,
     return false;
   }
   if ((target - ends.high) * (target - ends.low) < 0) return false;
-  return stillResting(drive);
+  return !checkPulleys || stillResting(drive);
 }
+
+template bool AdjustableSearch::failsFromRest<false>(const BeltDriveXY&, const Point&, double,
+                                                     double, double);
 
 double AdjustableSearch::wellApartSquared(double r0, double r1) {
   const double r = r1 - r0;

@@ -190,6 +190,28 @@ class AdjustableSearch {
   // the target. False whenever the call could do anything else.
   bool failsAtEnds(const BeltDriveXY& drive, const Point& start, double forwardTravel,
                    double backwardTravel, double target);
+  // failsAtEnds over the lengths of one stock-length loop, which skips the call wherever it
+  // says so. A true answer holds every test of the drive, the start and the resting memory;
+  // when the loop then goes straight on to the next length, none of them can have changed, so
+  // the next length is judged by its own target and travels alone. Any other answer ends that:
+  // the next length is asked in full. Nothing may touch the drive, the start or the search
+  // between a true answer and the next ask: one object serves one pass of one loop.
+  class StockSkip {
+   public:
+    explicit StockSkip(AdjustableSearch& search) : _search(&search) {}
+    bool operator()(const BeltDriveXY& drive, const Point& start, double forwardTravel,
+                    double backwardTravel, double target) {
+      _resting =
+          _resting
+              ? _search->failsFromRest<false>(drive, start, forwardTravel, backwardTravel, target)
+              : _search->failsAtEnds(drive, start, forwardTravel, backwardTravel, target);
+      return _resting;
+    }
+
+   private:
+    AdjustableSearch* _search;
+    bool _resting = false;
+  };
   // The travel ends of a search from the resting position with these travels; `ends` works
   // them out on first use.
   template <typename WorkOut>
@@ -235,6 +257,12 @@ class AdjustableSearch {
   bool holdsPairOf(const BeltDriveXY& drive) const;
   // The pair and the resting pulley tests of failsAtEnds.
   bool stillResting(const BeltDriveXY& drive) const;
+  // failsAtEnds once its tests of the drive's belt, the pair and the start have passed: the
+  // target's and the travel ends' tests, and stillResting where `checkPulleys`. Without it, the
+  // drive must be known to pass every test of the drive (see StockSkip).
+  template <bool checkPulleys>
+  bool failsFromRest(const BeltDriveXY& drive, const Point& start, double forwardTravel,
+                     double backwardTravel, double target);
   // validatedProbe, its geometry kept for the validation that may follow at the same position.
   Probe exactProbe(const BeltDriveXY& drive, const Point& position);
   // Works out _aim for `target`.
