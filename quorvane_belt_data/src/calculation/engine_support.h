@@ -70,6 +70,8 @@ class LengthAllowanceInPlace {
     if (task_.lengthAllowance) task_.centreDistanceAllowance = *task_.lengthAllowance;
     task_.lengthAllowance = nullptr;
   }
+  // For a caller that sets the task's copy itself right after.
+  void release() const { task_.lengthAllowance = nullptr; }
 
  private:
   ResultTask& task_;

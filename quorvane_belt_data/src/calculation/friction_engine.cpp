@@ -564,11 +564,11 @@ void FrictionEngine::evaluatePair(Run& run, int r, int n) {
       return;
     }
   } else {
-    CentreDistanceAllowance allowance =
+    const CentreDistanceAllowance& allowance =
         allowanceFor(run.type, run.data, task.bestLength, belt.length);
     belt.takeUpAllowance = parseLenient(allowance.minTakeUp);
     belt.slackOffAllowance = parseLenient(allowance.minSlackOff);
-    task.centreDistanceAllowance = std::move(allowance);
+    task.centreDistanceAllowance = allowance;
     // Travel smaller than the allowances.
     if ((belt.upperLimit - belt.takeUpAllowance) + (belt.lowerLimit - belt.slackOffAllowance) < 0) {
       countRejection(otherReasonsCount);
@@ -610,15 +610,16 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
     // section; kept only once complete.
     std::vector<Run::StockStep> steps;
     if (const CatalogueIndex::Section* section = run.data.index().section(run.type)) {
+      // Built in place: a step's allowance row is eight strings, costly to move.
+      steps.reserve(section->stockRows.size());
       for (std::size_t row : section->stockRows) {
-        Run::StockStep step;
+        Run::StockStep& step = steps.emplace_back();
         step.length = card().stockLength(run.data.standardStockSizes[row]);
         if (step.length != 0) {
           step.allowance = allowanceFor(run.type, run.data, step.length, 0);
           step.minTakeUp = parseLenient(step.allowance.minTakeUp);
           step.minSlackOff = parseLenient(step.allowance.minSlackOff);
         }
-        steps.push_back(std::move(step));
       }
     }
     run.tables.stock = std::move(steps);
@@ -690,14 +691,19 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
     }
   }
   settle();
-  inPlace.copyOut();
-  if (!(task.bestLength > 0)) return false;
+  // A found length's row replaces the task's at once: the last tried one is copied out only when
+  // it stays.
+  if (!(task.bestLength > 0)) {
+    inPlace.copyOut();
+    return false;
+  }
+  inPlace.release();
 
-  CentreDistanceAllowance allowance =
+  const CentreDistanceAllowance& allowance =
       allowanceFor(run.type, run.data, task.bestLength, belt.length);
   belt.takeUpAllowance = parseLenient(allowance.minTakeUp);
   belt.slackOffAllowance = parseLenient(allowance.minSlackOff);
-  task.centreDistanceAllowance = std::move(allowance);
+  task.centreDistanceAllowance = allowance;
   // The search moved the pulley from stock to stock along a direction that follows the drive,
   // so a length found at the very end of the travel may be missed from the requested position:
   // the pulley then stays there, on a belt of no stock length, and the pair has no row.
