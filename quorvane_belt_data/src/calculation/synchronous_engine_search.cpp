@@ -42,6 +42,7 @@ double distance(const Point& a, const Point& b) {
 std::vector<double> strictWidths(const RecommendedPulleyDiameter* row) {
   std::vector<double> widths;
   if (row == nullptr) return widths;
+  widths.reserve(row->beltWidth.size());
   for (const std::string& entry : row->beltWidth) widths.push_back(parseStrict(entry));
   return widths;
 }
