@@ -610,13 +610,15 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
     // section; kept only once complete.
     std::vector<Run::StockStep> steps;
     if (const CatalogueIndex::Section* section = run.data.index().section(run.type)) {
-      // Built in place: a step's allowance row is eight strings, costly to move.
+      // Built in place, the allowance row copied straight into the step: the row is eight
+      // strings, costly to move or assign cell by cell.
       steps.reserve(section->stockRows.size());
       for (std::size_t row : section->stockRows) {
-        Run::StockStep& step = steps.emplace_back();
-        step.length = card().stockLength(run.data.standardStockSizes[row]);
+        const double length = card().stockLength(run.data.standardStockSizes[row]);
+        Run::StockStep& step =
+            length != 0 ? steps.emplace_back(length, allowanceFor(run.type, run.data, length, 0))
+                        : steps.emplace_back();
         if (step.length != 0) {
-          step.allowance = allowanceFor(run.type, run.data, step.length, 0);
           step.minTakeUp = parseLenient(step.allowance.minTakeUp);
           step.minSlackOff = parseLenient(step.allowance.minSlackOff);
         }

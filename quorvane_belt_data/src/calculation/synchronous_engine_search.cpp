@@ -510,12 +510,14 @@ bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
 
   if (!run.stockAllowances) {
     std::vector<RunContext::StockAllowance> allowances;
-    // Built in place: an allowance row is eight strings, costly to move.
+    // Built in place, the allowance row copied straight into it: the row is eight strings,
+    // costly to move or assign cell by cell.
     allowances.reserve(run.stockLengths.size());
     for (const double length : run.stockLengths) {
-      RunContext::StockAllowance& allowance = allowances.emplace_back();
+      RunContext::StockAllowance& allowance =
+          length != 0 ? allowances.emplace_back(getCDALim(type, data, length, 0))
+                      : allowances.emplace_back();
       if (length != 0) {
-        allowance.row = getCDALim(type, data, length, 0);
         allowance.minTakeUp = minTakeUp(allowance.row);
         for (int flanges = -1; flanges <= 2; ++flanges) {
           allowance.slackOff[static_cast<std::size_t>(flanges + 1)] =
