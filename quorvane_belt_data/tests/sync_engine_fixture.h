@@ -152,13 +152,16 @@ class FixtureEngine final : public SynchronousEngine {
   std::shared_ptr<const SyncBeltData> lineData() const override { return data; }
   std::shared_ptr<const ShaftData> shaftData() const override { return shafts; }
   const std::vector<BeltDriveType>& lineBelts() const override { return MorvathData::belts; }
-  CentreDistanceAllowance getCDALim(const BeltDriveType&, const SyncBeltData&, double,
-                                    double) const override {
-    CentreDistanceAllowance row;
-    row.minTakeUp = "5";
-    row.minSlackOffAllFlanged = "20";
-    row.minSlackOffOneNotFlanged = "15";
-    row.minSlackOffNoneFlanged = "10";
+  const CentreDistanceAllowance& getCDALim(const BeltDriveType&, const SyncBeltData&, double,
+                                           double) const override {
+    static const CentreDistanceAllowance row = [] {
+      CentreDistanceAllowance r;
+      r.minTakeUp = "5";
+      r.minSlackOffAllFlanged = "20";
+      r.minSlackOffOneNotFlanged = "15";
+      r.minSlackOffNoneFlanged = "10";
+      return r;
+    }();
     return row;
   }
   double getCosts(const BeltDriveType&, const SyncBeltData&, double, double) const override {

@@ -148,7 +148,7 @@ void updateTravelDistances(BeltDriveXY& drive, const BeltDriveType& type,
 
   // The V, ribbed and Quessar belts read the plain slack-off column.
   visitProductLine(type, 0, [&](auto line) {
-    const CentreDistanceAllowance row = decltype(line)::getCDALim(type, catalogue, length, length);
+    const CentreDistanceAllowance& row = decltype(line)::getCDALim(type, catalogue, length, length);
     const ProductLine which = ProductLines::of(type);
     if (which == ProductLine::dravik || which == ProductLine::ostrel ||
         which == ProductLine::quessar) {

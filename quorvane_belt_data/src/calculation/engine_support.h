@@ -56,6 +56,17 @@ inline std::string textAt(const TextList& list, int column) {
 // moved as the list grows.
 inline constexpr std::size_t kRowsReserved = 32;
 
+// Appends the row `make` returns, built straight in the list's storage rather than moved there
+// (a row holds some fifteen strings). Nothing is appended when `make` throws.
+template <class Row, class Make>
+Row& appendRow(std::vector<Row>& rows, Make&& make) {
+  struct Built {
+    Make& make;
+    operator Row() const { return make(); }  // the returned row initialises the element itself
+  };
+  return rows.emplace_back(Built{make});
+}
+
 // For the span of a stock-length search: the task's allowance is read in place (the search
 // points `lengthAllowance` at the row of the length in hand) instead of copied at every length.
 // `copyOut` leaves the task as a copy at every length would; a search left by an exception
@@ -70,6 +81,8 @@ class LengthAllowanceInPlace {
     if (task_.lengthAllowance) task_.centreDistanceAllowance = *task_.lengthAllowance;
     task_.lengthAllowance = nullptr;
   }
+  // For a caller that sets the task's copy itself right after.
+  void release() const { task_.lengthAllowance = nullptr; }
 
  private:
   ResultTask& task_;

@@ -564,11 +564,11 @@ void FrictionEngine::evaluatePair(Run& run, int r, int n) {
       return;
     }
   } else {
-    CentreDistanceAllowance allowance =
+    const CentreDistanceAllowance& allowance =
         allowanceFor(run.type, run.data, task.bestLength, belt.length);
     belt.takeUpAllowance = parseLenient(allowance.minTakeUp);
     belt.slackOffAllowance = parseLenient(allowance.minSlackOff);
-    task.centreDistanceAllowance = std::move(allowance);
+    task.centreDistanceAllowance = allowance;
     // Travel smaller than the allowances.
     if ((belt.upperLimit - belt.takeUpAllowance) + (belt.lowerLimit - belt.slackOffAllowance) < 0) {
       countRejection(otherReasonsCount);
@@ -610,15 +610,18 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
     // section; kept only once complete.
     std::vector<Run::StockStep> steps;
     if (const CatalogueIndex::Section* section = run.data.index().section(run.type)) {
+      // Built in place, the allowance row copied straight into the step: the row is eight
+      // strings, costly to move or assign cell by cell.
+      steps.reserve(section->stockRows.size());
       for (std::size_t row : section->stockRows) {
-        Run::StockStep step;
-        step.length = card().stockLength(run.data.standardStockSizes[row]);
+        const double length = card().stockLength(run.data.standardStockSizes[row]);
+        Run::StockStep& step =
+            length != 0 ? steps.emplace_back(length, allowanceFor(run.type, run.data, length, 0))
+                        : steps.emplace_back();
         if (step.length != 0) {
-          step.allowance = allowanceFor(run.type, run.data, step.length, 0);
           step.minTakeUp = parseLenient(step.allowance.minTakeUp);
           step.minSlackOff = parseLenient(step.allowance.minSlackOff);
         }
-        steps.push_back(std::move(step));
       }
     }
     run.tables.stock = std::move(steps);
@@ -692,14 +695,19 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
     }
   }
   settle();
-  inPlace.copyOut();
-  if (!(task.bestLength > 0)) return false;
+  // A found length's row replaces the task's at once: the last tried one is copied out only when
+  // it stays.
+  if (!(task.bestLength > 0)) {
+    inPlace.copyOut();
+    return false;
+  }
+  inPlace.release();
 
-  CentreDistanceAllowance allowance =
+  const CentreDistanceAllowance& allowance =
       allowanceFor(run.type, run.data, task.bestLength, belt.length);
   belt.takeUpAllowance = parseLenient(allowance.minTakeUp);
   belt.slackOffAllowance = parseLenient(allowance.minSlackOff);
-  task.centreDistanceAllowance = std::move(allowance);
+  task.centreDistanceAllowance = allowance;
   // The search moved the pulley from stock to stock along a direction that follows the drive,
   // so a length found at the very end of the travel may be missed from the requested position:
   // the pulley then stays there, on a belt of no stock length, and the pair has no row.
@@ -1053,48 +1061,49 @@ void FrictionEngine::saveResult(ResultTask& task, BeltDriveXY& drive, const Belt
   const bool priced = driver.pCosts != 0 && driven.pCosts != 0 && belt.cost != 0;
   const SpanXY& span = *driver.span;
 
-  SolutionData row{
-      .beltTypeName = std::move(parts.beltTypeName),
-      .beltPartNumber = std::move(parts.beltPartNumber),
-      .driveRDiameter = FrictionMath::tenth(driver.diameter),
-      .driveNDiameter = FrictionMath::tenth(driven.diameter),
-      .driveNSpeed = FrictionMath::rowSpeed(parts.drivenSpeed),
-      .beltSpeed = FrictionMath::tenth(v / 0.00508),
-      .overallLength = FrictionMath::tenth(overall),
-      .annualEnergy = FrictionMath::tenth(drive.annualEnergy),
-      .noiseLevel = -1,
-      .actualServiceFactor = FrictionMath::tenth(actual),
-      .overallWidth = FrictionMath::tenth(BeltDriveUtils::getOverallWidth(drive.pulleys)),
-      .bushing = driver.fit + "/" + driven.fit,
-      .driveCost = priced ? drive.driveCost : -1,
-      .centerDistance = FrictionMath::tenth(distance(*driver.origin, *driven.origin)),
-      .isReducedLife = false,
-      .beltDriveType = type,
-      .power = {task.power, belt.ratedPower},
-      .requiredServiceFactor = driver.serviceFactor->x,
-      .energyCost = drive.energyCost,
-      .operatingHubLoad = {driver.operatingHubLoad.x, driver.operatingHubLoad.y},
-      .installationHubLoad = {driver.installationHubLoad.x, driver.installationHubLoad.y},
-      .installationTension = {belt.maxInstallationTension, belt.installationTension},
-      .tensionForce = {span.nf, span.uf},
-      .tensionDeflection = span.q,
-      .spanLength = span.length,
-      .driveRSpeed = driver.speed,
-      .tensionFrequency = {span.nn, span.un},
-      .flangeDiameters = {driver.flangeDiameter, driven.flangeDiameter},
-      .pulleyWidths = {driver.dWidth, driven.dWidth},
-      .beltCountAndWidth = {z, belt.width},
-      .pulleyWeights = {driver.weight, driven.weight},
-      .shaftSizes = {driver.shaftSize, driven.shaftSize},
-      .centerDistanceAllowances = {belt.takeUpAllowance, belt.slackOffAllowance},
-      .pitchDiameters = std::nullopt,
-      .pulleyPartNames = std::move(parts.pulleyPartNames),
-      .isFriction = BeltDriveUtils::isFriction(type),
-      .flangedPulleys = {false, false},
-      .warnings = std::string(warnings),
-      .sapNumbers = {driver.sap, driven.sap, std::move(parts.beltSap)},
-  };
-  results.push_back(std::move(row));
+  EngineSupport::appendRow(results, [&] {
+    return SolutionData{
+        .beltTypeName = std::move(parts.beltTypeName),
+        .beltPartNumber = std::move(parts.beltPartNumber),
+        .driveRDiameter = FrictionMath::tenth(driver.diameter),
+        .driveNDiameter = FrictionMath::tenth(driven.diameter),
+        .driveNSpeed = FrictionMath::rowSpeed(parts.drivenSpeed),
+        .beltSpeed = FrictionMath::tenth(v / 0.00508),
+        .overallLength = FrictionMath::tenth(overall),
+        .annualEnergy = FrictionMath::tenth(drive.annualEnergy),
+        .noiseLevel = -1,
+        .actualServiceFactor = FrictionMath::tenth(actual),
+        .overallWidth = FrictionMath::tenth(BeltDriveUtils::getOverallWidth(drive.pulleys)),
+        .bushing = driver.fit + "/" + driven.fit,
+        .driveCost = priced ? drive.driveCost : -1,
+        .centerDistance = FrictionMath::tenth(distance(*driver.origin, *driven.origin)),
+        .isReducedLife = false,
+        .beltDriveType = type,
+        .power = {task.power, belt.ratedPower},
+        .requiredServiceFactor = driver.serviceFactor->x,
+        .energyCost = drive.energyCost,
+        .operatingHubLoad = {driver.operatingHubLoad.x, driver.operatingHubLoad.y},
+        .installationHubLoad = {driver.installationHubLoad.x, driver.installationHubLoad.y},
+        .installationTension = {belt.maxInstallationTension, belt.installationTension},
+        .tensionForce = {span.nf, span.uf},
+        .tensionDeflection = span.q,
+        .spanLength = span.length,
+        .driveRSpeed = driver.speed,
+        .tensionFrequency = {span.nn, span.un},
+        .flangeDiameters = {driver.flangeDiameter, driven.flangeDiameter},
+        .pulleyWidths = {driver.dWidth, driven.dWidth},
+        .beltCountAndWidth = {z, belt.width},
+        .pulleyWeights = {driver.weight, driven.weight},
+        .shaftSizes = {driver.shaftSize, driven.shaftSize},
+        .centerDistanceAllowances = {belt.takeUpAllowance, belt.slackOffAllowance},
+        .pitchDiameters = std::nullopt,
+        .pulleyPartNames = std::move(parts.pulleyPartNames),
+        .isFriction = BeltDriveUtils::isFriction(type),
+        .flangedPulleys = {false, false},
+        .warnings = std::string(warnings),
+        .sapNumbers = {driver.sap, driven.sap, std::move(parts.beltSap)},
+    };
+  });
 }
 
 }  // namespace quorvane

@@ -193,8 +193,9 @@ class FrictionEngine {
 
   // Standard diameter of a recommended row (datum or first effective diameter).
   virtual double rowDiameter(const RecommendedPulleyDiameter& row) const = 0;
-  virtual CentreDistanceAllowance allowanceFor(const BeltDriveType& type, const VBeltData& data,
-                                               double length, double currentLength) const = 0;
+  virtual const CentreDistanceAllowance& allowanceFor(const BeltDriveType& type,
+                                                      const VBeltData& data, double length,
+                                                      double currentLength) const = 0;
   virtual void applyMinDiameter(const BeltDriveType& type, BeltDriveXY& drive) = 0;
   // Drops what an earlier engine of the same calculation left in the shared drive.
   virtual void clearLeftovers(BeltDriveXY& /*drive*/) {}

@@ -28,8 +28,8 @@ class FrictionLineEngine : public FrictionEngine {
   double rowDiameter(const RecommendedPulleyDiameter& row) const override {
     return LineData::standardDiameter(row);
   }
-  CentreDistanceAllowance allowanceFor(const BeltDriveType& type, const VBeltData& data,
-                                       double length, double currentLength) const override {
+  const CentreDistanceAllowance& allowanceFor(const BeltDriveType& type, const VBeltData& data,
+                                              double length, double currentLength) const override {
     return LineData::getCDALim(type, data, length, currentLength);
   }
   void firstPass(const std::vector<double>& driverGrooves, const std::vector<double>& drivenGrooves,

@@ -99,8 +99,9 @@ class SynchronousEngine {
   virtual std::shared_ptr<const SyncBeltData> lineData() const = 0;
   RunCatalogues<SyncBeltData> run_;
   virtual const std::vector<BeltDriveType>& lineBelts() const = 0;
-  virtual CentreDistanceAllowance getCDALim(const BeltDriveType& type, const SyncBeltData& beltData,
-                                            double length, double fallbackLength) const = 0;
+  virtual const CentreDistanceAllowance& getCDALim(const BeltDriveType& type,
+                                                   const SyncBeltData& beltData, double length,
+                                                   double fallbackLength) const = 0;
   virtual double getCosts(const BeltDriveType& type, const SyncBeltData& beltData, double length,
                           double width) const = 0;
   virtual std::string getBeltSAPNumber(const BeltDriveType& type, const SyncBeltData& beltData,

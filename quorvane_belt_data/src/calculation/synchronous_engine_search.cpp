@@ -42,6 +42,7 @@ double distance(const Point& a, const Point& b) {
 std::vector<double> strictWidths(const RecommendedPulleyDiameter* row) {
   std::vector<double> widths;
   if (row == nullptr) return widths;
+  widths.reserve(row->beltWidth.size());
   for (const std::string& entry : row->beltWidth) widths.push_back(parseStrict(entry));
   return widths;
 }
@@ -376,10 +377,10 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
       return;
     }
   } else {
-    CentreDistanceAllowance row = getCDALim(type, data, task.bestLength, belt.length);
+    const CentreDistanceAllowance& row = getCDALim(type, data, task.bestLength, belt.length);
     belt.takeUpAllowance = minTakeUp(row);
     belt.slackOffAllowance = slackOff(row, flangeCase);
-    task.centreDistanceAllowance = std::move(row);
+    task.centreDistanceAllowance = row;
     const double takeUp = belt.upperLimit - belt.takeUpAllowance;
     const double installation = belt.lowerLimit - belt.slackOffAllowance;
     // Travel smaller than the allowances, or the length out of the travel's reach.
@@ -509,17 +510,20 @@ bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
 
   if (!run.stockAllowances) {
     std::vector<RunContext::StockAllowance> allowances;
+    // Built in place, the allowance row copied straight into it: the row is eight strings,
+    // costly to move or assign cell by cell.
+    allowances.reserve(run.stockLengths.size());
     for (const double length : run.stockLengths) {
-      RunContext::StockAllowance allowance;
+      RunContext::StockAllowance& allowance =
+          length != 0 ? allowances.emplace_back(getCDALim(type, data, length, 0))
+                      : allowances.emplace_back();
       if (length != 0) {
-        allowance.row = getCDALim(type, data, length, 0);
         allowance.minTakeUp = minTakeUp(allowance.row);
         for (int flanges = -1; flanges <= 2; ++flanges) {
           allowance.slackOff[static_cast<std::size_t>(flanges + 1)] =
               slackOff(allowance.row, flanges);
         }
       }
-      allowances.push_back(std::move(allowance));
     }
     // Kept only once complete.
     run.stockAllowances = std::move(allowances);
@@ -587,12 +591,17 @@ bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
   }
 
   settle();
-  inPlace.copyOut();
-  if (!(task.bestLength > 0)) return false;
-  CentreDistanceAllowance row = getCDALim(type, data, task.bestLength, belt.length);
+  // A found length's row replaces the task's at once: the last tried one is copied out only when
+  // it stays.
+  if (!(task.bestLength > 0)) {
+    inPlace.copyOut();
+    return false;
+  }
+  inPlace.release();
+  const CentreDistanceAllowance& row = getCDALim(type, data, task.bestLength, belt.length);
   belt.takeUpAllowance = minTakeUp(row);
   belt.slackOffAllowance = slackOff(row, flangeCase);
-  task.centreDistanceAllowance = std::move(row);
+  task.centreDistanceAllowance = row;
   // The search moved the pulley from stock to stock, so a length found at the very end of the
   // travel may be missed from the requested position: the pulley then stays there, on a belt of
   // no stock length, and the pair has no row.

@@ -36,8 +36,8 @@ class SynchronousLineEngine : public Frame {
     return std::static_pointer_cast<const SyncBeltData>(lineCatalogue(Card.line));
   }
   const std::vector<BeltDriveType>& lineBelts() const override { return LineData::belts; }
-  CentreDistanceAllowance getCDALim(const BeltDriveType& type, const SyncBeltData& beltData,
-                                    double length, double fallbackLength) const override {
+  const CentreDistanceAllowance& getCDALim(const BeltDriveType& type, const SyncBeltData& beltData,
+                                           double length, double fallbackLength) const override {
     return LineData::getCDALim(type, beltData, length, fallbackLength);
   }
   double getCosts(const BeltDriveType& type, const SyncBeltData& beltData, double length,

@@ -65,9 +65,9 @@ double DravikData::getDDDiff(const BeltDriveType& type, const BaseBeltData& cata
   return FrictionLookup::getDDDiff(kLine, belts, type, catalogue);
 }
 
-CentreDistanceAllowance DravikData::getCDALim(const BeltDriveType& type,
-                                              const BaseBeltData& catalogue, double length,
-                                              double currentLength) {
+const CentreDistanceAllowance& DravikData::getCDALim(const BeltDriveType& type,
+                                                     const BaseBeltData& catalogue, double length,
+                                                     double currentLength) {
   return FrictionLookup::getCDALim(belts, type, catalogue, length, currentLength);
 }
 

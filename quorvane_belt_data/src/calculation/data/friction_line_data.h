@@ -40,8 +40,10 @@ std::string getBeltSAPNumber(Line line, const std::vector<BeltDriveType>& belts,
                              double length);
 double getDDDiff(Line line, const std::vector<BeltDriveType>& belts, const BeltDriveType& type,
                  const BaseBeltData& catalogue);
-CentreDistanceAllowance getCDALim(const std::vector<BeltDriveType>& belts,
-                                  const BeltDriveType& type, const BaseBeltData& catalogue,
-                                  double length, double currentLength);
+// The catalogue's own row (valid while the catalogue lives), or CentreDistanceAllowance::empty():
+// callers that keep it copy it, the others read it in place.
+const CentreDistanceAllowance& getCDALim(const std::vector<BeltDriveType>& belts,
+                                         const BeltDriveType& type, const BaseBeltData& catalogue,
+                                         double length, double currentLength);
 
 }  // namespace quorvane::FrictionLookup

@@ -51,9 +51,9 @@ double OstrelData::getDDDiff(const BeltDriveType& type, const BaseBeltData& cata
   return FrictionLookup::getDDDiff(kLine, belts, type, catalogue);
 }
 
-CentreDistanceAllowance OstrelData::getCDALim(const BeltDriveType& type,
-                                              const BaseBeltData& catalogue, double length,
-                                              double currentLength) {
+const CentreDistanceAllowance& OstrelData::getCDALim(const BeltDriveType& type,
+                                                     const BaseBeltData& catalogue, double length,
+                                                     double currentLength) {
   return FrictionLookup::getCDALim(belts, type, catalogue, length, currentLength);
 }
 

@@ -45,8 +45,9 @@ class OstrelData {
   static double getDDDiff(const BeltDriveType& type, const BaseBeltData& catalogue);
   // Allowance row by "Up to datum length [mm]" (0 looks up the current length); an empty
   // allowance when no row covers the length.
-  static CentreDistanceAllowance getCDALim(const BeltDriveType& type, const BaseBeltData& catalogue,
-                                           double length, double currentLength);
+  static const CentreDistanceAllowance& getCDALim(const BeltDriveType& type,
+                                                  const BaseBeltData& catalogue, double length,
+                                                  double currentLength);
 
   // First optimisation pass of new designs: keeps the stock length needing the fewest ribs
   // (then the nearest centre distance) in the task.

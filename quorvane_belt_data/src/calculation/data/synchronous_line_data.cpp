@@ -195,17 +195,17 @@ const TeethCorrection& getTeethCorrectionFactor(int teethInMesh, const BaseBeltD
   return rows.front();
 }
 
-CentreDistanceAllowance getCDALim(const std::vector<BeltDriveType>& belts,
-                                  const BeltDriveType& type, const BaseBeltData& catalogue,
-                                  double length, double currentLength) {
+const CentreDistanceAllowance& getCDALim(const std::vector<BeltDriveType>& belts,
+                                         const BeltDriveType& type, const BaseBeltData& catalogue,
+                                         double length, double currentLength) {
   if (length == 0) length = currentLength;
-  if (!contains(belts, type)) return CentreDistanceAllowance{};
+  if (!contains(belts, type)) return CentreDistanceAllowance::empty();
   const CatalogueIndex::Section* section = CatalogueLookup::sectionOf(catalogue, type);
-  if (!section) return CentreDistanceAllowance{};
+  if (!section) return CentreDistanceAllowance::empty();
   // The first row of the section whose "Up to pitch length" reaches the length.
   const std::size_t at =
       CatalogueIndex::firstReaching(section->upToPitchReach, section->upToPitchLengths, length);
-  if (at == section->allowanceRows.size()) return CentreDistanceAllowance{};
+  if (at == section->allowanceRows.size()) return CentreDistanceAllowance::empty();
   return catalogue.centreDistanceAllowances[section->allowanceRows[at]];
 }
 

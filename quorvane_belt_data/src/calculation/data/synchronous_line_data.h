@@ -43,9 +43,11 @@ const BeltLengthCorrection& getBeltLengthCorrectionFactor(const std::vector<Belt
                                                           const BaseBeltData& catalogue,
                                                           const BeltDriveType& type, double length);
 const TeethCorrection& getTeethCorrectionFactor(int teethInMesh, const BaseBeltData& catalogue);
-CentreDistanceAllowance getCDALim(const std::vector<BeltDriveType>& belts,
-                                  const BeltDriveType& type, const BaseBeltData& catalogue,
-                                  double length, double currentLength);
+// The catalogue's own row (valid while the catalogue lives), or CentreDistanceAllowance::empty():
+// callers that keep it copy it, the others read it in place.
+const CentreDistanceAllowance& getCDALim(const std::vector<BeltDriveType>& belts,
+                                         const BeltDriveType& type, const BaseBeltData& catalogue,
+                                         double length, double currentLength);
 
 }  // namespace SynchronousLookup
 
@@ -110,8 +112,9 @@ class SynchronousLineData {
   }
   // Allowance row for a belt length (0 looks up the current length); an empty allowance when
   // no row covers the length.
-  static CentreDistanceAllowance getCDALim(const BeltDriveType& type, const BaseBeltData& catalogue,
-                                           double length, double currentLength) {
+  static const CentreDistanceAllowance& getCDALim(const BeltDriveType& type,
+                                                  const BaseBeltData& catalogue, double length,
+                                                  double currentLength) {
     return SynchronousLookup::getCDALim(Line::belts, type, catalogue, length, currentLength);
   }
 };

@@ -35,4 +35,9 @@ CentreDistanceAllowance CentreDistanceAllowance::fromCells(const CatalogueRow& r
   return readRow(row);
 }
 
+const CentreDistanceAllowance& CentreDistanceAllowance::empty() {
+  static const CentreDistanceAllowance none{};
+  return none;
+}
+
 }  // namespace quorvane

@@ -27,6 +27,8 @@ struct CentreDistanceAllowance {
   static CentreDistanceAllowance fromJson(const nlohmann::json& json);
   // The same from a row of the catalogue token reader.
   static CentreDistanceAllowance fromCells(const CatalogueRow& row);
+  // The row of no cells, for lookups that hand out rows by reference.
+  static const CentreDistanceAllowance& empty();
 
   bool operator==(const CentreDistanceAllowance&) const = default;
 };
