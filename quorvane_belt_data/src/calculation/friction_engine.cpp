@@ -728,6 +728,8 @@ bool FrictionEngine::travelEndsClear(Run& run) {
   const double cx = std::cos(angle);
   const double cy = std::sin(angle);
   auto place = [&](const Point& p) {
+    // A fresh point may reuse the block of the one the search rested on.
+    run.search->leaveRest();
     adjustable.origin = std::make_shared<Point>(p);
     belt.validate(drive, run.type, run.data);
   };

@@ -413,6 +413,9 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
       // Validation there would be undone by the one back at the base: then only measure.
       const bool measureOnly = run.search->leavesNoTrace(drive, at, base);
       if (!measureOnly) {
+        // The pulley's point is written in place, so the search could not tell the drive left
+        // its rest and came back validated elsewhere first.
+        run.search->leaveRest();
         *adjustable.origin = at;
         belt.validate(drive, type, data);
       }
