@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 
 #include "calculation/data/catalogue_lookup.h"
 #include "util/number_text.h"
@@ -17,18 +18,6 @@ using CatalogueLookup::rowsOf;
 using CatalogueLookup::within;
 
 constexpr double kPi = 3.141592653589793;
-
-const TextList& widthsOf(const StandardStockSize& row, StockWidthColumn column) {
-  switch (column) {
-    case StockWidthColumn::extraColumnName1:
-      return row.extraColumnName1;
-    case StockWidthColumn::beltWidthA:
-      return row.beltWidthA;
-    case StockWidthColumn::beltWidthB:
-      break;
-  }
-  return row.beltWidthB;
-}
 
 struct StockMatch {
   const StandardStockSize* row;
@@ -47,11 +36,11 @@ std::optional<StockMatch> findStockBelt(StockWidthColumn column, const BeltDrive
   CatalogueIndex::forEachWithin(
       section->byPitchLength, length, 0.1, [&](const CatalogueIndex::Entry& entry) {
         if (found && foundRow < entry.row) return;
-        const StandardStockSize& row = catalogue.standardStockSizes[entry.row];
-        const auto& widths = widthsOf(row, column);
+        const std::span<const double> widths =
+            catalogue.index().stockWidths(entry.row, static_cast<int>(column));
         for (std::size_t j = 0; j < widths.size(); ++j) {
-          if (within(parseLenient(widths[j]), width, 0.05)) {
-            found = StockMatch{&row, j};
+          if (within(widths[j], width, 0.05)) {
+            found = StockMatch{&catalogue.standardStockSizes[entry.row], j};
             foundRow = entry.row;
             return;
           }
