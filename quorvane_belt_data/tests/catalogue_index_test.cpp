@@ -219,6 +219,51 @@ TEST(CatalogueIndex, NumbersReadAtLoadEqualTheTextReadingBitForBit) {
   EXPECT_EQ(index.section("Z"), nullptr);
 }
 
+TEST(CatalogueIndex, LengthCorrectionLimitsEqualTheTextReadingsInFileOrder) {
+  VBeltData data;
+  const auto row = [](std::optional<std::string> section, std::optional<std::string> upTo) {
+    BeltLengthCorrection r;
+    r.section = std::move(section);
+    r.upToPitchLength = std::move(upTo);
+    return r;
+  };
+  data.beltLengthCorrection =
+      std::vector<BeltLengthCorrection>{row("A", "1000"),       row("B", " 1200 "),
+                                        row(std::nullopt, "5"), row("A", "1200.0"),
+                                        row("A", ""),           row("B", std::nullopt),
+                                        row("A", "x"),          row("B", "+5"),
+                                        row("A", "-0"),         row("A", "99999999999999999999"),
+                                        row("B", "1e3"),        row("A", "NaN")};
+  const CatalogueIndex& index = data.index();
+  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  for (const char* name : {"A", "B"}) {
+    const CatalogueIndex::LengthCorrections* c = index.lengthCorrections(name);
+    ASSERT_NE(c, nullptr) << name;
+    std::vector<std::size_t> rows;
+    std::vector<std::uint64_t> decimals;
+    std::vector<std::int64_t> wholes;
+    for (std::size_t i = 0; i < data.beltLengthCorrection->size(); ++i) {
+      const BeltLengthCorrection& r = (*data.beltLengthCorrection)[i];
+      if (!r.section || *r.section != name) continue;
+      rows.push_back(i);
+      decimals.push_back(bits(parseLenient(r.upToPitchLength)));
+      wholes.push_back(r.upToPitchLength ? tryParseWhole(*r.upToPitchLength).value_or(0) : 0);
+    }
+    EXPECT_EQ(c->rows, rows) << name;
+    std::vector<std::uint64_t> readDecimals;
+    for (const double v : c->upToPitchLengths) readDecimals.push_back(bits(v));
+    EXPECT_EQ(readDecimals, decimals) << name;
+    EXPECT_EQ(c->upToWholePitchLengths, wholes) << name;
+  }
+  // "1200.0" is no whole number, and a whole number beyond 64 bits reads as 0.
+  EXPECT_EQ(index.lengthCorrections("A")->upToWholePitchLengths[1], 0);
+  EXPECT_EQ(index.lengthCorrections("A")->upToPitchLengths[1], 1200.0);
+  EXPECT_EQ(index.lengthCorrections("A")->upToWholePitchLengths[5], 0);
+  EXPECT_EQ(index.lengthCorrections("C"), nullptr);
+  // A section of this table alone is not a searched section.
+  EXPECT_EQ(index.section("A"), nullptr);
+}
+
 TEST(CatalogueIndex, ACopyIsIndexedAsEdited) {
   VBeltData copy = catalogue();
   (void)catalogue().index();

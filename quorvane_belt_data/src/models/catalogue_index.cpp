@@ -93,6 +93,18 @@ CatalogueIndex CatalogueIndex::build(const BaseBeltData& data) {
                                               parseLenient(row.outsideDiameterDifferential));
     }
   }
+  if (data.beltLengthCorrection) {
+    const std::vector<BeltLengthCorrection>& table = *data.beltLengthCorrection;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      const BeltLengthCorrection& row = table[i];
+      if (!row.section) continue;
+      LengthCorrections& c = index.lengthCorrections_[*row.section];
+      c.rows.push_back(i);
+      c.upToPitchLengths.push_back(parseLenient(row.upToPitchLength));
+      c.upToWholePitchLengths.push_back(
+          row.upToPitchLength ? tryParseWhole(*row.upToPitchLength).value_or(0) : 0);
+    }
+  }
   for (auto& [name, s] : sections) {
     sortEntries(s.byPitchLength);
     sortEntries(s.byDatumLength);

@@ -77,6 +77,19 @@ class CatalogueIndex {
   // The same for a type's section name, found by the type's code without hashing the name.
   const Section* section(const BeltDriveType& type) const;
 
+  // "BELTLENGTHCORRECTION" rows of a section in file order, with their "Up to pitch length" read
+  // as a decimal number and as a whole number (0 when the text is not one).
+  struct LengthCorrections {
+    std::vector<std::size_t> rows;
+    std::vector<double> upToPitchLengths;
+    std::vector<std::int64_t> upToWholePitchLengths;
+  };
+  // Null when the section has no such row.
+  const LengthCorrections* lengthCorrections(const std::string& section) const {
+    const auto it = lengthCorrections_.find(section);
+    return it == lengthCorrections_.end() ? nullptr : &it->second;
+  }
+
   // A stock row's width list of `column` (0: "Extra Column Name 1", 1: "Belt Width[mm]",
   // 2: "Belt width [mm]") read as numbers, by the row's position in its table; empty for a row
   // without a section.
@@ -144,6 +157,7 @@ class CatalogueIndex {
   std::unordered_map<std::string, Section> sections_;
   std::unordered_map<std::string, double> datumDifferentials_;
   std::unordered_map<std::string, double> outsideDifferentials_;
+  std::unordered_map<std::string, LengthCorrections> lengthCorrections_;
   // Stock widths of every row, one list after the other; a list of row r and column c starts at
   // widthStarts_[r * kWidthColumns + c] and ends where the next starts.
   std::vector<double> widthValues_;

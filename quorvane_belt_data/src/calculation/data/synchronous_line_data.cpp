@@ -13,7 +13,6 @@ namespace quorvane::SynchronousLookup {
 namespace {
 
 using CatalogueLookup::contains;
-using CatalogueLookup::inSection;
 using CatalogueLookup::rowsOf;
 using CatalogueLookup::within;
 
@@ -68,12 +67,6 @@ int teethAtPitch(double pitch, double diameter) {
 // Unchecked diameter-to-teeth conversion for a type already known to be of the line.
 int toTeeth(const BeltDriveType& type, const BaseBeltData& catalogue, double diameter) {
   return teethAtPitch(sectionPitch(type, catalogue), diameter);
-}
-
-// "Up to pitch length [mm]" as a whole number: anything else, a decimal point included, is 0.
-std::int64_t readWhole(const std::optional<std::string>& text) {
-  if (!text) return 0;
-  return tryParseWhole(*text).value_or(0);
 }
 
 }  // namespace
@@ -155,14 +148,16 @@ const BeltLengthCorrection& getBeltLengthCorrectionFactor(const std::vector<Belt
   const BeltLengthCorrection* first = nullptr;
   const bool search = contains(belts, type);
   const std::int64_t wanted = search ? roundToInt(length) : 0;
-  for (const auto& row : rowsOf(catalogue.beltLengthCorrection)) {
-    if (!inSection(row, type)) continue;
-    if (!first) first = &row;
-    if (!search) break;
-    const bool reaches = reading == UpToLengthReading::decimalNumber
-                             ? parseLenient(row.upToPitchLength) >= static_cast<double>(wanted)
-                             : readWhole(row.upToPitchLength) >= wanted;
-    if (reaches) return row;
+  if (const CatalogueIndex::LengthCorrections* section =
+          catalogue.index().lengthCorrections(type.shortName)) {
+    const std::vector<BeltLengthCorrection>& table = *catalogue.beltLengthCorrection;
+    first = &table[section->rows.front()];
+    for (std::size_t i = 0; search && i < section->rows.size(); ++i) {
+      const bool reaches = reading == UpToLengthReading::decimalNumber
+                               ? section->upToPitchLengths[i] >= static_cast<double>(wanted)
+                               : section->upToWholePitchLengths[i] >= wanted;
+      if (reaches) return table[section->rows[i]];
+    }
   }
   if (!first) {
     throw CatalogueLookupError("No element: no belt length correction row for section " +
