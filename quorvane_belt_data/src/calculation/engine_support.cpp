@@ -1,8 +1,8 @@
 #include "calculation/engine_support.h"
 
-#include "calculation/section_rows.h"
 #include "calculation/shaft_check.h"
 #include "calculation/sync_engine_math.h"
+#include "models/base_belt_data.h"
 
 namespace quorvane::EngineSupport {
 
