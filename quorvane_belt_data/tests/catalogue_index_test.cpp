@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <utility>
@@ -11,6 +13,7 @@
 
 #include "models/belt_drive_type.h"
 #include "models/v_belt_data.h"
+#include "util/number_text.h"
 
 namespace quorvane {
 namespace {
@@ -113,6 +116,152 @@ TEST(CatalogueIndex, SearchesEqualTheLinearReadingOverRandomTables) {
       }
     }
   }
+}
+
+// Cells read once at load must give the very numbers the text reading gives, blanks, empty and
+// unreadable cells included (they read as 0), and the first row of a section wins.
+TEST(CatalogueIndex, NumbersReadAtLoadEqualTheTextReadingBitForBit) {
+  const VBeltData data = vBeltDataFromJson(R"json({
+    "STANDARDSTOCKSIZES": [
+      {"Section": "A", "Belt Width[mm]": ["10", " 15 ", ""], "Belt width [mm]": ["x", "-0"]},
+      {"Belt Width[mm]": ["99"], "Extra Column Name 1": ["98"]},
+      {"Section": "B", "Extra Column Name 1": ["1e1", "NaN", "2,5"]},
+      {"Section": "A", "Belt Width[mm]": ["20"], "Belt width [mm]": ["25.0"],
+       "Extra Column Name 1": ["30 mm"]}
+    ],
+    "RECOMMENDEDPULLEYDIAMETERS": [
+      {"Section": "A", "Number of grooves": ["1", " 2 ", "", "x", "-0", "1e1", "NaN", "2.50"]},
+      {"Section": "B", "Number of grooves": []},
+      {"Section": "A"},
+      {"Number of grooves": ["7"]},
+      {"Section": "A", "Number of grooves": ["3 4", "+6", "Infinity"]}
+    ],
+    "DATUMDIAMETERDIFFERENTIALS": [
+      {"Datum diameter differential [mm]": "9"},
+      {"Section": "A", "Datum diameter differential [mm]": " 2.5 "},
+      {"Section": "A", "Datum diameter differential [mm]": "3"},
+      {"Section": "B", "Datum diameter differential [mm]": "n/a"},
+      {"Section": "Z", "Datum diameter differential [mm]": "-0"}
+    ],
+    "OUTSIDEDIAMETERDIFFERENTIALS": [
+      {"Section": "B"},
+      {"Section": "B", "Outside diameter differential [mm]": "4"},
+      {"Section": "A", "Outside diameter differential [mm]": "-1.25"},
+      {"Section": "A", "Outside diameter differential [mm]": "8"},
+      {"Section": "Z", "Outside diameter differential [mm]": "-0"}
+    ]
+  })json");
+  const CatalogueIndex& index = data.index();
+  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+
+  for (const char* name : {"A", "B"}) {
+    const CatalogueIndex::Section* section = index.section(name);
+    ASSERT_NE(section, nullptr) << name;
+    std::vector<std::vector<std::uint64_t>> byText;
+    std::vector<std::vector<std::uint64_t>> atLoad;
+    for (const RecommendedPulleyDiameter& row : data.recommendedPulleyDiameters) {
+      if (!row.section || *row.section != name) continue;
+      auto& counts = byText.emplace_back();
+      for (const std::string& entry : row.numberOfGrooves)
+        counts.push_back(bits(parseLenient(entry)));
+    }
+    for (const std::vector<double>& counts : section->recommendedGrooves) {
+      auto& read = atLoad.emplace_back();
+      for (const double count : counts) read.push_back(bits(count));
+    }
+    EXPECT_EQ(atLoad, byText) << name;
+  }
+  for (std::size_t r = 0; r < data.standardStockSizes.size(); ++r) {
+    const StandardStockSize& row = data.standardStockSizes[r];
+    int column = 0;
+    for (const TextList* widths : {&row.extraColumnName1, &row.beltWidthA, &row.beltWidthB}) {
+      std::vector<std::uint64_t> byText;
+      // Rows without a section are never searched.
+      if (row.section) {
+        for (const std::string& entry : *widths) byText.push_back(bits(parseLenient(entry)));
+      }
+      std::vector<std::uint64_t> atLoad;
+      for (const double width : index.stockWidths(r, column)) atLoad.push_back(bits(width));
+      EXPECT_EQ(atLoad, byText) << "row " << r << " column " << column;
+      ++column;
+    }
+  }
+  EXPECT_EQ(index.stockWidths(3, 0).size(), 1u);
+  EXPECT_EQ(index.stockWidths(3, 0)[0], 0.0);  // "30 mm"
+
+  EXPECT_EQ(index.section("A")->recommendedGrooves[0][3], 0.0);  // "x"
+  EXPECT_EQ(index.section("A")->recommendedGrooves[2][0], 0.0);  // "3 4"
+
+  for (const char* name : {"A", "B", "Z", "C"}) {
+    double datum = 0;
+    for (const DatumDiameterDifferential& row : *data.datumDiameterDifferentials) {
+      if (row.section == std::string(name)) {
+        datum = parseLenient(row.datumDiameterDifferential);
+        break;
+      }
+    }
+    double outside = 0;
+    for (const OutsideDiameterDifferential& row : data.outsideDiameterDifferentials) {
+      if (row.section == std::string(name)) {
+        outside = parseLenient(row.outsideDiameterDifferential);
+        break;
+      }
+    }
+    BeltDriveType type = BeltDriveType::stNaClassicalA;
+    type.shortName = name;
+    EXPECT_EQ(bits(index.datumDifferential(type)), bits(datum)) << name;
+    EXPECT_EQ(bits(index.outsideDifferential(name)), bits(outside)) << name;
+  }
+  EXPECT_EQ(index.datumDifferential(BeltDriveType::stNaClassicalA), 2.5);
+  EXPECT_EQ(index.datumDifferential(BeltDriveType::stNaClassicalB), 0.0);
+  EXPECT_EQ(index.outsideDifferential("B"), 0.0);  // its first row has no cell
+  // Sections of the differential tables alone are not searched sections.
+  EXPECT_EQ(index.section("Z"), nullptr);
+}
+
+TEST(CatalogueIndex, LengthCorrectionLimitsEqualTheTextReadingsInFileOrder) {
+  VBeltData data;
+  const auto row = [](std::optional<std::string> section, std::optional<std::string> upTo) {
+    BeltLengthCorrection r;
+    r.section = std::move(section);
+    r.upToPitchLength = std::move(upTo);
+    return r;
+  };
+  data.beltLengthCorrection =
+      std::vector<BeltLengthCorrection>{row("A", "1000"),       row("B", " 1200 "),
+                                        row(std::nullopt, "5"), row("A", "1200.0"),
+                                        row("A", ""),           row("B", std::nullopt),
+                                        row("A", "x"),          row("B", "+5"),
+                                        row("A", "-0"),         row("A", "99999999999999999999"),
+                                        row("B", "1e3"),        row("A", "NaN")};
+  const CatalogueIndex& index = data.index();
+  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  for (const char* name : {"A", "B"}) {
+    const CatalogueIndex::LengthCorrections* c = index.lengthCorrections(name);
+    ASSERT_NE(c, nullptr) << name;
+    std::vector<std::size_t> rows;
+    std::vector<std::uint64_t> decimals;
+    std::vector<std::int64_t> wholes;
+    for (std::size_t i = 0; i < data.beltLengthCorrection->size(); ++i) {
+      const BeltLengthCorrection& r = (*data.beltLengthCorrection)[i];
+      if (!r.section || *r.section != name) continue;
+      rows.push_back(i);
+      decimals.push_back(bits(parseLenient(r.upToPitchLength)));
+      wholes.push_back(r.upToPitchLength ? tryParseWhole(*r.upToPitchLength).value_or(0) : 0);
+    }
+    EXPECT_EQ(c->rows, rows) << name;
+    std::vector<std::uint64_t> readDecimals;
+    for (const double v : c->upToPitchLengths) readDecimals.push_back(bits(v));
+    EXPECT_EQ(readDecimals, decimals) << name;
+    EXPECT_EQ(c->upToWholePitchLengths, wholes) << name;
+  }
+  // "1200.0" is no whole number, and a whole number beyond 64 bits reads as 0.
+  EXPECT_EQ(index.lengthCorrections("A")->upToWholePitchLengths[1], 0);
+  EXPECT_EQ(index.lengthCorrections("A")->upToPitchLengths[1], 1200.0);
+  EXPECT_EQ(index.lengthCorrections("A")->upToWholePitchLengths[5], 0);
+  EXPECT_EQ(index.lengthCorrections("C"), nullptr);
+  // A section of this table alone is not a searched section.
+  EXPECT_EQ(index.section("A"), nullptr);
 }
 
 TEST(CatalogueIndex, ACopyIsIndexedAsEdited) {

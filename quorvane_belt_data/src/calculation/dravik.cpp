@@ -58,6 +58,27 @@ struct DravikPlaces {
 
 constexpr std::size_t kBeltsLimit = 4096;
 
+// The section's tension figures, read once per run.
+struct DravikTensionFigures {
+  double diameterDifferential = 0;
+  bool basicRow = false;  // the section has a basic data row
+  double mass = 0;
+  double modulus = 0;
+};
+
+DravikTensionFigures tensionFigures(const BeltDriveType& type, const VBeltData& data) {
+  return SectionFigures::of<DravikTensionFigures>(data, type, [&] {
+    DravikTensionFigures f;
+    f.diameterDifferential = DravikData::getDDDiff(type, data);
+    if (const auto* row = first(data.basicSectionData, type.shortName)) {
+      f.basicRow = true;
+      f.mass = parseLenient(row->massPerBeltLength);
+      f.modulus = parseLenient(row->beltModulusFactorN);
+    }
+    return f;
+  });
+}
+
 DravikPlaces::Pulley readPulley(const RecommendedPulleyDiameter& r, int column) {
   DravikPlaces::Pulley p;
   p.fit = textAt(r.nominalTaperLockBushFit, column);
@@ -271,11 +292,12 @@ void Dravik::givenCount(int count, ResultTask& task, BeltDriveXY& drive, const V
 
 void Dravik::tensioning(const BeltDriveType& type, BeltDriveXY& drive, const VBeltData& data) {
   FrictionMath::TensionInput in = driveTensionInput(drive);
-  in.diameterDifferential = DravikData::getDDDiff(type, data);
+  const DravikTensionFigures figures = tensionFigures(type, data);
+  in.diameterDifferential = figures.diameterDifferential;
   in.mode = FrictionMath::vBeltTensionMode(type.code);
-  if (const auto* row = first(data.basicSectionData, type.shortName)) {
-    in.mass = parseLenient(row->massPerBeltLength);
-    in.modulus = parseLenient(row->beltModulusFactorN);
+  if (figures.basicRow) {
+    in.mass = figures.mass;
+    in.modulus = figures.modulus;
   }
   const FrictionMath::TensionResult out = FrictionMath::tension(in);
 

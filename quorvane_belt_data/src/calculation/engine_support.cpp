@@ -1,8 +1,8 @@
 #include "calculation/engine_support.h"
 
-#include "calculation/section_rows.h"
 #include "calculation/shaft_check.h"
 #include "calculation/sync_engine_math.h"
+#include "models/base_belt_data.h"
 
 namespace quorvane::EngineSupport {
 
@@ -14,10 +14,7 @@ void checkShaftBore(const PulleyXY& pulley, const ShaftData& shafts,
 
 double overallLength(const PulleyXY& driver, const PulleyXY& driven, const BaseBeltData& catalogue,
                      const std::string& section) {
-  double differential = 0;
-  if (const auto* row = SectionRows::first(catalogue.outsideDiameterDifferentials, section)) {
-    differential = parseLenient(row->outsideDiameterDifferential);
-  }
+  const double differential = catalogue.index().outsideDifferential(section);
   return SyncEngineMath::overallLength(driver.origin->x, driver.diameter, driven.origin->x,
                                        driven.diameter, differential);
 }

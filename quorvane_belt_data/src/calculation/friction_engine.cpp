@@ -249,9 +249,8 @@ struct FrictionEngine::Run {
     double overallSpeed = 0;
     SectionRating rating{};  // the section's rating figures
     std::vector<SyncEngineMath::ChartVertex> chart;
-    // By row: the standard diameter, and the groove counts read at the row's first pair.
+    // By row: the standard diameter.
     std::vector<double> diameters;
-    std::vector<std::optional<std::vector<double>>> grooves;
     // The section's stock lengths, read at the first search.
     std::optional<std::vector<StockStep>> stock;
   };
@@ -264,10 +263,9 @@ struct FrictionEngine::Run {
     double driverSpeed = 0;
   };
   std::optional<UnwrittenPair> unwrittenPair{};
-  const std::vector<double>& groovesOf(int row) {
-    std::optional<std::vector<double>>& counts = tables.grooves[static_cast<std::size_t>(row)];
-    if (!counts) counts = grooveCounts(*tables.rows[static_cast<std::size_t>(row)]);
-    return *counts;
+  // The groove counts of a recommended row, read at the catalogue's load.
+  const std::vector<double>& groovesOf(int row) const {
+    return data.index().section(type)->recommendedGrooves[static_cast<std::size_t>(row)];
   }
   // The groove counts the pair in hand shares, found at its first count search; every stock
   // length of the pair searches them again.
@@ -311,13 +309,6 @@ const RecommendedPulleyDiameter& FrictionEngine::rowAt(const VBeltData& data,
                             type.shortName);
   }
   return data.recommendedPulleyDiameters[indexed->recommendedRows[static_cast<std::size_t>(row)]];
-}
-
-std::vector<double> FrictionEngine::grooveCounts(const RecommendedPulleyDiameter& row) {
-  std::vector<double> counts;
-  counts.reserve(row.numberOfGrooves.size());
-  for (const std::string& entry : row.numberOfGrooves) counts.push_back(parseLenient(entry));
-  return counts;
 }
 
 int FrictionEngine::getMinStdDiameterIndex(const VBeltData& beltData, const BeltDriveType& type,
@@ -407,10 +398,7 @@ void FrictionEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& dr
     for (const RecommendedPulleyDiameter* row : read.rows) {
       read.diameters.push_back(rowDiameter(*row));
     }
-    read.grooves.resize(read.rows.size());
-    if (const auto* row = SectionRows::first(data.outsideDiameterDifferentials, type.shortName)) {
-      read.outsideDifferential = parseLenient(row->outsideDiameterDifferential);
-    }
+    read.outsideDifferential = data.index().outsideDifferential(type.shortName);
     read.rating = sectionRating(data, type.shortName);
     if (const auto* row = SectionRows::first(data.maximumBeltSpeed, type.shortName)) {
       read.maxSpeed = parseLenient(row->maximumBeltSpeed);

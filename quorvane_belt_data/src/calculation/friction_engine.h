@@ -241,7 +241,6 @@ class FrictionEngine {
                                                                    const std::string& section);
   static const RecommendedPulleyDiameter& rowAt(const VBeltData& data, const BeltDriveType& type,
                                                 int row);
-  static std::vector<double> grooveCounts(const RecommendedPulleyDiameter& row);
 
   // A section's rating figures as the catalogue gives them, read once per run.
   struct SectionRating {

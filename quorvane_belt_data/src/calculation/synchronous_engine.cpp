@@ -434,9 +434,29 @@ void SynchronousEngine::tensioning(const BeltDriveType& type, BeltDriveXY& drive
   in.beltSpeed = belt.speed;
   in.width = belt.width;
   in.length = belt.length;
-  if (const auto* row = first(beltData.basicSectionData, type.shortName)) {
-    in.mass = parseLenient(row->massPerWidthAndLength);
-    if (settings.modulusColumn != nullptr) in.modulus = parseLenient(row->*settings.modulusColumn);
+  // The section's mass and modulus, read once per run.
+  struct Figures {
+    std::optional<std::string> BasicSectionDatum::*modulusColumn = nullptr;
+    bool basicRow = false;  // the section has a basic data row
+    double mass = 0;
+    std::optional<double> modulus;
+  };
+  const auto read = [&] {
+    Figures f;
+    f.modulusColumn = settings.modulusColumn;
+    if (const auto* row = first(beltData.basicSectionData, type.shortName)) {
+      f.basicRow = true;
+      f.mass = parseLenient(row->massPerWidthAndLength);
+      if (settings.modulusColumn != nullptr) f.modulus = parseLenient(row->*settings.modulusColumn);
+    }
+    return f;
+  };
+  Figures figures = SectionFigures::of<Figures>(beltData, type, read);
+  // Kept figures of another line card's engine (a test's) are not this card's.
+  if (figures.modulusColumn != settings.modulusColumn) figures = read();
+  if (figures.basicRow) {
+    in.mass = figures.mass;
+    if (figures.modulusColumn != nullptr) in.modulus = *figures.modulus;
   }
   in.newBeltFactor = settings.newBeltFactor;
   for (std::size_t i = 0; i < 2; ++i) {

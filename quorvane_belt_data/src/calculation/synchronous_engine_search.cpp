@@ -217,8 +217,9 @@ void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY&
     // Read by another engine class (a test's), or not read yet.
     SyncSectionTables read;
     read.rows = SectionRows::recommended(data, type.shortName);
+    const CatalogueIndex::Section* indexed = data.index().section(type.shortName);
+    if (indexed) read.pitchDiameters = indexed->recommendedPitchDiameters;
     for (const RecommendedPulleyDiameter* row : read.rows) {
-      read.pitchDiameters.push_back(parseLenient(row->pitchDiameter));
       read.flangeDiameters.push_back(parseLenient(row->flangeDiameter));
     }
     read.widths.resize(read.rows.size());
@@ -232,9 +233,7 @@ void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY&
       throw CatalogueDataError(std::string(card().displayName) + " catalogue, section " + section +
                                ": no usable \"Pitch [mm]\" in BASICSECTIONDATA");
     }
-    if (const auto* row = first(data.outsideDiameterDifferentials, section)) {
-      read.outsideDifferential = parseLenient(row->outsideDiameterDifferential);
-    }
+    read.outsideDifferential = data.index().outsideDifferential(section);
     if (const auto* row = first(data.maximumBeltSpeed, section)) {
       read.maxSpeed = parseLenient(row->maximumBeltSpeed);
     }
@@ -245,8 +244,10 @@ void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY&
       read.chart.push_back(
           {parseLenient(row->logDesignPower), parseLenient(row->logFasterShaftSpeed)});
     }
-    for (const auto* row : SectionRows::of(data.standardStockSizes, section)) {
-      read.stockLengths.push_back(parseLenient(row->pitchLength));
+    if (indexed) {
+      for (const std::size_t row : indexed->stockRows) {
+        read.stockLengths.push_back(parseLenient(data.standardStockSizes[row].pitchLength));
+      }
     }
     // Complete or not at all: a read that fails keeps nothing.
     read.engine = &typeid(*this);

@@ -33,7 +33,16 @@ CatalogueIndex CatalogueIndex::build(const BaseBeltData& data) {
   auto& sections = index.sections_;
   for (std::size_t i = 0; i < data.standardStockSizes.size(); ++i) {
     const StandardStockSize& row = data.standardStockSizes[i];
-    if (!row.section) continue;
+    if (!row.section) {
+      index.widthStarts_.insert(index.widthStarts_.end(), kWidthColumns, index.widthStarts_.back());
+      continue;
+    }
+    for (const TextList* widths : {&row.extraColumnName1, &row.beltWidthA, &row.beltWidthB}) {
+      for (std::size_t w = 0; w < widths->size(); ++w) {
+        index.widthValues_.push_back(parseLenient(widths->view(w)));
+      }
+      index.widthStarts_.push_back(static_cast<std::uint32_t>(index.widthValues_.size()));
+    }
     Section& s = sections[*row.section];
     s.stockRows.push_back(i);
     addSorted(s.byPitchLength, parseLenient(row.pitchLength), i);
@@ -47,6 +56,11 @@ CatalogueIndex CatalogueIndex::build(const BaseBeltData& data) {
     s.recommendedRows.push_back(i);
     s.recommendedPitchDiameters.push_back(parseLenient(row.pitchDiameter));
     addSorted(s.byDatumDiameter, parseLenient(row.datumDiameter), i);
+    std::vector<double>& grooves = s.recommendedGrooves.emplace_back();
+    grooves.reserve(row.numberOfGrooves.size());
+    for (std::size_t g = 0; g < row.numberOfGrooves.size(); ++g) {
+      grooves.push_back(parseLenient(row.numberOfGrooves.view(g)));
+    }
     if (!row.effectiveDiameter.empty()) {
       addSorted(s.byFirstEffectiveDiameter, parseLenient(row.effectiveDiameter.front()), i);
     } else if (s.firstWithoutEffectiveDiameter == kNone) {
@@ -63,6 +77,34 @@ CatalogueIndex CatalogueIndex::build(const BaseBeltData& data) {
     addReach(s.upToDatumReach, s.upToDatumLengths.back());
     addReach(s.upToPitchReach, s.upToPitchLengths.back());
   }
+  // Differentials are read from the first row of a section; a table without rows of a section
+  // adds no section to the searched ones.
+  if (data.datumDiameterDifferentials) {
+    for (const DatumDiameterDifferential& row : *data.datumDiameterDifferentials) {
+      if (row.section) {
+        index.datumDifferentials_.try_emplace(*row.section,
+                                              parseLenient(row.datumDiameterDifferential));
+      }
+    }
+  }
+  for (const OutsideDiameterDifferential& row : data.outsideDiameterDifferentials) {
+    if (row.section) {
+      index.outsideDifferentials_.try_emplace(*row.section,
+                                              parseLenient(row.outsideDiameterDifferential));
+    }
+  }
+  if (data.beltLengthCorrection) {
+    const std::vector<BeltLengthCorrection>& table = *data.beltLengthCorrection;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      const BeltLengthCorrection& row = table[i];
+      if (!row.section) continue;
+      LengthCorrections& c = index.lengthCorrections_[*row.section];
+      c.rows.push_back(i);
+      c.upToPitchLengths.push_back(parseLenient(row.upToPitchLength));
+      c.upToWholePitchLengths.push_back(
+          row.upToPitchLength ? tryParseWhole(*row.upToPitchLength).value_or(0) : 0);
+    }
+  }
   for (auto& [name, s] : sections) {
     sortEntries(s.byPitchLength);
     sortEntries(s.byDatumLength);
@@ -75,7 +117,10 @@ CatalogueIndex CatalogueIndex::build(const BaseBeltData& data) {
     if (type.code < 0) continue;
     const auto at = static_cast<std::size_t>(type.code);
     if (at >= index.byCode_.size()) index.byCode_.resize(at + 1);
-    index.byCode_[at] = ByCode{&type.shortName, index.section(type.shortName)};
+    const auto differential = index.datumDifferentials_.find(type.shortName);
+    index.byCode_[at] =
+        ByCode{&type.shortName, index.section(type.shortName),
+               differential == index.datumDifferentials_.end() ? 0 : differential->second};
   }
   return index;
 }
@@ -88,6 +133,16 @@ const CatalogueIndex::Section* CatalogueIndex::section(const BeltDriveType& type
     if (known.name && *known.name == type.shortName) return known.section;
   }
   return section(type.shortName);
+}
+
+double CatalogueIndex::datumDifferential(const BeltDriveType& type) const {
+  const auto at = static_cast<std::size_t>(type.code);
+  if (type.code >= 0 && at < byCode_.size()) {
+    const ByCode& known = byCode_[at];
+    if (known.name && *known.name == type.shortName) return known.datumDifferential;
+  }
+  const auto it = datumDifferentials_.find(type.shortName);
+  return it == datumDifferentials_.end() ? 0 : it->second;
 }
 
 const CatalogueIndex& CatalogueIndexHolder::get(const BaseBeltData& data) const {

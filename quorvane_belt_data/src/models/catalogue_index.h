@@ -8,8 +8,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -42,6 +44,8 @@ class CatalogueIndex {
     std::vector<double> recommendedPitchDiameters;
     std::vector<Entry> byDatumDiameter;
     std::vector<Entry> byFirstEffectiveDiameter;
+    // By recommended row: its "Number of grooves" entries read as numbers.
+    std::vector<std::vector<double>> recommendedGrooves;
     // Position of the first row without an effective diameter; none when every row has one.
     std::size_t firstWithoutEffectiveDiameter = kNone;
     // "CENTREDISTANCEALLOWANCES": rows in file order, and the running maxima of their "up to"
@@ -72,6 +76,37 @@ class CatalogueIndex {
 
   // The same for a type's section name, found by the type's code without hashing the name.
   const Section* section(const BeltDriveType& type) const;
+
+  // "BELTLENGTHCORRECTION" rows of a section in file order, with their "Up to pitch length" read
+  // as a decimal number and as a whole number (0 when the text is not one).
+  struct LengthCorrections {
+    std::vector<std::size_t> rows;
+    std::vector<double> upToPitchLengths;
+    std::vector<std::int64_t> upToWholePitchLengths;
+  };
+  // Null when the section has no such row.
+  const LengthCorrections* lengthCorrections(const std::string& section) const {
+    const auto it = lengthCorrections_.find(section);
+    return it == lengthCorrections_.end() ? nullptr : &it->second;
+  }
+
+  // A stock row's width list of `column` (0: "Extra Column Name 1", 1: "Belt Width[mm]",
+  // 2: "Belt width [mm]") read as numbers, by the row's position in its table; empty for a row
+  // without a section.
+  std::span<const double> stockWidths(std::size_t row, int column) const {
+    const std::size_t at = row * kWidthColumns + static_cast<std::size_t>(column);
+    return {widthValues_.data() + widthStarts_[at], widthValues_.data() + widthStarts_[at + 1]};
+  }
+  static constexpr std::size_t kWidthColumns = 3;
+
+  // The section's datum diameter differential (the first "DATUMDIAMETERDIFFERENTIALS" row of the
+  // section), and its outside diameter differential (the first "OUTSIDEDIAMETERDIFFERENTIALS"
+  // row); 0 when the section has no such row.
+  double datumDifferential(const BeltDriveType& type) const;
+  double outsideDifferential(const std::string& section) const {
+    const auto it = outsideDifferentials_.find(section);
+    return it == outsideDifferentials_.end() ? 0 : it->second;
+  }
 
   // Calls f(entry) for every entry of a sorted list strictly closer than `tolerance` to `value`,
   // in list order; NaN matches nothing.
@@ -116,9 +151,17 @@ class CatalogueIndex {
   struct ByCode {
     const std::string* name = nullptr;
     const Section* section = nullptr;
+    double datumDifferential = 0;
   };
 
   std::unordered_map<std::string, Section> sections_;
+  std::unordered_map<std::string, double> datumDifferentials_;
+  std::unordered_map<std::string, double> outsideDifferentials_;
+  std::unordered_map<std::string, LengthCorrections> lengthCorrections_;
+  // Stock widths of every row, one list after the other; a list of row r and column c starts at
+  // widthStarts_[r * kWidthColumns + c] and ends where the next starts.
+  std::vector<double> widthValues_;
+  std::vector<std::uint32_t> widthStarts_{0};
   std::vector<ByCode> byCode_;
 };
 

@@ -16,11 +16,8 @@
 namespace quorvane::drive_geometry {
 
 double diameterDifferential(const BeltDriveType& type, const BaseBeltData& data) {
-  if (!ProductLines::isFrictionLine(type) || !data.datumDiameterDifferentials) return 0;
-  for (const auto& row : *data.datumDiameterDifferentials) {
-    if (row.section == type.shortName) return parseLenient(row.datumDiameterDifferential);
-  }
-  return 0;
+  if (!ProductLines::isFrictionLine(type)) return 0;
+  return data.index().datumDifferential(type);
 }
 
 namespace {

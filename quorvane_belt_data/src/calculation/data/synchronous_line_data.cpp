@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 
 #include "calculation/data/catalogue_lookup.h"
 #include "util/number_text.h"
@@ -12,23 +13,10 @@ namespace quorvane::SynchronousLookup {
 namespace {
 
 using CatalogueLookup::contains;
-using CatalogueLookup::inSection;
 using CatalogueLookup::rowsOf;
 using CatalogueLookup::within;
 
 constexpr double kPi = 3.141592653589793;
-
-const TextList& widthsOf(const StandardStockSize& row, StockWidthColumn column) {
-  switch (column) {
-    case StockWidthColumn::extraColumnName1:
-      return row.extraColumnName1;
-    case StockWidthColumn::beltWidthA:
-      return row.beltWidthA;
-    case StockWidthColumn::beltWidthB:
-      break;
-  }
-  return row.beltWidthB;
-}
 
 struct StockMatch {
   const StandardStockSize* row;
@@ -47,11 +35,11 @@ std::optional<StockMatch> findStockBelt(StockWidthColumn column, const BeltDrive
   CatalogueIndex::forEachWithin(
       section->byPitchLength, length, 0.1, [&](const CatalogueIndex::Entry& entry) {
         if (found && foundRow < entry.row) return;
-        const StandardStockSize& row = catalogue.standardStockSizes[entry.row];
-        const auto& widths = widthsOf(row, column);
+        const std::span<const double> widths =
+            catalogue.index().stockWidths(entry.row, static_cast<int>(column));
         for (std::size_t j = 0; j < widths.size(); ++j) {
-          if (within(parseLenient(widths[j]), width, 0.05)) {
-            found = StockMatch{&row, j};
+          if (within(widths[j], width, 0.05)) {
+            found = StockMatch{&catalogue.standardStockSizes[entry.row], j};
             foundRow = entry.row;
             return;
           }
@@ -79,12 +67,6 @@ int teethAtPitch(double pitch, double diameter) {
 // Unchecked diameter-to-teeth conversion for a type already known to be of the line.
 int toTeeth(const BeltDriveType& type, const BaseBeltData& catalogue, double diameter) {
   return teethAtPitch(sectionPitch(type, catalogue), diameter);
-}
-
-// "Up to pitch length [mm]" as a whole number: anything else, a decimal point included, is 0.
-std::int64_t readWhole(const std::optional<std::string>& text) {
-  if (!text) return 0;
-  return tryParseWhole(*text).value_or(0);
 }
 
 }  // namespace
@@ -166,14 +148,16 @@ const BeltLengthCorrection& getBeltLengthCorrectionFactor(const std::vector<Belt
   const BeltLengthCorrection* first = nullptr;
   const bool search = contains(belts, type);
   const std::int64_t wanted = search ? roundToInt(length) : 0;
-  for (const auto& row : rowsOf(catalogue.beltLengthCorrection)) {
-    if (!inSection(row, type)) continue;
-    if (!first) first = &row;
-    if (!search) break;
-    const bool reaches = reading == UpToLengthReading::decimalNumber
-                             ? parseLenient(row.upToPitchLength) >= static_cast<double>(wanted)
-                             : readWhole(row.upToPitchLength) >= wanted;
-    if (reaches) return row;
+  if (const CatalogueIndex::LengthCorrections* section =
+          catalogue.index().lengthCorrections(type.shortName)) {
+    const std::vector<BeltLengthCorrection>& table = *catalogue.beltLengthCorrection;
+    first = &table[section->rows.front()];
+    for (std::size_t i = 0; search && i < section->rows.size(); ++i) {
+      const bool reaches = reading == UpToLengthReading::decimalNumber
+                               ? section->upToPitchLengths[i] >= static_cast<double>(wanted)
+                               : section->upToWholePitchLengths[i] >= wanted;
+      if (reaches) return table[section->rows[i]];
+    }
   }
   if (!first) {
     throw CatalogueLookupError("No element: no belt length correction row for section " +

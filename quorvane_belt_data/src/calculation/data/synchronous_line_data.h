@@ -15,6 +15,7 @@
 namespace quorvane {
 
 // The width list of a stock row that getCosts and getBeltSAPNumber search.
+// In the order of the catalogue index's stock width lists.
 enum class StockWidthColumn { extraColumnName1, beltWidthA, beltWidthB };
 // How "Up to pitch length [mm]" of the length-correction table is read.
 enum class UpToLengthReading { decimalNumber, wholeNumber };
