@@ -132,6 +132,10 @@ class SynchronousEngine {
 
  private:
   struct RunContext;
+  // Writes the pair's diameters, ratio and speed; false when the pair is dropped before that.
+  bool placeCandidate(RunContext& run, int r, int n);
+  // A pair of catalogue pulleys whose speed misses the window: counted, but not placed.
+  bool missesWindowUnplaced(RunContext& run, int r, int n);
   void evaluateCandidate(RunContext& run, int r, int n);
   bool chooseNewDesignLength(RunContext& run, int flangeCase,
                              const std::vector<double>& driverWidths,
