@@ -1,5 +1,6 @@
 #include "calculation/friction_engine.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -438,26 +439,35 @@ void FrictionEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& dr
   std::optional<std::pair<int, int>> unplaced;
   const int rowCount = static_cast<int>(tables.rows.size());
   const double dd = tables.rating.pitchDifferential;
-  // The diameters and ratio exactly as placing the pair gives them.
-  auto surelyOutside = [&](int r, int n) {
-    const double d1 =
-        driver.isStandard ? tables.diameters[static_cast<std::size_t>(r)] : driver.diameter;
-    const double d2 =
-        driven.isStandard ? tables.diameters[static_cast<std::size_t>(n)] : driven.diameter;
-    return FrictionMath::surelyOutsideWindow(run.window.low, run.window.high, driver.speed,
-                                             (d2 + dd) / (d1 + dd));
-  };
-  for (int r = driverFirst; r <= driverLast; ++r) {
-    for (int n = drivenFirst; n <= drivenLast; ++n) {
-      // A row index outside the section names no pulley: the pair is not tried.
-      if (r < 0 || r >= rowCount || n < 0 || n >= rowCount) continue;
-      if (surelyOutside(r, n)) {
+  // A row index outside the section names no pulley: its pairs are not tried.
+  const int nFirst = std::max(drivenFirst, 0);
+  const int nLast = std::min(drivenLast, rowCount - 1);
+  for (int r = std::max(driverFirst, 0); r <= driverLast && r < rowCount; ++r) {
+    int n = nFirst;
+    while (n <= nLast) {
+      // The pairs up to the next one judged, with what they read held: only judging a pair
+      // can change it. The diameters and ratio exactly as placing the pair gives them.
+      const double d1 =
+          driver.isStandard ? tables.diameters[static_cast<std::size_t>(r)] : driver.diameter;
+      const bool drivenStandard = driven.isStandard;
+      const double drivenDiameter = driven.diameter;
+      const double driverSpeed = driver.speed;
+      const SyncEngineMath::SpeedWindow window = run.window;
+      const int firstOutside = n;
+      for (; n <= nLast; ++n) {
+        const double d2 =
+            drivenStandard ? tables.diameters[static_cast<std::size_t>(n)] : drivenDiameter;
+        if (!FrictionMath::surelyOutsideWindow(window.low, window.high, driverSpeed,
+                                               (d2 + dd) / (d1 + dd))) {
+          break;
+        }
         countRejection(otherReasonsCount);
-        unplaced.emplace(r, n);
-        continue;
       }
+      if (n > firstOutside) unplaced.emplace(r, n - 1);
+      if (n > nLast) break;
       unplaced.reset();
       evaluatePair(run, r, n);
+      ++n;
     }
   }
   if (unplaced) {
