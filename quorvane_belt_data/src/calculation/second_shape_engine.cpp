@@ -4,6 +4,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "calculation/data/catalogue_lookup.h"
@@ -21,9 +22,27 @@ namespace quorvane {
 
 namespace {
 
-// Lookups a rating repeats at every candidate, remembered for the run by their key.
-struct TeethCorrectionLookup {};
-struct LengthCorrectionLookup {};
+// What a rating reads at every candidate, kept for the run in one place so that a candidate
+// finds it at one look-up: the section's pitch, read at the run's first rating, and the two
+// correction factors, remembered by their key.
+struct RatingLookups {
+  double pitch = 0;
+  std::unordered_map<int, double> teethCorrections;
+  std::unordered_map<double, double> lengthCorrections;
+};
+// Kept runs live on: a lookup of ever new keys (lengths) starts over rather than grow.
+constexpr std::size_t kLookupsLimit = 4096;
+
+template <class Key, class Compute>
+double lookedUp(std::unordered_map<Key, double>* values, const Key& key, Compute&& compute) {
+  if (values == nullptr) return compute();
+  if (const auto found = values->find(key); found != values->end()) return found->second;
+  const double value = compute();
+  if (values->size() >= kLookupsLimit) values->clear();
+  values->emplace(key, value);
+  return value;
+}
+
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 [[noreturn]] void missingEntry(const BeltDriveType& type, const char* columnName, int column) {
@@ -158,17 +177,20 @@ SecondShapeRatingInputs secondShapeRatingInputs(const BeltDriveXY& drive,
   SecondShapeRatingInputs in;
   in.n = SyncEngineMath::maxOrNaN(driver.speed, driven.speed);
   in.d = SyncEngineMath::minOrNaN(driver.diameter, driven.diameter);
-  struct SectionPitch {
-    double value = 0;
+  auto readPitch = [&] {
+    double pitch = 0;
+    if (const auto* row = SectionRows::first(beltData.basicSectionData, type.shortName)) {
+      pitch = parseLenient(row->pitch);
+    }
+    return pitch;
   };
-  const double pitch =
-      SectionFigures::of<SectionPitch>(beltData, type, [&] {
-        SectionPitch read;
-        if (const auto* row = SectionRows::first(beltData.basicSectionData, type.shortName)) {
-          read.value = parseLenient(row->pitch);
-        }
-        return read;
-      }).value;
+  // Null outside a run: then every figure is read as it is asked for.
+  RatingLookups* lookups = SectionFigures::tables<RatingLookups>(beltData, type, [&] {
+    RatingLookups read;
+    read.pitch = readPitch();
+    return read;
+  });
+  const double pitch = lookups ? lookups->pitch : readPitch();
   const auto teeth = SyncEngineMath::toothCount(in.d, pitch);
   in.teethCorrection = kNaN;
   in.lengthCorrection = kNaN;
@@ -177,20 +199,20 @@ SecondShapeRatingInputs secondShapeRatingInputs(const BeltDriveXY& drive,
   const auto inMesh = SyncEngineMath::teethInMesh(
       *teeth, SyncEngineMath::minOrNaN(driver.arc->angle, driven.arc->angle));
   if (!inMesh) return in;
-  in.teethCorrection =
-      SectionFigures::remembered<TeethCorrectionLookup>(beltData, type, *inMesh, [&] {
-        return parseLenient(
-            SynchronousLookup::getTeethCorrectionFactor(*inMesh, beltData).teethCorrectionFactor);
-      });
+  in.teethCorrection = lookedUp(lookups ? &lookups->teethCorrections : nullptr, *inMesh, [&] {
+    return parseLenient(
+        SynchronousLookup::getTeethCorrectionFactor(*inMesh, beltData).teethCorrectionFactor);
+  });
   const double length = drive.belt.length;
   auto lengthCorrection = [&] {
     return parseLenient(SynchronousLookup::getBeltLengthCorrectionFactor(
                             belts, UpToLengthReading::wholeNumber, beltData, type, length)
                             .lengthCorrectionFactor);
   };
-  in.lengthCorrection = std::isfinite(length) ? SectionFigures::remembered<LengthCorrectionLookup>(
-                                                    beltData, type, length, lengthCorrection)
-                                              : lengthCorrection();
+  // A length that is not finite is not remembered (NaN would never find itself again).
+  in.lengthCorrection =
+      lookedUp(lookups && std::isfinite(length) ? &lookups->lengthCorrections : nullptr, length,
+               lengthCorrection);
   return in;
 }
 
