@@ -271,34 +271,44 @@ void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY&
       driver.flanged = true;
       driven.flanged = true;
     }
-    for (int n = drivenFirst; n <= drivenLast; ++n) {
-      if (missesWindowUnplaced(run, r, n)) {
-        unplaced.emplace(r, n);
-        continue;
-      }
+    int n = drivenFirst;
+    while (n <= drivenLast) {
+      const int firstMissing = n;
+      n = skipPairsMissingWindow(run, r, n, drivenLast);
+      if (n > firstMissing) unplaced.emplace(r, n - 1);
+      if (n > drivenLast) break;
       placeUnplaced();
       evaluateCandidate(run, r, n);
+      ++n;
     }
     placeUnplaced();
   }
 }
 
-bool SynchronousEngine::missesWindowUnplaced(RunContext& run, int r, int n) {
+int SynchronousEngine::skipPairsMissingWindow(RunContext& run, int r, int n, int last) {
   PulleyXY& driver = run.drive.pulleys[0];
   PulleyXY& driven = run.drive.pulleys[1];
-  if (!driver.isStandard || !driven.isStandard) return false;
-  if (rowAt(run.rows, r) == nullptr || rowAt(run.rows, n) == nullptr) return false;
+  if (!driver.isStandard || !driven.isStandard || rowAt(run.rows, r) == nullptr) return n;
   const auto at = [](int index) { return static_cast<std::size_t>(index); };
-  // The ratio and speed exactly as placing the pair gives them.
-  const double ratio = run.pitchDiameters[at(n)] / run.pitchDiameters[at(r)];
-  if (run.window.contains(driver.speed / ratio)) return false;
-  // What placing the pair would keep for the pairs after it.
-  if (run.multiple && run.shape.usesFlanges) {
-    if (run.pitchDiameters[at(r)] > run.flangeDiameters[at(r)]) driver.flanged = false;
-    if (run.pitchDiameters[at(n)] > run.flangeDiameters[at(n)]) driven.flanged = false;
+  // Held over the pairs skipped: only judging a pair can change them.
+  const double driverDiameter = run.pitchDiameters[at(r)];
+  const double driverSpeed = driver.speed;
+  const SyncEngineMath::SpeedWindow window = run.window;
+  const bool flags = run.multiple && run.shape.usesFlanges;
+  const bool driverUnflanged = driverDiameter > run.flangeDiameters[at(r)];
+  for (; n <= last; ++n) {
+    if (rowAt(run.rows, n) == nullptr) break;
+    // The ratio and speed exactly as placing the pair gives them.
+    const double ratio = run.pitchDiameters[at(n)] / driverDiameter;
+    if (window.contains(driverSpeed / ratio)) break;
+    // What placing the pair would keep for the pairs after it.
+    if (flags) {
+      if (driverUnflanged) driver.flanged = false;
+      if (run.pitchDiameters[at(n)] > run.flangeDiameters[at(n)]) driven.flanged = false;
+    }
+    countRejection(otherReasonsCount);
   }
-  countRejection(otherReasonsCount);
-  return true;
+  return n;
 }
 
 bool SynchronousEngine::placeCandidate(RunContext& run, int r, int n) {
