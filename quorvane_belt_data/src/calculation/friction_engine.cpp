@@ -486,11 +486,13 @@ void FrictionEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& dr
       const double driverSpeed = driver.speed;
       const SyncEngineMath::SpeedWindow window = run.window;
       const int firstOutside = n;
-      for (; n <= nLast; ++n) {
+      const bool finite =
+          std::isfinite(window.low) && std::isfinite(window.high) && std::isfinite(driverSpeed);
+      for (; finite && n <= nLast; ++n) {
         const double d2 =
             drivenStandard ? tables.diameters[static_cast<std::size_t>(n)] : drivenDiameter;
-        if (!FrictionMath::surelyOutsideWindow(window.low, window.high, driverSpeed,
-                                               (d2 + dd) / (d1 + dd))) {
+        if (!FrictionMath::surelyOutsideFiniteWindow(window.low, window.high, driverSpeed,
+                                                     (d2 + dd) / (d1 + dd))) {
           break;
         }
         countRejection(otherReasonsCount);
