@@ -260,11 +260,7 @@ SharedDimensions::SharedDimensions(const std::vector<double>& driver,
   none_ = where(-1);
 }
 
-void SharedDimensions::add(const Where& w) {
-  if (count_ < kInline) {
-    inline_[count_++] = w;
-    return;
-  }
+void SharedDimensions::addSpilled(const Where& w) {
   if (count_ == kInline) spill_.assign(inline_.begin(), inline_.end());
   spill_.push_back(w);
   ++count_;
