@@ -1,7 +1,11 @@
 #include "calculation/second_shape_engine.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -29,6 +33,15 @@ struct RatingLookups {
   double pitch = 0;
   std::unordered_map<int, double> teethCorrections;
   std::unordered_map<double, double> lengthCorrections;
+  // The inputs last read, by the bits of what they are read from (speeds, diameters, wrap
+  // angles, belt length): a candidate's rating is asked again at every width it tries.
+  using Key = std::array<std::uint64_t, 7>;
+  struct Last {
+    Key key;
+    const std::vector<BeltDriveType>* belts;
+    SecondShapeRatingInputs inputs;
+  };
+  std::optional<Last> last;
 };
 // Kept runs live on: a lookup of ever new keys (lengths) starts over rather than grow.
 constexpr std::size_t kLookupsLimit = 4096;
@@ -168,29 +181,17 @@ void SecondShapeEngine::_setDefaultDriveValues(PulleyXY& pulley, BeltDriveXY& dr
   pulley.gFactor = SecondShapeMath::kNoBushingLimit;
 }
 
-SecondShapeRatingInputs secondShapeRatingInputs(const BeltDriveXY& drive,
-                                                const SyncBeltData& beltData,
-                                                const BeltDriveType& type,
-                                                const std::vector<BeltDriveType>& belts) {
+namespace {
+
+SecondShapeRatingInputs readRatingInputs(const BeltDriveXY& drive, const SyncBeltData& beltData,
+                                         const BeltDriveType& type,
+                                         const std::vector<BeltDriveType>& belts, double pitch,
+                                         RatingLookups* lookups) {
   const PulleyXY& driver = drive.pulleys.at(0);
   const PulleyXY& driven = drive.pulleys.at(1);
   SecondShapeRatingInputs in;
   in.n = SyncEngineMath::maxOrNaN(driver.speed, driven.speed);
   in.d = SyncEngineMath::minOrNaN(driver.diameter, driven.diameter);
-  auto readPitch = [&] {
-    double pitch = 0;
-    if (const auto* row = SectionRows::first(beltData.basicSectionData, type.shortName)) {
-      pitch = parseLenient(row->pitch);
-    }
-    return pitch;
-  };
-  // Null outside a run: then every figure is read as it is asked for.
-  RatingLookups* lookups = SectionFigures::tables<RatingLookups>(beltData, type, [&] {
-    RatingLookups read;
-    read.pitch = readPitch();
-    return read;
-  });
-  const double pitch = lookups ? lookups->pitch : readPitch();
   const auto teeth = SyncEngineMath::toothCount(in.d, pitch);
   in.teethCorrection = kNaN;
   in.lengthCorrection = kNaN;
@@ -213,6 +214,44 @@ SecondShapeRatingInputs secondShapeRatingInputs(const BeltDriveXY& drive,
   in.lengthCorrection =
       lookedUp(lookups && std::isfinite(length) ? &lookups->lengthCorrections : nullptr, length,
                lengthCorrection);
+  return in;
+}
+
+}  // namespace
+
+SecondShapeRatingInputs secondShapeRatingInputs(const BeltDriveXY& drive,
+                                                const SyncBeltData& beltData,
+                                                const BeltDriveType& type,
+                                                const std::vector<BeltDriveType>& belts) {
+  auto readPitch = [&] {
+    double pitch = 0;
+    if (const auto* row = SectionRows::first(beltData.basicSectionData, type.shortName)) {
+      pitch = parseLenient(row->pitch);
+    }
+    return pitch;
+  };
+  // Null outside a run: then every figure is read as it is asked for.
+  RatingLookups* lookups = SectionFigures::tables<RatingLookups>(beltData, type, [&] {
+    RatingLookups read;
+    read.pitch = readPitch();
+    return read;
+  });
+  if (lookups == nullptr) {
+    return readRatingInputs(drive, beltData, type, belts, readPitch(), nullptr);
+  }
+  const PulleyXY& driver = drive.pulleys.at(0);
+  const PulleyXY& driven = drive.pulleys.at(1);
+  const auto bits = [](double value) { return std::bit_cast<std::uint64_t>(value); };
+  const RatingLookups::Key key{bits(driver.speed),      bits(driven.speed),
+                               bits(driver.diameter),   bits(driven.diameter),
+                               bits(driver.arc->angle), bits(driven.arc->angle),
+                               bits(drive.belt.length)};
+  if (lookups->last && lookups->last->key == key && lookups->last->belts == &belts) {
+    return lookups->last->inputs;
+  }
+  const SecondShapeRatingInputs in =
+      readRatingInputs(drive, beltData, type, belts, lookups->pitch, lookups);
+  lookups->last = RatingLookups::Last{key, &belts, in};
   return in;
 }
 
