@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "calculation/friction_engine.h"
@@ -34,6 +38,53 @@ TEST(FrictionRating, SpeedRatioLengthAndArcTerms) {
   EXPECT_LT(FrictionMath::beltRating(kA, 1450, 125, 1700, 1700, 1, 150), base);
   // No constants: no rating.
   EXPECT_FALSE(FrictionMath::beltRating({}, 1450, 125, 1700, 1700, 1, 180) > 0);
+}
+
+// A rating right after another equals the same rating in a thread that rated nothing before:
+// whatever one rating keeps for the next is found again only for the very same pulley pair.
+TEST(FrictionRating, ARatingDoesNotDependOnThePreviousOne) {
+  struct Inputs {
+    FrictionMath::RatingConstants k;
+    double n, d, length, baseLength, speedRatio, wrapAngle;
+  };
+  auto rate = [](const Inputs& in) {
+    return FrictionMath::beltRating(in.k, in.n, in.d, in.length, in.baseLength, in.speedRatio,
+                                    in.wrapAngle);
+  };
+  const Inputs first{kA, 1450, 125, 1700, 1700, 2, 170};
+  // Each next rating differs from the one before in one input.
+  std::vector<std::pair<Inputs, Inputs>> cases(15, {first, first});
+  cases[0].second.k.k1 = 0.02;
+  cases[1].second.k.k2 = 0.5;
+  cases[2].second.k.k3 = 7e-09;
+  cases[3].second.k.k4 = 0.0009;
+  cases[4].second.k.k5 = 1.3;
+  cases[5].second.k.k6 = 4;
+  cases[6].second.n = 960;
+  cases[7].second.d = 140;
+  cases[8].second.length = 2000;
+  cases[9].second.baseLength = 1500;
+  cases[10].second.speedRatio = 3;
+  cases[11].second.wrapAngle = 150;
+  cases[12].second.speedRatio = std::numeric_limits<double>::quiet_NaN();
+  // 0 and -0 compare equal but rate apart (their reciprocals are infinities of both signs).
+  cases[13].first.speedRatio = 0;
+  cases[13].second.speedRatio = -0.0;
+  // cases[14] repeats the first.
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    double afterFirst = 0;
+    double alone = 0;
+    std::thread([&] {
+      rate(cases[i].first);
+      afterFirst = rate(cases[i].second);
+    }).join();
+    std::thread([&] { alone = rate(cases[i].second); }).join();
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(afterFirst), std::bit_cast<std::uint64_t>(alone)) << i;
+  }
+  // The signed zeros really rate apart.
+  Inputs zero = first;
+  zero.speedRatio = 0;
+  EXPECT_NE(rate(zero), rate(cases[13].second));
 }
 
 // Whole-drive tension of the common start: Te (2t - 1) / 2 + c.

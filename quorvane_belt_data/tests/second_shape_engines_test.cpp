@@ -3,9 +3,13 @@
 // differences of the shared steps.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calculation/brenzo.h"
@@ -13,6 +17,7 @@
 #include "calculation/lumeth.h"
 #include "calculation/quessar.h"
 #include "calculation/rejection_counters.h"
+#include "calculation/second_shape_engine.h"
 #include "calculation/second_shape_math.h"
 #include "calculation/section_figures.h"
 #include "calculation/section_rows.h"
@@ -75,6 +80,46 @@ std::size_t countOf(const std::string& text, const std::string& line) {
     ++n;
   }
   return n;
+}
+
+// Inside a run the rating inputs are read once per drive state; a rating right after another
+// whose state differs in any one input gives what a read outside a run gives.
+TEST_F(SecondShapeEngines, RatingInputsInARunFollowEveryInput) {
+  const auto data = BeltDataProvider::instance().getBrenzoData();
+  const BeltDriveType& type = BeltDriveType::stNaBrenzo8XVP;
+  // Each drive has geometry records of its own.
+  auto fresh = [] { return passDrive(56.02, 76.39, 1200, 1450, 5); };
+  const BeltDriveXY base = fresh();
+  const std::vector<std::pair<const char*, std::function<void(BeltDriveXY&)>>> changes{
+      {"driver speed", [](BeltDriveXY& d) { d.pulleys[0].speed = 2900; }},
+      {"driven speed", [](BeltDriveXY& d) { d.pulleys[1].speed = 2900; }},
+      {"driver diameter", [](BeltDriveXY& d) { d.pulleys[0].diameter = 40.1; }},
+      {"driven diameter", [](BeltDriveXY& d) { d.pulleys[1].diameter = 40.1; }},
+      {"driver wrap", [](BeltDriveXY& d) { d.pulleys[0].arc->angle = 30; }},
+      {"driven wrap", [](BeltDriveXY& d) { d.pulleys[1].arc->angle = 30; }},
+      {"belt length", [](BeltDriveXY& d) { d.belt.length = 4000; }},
+      {"nothing", [](BeltDriveXY&) {}},
+  };
+  auto read = [&](const BeltDriveXY& drive) {
+    return secondShapeRatingInputs(drive, *data, type, BrenzoData::belts);
+  };
+  auto same = [](const SecondShapeRatingInputs& a, const SecondShapeRatingInputs& b) {
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    return bits(a.n) == bits(b.n) && bits(a.d) == bits(b.d) && a.teeth == b.teeth &&
+           bits(a.teethCorrection) == bits(b.teethCorrection) &&
+           bits(a.lengthCorrection) == bits(b.lengthCorrection);
+  };
+  const SecondShapeRatingInputs before = read(base);
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    BeltDriveXY changed = fresh();
+    change(changed);
+    const SecondShapeRatingInputs alone = read(changed);
+    EXPECT_EQ(same(alone, before), std::string(name) == "nothing");
+    const SectionFigures run(*data, type);
+    read(base);
+    EXPECT_TRUE(same(read(changed), alone));
+  }
 }
 
 TEST_F(SecondShapeEngines, PulleyDetailsWithDrawingAndGFactor) {

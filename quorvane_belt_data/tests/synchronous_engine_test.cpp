@@ -932,3 +932,50 @@ TEST(SynchronousEngineSearch, PairsWhoseWidthPassesGiveNoRowAreCountedUnderOther
 
 }  // namespace
 }  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+// Pairs of catalogue pulleys that miss the speed window are counted without being placed; the
+// drive ends as if every pair had been placed: the last pair's diameters, ratio, speed and
+// outside diameters, and the flange flags every pair of the last driver row left.
+TEST(SynchronousEngineSearch, PairsMissingTheWindowEndAsIfEachHadBeenPlaced) {
+  struct Case {
+    const char* name;
+    double drivenSpeed;  // required
+  };
+  // Rows 50, 60, 80 (flange 70: never flanged), 80.5 mm; 1458.3 rpm makes 50 on 60 mm only,
+  // the second pair of sixteen.
+  const Case cases[] = {{"every pair misses", 100}, {"an early pair is judged", 1458.3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetRejectionCounters();
+    FixtureEngine engine;
+    engine.data->recommendedPulleyDiameters.at(3).flangeDiameter = "70";
+    BeltDriveXY drive = makeDrive(50, 80, 500);
+    drive.solutionType = TSolutionType::stMultipleGen;
+    for (PulleyXY& p : drive.pulleys) p.minDiameter = p.maxDiameter = 0;  // every row
+    drive.pulleys[1].speed = c.drivenSpeed;
+    ResultTask task;
+    const PulleyXY drivenTemplate = drive.pulleys[1].copyWith({});
+    engine.calculateResults(kType, drive, task, drivenTemplate, false);
+    const PulleyXY& driver = drive.pulleys[0];
+    const PulleyXY& driven = drive.pulleys[1];
+    EXPECT_TRUE(engine.results.empty());
+    EXPECT_EQ(otherReasonsCount, 16);  // the judged pairs find no stock length
+    EXPECT_EQ(totalRejectedCount, 16);
+    EXPECT_EQ(driver.diameter, 80.5);
+    EXPECT_EQ(driven.diameter, 80.5);
+    EXPECT_EQ(driven.speedRatio, 1);
+    EXPECT_EQ(driven.speed, 1750);
+    EXPECT_TRUE(driver.flanged);
+    EXPECT_FALSE(driven.flanged);  // the 80 mm pair before the last
+    EXPECT_EQ(task.outsideDiameterSum, 90 + (80.5 + 1.37));
+    const double dx = driver.origin->x - driven.origin->x;
+    const double dy = driver.origin->y - driven.origin->y;
+    EXPECT_EQ(task.centerDistance, std::sqrt(dx * dx + dy * dy));
+  }
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -260,11 +260,7 @@ SharedDimensions::SharedDimensions(const std::vector<double>& driver,
   none_ = where(-1);
 }
 
-void SharedDimensions::add(const Where& w) {
-  if (count_ < kInline) {
-    inline_[count_++] = w;
-    return;
-  }
+void SharedDimensions::addSpilled(const Where& w) {
   if (count_ == kInline) spill_.assign(inline_.begin(), inline_.end());
   spill_.push_back(w);
   ++count_;
@@ -281,34 +277,34 @@ FilterResult SharedDimensions::nearest(double target) const {
   FilterResult result;
   const std::span<const Where> values = shared();
   if (values.empty()) return result;
-  const double min = values.front().value;
-  const double max = values.back().value;
-  LowHigh lh{};
-  if (target < min) {
-    lh = {-1, min};
-  } else if (target > max) {
-    lh = {max, -1};
+  // The values are distinct and ascending, so each one found here is where `at` would find it;
+  // only -1 ("none") is looked up.
+  const Where* low = nullptr;
+  const Where* high = nullptr;
+  if (target < values.front().value) {
+    low = &at(-1);
+    high = &values.front();
+  } else if (target > values.back().value) {
+    low = &values.back();
+    high = &at(-1);
   } else {
     // Within [min, max] (or not a number: then neither exists and the ends stand in).
-    std::optional<double> below;
-    std::optional<double> above;
     for (const Where& w : values) {
-      if (w.value <= target) below = w.value;
-      if (w.value >= target && !above) above = w.value;
+      if (w.value <= target) low = &w;
+      if (w.value >= target && high == nullptr) high = &w;
     }
-    lh = {below.value_or(min), above.value_or(max)};
-    if (lh.low == lh.high) lh.low = -1;
+    if (low == nullptr) low = &values.front();
+    if (high == nullptr) high = &values.back();
+    if (low->value == high->value) low = &at(-1);
   }
-  const Where& low = at(lh.low);
-  const Where& high = at(lh.high);
-  result.rl = low.driverIndex;
-  result.rln = low.driverCount;
-  result.rh = high.driverIndex;
-  result.rhn = high.driverCount;
-  result.nl = low.drivenIndex;
-  result.nln = low.drivenCount;
-  result.nh = high.drivenIndex;
-  result.nhn = high.drivenCount;
+  result.rl = low->driverIndex;
+  result.rln = low->driverCount;
+  result.rh = high->driverIndex;
+  result.rhn = high->driverCount;
+  result.nl = low->drivenIndex;
+  result.nln = low->drivenCount;
+  result.nh = high->drivenIndex;
+  result.nhn = high->drivenCount;
   return result;
 }
 

@@ -111,7 +111,15 @@ class SharedDimensions {
     int drivenCount = 0;
   };
   const Where& at(double value) const;
-  void add(const Where& w);
+  // Inline: a pair's first search adds each shared value.
+  void add(const Where& w) {
+    if (count_ < kInline) {
+      inline_[count_++] = w;
+      return;
+    }
+    addSpilled(w);
+  }
+  void addSpilled(const Where& w);
   std::span<const Where> shared() const {
     return {count_ <= kInline ? inline_.data() : spill_.data(), count_};
   }

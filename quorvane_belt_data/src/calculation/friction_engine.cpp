@@ -1,8 +1,13 @@
 #include "calculation/friction_engine.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <typeinfo>
 #include <utility>
@@ -97,16 +102,44 @@ Deflection deflectionSearch(double runIn, double newBelt, double s, double lengt
 
 namespace FrictionMath {
 
-double beltRating(const RatingConstants& k, double n, double d, double length, double baseLength,
-                  double speedRatio, double wrapAngle) {
-  const double f = n / 1000 * d;
-  const double base = f * (k.k1 - k.k2 / d - k.k3 * f * f - k.k4 * log10Of(f));
-  const double lengthTerm = f * k.k4 * log10Of(length / baseLength);
+namespace {
+
+// The terms of a rating that only the pulley pair decides (speed, smaller diameter, ratio).
+struct PairTerms {
+  double f = 0;
+  double base = 0;
+  double ratioTerm = 0;
+};
+
+// A pair is rated at every stock length its search tries: the last pair's terms are kept, by
+// the bits of every input, so a kept term is the one the same inputs compute.
+const PairTerms& pairTerms(const RatingConstants& k, double n, double d, double speedRatio) {
+  using Bits = std::array<std::uint64_t, 9>;
+  const Bits key{std::bit_cast<std::uint64_t>(k.k1),      std::bit_cast<std::uint64_t>(k.k2),
+                 std::bit_cast<std::uint64_t>(k.k3),      std::bit_cast<std::uint64_t>(k.k4),
+                 std::bit_cast<std::uint64_t>(k.k5),      std::bit_cast<std::uint64_t>(k.k6),
+                 std::bit_cast<std::uint64_t>(n),         std::bit_cast<std::uint64_t>(d),
+                 std::bit_cast<std::uint64_t>(speedRatio)};
+  thread_local std::optional<std::pair<Bits, PairTerms>> last;
+  if (last && last->first == key) return last->second;
+  PairTerms t;
+  t.f = n / 1000 * d;
+  t.base = t.f * (k.k1 - k.k2 / d - k.k3 * t.f * t.f - k.k4 * log10Of(t.f));
   const double i = speedRatio > 1 / speedRatio ? speedRatio : 1 / speedRatio;
   const double q = std::pow(10.0, k.k2 * (1 / i - 1) / (d * k.k4));
-  const double ratioTerm = f * k.k4 * log10Of(2 / (q + 1));
+  t.ratioTerm = t.f * k.k4 * log10Of(2 / (q + 1));
+  last.emplace(key, t);
+  return last->second;
+}
+
+}  // namespace
+
+double beltRating(const RatingConstants& k, double n, double d, double length, double baseLength,
+                  double speedRatio, double wrapAngle) {
+  const PairTerms& pair = pairTerms(k, n, d, speedRatio);
+  const double lengthTerm = pair.f * k.k4 * log10Of(length / baseLength);
   const double arc = k.k5 * (1 - std::pow(k.k6, -wrapAngle / 180));
-  return arc * (base + lengthTerm + ratioTerm);
+  return arc * (pair.base + lengthTerm + pair.ratioTerm);
 }
 
 TensionMode vBeltTensionMode(int code) {
@@ -426,26 +459,37 @@ void FrictionEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& dr
   std::optional<std::pair<int, int>> unplaced;
   const int rowCount = static_cast<int>(tables.rows.size());
   const double dd = tables.rating.pitchDifferential;
-  // The diameters and ratio exactly as placing the pair gives them.
-  auto surelyOutside = [&](int r, int n) {
-    const double d1 =
-        driver.isStandard ? tables.diameters[static_cast<std::size_t>(r)] : driver.diameter;
-    const double d2 =
-        driven.isStandard ? tables.diameters[static_cast<std::size_t>(n)] : driven.diameter;
-    return FrictionMath::surelyOutsideWindow(run.window.low, run.window.high, driver.speed,
-                                             (d2 + dd) / (d1 + dd));
-  };
-  for (int r = driverFirst; r <= driverLast; ++r) {
-    for (int n = drivenFirst; n <= drivenLast; ++n) {
-      // A row index outside the section names no pulley: the pair is not tried.
-      if (r < 0 || r >= rowCount || n < 0 || n >= rowCount) continue;
-      if (surelyOutside(r, n)) {
+  // A row index outside the section names no pulley: its pairs are not tried.
+  const int nFirst = std::max(drivenFirst, 0);
+  const int nLast = std::min(drivenLast, rowCount - 1);
+  for (int r = std::max(driverFirst, 0); r <= driverLast && r < rowCount; ++r) {
+    int n = nFirst;
+    while (n <= nLast) {
+      // The pairs up to the next one judged, with what they read held: only judging a pair
+      // can change it. The diameters and ratio exactly as placing the pair gives them.
+      const double d1 =
+          driver.isStandard ? tables.diameters[static_cast<std::size_t>(r)] : driver.diameter;
+      const bool drivenStandard = driven.isStandard;
+      const double drivenDiameter = driven.diameter;
+      const double driverSpeed = driver.speed;
+      const SyncEngineMath::SpeedWindow window = run.window;
+      const int firstOutside = n;
+      const bool finite =
+          std::isfinite(window.low) && std::isfinite(window.high) && std::isfinite(driverSpeed);
+      for (; finite && n <= nLast; ++n) {
+        const double d2 =
+            drivenStandard ? tables.diameters[static_cast<std::size_t>(n)] : drivenDiameter;
+        if (!FrictionMath::surelyOutsideFiniteWindow(window.low, window.high, driverSpeed,
+                                                     (d2 + dd) / (d1 + dd))) {
+          break;
+        }
         countRejection(otherReasonsCount);
-        unplaced.emplace(r, n);
-        continue;
       }
+      if (n > firstOutside) unplaced.emplace(r, n - 1);
+      if (n > nLast) break;
       unplaced.reset();
       evaluatePair(run, r, n);
+      ++n;
     }
   }
   if (unplaced) {

@@ -111,11 +111,12 @@ double pairSpeed(double driverSpeed, double pairRatio);
 // Whether the pair's driven speed (pairSpeed over pairRatio of `ratio`) surely lies outside
 // [low, high]: judged on the unrounded quotient with a margin well beyond what the two roundings
 // can move it, so most pairs are judged without rounding. False when unsure or not finite.
-inline bool surelyOutsideWindow(double low, double high, double driverSpeed, double ratio) {
-  if (!std::isfinite(low) || !std::isfinite(high) || !std::isfinite(driverSpeed) ||
-      !std::isfinite(ratio) || !(ratio >= 1e-6) || ratio > 1e6) {
-    return false;
-  }
+inline bool surelyOutsideWindow(double low, double high, double driverSpeed, double ratio);
+
+// The same once the bounds and the driver speed are known to be finite (a run of pairs tests
+// them once).
+inline bool surelyOutsideFiniteWindow(double low, double high, double driverSpeed, double ratio) {
+  if (!std::isfinite(ratio) || !(ratio >= 1e-6) || ratio > 1e6) return false;
   const double quotient = driverSpeed / ratio;
   if (!std::isfinite(quotient)) return false;
   // The rounded ratio moves by at most half of 1e-8 plus a last-place step; the quotient by the
@@ -125,6 +126,11 @@ inline bool surelyOutsideWindow(double low, double high, double driverSpeed, dou
   const double margin = 2 * std::fabs(driverSpeed) * ratioShift / (ratio * (ratio - ratioShift)) +
                         std::fabs(quotient) * 1e-12 + 1e-7;
   return quotient < low - margin || quotient > high + margin;
+}
+
+inline bool surelyOutsideWindow(double low, double high, double driverSpeed, double ratio) {
+  if (!std::isfinite(low) || !std::isfinite(high) || !std::isfinite(driverSpeed)) return false;
+  return surelyOutsideFiniteWindow(low, high, driverSpeed, ratio);
 }
 
 }  // namespace FrictionMath

@@ -1,9 +1,14 @@
 #include "calculation/second_shape_engine.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "calculation/data/catalogue_lookup.h"
@@ -21,9 +26,36 @@ namespace quorvane {
 
 namespace {
 
-// Lookups a rating repeats at every candidate, remembered for the run by their key.
-struct TeethCorrectionLookup {};
-struct LengthCorrectionLookup {};
+// What a rating reads at every candidate, kept for the run in one place so that a candidate
+// finds it at one look-up: the section's pitch, read at the run's first rating, and the two
+// correction factors, remembered by their key.
+struct RatingLookups {
+  double pitch = 0;
+  std::unordered_map<int, double> teethCorrections;
+  std::unordered_map<double, double> lengthCorrections;
+  // The inputs last read, by the bits of what they are read from (speeds, diameters, wrap
+  // angles, belt length): a candidate's rating is asked again at every width it tries.
+  using Key = std::array<std::uint64_t, 7>;
+  struct Last {
+    Key key;
+    const std::vector<BeltDriveType>* belts;
+    SecondShapeRatingInputs inputs;
+  };
+  std::optional<Last> last;
+};
+// Kept runs live on: a lookup of ever new keys (lengths) starts over rather than grow.
+constexpr std::size_t kLookupsLimit = 4096;
+
+template <class Key, class Compute>
+double lookedUp(std::unordered_map<Key, double>* values, const Key& key, Compute&& compute) {
+  if (values == nullptr) return compute();
+  if (const auto found = values->find(key); found != values->end()) return found->second;
+  const double value = compute();
+  if (values->size() >= kLookupsLimit) values->clear();
+  values->emplace(key, value);
+  return value;
+}
+
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 [[noreturn]] void missingEntry(const BeltDriveType& type, const char* columnName, int column) {
@@ -149,26 +181,17 @@ void SecondShapeEngine::_setDefaultDriveValues(PulleyXY& pulley, BeltDriveXY& dr
   pulley.gFactor = SecondShapeMath::kNoBushingLimit;
 }
 
-SecondShapeRatingInputs secondShapeRatingInputs(const BeltDriveXY& drive,
-                                                const SyncBeltData& beltData,
-                                                const BeltDriveType& type,
-                                                const std::vector<BeltDriveType>& belts) {
+namespace {
+
+SecondShapeRatingInputs readRatingInputs(const BeltDriveXY& drive, const SyncBeltData& beltData,
+                                         const BeltDriveType& type,
+                                         const std::vector<BeltDriveType>& belts, double pitch,
+                                         RatingLookups* lookups) {
   const PulleyXY& driver = drive.pulleys.at(0);
   const PulleyXY& driven = drive.pulleys.at(1);
   SecondShapeRatingInputs in;
   in.n = SyncEngineMath::maxOrNaN(driver.speed, driven.speed);
   in.d = SyncEngineMath::minOrNaN(driver.diameter, driven.diameter);
-  struct SectionPitch {
-    double value = 0;
-  };
-  const double pitch =
-      SectionFigures::of<SectionPitch>(beltData, type, [&] {
-        SectionPitch read;
-        if (const auto* row = SectionRows::first(beltData.basicSectionData, type.shortName)) {
-          read.value = parseLenient(row->pitch);
-        }
-        return read;
-      }).value;
   const auto teeth = SyncEngineMath::toothCount(in.d, pitch);
   in.teethCorrection = kNaN;
   in.lengthCorrection = kNaN;
@@ -177,20 +200,58 @@ SecondShapeRatingInputs secondShapeRatingInputs(const BeltDriveXY& drive,
   const auto inMesh = SyncEngineMath::teethInMesh(
       *teeth, SyncEngineMath::minOrNaN(driver.arc->angle, driven.arc->angle));
   if (!inMesh) return in;
-  in.teethCorrection =
-      SectionFigures::remembered<TeethCorrectionLookup>(beltData, type, *inMesh, [&] {
-        return parseLenient(
-            SynchronousLookup::getTeethCorrectionFactor(*inMesh, beltData).teethCorrectionFactor);
-      });
+  in.teethCorrection = lookedUp(lookups ? &lookups->teethCorrections : nullptr, *inMesh, [&] {
+    return parseLenient(
+        SynchronousLookup::getTeethCorrectionFactor(*inMesh, beltData).teethCorrectionFactor);
+  });
   const double length = drive.belt.length;
   auto lengthCorrection = [&] {
     return parseLenient(SynchronousLookup::getBeltLengthCorrectionFactor(
                             belts, UpToLengthReading::wholeNumber, beltData, type, length)
                             .lengthCorrectionFactor);
   };
-  in.lengthCorrection = std::isfinite(length) ? SectionFigures::remembered<LengthCorrectionLookup>(
-                                                    beltData, type, length, lengthCorrection)
-                                              : lengthCorrection();
+  // A length that is not finite is not remembered (NaN would never find itself again).
+  in.lengthCorrection =
+      lookedUp(lookups && std::isfinite(length) ? &lookups->lengthCorrections : nullptr, length,
+               lengthCorrection);
+  return in;
+}
+
+}  // namespace
+
+SecondShapeRatingInputs secondShapeRatingInputs(const BeltDriveXY& drive,
+                                                const SyncBeltData& beltData,
+                                                const BeltDriveType& type,
+                                                const std::vector<BeltDriveType>& belts) {
+  auto readPitch = [&] {
+    double pitch = 0;
+    if (const auto* row = SectionRows::first(beltData.basicSectionData, type.shortName)) {
+      pitch = parseLenient(row->pitch);
+    }
+    return pitch;
+  };
+  // Null outside a run: then every figure is read as it is asked for.
+  RatingLookups* lookups = SectionFigures::tables<RatingLookups>(beltData, type, [&] {
+    RatingLookups read;
+    read.pitch = readPitch();
+    return read;
+  });
+  if (lookups == nullptr) {
+    return readRatingInputs(drive, beltData, type, belts, readPitch(), nullptr);
+  }
+  const PulleyXY& driver = drive.pulleys.at(0);
+  const PulleyXY& driven = drive.pulleys.at(1);
+  const auto bits = [](double value) { return std::bit_cast<std::uint64_t>(value); };
+  const RatingLookups::Key key{bits(driver.speed),      bits(driven.speed),
+                               bits(driver.diameter),   bits(driven.diameter),
+                               bits(driver.arc->angle), bits(driven.arc->angle),
+                               bits(drive.belt.length)};
+  if (lookups->last && lookups->last->key == key && lookups->last->belts == &belts) {
+    return lookups->last->inputs;
+  }
+  const SecondShapeRatingInputs in =
+      readRatingInputs(drive, beltData, type, belts, lookups->pitch, lookups);
+  lookups->last = RatingLookups::Last{key, &belts, in};
   return in;
 }
 

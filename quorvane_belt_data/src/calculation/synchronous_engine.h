@@ -133,6 +133,11 @@ class SynchronousEngine {
 
  private:
   struct RunContext;
+  // Writes the pair's diameters, ratio and speed; false when the pair is dropped before that.
+  bool placeCandidate(RunContext& run, int r, int n);
+  // Counts, without placing them, the pairs of catalogue pulleys from (r, n) on whose speed
+  // misses the window; the first pair after them, or last + 1.
+  int skipPairsMissingWindow(RunContext& run, int r, int n, int last);
   void evaluateCandidate(RunContext& run, int r, int n);
   bool chooseNewDesignLength(RunContext& run, int flangeCase,
                              const std::vector<double>& driverWidths,

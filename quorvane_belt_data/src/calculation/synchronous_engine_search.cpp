@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <typeinfo>
 #include <utility>
@@ -258,23 +259,65 @@ void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY&
   run.search.emplace(type, data);
   run.window = SyncEngineMath::SpeedWindow::of(driven.speed, driven.minSpeed, driven.maxSpeed);
 
+  // Most pairs miss the speed window: they are only counted. What placing such a pair writes,
+  // the next pair placed writes over, so the last of them is placed only before a pair judged in
+  // full and at the end of its driver row (the next row starts its flanges over).
+  std::optional<std::pair<int, int>> unplaced;
+  auto placeUnplaced = [&] {
+    if (!unplaced) return;
+    placeCandidate(run, unplaced->first, unplaced->second);
+    unplaced.reset();
+  };
   for (int r = driverFirst; r <= driverLast; ++r) {
     if (multiple && run.shape.usesFlanges) {
       driver.flanged = true;
       driven.flanged = true;
     }
-    for (int n = drivenFirst; n <= drivenLast; ++n) evaluateCandidate(run, r, n);
+    int n = drivenFirst;
+    while (n <= drivenLast) {
+      const int firstMissing = n;
+      n = skipPairsMissingWindow(run, r, n, drivenLast);
+      if (n > firstMissing) unplaced.emplace(r, n - 1);
+      if (n > drivenLast) break;
+      placeUnplaced();
+      evaluateCandidate(run, r, n);
+      ++n;
+    }
+    placeUnplaced();
   }
 }
 
-void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
+int SynchronousEngine::skipPairsMissingWindow(RunContext& run, int r, int n, int last) {
+  PulleyXY& driver = run.drive.pulleys[0];
+  PulleyXY& driven = run.drive.pulleys[1];
+  if (!driver.isStandard || !driven.isStandard || rowAt(run.rows, r) == nullptr) return n;
+  const auto at = [](int index) { return static_cast<std::size_t>(index); };
+  // Held over the pairs skipped: only judging a pair can change them.
+  const double driverDiameter = run.pitchDiameters[at(r)];
+  const double driverSpeed = driver.speed;
+  const SyncEngineMath::SpeedWindow window = run.window;
+  const bool flags = run.multiple && run.shape.usesFlanges;
+  const bool driverUnflanged = driverDiameter > run.flangeDiameters[at(r)];
+  for (; n <= last; ++n) {
+    if (rowAt(run.rows, n) == nullptr) break;
+    // The ratio and speed exactly as placing the pair gives them.
+    const double ratio = run.pitchDiameters[at(n)] / driverDiameter;
+    if (window.contains(driverSpeed / ratio)) break;
+    // What placing the pair would keep for the pairs after it.
+    if (flags) {
+      if (driverUnflanged) driver.flanged = false;
+      if (run.pitchDiameters[at(n)] > run.flangeDiameters[at(n)]) driven.flanged = false;
+    }
+    countRejection(otherReasonsCount);
+  }
+  return n;
+}
+
+bool SynchronousEngine::placeCandidate(RunContext& run, int r, int n) {
   BeltDriveXY& drive = run.drive;
   ResultTask& task = run.task;
-  const BeltDriveType& type = run.type;
-  const SyncBeltData& data = run.data;
   PulleyXY& driver = drive.pulleys[0];
   PulleyXY& driven = drive.pulleys[1];
-  Belt& belt = drive.belt;
   const RecommendedPulleyDiameter* driverRow = rowAt(run.rows, r);
   const RecommendedPulleyDiameter* drivenRow = rowAt(run.rows, n);
   run.pairShared.reset();
@@ -285,7 +328,7 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
   for (auto [pulley, row, index] :
        {std::tuple{&driver, driverRow, r}, std::tuple{&driven, drivenRow, n}}) {
     if (pulley->isStandard) {
-      if (row == nullptr) return;
+      if (row == nullptr) return false;
       pulley->diameter = run.pitchDiameters[static_cast<std::size_t>(index)];
       if (run.shape.flangeFromRow) {
         pulley->flangeDiameter = run.flangeDiameters[static_cast<std::size_t>(index)];
@@ -294,7 +337,7 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
       const auto whole = SyncEngineMath::diameterAtWholeTeeth(pulley->diameter, run.pitch);
       if (!whole) {
         countRejection(otherReasonsCount);
-        return;
+        return false;
       }
       pulley->diameter = *whole;
       if (run.shape.flangeFromRow) pulley->flangeDiameter = std::nan("");
@@ -324,10 +367,25 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
                                 ? outside(driver, driverRow, r) + outside(driven, drivenRow, n)
                                 : driver.diameter + driven.diameter + 2 * run.outsideDifferential;
 
-  // The speed window first: only pairs that make the speed are judged on centre distance, so
-  // an empty result is explained by its real cause.
   driven.speedRatio = driven.diameter / driver.diameter;
   driven.speed = driver.speed / driven.speedRatio;
+  return true;
+}
+
+void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
+  BeltDriveXY& drive = run.drive;
+  ResultTask& task = run.task;
+  const BeltDriveType& type = run.type;
+  const SyncBeltData& data = run.data;
+  PulleyXY& driver = drive.pulleys[0];
+  PulleyXY& driven = drive.pulleys[1];
+  Belt& belt = drive.belt;
+  const RecommendedPulleyDiameter* driverRow = rowAt(run.rows, r);
+  const RecommendedPulleyDiameter* drivenRow = rowAt(run.rows, n);
+  if (!placeCandidate(run, r, n)) return;
+
+  // The speed window first: only pairs that make the speed are judged on centre distance, so
+  // an empty result is explained by its real cause.
   if (!run.window.contains(driven.speed)) {
     countRejection(otherReasonsCount);
     return;
