@@ -264,13 +264,15 @@ struct FrictionEngine::Run {
   const VBeltData& data;
   const PulleyXY& drivenTemplate;
   bool strict;
-  // A stock length in file order with its allowance row and limits. A length of 0 takes its
-  // allowance from the belt's current length, so it is looked up when it is tried.
+  // A stock length in file order with its limits and its allowance row, the catalogue's own (it
+  // outlives the tables, like `rows`): the loop over the lengths reads steps of four words. A
+  // length of 0 takes its allowance from the belt's current length, so it is looked up when it is
+  // tried.
   struct StockStep {
     double length = 0;
-    CentreDistanceAllowance allowance{};
     double minTakeUp = 0;
     double minSlackOff = 0;
+    const CentreDistanceAllowance* allowance = nullptr;
   };
   // What a run reads from its section's rows, kept with the section's figures for the type's
   // next run over the same catalogue.
@@ -642,26 +644,26 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
     // section; kept only once complete.
     std::vector<Run::StockStep> steps;
     if (const CatalogueIndex::Section* section = run.data.index().section(run.type)) {
-      // Built in place, the allowance row copied straight into the step: the row is eight
-      // strings, costly to move or assign cell by cell.
       steps.reserve(section->stockRows.size());
       for (std::size_t row : section->stockRows) {
         const double length = card().stockLength(run.data.standardStockSizes[row]);
-        Run::StockStep& step =
-            length != 0 ? steps.emplace_back(length, allowanceFor(run.type, run.data, length, 0))
-                        : steps.emplace_back();
-        if (step.length != 0) {
-          step.minTakeUp = parseLenient(step.allowance.minTakeUp);
-          step.minSlackOff = parseLenient(step.allowance.minSlackOff);
+        if (length == 0) {
+          steps.emplace_back();
+          continue;
         }
+        const CentreDistanceAllowance& allowance = allowanceFor(run.type, run.data, length, 0);
+        steps.push_back(Run::StockStep{.length = length,
+                                       .minTakeUp = parseLenient(allowance.minTakeUp),
+                                       .minSlackOff = parseLenient(allowance.minSlackOff),
+                                       .allowance = &allowance});
       }
     }
     run.tables.stock = std::move(steps);
   }
   // The allowance of the length last tried is the task's. The passes read it through the task
   // in place; the row is copied into the task once, when the search ends.
+  // All rows are the catalogue's own, which outlives the run.
   const CentreDistanceAllowance* tried = nullptr;
-  std::optional<CentreDistanceAllowance> currentLengthAllowance;
   const EngineSupport::LengthAllowanceInPlace inPlace(task);
   auto settle = [&] {
     if (tried) task.lengthAllowance = tried;
@@ -674,12 +676,11 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
     double minTakeUp = step.minTakeUp;
     double minSlackOff = step.minSlackOff;
     if (length == 0) {
-      currentLengthAllowance = allowanceFor(run.type, run.data, length, belt.length);
-      tried = &*currentLengthAllowance;
-      minTakeUp = parseLenient(currentLengthAllowance->minTakeUp);
-      minSlackOff = parseLenient(currentLengthAllowance->minSlackOff);
+      tried = &allowanceFor(run.type, run.data, length, belt.length);
+      minTakeUp = parseLenient(tried->minTakeUp);
+      minSlackOff = parseLenient(tried->minSlackOff);
     } else {
-      tried = &step.allowance;
+      tried = step.allowance;
     }
     const double takeUpRoom = belt.upperLimit - minTakeUp;
     const double installationRoom = belt.lowerLimit - minSlackOff;

@@ -81,10 +81,11 @@ struct SyncSectionTables {
   std::vector<SyncEngineMath::ChartVertex> chart;
   std::vector<double> stockLengths;
   // Allowance rows and limits of the stock lengths (by position), read at the first search;
-  // slack-off limits by flange case -1..2. A length of 0 takes its allowance from the belt's
-  // current length, so it is looked up when it is tried.
+  // slack-off limits by flange case -1..2. The row is the catalogue's own (it outlives the
+  // tables, like `rows`), so the loop over the lengths reads small entries. A length of 0 takes
+  // its allowance from the belt's current length, so it is looked up when it is tried.
   struct StockAllowance {
-    CentreDistanceAllowance row{};
+    const CentreDistanceAllowance* row = nullptr;
     double minTakeUp = 0;
     std::array<double, 4> slackOff{};
   };
@@ -572,19 +573,15 @@ bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
 
   if (!run.stockAllowances) {
     std::vector<RunContext::StockAllowance> allowances;
-    // Built in place, the allowance row copied straight into it: the row is eight strings,
-    // costly to move or assign cell by cell.
     allowances.reserve(run.stockLengths.size());
     for (const double length : run.stockLengths) {
-      RunContext::StockAllowance& allowance =
-          length != 0 ? allowances.emplace_back(getCDALim(type, data, length, 0))
-                      : allowances.emplace_back();
-      if (length != 0) {
-        allowance.minTakeUp = minTakeUp(allowance.row);
-        for (int flanges = -1; flanges <= 2; ++flanges) {
-          allowance.slackOff[static_cast<std::size_t>(flanges + 1)] =
-              slackOff(allowance.row, flanges);
-        }
+      RunContext::StockAllowance& allowance = allowances.emplace_back();
+      if (length == 0) continue;
+      const CentreDistanceAllowance& row = getCDALim(type, data, length, 0);
+      allowance.row = &row;
+      allowance.minTakeUp = minTakeUp(row);
+      for (int flanges = -1; flanges <= 2; ++flanges) {
+        allowance.slackOff[static_cast<std::size_t>(flanges + 1)] = slackOff(row, flanges);
       }
     }
     // Kept only once complete.
@@ -592,8 +589,8 @@ bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
   }
   // The allowance of the length last tried is the task's. The passes read it through the task
   // in place; the row is copied into the task once, when the search ends.
+  // All rows are the catalogue's own, which outlives the run.
   const CentreDistanceAllowance* tried = nullptr;
-  std::optional<CentreDistanceAllowance> currentLengthAllowance;
   const EngineSupport::LengthAllowanceInPlace inPlace(task);
   auto settle = [&] {
     if (tried) task.lengthAllowance = tried;
@@ -607,12 +604,11 @@ bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
     double takeUp = 0;
     double installation = 0;
     if (length == 0) {
-      currentLengthAllowance = getCDALim(type, data, length, belt.length);
-      tried = &*currentLengthAllowance;
-      takeUp = belt.upperLimit - minTakeUp(*currentLengthAllowance);
-      installation = belt.lowerLimit - slackOff(*currentLengthAllowance, flangeCase);
+      tried = &getCDALim(type, data, length, belt.length);
+      takeUp = belt.upperLimit - minTakeUp(*tried);
+      installation = belt.lowerLimit - slackOff(*tried, flangeCase);
     } else {
-      tried = &stock.row;
+      tried = stock.row;
       takeUp = belt.upperLimit - stock.minTakeUp;
       installation = belt.lowerLimit - stock.slackOff[static_cast<std::size_t>(flangeCase + 1)];
     }
