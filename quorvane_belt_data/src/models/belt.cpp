@@ -28,12 +28,15 @@ namespace {
 // 2100 steps, so no search that meets its own stopping rule gets this far.
 constexpr int kMaxSearchSteps = 2200;
 
+[[noreturn, gnu::cold, gnu::noinline]] void throwNonFinite(double value, const char* what) {
+  throw NonFiniteValueError(std::string(what) + " is not a finite number: " + formatDouble(value));
+}
+
 // Positions are rounded and compared; a NaN or infinite input would make that meaningless.
-void requireFinite(double value, const char* what) {
-  if (!std::isfinite(value)) {
-    throw NonFiniteValueError(std::string(what) +
-                              " is not a finite number: " + formatDouble(value));
-  }
+// Inline, the message built only when thrown: every stock length's search checks its inputs.
+inline void requireFinite(double value, const char* what) {
+  if (!std::isfinite(value)) [[unlikely]]
+    throwNonFinite(value, what);
 }
 
 double dot(const Point& a, const Point& b) {
