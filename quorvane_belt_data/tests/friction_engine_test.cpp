@@ -166,6 +166,51 @@ TEST_F(FrictionEngineRun, TheTaskKeepsNoPointerToAnAllowanceRowAfterARun) {
   EXPECT_EQ(o.task.lengthAllowance, nullptr);
 }
 
+// Records the allowance row the passes read in place, with the belt length it was read at.
+template <typename Engine>
+struct AllowanceRecording : Engine {
+  std::vector<std::pair<double, const CentreDistanceAllowance*>> seen;
+  void firstPass(const std::vector<double>& driverGrooves, const std::vector<double>& drivenGrooves,
+                 int driverPosition, int drivenPosition, ResultTask& task, BeltDriveXY& drive,
+                 const Point& desiredOrigin, bool strict) override {
+    seen.emplace_back(drive.belt.length, task.allowance());
+    Engine::firstPass(driverGrooves, drivenGrooves, driverPosition, drivenPosition, task, drive,
+                      desiredOrigin, strict);
+  }
+};
+
+// The stock-length table keeps each length's row by address: the row the passes read must be
+// the catalogue's own row of the length in hand, the second run (from the kept table) as well.
+TEST_F(FrictionEngineRun, ThePassesReadTheAllowanceRowOfTheLengthInHand) {
+  auto check = [](auto& engine, const BeltDriveType& type, const BaseBeltData& data, auto&& lookUp,
+                  Design d) {
+    SCOPED_TRACE(type.shortName);
+    engine.calculateResults(type, d.drive, d.task, d.drivenTemplate, true);
+    ASSERT_FALSE(engine.seen.empty());
+    const auto& rows = data.centreDistanceAllowances;
+    for (const auto& [length, row] : engine.seen) {
+      SCOPED_TRACE(length);
+      ASSERT_NE(row, nullptr);
+      EXPECT_TRUE(row >= rows.data() && row < rows.data() + rows.size());
+      // The belt lies within 0.01 mm of its stock length, which the catalogue gives to 0.1 mm.
+      EXPECT_EQ(row, &lookUp(type, data, std::round(length * 10) / 10, 0));
+    }
+  };
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    const auto dravikData = BeltDataProvider::instance().getDravikData();
+    AllowanceRecording<Dravik> dravik;
+    check(dravik, BeltDriveType::stNaClassicalA, *dravikData, DravikData::getCDALim,
+          newDesign(725, 4, 1.3, 500));
+    AllowanceRecording<Dravik> wedge;
+    check(wedge, BeltDriveType::stNaOlvendSPB, *dravikData, DravikData::getCDALim,
+          newDesign(960, 22, 1.3, 900));
+    AllowanceRecording<Ostrel> ostrel;
+    check(ostrel, BeltDriveType::stNaOstrelPK, *BeltDataProvider::instance().getOstrelData(),
+          OstrelData::getCDALim, newDesign(725, 3, 1.2, 400, 2900));
+  }
+}
+
 TEST_F(FrictionEngineRun, EachRunStartsFromTheCalculationsServiceFactor) {
   // A factor below 1 is raised to 1 for every pair (design power below the driver's power).
   for (double factor : {1.4, 0.8}) {
