@@ -28,6 +28,12 @@ void addReach(std::vector<double>& reach, double value) {
 
 }  // namespace
 
+CatalogueIndex::AllowanceLimits CatalogueIndex::readLimits(const CentreDistanceAllowance& row) {
+  return {parseLenient(row.minSlackOff), parseLenient(row.minSlackOffNoneFlanged),
+          parseLenient(row.minSlackOffOneNotFlanged), parseLenient(row.minSlackOffAllFlanged),
+          parseLenient(row.minTakeUp)};
+}
+
 CatalogueIndex CatalogueIndex::build(const BaseBeltData& data) {
   CatalogueIndex index;
   auto& sections = index.sections_;
@@ -45,9 +51,12 @@ CatalogueIndex CatalogueIndex::build(const BaseBeltData& data) {
     }
     Section& s = sections[*row.section];
     s.stockRows.push_back(i);
-    addSorted(s.byPitchLength, parseLenient(row.pitchLength), i);
-    addSorted(s.byDatumLength, parseLenient(row.datumLength), i);
-    addSorted(s.byEffectiveLength, parseLenient(row.effectiveLength), i);
+    s.stockPitchLengths.push_back(parseLenient(row.pitchLength));
+    s.stockDatumLengths.push_back(parseLenient(row.datumLength));
+    s.stockEffectiveLengths.push_back(parseLenient(row.effectiveLength));
+    addSorted(s.byPitchLength, s.stockPitchLengths.back(), i);
+    addSorted(s.byDatumLength, s.stockDatumLengths.back(), i);
+    addSorted(s.byEffectiveLength, s.stockEffectiveLengths.back(), i);
   }
   for (std::size_t i = 0; i < data.recommendedPulleyDiameters.size(); ++i) {
     const RecommendedPulleyDiameter& row = data.recommendedPulleyDiameters[i];
@@ -55,20 +64,25 @@ CatalogueIndex CatalogueIndex::build(const BaseBeltData& data) {
     Section& s = sections[*row.section];
     s.recommendedRows.push_back(i);
     s.recommendedPitchDiameters.push_back(parseLenient(row.pitchDiameter));
-    addSorted(s.byDatumDiameter, parseLenient(row.datumDiameter), i);
+    s.recommendedDatumDiameters.push_back(parseLenient(row.datumDiameter));
+    addSorted(s.byDatumDiameter, s.recommendedDatumDiameters.back(), i);
     std::vector<double>& grooves = s.recommendedGrooves.emplace_back();
     grooves.reserve(row.numberOfGrooves.size());
     for (std::size_t g = 0; g < row.numberOfGrooves.size(); ++g) {
       grooves.push_back(parseLenient(row.numberOfGrooves.view(g)));
     }
     if (!row.effectiveDiameter.empty()) {
-      addSorted(s.byFirstEffectiveDiameter, parseLenient(row.effectiveDiameter.front()), i);
-    } else if (s.firstWithoutEffectiveDiameter == kNone) {
-      s.firstWithoutEffectiveDiameter = i;
+      s.recommendedEffectiveDiameters.push_back(parseLenient(row.effectiveDiameter.front()));
+      addSorted(s.byFirstEffectiveDiameter, s.recommendedEffectiveDiameters.back(), i);
+    } else {
+      s.recommendedEffectiveDiameters.push_back(0);
+      if (s.firstWithoutEffectiveDiameter == kNone) s.firstWithoutEffectiveDiameter = i;
     }
   }
+  index.allowanceLimits_.reserve(data.centreDistanceAllowances.size());
   for (std::size_t i = 0; i < data.centreDistanceAllowances.size(); ++i) {
     const CentreDistanceAllowance& row = data.centreDistanceAllowances[i];
+    index.allowanceLimits_.push_back(readLimits(row));
     if (!row.section) continue;
     Section& s = sections[*row.section];
     s.allowanceRows.push_back(i);
