@@ -11,6 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "calculation/data/dravik_data.h"
+#include "calculation/data/morvath_data.h"
+#include "calculation/data/ostrel_data.h"
+#include "calculation/data/zentor_data.h"
+#include "calculation/line_cards.h"
 #include "models/belt_drive_type.h"
 #include "models/v_belt_data.h"
 #include "util/number_text.h"
@@ -217,6 +222,101 @@ TEST(CatalogueIndex, NumbersReadAtLoadEqualTheTextReadingBitForBit) {
   EXPECT_EQ(index.outsideDifferential("B"), 0.0);  // its first row has no cell
   // Sections of the differential tables alone are not searched sections.
   EXPECT_EQ(index.section("Z"), nullptr);
+}
+
+// The per-row columns read at load stand in for the lines' own readings of a row: each must
+// give the very number the line reads from the row's text, by row in file order.
+TEST(CatalogueIndex, RowColumnsReadAtLoadEqualTheLinesReadingsBitForBit) {
+  const VBeltData data = vBeltDataFromJson(R"json({
+    "STANDARDSTOCKSIZES": [
+      {"Section": "A", "Standard belt pitch length [mm]": "1000",
+       "Standard belt datum length [mm]": " 1010 ", "Standard belt effective length [mm]": ""},
+      {"Standard belt datum length [mm]": "77"},
+      {"Section": "A", "Standard belt pitch length [mm]": "x",
+       "Standard belt datum length [mm]": "-0", "Standard belt effective length [mm]": "NaN"},
+      {"Section": "B", "Standard belt effective length [mm]": "1e3"},
+      {"Section": "A", "Standard belt pitch length [mm]": "-0",
+       "Standard belt datum length [mm]": "12 mm", "Standard belt effective length [mm]": "+5"}
+    ],
+    "RECOMMENDEDPULLEYDIAMETERS": [
+      {"Section": "A", "Pitch diameter [mm]": "100", "Datum diameter [mm]": " 101.5 ",
+       "Effective diameter [mm]": ["103", "104"]},
+      {"Section": "A", "Pitch diameter [mm]": "", "Datum diameter [mm]": "-0",
+       "Effective diameter [mm]": []},
+      {"Datum diameter [mm]": "55", "Effective diameter [mm]": ["56"]},
+      {"Section": "B", "Pitch diameter [mm]": "-0", "Datum diameter [mm]": "NaN",
+       "Effective diameter [mm]": ["x", "9"]},
+      {"Section": "A", "Pitch diameter [mm]": "NaN", "Datum diameter [mm]": "1,5",
+       "Effective diameter [mm]": [" -0 "]},
+      {"Section": "A", "Pitch diameter [mm]": "Infinity", "Effective diameter [mm]": ["NaN"]}
+    ],
+    "CENTREDISTANCEALLOWANCES": [
+      {"Section": "A", "Minimum slack-off allowance [mm]": "1",
+       "Minimum slack-off allowance (all not flanged) [mm]": " 2 ",
+       "Minimum slack-off allowance (at least one not flanged) [mm]": "3",
+       "Minimum slack-off allowance (all flanged) [mm]": "4",
+       "Minimum take-up allowance [mm]": "5"},
+      {"Minimum slack-off allowance [mm]": "-0", "Minimum take-up allowance [mm]": "NaN"},
+      {"Section": "B", "Minimum slack-off allowance [mm]": "",
+       "Minimum slack-off allowance (all not flanged) [mm]": "x",
+       "Minimum slack-off allowance (at least one not flanged) [mm]": "-0",
+       "Minimum slack-off allowance (all flanged) [mm]": "NaN",
+       "Minimum take-up allowance [mm]": "1e1"},
+      {"Section": "A"}
+    ]
+  })json");
+  const CatalogueIndex& index = data.index();
+  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  const auto bitsOf = [&](const std::vector<double>& values) {
+    std::vector<std::uint64_t> out;
+    for (const double v : values) out.push_back(bits(v));
+    return out;
+  };
+
+  for (const char* name : {"A", "B"}) {
+    const CatalogueIndex::Section* section = index.section(name);
+    ASSERT_NE(section, nullptr) << name;
+    std::vector<double> dravik, ostrel, synchronous, datumStock, effectiveStock, pitchStock;
+    for (const RecommendedPulleyDiameter& row : data.recommendedPulleyDiameters) {
+      if (!row.section || *row.section != name) continue;
+      dravik.push_back(DravikData::standardDiameter(row));
+      ostrel.push_back(OstrelData::standardDiameter(row));
+      synchronous.push_back(ZentorData::standardDiameter(row));
+    }
+    EXPECT_EQ(bitsOf(DravikData::standardDiameters(*section)), bitsOf(dravik)) << name;
+    EXPECT_EQ(bitsOf(OstrelData::standardDiameters(*section)), bitsOf(ostrel)) << name;
+    EXPECT_EQ(bitsOf(ZentorData::standardDiameters(*section)), bitsOf(synchronous)) << name;
+    EXPECT_EQ(bitsOf(MorvathData::standardDiameters(*section)), bitsOf(synchronous)) << name;
+    for (const StandardStockSize& row : data.standardStockSizes) {
+      if (!row.section || *row.section != name) continue;
+      datumStock.push_back(LineCards::dravik.stockLength(row));
+      effectiveStock.push_back(LineCards::ostrel.stockLength(row));
+      pitchStock.push_back(parseLenient(row.pitchLength));
+    }
+    EXPECT_EQ(bitsOf(LineCards::dravik.stockLengths(*section)), bitsOf(datumStock)) << name;
+    EXPECT_EQ(bitsOf(LineCards::ostrel.stockLengths(*section)), bitsOf(effectiveStock)) << name;
+    EXPECT_EQ(bitsOf(section->stockPitchLengths), bitsOf(pitchStock)) << name;
+  }
+  // A row without an effective diameter reads 0 in its place; "-0" keeps its sign.
+  EXPECT_EQ(bits(index.section("A")->recommendedEffectiveDiameters[1]), bits(0.0));
+  EXPECT_EQ(bits(index.section("A")->recommendedEffectiveDiameters[2]), bits(-0.0));
+  EXPECT_TRUE(std::isnan(index.section("A")->recommendedEffectiveDiameters[3]));
+
+  ASSERT_EQ(data.centreDistanceAllowances.size(), 4u);
+  for (std::size_t r = 0; r < data.centreDistanceAllowances.size(); ++r) {
+    const CentreDistanceAllowance& row = data.centreDistanceAllowances[r];
+    const CatalogueIndex::AllowanceLimits& limits = index.allowanceLimits(r);
+    EXPECT_EQ(bits(limits.minTakeUp), bits(parseLenient(row.minTakeUp))) << r;
+    for (int flangeCase = -1; flangeCase <= 2; ++flangeCase) {
+      EXPECT_EQ(bits(MorvathData::getMSOA(limits, flangeCase)),
+                bits(MorvathData::getMSOA(row, flangeCase)))
+          << r << " " << flangeCase;
+    }
+  }
+  EXPECT_EQ(index.allowanceLimits(0).minSlackOffOneNotFlanged, 3.0);
+  EXPECT_EQ(bits(index.allowanceLimits(2).minSlackOffOneNotFlanged), bits(-0.0));
+  EXPECT_EQ(bits(CatalogueIndex::readLimits(CentreDistanceAllowance::empty()).minSlackOff),
+            bits(0.0));
 }
 
 TEST(CatalogueIndex, LengthCorrectionLimitsEqualTheTextReadingsInFileOrder) {

@@ -63,6 +63,7 @@ constinit const FrictionLineCard dravik{
     .bandHigh = 3.5,
     .pitchDifferentialColumn = &DatumDiameterDifferential::datumDiameterDifferential,
     .stockLengthColumn = &StandardStockSize::datumLength,
+    .stockLengthsColumn = &CatalogueIndex::Section::stockDatumLengths,
 };
 
 constinit const FrictionLineCard ostrel{
@@ -71,6 +72,7 @@ constinit const FrictionLineCard ostrel{
     .bandHigh = 0.3,
     .pitchDifferentialColumn = &DatumDiameterDifferential::effectiveDiameterDifferential,
     .stockLengthColumn = &StandardStockSize::effectiveLength,
+    .stockLengthsColumn = &CatalogueIndex::Section::stockEffectiveLengths,
 };
 
 constinit const SynchronousLineCard zentor{

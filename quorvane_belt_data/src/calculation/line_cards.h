@@ -8,7 +8,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "models/catalogue_index.h"
 #include "models/common_belt_models/centre_distance_allowance.h"
 #include "models/product_line.h"
 
@@ -32,10 +34,16 @@ struct FrictionLineCard {
   std::optional<std::string> DatumDiameterDifferential::*pitchDifferentialColumn = nullptr;
   // The length column of a stock row (datum or effective length).
   std::string StandardStockSize::*stockLengthColumn = nullptr;
+  // The same column of the section's stock rows in file order, read at load.
+  std::vector<double> CatalogueIndex::Section::*stockLengthsColumn = nullptr;
 
   // The section's pitch differential; 0 without a differential table or row.
   double pitchDifferential(const VBeltData& data, const std::string& section) const;
   double stockLength(const StandardStockSize& row) const;
+  // stockLength of every stock row of the section, in file order.
+  const std::vector<double>& stockLengths(const CatalogueIndex::Section& section) const {
+    return section.*stockLengthsColumn;
+  }
 };
 
 // The line constants of the synchronous tensioning step.

@@ -5,7 +5,6 @@
 
 #include "calculation/product_line_visitor.h"
 #include "calculation/section_figures.h"
-#include "calculation/section_rows.h"
 
 namespace quorvane::StandardDiameterIndex {
 
@@ -21,9 +20,9 @@ Column readColumn(const BeltDriveType& type, const BaseBeltData& catalogue) {
   auto read = [&](auto line) {
     Column column;
     column.lenient = ProductLines::isSynchronousAccessor<decltype(line)>;
-    for (const RecommendedPulleyDiameter* row :
-         SectionRows::recommended(catalogue, type.shortName)) {
-      column.diameters.push_back(decltype(line)::standardDiameter(*row));
+    // The section's rows in file order, read at load as standardDiameter reads them.
+    if (const CatalogueIndex::Section* section = catalogue.index().section(type.shortName)) {
+      column.diameters = decltype(line)::standardDiameters(*section);
     }
     return column;
   };

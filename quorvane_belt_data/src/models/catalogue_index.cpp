@@ -28,6 +28,12 @@ void addReach(std::vector<double>& reach, double value) {
 
 }  // namespace
 
+CatalogueIndex::AllowanceLimits CatalogueIndex::readLimits(const CentreDistanceAllowance& row) {
+  return {parseLenient(row.minSlackOff), parseLenient(row.minSlackOffNoneFlanged),
+          parseLenient(row.minSlackOffOneNotFlanged), parseLenient(row.minSlackOffAllFlanged),
+          parseLenient(row.minTakeUp)};
+}
+
 CatalogueIndex CatalogueIndex::build(const BaseBeltData& data) {
   CatalogueIndex index;
   auto& sections = index.sections_;
@@ -38,37 +44,77 @@ CatalogueIndex CatalogueIndex::build(const BaseBeltData& data) {
       continue;
     }
     for (const TextList* widths : {&row.extraColumnName1, &row.beltWidthA, &row.beltWidthB}) {
+      // Sized once per list: the widths are most of the cells read here.
+      const std::size_t start = index.widthValues_.size();
+      index.widthValues_.resize(start + widths->size());
       for (std::size_t w = 0; w < widths->size(); ++w) {
-        index.widthValues_.push_back(parseLenient(widths->view(w)));
+        index.widthValues_[start + w] = parseLenient(widths->view(w));
       }
       index.widthStarts_.push_back(static_cast<std::uint32_t>(index.widthValues_.size()));
     }
     Section& s = sections[*row.section];
     s.stockRows.push_back(i);
-    addSorted(s.byPitchLength, parseLenient(row.pitchLength), i);
-    addSorted(s.byDatumLength, parseLenient(row.datumLength), i);
-    addSorted(s.byEffectiveLength, parseLenient(row.effectiveLength), i);
   }
+  // The sections' columns are sized once their rows are known: sections are many and short.
+  for (auto& [name, s] : sections) {
+    const std::size_t rows = s.stockRows.size();
+    for (auto* column : {&s.stockPitchLengths, &s.stockDatumLengths, &s.stockEffectiveLengths}) {
+      column->reserve(rows);
+    }
+    for (auto* sorted : {&s.byPitchLength, &s.byDatumLength, &s.byEffectiveLength}) {
+      sorted->reserve(rows);
+    }
+    for (const std::size_t i : s.stockRows) {
+      const StandardStockSize& row = data.standardStockSizes[i];
+      s.stockPitchLengths.push_back(parseLenient(row.pitchLength));
+      s.stockDatumLengths.push_back(parseLenient(row.datumLength));
+      s.stockEffectiveLengths.push_back(parseLenient(row.effectiveLength));
+      addSorted(s.byPitchLength, s.stockPitchLengths.back(), i);
+      addSorted(s.byDatumLength, s.stockDatumLengths.back(), i);
+      addSorted(s.byEffectiveLength, s.stockEffectiveLengths.back(), i);
+    }
+  }
+  // The section of each recommended row, found once.
+  std::vector<Section*> owners(data.recommendedPulleyDiameters.size(), nullptr);
   for (std::size_t i = 0; i < data.recommendedPulleyDiameters.size(); ++i) {
     const RecommendedPulleyDiameter& row = data.recommendedPulleyDiameters[i];
     if (!row.section) continue;
-    Section& s = sections[*row.section];
-    s.recommendedRows.push_back(i);
+    owners[i] = &sections[*row.section];
+    owners[i]->recommendedRows.push_back(i);
+  }
+  for (auto& [name, s] : sections) {
+    const std::size_t rows = s.recommendedRows.size();
+    for (auto* column : {&s.recommendedPitchDiameters, &s.recommendedDatumDiameters,
+                         &s.recommendedEffectiveDiameters}) {
+      column->reserve(rows);
+    }
+    s.byDatumDiameter.reserve(rows);
+    s.byFirstEffectiveDiameter.reserve(rows);
+    s.recommendedGrooves.reserve(rows);
+  }
+  for (std::size_t i = 0; i < data.recommendedPulleyDiameters.size(); ++i) {
+    const RecommendedPulleyDiameter& row = data.recommendedPulleyDiameters[i];
+    if (!owners[i]) continue;
+    Section& s = *owners[i];
     s.recommendedPitchDiameters.push_back(parseLenient(row.pitchDiameter));
-    addSorted(s.byDatumDiameter, parseLenient(row.datumDiameter), i);
-    std::vector<double>& grooves = s.recommendedGrooves.emplace_back();
-    grooves.reserve(row.numberOfGrooves.size());
-    for (std::size_t g = 0; g < row.numberOfGrooves.size(); ++g) {
-      grooves.push_back(parseLenient(row.numberOfGrooves.view(g)));
+    s.recommendedDatumDiameters.push_back(parseLenient(row.datumDiameter));
+    addSorted(s.byDatumDiameter, s.recommendedDatumDiameters.back(), i);
+    std::vector<double>& grooves = s.recommendedGrooves.emplace_back(row.numberOfGrooves.size());
+    for (std::size_t g = 0; g < grooves.size(); ++g) {
+      grooves[g] = parseLenient(row.numberOfGrooves.view(g));
     }
     if (!row.effectiveDiameter.empty()) {
-      addSorted(s.byFirstEffectiveDiameter, parseLenient(row.effectiveDiameter.front()), i);
-    } else if (s.firstWithoutEffectiveDiameter == kNone) {
-      s.firstWithoutEffectiveDiameter = i;
+      s.recommendedEffectiveDiameters.push_back(parseLenient(row.effectiveDiameter.front()));
+      addSorted(s.byFirstEffectiveDiameter, s.recommendedEffectiveDiameters.back(), i);
+    } else {
+      s.recommendedEffectiveDiameters.push_back(0);
+      if (s.firstWithoutEffectiveDiameter == kNone) s.firstWithoutEffectiveDiameter = i;
     }
   }
+  index.allowanceLimits_.reserve(data.centreDistanceAllowances.size());
   for (std::size_t i = 0; i < data.centreDistanceAllowances.size(); ++i) {
     const CentreDistanceAllowance& row = data.centreDistanceAllowances[i];
+    index.allowanceLimits_.push_back(readLimits(row));
     if (!row.section) continue;
     Section& s = sections[*row.section];
     s.allowanceRows.push_back(i);

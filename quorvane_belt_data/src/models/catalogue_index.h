@@ -20,6 +20,7 @@ namespace quorvane {
 
 class BaseBeltData;
 class BeltDriveType;
+struct CentreDistanceAllowance;
 
 class CatalogueIndex {
  public:
@@ -31,17 +32,34 @@ class CatalogueIndex {
 
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
+  // Limits of a "CENTREDISTANCEALLOWANCES" row, each cell read as parseLenient reads it.
+  struct AllowanceLimits {
+    double minSlackOff = 0;
+    double minSlackOffNoneFlanged = 0;
+    double minSlackOffOneNotFlanged = 0;
+    double minSlackOffAllFlanged = 0;
+    double minTakeUp = 0;
+  };
+  static AllowanceLimits readLimits(const CentreDistanceAllowance& row);
+
   struct Section {
-    // "STANDARDSTOCKSIZES": the section's rows in file order, and by each length column sorted by
-    // (length, row); cells that are not numbers are left out of the sorted lists.
+    // "STANDARDSTOCKSIZES": the section's rows in file order with their three lengths (by row,
+    // as parseLenient reads them), and by each length column sorted by (length, row); cells that
+    // are not numbers are left out of the sorted lists.
     std::vector<std::size_t> stockRows;
+    std::vector<double> stockPitchLengths;
+    std::vector<double> stockDatumLengths;
+    std::vector<double> stockEffectiveLengths;
     std::vector<Entry> byPitchLength;
     std::vector<Entry> byDatumLength;
     std::vector<Entry> byEffectiveLength;
-    // "RECOMMENDEDPULLEYDIAMETERS": rows in file order with their pitch diameters, and the datum
-    // diameters and first effective diameters sorted.
+    // "RECOMMENDEDPULLEYDIAMETERS": rows in file order with their pitch and datum diameters and
+    // first effective diameters (0 for a row without one), and the datum diameters and first
+    // effective diameters sorted.
     std::vector<std::size_t> recommendedRows;
     std::vector<double> recommendedPitchDiameters;
+    std::vector<double> recommendedDatumDiameters;
+    std::vector<double> recommendedEffectiveDiameters;
     std::vector<Entry> byDatumDiameter;
     std::vector<Entry> byFirstEffectiveDiameter;
     // By recommended row: its "Number of grooves" entries read as numbers.
@@ -98,6 +116,9 @@ class CatalogueIndex {
     return {widthValues_.data() + widthStarts_[at], widthValues_.data() + widthStarts_[at + 1]};
   }
   static constexpr std::size_t kWidthColumns = 3;
+
+  // The limits of the allowance row at `row` of its table (every row, with a section or not).
+  const AllowanceLimits& allowanceLimits(std::size_t row) const { return allowanceLimits_[row]; }
 
   // The section's datum diameter differential (the first "DATUMDIAMETERDIFFERENTIALS" row of the
   // section), and its outside diameter differential (the first "OUTSIDEDIAMETERDIFFERENTIALS"
@@ -162,6 +183,7 @@ class CatalogueIndex {
   // widthStarts_[r * kWidthColumns + c] and ends where the next starts.
   std::vector<double> widthValues_;
   std::vector<std::uint32_t> widthStarts_{0};
+  std::vector<AllowanceLimits> allowanceLimits_;
   std::vector<ByCode> byCode_;
 };
 

@@ -53,6 +53,10 @@ class DravikData {
                              double length);
   // Standard diameter of a recommended row: its datum diameter.
   static double standardDiameter(const RecommendedPulleyDiameter& row);
+  // The same of every row of a section, read at load.
+  static const std::vector<double>& standardDiameters(const CatalogueIndex::Section& section) {
+    return section.recommendedDatumDiameters;
+  }
   // Datum diameter differential of the section, mm.
   static double getDDDiff(const BeltDriveType& type, const BaseBeltData& catalogue);
   // Allowance row by "Up to datum length [mm]" (0 looks up the current length); an empty

@@ -27,6 +27,19 @@ class MorvathData : public SynchronousLineData<MorvathData> {
   // any other value the plain column. 0 without a row or for an unreadable cell.
   static double getMSOA(const CentreDistanceAllowance& allowance, int flangeCase);
   static double getMSOA(const std::optional<CentreDistanceAllowance>& allowance, int flangeCase);
+  // The same from a row's limits read at load.
+  static double getMSOA(const CatalogueIndex::AllowanceLimits& limits, int flangeCase) {
+    switch (flangeCase) {
+      case 0:
+        return limits.minSlackOffNoneFlanged;
+      case 1:
+        return limits.minSlackOffOneNotFlanged;
+      case 2:
+        return limits.minSlackOffAllFlanged;
+      default:
+        return limits.minSlackOff;
+    }
+  }
 };
 
 }  // namespace quorvane

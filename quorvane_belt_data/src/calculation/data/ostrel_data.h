@@ -36,6 +36,10 @@ class OstrelData {
   // Standard diameter of a recommended row: its first effective diameter; a row without one
   // reads like a missing cell (0).
   static double standardDiameter(const RecommendedPulleyDiameter& row);
+  // The same of every row of a section, read at load.
+  static const std::vector<double>& standardDiameters(const CatalogueIndex::Section& section) {
+    return section.recommendedEffectiveDiameters;
+  }
   // SAP number of the stock belt for that effective length and rib count; "-" when none.
   static std::string getBeltSAPNumber(const BeltDriveType& type, int ribs,
                                       const BaseBeltData& catalogue, double length);

@@ -71,6 +71,10 @@ class SynchronousLineData {
   static double standardDiameter(const RecommendedPulleyDiameter& row) {
     return SynchronousLookup::standardDiameter(row);
   }
+  // The same of every row of a section, read at load.
+  static const std::vector<double>& standardDiameters(const CatalogueIndex::Section& section) {
+    return section.recommendedPitchDiameters;
+  }
   // List price of the stock belt; 0 when there is none.
   static double getCosts(const BeltDriveType& type, const BaseBeltData& catalogue,
                          double pitchLength, double width) {
