@@ -90,6 +90,14 @@ TEST(GetBeltPartNumberTest, BeltCountRoundsHalfAwayFromZero) {
       {T::stNaWedge5V, 2.49, 2540, false, "", "2 - 5V1000"},
       {T::stNaKaldren5V, 1.5, 2540, true, "5V1000", "2/5V1000"},
   });
+  // Negative and very large counts keep their plain digits; a count rounding to zero has no sign.
+  expectPartNumbers({
+      {T::stNaWedge5V, -3, 2540, false, "", "-3 - 5V1000"},
+      {T::stNaWedge5V, -0.4, 2540, false, "", "0 - 5V1000"},
+      {T::stNaWedge5V, 9007199254740994.0, 2540, false, "", "9007199254740994 - 5V1000"},
+      {T::stNaWedge5V, -9007199254740994.0, 2540, false, "", "-9007199254740994 - 5V1000"},
+      {T::stNaWedge5V, 1e18, 2540, false, "", "1000000000000000000 - 5V1000"},
+  });
   const Belt belt{.length = 2540, .beltCount = std::numeric_limits<double>::quiet_NaN()};
   EXPECT_THROW(BeltDriveUtils::getBeltPartNumber(belt, "", T::stNaWedge5V), NonFiniteValueError);
 }

@@ -1,5 +1,6 @@
 #include "calculation/v_belt_part_numbers.h"
 
+#include <cstdint>
 #include <optional>
 
 #include "models/product_line.h"
@@ -33,6 +34,14 @@ std::string fixed(double value) {
   return formatFixed(value, 0);
 }
 
+// The count as `fixed` writes it once made a double: its plain digits while the double holds it
+// exactly, without the exact-decimal expansion.
+std::string countText(std::int64_t count) {
+  constexpr std::int64_t kExact = std::int64_t{1} << 53;
+  if (count >= -kExact && count <= kExact) return std::to_string(count);
+  return fixed(static_cast<double>(count));
+}
+
 }  // namespace
 
 std::string getBeltPartNumber(const Belt& belt, const std::string& catalogueName,
@@ -47,7 +56,7 @@ std::string getBeltPartNumber(const Belt& belt, const std::string& catalogueName
   const bool metric = shape == VBeltProfile::metric;
   if (!(wedge || bandedWedge || classical || bandedClassical || metric)) return "";
 
-  const std::string count = fixed(static_cast<double>(roundToInt(belt.beltCount)));
+  const std::string count = countText(roundToInt(belt.beltCount));
   if (belt.isStandardLength) return count + (banded ? "/" : " - ") + catalogueName;
 
   const double inches = belt.length / kMmPerInch;

@@ -171,16 +171,6 @@ CatalogueIndex CatalogueIndex::build(const BaseBeltData& data) {
   return index;
 }
 
-const CatalogueIndex::Section* CatalogueIndex::section(const BeltDriveType& type) const {
-  const auto at = static_cast<std::size_t>(type.code);
-  if (type.code >= 0 && at < byCode_.size()) {
-    const ByCode& known = byCode_[at];
-    // A copy of a type whose name was changed is looked up by that name.
-    if (known.name && *known.name == type.shortName) return known.section;
-  }
-  return section(type.shortName);
-}
-
 double CatalogueIndex::datumDifferential(const BeltDriveType& type) const {
   const auto at = static_cast<std::size_t>(type.code);
   if (type.code >= 0 && at < byCode_.size()) {
@@ -191,8 +181,7 @@ double CatalogueIndex::datumDifferential(const BeltDriveType& type) const {
   return it == datumDifferentials_.end() ? 0 : it->second;
 }
 
-const CatalogueIndex& CatalogueIndexHolder::get(const BaseBeltData& data) const {
-  if (const CatalogueIndex* index = ready_.load(std::memory_order_acquire)) return *index;
+const CatalogueIndex& CatalogueIndexHolder::build(const BaseBeltData& data) const {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!index_) {
     index_ = std::make_unique<const CatalogueIndex>(CatalogueIndex::build(data));

@@ -16,10 +16,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "models/belt_drive_type.h"
+
 namespace quorvane {
 
 class BaseBeltData;
-class BeltDriveType;
 struct CentreDistanceAllowance;
 
 class CatalogueIndex {
@@ -93,7 +94,16 @@ class CatalogueIndex {
   }
 
   // The same for a type's section name, found by the type's code without hashing the name.
-  const Section* section(const BeltDriveType& type) const;
+  // Inline: every stock length and diameter look-up of a candidate asks it.
+  const Section* section(const BeltDriveType& type) const {
+    const auto at = static_cast<std::size_t>(type.code);
+    if (type.code >= 0 && at < byCode_.size()) {
+      const ByCode& known = byCode_[at];
+      // A copy of a type whose name was changed is looked up by that name.
+      if (known.name && *known.name == type.shortName) return known.section;
+    }
+    return section(type.shortName);
+  }
 
   // "BELTLENGTHCORRECTION" rows of a section in file order, with their "Up to pitch length" read
   // as a decimal number and as a whole number (0 when the text is not one).
@@ -208,9 +218,14 @@ class CatalogueIndexHolder {
   // The index is derived from the rows and never part of a comparison.
   bool operator==(const CatalogueIndexHolder&) const { return true; }
 
-  const CatalogueIndex& get(const BaseBeltData& data) const;
+  const CatalogueIndex& get(const BaseBeltData& data) const {
+    if (const CatalogueIndex* index = ready_.load(std::memory_order_acquire)) return *index;
+    return build(data);
+  }
 
  private:
+  const CatalogueIndex& build(const BaseBeltData& data) const;
+
   void reset() {
     std::lock_guard<std::mutex> lock(mutex_);
     ready_.store(nullptr, std::memory_order_release);
