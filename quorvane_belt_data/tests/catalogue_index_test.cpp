@@ -317,6 +317,23 @@ TEST(CatalogueIndex, RowColumnsReadAtLoadEqualTheLinesReadingsBitForBit) {
   EXPECT_EQ(bits(index.allowanceLimits(2).minSlackOffOneNotFlanged), bits(-0.0));
   EXPECT_EQ(bits(CatalogueIndex::readLimits(CentreDistanceAllowance::empty()).minSlackOff),
             bits(0.0));
+
+  // A row of the table is answered from load by its own place; any other row (a lookup's empty
+  // row, a copy of a table row with another limit) is read as it stands.
+  const auto& table = data.centreDistanceAllowances;
+  for (std::size_t r = 0; r < table.size(); ++r) {
+    EXPECT_EQ(bits(index.limitsOf(table[r], table).minSlackOffOneNotFlanged),
+              bits(index.allowanceLimits(r).minSlackOffOneNotFlanged))
+        << r;
+    EXPECT_EQ(bits(index.limitsOf(table[r], table).minTakeUp),
+              bits(parseLenient(table[r].minTakeUp)))
+        << r;
+  }
+  CentreDistanceAllowance copy = table[0];
+  copy.minTakeUp = "123.5";
+  EXPECT_EQ(index.limitsOf(copy, table).minTakeUp, 123.5);
+  EXPECT_EQ(bits(index.limitsOf(CentreDistanceAllowance::empty(), table).minTakeUp), bits(0.0));
+  EXPECT_EQ(bits(index.limitsOf(table[1], {}).minTakeUp), bits(parseLenient(table[1].minTakeUp)));
 }
 
 TEST(CatalogueIndex, LengthCorrectionLimitsEqualTheTextReadingsInFileOrder) {

@@ -643,18 +643,22 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
     // The section's stock rows in file order, from the index rather than a scan of every
     // section; kept only once complete.
     std::vector<Run::StockStep> steps;
-    if (const CatalogueIndex::Section* section = run.data.index().section(run.type)) {
-      steps.reserve(section->stockRows.size());
-      for (std::size_t row : section->stockRows) {
-        const double length = card().stockLength(run.data.standardStockSizes[row]);
+    const CatalogueIndex& index = run.data.index();
+    if (const CatalogueIndex::Section* section = index.section(run.type)) {
+      // Lengths and limits as read at load, in the order of the section's stock rows.
+      const std::vector<double>& lengths = card().stockLengths(*section);
+      steps.reserve(lengths.size());
+      for (const double length : lengths) {
         if (length == 0) {
           steps.emplace_back();
           continue;
         }
         const CentreDistanceAllowance& allowance = allowanceFor(run.type, run.data, length, 0);
+        const CatalogueIndex::AllowanceLimits limits =
+            index.limitsOf(allowance, run.data.centreDistanceAllowances);
         steps.push_back(Run::StockStep{.length = length,
-                                       .minTakeUp = parseLenient(allowance.minTakeUp),
-                                       .minSlackOff = parseLenient(allowance.minSlackOff),
+                                       .minTakeUp = limits.minTakeUp,
+                                       .minSlackOff = limits.minSlackOff,
                                        .allowance = &allowance});
       }
     }
@@ -738,8 +742,10 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
 
   const CentreDistanceAllowance& allowance =
       allowanceFor(run.type, run.data, task.bestLength, belt.length);
-  belt.takeUpAllowance = parseLenient(allowance.minTakeUp);
-  belt.slackOffAllowance = parseLenient(allowance.minSlackOff);
+  const CatalogueIndex::AllowanceLimits limits =
+      run.data.index().limitsOf(allowance, run.data.centreDistanceAllowances);
+  belt.takeUpAllowance = limits.minTakeUp;
+  belt.slackOffAllowance = limits.minSlackOff;
   task.centreDistanceAllowance = allowance;
   // The search moved the pulley from stock to stock along a direction that follows the drive,
   // so a length found at the very end of the travel may be missed from the requested position:

@@ -1,5 +1,6 @@
 #include "models/catalogue_index.h"
 
+#include <functional>
 #include <limits>
 
 #include "models/base_belt_data.h"
@@ -32,6 +33,15 @@ CatalogueIndex::AllowanceLimits CatalogueIndex::readLimits(const CentreDistanceA
   return {parseLenient(row.minSlackOff), parseLenient(row.minSlackOffNoneFlanged),
           parseLenient(row.minSlackOffOneNotFlanged), parseLenient(row.minSlackOffAllFlanged),
           parseLenient(row.minTakeUp)};
+}
+
+CatalogueIndex::AllowanceLimits CatalogueIndex::limitsOf(
+    const CentreDistanceAllowance& row, const std::vector<CentreDistanceAllowance>& table) const {
+  const std::less_equal<const CentreDistanceAllowance*> notAfter;
+  if (!table.empty() && notAfter(table.data(), &row) && notAfter(&row, &table.back())) {
+    return allowanceLimits_[static_cast<std::size_t>(&row - table.data())];
+  }
+  return readLimits(row);
 }
 
 CatalogueIndex CatalogueIndex::build(const BaseBeltData& data) {

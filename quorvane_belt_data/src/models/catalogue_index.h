@@ -129,6 +129,10 @@ class CatalogueIndex {
 
   // The limits of the allowance row at `row` of its table (every row, with a section or not).
   const AllowanceLimits& allowanceLimits(std::size_t row) const { return allowanceLimits_[row]; }
+  // The limits of `row`: read at load when it is a row of `table` (the table the index was built
+  // from), else read now (a lookup's empty row).
+  AllowanceLimits limitsOf(const CentreDistanceAllowance& row,
+                           const std::vector<CentreDistanceAllowance>& table) const;
 
   // The section's datum diameter differential (the first "DATUMDIAMETERDIFFERENTIALS" row of the
   // section), and its outside diameter differential (the first "OUTSIDEDIAMETERDIFFERENTIALS"
