@@ -43,17 +43,11 @@ struct RatingLookups {
   };
   std::optional<Last> last;
 };
-// Kept runs live on: a lookup of ever new keys (lengths) starts over rather than grow.
-constexpr std::size_t kLookupsLimit = 4096;
 
 template <class Key, class Compute>
 double lookedUp(std::unordered_map<Key, double>* values, const Key& key, Compute&& compute) {
   if (values == nullptr) return compute();
-  if (const auto found = values->find(key); found != values->end()) return found->second;
-  const double value = compute();
-  if (values->size() >= kLookupsLimit) values->clear();
-  values->emplace(key, value);
-  return value;
+  return SectionFigures::rememberIn(*values, key, std::forward<Compute>(compute));
 }
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();

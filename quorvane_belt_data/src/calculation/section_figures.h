@@ -109,13 +109,18 @@ class SectionFigures {
       memo->entries_.push_back(Entry{kind, Values{}});
       values = std::any_cast<Values>(&memo->entries_.back().value);
     }
-    if (const auto found = values->byKey.find(key); found != values->byKey.end()) {
-      return found->second;
-    }
+    return rememberIn(values->byKey, key, std::forward<Compute>(compute));
+  }
+
+  // `values[key]`, computed by `compute` the first time; for lookups a run keeps itself.
+  template <class Key, class Compute>
+  static double rememberIn(std::unordered_map<Key, double>& values, const Key& key,
+                           Compute&& compute) {
+    if (const auto found = values.find(key); found != values.end()) return found->second;
     const double value = std::forward<Compute>(compute)();
     // Kept runs live on: a lookup of ever new keys (lengths) starts over rather than grow.
-    if (values->byKey.size() >= kRememberedLimit) values->byKey.clear();
-    values->byKey.emplace(key, value);
+    if (values.size() >= kRememberedLimit) values.clear();
+    values.emplace(key, value);
     return value;
   }
 
