@@ -1,6 +1,7 @@
 #include "drive_history/repos/drive_history_service.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 #include <charconv>
 #include <chrono>
 #include <unordered_map>
@@ -142,6 +143,9 @@ QCoro::Task<bool> DriveHistoryService::syncWithServer() {
     co_return true;
   }
   _running = true;
+  // The service may be closed (the application quitting) while a run awaits: from then on the
+  // run must not touch it.
+  const QPointer<DriveHistoryService> alive(this);
   qint64 firstRun = 0;
   do {
     _rerun = false;
@@ -153,6 +157,7 @@ QCoro::Task<bool> DriveHistoryService::syncWithServer() {
     } catch (...) {
       error = std::current_exception();
     }
+    if (!alive) throw ContextDestroyed();
     _outcomes[run] = error;
     while (_outcomes.size() > kKeptOutcomes) _outcomes.erase(_outcomes.begin());
     _finishedRuns = run;

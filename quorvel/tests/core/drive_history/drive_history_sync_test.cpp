@@ -18,6 +18,7 @@
 #include "drive_history/repos/drive_history_service.h"
 #include "drive_history/state/drive_history_cubit.h"
 #include "service_factor/state/service_factor_state.h"
+#include "shared/async/off_thread.h"
 #include "support/emulator_fixture.h"
 #include "zelq/errors.h"
 
@@ -402,6 +403,31 @@ TEST_F(DriveHistorySyncTest, ConcurrentTriggersRunOneAtATimeWithOneFollowUp) {
   EXPECT_EQ(a->all().size(), 1u);
   b->sync();
   EXPECT_EQ(b->all().size(), 1u);
+}
+
+TEST_F(DriveHistorySyncTest, AServiceClosedWhileItsRunIsOnItsWayEndsTheRunUntouched) {
+  a->saveOffline("Pending");
+  a->provider->arm(HeldProvider::Call::listing);
+  bool ended = false, closed = false;
+  auto run = [](DriveHistoryService* s, bool* ended, bool* closed) -> QCoro::Task<> {
+    try {
+      co_await s->syncWithServer();
+    } catch (const ContextDestroyed&) {
+      *closed = true;
+    }
+    *ended = true;
+  };
+  auto task = run(a->service.get(), &ended, &closed);
+  ASSERT_TRUE(quorvel::testing::waitUntil([&] { return a->provider->holding(); }));
+  // The application quits while the listing is on its way; the listing then comes back.
+  a->service.reset();
+  a->provider->release();
+  ASSERT_TRUE(quorvel::testing::waitUntil([&] { return ended; }));
+  EXPECT_TRUE(closed) << "the awaiting caller learns that the service is gone";
+  // Nothing was lost: the next start sends the project.
+  a->reopen();
+  a->sync();
+  EXPECT_EQ(liveAtService(), 1);
 }
 
 TEST_F(DriveHistorySyncTest, TimestampIsTakenBeforeThePull) {
