@@ -45,7 +45,9 @@ struct ValidatedTwoPulleys {
 };
 
 // Positions of the adjustable pulley mapped to what was found there: open addressing over the
-// coordinates' bits, no allocation once grown, emptied in place when the pair changes.
+// coordinates' bits, no allocation once grown, emptied in place when the pair changes. The values
+// are kept apart from the slots, in insertion order, so that a table of large values grows and
+// empties without touching the values of slots never used.
 template <typename Value>
 class PositionTable {
  public:
@@ -61,14 +63,14 @@ class PositionTable {
   // stamp instead of a pass over every slot, and slots are wiped only when the stamps run out.
   struct Slot {
     std::uint64_t x = 0, y = 0;
+    std::uint32_t value = 0;  // position in _values
     std::uint8_t stamp = 0;
-    Value value{};
   };
   static std::uint64_t hashOf(std::uint64_t x, std::uint64_t y);
   bool used(const Slot& slot) const { return slot.stamp == _stamp; }
   void grow();
   std::vector<Slot> _slots;
-  std::size_t _used = 0;
+  std::vector<Value> _values;
   std::uint8_t _stamp = 1;
 };
 
@@ -456,7 +458,7 @@ Value* PositionTable<Value>::find(const Point& p) {
   for (std::size_t i = hashOf(x, y) & mask;; i = (i + 1) & mask) {
     Slot& slot = _slots[i];
     if (!used(slot)) return nullptr;
-    if (slot.x == x && slot.y == y) return &slot.value;
+    if (slot.x == x && slot.y == y) return &_values[slot.value];
   }
 }
 
@@ -464,25 +466,25 @@ template <typename Value>
 template <typename Make>
 Value& PositionTable<Value>::findOrInsert(const Point& p, Make&& make) {
   if (Value* found = find(p)) return *found;
-  if ((_used + 1) * 2 > _slots.size()) grow();
+  if ((_values.size() + 1) * 2 > _slots.size()) grow();
   const std::uint64_t x = std::bit_cast<std::uint64_t>(p.x);
   const std::uint64_t y = std::bit_cast<std::uint64_t>(p.y);
   const std::size_t mask = _slots.size() - 1;
   std::size_t i = hashOf(x, y) & mask;
   while (used(_slots[i])) i = (i + 1) & mask;
+  _values.push_back(make());
   Slot& slot = _slots[i];
-  slot.value = make();
   slot.x = x;
   slot.y = y;
+  slot.value = static_cast<std::uint32_t>(_values.size() - 1);
   slot.stamp = _stamp;
-  ++_used;
-  return slot.value;
+  return _values.back();
 }
 
 template <typename Value>
 void PositionTable<Value>::clear() {
-  if (_used == 0) return;
-  _used = 0;
+  if (_values.empty()) return;
+  _values.clear();
   if (++_stamp != 0) return;
   for (Slot& slot : _slots) slot.stamp = 0;
   _stamp = 1;
@@ -498,7 +500,7 @@ void PositionTable<Value>::grow() {
     if (!used(slot)) continue;
     std::size_t i = hashOf(slot.x, slot.y) & mask;
     while (used(_slots[i])) i = (i + 1) & mask;
-    _slots[i] = std::move(slot);
+    _slots[i] = slot;
   }
 }
 

@@ -12,8 +12,10 @@
 #include "calculation/belt_drive_utils.h"
 #include "calculation/math_utils.h"
 #include "models/adjustable_search.h"
+#include "models/arc_xy.h"
 #include "models/belt_drive_xy.h"
 #include "models/drive_geometry.h"
+#include "models/span_xy.h"
 #include "models/tensioner_xy.h"
 #include "util/diagnostics.h"
 #include "util/number_text.h"
@@ -43,6 +45,31 @@ double dot(const Point& a, const Point& b) {
   return a.x * b.x + a.y * b.y;
 }
 
+// SpanXY::validateSpan and ArcXY::validateArc over a drive of two pulleys, operation for
+// operation: with no third pulley a span can only cross the other span, and an arc meets no span
+// but the two that touch it.
+void validateTwoSpansAndArcs(BeltDriveXY& drive) {
+  for (std::size_t i = 0; i < 2; ++i) {
+    SpanXY& span = *drive.pulleys[i].span;
+    if (!span.visible) continue;
+    span.collision = false;
+    const SpanXY& other = *drive.pulleys[1 - i].span;
+    if (!other.visible) continue;
+    const Point a = sub(span.next, span.curr);
+    const Point w = sub(other.curr, span.curr);
+    const Point b = sub(other.next, other.curr);
+    const double f = b.x * a.y - b.y * a.x;
+    if (f == 0) continue;  // parallel
+    const double g = (a.x * w.y - a.y * w.x) / f;
+    const double h = (w.y * b.x - w.x * b.y) / f;
+    if (g > 0 && g < 1 && h > 0 && h < 1) span.collision = true;
+  }
+  for (std::size_t i = 0; i < 2; ++i) {
+    ArcXY& arc = *drive.pulleys[i].arc;
+    if (arc.visible) arc.collision = false;
+  }
+}
+
 }  // namespace
 
 Belt Belt::copyWith(const Changes& changes) const {
@@ -66,8 +93,12 @@ void Belt::validateAfterPulleys(BeltDriveXY& drive, const BeltDriveType& type,
                                 const BaseBeltData& data, double differential) {
   const int n = static_cast<int>(drive.pulleys.size());
   const double dd = differential;
-  for (int i = 0; i < n; ++i) drive.pulleys[i].span->validateSpan(drive, dd, i);
-  for (int i = 0; i < n; ++i) drive.pulleys[i].arc->validateArc(drive, dd, i);
+  if (n == 2) {
+    validateTwoSpansAndArcs(drive);
+  } else {
+    for (int i = 0; i < n; ++i) drive.pulleys[i].span->validateSpan(drive, dd, i);
+    for (int i = 0; i < n; ++i) drive.pulleys[i].arc->validateArc(drive, dd, i);
+  }
   if (n == 2 && (adjustableIndex == 0 || adjustableIndex == 1)) {
     double degrees[2];
     TensionerXY::validateTwoTensioners(drive, degrees);

@@ -1,5 +1,9 @@
 #include "models/product_line.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 namespace quorvane::ProductLines {
 
 const std::vector<ProductLineCodes>& table() {
@@ -13,11 +17,41 @@ const std::vector<ProductLineCodes>& table() {
   return codes;
 }
 
-ProductLine ofCode(int code) {
-  for (const ProductLineCodes& range : table()) {
-    if (range.first <= code && code <= range.last) return range.line;
+namespace {
+
+// The line of every code from the table's lowest to its highest, the first range holding a code
+// deciding it: every candidate's checks ask for the line of its type.
+struct LinesByCode {
+  int lowest = 0;
+  std::vector<ProductLine> lines;
+};
+
+LinesByCode linesByCode() {
+  LinesByCode byCode;
+  const std::vector<ProductLineCodes>& ranges = table();
+  if (ranges.empty()) return byCode;
+  int highest = ranges.front().last;
+  byCode.lowest = ranges.front().first;
+  for (const ProductLineCodes& range : ranges) {
+    byCode.lowest = std::min(byCode.lowest, range.first);
+    highest = std::max(highest, range.last);
   }
-  return ProductLine::none;
+  byCode.lines.assign(static_cast<std::size_t>(highest - byCode.lowest) + 1, ProductLine::none);
+  for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
+    for (int code = range->first; code <= range->last; ++code) {
+      byCode.lines[static_cast<std::size_t>(code - byCode.lowest)] = range->line;
+    }
+  }
+  return byCode;
+}
+
+}  // namespace
+
+ProductLine ofCode(int code) {
+  static const LinesByCode byCode = linesByCode();
+  if (code < byCode.lowest) return ProductLine::none;
+  const auto at = static_cast<std::size_t>(static_cast<long long>(code) - byCode.lowest);
+  return at < byCode.lines.size() ? byCode.lines[at] : ProductLine::none;
 }
 
 ProductLine of(const BeltDriveType& type) {
