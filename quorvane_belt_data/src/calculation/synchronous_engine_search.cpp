@@ -579,9 +579,13 @@ bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
       if (length == 0) continue;
       const CentreDistanceAllowance& row = getCDALim(type, data, length, 0);
       allowance.row = &row;
-      allowance.minTakeUp = minTakeUp(row);
+      // The row's cells as read at load (a row outside the table is read now).
+      const CatalogueIndex::AllowanceLimits limits =
+          data.index().limitsOf(row, data.centreDistanceAllowances);
+      allowance.minTakeUp = limits.minTakeUp;
       for (int flanges = -1; flanges <= 2; ++flanges) {
-        allowance.slackOff[static_cast<std::size_t>(flanges + 1)] = slackOff(row, flanges);
+        allowance.slackOff[static_cast<std::size_t>(flanges + 1)] =
+            MorvathData::getMSOA(limits, flanges);
       }
     }
     // Kept only once complete.
