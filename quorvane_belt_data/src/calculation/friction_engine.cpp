@@ -766,6 +766,7 @@ bool FrictionEngine::travelEndsClear(Run& run) {
   const double angle = belt.adjustAngle * FrictionMath::kPi / 180;
   const double cx = std::cos(angle);
   const double cy = std::sin(angle);
+  bool moved = false;
   auto place = [&](const Point& p) {
     // A fresh point may reuse the block of the one the search rested on.
     run.search->leaveRest();
@@ -776,7 +777,10 @@ bool FrictionEngine::travelEndsClear(Run& run) {
     const Point at{base.x + offset * cx, base.y + offset * cy};
     // Validation there would be undone by the one back at the base: then only measure.
     const bool measureOnly = run.search->leavesNoTrace(drive, at, base);
-    if (!measureOnly) place(at);
+    if (!measureOnly) {
+      place(at);
+      moved = true;
+    }
     const bool ownFirst = measureOnly && belt.adjustableIndex == 0;
     const bool ownSecond = measureOnly && belt.adjustableIndex == 1;
     run.task.centerDistance = distance(ownFirst ? at : *drive.pulleys.at(0).origin,
@@ -790,6 +794,11 @@ bool FrictionEngine::travelEndsClear(Run& run) {
   };
   if (!clearAt(-belt.slackOffAllowance)) return false;
   if (!clearAt(belt.takeUpAllowance)) return false;
+  // Never moved, the drive usually still holds what its search recorded as validated here.
+  if (!moved && run.search->holdsValidated(drive, base)) {
+    run.search->leaveRest();
+    return true;
+  }
   place(base);
   return true;
 }

@@ -535,6 +535,37 @@ bool AdjustableSearch::resting(const BeltDriveXY& drive, const Point& start) con
              std::bit_cast<std::uint64_t>(_rest->adjustAngle);
 }
 
+bool AdjustableSearch::holdsValidated(const BeltDriveXY& drive, const Point& position) {
+  if (!holdsPairOf(drive)) return false;
+  const Validated* state = _validated.find(position);
+  if (!state) return false;
+  auto same = [](double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+  };
+  auto samePoint = [&](const Point& a, const Point& b) { return same(a.x, b.x) && same(a.y, b.y); };
+  const Point& at = *drive.pulleys[static_cast<std::size_t>(_key->adjustable)].origin;
+  if (!samePoint(at, position)) return false;
+  for (std::size_t i = 0; i < 2; ++i) {
+    const PulleyXY& pulley = drive.pulleys[i];
+    const Validated::PulleyPart& part = state->pulleys[i];
+    const SpanXY& span = *pulley.span;
+    const ArcXY& arc = *pulley.arc;
+    if (pulley.isCollision != part.isCollision || span.visible != part.spanVisible ||
+        span.collision != part.spanCollision || !same(span.length, part.spanLength) ||
+        !samePoint(span.curr, part.spanCurr) || !samePoint(span.next, part.spanNext) ||
+        arc.visible != part.arcVisible || arc.collision != part.arcCollision ||
+        !same(arc.length, part.arcLength) || !same(arc.angle, part.arcAngle) ||
+        !samePoint(arc.prev, part.arcPrev) || !samePoint(arc.curr, part.arcCurr) ||
+        !same(pulley.tensioner->angle, part.tensionerAngle)) {
+      return false;
+    }
+  }
+  const Belt& belt = drive.belt;
+  return belt.isCollision == state->isCollision &&
+         belt.isStandardLength == state->isStandardLength && same(belt.length, state->length) &&
+         same(belt.adjustAngle, state->adjustAngle);
+}
+
 void AdjustableSearch::record(const Point& position, const Validated& state) {
   bool inserted = false;
   Validated& slot = _validated.findOrInsert(position, [&] {

@@ -169,6 +169,10 @@ class AdjustableSearch {
   // The drive as validated at `position` (pulleys apart), when it was recorded before.
   const Validated* validated(const Point& position);
   void record(const Point& position, const Validated& state);
+  // True when the drive, of the remembered pair, has its adjustable pulley at `position` and
+  // holds, bit for bit, what was recorded as validated there: validating it there again would
+  // change nothing.
+  bool holdsValidated(const BeltDriveXY& drive, const Point& position);
   // The geometry at `position` when it is where validation's own length was last worked out.
   const TwoPulleyGeometry* geometry(const Point& position) const;
 
