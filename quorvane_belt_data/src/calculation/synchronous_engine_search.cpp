@@ -468,6 +468,7 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
     const Point base = *adjustable.origin;
     const double installationShift = -slackOff(task.centreDistanceAllowance, flangeCase);
     bool clear = true;
+    bool moved = false;
     for (const double shift : {installationShift, belt.takeUpAllowance}) {
       const Point at{base.x + shift * direction.x, base.y + shift * direction.y};
       // Validation there would be undone by the one back at the base: then only measure.
@@ -478,6 +479,7 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
         run.search->leaveRest();
         *adjustable.origin = at;
         belt.validate(drive, type, data);
+        moved = true;
       }
       const bool ownFirst = measureOnly && belt.adjustableIndex == 0;
       const bool ownSecond = measureOnly && belt.adjustableIndex == 1;
@@ -490,7 +492,8 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
       }
     }
     *adjustable.origin = base;
-    belt.validate(drive, type, data);
+    // Never moved, the drive usually still holds what its search recorded as validated here.
+    if (moved || !run.search->holdsValidated(drive, base)) belt.validate(drive, type, data);
     if (!clear) {
       countRejection(otherReasonsCount);
       return;
