@@ -370,6 +370,15 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
   if (!search || !search->serves(drive)) return plainSearch();
 
   auto probeAt = [&](const Point& position) { return search->probe(drive, position, target); };
+  // Where the search's memory is left or set anew below, the pulley's point may be written in
+  // place when no copied pulley shares it.
+  auto moveTo = [&](const Point& position) {
+    if (pulley.origin.use_count() == 1) {
+      *pulley.origin = position;
+    } else {
+      pulley.origin = std::make_shared<Point>(position);
+    }
+  };
 
   // Resting where the last failed search left the drive, a target outside the plain travel
   // ends fails as well and would leave the drive exactly as it is.
@@ -411,12 +420,12 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
     // A position found before is restored as validated then; the search's last exact probe
     // already holds the pulleys' step of validation.
     if (const AdjustableSearch::Validated* state = search->validated(*found)) {
-      pulley.origin = std::make_shared<Point>(*found);
+      moveTo(*found);
       restore(*state, drive, *this);
       return true;
     }
     if (const TwoPulleyGeometry* geometry = search->geometry(*found)) {
-      pulley.origin = std::make_shared<Point>(*found);
+      moveTo(*found);
       applyPulleySteps(*geometry, drive);
       validateAfterPulleys(drive, type, data, search->differential());
     } else {
@@ -430,7 +439,7 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
     return plainSearch();
   }
   if (const AdjustableSearch::Validated* state = search->validated(start)) {
-    pulley.origin = std::make_shared<Point>(start);
+    moveTo(start);
     restore(*state, drive, *this);
   } else {
     place(start);
