@@ -128,6 +128,14 @@ bool isStandardLength(const BeltDriveType& type, const BaseBeltData& catalogue, 
   });
 }
 
+const std::vector<CatalogueIndex::Entry>* standardLengths(const BeltDriveType& type,
+                                                          const BaseBeltData& catalogue) {
+  using Lengths = const std::vector<CatalogueIndex::Entry>*;
+  return visitProductLine(type, Lengths{nullptr}, [&](auto line) -> Lengths {
+    return decltype(line)::standardLengths(type, catalogue);
+  });
+}
+
 bool isStandardDiameter(const BeltDriveType& type, const BaseBeltData& catalogue, double diameter) {
   return visitProductLine(type, false, [&](auto line) {
     if constexpr (ProductLines::isSynchronousAccessor<decltype(line)>) {

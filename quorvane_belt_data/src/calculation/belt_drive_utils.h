@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "models/belt_drive_type.h"
+#include "models/catalogue_index.h"
 #include "models/point.h"
 #include "models/pulley_xy.h"
 
@@ -78,6 +79,14 @@ PulleyIndexResult getPulleyIndex(const std::vector<BeltDriveType>& belts, const 
 
 // Dispatch to the line class of the type's code; false or 0 for codes of no line (stDravikA).
 bool isStandardLength(const BeltDriveType& type, const BaseBeltData& catalogue, double length);
+// The sorted stock lengths isStandardLength searches for the type; null when no length is
+// standard. isStandardLength(type, catalogue, length) is
+// isStandardLengthIn(standardLengths(type, catalogue), length).
+const std::vector<CatalogueIndex::Entry>* standardLengths(const BeltDriveType& type,
+                                                          const BaseBeltData& catalogue);
+inline bool isStandardLengthIn(const std::vector<CatalogueIndex::Entry>* lengths, double length) {
+  return lengths && CatalogueIndex::anyWithin(*lengths, length, 0.1);
+}
 // Synchronous types compare whole tooth counts, friction types diameters within 0.1 mm.
 bool isStandardDiameter(const BeltDriveType& type, const BaseBeltData& catalogue, double diameter);
 // Tooth count and pitch diameter of synchronous types; 0 for every other type.

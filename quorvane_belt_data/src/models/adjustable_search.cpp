@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "calculation/belt_drive_utils.h"
 #include "models/belt_drive_xy.h"
 #include "models/drive_geometry.h"
 
@@ -71,7 +72,14 @@ AdjustableProbe touching(const BeltDriveXY& drive, int adjustable, double dd, co
 }  // namespace
 
 AdjustableSearch::AdjustableSearch(const BeltDriveType& type, const BaseBeltData& data)
-    : _type(&type), _data(&data), _differential(diameterDifferential(type, data)) {}
+    : _type(&type),
+      _data(&data),
+      _differential(diameterDifferential(type, data)),
+      _standardLengths(BeltDriveUtils::standardLengths(type, data)) {}
+
+bool AdjustableSearch::isStandardLength(double length) const {
+  return BeltDriveUtils::isStandardLengthIn(_standardLengths, length);
+}
 
 std::optional<AdjustableSearch::Key> AdjustableSearch::keyFor(const BeltDriveXY& drive) {
   if (drive.pulleys.size() != 2) return std::nullopt;

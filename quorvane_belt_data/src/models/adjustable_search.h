@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "models/catalogue_index.h"
 #include "models/point.h"
 
 namespace quorvane {
@@ -115,6 +116,9 @@ class AdjustableSearch {
   const BaseBeltData& data() const { return *_data; }
   // The section's diameter differential, as validation looks it up.
   double differential() const { return _differential; }
+  // BeltDriveUtils::isStandardLength of the search's type and catalogue, their stock lengths
+  // looked up once.
+  bool isStandardLength(double length) const;
 
   // True when the drive is one this memory serves; forgets what it knew of another pair.
   bool serves(const BeltDriveXY& drive);
@@ -298,6 +302,7 @@ class AdjustableSearch {
   const BeltDriveType* _type;
   const BaseBeltData* _data;
   double _differential;
+  const std::vector<CatalogueIndex::Entry>* _standardLengths;
   std::optional<Key> _key;
   PositionTable<Probe> _probes;
   PositionTable<Validated> _validated;

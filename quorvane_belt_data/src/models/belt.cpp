@@ -90,7 +90,8 @@ void Belt::validate(BeltDriveXY& drive, const BeltDriveType& type, const BaseBel
 }
 
 void Belt::validateAfterPulleys(BeltDriveXY& drive, const BeltDriveType& type,
-                                const BaseBeltData& data, double differential) {
+                                const BaseBeltData& data, double differential,
+                                const AdjustableSearch* search) {
   const int n = static_cast<int>(drive.pulleys.size());
   const double dd = differential;
   if (n == 2) {
@@ -102,7 +103,7 @@ void Belt::validateAfterPulleys(BeltDriveXY& drive, const BeltDriveType& type,
   if (n == 2 && (adjustableIndex == 0 || adjustableIndex == 1)) {
     double degrees[2];
     TensionerXY::validateTwoTensioners(drive, degrees);
-    changed(type, drive, data, dd, &degrees[adjustableIndex]);
+    changed(type, drive, data, dd, &degrees[adjustableIndex], search);
     return;
   }
   for (int i = 0; i < n; ++i) drive.pulleys[i].tensioner->validateTensioner(drive, i);
@@ -119,7 +120,8 @@ void Belt::changed(const BeltDriveType& type, BeltDriveXY& drive, const BaseBelt
 }
 
 void Belt::changed(const BeltDriveType& type, BeltDriveXY& drive, const BaseBeltData& data,
-                   double differential, const double* adjustDirection) {
+                   double differential, const double* adjustDirection,
+                   const AdjustableSearch* search) {
   try {
     isCollision = false;
     length = 0;
@@ -133,7 +135,8 @@ void Belt::changed(const BeltDriveType& type, BeltDriveXY& drive, const BaseBelt
     // Arcs run on the effective diameter; the belt length belongs to the datum diameter.
     length -= std::numbers::pi * differential;
     if (isCollision) length = 0;
-    isStandardLength = BeltDriveUtils::isStandardLength(type, data, length);
+    isStandardLength = search ? search->isStandardLength(length)
+                              : BeltDriveUtils::isStandardLength(type, data, length);
 
     double bisectorDirection = 0;
     if (adjustDirection) {
@@ -427,7 +430,7 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
     if (const TwoPulleyGeometry* geometry = search->geometry(*found)) {
       moveTo(*found);
       applyPulleySteps(*geometry, drive);
-      validateAfterPulleys(drive, type, data, search->differential());
+      validateAfterPulleys(drive, type, data, search->differential(), search);
     } else {
       place(*found);
     }

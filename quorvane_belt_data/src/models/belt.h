@@ -78,12 +78,14 @@ struct Belt {
 
  private:
   // Validation after the pulleys' own step: spans, arcs, tensioners and the belt fields.
+  // Where a search is given, its type and catalogue are those given.
   void validateAfterPulleys(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,
-                            double differential);
+                            double differential, const AdjustableSearch* search = nullptr);
   // changed(), given the unrounded direction of the bisector at the adjustable pulley where it is
   // known (the two-pulley tensioner step works it out with the same arithmetic).
   void changed(const BeltDriveType& type, BeltDriveXY& drive, const BaseBeltData& data,
-               double differential, const double* adjustDirection);
+               double differential, const double* adjustDirection,
+               const AdjustableSearch* search = nullptr);
   bool moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,
                       Point start, double forwardTravel, double backwardTravel, double target,
                       AdjustableSearch* search);

@@ -39,6 +39,9 @@ class DravikData {
   // A datum length within 0.1 mm of a stock belt of the section.
   static bool isStandardLength(const BeltDriveType& type, const BaseBeltData& catalogue,
                                double length);
+  // The sorted stock lengths isStandardLength searches (null: no length is standard).
+  static const std::vector<CatalogueIndex::Entry>* standardLengths(const BeltDriveType& type,
+                                                                   const BaseBeltData& catalogue);
   // A recommended datum diameter of the section within 0.1 mm.
   static bool isStandardDiameter(const BeltDriveType& type, const BaseBeltData& catalogue,
                                  double diameter);

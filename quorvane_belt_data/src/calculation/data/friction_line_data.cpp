@@ -70,11 +70,19 @@ std::optional<StockEntry> findStockEntry(Line line, const BeltDriveType& type,
   return found;
 }
 
+const std::vector<CatalogueIndex::Entry>* standardLengths(Line line,
+                                                          const std::vector<BeltDriveType>& belts,
+                                                          const BeltDriveType& type,
+                                                          const BaseBeltData& catalogue) {
+  if (!CatalogueLookup::contains(belts, type)) return nullptr;
+  const CatalogueIndex::Section* section = CatalogueLookup::sectionOf(catalogue, type);
+  return section ? &lengthsOf(line, *section) : nullptr;
+}
+
 bool isStandardLength(Line line, const std::vector<BeltDriveType>& belts, const BeltDriveType& type,
                       const BaseBeltData& catalogue, double length) {
-  if (!CatalogueLookup::contains(belts, type)) return false;
-  const CatalogueIndex::Section* section = CatalogueLookup::sectionOf(catalogue, type);
-  return section && CatalogueIndex::anyWithin(lengthsOf(line, *section), length, 0.1);
+  const std::vector<CatalogueIndex::Entry>* lengths = standardLengths(line, belts, type, catalogue);
+  return lengths && CatalogueIndex::anyWithin(*lengths, length, 0.1);
 }
 
 std::string getBeltSAPNumber(Line line, const std::vector<BeltDriveType>& belts,

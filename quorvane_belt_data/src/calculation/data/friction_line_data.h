@@ -33,6 +33,12 @@ struct StockEntry {
 std::optional<StockEntry> findStockEntry(Line line, const BeltDriveType& type,
                                          const BaseBeltData& catalogue, int count, double length);
 
+// The sorted stock lengths of the section isStandardLength searches; null for a type outside
+// `belts` or without a section, which has no standard length.
+const std::vector<CatalogueIndex::Entry>* standardLengths(Line line,
+                                                          const std::vector<BeltDriveType>& belts,
+                                                          const BeltDriveType& type,
+                                                          const BaseBeltData& catalogue);
 bool isStandardLength(Line line, const std::vector<BeltDriveType>& belts, const BeltDriveType& type,
                       const BaseBeltData& catalogue, double length);
 std::string getBeltSAPNumber(Line line, const std::vector<BeltDriveType>& belts,

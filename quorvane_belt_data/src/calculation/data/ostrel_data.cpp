@@ -10,6 +10,11 @@ namespace {
 constexpr auto kLine = FrictionLookup::Line::ostrel;
 }  // namespace
 
+const std::vector<CatalogueIndex::Entry>* OstrelData::standardLengths(
+    const BeltDriveType& type, const BaseBeltData& catalogue) {
+  return FrictionLookup::standardLengths(kLine, belts, type, catalogue);
+}
+
 bool OstrelData::isStandardLength(const BeltDriveType& type, const BaseBeltData& catalogue,
                                   double length) {
   return FrictionLookup::isStandardLength(kLine, belts, type, catalogue, length);

@@ -30,6 +30,9 @@ class OstrelData {
   // An effective length within 0.1 mm of a stock belt of the section.
   static bool isStandardLength(const BeltDriveType& type, const BaseBeltData& catalogue,
                                double length);
+  // The sorted stock lengths isStandardLength searches (null: no length is standard).
+  static const std::vector<CatalogueIndex::Entry>* standardLengths(const BeltDriveType& type,
+                                                                   const BaseBeltData& catalogue);
   // The first effective diameter of a recommended row of the section within 0.1 mm.
   static bool isStandardDiameter(const BeltDriveType& type, const BaseBeltData& catalogue,
                                  double diameter);

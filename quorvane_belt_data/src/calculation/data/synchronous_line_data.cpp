@@ -71,11 +71,18 @@ int toTeeth(const BeltDriveType& type, const BaseBeltData& catalogue, double dia
 
 }  // namespace
 
+const std::vector<CatalogueIndex::Entry>* standardLengths(const std::vector<BeltDriveType>& belts,
+                                                          const BeltDriveType& type,
+                                                          const BaseBeltData& catalogue) {
+  if (!contains(belts, type)) return nullptr;
+  const CatalogueIndex::Section* section = CatalogueLookup::sectionOf(catalogue, type);
+  return section ? &section->byPitchLength : nullptr;
+}
+
 bool isStandardLength(const std::vector<BeltDriveType>& belts, const BeltDriveType& type,
                       const BaseBeltData& catalogue, double length) {
-  if (!contains(belts, type)) return false;
-  const CatalogueIndex::Section* section = CatalogueLookup::sectionOf(catalogue, type);
-  return section && CatalogueIndex::anyWithin(section->byPitchLength, length, 0.1);
+  const std::vector<CatalogueIndex::Entry>* lengths = standardLengths(belts, type, catalogue);
+  return lengths && CatalogueIndex::anyWithin(*lengths, length, 0.1);
 }
 
 bool isStandardDiameter(const std::vector<BeltDriveType>& belts, const BeltDriveType& type,

@@ -22,6 +22,11 @@ enum class UpToLengthReading { decimalNumber, wholeNumber };
 
 namespace SynchronousLookup {
 
+// The sorted pitch lengths of the section isStandardLength searches; null for a type outside
+// `belts` or without a section, which has no standard length.
+const std::vector<CatalogueIndex::Entry>* standardLengths(const std::vector<BeltDriveType>& belts,
+                                                          const BeltDriveType& type,
+                                                          const BaseBeltData& catalogue);
 bool isStandardLength(const std::vector<BeltDriveType>& belts, const BeltDriveType& type,
                       const BaseBeltData& catalogue, double length);
 bool isStandardDiameter(const std::vector<BeltDriveType>& belts, const BeltDriveType& type,
@@ -61,6 +66,10 @@ class SynchronousLineData {
   static bool isStandardLength(const BeltDriveType& type, const BaseBeltData& catalogue,
                                double length) {
     return SynchronousLookup::isStandardLength(Line::belts, type, catalogue, length);
+  }
+  static const std::vector<CatalogueIndex::Entry>* standardLengths(const BeltDriveType& type,
+                                                                   const BaseBeltData& catalogue) {
+    return SynchronousLookup::standardLengths(Line::belts, type, catalogue);
   }
   // A recommended sprocket of the section has this tooth count.
   static bool isStandardDiameter(const BeltDriveType& type, const BaseBeltData& catalogue,
