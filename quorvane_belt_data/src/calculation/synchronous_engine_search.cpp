@@ -69,6 +69,12 @@ double minTakeUp(const CentreDistanceAllowance& row) {
   return parseLenient(row.minTakeUp);
 }
 
+// The row's cells as read at load (a row outside the catalogue's table is read now).
+CatalogueIndex::AllowanceLimits limitsOf(const BaseBeltData& data,
+                                         const CentreDistanceAllowance& row) {
+  return data.index().limitsOf(row, data.centreDistanceAllowances);
+}
+
 // What a run reads from its section's rows, kept with the section's figures for the type's next
 // run over the same catalogue.
 struct SyncSectionTables {
@@ -438,8 +444,9 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
     }
   } else {
     const CentreDistanceAllowance& row = getCDALim(type, data, task.bestLength, belt.length);
-    belt.takeUpAllowance = minTakeUp(row);
-    belt.slackOffAllowance = slackOff(row, flangeCase);
+    const CatalogueIndex::AllowanceLimits limits = limitsOf(data, row);
+    belt.takeUpAllowance = limits.minTakeUp;
+    belt.slackOffAllowance = MorvathData::getMSOA(limits, flangeCase);
     task.centreDistanceAllowance = row;
     const double takeUp = belt.upperLimit - belt.takeUpAllowance;
     const double installation = belt.lowerLimit - belt.slackOffAllowance;
@@ -583,8 +590,7 @@ bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
       const CentreDistanceAllowance& row = getCDALim(type, data, length, 0);
       allowance.row = &row;
       // The row's cells as read at load (a row outside the table is read now).
-      const CatalogueIndex::AllowanceLimits limits =
-          data.index().limitsOf(row, data.centreDistanceAllowances);
+      const CatalogueIndex::AllowanceLimits limits = limitsOf(data, row);
       allowance.minTakeUp = limits.minTakeUp;
       for (int flanges = -1; flanges <= 2; ++flanges) {
         allowance.slackOff[static_cast<std::size_t>(flanges + 1)] =
@@ -664,8 +670,9 @@ bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
   }
   inPlace.release();
   const CentreDistanceAllowance& row = getCDALim(type, data, task.bestLength, belt.length);
-  belt.takeUpAllowance = minTakeUp(row);
-  belt.slackOffAllowance = slackOff(row, flangeCase);
+  const CatalogueIndex::AllowanceLimits limits = limitsOf(data, row);
+  belt.takeUpAllowance = limits.minTakeUp;
+  belt.slackOffAllowance = MorvathData::getMSOA(limits, flangeCase);
   task.centreDistanceAllowance = row;
   // The search moved the pulley from stock to stock, so a length found at the very end of the
   // travel may be missed from the requested position: the pulley then stays there, on a belt of

@@ -445,7 +445,17 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
     moveTo(start);
     restore(*state, drive, *this);
   } else {
-    place(start);
+    // The pulleys stand apart at the start: its pulley steps are those of validatedProbe.
+    TwoPulleyGeometry geometry;
+    const TwoPulleyGeometry* steps = search->geometry(start);
+    if (!steps) {
+      AdjustableSearch::validatedProbe(drive, adjustableIndex, search->differential(), start,
+                                       &geometry);
+      steps = &geometry;
+    }
+    moveTo(start);
+    applyPulleySteps(*steps, drive);
+    validateAfterPulleys(drive, type, data, search->differential(), search);
     search->record(start, capture(drive, *this));
   }
   search->rest(start, pulley.origin.get(), length, adjustAngle);
