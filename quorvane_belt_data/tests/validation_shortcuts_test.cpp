@@ -221,5 +221,61 @@ TEST(AdjustableSearchRecord, HoldsTheValidationOnlyWhileEveryFieldDoes) {
   }
 }
 
+// Every field validation writes, bit for bit.
+std::vector<std::uint64_t> fieldsOf(const BeltDriveXY& drive) {
+  std::vector<std::uint64_t> out;
+  auto add = [&](double v) { out.push_back(std::bit_cast<std::uint64_t>(v)); };
+  auto addPoint = [&](const Point& p) {
+    add(p.x);
+    add(p.y);
+  };
+  for (const PulleyXY& p : drive.pulleys) {
+    addPoint(*p.origin);
+    out.push_back(p.isCollision);
+    out.push_back(p.span->visible * 2 + p.span->collision);
+    add(p.span->length);
+    addPoint(p.span->curr);
+    addPoint(p.span->next);
+    out.push_back(p.arc->visible * 2 + p.arc->collision);
+    add(p.arc->length);
+    add(p.arc->angle);
+    addPoint(p.arc->prev);
+    addPoint(p.arc->curr);
+    add(p.tensioner->angle);
+  }
+  out.push_back(drive.belt.isCollision * 2 + drive.belt.isStandardLength);
+  add(drive.belt.length);
+  add(drive.belt.adjustAngle);
+  return out;
+}
+
+TEST(AdjustableSearchStart, AFirstFailureAwayFromTheStartEndsThereAsThePlainSearch) {
+  // The drive stands where a search found its length when the pair's first failing search sends
+  // it back to the start: the remembered search settles it there from the start's pulley steps.
+  const SyncBeltData data;
+  const BeltDriveType& type = BeltDriveType::stNaTalvyn8M;
+  for (const int adjustable : {0, 1}) {
+    SCOPED_TRACE(adjustable);
+    const Point start = adjustable == 0 ? Point{0, 0} : Point{800, 0};
+    auto make = [&] {
+      BeltDriveXY drive{.pulleys = {makePulley(200, {0, 0}), makePulley(120, {800, 0})}};
+      drive.belt.adjustableIndex = adjustable;
+      drive.belt.validate(drive, type, data);
+      return drive;
+    };
+    BeltDriveXY plain = make();
+    BeltDriveXY remembered = make();
+    AdjustableSearch search(type, data);
+    const double base = plain.belt.length;
+    for (const double target : {base + 30, base + 900, base - 20, base - 700, base + 10}) {
+      SCOPED_TRACE(target - base);
+      const bool a = plain.belt.moveAdjustable(plain, type, data, start, 60, 40, target);
+      const bool b = remembered.belt.moveAdjustable(remembered, search, start, 60, 40, target);
+      EXPECT_EQ(a, b);
+      EXPECT_EQ(fieldsOf(plain), fieldsOf(remembered));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorvane
