@@ -122,7 +122,7 @@ bool AdjustableSearch::serves(const BeltDriveXY& drive) {
     _key = key;
     _probes.clear();
     _validated.clear();
-    _geometry.reset();
+    _geometryAt.reset();
     _rest.reset();
     _endsStart.reset();
     _ends.clear();
@@ -375,9 +375,9 @@ void AdjustableSearch::aimAt(double target) {
 
 AdjustableSearch::Probe AdjustableSearch::exactProbe(const BeltDriveXY& drive,
                                                      const Point& position) {
-  TwoPulleyGeometry geometry;
-  const Probe result = validatedProbe(drive, _key->adjustable, _differential, position, &geometry);
-  if (result.apart) _geometry.emplace(keyOf(position), geometry);
+  // Written only where the pulleys stand apart.
+  const Probe result = validatedProbe(drive, _key->adjustable, _differential, position, &_geometry);
+  if (result.apart) _geometryAt = keyOf(position);
   return result;
 }
 
@@ -515,8 +515,8 @@ const AdjustableSearch::Validated* AdjustableSearch::validated(const Point& posi
 }
 
 const TwoPulleyGeometry* AdjustableSearch::geometry(const Point& position) const {
-  if (!_geometry || _geometry->first != keyOf(position)) return nullptr;
-  return &_geometry->second;
+  if (!_geometryAt || *_geometryAt != keyOf(position)) return nullptr;
+  return &_geometry;
 }
 
 void AdjustableSearch::rest(const Point& start, const Point* origin, double length,
@@ -576,7 +576,7 @@ bool AdjustableSearch::holdsValidated(const BeltDriveXY& drive, const Point& pos
 
 void AdjustableSearch::record(const Point& position, const Validated& state) {
   bool inserted = false;
-  Validated& slot = _validated.findOrInsert(position, [&] {
+  Validated& slot = _validated.findOrInsert(position, [&]() -> const Validated& {
     inserted = true;
     return state;
   });

@@ -306,7 +306,10 @@ class AdjustableSearch {
   std::optional<Key> _key;
   PositionTable<Probe> _probes;
   PositionTable<Validated> _validated;
-  std::optional<std::pair<PositionKey, TwoPulleyGeometry>> _geometry;
+  // The geometry of the last exact probe where the pulleys stood apart, and its position; the
+  // geometry is written in place by each such probe.
+  std::optional<PositionKey> _geometryAt;
+  TwoPulleyGeometry _geometry;
   struct Rest {
     PositionKey start;
     const Point* origin;
