@@ -585,7 +585,7 @@ void FrictionEngine::evaluatePair(Run& run, int r, int n) {
     }
   }
 
-  belt.validate(drive, run.type, run.data);
+  belt.validate(drive, *run.search);
   const std::vector<double>& driverGrooves = run.groovesOf(r);
   const std::vector<double>& drivenGrooves = run.groovesOf(n);
 

@@ -431,7 +431,7 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
     }
   }
 
-  belt.validate(drive, type, data);
+  belt.validate(drive, *run.search);
   const int flangeCase = flangeCaseOf(driver, driven, run.shape.usesFlanges);
   const std::vector<double>& driverWidths = run.widthsOf(driverRow, r);
   const std::vector<double>& drivenWidths = run.widthsOf(drivenRow, n);

@@ -314,6 +314,27 @@ void applyPulleySteps(const TwoPulleyGeometry& geometry, BeltDriveXY& drive) {
 
 }  // namespace
 
+void Belt::validate(BeltDriveXY& drive, const AdjustableSearch& search) {
+  const BeltDriveType& type = search.type();
+  const BaseBeltData& data = search.data();
+  // The drives a search serves: two pulleys, one of them adjustable, records of their own.
+  const bool served = drive.pulleys.size() == 2 && (adjustableIndex == 0 || adjustableIndex == 1) &&
+                      drive.pulleys[0].span != drive.pulleys[1].span &&
+                      drive.pulleys[0].arc != drive.pulleys[1].arc &&
+                      drive.pulleys[0].tensioner != drive.pulleys[1].tensioner;
+  if (served) {
+    const double dd = diameterDifferential(type, data);
+    const Point& position = *drive.pulleys[static_cast<std::size_t>(adjustableIndex)].origin;
+    TwoPulleyGeometry geometry;
+    if (AdjustableSearch::validatedProbe(drive, adjustableIndex, dd, position, &geometry).apart) {
+      applyPulleySteps(geometry, drive);
+      validateAfterPulleys(drive, type, data, dd, &search);
+      return;
+    }
+  }
+  validate(drive, type, data);
+}
+
 bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,
                           Point start, double forwardTravel, double backwardTravel, double target) {
   return moveAdjustable(drive, type, data, start, forwardTravel, backwardTravel, target, nullptr);

@@ -53,6 +53,9 @@ struct Belt {
 
   // Brings every geometry field of the drive up to date; call it on the drive's own belt.
   void validate(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data);
+  // The same for the search's type and catalogue; two pulleys standing apart take the pulley
+  // steps of AdjustableSearch::validatedProbe, the same arithmetic.
+  void validate(BeltDriveXY& drive, const AdjustableSearch& search);
   // Recomputes the belt fields from the current geometry.
   void changed(const BeltDriveType& type, BeltDriveXY& drive, const BaseBeltData& data);
   // The same with the section's diameter differential already looked up.
