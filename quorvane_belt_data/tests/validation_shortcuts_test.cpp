@@ -277,5 +277,53 @@ TEST(AdjustableSearchStart, AFirstFailureAwayFromTheStartEndsThereAsThePlainSear
   }
 }
 
+TEST(SearchValidation, LeavesTheDriveAsValidationDoes) {
+  // Apart, touching, overlapping, of negative effective diameter, sharing a record or with the
+  // fixed pulley adjustable: validation through a search leaves every field as validation does,
+  // and fails where it fails.
+  VBeltData data;
+  data.datumDiameterDifferentials = std::vector<DatumDiameterDifferential>{
+      {.section = "B", .datumDiameterDifferential = "-60", .effectiveDiameterDifferential = {}}};
+  const BeltDriveType& type = BeltDriveType::stNaClassicalB;
+  const AdjustableSearch search(type, data);
+  std::mt19937_64 random(20261216);
+  std::uniform_real_distribution<double> diameter(5, 400);
+  std::uniform_real_distribution<double> unit(0, 1);
+  int apart = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const double d0 = diameter(random);
+    const double d1 = diameter(random);
+    const double angle = unit(random) * 2 * std::acos(-1.0);
+    const double c = unit(random) * (d0 + d1) * (i % 2 == 0 ? 1 : 8);
+    const Point c0{unit(random) * 100, unit(random) * 100};
+    const Point c1{c0.x + c * std::cos(angle), c0.y + c * std::sin(angle)};
+    auto make = [&] {
+      BeltDriveXY drive{.pulleys = {makePulley(d0, c0), makePulley(d1, c1)}};
+      drive.belt.adjustableIndex = i % 7 == 0 ? 2 : i % 2;
+      if (i % 11 == 0) drive.pulleys[1].arc = drive.pulleys[0].arc;
+      return drive;
+    };
+    BeltDriveXY plain = make();
+    BeltDriveXY searched = make();
+    bool plainThrew = false;
+    bool searchedThrew = false;
+    try {
+      plain.belt.validate(plain, type, data);
+    } catch (const std::exception&) {
+      plainThrew = true;
+    }
+    try {
+      searched.belt.validate(searched, search);
+    } catch (const std::exception&) {
+      searchedThrew = true;
+    }
+    SCOPED_TRACE(i);
+    EXPECT_EQ(plainThrew, searchedThrew);
+    EXPECT_EQ(fieldsOf(plain), fieldsOf(searched));
+    apart += !plain.pulleys[0].isCollision && !plainThrew ? 1 : 0;
+  }
+  EXPECT_GT(apart, 1000);
+}
+
 }  // namespace
 }  // namespace quorvane
