@@ -1,6 +1,7 @@
 #include "provider/catalogue_cipher.h"
 
-#include <openssl/evp.h>
+#include <nettle/aes.h>
+#include <nettle/ctr.h>
 
 #include <algorithm>
 #include <array>
@@ -33,10 +34,6 @@ constexpr std::array<std::int8_t, 256> decodeTable() {
 }
 
 constexpr std::array<std::int8_t, 256> kDecode = decodeTable();
-
-struct CipherContextDeleter {
-  void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
-};
 
 }  // namespace
 
@@ -270,61 +267,60 @@ std::string keyBytes(std::string_view keyText) {
 
 namespace {
 
-EVP_CIPHER_CTX* newCtrContext(std::string_view key, std::string_view iv) {
+void checkKeyAndIv(std::string_view key, std::string_view iv) {
   if (key.size() != kKeyLength) throw CatalogueCipherError("Invalid key length");
   if (iv.size() != kBlock) {
     throw CatalogueCipherError("Invalid initialisation vector length: " +
                                std::to_string(iv.size()) + " bytes, 16 expected");
-  }
-  std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter> context(EVP_CIPHER_CTX_new());
-  if (!context || EVP_EncryptInit_ex(context.get(), EVP_aes_256_ctr(), nullptr,
-                                     reinterpret_cast<const unsigned char*>(key.data()),
-                                     reinterpret_cast<const unsigned char*>(iv.data())) != 1) {
-    throw CatalogueCipherError("AES-256-CTR could not be set up");
-  }
-  return context.release();
-}
-
-// The next `size` bytes of the key stream applied from `input` to `output` (which may be the
-// same bytes). OpenSSL's counter mode increments the whole 16-byte counter block big-endian and
-// carries a partly used block over to the next call.
-void applyCtr(EVP_CIPHER_CTX* context, const char* input, std::size_t size, char* output) {
-  constexpr std::size_t kChunk = std::size_t{1} << 30;
-  for (std::size_t offset = 0; offset < size; offset += kChunk) {
-    std::size_t length = std::min(kChunk, size - offset);
-    int written = 0;
-    if (EVP_EncryptUpdate(context, reinterpret_cast<unsigned char*>(output + offset), &written,
-                          reinterpret_cast<const unsigned char*>(input + offset),
-                          static_cast<int>(length)) != 1 ||
-        static_cast<std::size_t>(written) != length) {
-      throw CatalogueCipherError("AES-256-CTR failed");
-    }
   }
 }
 
 // AES-256-CTR from `input` into `output` (which may be the same bytes).
 void aes256CtrInto(const char* input, std::size_t size, char* output, std::string_view key,
                    std::string_view iv) {
-  std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter> context(newCtrContext(key, iv));
-  applyCtr(context.get(), input, size, output);
-  int finalLength = 0;
-  unsigned char tail[kBlock];
-  if (EVP_EncryptFinal_ex(context.get(), tail, &finalLength) != 1 || finalLength != 0) {
-    throw CatalogueCipherError("AES-256-CTR failed");
-  }
+  Aes256CtrStream stream(key, iv);
+  if (output != input && size > 0) std::memmove(output, input, size);
+  stream.applyInPlace(output, size);
+}
+
+// The key stream of `blocks` counter blocks applied to `bytes` in place; the counter block is one
+// 128-bit big-endian number, advanced past the blocks used.
+void encrypt(const void* key, std::size_t length, std::uint8_t* dst, const std::uint8_t* src) {
+  aes256_encrypt(static_cast<const aes256_ctx*>(key), length, dst, src);
+}
+
+void applyBlocks(const aes256_ctx& key, unsigned char* counter, unsigned char* bytes,
+                 std::size_t blocks) {
+  if (blocks == 0) return;
+  ctr_crypt(&key, encrypt, AES_BLOCK_SIZE, counter, blocks * AES_BLOCK_SIZE, bytes, bytes);
 }
 
 }  // namespace
 
-Aes256CtrStream::Aes256CtrStream(std::string_view key, std::string_view iv)
-    : context_(newCtrContext(key, iv)) {}
+Aes256CtrStream::Aes256CtrStream(std::string_view key, std::string_view iv) {
+  checkKeyAndIv(key, iv);
+  aes256_set_encrypt_key(&key_, reinterpret_cast<const std::uint8_t*>(key.data()));
+  std::memcpy(counter_, iv.data(), kBlock);
+}
 
 Aes256CtrStream::~Aes256CtrStream() {
-  EVP_CIPHER_CTX_free(static_cast<EVP_CIPHER_CTX*>(context_));
+  // No key schedule or key stream is left in freed memory.
+  explicit_bzero(&key_, sizeof key_);
+  explicit_bzero(stream_, sizeof stream_);
 }
 
 void Aes256CtrStream::applyInPlace(char* bytes, std::size_t size) {
-  applyCtr(static_cast<EVP_CIPHER_CTX*>(context_), bytes, size, bytes);
+  // The rest of a block begun by the call before, whole blocks, then the start of the next.
+  auto* at = reinterpret_cast<unsigned char*>(bytes);
+  for (; size > 0 && streamUsed_ < kBlock; --size) *at++ ^= stream_[streamUsed_++];
+  applyBlocks(key_, counter_, at, size / kBlock);
+  at += size / kBlock * kBlock;
+  size %= kBlock;
+  if (size > 0) {
+    std::memset(stream_, 0, kBlock);
+    applyBlocks(key_, counter_, stream_, 1);
+    for (streamUsed_ = 0; streamUsed_ < size; ++streamUsed_) *at++ ^= stream_[streamUsed_];
+  }
 }
 
 std::string aes256Ctr(std::string_view input, std::string_view key, std::string_view iv) {

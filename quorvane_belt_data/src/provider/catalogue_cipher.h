@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include <nettle/aes.h>
+
 namespace quorvane {
 
 // Any failure of the format or of the cipher; the message says what went wrong.
@@ -94,7 +96,10 @@ class Aes256CtrStream {
   void applyInPlace(char* bytes, std::size_t size);
 
  private:
-  void* context_;
+  aes256_ctx key_;
+  unsigned char counter_[16];
+  unsigned char stream_[16];  // the key stream of the block last begun
+  std::size_t streamUsed_ = 16;
 };
 
 // Whole file: plain text -> base64 file content, and back.

@@ -1,9 +1,7 @@
 #include "provider/catalogue_digest.h"
 
-#include <openssl/evp.h>
-
 #include <array>
-#include <stdexcept>
+#include <cstdint>
 
 namespace quorvane::CatalogueDigest {
 
@@ -23,39 +21,24 @@ std::string hexOf(const unsigned char* digest, unsigned int length) {
 }  // namespace
 
 std::string sha256Hex(std::string_view bytes) {
-  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-  unsigned int length = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1) {
-    throw std::runtime_error("SHA-256 failed");
-  }
-  return hexOf(digest.data(), length);
+  Sha256 hash;
+  hash.update(bytes);
+  return hash.hex();
 }
 
-Sha256::Sha256() : context_(EVP_MD_CTX_new()) {
-  if (context_ == nullptr ||
-      EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(context_), EVP_sha256(), nullptr) != 1) {
-    EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(context_));
-    throw std::runtime_error("SHA-256 failed");
-  }
-}
-
-Sha256::~Sha256() {
-  EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(context_));
+Sha256::Sha256() {
+  sha256_init(&context_);
 }
 
 void Sha256::update(std::string_view bytes) {
-  if (EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(context_), bytes.data(), bytes.size()) != 1) {
-    throw std::runtime_error("SHA-256 failed");
-  }
+  if (bytes.empty()) return;  // its data may be null, which the copy inside must not be given
+  sha256_update(&context_, bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
 }
 
 std::string Sha256::hex() {
-  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-  unsigned int length = 0;
-  if (EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(context_), digest.data(), &length) != 1) {
-    throw std::runtime_error("SHA-256 failed");
-  }
-  return hexOf(digest.data(), length);
+  std::array<unsigned char, SHA256_DIGEST_SIZE> digest{};
+  sha256_digest(&context_, digest.size(), digest.data());
+  return hexOf(digest.data(), static_cast<unsigned int>(digest.size()));
 }
 
 std::string digestText(std::string_view content, std::string_view fileName) {

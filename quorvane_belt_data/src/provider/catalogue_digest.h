@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include <nettle/sha2.h>
+
 namespace quorvane::CatalogueDigest {
 
 // Appended to a packed file's name to name its digest file.
@@ -20,12 +22,11 @@ class Sha256 {
   Sha256();
   Sha256(const Sha256&) = delete;
   Sha256& operator=(const Sha256&) = delete;
-  ~Sha256();
   void update(std::string_view bytes);
   std::string hex();
 
  private:
-  void* context_;
+  sha256_ctx context_;
 };
 
 // The digest file's text for `content` stored under `fileName`.
