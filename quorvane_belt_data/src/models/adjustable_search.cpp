@@ -138,6 +138,7 @@ bool AdjustableSearch::serves(const BeltDriveXY& drive) {
         r0 >= 0.5 && r1 >= 0.5 && r0 < kFar && r1 < kFar && std::abs(_differential) < kFar
             ? wellApartSquared(r0, r1)
             : std::numeric_limits<double>::infinity();
+    _pairNearest = std::sqrt(_pairWellApart2) * (1 + 1e-9);
   }
   return true;
 }
@@ -310,6 +311,22 @@ AdjustableSearch::Halving::Halving(AdjustableSearch& search, const BeltDriveXY& 
   _fixedNear = std::abs(_fixed.x) < kFar && std::abs(_fixed.y) < kFar;
 }
 
+void AdjustableSearch::Halving::begin(const Point& longEnd, const Point& shortEnd) {
+  // The centre distances kept belong to the fixed pulley and the order of the subtraction.
+  const PathEnds ends{.longEnd = keyOf(longEnd),
+                      .shortEnd = keyOf(shortEnd),
+                      .fixed = keyOf(_fixed),
+                      .ownFirst = _ownFirst};
+  AdjustableSearch& search = *_search;
+  if (search._pathEnds != ends || search._paths.size() >= kPathSteps) {
+    search._pathEnds = ends;
+    search._paths.reserve(kPathSteps / 16);
+    search._paths.assign(1, PathStep{});
+  }
+  _step = search._paths.data();
+  _turn = 0;
+}
+
 void AdjustableSearch::aimAt(double target) {
   // The closed form depends on the squared centre distance c2 alone, and for c > |r| it rises
   // with c, convexly (its slope 2 sqrt(c^2 - r^2) / c rises too). Solved for the target, it gives
@@ -332,13 +349,12 @@ void AdjustableSearch::aimAt(double target) {
   const double dd = _differential;
   const double r0 = (d0 + dd) / 2;
   const double r1 = (d1 + dd) / 2;
-  if (!(r0 >= 0.5 && r1 >= 0.5 && r0 < kFar && r1 < kFar && std::abs(dd) < kFar &&
-        std::abs(target) < kFar)) {
-    return;
-  }
+  // The pair's wellApartSquared, finite exactly where the radii pass serves()' tests, which are
+  // these.
+  const double wellApart2 = _pairWellApart2;
+  if (!(std::isfinite(wellApart2) && std::abs(target) < kFar)) return;
   const double r = r1 - r0;
-  const double wellApart2 = wellApartSquared(r0, r1);
-  const double nearest = std::sqrt(wellApart2) * (1 + 1e-9);
+  const double nearest = _pairNearest;
   auto slopeAt = [&](double c) { return 2 * std::sqrt(c * c - r * r) / c; };
   double c = _solved ? _solved->c + (target - _solved->length) / _solved->slope
                      : (target - std::numbers::pi * (r0 + r1 - dd)) / 2;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "models/catalogue_index.h"
+#include "models/drive_geometry.h"
 #include "models/point.h"
 
 namespace quorvane {
@@ -102,6 +103,8 @@ struct TwoPulleyGeometry {
 // far from the target; validation's own arithmetic runs only for lengths near it, so the answers,
 // and the positions the search goes through, are those of validation.
 class AdjustableSearch {
+  struct PathStep;
+
  public:
   AdjustableSearch(const BeltDriveType& type, const BaseBeltData& data);
 
@@ -139,7 +142,23 @@ class AdjustableSearch {
     Halving(AdjustableSearch& search, const BeltDriveXY& drive, double target);
     Probe operator()(const Point& position);
 
+    // The steps of one halving from `longEnd` towards `shortEnd`, in the loop's order: next()
+    // gives the step's position, round3(add(longEnd, step)) of the loop's long end and step;
+    // probeNext() is operator() there; turn() tells whether the step moved the long end.
+    void begin(const Point& longEnd, const Point& shortEnd);
+    Point next(const Point& longEnd, const Point& step);
+    Probe probeNext();
+    void turn(bool movedLong) { _turn = movedLong ? 1 : 0; }
+
    private:
+    // operator() at `position`, `c2` its squared distance from the fixed pulley, `near` its
+    // nearOf().
+    Probe settle(const Point& position, double c2, bool near);
+    // True when the closed form takes the fixed pulley and the adjustable one at `position`.
+    bool nearOf(const Point& position) const {
+      return _fixedNear && std::abs(position.x) < kFar && std::abs(position.y) < kFar;
+    }
+
     AdjustableSearch* _search;
     const BeltDriveXY* _drive;
     double _target;
@@ -149,6 +168,10 @@ class AdjustableSearch {
     double _reach2;
     bool _aimed = false;
     double _wellApart2 = 0, _shortBelow = 0, _longAbove = 0;
+    // The step last given by next() in the search's halving paths (held until the next step
+    // is added), and the turn taken there.
+    PathStep* _step = nullptr;
+    std::uint32_t _turn = 0;
   };
 
   // drive_geometry::unitOf(degrees); the last direction is kept, as the searches from one
@@ -344,6 +367,8 @@ class AdjustableSearch {
   std::optional<BoundedEnds> _lastBounded;
   // wellApartSquared of the pair, or infinity where its radii are beyond the closed form.
   double _pairWellApart2 = std::numeric_limits<double>::infinity();
+  // Where aimAt's solve starts at the nearest: sqrt(_pairWellApart2), a little over.
+  double _pairNearest = std::numeric_limits<double>::infinity();
   // Squared centre distances at and beyond wellApart2 that settle a halving probe's side of one
   // target: up to shortBelow short of it, from longAbove over it (none by default).
   struct Aim {
@@ -360,13 +385,60 @@ class AdjustableSearch {
   std::optional<Solved> _solved;
   // The last direction unitFor() was asked for, by its bits, and its unit vector.
   std::optional<std::pair<std::uint64_t, Point>> _unit;
+  // The halving paths from the last pair of ends a halving began at. Each position a halving
+  // tries is fixed by its two ends and by which way every earlier step turned, so the searches
+  // of a stock-length loop, which mostly start from the same ends, share their first steps:
+  // a step's position and centre distance are worked out once, then read back by every later
+  // halving that turned the same way before it. Only the turns are decided per target.
+  struct PathEnds {
+    PositionKey longEnd, shortEnd, fixed;
+    bool ownFirst = false;
+    bool operator==(const PathEnds&) const = default;
+  };
+  struct PathStep {
+    Point at{};
+    double c2 = 0;      // as Halving::operator() works it out at `at`
+    bool near = false;  // Halving::nearOf(at)
+    // The step after this one by turn (Halving::turn), 0 while not taken: step 0 holds no
+    // position and stands for the ends.
+    std::uint32_t next[2] = {0, 0};
+  };
+  // Paths grow by one step per step not met before; beyond this many they start again.
+  static constexpr std::size_t kPathSteps = std::size_t{1} << 14;
+  std::optional<PathEnds> _pathEnds;
+  std::vector<PathStep> _paths;
 };
 
 inline AdjustableProbe AdjustableSearch::Halving::operator()(const Point& position) {
   // halvingProbe's steps, in its order: the touching test of touching(), then the settling test.
   const Point d = _ownFirst ? Point{_fixed.x - position.x, _fixed.y - position.y}
                             : Point{position.x - _fixed.x, position.y - _fixed.y};
-  const double c2 = d.x * d.x + d.y * d.y;
+  return settle(position, d.x * d.x + d.y * d.y, nearOf(position));
+}
+
+inline Point AdjustableSearch::Halving::next(const Point& longEnd, const Point& step) {
+  // The step's position depends on the ends, which begin() matched bit for bit, and on the
+  // turns before it, which lead here: a step met before is read back as worked out then.
+  std::uint32_t following = _step->next[_turn];
+  std::vector<PathStep>& paths = _search->_paths;
+  if (following == 0) {
+    const Point at = drive_geometry::round3(drive_geometry::add(longEnd, step));
+    const Point d = _ownFirst ? Point{_fixed.x - at.x, _fixed.y - at.y}
+                              : Point{at.x - _fixed.x, at.y - _fixed.y};
+    following = static_cast<std::uint32_t>(paths.size());
+    _step->next[_turn] = following;
+    paths.push_back(PathStep{.at = at, .c2 = d.x * d.x + d.y * d.y, .near = nearOf(at)});
+  }
+  _step = &paths[following];
+  return _step->at;
+}
+
+inline AdjustableProbe AdjustableSearch::Halving::probeNext() {
+  return settle(_step->at, _step->c2, _step->near);
+}
+
+inline AdjustableProbe AdjustableSearch::Halving::settle(const Point& position, double c2,
+                                                         bool near) {
   if (c2 - _reach2 < 0) {
     return Probe{.length = 0, .ownCollision = true, .collision = true, .apart = false};
   }
@@ -380,8 +452,7 @@ inline AdjustableProbe AdjustableSearch::Halving::operator()(const Point& positi
     _shortBelow = _search->_aim->shortBelow;
     _longAbove = _search->_aim->longAbove;
   }
-  if (c2 >= _wellApart2 && (c2 <= _shortBelow || c2 >= _longAbove) && _fixedNear &&
-      std::abs(position.x) < kFar && std::abs(position.y) < kFar) {
+  if (c2 >= _wellApart2 && (c2 <= _shortBelow || c2 >= _longAbove) && near) {
     return Probe{.length = c2 <= _shortBelow ? _target - kStandIn : _target + kStandIn,
                  .apart = true,
                  .exact = false};

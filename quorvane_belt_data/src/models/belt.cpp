@@ -164,10 +164,26 @@ namespace {
 
 using Probe = AdjustableSearch::Probe;
 
+// The halving of searchLength over a probe that validates each position afresh.
+template <typename ProbeAt>
+class FreshHalving {
+ public:
+  explicit FreshHalving(ProbeAt& probeAt) : _probeAt(&probeAt) {}
+  void begin(const Point&, const Point&) {}
+  Point next(const Point& longEnd, const Point& step) { return _at = round3(add(longEnd, step)); }
+  Probe probeNext() { return (*_probeAt)(_at); }
+  void turn(bool) {}
+
+ private:
+  ProbeAt* _probeAt;
+  Point _at{};
+};
+
 // The search of Belt::moveAdjustable from `start` along `u`, over a probe that gives what
-// validation yields at a position; the halving towards the target asks `halvingAt`, whose length
-// needs only lie on the same side of the target as validation's, inside the 0.01 mm band exactly
-// when validation's does. Gives the position found, or none.
+// validation yields at a position; the halving towards the target steps through `halvingAt`
+// (as AdjustableSearch::Halving), whose length needs only lie on the same side of the target as
+// validation's, inside the 0.01 mm band exactly when validation's does. Gives the position
+// found, or none.
 template <typename ProbeAt, typename HalvingAt>
 std::optional<Point> searchLength(ProbeAt&& probeAt, HalvingAt&& halvingAt, Point start, Point u,
                                   double forwardTravel, double backwardTravel, double target) {
@@ -230,12 +246,14 @@ std::optional<Point> searchLength(ProbeAt&& probeAt, HalvingAt&& halvingAt, Poin
   Point longEnd = highGap >= 0 ? low : high;
   const Point shortEnd = highGap >= 0 ? high : low;
   Point step = sub(shortEnd, longEnd);
+  halvingAt.begin(longEnd, shortEnd);
   for (int n = 0; n < kMaxSearchSteps; ++n) {
     step = scale(step, 0.5);
-    const Point probe = round3(add(longEnd, step));
-    at = halvingAt(probe);
+    const Point probe = halvingAt.next(longEnd, step);
+    at = halvingAt.probeNext();
     const double gap = target - at.length;
     if (gap <= 0) longEnd = probe;
+    halvingAt.turn(gap <= 0);
     if (gap == 0 || std::abs(gap) < 0.01 || (step.x == 0 && step.y == 0) || at.collision) {
       if (at.collision) return std::nullopt;
       return probe;
@@ -371,8 +389,9 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
     return Probe{.length = length, .ownCollision = pulley.isCollision, .collision = isCollision};
   };
   auto plainSearch = [&] {
-    const std::optional<Point> found = searchLength(placed, placed, start, unitOf(adjustAngle),
-                                                    forwardTravel, backwardTravel, target);
+    const std::optional<Point> found =
+        searchLength(placed, FreshHalving(placed), start, unitOf(adjustAngle), forwardTravel,
+                     backwardTravel, target);
     if (!found) place(start);
     return found.has_value();
   };
