@@ -193,6 +193,38 @@ TEST_P(AdjustableSearchTest, StartsAgainWhenThePairChanges) {
   EXPECT_GT(reached, 0);
 }
 
+TEST_P(AdjustableSearchTest, HalvingsFromTheSameEndsTakeEachTurnAfresh) {
+  // Searches from the same travel ends towards targets close together, and back, share their
+  // first halving steps and part where a step turns the other way; then the other pulley moves a
+  // little along the line of centres, so the same ends and nearly the same turns come again with
+  // other centre distances.
+  const Layout& l = GetParam();
+  const double base = lengthOf(makeDrive(l));
+  std::vector<Call> calls;
+  for (int round = 0; round < 2; ++round) {
+    for (const double delta : {12.0, 12.5, 30.0, 12.0, 47.0, 29.0, 30.5}) {
+      calls.push_back({80, 40, base + delta});
+    }
+  }
+  const std::size_t own = static_cast<std::size_t>(l.adjustable);
+  const std::size_t other = 1 - own;
+  int moved = 0;
+  const int reached =
+      compare(l, calls, [&](BeltDriveXY& plain, BeltDriveXY& remembered, std::size_t i) {
+        if (i != 6) return;
+        const Point fixed = *plain.pulleys[other].origin;
+        const Point adjustable = *plain.pulleys[own].origin;
+        const double c = std::hypot(adjustable.x - fixed.x, adjustable.y - fixed.y);
+        const Point to{fixed.x + 1.5 * (adjustable.x - fixed.x) / c,
+                       fixed.y + 1.5 * (adjustable.y - fixed.y) / c};
+        plain.pulleys[other].origin = std::make_shared<Point>(to);
+        remembered.pulleys[other].origin = std::make_shared<Point>(to);
+        ++moved;
+      });
+  EXPECT_EQ(moved, 1);
+  EXPECT_GT(reached, 8);
+}
+
 TEST_P(AdjustableSearchTest, ASkippedCallIsOneThatFailsWithoutATrace) {
   // Two remembered searches over the same calls, one always calling, one asking failsAtEnds
   // first and skipping where it says so; the pair changes twice on the way. After every call the
