@@ -590,15 +590,6 @@ bool AdjustableSearch::holdsValidated(const BeltDriveXY& drive, const Point& pos
          same(belt.adjustAngle, state->adjustAngle);
 }
 
-void AdjustableSearch::record(const Point& position, const Validated& state) {
-  bool inserted = false;
-  Validated& slot = _validated.findOrInsert(position, [&]() -> const Validated& {
-    inserted = true;
-    return state;
-  });
-  if (!inserted) slot = state;
-}
-
 Point AdjustableSearch::unitFor(double degrees) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(degrees);
   if (!_unit || _unit->first != bits) _unit.emplace(bits, unitOf(degrees));

@@ -58,9 +58,14 @@ class PositionTable {
   // The value at `p`, made by `make()` when absent. The reference holds until the next insert.
   template <typename Make>
   Value& findOrInsert(const Point& p, Make&& make);
+  // The value at `p`, value-initialised in place when absent. The same hold.
+  Value& findOrAdd(const Point& p);
   void clear();
 
  private:
+  // The value at `p`, `add()` appending it to _values when absent.
+  template <typename Add>
+  Value& findOr(const Point& p, Add&& add);
   // A slot is in use when it holds the table's current stamp: emptying the table takes a new
   // stamp instead of a pass over every slot, and slots are wiped only when the stamps run out.
   struct Slot {
@@ -195,7 +200,12 @@ class AdjustableSearch {
   bool leavesNoTrace(const BeltDriveXY& drive, const Point& position, const Point& back) const;
   // The drive as validated at `position` (pulleys apart), when it was recorded before.
   const Validated* validated(const Point& position);
-  void record(const Point& position, const Validated& state);
+  // Records the drive as validated at `position`: `fill(state)` writes every field of the state,
+  // in place.
+  template <typename Fill>
+  void record(const Point& position, Fill&& fill) {
+    fill(_validated.findOrAdd(position));
+  }
   // True when the drive, of the remembered pair, has its adjustable pulley at `position` and
   // holds, bit for bit, what was recorded as validated there: validating it there again would
   // change nothing.
@@ -548,14 +558,34 @@ Value* PositionTable<Value>::find(const Point& p) {
 template <typename Value>
 template <typename Make>
 Value& PositionTable<Value>::findOrInsert(const Point& p, Make&& make) {
-  if (Value* found = find(p)) return *found;
-  if ((_values.size() + 1) * 2 > _slots.size()) grow();
+  return findOr(p, [&] { _values.push_back(make()); });
+}
+
+template <typename Value>
+Value& PositionTable<Value>::findOrAdd(const Point& p) {
+  return findOr(p, [&] { _values.emplace_back(); });
+}
+
+template <typename Value>
+template <typename Add>
+Value& PositionTable<Value>::findOr(const Point& p, Add&& add) {
+  // One walk finds the value or the free slot it would take, unless the table must grow first.
   const std::uint64_t x = std::bit_cast<std::uint64_t>(p.x);
   const std::uint64_t y = std::bit_cast<std::uint64_t>(p.y);
-  const std::size_t mask = _slots.size() - 1;
-  std::size_t i = hashOf(x, y) & mask;
-  while (used(_slots[i])) i = (i + 1) & mask;
-  _values.push_back(make());
+  std::size_t i = 0;
+  if (!_slots.empty()) {
+    const std::size_t mask = _slots.size() - 1;
+    for (i = hashOf(x, y) & mask; used(_slots[i]); i = (i + 1) & mask) {
+      const Slot& slot = _slots[i];
+      if (slot.x == x && slot.y == y) return _values[slot.value];
+    }
+  }
+  if ((_values.size() + 1) * 2 > _slots.size()) {
+    grow();
+    const std::size_t mask = _slots.size() - 1;
+    for (i = hashOf(x, y) & mask; used(_slots[i]);) i = (i + 1) & mask;
+  }
+  add();
   Slot& slot = _slots[i];
   slot.x = x;
   slot.y = y;

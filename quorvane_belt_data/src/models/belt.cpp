@@ -262,8 +262,8 @@ std::optional<Point> searchLength(ProbeAt&& probeAt, HalvingAt&& halvingAt, Poin
   return std::nullopt;
 }
 
-AdjustableSearch::Validated capture(const BeltDriveXY& drive, const Belt& belt) {
-  AdjustableSearch::Validated state;
+// Writes every field of `state`.
+void capture(const BeltDriveXY& drive, const Belt& belt, AdjustableSearch::Validated& state) {
   for (std::size_t i = 0; i < 2; ++i) {
     const PulleyXY& pulley = drive.pulleys[i];
     AdjustableSearch::Validated::PulleyPart& part = state.pulleys[i];
@@ -285,7 +285,6 @@ AdjustableSearch::Validated capture(const BeltDriveXY& drive, const Belt& belt) 
   state.isStandardLength = belt.isStandardLength;
   state.length = belt.length;
   state.adjustAngle = belt.adjustAngle;
-  return state;
 }
 
 void restore(const AdjustableSearch::Validated& state, BeltDriveXY& drive, Belt& belt) {
@@ -474,7 +473,8 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
     } else {
       place(*found);
     }
-    search->record(*found, capture(drive, *this));
+    search->record(*found,
+                   [&](AdjustableSearch::Validated& state) { capture(drive, *this, state); });
     return true;
   }
   if (!search->probe(drive, start, target).apart) {
@@ -496,7 +496,8 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
     moveTo(start);
     applyPulleySteps(*steps, drive);
     validateAfterPulleys(drive, type, data, search->differential(), search);
-    search->record(start, capture(drive, *this));
+    search->record(start,
+                   [&](AdjustableSearch::Validated& state) { capture(drive, *this, state); });
   }
   search->rest(start, pulley.origin.get(), length, adjustAngle);
   return false;
