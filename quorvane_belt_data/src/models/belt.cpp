@@ -331,25 +331,41 @@ void applyPulleySteps(const TwoPulleyGeometry& geometry, BeltDriveXY& drive) {
 
 }  // namespace
 
-void Belt::validate(BeltDriveXY& drive, const AdjustableSearch& search) {
-  const BeltDriveType& type = search.type();
-  const BaseBeltData& data = search.data();
+bool Belt::validateApart(BeltDriveXY& drive, const AdjustableSearch& search) {
   // The drives a search serves: two pulleys, one of them adjustable, records of their own.
   const bool served = drive.pulleys.size() == 2 && (adjustableIndex == 0 || adjustableIndex == 1) &&
                       drive.pulleys[0].span != drive.pulleys[1].span &&
                       drive.pulleys[0].arc != drive.pulleys[1].arc &&
                       drive.pulleys[0].tensioner != drive.pulleys[1].tensioner;
-  if (served) {
-    const double dd = diameterDifferential(type, data);
-    const Point& position = *drive.pulleys[static_cast<std::size_t>(adjustableIndex)].origin;
-    TwoPulleyGeometry geometry;
-    if (AdjustableSearch::validatedProbe(drive, adjustableIndex, dd, position, &geometry).apart) {
-      applyPulleySteps(geometry, drive);
-      validateAfterPulleys(drive, type, data, dd, &search);
-      return;
-    }
+  if (!served) return false;
+  // diameterDifferential of the search's type and catalogue, looked up when it was made.
+  const double dd = search.differential();
+  const Point& position = *drive.pulleys[static_cast<std::size_t>(adjustableIndex)].origin;
+  TwoPulleyGeometry geometry;
+  if (!AdjustableSearch::validatedProbe(drive, adjustableIndex, dd, position, &geometry).apart) {
+    return false;
   }
-  validate(drive, type, data);
+  applyPulleySteps(geometry, drive);
+  validateAfterPulleys(drive, search.type(), search.data(), dd, &search);
+  return true;
+}
+
+void Belt::validate(BeltDriveXY& drive, const AdjustableSearch& search) {
+  if (!validateApart(drive, search)) validate(drive, search.type(), search.data());
+}
+
+void Belt::validate(BeltDriveXY& drive, AdjustableSearch& search) {
+  if (!validateApart(drive, search)) {
+    validate(drive, search.type(), search.data());
+    return;
+  }
+  // Apart, validation of the pair depends on the position alone (see moveAdjustable): a failed
+  // search that goes back here restores this instead of validating again.
+  if (search.serves(drive)) {
+    const Point position = *drive.pulleys[static_cast<std::size_t>(adjustableIndex)].origin;
+    search.record(position,
+                  [&](AdjustableSearch::Validated& state) { capture(drive, *this, state); });
+  }
 }
 
 bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,

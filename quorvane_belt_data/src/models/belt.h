@@ -56,6 +56,9 @@ struct Belt {
   // The same for the search's type and catalogue; two pulleys standing apart take the pulley
   // steps of AdjustableSearch::validatedProbe, the same arithmetic.
   void validate(BeltDriveXY& drive, const AdjustableSearch& search);
+  // The same; where the pulleys stand apart, the drive as validated is also remembered in the
+  // search at its position, as a search that ends there remembers it.
+  void validate(BeltDriveXY& drive, AdjustableSearch& search);
   // Recomputes the belt fields from the current geometry.
   void changed(const BeltDriveType& type, BeltDriveXY& drive, const BaseBeltData& data);
   // The same with the section's diameter differential already looked up.
@@ -92,6 +95,9 @@ struct Belt {
   bool moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,
                       Point start, double forwardTravel, double backwardTravel, double target,
                       AdjustableSearch* search);
+  // validate(drive, search) of a drive the search serves whose pulleys stand apart; false, with
+  // nothing done, for any other drive.
+  bool validateApart(BeltDriveXY& drive, const AdjustableSearch& search);
 };
 
 }  // namespace quorvane
