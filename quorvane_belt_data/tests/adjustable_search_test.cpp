@@ -225,6 +225,39 @@ TEST_P(AdjustableSearchTest, HalvingsFromTheSameEndsTakeEachTurnAfresh) {
   EXPECT_GT(reached, 8);
 }
 
+TEST_P(AdjustableSearchTest, ADriveValidatedThroughTheSearchComesBackAsValidated) {
+  // Validation through the search remembers the drive where the pulleys stand apart, and a
+  // failed search from there puts that back. Each round sets the adjustable pulley on a new
+  // start without validating it, validates both drives there and runs lengths that mostly fail.
+  const Layout& l = GetParam();
+  const BaseBeltData& data = dataFor(*l.type);
+  BeltDriveXY plain = makeDrive(l);
+  BeltDriveXY remembered = makeDrive(l);
+  AdjustableSearch search(*l.type, data);
+  const std::size_t own = static_cast<std::size_t>(l.adjustable);
+  const Point home = l.adjustable == 0 ? l.c0 : l.c1;
+  const double base = lengthOf(plain);
+  int failed = 0;
+  for (const Point offset : {Point{0, 0}, Point{7.25, -3.5}, Point{-12, 4}}) {
+    const Point start{home.x + offset.x, home.y + offset.y};
+    plain.pulleys[own].origin = std::make_shared<Point>(start);
+    remembered.pulleys[own].origin = std::make_shared<Point>(start);
+    plain.belt.validate(plain, *l.type, data);
+    remembered.belt.validate(remembered, search);
+    ASSERT_EQ(stateOf(plain), stateOf(remembered));
+    for (const double delta : {-300.0, 250.0, 20.0, -280.0, 400.0}) {
+      SCOPED_TRACE(testing::Message() << l.name << " start " << hex(start) << " delta " << delta);
+      const bool a = plain.belt.moveAdjustable(plain, *l.type, data, start, 60, 30, base + delta);
+      const bool b =
+          remembered.belt.moveAdjustable(remembered, search, start, 60, 30, base + delta);
+      ASSERT_EQ(a, b);
+      ASSERT_EQ(stateOf(plain), stateOf(remembered));
+      failed += a ? 0 : 1;
+    }
+  }
+  EXPECT_GT(failed, 6);
+}
+
 TEST_P(AdjustableSearchTest, ASkippedCallIsOneThatFailsWithoutATrace) {
   // Two remembered searches over the same calls, one always calling, one asking failsAtEnds
   // first and skipping where it says so; the pair changes twice on the way. After every call the
