@@ -311,20 +311,10 @@ AdjustableSearch::Halving::Halving(AdjustableSearch& search, const BeltDriveXY& 
   _fixedNear = std::abs(_fixed.x) < kFar && std::abs(_fixed.y) < kFar;
 }
 
-void AdjustableSearch::Halving::begin(const Point& longEnd, const Point& shortEnd) {
-  // The centre distances kept belong to the fixed pulley and the order of the subtraction.
-  const PathEnds ends{.longEnd = keyOf(longEnd),
-                      .shortEnd = keyOf(shortEnd),
-                      .fixed = keyOf(_fixed),
-                      .ownFirst = _ownFirst};
-  AdjustableSearch& search = *_search;
-  if (search._pathEnds != ends || search._paths.size() >= kPathSteps) {
-    search._pathEnds = ends;
-    search._paths.reserve(kPathSteps / 16);
-    search._paths.assign(1, PathStep{});
-  }
-  _step = search._paths.data();
-  _turn = 0;
+void AdjustableSearch::restartPaths(const PathEnds& ends) {
+  _pathEnds = ends;
+  _paths.reserve(kPathSteps / 16);
+  _paths.assign(1, PathStep{});
 }
 
 void AdjustableSearch::aimAt(double target) {

@@ -415,8 +415,11 @@ class AdjustableSearch {
   };
   // Paths grow by one step per step not met before; beyond this many they start again.
   static constexpr std::size_t kPathSteps = std::size_t{1} << 14;
-  std::optional<PathEnds> _pathEnds;
+  // The ends of _paths, while it holds any step.
+  PathEnds _pathEnds;
   std::vector<PathStep> _paths;
+  // Empties _paths for a halving between these ends.
+  void restartPaths(const PathEnds& ends);
 };
 
 inline AdjustableProbe AdjustableSearch::Halving::operator()(const Point& position) {
@@ -424,6 +427,20 @@ inline AdjustableProbe AdjustableSearch::Halving::operator()(const Point& positi
   const Point d = _ownFirst ? Point{_fixed.x - position.x, _fixed.y - position.y}
                             : Point{position.x - _fixed.x, position.y - _fixed.y};
   return settle(position, d.x * d.x + d.y * d.y, nearOf(position));
+}
+
+inline void AdjustableSearch::Halving::begin(const Point& longEnd, const Point& shortEnd) {
+  // The centre distances kept belong to the fixed pulley and the order of the subtraction.
+  const PathEnds ends{.longEnd = keyOf(longEnd),
+                      .shortEnd = keyOf(shortEnd),
+                      .fixed = keyOf(_fixed),
+                      .ownFirst = _ownFirst};
+  AdjustableSearch& search = *_search;
+  if (search._paths.empty() || search._pathEnds != ends || search._paths.size() >= kPathSteps) {
+    search.restartPaths(ends);
+  }
+  _step = search._paths.data();
+  _turn = 0;
 }
 
 inline Point AdjustableSearch::Halving::next(const Point& longEnd, const Point& step) {

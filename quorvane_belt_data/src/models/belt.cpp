@@ -187,7 +187,8 @@ class FreshHalving {
 template <typename ProbeAt, typename HalvingAt>
 std::optional<Point> searchLength(ProbeAt&& probeAt, HalvingAt&& halvingAt, Point start, Point u,
                                   double forwardTravel, double backwardTravel, double target) {
-  const Point startRounded = round3(start);
+  // Asked for only where an end collides; the start is finite, so rounding it cannot throw.
+  auto startRounded = [&] { return round3(start); };
 
   // Forward end; a colliding end is replaced by the farthest collision-free point found by
   // halving back towards the start, and the sign test then uses the gap at the start.
@@ -195,7 +196,7 @@ std::optional<Point> searchLength(ProbeAt&& probeAt, HalvingAt&& halvingAt, Poin
   Probe at = probeAt(high);
   double highGap = target - at.length;
   if (at.ownCollision) {
-    at = probeAt(startRounded);
+    at = probeAt(startRounded());
     highGap = target - at.length;
     if (at.ownCollision) return std::nullopt;
     Point colliding = high;
@@ -219,7 +220,7 @@ std::optional<Point> searchLength(ProbeAt&& probeAt, HalvingAt&& halvingAt, Poin
   at = probeAt(low);
   double lowGap = target - at.length;
   if (at.ownCollision) {
-    at = probeAt(startRounded);
+    at = probeAt(startRounded());
     lowGap = target - at.length;
     if (at.ownCollision) return std::nullopt;
     Point colliding = low;
