@@ -233,9 +233,9 @@ std::optional<std::pair<double, double>> AdjustableSearch::endDistances(
         std::abs(lowAt.y) < kFar)) {
     return std::nullopt;
   }
-  const std::optional<double> high = closedFormDistance(round3(highAt));
+  const std::optional<double> high = closedFormDistance(roundedEnd(highAt, true));
   if (!high) return std::nullopt;
-  const std::optional<double> low = closedFormDistance(round3(lowAt));
+  const std::optional<double> low = closedFormDistance(roundedEnd(lowAt, false));
   if (!low) return std::nullopt;
   return std::pair{std::max(*high, *low), std::min(*high, *low)};
 }
@@ -578,6 +578,13 @@ bool AdjustableSearch::holdsValidated(const BeltDriveXY& drive, const Point& pos
   return belt.isCollision == state->isCollision &&
          belt.isStandardLength == state->isStandardLength && same(belt.length, state->length) &&
          same(belt.adjustAngle, state->adjustAngle);
+}
+
+Point AdjustableSearch::roundedEnd(const Point& at, bool forward) const {
+  std::optional<std::pair<PositionKey, Point>>& kept = _roundedEnds[forward ? 0 : 1];
+  const PositionKey key = keyOf(at);
+  if (!kept || kept->first != key) kept.emplace(key, round3(at));
+  return kept->second;
 }
 
 Point AdjustableSearch::unitFor(double degrees) {

@@ -154,6 +154,10 @@ class AdjustableSearch {
     Point next(const Point& longEnd, const Point& step);
     Probe probeNext();
     void turn(bool movedLong) { _turn = movedLong ? 1 : 0; }
+    // The search's roundedEnd().
+    Point roundedEnd(const Point& at, bool forward) const {
+      return _search->roundedEnd(at, forward);
+    }
 
    private:
     // operator() at `position`, `c2` its squared distance from the fixed pulley, `near` its
@@ -182,6 +186,9 @@ class AdjustableSearch {
   // drive_geometry::unitOf(degrees); the last direction is kept, as the searches from one
   // resting drive all move along it.
   Point unitFor(double degrees);
+  // drive_geometry::round3(at) of a forward (else backward) travel end; the last one of each is
+  // kept, as the searches and skips of a stock-length loop mostly share their travel ends.
+  Point roundedEnd(const Point& at, bool forward) const;
 
   // The probe as validation gives it, length to the bit; not remembered.
   static Probe validatedProbe(const BeltDriveXY& drive, int adjustable, double differential,
@@ -395,6 +402,8 @@ class AdjustableSearch {
   std::optional<Solved> _solved;
   // The last direction unitFor() was asked for, by its bits, and its unit vector.
   std::optional<std::pair<std::uint64_t, Point>> _unit;
+  // The last travel end roundedEnd() was asked for each way, by its bits, and its rounding.
+  mutable std::optional<std::pair<PositionKey, Point>> _roundedEnds[2];
   // The halving paths from the last pair of ends a halving began at. Each position a halving
   // tries is fixed by its two ends and by which way every earlier step turned, so the searches
   // of a stock-length loop, which mostly start from the same ends, share their first steps:

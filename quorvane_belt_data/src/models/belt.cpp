@@ -171,6 +171,7 @@ class FreshHalving {
   explicit FreshHalving(ProbeAt& probeAt) : _probeAt(&probeAt) {}
   void begin(const Point&, const Point&) {}
   Point next(const Point& longEnd, const Point& step) { return _at = round3(add(longEnd, step)); }
+  Point roundedEnd(const Point& at, bool) const { return round3(at); }
   Probe probeNext() { return (*_probeAt)(_at); }
   void turn(bool) {}
 
@@ -192,7 +193,7 @@ std::optional<Point> searchLength(ProbeAt&& probeAt, HalvingAt&& halvingAt, Poin
 
   // Forward end; a colliding end is replaced by the farthest collision-free point found by
   // halving back towards the start, and the sign test then uses the gap at the start.
-  Point high = round3(add(start, scale(u, forwardTravel)));
+  Point high = halvingAt.roundedEnd(add(start, scale(u, forwardTravel)), true);
   Probe at = probeAt(high);
   double highGap = target - at.length;
   if (at.ownCollision) {
@@ -216,7 +217,7 @@ std::optional<Point> searchLength(ProbeAt&& probeAt, HalvingAt&& halvingAt, Poin
   }
 
   // Backward end: the back-off ends after a fixed number of halvings, colliding or not.
-  Point low = round3(sub(start, scale(u, backwardTravel)));
+  Point low = halvingAt.roundedEnd(sub(start, scale(u, backwardTravel)), false);
   at = probeAt(low);
   double lowGap = target - at.length;
   if (at.ownCollision) {
@@ -445,8 +446,8 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
     const AdjustableSearch::Ends& ends = search->ends(forwardTravel, backwardTravel, [&] {
       const Point u = search->unitFor(adjustAngle);
       AdjustableSearch::Ends found;
-      found.highAt = round3(add(start, scale(u, forwardTravel)));
-      found.lowAt = round3(sub(start, scale(u, backwardTravel)));
+      found.highAt = search->roundedEnd(add(start, scale(u, forwardTravel)), true);
+      found.lowAt = search->roundedEnd(sub(start, scale(u, backwardTravel)), false);
       found.high = probeAt(found.highAt);
       found.low = probeAt(found.lowAt);
       return found;
