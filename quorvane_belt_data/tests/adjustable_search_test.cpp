@@ -911,6 +911,30 @@ TEST(AdjustableSearchHalving, ChoosesAsValidationForEveryTarget) {
   EXPECT_GT(settled, asked / 3);
 }
 
+TEST(AdjustableSearchEnds, RoundedEndsAreRound3OfEveryEndAskedFor) {
+  // Travel ends that share one coordinate, or differ only in the sign of a zero or a last bit,
+  // asked for in turn either way: each must come back as round3 gives it.
+  const SyncBeltData sync;
+  const AdjustableSearch search(BeltDriveType::stNaTalvyn8M, sync);
+  const double above = std::nextafter(12.3455, 13.0);
+  const Point ends[] = {{12.3455, 40},  {12.3455, -7.0005}, {above, -7.0005}, {-7.0005, 12.3455},
+                        {0.0, 12.3455}, {-0.0, 12.3455},    {0.0, -0.0},      {1e9 + 0.0005, 2}};
+  int asked = 0;
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t i = 0; i < std::size(ends); ++i) {
+      for (const bool forward : {true, false}) {
+        const Point& at = ends[(i + (forward ? 0 : round)) % std::size(ends)];
+        const Point expected = drive_geometry::round3(at);
+        const Point got = search.roundedEnd(at, forward);
+        SCOPED_TRACE(testing::Message() << hex(at) << (forward ? " forward" : " backward"));
+        EXPECT_EQ(hex(got), hex(expected));
+        ++asked;
+      }
+    }
+  }
+  EXPECT_EQ(asked, 48);
+}
+
 TEST(AdjustableSearchClearance, AValidationUndoneLeavesNoTrace) {
   // Where the search says so, validating at a clearance position and back again leaves the drive
   // bit for bit as validating only back again; it says so neither for a touching position nor for
