@@ -153,6 +153,9 @@ class AdjustableSearch {
     void begin(const Point& longEnd, const Point& shortEnd);
     Point next(const Point& longEnd, const Point& step);
     Probe probeNext();
+    // Where probeNext() would give a stand-in, the side of the target it gives (-1 short of it,
+    // 1 over it); else 0.
+    int settledNext();
     void turn(bool movedLong) { _turn = movedLong ? 1 : 0; }
     // The search's roundedEnd().
     Point roundedEnd(const Point& at, bool forward) const {
@@ -163,6 +166,8 @@ class AdjustableSearch {
     // operator() at `position`, `c2` its squared distance from the fixed pulley, `near` its
     // nearOf().
     Probe settle(const Point& position, double c2, bool near);
+    // settle()'s side of a step clear of the other pulley that it answers by a stand-in, or 0.
+    int settledSide(double c2, bool near);
     // True when the closed form takes the fixed pulley and the adjustable one at `position`.
     bool nearOf(const Point& position) const {
       return _fixedNear && std::abs(position.x) < kFar && std::abs(position.y) < kFar;
@@ -478,6 +483,15 @@ inline AdjustableProbe AdjustableSearch::Halving::settle(const Point& position, 
   if (c2 - _reach2 < 0) {
     return Probe{.length = 0, .ownCollision = true, .collision = true, .apart = false};
   }
+  if (const int side = settledSide(c2, near)) {
+    return Probe{.length = side < 0 ? _target - kStandIn : _target + kStandIn,
+                 .apart = true,
+                 .exact = false};
+  }
+  return _search->probe(*_drive, position, _target);
+}
+
+inline int AdjustableSearch::Halving::settledSide(double c2, bool near) {
   if (!_aimed) {
     if (!_search->_aim || std::bit_cast<std::uint64_t>(_search->_aim->target) !=
                               std::bit_cast<std::uint64_t>(_target)) {
@@ -489,11 +503,14 @@ inline AdjustableProbe AdjustableSearch::Halving::settle(const Point& position, 
     _longAbove = _search->_aim->longAbove;
   }
   if (c2 >= _wellApart2 && (c2 <= _shortBelow || c2 >= _longAbove) && near) {
-    return Probe{.length = c2 <= _shortBelow ? _target - kStandIn : _target + kStandIn,
-                 .apart = true,
-                 .exact = false};
+    return c2 <= _shortBelow ? -1 : 1;
   }
-  return _search->probe(*_drive, position, _target);
+  return 0;
+}
+
+inline int AdjustableSearch::Halving::settledNext() {
+  const PathStep& step = *_step;
+  return step.c2 - _reach2 < 0 ? 0 : settledSide(step.c2, step.near);
 }
 
 inline bool AdjustableSearch::beyondKnownEnds(double farthest, double nearest,

@@ -173,6 +173,7 @@ class FreshHalving {
   Point next(const Point& longEnd, const Point& step) { return _at = round3(add(longEnd, step)); }
   Point roundedEnd(const Point& at, bool) const { return round3(at); }
   Probe probeNext() { return (*_probeAt)(_at); }
+  int settledNext() const { return 0; }
   void turn(bool) {}
 
  private:
@@ -252,6 +253,14 @@ std::optional<Point> searchLength(ProbeAt&& probeAt, HalvingAt&& halvingAt, Poin
   for (int n = 0; n < kMaxSearchSteps; ++n) {
     step = scale(step, 0.5);
     const Point probe = halvingAt.next(longEnd, step);
+    // A stand-in lies kStandIn (> 0.01 mm) short of or over a target under 1e7 mm, clear of the
+    // other pulley: only its side counts, and the step ends the search only as the last one.
+    if (const int side = halvingAt.settledNext()) {
+      if (side > 0) longEnd = probe;
+      halvingAt.turn(side > 0);
+      if (step.x == 0 && step.y == 0) return probe;
+      continue;
+    }
     at = halvingAt.probeNext();
     const double gap = target - at.length;
     if (gap <= 0) longEnd = probe;
