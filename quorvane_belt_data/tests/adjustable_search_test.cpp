@@ -195,7 +195,7 @@ TEST_P(AdjustableSearchTest, StartsAgainWhenThePairChanges) {
 
 TEST_P(AdjustableSearchTest, HalvingsFromTheSameEndsTakeEachTurnAfresh) {
   // Searches from the same travel ends towards targets close together, and back, share their
-  // first halving steps and part where a step turns the other way; then the other pulley moves a
+  // first halving steps and split where a step turns the other way; then the other pulley moves a
   // little along the line of centres, so the same ends and nearly the same turns come again with
   // other centre distances.
   const Layout& l = GetParam();

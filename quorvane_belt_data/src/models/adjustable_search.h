@@ -389,7 +389,8 @@ class AdjustableSearch {
   std::optional<BoundedEnds> _lastBounded;
   // wellApartSquared of the pair, or infinity where its radii are beyond the closed form.
   double _pairWellApart2 = std::numeric_limits<double>::infinity();
-  // Where aimAt's solve starts at the nearest: sqrt(_pairWellApart2), a little over.
+  // The nearest centre distance aimAt's solve takes for the pair: sqrt(_pairWellApart2), a
+  // little over, as aimAt worked it out per target.
   double _pairNearest = std::numeric_limits<double>::infinity();
   // Squared centre distances at and beyond wellApart2 that settle a halving probe's side of one
   // target: up to shortBelow short of it, from longAbove over it (none by default).
