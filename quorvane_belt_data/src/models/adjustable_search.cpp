@@ -139,6 +139,12 @@ bool AdjustableSearch::serves(const BeltDriveXY& drive) {
             ? wellApartSquared(r0, r1)
             : std::numeric_limits<double>::infinity();
     _pairNearest = std::sqrt(_pairWellApart2) * (1 + 1e-9);
+    // touching()'s reach on the pair's figures.
+    const double ownE0 = (ownFirst ? key->ownDiameter : key->otherDiameter) + _differential;
+    const double reach =
+        ((ownFirst ? key->otherDiameter : key->ownDiameter) + _differential + ownE0) / 2;
+    _pairReach2 = reach * reach;
+    _pairFixedNear = std::abs(key->other.x) < kFar && std::abs(key->other.y) < kFar;
   }
   return true;
 }
@@ -188,18 +194,12 @@ double AdjustableSearch::wellApartSquared(double r0, double r1) {
 
 std::optional<double> AdjustableSearch::closedFormDistance(const Point& position) const {
   // touching()'s arithmetic on the pair's figures, which are the drive's while it rests.
-  const bool ownFirst = _key->adjustable == 0;
   const Point& fixed = _key->other;
-  const double d0 = ownFirst ? _key->ownDiameter : _key->otherDiameter;
-  const double d1 = ownFirst ? _key->otherDiameter : _key->ownDiameter;
-  const double dd = _differential;
-  const double ownE0 = d0 + dd;
-  const Point d = ownFirst ? sub(fixed, position) : sub(position, fixed);
-  const double reach = (d1 + dd + ownE0) / 2;
+  const Point d = _key->adjustable == 0 ? sub(fixed, position) : sub(position, fixed);
   const double c2 = d.x * d.x + d.y * d.y;
-  if (c2 - reach * reach < 0) return std::nullopt;
+  if (c2 - _pairReach2 < 0) return std::nullopt;
   if (!(c2 >= _pairWellApart2 && std::abs(position.x) < kFar && std::abs(position.y) < kFar &&
-        std::abs(fixed.x) < kFar && std::abs(fixed.y) < kFar)) {
+        _pairFixedNear)) {
     return std::nullopt;
   }
   return c2;

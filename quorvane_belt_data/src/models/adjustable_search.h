@@ -389,6 +389,9 @@ class AdjustableSearch {
   std::optional<BoundedEnds> _lastBounded;
   // wellApartSquared of the pair, or infinity where its radii are beyond the closed form.
   double _pairWellApart2 = std::numeric_limits<double>::infinity();
+  // touching()'s squared reach of the pair, and whether the closed form takes its fixed pulley.
+  double _pairReach2 = 0;
+  bool _pairFixedNear = false;
   // The nearest centre distance aimAt's solve takes for the pair: sqrt(_pairWellApart2), a
   // little over, as aimAt worked it out per target.
   double _pairNearest = std::numeric_limits<double>::infinity();
