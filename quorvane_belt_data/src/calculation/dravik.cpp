@@ -312,10 +312,9 @@ FrictionEngine::RowParts Dravik::rowParts(const ResultTask& task, const BeltDriv
                                           const BeltDriveType& type, const VBeltData& data,
                                           double beltSpeed, double drivenSpeed) const {
   const Belt& belt = drive.belt;
-  double modulus = 0;
-  if (const auto* row = first(data.basicSectionData, type.shortName)) {
-    modulus = parseLenient(row->beltModulusFactorN);
-  }
+  // The section's modulus as tensioning read it (0 without a basic data row): saveResult
+  // tensions the drive before it asks for the row's parts.
+  const double modulus = tensionFigures(type, data).modulus;
   RowParts parts;
   parts.beltTypeName = getBeltTypeName(type);
   parts.beltPartNumber = BeltDriveUtils::getBeltPartNumber(belt, belt.catalogueName, type);

@@ -430,8 +430,9 @@ void FrictionEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& dr
     // Read by another engine class (a test's), or not read yet.
     Run::Tables read;
     read.rows = sectionRows(data, type.shortName);
-    for (const RecommendedPulleyDiameter* row : read.rows) {
-      read.diameters.push_back(rowDiameter(*row));
+    // The index's diameters run in the order of its rows, which sectionRows gives.
+    if (const CatalogueIndex::Section* indexed = data.index().section(type.shortName)) {
+      read.diameters = rowDiameters(*indexed);
     }
     read.outsideDifferential = data.index().outsideDifferential(type.shortName);
     read.rating = sectionRating(data, type.shortName);

@@ -197,8 +197,9 @@ class FrictionEngine {
   std::shared_ptr<const VBeltData> lineData() const;
   std::shared_ptr<const ShaftData> shaftData() const;
 
-  // Standard diameter of a recommended row (datum or first effective diameter).
-  virtual double rowDiameter(const RecommendedPulleyDiameter& row) const = 0;
+  // Standard diameters of the section's recommended rows in file order (datum or first
+  // effective diameters), as read at load.
+  virtual const std::vector<double>& rowDiameters(const CatalogueIndex::Section& section) const = 0;
   virtual const CentreDistanceAllowance& allowanceFor(const BeltDriveType& type,
                                                       const VBeltData& data, double length,
                                                       double currentLength) const = 0;

@@ -25,8 +25,8 @@ class FrictionLineEngine : public FrictionEngine {
   std::shared_ptr<const VBeltData> providerData() const override {
     return std::static_pointer_cast<const VBeltData>(lineCatalogue(Card.line));
   }
-  double rowDiameter(const RecommendedPulleyDiameter& row) const override {
-    return LineData::standardDiameter(row);
+  const std::vector<double>& rowDiameters(const CatalogueIndex::Section& section) const override {
+    return LineData::standardDiameters(section);
   }
   const CentreDistanceAllowance& allowanceFor(const BeltDriveType& type, const VBeltData& data,
                                               double length, double currentLength) const override {
