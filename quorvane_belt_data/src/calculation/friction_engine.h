@@ -203,6 +203,10 @@ class FrictionEngine {
   virtual const CentreDistanceAllowance& allowanceFor(const BeltDriveType& type,
                                                       const VBeltData& data, double length,
                                                       double currentLength) const = 0;
+  // allowanceFor(type, data, length, 0) of each of `lengths`, in order.
+  virtual std::vector<const CentreDistanceAllowance*> allowancesFor(
+      const BeltDriveType& type, const VBeltData& data,
+      const std::vector<double>& lengths) const = 0;
   virtual void applyMinDiameter(const BeltDriveType& type, BeltDriveXY& drive) = 0;
   // Drops what an earlier engine of the same calculation left in the shared drive.
   virtual void clearLeftovers(BeltDriveXY& /*drive*/) {}

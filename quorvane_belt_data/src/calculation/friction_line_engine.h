@@ -32,6 +32,11 @@ class FrictionLineEngine : public FrictionEngine {
                                               double length, double currentLength) const override {
     return LineData::getCDALim(type, data, length, currentLength);
   }
+  std::vector<const CentreDistanceAllowance*> allowancesFor(
+      const BeltDriveType& type, const VBeltData& data,
+      const std::vector<double>& lengths) const override {
+    return LineData::getCDALims(type, data, lengths);
+  }
   void firstPass(const std::vector<double>& driverGrooves, const std::vector<double>& drivenGrooves,
                  int driverPosition, int drivenPosition, ResultTask& task, BeltDriveXY& drive,
                  const Point& desiredOrigin, bool strict) override {

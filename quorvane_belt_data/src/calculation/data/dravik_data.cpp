@@ -81,4 +81,9 @@ const CentreDistanceAllowance& DravikData::getCDALim(const BeltDriveType& type,
   return FrictionLookup::getCDALim(offered(), type, catalogue, length, currentLength);
 }
 
+std::vector<const CentreDistanceAllowance*> DravikData::getCDALims(
+    const BeltDriveType& type, const BaseBeltData& catalogue, const std::vector<double>& lengths) {
+  return FrictionLookup::getCDALims(offered(), type, catalogue, lengths);
+}
+
 }  // namespace quorvane

@@ -116,6 +116,19 @@ double getDDDiff(Line line, const LineTypes& types, const BeltDriveType& type,
                                            : row.effectiveDiameterDifferential);
 }
 
+namespace {
+
+// The first row of the section whose "Up to datum length" reaches the length.
+const CentreDistanceAllowance& sectionAllowance(const CatalogueIndex::Section& section,
+                                                const BaseBeltData& catalogue, double length) {
+  const std::size_t at =
+      CatalogueIndex::firstReaching(section.upToDatumReach, section.upToDatumLengths, length);
+  if (at == section.allowanceRows.size()) return CentreDistanceAllowance::empty();
+  return catalogue.centreDistanceAllowances[section.allowanceRows[at]];
+}
+
+}  // namespace
+
 const CentreDistanceAllowance& getCDALim(const LineTypes& types, const BeltDriveType& type,
                                          const BaseBeltData& catalogue, double length,
                                          double currentLength) {
@@ -123,11 +136,22 @@ const CentreDistanceAllowance& getCDALim(const LineTypes& types, const BeltDrive
   if (!types.contains(type)) return CentreDistanceAllowance::empty();
   const CatalogueIndex::Section* section = CatalogueLookup::sectionOf(catalogue, type);
   if (!section) return CentreDistanceAllowance::empty();
-  // The first row of the section whose "Up to datum length" reaches the length.
-  const std::size_t at =
-      CatalogueIndex::firstReaching(section->upToDatumReach, section->upToDatumLengths, length);
-  if (at == section->allowanceRows.size()) return CentreDistanceAllowance::empty();
-  return catalogue.centreDistanceAllowances[section->allowanceRows[at]];
+  return sectionAllowance(*section, catalogue, length);
+}
+
+std::vector<const CentreDistanceAllowance*> getCDALims(const LineTypes& types,
+                                                       const BeltDriveType& type,
+                                                       const BaseBeltData& catalogue,
+                                                       const std::vector<double>& lengths) {
+  const CatalogueIndex::Section* section =
+      types.contains(type) ? CatalogueLookup::sectionOf(catalogue, type) : nullptr;
+  std::vector<const CentreDistanceAllowance*> rows;
+  rows.reserve(lengths.size());
+  for (const double length : lengths) {
+    rows.push_back(section ? &sectionAllowance(*section, catalogue, length)
+                           : &CentreDistanceAllowance::empty());
+  }
+  return rows;
 }
 
 }  // namespace quorvane::FrictionLookup

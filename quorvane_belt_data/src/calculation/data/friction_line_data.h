@@ -67,5 +67,11 @@ double getDDDiff(Line line, const LineTypes& types, const BeltDriveType& type,
 const CentreDistanceAllowance& getCDALim(const LineTypes& types, const BeltDriveType& type,
                                          const BaseBeltData& catalogue, double length,
                                          double currentLength);
+// getCDALim(types, type, catalogue, length, 0) of each of `lengths`, in order: the type and its
+// section are looked up once.
+std::vector<const CentreDistanceAllowance*> getCDALims(const LineTypes& types,
+                                                       const BeltDriveType& type,
+                                                       const BaseBeltData& catalogue,
+                                                       const std::vector<double>& lengths);
 
 }  // namespace quorvane::FrictionLookup

@@ -67,4 +67,9 @@ const CentreDistanceAllowance& OstrelData::getCDALim(const BeltDriveType& type,
   return FrictionLookup::getCDALim(offered(), type, catalogue, length, currentLength);
 }
 
+std::vector<const CentreDistanceAllowance*> OstrelData::getCDALims(
+    const BeltDriveType& type, const BaseBeltData& catalogue, const std::vector<double>& lengths) {
+  return FrictionLookup::getCDALims(offered(), type, catalogue, lengths);
+}
+
 }  // namespace quorvane
