@@ -143,6 +143,36 @@ TEST(FrictionLineData, PriceAndSapNumberByBeltCount) {
   EXPECT_THROW(DravikData::getBeltSAPNumber(tB, 2, catalogue(), 1700), CatalogueLookupError);
 }
 
+// The row's SAP number is read from the stock belt found for its price: for every type, count
+// and length, that belt gives what the two lookups give on their own, faults included.
+TEST(FrictionLineData, OneStockBeltGivesPriceAndSapNumber) {
+  const double lengths[] = {1270, 1500, 1600, 1700, 1800, 1905, 1270.2, 0};
+  for (const BeltDriveType* type : {&tB, &tPJ, &BeltDriveType::stDravikA}) {
+    for (const int count : {0, 1, 2, 3, 5, 6}) {
+      for (const double length : lengths) {
+        SCOPED_TRACE(type->toString() + " " + std::to_string(count) + " " + std::to_string(length));
+        const auto belt = DravikData::stockBelt(*type, count, catalogue(), length);
+        const auto cost = [&] { return DravikData::getCosts(*type, count, catalogue(), length); };
+        const auto sap = [&] {
+          return DravikData::getBeltSAPNumber(*type, count, catalogue(), length);
+        };
+        try {
+          const double expected = cost();
+          EXPECT_EQ(DravikData::costOf(belt, count), expected);
+        } catch (const CatalogueLookupError&) {
+          EXPECT_THROW(DravikData::costOf(belt, count), CatalogueLookupError);
+        }
+        try {
+          const std::string expected = sap();
+          EXPECT_EQ(DravikData::sapOf(belt), expected);
+        } catch (const CatalogueLookupError&) {
+          EXPECT_THROW(DravikData::sapOf(belt), CatalogueLookupError);
+        }
+      }
+    }
+  }
+}
+
 TEST(FrictionLineData, RibbedSapNumberByTheCountAfterTheLastLetter) {
   struct Case {
     int ribs;

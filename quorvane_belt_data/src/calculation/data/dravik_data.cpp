@@ -38,8 +38,18 @@ double DravikData::standardDiameter(const RecommendedPulleyDiameter& row) {
 
 double DravikData::getCosts(const BeltDriveType& type, int count, const BaseBeltData& catalogue,
                             double length) {
-  if (!offered().contains(type)) return 0;
-  const auto entry = FrictionLookup::findStockEntry(kLine, type, catalogue, count, length);
+  return costOf(stockBelt(type, count, catalogue, length), count);
+}
+
+std::optional<FrictionLookup::StockEntry> DravikData::stockBelt(const BeltDriveType& type,
+                                                                int count,
+                                                                const BaseBeltData& catalogue,
+                                                                double length) {
+  if (!offered().contains(type)) return std::nullopt;
+  return FrictionLookup::findStockEntry(kLine, type, catalogue, count, length);
+}
+
+double DravikData::costOf(const std::optional<FrictionLookup::StockEntry>& entry, int count) {
   if (!entry) return 0;
   const auto& prices = entry->row->listPrice;
   if (entry->row->industryStandard.size() <= 1 && prices.empty()) return 0;
@@ -49,6 +59,10 @@ double DravikData::getCosts(const BeltDriveType& type, int count, const BaseBelt
 std::string DravikData::getBeltSAPNumber(const BeltDriveType& type, int count,
                                          const BaseBeltData& catalogue, double length) {
   return FrictionLookup::getBeltSAPNumber(kLine, offered(), type, count, catalogue, length);
+}
+
+std::string DravikData::sapOf(const std::optional<FrictionLookup::StockEntry>& belt) {
+  return FrictionLookup::sapOf(belt);
 }
 
 std::string DravikData::getName(const BeltDriveType& type, const BaseBeltData& catalogue,

@@ -99,7 +99,10 @@ bool isStandardLength(Line line, const LineTypes& types, const BeltDriveType& ty
 std::string getBeltSAPNumber(Line line, const LineTypes& types, const BeltDriveType& type,
                              int count, const BaseBeltData& catalogue, double length) {
   if (!types.contains(type)) return "-";
-  const auto entry = findStockEntry(line, type, catalogue, count, length);
+  return sapOf(findStockEntry(line, type, catalogue, count, length));
+}
+
+std::string sapOf(const std::optional<StockEntry>& entry) {
   if (!entry) return "-";
   const auto& sap = entry->row->sap;
   // A row without count entries may also have no SAP number at all.

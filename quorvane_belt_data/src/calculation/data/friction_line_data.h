@@ -50,6 +50,8 @@ struct StockEntry {
 // entry whose count equals n. Rows of that length without the count are passed over.
 std::optional<StockEntry> findStockEntry(Line line, const BeltDriveType& type,
                                          const BaseBeltData& catalogue, int count, double length);
+// The SAP number getBeltSAPNumber gives for the stock belt found; "-" for none.
+std::string sapOf(const std::optional<StockEntry>& entry);
 
 // The sorted stock lengths of the section isStandardLength searches; null for a type outside
 // `types` or without a section, which has no standard length.
