@@ -501,9 +501,12 @@ void FrictionEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& dr
                                                      (d2 + dd) / (d1 + dd))) {
           break;
         }
-        countRejection(otherReasonsCount);
       }
-      if (n > firstOutside) unplaced.emplace(r, n - 1);
+      if (n > firstOutside) {
+        // Counted together: nothing reads the counts between these pairs.
+        countRejections(otherReasonsCount, n - firstOutside);
+        unplaced.emplace(r, n - 1);
+      }
       if (n > nLast) break;
       unplaced.reset();
       evaluatePair(run, r, n);
