@@ -143,8 +143,13 @@ void Dravik::_processDrive(PulleyXY& pulley, const VBeltData& data, BeltDriveXY&
   const DravikPlaces::Pulley* p = places ? places->pulleys.find(row, column) : nullptr;
   DravikPlaces::Pulley read;
   if (p == nullptr) {
-    read = readPulley(rowAt(data, type, row), column);
-    p = places ? &places->pulleys.keep(row, column, std::move(read)) : &read;
+    const auto make = [&] { return readPulley(rowAt(data, type, row), column); };
+    if (places) {
+      p = &places->pulleys.keepMade(row, column, make);
+    } else {
+      read = make();
+      p = &read;
+    }
   }
   p->placeUpToPrice(pulley);
   pulley.sap = p->sap;
