@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "calculation/belt_drive_utils.h"
 #include "calculation/data/catalogue_lookup.h"
@@ -140,6 +143,36 @@ TEST(FrictionLineData, PriceAndSapNumberByBeltCount) {
   EXPECT_THROW(DravikData::getBeltSAPNumber(tB, 2, catalogue(), 1700), CatalogueLookupError);
 }
 
+// The row's SAP number is read from the stock belt found for its price: for every type, count
+// and length, that belt gives what the two lookups give on their own, faults included.
+TEST(FrictionLineData, OneStockBeltGivesPriceAndSapNumber) {
+  const double lengths[] = {1270, 1500, 1600, 1700, 1800, 1905, 1270.2, 0};
+  for (const BeltDriveType* type : {&tB, &tPJ, &BeltDriveType::stDravikA}) {
+    for (const int count : {0, 1, 2, 3, 5, 6}) {
+      for (const double length : lengths) {
+        SCOPED_TRACE(type->toString() + " " + std::to_string(count) + " " + std::to_string(length));
+        const auto belt = DravikData::stockBelt(*type, count, catalogue(), length);
+        const auto cost = [&] { return DravikData::getCosts(*type, count, catalogue(), length); };
+        const auto sap = [&] {
+          return DravikData::getBeltSAPNumber(*type, count, catalogue(), length);
+        };
+        try {
+          const double expected = cost();
+          EXPECT_EQ(DravikData::costOf(belt, count), expected);
+        } catch (const CatalogueLookupError&) {
+          EXPECT_THROW(DravikData::costOf(belt, count), CatalogueLookupError);
+        }
+        try {
+          const std::string expected = sap();
+          EXPECT_EQ(DravikData::sapOf(belt), expected);
+        } catch (const CatalogueLookupError&) {
+          EXPECT_THROW(DravikData::sapOf(belt), CatalogueLookupError);
+        }
+      }
+    }
+  }
+}
+
 TEST(FrictionLineData, RibbedSapNumberByTheCountAfterTheLastLetter) {
   struct Case {
     int ribs;
@@ -203,6 +236,40 @@ TEST(FrictionLineData, AllowanceByDatumLength) {
   EXPECT_EQ(parseLenient(OstrelData::getCDALim(tPJ, catalogue(), 1905, 0).minTakeUp), 12);
   EXPECT_EQ(OstrelData::getShortName(tPJ, 6), "J");
   EXPECT_EQ(OstrelData::getShortName(BeltDriveType::stNaOstrelPM, 8), "M");
+}
+
+TEST(FrictionLineData, LineTypesAnswerAsASearchOfTheList) {
+  const std::vector<BeltDriveType> some{BeltDriveType::stNaClassicalB, BeltDriveType::stNaTalvyn8M};
+  const std::vector<BeltDriveType> none;
+  for (const std::vector<BeltDriveType>* list :
+       {&DravikData::belts, &OstrelData::belts, &some, &none}) {
+    const FrictionLookup::LineTypes types(*list);
+    for (const BeltDriveType& type : BeltDriveType::values()) {
+      EXPECT_EQ(types.contains(type), std::find(list->begin(), list->end(), type) != list->end())
+          << type.toString() << " in a list of " << list->size();
+    }
+  }
+}
+
+// The stock lengths' allowances looked up together are those looked up one by one, also for
+// lengths between, on and beyond the rows' limits, not numbers, and a type of another line
+// whose section has allowance rows (PJ for the V-belt line).
+TEST(FrictionLineData, AllowancesOfManyLengthsAreThoseOfEach) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<double> lengths{
+      0,      1499.99, 1500, 1500.01, 1905, 2000,
+      2000.5, -1,      1e12, inf,     -inf, std::numeric_limits<double>::quiet_NaN()};
+  for (const BeltDriveType* type : {&tB, &tPJ, &BeltDriveType::stDravikA}) {
+    const auto dravik = DravikData::getCDALims(*type, catalogue(), lengths);
+    const auto ostrel = OstrelData::getCDALims(*type, catalogue(), lengths);
+    ASSERT_EQ(dravik.size(), lengths.size());
+    ASSERT_EQ(ostrel.size(), lengths.size());
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+      SCOPED_TRACE(type->toString() + " " + std::to_string(lengths[i]));
+      EXPECT_EQ(dravik[i], &DravikData::getCDALim(*type, catalogue(), lengths[i], 0));
+      EXPECT_EQ(ostrel[i], &OstrelData::getCDALim(*type, catalogue(), lengths[i], 0));
+    }
+  }
 }
 
 TEST(BeltDriveUtilsDispatch, ByCodeRange) {

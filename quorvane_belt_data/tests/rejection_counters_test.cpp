@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 
 namespace quorvane {
@@ -58,6 +59,51 @@ TEST_F(RejectionCountersTest, RunsOnSeveralThreadsCountApartAndSumUp) {
   EXPECT_EQ(minCenterDistanceCount, 3000);
   EXPECT_EQ(driveNBushingCount, 2);
   EXPECT_EQ(totalRejectedCount, 8000);
+}
+
+// Rejections counted together land where as many single counts land, in a run and outside one,
+// for every counter (the total named as the reason too).
+TEST_F(RejectionCountersTest, CountingTogetherEqualsCountingOneByOne) {
+  int* const counters[] = {&maxBeltSpeedCount,      &optimalBeltTypeCount, &otherReasonsCount,
+                           &minCenterDistanceCount, &serviceFactorCount,   &driveRBushingCount,
+                           &driveNBushingCount,     &bothBushingsCount,    &totalRejectedCount};
+  const auto processWide = [] {
+    RejectionCounts c;
+    c.maxBeltSpeed = maxBeltSpeedCount;
+    c.optimalBeltType = optimalBeltTypeCount;
+    c.otherReasons = otherReasonsCount;
+    c.minCenterDistance = minCenterDistanceCount;
+    c.serviceFactor = serviceFactorCount;
+    c.driveRBushing = driveRBushingCount;
+    c.driveNBushing = driveNBushingCount;
+    c.bothBushings = bothBushingsCount;
+    c.totalRejected = totalRejectedCount;
+    return c;
+  };
+  for (std::size_t at = 0; at < std::size(counters); ++at) {
+    int* const counter = counters[at];
+    for (const int count : {0, 1, 3}) {
+      SCOPED_TRACE(std::to_string(at) + " " + std::to_string(count));
+      RejectionCounts single;
+      RejectionCounts together;
+      {
+        RejectionCountScope scope(single);
+        for (int i = 0; i < count; ++i) countRejection(*counter);
+      }
+      {
+        RejectionCountScope scope(together);
+        countRejections(*counter, count);
+      }
+      EXPECT_EQ(together, single);
+      resetRejectionCounters();
+      for (int i = 0; i < count; ++i) countRejection(*counter);
+      const RejectionCounts singleOutside = processWide();
+      resetRejectionCounters();
+      countRejections(*counter, count);
+      EXPECT_EQ(processWide(), singleOutside);
+      resetRejectionCounters();
+    }
+  }
 }
 
 TEST_F(RejectionCountersTest, ScopesNestAndRestoreTheOuterRun) {

@@ -274,27 +274,21 @@ void SharedDimensions::addSpilled(const Where& w) {
   ++count_;
 }
 
-const SharedDimensions::Where& SharedDimensions::at(double value) const {
-  for (const Where& w : shared()) {
-    if (w.value == value) return w;
-  }
-  return none_;  // only -1 is asked for that is not a shared value
-}
-
 FilterResult SharedDimensions::nearest(double target) const {
   FilterResult result;
   const std::span<const Where> values = shared();
   if (values.empty()) return result;
-  // The values are distinct and ascending, so each one found here is where `at` would find it;
-  // only -1 ("none") is looked up.
+  // The values are distinct and ascending, so each one found here is the only shared value
+  // equal to it. Where -1 ("none") stands is none_, also when -1 is a shared value: both are
+  // found the same way in the same lists.
   const Where* low = nullptr;
   const Where* high = nullptr;
   if (target < values.front().value) {
-    low = &at(-1);
+    low = &none_;
     high = &values.front();
   } else if (target > values.back().value) {
     low = &values.back();
-    high = &at(-1);
+    high = &none_;
   } else {
     // Within [min, max] (or not a number: then neither exists and the ends stand in).
     for (const Where& w : values) {
@@ -303,7 +297,7 @@ FilterResult SharedDimensions::nearest(double target) const {
     }
     if (low == nullptr) low = &values.front();
     if (high == nullptr) high = &values.back();
-    if (low->value == high->value) low = &at(-1);
+    if (low->value == high->value) low = &none_;
   }
   result.rl = low->driverIndex;
   result.rln = low->driverCount;

@@ -119,7 +119,6 @@ class SharedDimensions {
     int drivenIndex = -1;
     int drivenCount = 0;
   };
-  const Where& at(double value) const;
   // Inline: a pair's first search adds each shared value.
   void add(const Where& w) {
     if (count_ < kInline) {

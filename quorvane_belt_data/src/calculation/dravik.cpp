@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -41,6 +42,7 @@ struct DravikPlaces {
   struct Belt {
     double cost = 0;
     std::string catalogueName;
+    std::optional<FrictionLookup::StockEntry> stock;  // for the row's SAP number
   };
   struct BeltKey {
     int count;
@@ -141,8 +143,13 @@ void Dravik::_processDrive(PulleyXY& pulley, const VBeltData& data, BeltDriveXY&
   const DravikPlaces::Pulley* p = places ? places->pulleys.find(row, column) : nullptr;
   DravikPlaces::Pulley read;
   if (p == nullptr) {
-    read = readPulley(rowAt(data, type, row), column);
-    p = places ? &places->pulleys.keep(row, column, std::move(read)) : &read;
+    const auto make = [&] { return readPulley(rowAt(data, type, row), column); };
+    if (places) {
+      p = &places->pulleys.keepMade(row, column, make);
+    } else {
+      read = make();
+      p = &read;
+    }
   }
   p->placeUpToPrice(pulley);
   pulley.sap = p->sap;
@@ -158,13 +165,15 @@ void Dravik::_processDrive(PulleyXY& pulley, const VBeltData& data, BeltDriveXY&
       return;
     }
   }
-  const double cost = DravikData::getCosts(type, count, data, belt.length);
+  std::optional<FrictionLookup::StockEntry> stock =
+      DravikData::stockBelt(type, count, data, belt.length);
+  const double cost = DravikData::costOf(stock, count);
   belt.cost = cost;  // set even when the name lookup fails, as the plain reads leave it
   std::string name = DravikData::getName(type, data, belt.length);
   belt.catalogueName = name;
   if (places) {
     if (places->belts.size() >= kBeltsLimit) places->belts.clear();
-    places->belts.emplace(key, DravikPlaces::Belt{cost, std::move(name)});
+    places->belts.emplace(key, DravikPlaces::Belt{cost, std::move(name), stock});
   }
 }
 
@@ -312,10 +321,9 @@ FrictionEngine::RowParts Dravik::rowParts(const ResultTask& task, const BeltDriv
                                           const BeltDriveType& type, const VBeltData& data,
                                           double beltSpeed, double drivenSpeed) const {
   const Belt& belt = drive.belt;
-  double modulus = 0;
-  if (const auto* row = first(data.basicSectionData, type.shortName)) {
-    modulus = parseLenient(row->beltModulusFactorN);
-  }
+  // The section's modulus as tensioning read it (0 without a basic data row): saveResult
+  // tensions the drive before it asks for the row's parts.
+  const double modulus = tensionFigures(type, data).modulus;
   RowParts parts;
   parts.beltTypeName = getBeltTypeName(type);
   parts.beltPartNumber = BeltDriveUtils::getBeltPartNumber(belt, belt.catalogueName, type);
@@ -323,7 +331,17 @@ FrictionEngine::RowParts Dravik::rowParts(const ResultTask& task, const BeltDriv
       FrictionMath::loadCorrectedSpeed(drivenSpeed, task.power, beltSpeed, belt.beltCount, modulus);
   parts.pulleyPartNames =
       Tuple2<std::string, std::string>{drive.pulleys.at(0).pName, drive.pulleys.at(1).pName};
-  parts.beltSap = DravikData::getBeltSAPNumber(type, wholeCount(belt.beltCount), data, belt.length);
+  // The stock belt _processDrive found for this count and length, else found now.
+  const int count = wholeCount(belt.beltCount);
+  const DravikPlaces::Belt* known = nullptr;
+  if (const DravikPlaces* places =
+          SectionFigures::tables<DravikPlaces>(data, type, [] { return DravikPlaces{}; })) {
+    const auto found =
+        places->belts.find(DravikPlaces::BeltKey{count, std::bit_cast<std::uint64_t>(belt.length)});
+    if (found != places->belts.end()) known = &found->second;
+  }
+  parts.beltSap = DravikData::sapOf(known ? known->stock
+                                          : DravikData::stockBelt(type, count, data, belt.length));
   return parts;
 }
 

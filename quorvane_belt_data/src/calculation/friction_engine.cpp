@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -46,6 +47,11 @@ double distance(const Point& a, const Point& b) {
 bool isMultipleSolution(const BeltDriveXY& drive) {
   return drive.solutionType == TSolutionType::stMultipleGen ||
          drive.solutionType == TSolutionType::stMultiplePos;
+}
+
+bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
 }
 
 bool inList(const std::vector<double>& list, int position) {
@@ -302,12 +308,21 @@ struct FrictionEngine::Run {
   const std::vector<double>& groovesOf(int row) const {
     return data.index().section(type)->recommendedGrooves[static_cast<std::size_t>(row)];
   }
-  // The groove counts the pair in hand shares, found at its first count search; every stock
-  // length of the pair searches them again.
+  // The groove counts a pair shares, found at its first count search; every stock length of
+  // the pair searches them again. They depend only on the two lists' values, and most rows of
+  // a section list the same counts, so a later pair with lists of the same values (bit for
+  // bit) searches them too.
   std::optional<BeltDriveUtils::SharedDimensions> pairShared{};
+  std::vector<double> sharedDriver{};
+  std::vector<double> sharedDriven{};
   FilterResult sharedNearest(const std::vector<double>& driverGrooves,
                              const std::vector<double>& drivenGrooves, double target) {
-    if (!pairShared) pairShared.emplace(driverGrooves, drivenGrooves);
+    if (!pairShared || !sameBits(sharedDriver, driverGrooves) ||
+        !sameBits(sharedDriven, drivenGrooves)) {
+      pairShared.emplace(driverGrooves, drivenGrooves);
+      sharedDriver = driverGrooves;
+      sharedDriven = drivenGrooves;
+    }
     return pairShared->nearest(target);
   }
 };
@@ -430,8 +445,9 @@ void FrictionEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& dr
     // Read by another engine class (a test's), or not read yet.
     Run::Tables read;
     read.rows = sectionRows(data, type.shortName);
-    for (const RecommendedPulleyDiameter* row : read.rows) {
-      read.diameters.push_back(rowDiameter(*row));
+    // The index's diameters run in the order of its rows, which sectionRows gives.
+    if (const CatalogueIndex::Section* indexed = data.index().section(type.shortName)) {
+      read.diameters = rowDiameters(*indexed);
     }
     read.outsideDifferential = data.index().outsideDifferential(type.shortName);
     read.rating = sectionRating(data, type.shortName);
@@ -485,9 +501,12 @@ void FrictionEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& dr
                                                      (d2 + dd) / (d1 + dd))) {
           break;
         }
-        countRejection(otherReasonsCount);
       }
-      if (n > firstOutside) unplaced.emplace(r, n - 1);
+      if (n > firstOutside) {
+        // Counted together: nothing reads the counts between these pairs.
+        countRejections(otherReasonsCount, n - firstOutside);
+        unplaced.emplace(r, n - 1);
+      }
       if (n > nLast) break;
       unplaced.reset();
       evaluatePair(run, r, n);
@@ -509,7 +528,6 @@ double FrictionEngine::placePair(Run& run, int r, int n) {
   ResultTask& task = run.task;
   PulleyXY& driver = drive.pulleys.at(0);
   PulleyXY& driven = drive.pulleys.at(1);
-  run.pairShared.reset();
 
   driven.serviceFactor->x = requiredServiceFactor;
   if (driver.isStandard) driver.diameter = run.tables.diameters[static_cast<std::size_t>(r)];
@@ -647,13 +665,16 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
     if (const CatalogueIndex::Section* section = index.section(run.type)) {
       // Lengths and limits as read at load, in the order of the section's stock rows.
       const std::vector<double>& lengths = card().stockLengths(*section);
+      const std::vector<const CentreDistanceAllowance*> allowances =
+          allowancesFor(run.type, run.data, lengths);
       steps.reserve(lengths.size());
-      for (const double length : lengths) {
+      for (std::size_t i = 0; i < lengths.size(); ++i) {
+        const double length = lengths[i];
         if (length == 0) {
           steps.emplace_back();
           continue;
         }
-        const CentreDistanceAllowance& allowance = allowanceFor(run.type, run.data, length, 0);
+        const CentreDistanceAllowance& allowance = *allowances[i];
         const CatalogueIndex::AllowanceLimits limits =
             index.limitsOf(allowance, run.data.centreDistanceAllowances);
         steps.push_back(Run::StockStep{.length = length,

@@ -197,11 +197,16 @@ class FrictionEngine {
   std::shared_ptr<const VBeltData> lineData() const;
   std::shared_ptr<const ShaftData> shaftData() const;
 
-  // Standard diameter of a recommended row (datum or first effective diameter).
-  virtual double rowDiameter(const RecommendedPulleyDiameter& row) const = 0;
+  // Standard diameters of the section's recommended rows in file order (datum or first
+  // effective diameters), as read at load.
+  virtual const std::vector<double>& rowDiameters(const CatalogueIndex::Section& section) const = 0;
   virtual const CentreDistanceAllowance& allowanceFor(const BeltDriveType& type,
                                                       const VBeltData& data, double length,
                                                       double currentLength) const = 0;
+  // allowanceFor(type, data, length, 0) of each of `lengths`, in order.
+  virtual std::vector<const CentreDistanceAllowance*> allowancesFor(
+      const BeltDriveType& type, const VBeltData& data,
+      const std::vector<double>& lengths) const = 0;
   virtual void applyMinDiameter(const BeltDriveType& type, BeltDriveXY& drive) = 0;
   // Drops what an earlier engine of the same calculation left in the shared drive.
   virtual void clearLeftovers(BeltDriveXY& /*drive*/) {}

@@ -25,12 +25,17 @@ class FrictionLineEngine : public FrictionEngine {
   std::shared_ptr<const VBeltData> providerData() const override {
     return std::static_pointer_cast<const VBeltData>(lineCatalogue(Card.line));
   }
-  double rowDiameter(const RecommendedPulleyDiameter& row) const override {
-    return LineData::standardDiameter(row);
+  const std::vector<double>& rowDiameters(const CatalogueIndex::Section& section) const override {
+    return LineData::standardDiameters(section);
   }
   const CentreDistanceAllowance& allowanceFor(const BeltDriveType& type, const VBeltData& data,
                                               double length, double currentLength) const override {
     return LineData::getCDALim(type, data, length, currentLength);
+  }
+  std::vector<const CentreDistanceAllowance*> allowancesFor(
+      const BeltDriveType& type, const VBeltData& data,
+      const std::vector<double>& lengths) const override {
+    return LineData::getCDALims(type, data, lengths);
   }
   void firstPass(const std::vector<double>& driverGrooves, const std::vector<double>& drivenGrooves,
                  int driverPosition, int drivenPosition, ResultTask& task, BeltDriveXY& drive,

@@ -58,6 +58,18 @@ class PulleyPlaces {
     return places_.insert_or_assign(key(row, column), std::move(place)).first->second;
   }
 
+  // As keep, with the place `make` returns built straight in the table rather than moved there
+  // (a place holds a few strings). Nothing is kept when `make` throws.
+  template <class Make>
+  const Place& keepMade(int row, int column, Make&& make) {
+    struct Built {
+      Make& make;
+      operator Place() const { return make(); }  // the returned place initialises the entry
+    };
+    if (places_.size() >= kLimit) places_.clear();
+    return places_.insert_or_assign(key(row, column), Built{make}).first->second;
+  }
+
  private:
   static constexpr std::size_t kLimit = 4096;
 

@@ -135,4 +135,16 @@ inline int countedRejections() {
   ++totalRejectedCount;
 }
 
+// `count` rejections of one reason at once, as that many countRejection calls count them.
+inline void countRejections(int& reasonCounter, int count) {
+  if (RejectionCounts* run = rejection_detail::runCounts) {
+    int* reason = run->matching(reasonCounter);
+    (reason ? *reason : reasonCounter) += count;
+    run->totalRejected += count;
+    return;
+  }
+  reasonCounter += count;
+  totalRejectedCount += count;
+}
+
 }  // namespace quorvane

@@ -8,21 +8,26 @@ namespace quorvane {
 
 namespace {
 constexpr auto kLine = FrictionLookup::Line::dravik;
+
+const FrictionLookup::LineTypes& offered() {
+  static const FrictionLookup::LineTypes types(DravikData::belts);
+  return types;
+}
 }  // namespace
 
 const std::vector<CatalogueIndex::Entry>* DravikData::standardLengths(
     const BeltDriveType& type, const BaseBeltData& catalogue) {
-  return FrictionLookup::standardLengths(kLine, belts, type, catalogue);
+  return FrictionLookup::standardLengths(kLine, offered(), type, catalogue);
 }
 
 bool DravikData::isStandardLength(const BeltDriveType& type, const BaseBeltData& catalogue,
                                   double length) {
-  return FrictionLookup::isStandardLength(kLine, belts, type, catalogue, length);
+  return FrictionLookup::isStandardLength(kLine, offered(), type, catalogue, length);
 }
 
 bool DravikData::isStandardDiameter(const BeltDriveType& type, const BaseBeltData& catalogue,
                                     double diameter) {
-  if (!CatalogueLookup::contains(belts, type)) return false;
+  if (!offered().contains(type)) return false;
   const CatalogueIndex::Section* section = CatalogueLookup::sectionOf(catalogue, type);
   return section && CatalogueIndex::anyWithin(section->byDatumDiameter, diameter, 0.1);
 }
@@ -33,8 +38,18 @@ double DravikData::standardDiameter(const RecommendedPulleyDiameter& row) {
 
 double DravikData::getCosts(const BeltDriveType& type, int count, const BaseBeltData& catalogue,
                             double length) {
-  if (!CatalogueLookup::contains(belts, type)) return 0;
-  const auto entry = FrictionLookup::findStockEntry(kLine, type, catalogue, count, length);
+  return costOf(stockBelt(type, count, catalogue, length), count);
+}
+
+std::optional<FrictionLookup::StockEntry> DravikData::stockBelt(const BeltDriveType& type,
+                                                                int count,
+                                                                const BaseBeltData& catalogue,
+                                                                double length) {
+  if (!offered().contains(type)) return std::nullopt;
+  return FrictionLookup::findStockEntry(kLine, type, catalogue, count, length);
+}
+
+double DravikData::costOf(const std::optional<FrictionLookup::StockEntry>& entry, int count) {
   if (!entry) return 0;
   const auto& prices = entry->row->listPrice;
   if (entry->row->industryStandard.size() <= 1 && prices.empty()) return 0;
@@ -43,12 +58,16 @@ double DravikData::getCosts(const BeltDriveType& type, int count, const BaseBelt
 
 std::string DravikData::getBeltSAPNumber(const BeltDriveType& type, int count,
                                          const BaseBeltData& catalogue, double length) {
-  return FrictionLookup::getBeltSAPNumber(kLine, belts, type, count, catalogue, length);
+  return FrictionLookup::getBeltSAPNumber(kLine, offered(), type, count, catalogue, length);
+}
+
+std::string DravikData::sapOf(const std::optional<FrictionLookup::StockEntry>& belt) {
+  return FrictionLookup::sapOf(belt);
 }
 
 std::string DravikData::getName(const BeltDriveType& type, const BaseBeltData& catalogue,
                                 double length) {
-  if (!CatalogueLookup::contains(belts, type)) return "N/A";
+  if (!offered().contains(type)) return "N/A";
   const CatalogueIndex::Section* section = CatalogueLookup::sectionOf(catalogue, type);
   if (!section) return "N/A";
   // The first row in file order of about that length.
@@ -67,13 +86,18 @@ std::string DravikData::getName(const BeltDriveType& type, const BaseBeltData& c
 }
 
 double DravikData::getDDDiff(const BeltDriveType& type, const BaseBeltData& catalogue) {
-  return FrictionLookup::getDDDiff(kLine, belts, type, catalogue);
+  return FrictionLookup::getDDDiff(kLine, offered(), type, catalogue);
 }
 
 const CentreDistanceAllowance& DravikData::getCDALim(const BeltDriveType& type,
                                                      const BaseBeltData& catalogue, double length,
                                                      double currentLength) {
-  return FrictionLookup::getCDALim(belts, type, catalogue, length, currentLength);
+  return FrictionLookup::getCDALim(offered(), type, catalogue, length, currentLength);
+}
+
+std::vector<const CentreDistanceAllowance*> DravikData::getCDALims(
+    const BeltDriveType& type, const BaseBeltData& catalogue, const std::vector<double>& lengths) {
+  return FrictionLookup::getCDALims(offered(), type, catalogue, lengths);
 }
 
 }  // namespace quorvane

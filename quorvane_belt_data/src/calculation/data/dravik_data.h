@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "calculation/data/friction_line_data.h"
 #include "models/base_belt_data.h"
 #include "models/belt_drive_type.h"
 
@@ -48,6 +50,13 @@ class DravikData {
   // List price of `count` stock belts of that datum length; 0 when there is none.
   static double getCosts(const BeltDriveType& type, int count, const BaseBeltData& catalogue,
                          double length);
+  // The stock belt getCosts and getBeltSAPNumber read (none for a type outside `belts`), and
+  // what each gives for it: a caller asking both finds the belt once.
+  static std::optional<FrictionLookup::StockEntry> stockBelt(const BeltDriveType& type, int count,
+                                                             const BaseBeltData& catalogue,
+                                                             double length);
+  static double costOf(const std::optional<FrictionLookup::StockEntry>& belt, int count);
+  static std::string sapOf(const std::optional<FrictionLookup::StockEntry>& belt);
   // SAP number of the stock belt for that datum length and count; "-" when there is none.
   static std::string getBeltSAPNumber(const BeltDriveType& type, int count,
                                       const BaseBeltData& catalogue, double length);
@@ -67,6 +76,10 @@ class DravikData {
   static const CentreDistanceAllowance& getCDALim(const BeltDriveType& type,
                                                   const BaseBeltData& catalogue, double length,
                                                   double currentLength);
+  // getCDALim(type, catalogue, length, 0) of each of `lengths`, in order.
+  static std::vector<const CentreDistanceAllowance*> getCDALims(const BeltDriveType& type,
+                                                                const BaseBeltData& catalogue,
+                                                                const std::vector<double>& lengths);
 
   // First optimisation pass of new designs: keeps the stock length needing the fewest belts
   // (then the nearest centre distance) in the task.

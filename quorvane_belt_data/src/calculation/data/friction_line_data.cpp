@@ -13,6 +13,18 @@ bool isAsciiLetter(char c) {
 
 }  // namespace
 
+LineTypes::LineTypes(const std::vector<BeltDriveType>& belts) {
+  for (const BeltDriveType& type : belts) {
+    if (type.code < 0) {
+      negative_.push_back(type.code);
+      continue;
+    }
+    const auto at = static_cast<std::size_t>(type.code);
+    if (at >= byCode_.size()) byCode_.resize(at + 1);
+    byCode_[at] = true;
+  }
+}
+
 double stockLength(Line line, const StandardStockSize& row) {
   return parseLenient(line == Line::dravik ? row.datumLength : row.effectiveLength);
 }
@@ -70,26 +82,27 @@ std::optional<StockEntry> findStockEntry(Line line, const BeltDriveType& type,
   return found;
 }
 
-const std::vector<CatalogueIndex::Entry>* standardLengths(Line line,
-                                                          const std::vector<BeltDriveType>& belts,
+const std::vector<CatalogueIndex::Entry>* standardLengths(Line line, const LineTypes& types,
                                                           const BeltDriveType& type,
                                                           const BaseBeltData& catalogue) {
-  if (!CatalogueLookup::contains(belts, type)) return nullptr;
+  if (!types.contains(type)) return nullptr;
   const CatalogueIndex::Section* section = CatalogueLookup::sectionOf(catalogue, type);
   return section ? &lengthsOf(line, *section) : nullptr;
 }
 
-bool isStandardLength(Line line, const std::vector<BeltDriveType>& belts, const BeltDriveType& type,
+bool isStandardLength(Line line, const LineTypes& types, const BeltDriveType& type,
                       const BaseBeltData& catalogue, double length) {
-  const std::vector<CatalogueIndex::Entry>* lengths = standardLengths(line, belts, type, catalogue);
+  const std::vector<CatalogueIndex::Entry>* lengths = standardLengths(line, types, type, catalogue);
   return lengths && CatalogueIndex::anyWithin(*lengths, length, 0.1);
 }
 
-std::string getBeltSAPNumber(Line line, const std::vector<BeltDriveType>& belts,
-                             const BeltDriveType& type, int count, const BaseBeltData& catalogue,
-                             double length) {
-  if (!CatalogueLookup::contains(belts, type)) return "-";
-  const auto entry = findStockEntry(line, type, catalogue, count, length);
+std::string getBeltSAPNumber(Line line, const LineTypes& types, const BeltDriveType& type,
+                             int count, const BaseBeltData& catalogue, double length) {
+  if (!types.contains(type)) return "-";
+  return sapOf(findStockEntry(line, type, catalogue, count, length));
+}
+
+std::string sapOf(const std::optional<StockEntry>& entry) {
   if (!entry) return "-";
   const auto& sap = entry->row->sap;
   // A row without count entries may also have no SAP number at all.
@@ -97,27 +110,51 @@ std::string getBeltSAPNumber(Line line, const std::vector<BeltDriveType>& belts,
   return CatalogueLookup::parallelEntry(sap, entry->position, "SAP");
 }
 
-double getDDDiff(Line line, const std::vector<BeltDriveType>& belts, const BeltDriveType& type,
+double getDDDiff(Line line, const LineTypes& types, const BeltDriveType& type,
                  const BaseBeltData& catalogue) {
-  if (!CatalogueLookup::contains(belts, type)) return 0;
+  if (!types.contains(type)) return 0;
   const auto& row = CatalogueLookup::requireFirstOfSection(catalogue.datumDiameterDifferentials,
                                                            type, "diameter differential");
   return parseLenient(line == Line::dravik ? row.datumDiameterDifferential
                                            : row.effectiveDiameterDifferential);
 }
 
-const CentreDistanceAllowance& getCDALim(const std::vector<BeltDriveType>& belts,
-                                         const BeltDriveType& type, const BaseBeltData& catalogue,
-                                         double length, double currentLength) {
+namespace {
+
+// The first row of the section whose "Up to datum length" reaches the length.
+const CentreDistanceAllowance& sectionAllowance(const CatalogueIndex::Section& section,
+                                                const BaseBeltData& catalogue, double length) {
+  const std::size_t at =
+      CatalogueIndex::firstReaching(section.upToDatumReach, section.upToDatumLengths, length);
+  if (at == section.allowanceRows.size()) return CentreDistanceAllowance::empty();
+  return catalogue.centreDistanceAllowances[section.allowanceRows[at]];
+}
+
+}  // namespace
+
+const CentreDistanceAllowance& getCDALim(const LineTypes& types, const BeltDriveType& type,
+                                         const BaseBeltData& catalogue, double length,
+                                         double currentLength) {
   if (length == 0) length = currentLength;
-  if (!CatalogueLookup::contains(belts, type)) return CentreDistanceAllowance::empty();
+  if (!types.contains(type)) return CentreDistanceAllowance::empty();
   const CatalogueIndex::Section* section = CatalogueLookup::sectionOf(catalogue, type);
   if (!section) return CentreDistanceAllowance::empty();
-  // The first row of the section whose "Up to datum length" reaches the length.
-  const std::size_t at =
-      CatalogueIndex::firstReaching(section->upToDatumReach, section->upToDatumLengths, length);
-  if (at == section->allowanceRows.size()) return CentreDistanceAllowance::empty();
-  return catalogue.centreDistanceAllowances[section->allowanceRows[at]];
+  return sectionAllowance(*section, catalogue, length);
+}
+
+std::vector<const CentreDistanceAllowance*> getCDALims(const LineTypes& types,
+                                                       const BeltDriveType& type,
+                                                       const BaseBeltData& catalogue,
+                                                       const std::vector<double>& lengths) {
+  const CatalogueIndex::Section* section =
+      types.contains(type) ? CatalogueLookup::sectionOf(catalogue, type) : nullptr;
+  std::vector<const CentreDistanceAllowance*> rows;
+  rows.reserve(lengths.size());
+  for (const double length : lengths) {
+    rows.push_back(section ? &sectionAllowance(*section, catalogue, length)
+                           : &CentreDistanceAllowance::empty());
+  }
+  return rows;
 }
 
 }  // namespace quorvane::FrictionLookup

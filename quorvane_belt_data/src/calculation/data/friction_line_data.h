@@ -3,6 +3,7 @@
 // Lookups the V-belt and the ribbed belt accessors share; they differ in the columns read and in
 // how an "Industry Standard" text names its belt or rib count.
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,23 @@
 namespace quorvane::FrictionLookup {
 
 enum class Line { dravik, ostrel };
+
+// A line's types, asked by code: the answers of a search of the line's list (types are equal by
+// code), without a walk over the list at every stock length's lookup.
+class LineTypes {
+ public:
+  explicit LineTypes(const std::vector<BeltDriveType>& belts);
+  bool contains(const BeltDriveType& type) const {
+    if (type.code < 0)
+      return std::find(negative_.begin(), negative_.end(), type.code) != negative_.end();
+    const auto at = static_cast<std::size_t>(type.code);
+    return at < byCode_.size() && byCode_[at];
+  }
+
+ private:
+  std::vector<bool> byCode_;
+  std::vector<int> negative_;
+};
 
 // Stock length of a row: datum length (V-belts) or effective length (ribbed belts).
 double stockLength(Line line, const StandardStockSize& row);
@@ -32,24 +50,30 @@ struct StockEntry {
 // entry whose count equals n. Rows of that length without the count are passed over.
 std::optional<StockEntry> findStockEntry(Line line, const BeltDriveType& type,
                                          const BaseBeltData& catalogue, int count, double length);
+// The SAP number getBeltSAPNumber gives for the stock belt found; "-" for none.
+std::string sapOf(const std::optional<StockEntry>& entry);
 
 // The sorted stock lengths of the section isStandardLength searches; null for a type outside
-// `belts` or without a section, which has no standard length.
-const std::vector<CatalogueIndex::Entry>* standardLengths(Line line,
-                                                          const std::vector<BeltDriveType>& belts,
+// `types` or without a section, which has no standard length.
+const std::vector<CatalogueIndex::Entry>* standardLengths(Line line, const LineTypes& types,
                                                           const BeltDriveType& type,
                                                           const BaseBeltData& catalogue);
-bool isStandardLength(Line line, const std::vector<BeltDriveType>& belts, const BeltDriveType& type,
+bool isStandardLength(Line line, const LineTypes& types, const BeltDriveType& type,
                       const BaseBeltData& catalogue, double length);
-std::string getBeltSAPNumber(Line line, const std::vector<BeltDriveType>& belts,
-                             const BeltDriveType& type, int count, const BaseBeltData& catalogue,
-                             double length);
-double getDDDiff(Line line, const std::vector<BeltDriveType>& belts, const BeltDriveType& type,
+std::string getBeltSAPNumber(Line line, const LineTypes& types, const BeltDriveType& type,
+                             int count, const BaseBeltData& catalogue, double length);
+double getDDDiff(Line line, const LineTypes& types, const BeltDriveType& type,
                  const BaseBeltData& catalogue);
 // The catalogue's own row (valid while the catalogue lives), or CentreDistanceAllowance::empty():
 // callers that keep it copy it, the others read it in place.
-const CentreDistanceAllowance& getCDALim(const std::vector<BeltDriveType>& belts,
-                                         const BeltDriveType& type, const BaseBeltData& catalogue,
-                                         double length, double currentLength);
+const CentreDistanceAllowance& getCDALim(const LineTypes& types, const BeltDriveType& type,
+                                         const BaseBeltData& catalogue, double length,
+                                         double currentLength);
+// getCDALim(types, type, catalogue, length, 0) of each of `lengths`, in order: the type and its
+// section are looked up once.
+std::vector<const CentreDistanceAllowance*> getCDALims(const LineTypes& types,
+                                                       const BeltDriveType& type,
+                                                       const BaseBeltData& catalogue,
+                                                       const std::vector<double>& lengths);
 
 }  // namespace quorvane::FrictionLookup

@@ -55,6 +55,10 @@ class OstrelData {
   static const CentreDistanceAllowance& getCDALim(const BeltDriveType& type,
                                                   const BaseBeltData& catalogue, double length,
                                                   double currentLength);
+  // getCDALim(type, catalogue, length, 0) of each of `lengths`, in order.
+  static std::vector<const CentreDistanceAllowance*> getCDALims(const BeltDriveType& type,
+                                                                const BaseBeltData& catalogue,
+                                                                const std::vector<double>& lengths);
 
   // First optimisation pass of new designs: keeps the stock length needing the fewest ribs
   // (then the nearest centre distance) in the task.
