@@ -96,9 +96,11 @@ struct SyncSectionTables {
     std::array<double, 4> slackOff{};
   };
   std::optional<std::vector<StockAllowance>> stockAllowances;
-  // By row: pitch and flange diameters, and the width list read at the row's first candidate.
+  // By row: pitch and flange diameters, the width lists as read at load (none for a list that
+  // does not read), and a list read at the row's first candidate where the load's did not read.
   std::vector<double> pitchDiameters;
   std::vector<double> flangeDiameters;
+  const std::vector<std::optional<std::vector<double>>>* loadedWidths = nullptr;
   std::vector<std::optional<std::vector<double>>> widths;
 };
 
@@ -125,6 +127,7 @@ struct SynchronousEngine::RunContext {
         stockAllowances(tables.stockAllowances),
         pitchDiameters(tables.pitchDiameters),
         flangeDiameters(tables.flangeDiameters),
+        loadedWidths(tables.loadedWidths),
         widths(tables.widths) {}
 
   const BeltDriveType& type;
@@ -146,6 +149,7 @@ struct SynchronousEngine::RunContext {
   std::optional<std::vector<StockAllowance>>& stockAllowances;
   const std::vector<double>& pitchDiameters;
   const std::vector<double>& flangeDiameters;
+  const std::vector<std::optional<std::vector<double>>>* loadedWidths;
   std::vector<std::optional<std::vector<double>>>& widths;
   SyncEngineMath::SpeedWindow window;
   SyncShapeSettings shape;
@@ -153,7 +157,11 @@ struct SynchronousEngine::RunContext {
   const std::vector<double>& widthsOf(const RecommendedPulleyDiameter* row, int index) {
     static const std::vector<double> kNone;
     if (row == nullptr) return kNone;
-    std::optional<std::vector<double>>& list = widths[static_cast<std::size_t>(index)];
+    const auto at = static_cast<std::size_t>(index);
+    if (loadedWidths && at < loadedWidths->size() && (*loadedWidths)[at]) {
+      return *(*loadedWidths)[at];
+    }
+    std::optional<std::vector<double>>& list = widths[at];
     if (!list) list = strictWidths(row);
     return *list;
   }
@@ -226,7 +234,10 @@ void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY&
     SyncSectionTables read;
     read.rows = SectionRows::recommended(data, type.shortName);
     const CatalogueIndex::Section* indexed = data.index().section(type.shortName);
-    if (indexed) read.pitchDiameters = indexed->recommendedPitchDiameters;
+    if (indexed) {
+      read.pitchDiameters = indexed->recommendedPitchDiameters;
+      read.loadedWidths = &indexed->recommendedWidths;
+    }
     for (const RecommendedPulleyDiameter* row : read.rows) {
       read.flangeDiameters.push_back(parseLenient(row->flangeDiameter));
     }

@@ -101,6 +101,7 @@ CatalogueIndex CatalogueIndex::build(const BaseBeltData& data) {
     s.byDatumDiameter.reserve(rows);
     s.byFirstEffectiveDiameter.reserve(rows);
     s.recommendedGrooves.reserve(rows);
+    s.recommendedWidths.reserve(rows);
   }
   for (std::size_t i = 0; i < data.recommendedPulleyDiameters.size(); ++i) {
     const RecommendedPulleyDiameter& row = data.recommendedPulleyDiameters[i];
@@ -112,6 +113,16 @@ CatalogueIndex CatalogueIndex::build(const BaseBeltData& data) {
     std::vector<double>& grooves = s.recommendedGrooves.emplace_back(row.numberOfGrooves.size());
     for (std::size_t g = 0; g < grooves.size(); ++g) {
       grooves[g] = parseLenient(row.numberOfGrooves.view(g));
+    }
+    std::optional<std::vector<double>>& widths =
+        s.recommendedWidths.emplace_back(std::in_place, row.beltWidth.size());
+    for (std::size_t w = 0; w < widths->size(); ++w) {
+      const std::optional<double> width = tryParseDouble(row.beltWidth.view(w));
+      if (!width) {
+        widths.reset();
+        break;
+      }
+      (*widths)[w] = *width;
     }
     if (!row.effectiveDiameter.empty()) {
       s.recommendedEffectiveDiameters.push_back(parseLenient(row.effectiveDiameter.front()));

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -65,6 +66,10 @@ class CatalogueIndex {
     std::vector<Entry> byFirstEffectiveDiameter;
     // By recommended row: its "Number of grooves" entries read as numbers.
     std::vector<std::vector<double>> recommendedGrooves;
+    // By recommended row: its "Belt width [mm]" entries as parseStrict reads them; none when an
+    // entry is not a number (the caller then reads the row itself, which fails as parseStrict
+    // does).
+    std::vector<std::optional<std::vector<double>>> recommendedWidths;
     // Position of the first row without an effective diameter; none when every row has one.
     std::size_t firstWithoutEffectiveDiameter = kNone;
     // "CENTREDISTANCEALLOWANCES": rows in file order, and the running maxima of their "up to"
