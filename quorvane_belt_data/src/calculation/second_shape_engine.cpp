@@ -204,9 +204,8 @@ SecondShapeRatingInputs readRatingInputs(const BeltDriveXY& drive, const SyncBel
   });
   const double length = drive.belt.length;
   auto lengthCorrection = [&] {
-    return parseLenient(SynchronousLookup::getBeltLengthCorrectionFactor(
-                            belts, UpToLengthReading::wholeNumber, beltData, type, length)
-                            .lengthCorrectionFactor);
+    return SynchronousLookup::beltLengthCorrection(belts, UpToLengthReading::wholeNumber, beltData,
+                                                   type, length);
   };
   // A length that is not finite is not remembered (NaN would never find itself again).
   in.lengthCorrection =

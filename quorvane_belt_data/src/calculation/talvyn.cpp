@@ -128,8 +128,7 @@ std::optional<TalvynRating> talvynRating(const BeltDriveXY& drive, const SyncBel
   });
   const double length = drive.belt.length;
   auto lengthCorrection = [&] {
-    return parseLenient(
-        TalvynData::getBeltLengthCorrectionFactor(data, type, length).lengthCorrectionFactor);
+    return TalvynData::beltLengthCorrection(data, type, length);
   };
   const double lcf = std::isfinite(length) ? SectionFigures::remembered<LengthCorrectionLookup>(
                                                  data, type, length, lengthCorrection)

@@ -170,6 +170,7 @@ CatalogueIndex CatalogueIndex::build(const BaseBeltData& data) {
       c.upToPitchLengths.push_back(parseLenient(row.upToPitchLength));
       c.upToWholePitchLengths.push_back(
           row.upToPitchLength ? tryParseWhole(*row.upToPitchLength).value_or(0) : 0);
+      c.factors.push_back(parseLenient(row.lengthCorrectionFactor));
     }
   }
   for (auto& [name, s] : sections) {

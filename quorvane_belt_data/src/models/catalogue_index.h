@@ -111,11 +111,13 @@ class CatalogueIndex {
   }
 
   // "BELTLENGTHCORRECTION" rows of a section in file order, with their "Up to pitch length" read
-  // as a decimal number and as a whole number (0 when the text is not one).
+  // as a decimal number and as a whole number (0 when the text is not one), and their "Length
+  // correction factor" as parseLenient reads it.
   struct LengthCorrections {
     std::vector<std::size_t> rows;
     std::vector<double> upToPitchLengths;
     std::vector<std::int64_t> upToWholePitchLengths;
+    std::vector<double> factors;
   };
   // Null when the section has no such row.
   const LengthCorrections* lengthCorrections(const std::string& section) const {
