@@ -27,12 +27,11 @@ namespace quorvane {
 namespace {
 
 // What a rating reads at every candidate, kept for the run in one place so that a candidate
-// finds it at one look-up: the section's pitch, read at the run's first rating, and the two
-// correction factors, remembered by their key.
+// finds it at one look-up: the section's pitch, read at the run's first rating, and the teeth
+// correction factor, remembered by its key.
 struct RatingLookups {
   double pitch = 0;
   std::unordered_map<int, double> teethCorrections;
-  std::unordered_map<double, double> lengthCorrections;
   // The inputs last read, by the bits of what they are read from (speeds, diameters, wrap
   // angles, belt length): a candidate's rating is asked again at every width it tries.
   using Key = std::array<std::uint64_t, 7>;
@@ -202,15 +201,9 @@ SecondShapeRatingInputs readRatingInputs(const BeltDriveXY& drive, const SyncBel
     return parseLenient(
         SynchronousLookup::getTeethCorrectionFactor(*inMesh, beltData).teethCorrectionFactor);
   });
-  const double length = drive.belt.length;
-  auto lengthCorrection = [&] {
-    return SynchronousLookup::beltLengthCorrection(belts, UpToLengthReading::wholeNumber, beltData,
-                                                   type, length);
-  };
-  // A length that is not finite is not remembered (NaN would never find itself again).
-  in.lengthCorrection =
-      lookedUp(lookups && std::isfinite(length) ? &lookups->lengthCorrections : nullptr, length,
-               lengthCorrection);
+  // Read from the index's numbers at every ask: a search of a few rows, cheaper than a memo.
+  in.lengthCorrection = SynchronousLookup::beltLengthCorrection(
+      belts, UpToLengthReading::wholeNumber, beltData, type, drive.belt.length);
   return in;
 }
 
