@@ -135,4 +135,19 @@ inline int countedRejections() {
   ++totalRejectedCount;
 }
 
+// `count` rejections of one reason at once (counts are sums: the order does not matter).
+[[gnu::always_inline]] inline void countRejections(int& reasonCounter, int count) {
+  if (RejectionCounts* run = rejection_detail::runCounts) {
+    if (int* reason = run->matching(reasonCounter)) {
+      *reason += count;
+    } else {
+      reasonCounter += count;
+    }
+    run->totalRejected += count;
+    return;
+  }
+  reasonCounter += count;
+  totalRejectedCount += count;
+}
+
 }  // namespace quorvane

@@ -1,5 +1,6 @@
 // The candidate search of the synchronous engines: pulley pairs, length choice, clearance and
 // the hand-over to the width passes.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -316,18 +317,24 @@ int SynchronousEngine::skipPairsMissingWindow(RunContext& run, int r, int n, int
   const SyncEngineMath::SpeedWindow window = run.window;
   const bool flags = run.multiple && run.shape.usesFlanges;
   const bool driverUnflanged = driverDiameter > run.flangeDiameters[at(r)];
-  for (; n <= last; ++n) {
-    if (rowAt(run.rows, n) == nullptr) break;
+  // Past the section's rows there is no pair (rowAt gives none).
+  if (n < 0) return n;
+  const int end = std::min(last, static_cast<int>(run.rows.size()) - 1);
+  const int firstSkipped = n;
+  bool drivenUnflanged = false;
+  for (; n <= end; ++n) {
     // The ratio and speed exactly as placing the pair gives them.
     const double ratio = run.pitchDiameters[at(n)] / driverDiameter;
     if (window.contains(driverSpeed / ratio)) break;
-    // What placing the pair would keep for the pairs after it.
-    if (flags) {
-      if (driverUnflanged) driver.flanged = false;
-      if (run.pitchDiameters[at(n)] > run.flangeDiameters[at(n)]) driven.flanged = false;
-    }
-    countRejection(otherReasonsCount);
+    drivenUnflanged = drivenUnflanged || run.pitchDiameters[at(n)] > run.flangeDiameters[at(n)];
   }
+  if (n == firstSkipped) return n;
+  // What placing the skipped pairs would have kept for the pairs after them, and their counts.
+  if (flags) {
+    if (driverUnflanged) driver.flanged = false;
+    if (drivenUnflanged) driven.flanged = false;
+  }
+  countRejections(otherReasonsCount, n - firstSkipped);
   return n;
 }
 
