@@ -235,12 +235,12 @@ void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY&
     SyncSectionTables read;
     read.rows = SectionRows::recommended(data, type.shortName);
     const CatalogueIndex::Section* indexed = data.index().section(type.shortName);
+    // The rows are the index's: without a section there are none.
     if (indexed) {
       read.pitchDiameters = indexed->recommendedPitchDiameters;
+      read.flangeDiameters = indexed->recommendedFlangeDiameters;
       read.loadedWidths = &indexed->recommendedWidths;
-    }
-    for (const RecommendedPulleyDiameter* row : read.rows) {
-      read.flangeDiameters.push_back(parseLenient(row->flangeDiameter));
+      read.stockLengths = indexed->stockPitchLengths;
     }
     read.widths.resize(read.rows.size());
     const std::string& section = type.shortName;
@@ -263,11 +263,6 @@ void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY&
     for (const auto* row : SectionRows::of(data.sectionSelectionGraphs, section)) {
       read.chart.push_back(
           {parseLenient(row->logDesignPower), parseLenient(row->logFasterShaftSpeed)});
-    }
-    if (indexed) {
-      for (const std::size_t row : indexed->stockRows) {
-        read.stockLengths.push_back(parseLenient(data.standardStockSizes[row].pitchLength));
-      }
     }
     // Complete or not at all: a read that fails keeps nothing.
     read.engine = &typeid(*this);

@@ -102,6 +102,7 @@ CatalogueIndex CatalogueIndex::build(const BaseBeltData& data) {
     s.byFirstEffectiveDiameter.reserve(rows);
     s.recommendedGrooves.reserve(rows);
     s.recommendedWidths.reserve(rows);
+    s.recommendedFlangeDiameters.reserve(rows);
   }
   for (std::size_t i = 0; i < data.recommendedPulleyDiameters.size(); ++i) {
     const RecommendedPulleyDiameter& row = data.recommendedPulleyDiameters[i];
@@ -114,6 +115,7 @@ CatalogueIndex CatalogueIndex::build(const BaseBeltData& data) {
     for (std::size_t g = 0; g < grooves.size(); ++g) {
       grooves[g] = parseLenient(row.numberOfGrooves.view(g));
     }
+    s.recommendedFlangeDiameters.push_back(parseLenient(row.flangeDiameter));
     std::optional<std::vector<double>>& widths =
         s.recommendedWidths.emplace_back(std::in_place, row.beltWidth.size());
     for (std::size_t w = 0; w < widths->size(); ++w) {

@@ -66,6 +66,8 @@ class CatalogueIndex {
     std::vector<Entry> byFirstEffectiveDiameter;
     // By recommended row: its "Number of grooves" entries read as numbers.
     std::vector<std::vector<double>> recommendedGrooves;
+    // By recommended row: its "Flange diameter [mm]" as parseLenient reads it.
+    std::vector<double> recommendedFlangeDiameters;
     // By recommended row: its "Belt width [mm]" entries as parseStrict reads them; none when an
     // entry is not a number (the caller then reads the row itself, which fails as parseStrict
     // does).
