@@ -227,18 +227,21 @@ TEST(CatalogueIndex, NumbersReadAtLoadEqualTheTextReadingBitForBit) {
 }
 
 // A recommended row's width list read at load is the strict reading of every entry, or none
-// when an entry does not read (the engine then reads the row itself and fails).
-TEST(CatalogueIndex, RecommendedWidthsAreTheStrictReadingOrNone) {
+// when an entry does not read (the engine then reads the row itself and fails); its flange
+// diameter is the lenient reading of its cell.
+TEST(CatalogueIndex, RecommendedWidthsAndFlangesAreTheTextReadings) {
   const VBeltData data = vBeltDataFromJson(R"json({
     "RECOMMENDEDPULLEYDIAMETERS": [
-      {"Section": "A", "Belt width [mm]": ["10", " 15 ", "1e1", "-0", "2.50", "+6"]},
-      {"Section": "A", "Belt width [mm]": ["20", "x"]},
-      {"Section": "A"},
-      {"Belt width [mm]": ["7"]},
-      {"Section": "B", "Belt width [mm]": ["NaN", "Infinity", "0x10"]},
-      {"Section": "B", "Belt width [mm]": ["30 mm"]},
-      {"Section": "B", "Belt width [mm]": [""]},
-      {"Section": "A", "Belt width [mm]": ["3 4", "25"]}
+      {"Section": "A", "Belt width [mm]": ["10", " 15 ", "1e1", "-0", "2.50", "+6"],
+       "Flange diameter [mm]": " 92.5 "},
+      {"Section": "A", "Belt width [mm]": ["20", "x"], "Flange diameter [mm]": "x"},
+      {"Section": "A", "Flange diameter [mm]": ""},
+      {"Belt width [mm]": ["7"], "Flange diameter [mm]": "7"},
+      {"Section": "B", "Belt width [mm]": ["NaN", "Infinity", "0x10"],
+       "Flange diameter [mm]": "NaN"},
+      {"Section": "B", "Belt width [mm]": ["30 mm"], "Flange diameter [mm]": "1e2"},
+      {"Section": "B", "Belt width [mm]": [""], "Flange diameter [mm]": "80 mm"},
+      {"Section": "A", "Belt width [mm]": ["3 4", "25"], "Flange diameter [mm]": "-0"}
     ]
   })json");
   const CatalogueIndex& index = data.index();
@@ -264,6 +267,16 @@ TEST(CatalogueIndex, RecommendedWidthsAreTheStrictReadingOrNone) {
       for (const double width : *widths) read->push_back(bits(width));
     }
     EXPECT_EQ(atLoad, byText) << name;
+    // The flange diameters, read leniently, by row.
+    std::vector<std::uint64_t> flangesByText;
+    for (const RecommendedPulleyDiameter& row : data.recommendedPulleyDiameters) {
+      if (row.section && *row.section == name) {
+        flangesByText.push_back(bits(parseLenient(row.flangeDiameter)));
+      }
+    }
+    std::vector<std::uint64_t> flangesAtLoad;
+    for (const double d : section->recommendedFlangeDiameters) flangesAtLoad.push_back(bits(d));
+    EXPECT_EQ(flangesAtLoad, flangesByText) << name;
   }
   // Every row of a section has its entry, readable or not.
   ASSERT_EQ(index.section("A")->recommendedWidths.size(), 4u);
