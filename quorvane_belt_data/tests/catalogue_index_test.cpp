@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -224,6 +226,67 @@ TEST(CatalogueIndex, NumbersReadAtLoadEqualTheTextReadingBitForBit) {
   EXPECT_EQ(index.section("Z"), nullptr);
 }
 
+// A recommended row's width list read at load is the strict reading of every entry, or none
+// when an entry does not read (the engine then reads the row itself and fails); its flange
+// diameter is the lenient reading of its cell.
+TEST(CatalogueIndex, RecommendedWidthsAndFlangesAreTheTextReadings) {
+  const VBeltData data = vBeltDataFromJson(R"json({
+    "RECOMMENDEDPULLEYDIAMETERS": [
+      {"Section": "A", "Belt width [mm]": ["10", " 15 ", "1e1", "-0", "2.50", "+6"],
+       "Flange diameter [mm]": " 92.5 "},
+      {"Section": "A", "Belt width [mm]": ["20", "x"], "Flange diameter [mm]": "x"},
+      {"Section": "A", "Flange diameter [mm]": ""},
+      {"Belt width [mm]": ["7"], "Flange diameter [mm]": "7"},
+      {"Section": "B", "Belt width [mm]": ["NaN", "Infinity", "0x10"],
+       "Flange diameter [mm]": "NaN"},
+      {"Section": "B", "Belt width [mm]": ["30 mm"], "Flange diameter [mm]": "1e2"},
+      {"Section": "B", "Belt width [mm]": [""], "Flange diameter [mm]": "80 mm"},
+      {"Section": "A", "Belt width [mm]": ["3 4", "25"], "Flange diameter [mm]": "-0"}
+    ]
+  })json");
+  const CatalogueIndex& index = data.index();
+  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  for (const char* name : {"A", "B"}) {
+    const CatalogueIndex::Section* section = index.section(name);
+    ASSERT_NE(section, nullptr) << name;
+    std::vector<std::optional<std::vector<std::uint64_t>>> byText;
+    for (const RecommendedPulleyDiameter& row : data.recommendedPulleyDiameters) {
+      if (!row.section || *row.section != name) continue;
+      auto& widths = byText.emplace_back(std::in_place);
+      try {
+        for (const std::string& entry : row.beltWidth) widths->push_back(bits(parseStrict(entry)));
+      } catch (const NumberFormatError&) {
+        widths.reset();
+      }
+    }
+    std::vector<std::optional<std::vector<std::uint64_t>>> atLoad;
+    for (const auto& widths : section->recommendedWidths) {
+      auto& read = atLoad.emplace_back();
+      if (!widths) continue;
+      read.emplace();
+      for (const double width : *widths) read->push_back(bits(width));
+    }
+    EXPECT_EQ(atLoad, byText) << name;
+    // The flange diameters, read leniently, by row.
+    std::vector<std::uint64_t> flangesByText;
+    for (const RecommendedPulleyDiameter& row : data.recommendedPulleyDiameters) {
+      if (row.section && *row.section == name) {
+        flangesByText.push_back(bits(parseLenient(row.flangeDiameter)));
+      }
+    }
+    std::vector<std::uint64_t> flangesAtLoad;
+    for (const double d : section->recommendedFlangeDiameters) flangesAtLoad.push_back(bits(d));
+    EXPECT_EQ(flangesAtLoad, flangesByText) << name;
+  }
+  // Every row of a section has its entry, readable or not.
+  ASSERT_EQ(index.section("A")->recommendedWidths.size(), 4u);
+  EXPECT_FALSE(index.section("A")->recommendedWidths[1]);
+  EXPECT_TRUE(index.section("A")->recommendedWidths[2]);
+  EXPECT_TRUE(index.section("A")->recommendedWidths[2]->empty());
+  EXPECT_FALSE(index.section("A")->recommendedWidths[3]);
+  EXPECT_FALSE(index.section("B")->recommendedWidths[1]);
+}
+
 // The per-row columns read at load stand in for the lines' own readings of a row: each must
 // give the very number the line reads from the row's text, by row in file order.
 TEST(CatalogueIndex, RowColumnsReadAtLoadEqualTheLinesReadingsBitForBit) {
@@ -338,10 +401,15 @@ TEST(CatalogueIndex, RowColumnsReadAtLoadEqualTheLinesReadingsBitForBit) {
 
 TEST(CatalogueIndex, LengthCorrectionLimitsEqualTheTextReadingsInFileOrder) {
   VBeltData data;
-  const auto row = [](std::optional<std::string> section, std::optional<std::string> upTo) {
+  // The factor cell takes the odd texts of the limit cell, one row on.
+  const std::optional<std::string> factors[] = {
+      "0.8", " 1.2 ", "5", std::nullopt, "x", "", "+5", "1e-1", "-0", "NaN", "1,1", "0.95 mm"};
+  std::size_t made = 0;
+  const auto row = [&](std::optional<std::string> section, std::optional<std::string> upTo) {
     BeltLengthCorrection r;
     r.section = std::move(section);
     r.upToPitchLength = std::move(upTo);
+    r.lengthCorrectionFactor = factors[made++ % std::size(factors)];
     return r;
   };
   data.beltLengthCorrection =
@@ -359,17 +427,22 @@ TEST(CatalogueIndex, LengthCorrectionLimitsEqualTheTextReadingsInFileOrder) {
     std::vector<std::size_t> rows;
     std::vector<std::uint64_t> decimals;
     std::vector<std::int64_t> wholes;
+    std::vector<std::uint64_t> factorReadings;
     for (std::size_t i = 0; i < data.beltLengthCorrection->size(); ++i) {
       const BeltLengthCorrection& r = (*data.beltLengthCorrection)[i];
       if (!r.section || *r.section != name) continue;
       rows.push_back(i);
       decimals.push_back(bits(parseLenient(r.upToPitchLength)));
       wholes.push_back(r.upToPitchLength ? tryParseWhole(*r.upToPitchLength).value_or(0) : 0);
+      factorReadings.push_back(bits(parseLenient(r.lengthCorrectionFactor)));
     }
     EXPECT_EQ(c->rows, rows) << name;
     std::vector<std::uint64_t> readDecimals;
     for (const double v : c->upToPitchLengths) readDecimals.push_back(bits(v));
     EXPECT_EQ(readDecimals, decimals) << name;
+    std::vector<std::uint64_t> readFactors;
+    for (const double v : c->factors) readFactors.push_back(bits(v));
+    EXPECT_EQ(readFactors, factorReadings) << name;
     EXPECT_EQ(c->upToWholePitchLengths, wholes) << name;
   }
   // "1200.0" is no whole number, and a whole number beyond 64 bits reads as 0.

@@ -930,6 +930,22 @@ TEST(SynchronousEngineSearch, PairsWhoseWidthPassesGiveNoRowAreCountedUnderOther
   }
 }
 
+// The width lists are read at load, but a list with an entry that is not a number still fails
+// the run as the strict reading of the row does; lists that read give the run's rows.
+TEST(SynchronousEngine, AWidthThatIsNotANumberFailsTheRun) {
+  const std::vector<std::string> bad[] = {{"20", "3O"}, {"x"}, {"20", ""}, {"20", "30 mm"}};
+  for (const auto& widths : bad) {
+    ExistingRun f;
+    f.engine.data->recommendedPulleyDiameters.at(2).beltWidth = TextList(widths);
+    EXPECT_THROW(f.run(false), NumberFormatError) << widths.back();
+  }
+  ExistingRun f;
+  f.engine.data->recommendedPulleyDiameters.at(2).beltWidth =
+      TextList(std::vector<std::string>{" 20 ", "3e1", "30.0"});
+  f.run(false);
+  EXPECT_FALSE(f.engine.results.empty());
+}
+
 }  // namespace
 }  // namespace quorvane
 

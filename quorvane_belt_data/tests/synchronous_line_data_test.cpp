@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
@@ -261,6 +263,49 @@ TEST(SynchronousLineData, LengthCorrectionRow) {
   EXPECT_THROW(
       TalvynData::getBeltLengthCorrectionFactor(catalogue(), BeltDriveType::stNaTalvyn5M, 900),
       CatalogueLookupError);
+}
+
+// The factor read at load is the lenient reading of the row's own cell, for every length (odd
+// ones among them), line reading and type.
+TEST(SynchronousLineData, LengthCorrectionNumberIsTheReadingOfTheRowsCell) {
+  SyncBeltData data = catalogue();
+  (*data.beltLengthCorrection)[0].lengthCorrectionFactor = " 0.85 ";
+  (*data.beltLengthCorrection)[1].lengthCorrectionFactor = "x";
+  (*data.beltLengthCorrection)[3].lengthCorrectionFactor = std::nullopt;
+  (*data.beltLengthCorrection)[4].lengthCorrectionFactor = "1e-1";
+  // The bits of the reading, or none when it throws (a length that cannot be rounded).
+  const auto reading = [](auto&& read) -> std::optional<std::uint64_t> {
+    try {
+      return std::bit_cast<std::uint64_t>(read());
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const double lengths[] = {
+      -inf,  -1,     0,      499.5,  600,  600.4,
+      600.5, 1000,   1000.4, 1000.5, 1001, 1999.6,
+      2000,  2000.4, 2000.5, 1e30,   inf,  std::numeric_limits<double>::quiet_NaN()};
+  for (const double length : lengths) {
+    for (const BeltDriveType& type :
+         {BeltDriveType::stNaTalvyn8M, BeltDriveType::stNaMorvath8M, BeltDriveType::stNaBrenzo8XVP,
+          BeltDriveType::stNaQuessar8M}) {
+      EXPECT_EQ(reading([&] { return TalvynData::beltLengthCorrection(data, type, length); }),
+                reading([&] {
+                  return parseLenient(TalvynData::getBeltLengthCorrectionFactor(data, type, length)
+                                          .lengthCorrectionFactor);
+                }))
+          << type.name() << " " << length;
+      EXPECT_EQ(reading([&] { return BrenzoData::beltLengthCorrection(data, type, length); }),
+                reading([&] {
+                  return parseLenient(BrenzoData::getBeltLengthCorrectionFactor(data, type, length)
+                                          .lengthCorrectionFactor);
+                }))
+          << type.name() << " " << length;
+    }
+  }
+  EXPECT_THROW(TalvynData::beltLengthCorrection(data, BeltDriveType::stNaTalvyn5M, 900),
+               CatalogueLookupError);
 }
 
 TEST(SynchronousLineData, TeethCorrectionRow) {

@@ -81,22 +81,21 @@ void Quessar::noiseCalculation(const BeltDriveType& type, BeltDriveXY& drive) {
 void Quessar::_processDrive(PulleyXY& pulley, const SyncBeltData& beltData, BeltDriveXY& drive,
                             int column, int row, const BeltDriveType& type) {
   const RecommendedPulleyDiameter& r = recommendedRow(beltData, type, row);
-  pulley.fit = listEntry(r.nominalTaperLockBushFit, column, type, "Nominal taper-lock bush fit")
-                   .value_or("");
-  pulley.weight = parseLenient(listEntry(r.weightB, column, type, "Weight [Kg]"));
+  pulley.fit = listText(r.nominalTaperLockBushFit, column, type, "Nominal taper-lock bush fit");
+  pulley.weight = listNumber(r.weightB, column, type, "Weight [Kg]");
   if (pulley.shaftType == TShaftType::stMetric) {
-    pulley.minHole = parseLenient(listEntry(r.minHoleMetric, column, type, "MinHoleMetric [mm]"));
-    pulley.maxHole = parseLenient(listEntry(r.maxHoleMetric, column, type, "MaxHoleMetric[mm]"));
+    pulley.minHole = listNumber(r.minHoleMetric, column, type, "MinHoleMetric [mm]");
+    pulley.maxHole = listNumber(r.maxHoleMetric, column, type, "MaxHoleMetric[mm]");
   } else {
-    pulley.minHole = parseLenient(listEntry(r.minHoleSAE, column, type, "MinHoleSAE [mm]"));
-    pulley.maxHole = parseLenient(listEntry(r.maxHoleSAE, column, type, "MaxHoleSAE[mm]"));
+    pulley.minHole = listNumber(r.minHoleSAE, column, type, "MinHoleSAE [mm]");
+    pulley.maxHole = listNumber(r.maxHoleSAE, column, type, "MaxHoleSAE[mm]");
   }
-  pulley.dWidth = parseLenient(listEntry(r.dWidth, column, type, "Dwidth [mm]"));
-  pulley.pCosts = parseLenient(listEntry(r.costs, column, type, "Costs [$]"));
+  pulley.dWidth = listNumber(r.dWidth, column, type, "Dwidth [mm]");
+  pulley.pCosts = listNumber(r.costs, column, type, "Costs [$]");
   pulley.sap = sapEntry(r, column, type);
   drive.belt.cost = getCosts(type, beltData, drive.belt.length, drive.belt.width);
-  pulley.pulleyDrawing = listEntry(r.pdfDrawings, column, type, "PDF-Drawings").value_or("");
-  pulley.gFactor = parseLenient(listEntry(r.gFactor, column, type, "G-Factor"));
+  pulley.pulleyDrawing = listText(r.pdfDrawings, column, type, "PDF-Drawings");
+  pulley.gFactor = listNumber(r.gFactor, column, type, "G-Factor");
 }
 
 void Quessar::validateShaftSize(BeltDriveXY& drive, int pulleyIndex, int row, int entry,

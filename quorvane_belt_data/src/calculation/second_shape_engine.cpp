@@ -27,12 +27,11 @@ namespace quorvane {
 namespace {
 
 // What a rating reads at every candidate, kept for the run in one place so that a candidate
-// finds it at one look-up: the section's pitch, read at the run's first rating, and the two
-// correction factors, remembered by their key.
+// finds it at one look-up: the section's pitch, read at the run's first rating, and the teeth
+// correction factor, remembered by its key.
 struct RatingLookups {
   double pitch = 0;
   std::unordered_map<int, double> teethCorrections;
-  std::unordered_map<double, double> lengthCorrections;
   // The inputs last read, by the bits of what they are read from (speeds, diameters, wrap
   // angles, belt length): a candidate's rating is asked again at every width it tries.
   using Key = std::array<std::uint64_t, 7>;
@@ -78,14 +77,22 @@ const RecommendedPulleyDiameter& SecondShapeEngine::recommendedRow(const SyncBel
   return *found;
 }
 
-std::optional<std::string> SecondShapeEngine::listEntry(const TextList& list, int column,
-                                                        const BeltDriveType& type,
-                                                        const char* columnName) {
-  if (list.empty()) return std::nullopt;
+double SecondShapeEngine::listNumber(const TextList& list, int column, const BeltDriveType& type,
+                                     const char* columnName) {
+  if (list.empty()) return 0;
   if (column < 0 || column >= static_cast<int>(list.size())) {
     missingEntry(type, columnName, column);
   }
-  return list[static_cast<std::size_t>(column)];
+  return parseLenient(list.view(static_cast<std::size_t>(column)));
+}
+
+std::string SecondShapeEngine::listText(const TextList& list, int column, const BeltDriveType& type,
+                                        const char* columnName) {
+  if (list.empty()) return {};
+  if (column < 0 || column >= static_cast<int>(list.size())) {
+    missingEntry(type, columnName, column);
+  }
+  return std::string(list.view(static_cast<std::size_t>(column)));
 }
 
 double SecondShapeEngine::priceEntry(const std::vector<double>& list, int column,
@@ -117,21 +124,18 @@ void SecondShapeEngine::_processDrive(PulleyXY& pulley, const SyncBeltData& belt
       try {
         const RecommendedPulleyDiameter& r = recommendedRow(beltData, type, row);
         SecondShapePlaces::Pulley read;
-        read.fit = listEntry(r.nominalTaperLockBushFit, column, type, "Nominal taper-lock bush fit")
-                       .value_or("");
+        read.fit = listText(r.nominalTaperLockBushFit, column, type, "Nominal taper-lock bush fit");
         read.flangeDiameter = parseLenient(r.flangeDiameter);
-        read.weight = parseLenient(listEntry(r.weightA, column, type, "Weight[Kg]"));
-        read.minHoleMetric =
-            parseLenient(listEntry(r.minHoleMetric, column, type, "MinHoleMetric [mm]"));
-        read.maxHoleMetric =
-            parseLenient(listEntry(r.maxHoleMetric, column, type, "MaxHoleMetric[mm]"));
-        read.minHoleSAE = parseLenient(listEntry(r.minHoleSAE, column, type, "MinHoleSAE [mm]"));
-        read.maxHoleSAE = parseLenient(listEntry(r.maxHoleSAE, column, type, "MaxHoleSAE[mm]"));
-        read.dWidth = parseLenient(listEntry(r.dWidth, column, type, "Dwidth [mm]"));
+        read.weight = listNumber(r.weightA, column, type, "Weight[Kg]");
+        read.minHoleMetric = listNumber(r.minHoleMetric, column, type, "MinHoleMetric [mm]");
+        read.maxHoleMetric = listNumber(r.maxHoleMetric, column, type, "MaxHoleMetric[mm]");
+        read.minHoleSAE = listNumber(r.minHoleSAE, column, type, "MinHoleSAE [mm]");
+        read.maxHoleSAE = listNumber(r.maxHoleSAE, column, type, "MaxHoleSAE[mm]");
+        read.dWidth = listNumber(r.dWidth, column, type, "Dwidth [mm]");
         read.pCosts = priceEntry(r.listPrice, column, type, "List Price (USD)");
         read.sap = sapEntry(r, column, type);
-        read.pulleyDrawing = listEntry(r.pdfDrawings, column, type, "PDF-Drawings").value_or("");
-        read.gFactor = parseLenient(listEntry(r.gFactor, column, type, "G-Factor"));
+        read.pulleyDrawing = listText(r.pdfDrawings, column, type, "PDF-Drawings");
+        read.gFactor = listNumber(r.gFactor, column, type, "G-Factor");
         p = &places->pulleys.keep(row, column, std::move(read));
       } catch (const std::exception&) {
         p = nullptr;
@@ -148,23 +152,22 @@ void SecondShapeEngine::_processDrive(PulleyXY& pulley, const SyncBeltData& belt
     return;
   }
   const RecommendedPulleyDiameter& r = recommendedRow(beltData, type, row);
-  pulley.fit = listEntry(r.nominalTaperLockBushFit, column, type, "Nominal taper-lock bush fit")
-                   .value_or("");
+  pulley.fit = listText(r.nominalTaperLockBushFit, column, type, "Nominal taper-lock bush fit");
   pulley.flangeDiameter = parseLenient(r.flangeDiameter);
-  pulley.weight = parseLenient(listEntry(r.weightA, column, type, "Weight[Kg]"));
+  pulley.weight = listNumber(r.weightA, column, type, "Weight[Kg]");
   if (pulley.shaftType == TShaftType::stMetric) {
-    pulley.minHole = parseLenient(listEntry(r.minHoleMetric, column, type, "MinHoleMetric [mm]"));
-    pulley.maxHole = parseLenient(listEntry(r.maxHoleMetric, column, type, "MaxHoleMetric[mm]"));
+    pulley.minHole = listNumber(r.minHoleMetric, column, type, "MinHoleMetric [mm]");
+    pulley.maxHole = listNumber(r.maxHoleMetric, column, type, "MaxHoleMetric[mm]");
   } else {
-    pulley.minHole = parseLenient(listEntry(r.minHoleSAE, column, type, "MinHoleSAE [mm]"));
-    pulley.maxHole = parseLenient(listEntry(r.maxHoleSAE, column, type, "MaxHoleSAE[mm]"));
+    pulley.minHole = listNumber(r.minHoleSAE, column, type, "MinHoleSAE [mm]");
+    pulley.maxHole = listNumber(r.maxHoleSAE, column, type, "MaxHoleSAE[mm]");
   }
-  pulley.dWidth = parseLenient(listEntry(r.dWidth, column, type, "Dwidth [mm]"));
+  pulley.dWidth = listNumber(r.dWidth, column, type, "Dwidth [mm]");
   pulley.pCosts = priceEntry(r.listPrice, column, type, "List Price (USD)");
   drive.belt.cost = getCosts(type, beltData, drive.belt.length, drive.belt.width);
   pulley.sap = sapEntry(r, column, type);
-  pulley.pulleyDrawing = listEntry(r.pdfDrawings, column, type, "PDF-Drawings").value_or("");
-  pulley.gFactor = parseLenient(listEntry(r.gFactor, column, type, "G-Factor"));
+  pulley.pulleyDrawing = listText(r.pdfDrawings, column, type, "PDF-Drawings");
+  pulley.gFactor = listNumber(r.gFactor, column, type, "G-Factor");
 }
 
 void SecondShapeEngine::_setDefaultDriveValues(PulleyXY& pulley, BeltDriveXY& drive) {
@@ -198,16 +201,9 @@ SecondShapeRatingInputs readRatingInputs(const BeltDriveXY& drive, const SyncBel
     return parseLenient(
         SynchronousLookup::getTeethCorrectionFactor(*inMesh, beltData).teethCorrectionFactor);
   });
-  const double length = drive.belt.length;
-  auto lengthCorrection = [&] {
-    return parseLenient(SynchronousLookup::getBeltLengthCorrectionFactor(
-                            belts, UpToLengthReading::wholeNumber, beltData, type, length)
-                            .lengthCorrectionFactor);
-  };
-  // A length that is not finite is not remembered (NaN would never find itself again).
-  in.lengthCorrection =
-      lookedUp(lookups && std::isfinite(length) ? &lookups->lengthCorrections : nullptr, length,
-               lengthCorrection);
+  // Read from the index's numbers at every ask: a search of a few rows, cheaper than a memo.
+  in.lengthCorrection = SynchronousLookup::beltLengthCorrection(
+      belts, UpToLengthReading::wholeNumber, beltData, type, drive.belt.length);
   return in;
 }
 

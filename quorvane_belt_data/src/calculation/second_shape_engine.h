@@ -28,10 +28,13 @@ class SecondShapeEngine : public SynchronousEngine {
   // the caller.
   static const RecommendedPulleyDiameter& recommendedRow(const SyncBeltData& beltData,
                                                          const BeltDriveType& type, int row);
-  // Entry `column` of a list column of a recommended row: none when the list is empty; a
-  // non-empty list without that entry is a catalogue error naming section and column.
-  static std::optional<std::string> listEntry(const TextList& list, int column,
-                                              const BeltDriveType& type, const char* columnName);
+  // Entry `column` of a list column of a recommended row, as parseLenient reads it or as text:
+  // 0 or "" when the list is empty; a non-empty list without that entry is a catalogue error
+  // naming section and column.
+  static double listNumber(const TextList& list, int column, const BeltDriveType& type,
+                           const char* columnName);
+  static std::string listText(const TextList& list, int column, const BeltDriveType& type,
+                              const char* columnName);
   static double priceEntry(const std::vector<double>& list, int column, const BeltDriveType& type,
                            const char* columnName);
   // The article number must exist for every pulley variant.

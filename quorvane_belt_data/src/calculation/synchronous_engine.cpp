@@ -40,9 +40,19 @@ double distance(const Point& a, const Point& b) {
   return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
 }
 
-std::optional<std::string> entryAt(const TextList& list, int column) {
-  if (column < 0 || column >= static_cast<int>(list.size())) return std::nullopt;
-  return list[static_cast<std::size_t>(column)];
+bool hasEntry(const TextList& list, int column) {
+  return column >= 0 && column < static_cast<int>(list.size());
+}
+
+// Entry `column` of a list as parseLenient reads it; 0 when the list has no such entry. Read in
+// place: no copy of the text.
+double numberAt(const TextList& list, int column) {
+  return hasEntry(list, column) ? parseLenient(list.view(static_cast<std::size_t>(column))) : 0.0;
+}
+
+std::string textAt(const TextList& list, int column) {
+  return hasEntry(list, column) ? std::string(list.view(static_cast<std::size_t>(column)))
+                                : std::string();
 }
 
 // One decimal for the row; a value that is not finite has no decimals and stays as it is.
@@ -61,18 +71,18 @@ struct SyncPlaces {
 
 PulleyPlace readPlace(const RecommendedPulleyDiameter& r, int column) {
   PulleyPlace p;
-  p.fit = entryAt(r.nominalTaperLockBushFit, column).value_or("");
+  p.fit = textAt(r.nominalTaperLockBushFit, column);
   p.flangeDiameter = parseLenient(r.flangeDiameter);
-  p.weight = parseLenient(entryAt(r.weightB, column));
-  p.minHoleMetric = parseLenient(entryAt(r.minHoleMetric, column));
-  p.maxHoleMetric = parseLenient(entryAt(r.maxHoleMetric, column));
-  p.minHoleSAE = parseLenient(entryAt(r.minHoleSAE, column));
-  p.maxHoleSAE = parseLenient(entryAt(r.maxHoleSAE, column));
-  p.dWidth = parseLenient(entryAt(r.dWidth, column));
+  p.weight = numberAt(r.weightB, column);
+  p.minHoleMetric = numberAt(r.minHoleMetric, column);
+  p.maxHoleMetric = numberAt(r.maxHoleMetric, column);
+  p.minHoleSAE = numberAt(r.minHoleSAE, column);
+  p.maxHoleSAE = numberAt(r.maxHoleSAE, column);
+  p.dWidth = numberAt(r.dWidth, column);
   p.pCosts = column >= 0 && column < static_cast<int>(r.listPrice.size())
                  ? r.listPrice[static_cast<std::size_t>(column)]
                  : 0;
-  p.sap = entryAt(r.sap, column).value_or("");
+  p.sap = textAt(r.sap, column);
   return p;
 }
 
@@ -356,7 +366,7 @@ void SynchronousEngine::microOptimization02(ResultTask& task, BeltDriveXY& drive
         countRejection(driveRBushingCount);
         if (const RecommendedPulleyDiameter* r =
                 SectionRows::recommendedAt(beltData, type.shortName, drivenRow)) {
-          for (int d : drivenColumns) driven.gFactor = parseLenient(entryAt(r->gFactor, d));
+          for (int d : drivenColumns) driven.gFactor = numberAt(r->gFactor, d);
         }
         if (SecondShapeMath::bushingTooWeak(driven.gFactor, driven.speed, driven.power)) {
           countAlso(bothBushingsCount);

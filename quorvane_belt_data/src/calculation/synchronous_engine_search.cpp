@@ -1,5 +1,6 @@
 // The candidate search of the synchronous engines: pulley pairs, length choice, clearance and
 // the hand-over to the width passes.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -96,9 +97,11 @@ struct SyncSectionTables {
     std::array<double, 4> slackOff{};
   };
   std::optional<std::vector<StockAllowance>> stockAllowances;
-  // By row: pitch and flange diameters, and the width list read at the row's first candidate.
+  // By row: pitch and flange diameters, the width lists as read at load (none for a list that
+  // does not read), and a list read at the row's first candidate where the load's did not read.
   std::vector<double> pitchDiameters;
   std::vector<double> flangeDiameters;
+  const std::vector<std::optional<std::vector<double>>>* loadedWidths = nullptr;
   std::vector<std::optional<std::vector<double>>> widths;
 };
 
@@ -125,6 +128,7 @@ struct SynchronousEngine::RunContext {
         stockAllowances(tables.stockAllowances),
         pitchDiameters(tables.pitchDiameters),
         flangeDiameters(tables.flangeDiameters),
+        loadedWidths(tables.loadedWidths),
         widths(tables.widths) {}
 
   const BeltDriveType& type;
@@ -146,6 +150,7 @@ struct SynchronousEngine::RunContext {
   std::optional<std::vector<StockAllowance>>& stockAllowances;
   const std::vector<double>& pitchDiameters;
   const std::vector<double>& flangeDiameters;
+  const std::vector<std::optional<std::vector<double>>>* loadedWidths;
   std::vector<std::optional<std::vector<double>>>& widths;
   SyncEngineMath::SpeedWindow window;
   SyncShapeSettings shape;
@@ -153,7 +158,11 @@ struct SynchronousEngine::RunContext {
   const std::vector<double>& widthsOf(const RecommendedPulleyDiameter* row, int index) {
     static const std::vector<double> kNone;
     if (row == nullptr) return kNone;
-    std::optional<std::vector<double>>& list = widths[static_cast<std::size_t>(index)];
+    const auto at = static_cast<std::size_t>(index);
+    if (loadedWidths && at < loadedWidths->size() && (*loadedWidths)[at]) {
+      return *(*loadedWidths)[at];
+    }
+    std::optional<std::vector<double>>& list = widths[at];
     if (!list) list = strictWidths(row);
     return *list;
   }
@@ -226,9 +235,12 @@ void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY&
     SyncSectionTables read;
     read.rows = SectionRows::recommended(data, type.shortName);
     const CatalogueIndex::Section* indexed = data.index().section(type.shortName);
-    if (indexed) read.pitchDiameters = indexed->recommendedPitchDiameters;
-    for (const RecommendedPulleyDiameter* row : read.rows) {
-      read.flangeDiameters.push_back(parseLenient(row->flangeDiameter));
+    // The rows are the index's: without a section there are none.
+    if (indexed) {
+      read.pitchDiameters = indexed->recommendedPitchDiameters;
+      read.flangeDiameters = indexed->recommendedFlangeDiameters;
+      read.loadedWidths = &indexed->recommendedWidths;
+      read.stockLengths = indexed->stockPitchLengths;
     }
     read.widths.resize(read.rows.size());
     const std::string& section = type.shortName;
@@ -251,11 +263,6 @@ void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY&
     for (const auto* row : SectionRows::of(data.sectionSelectionGraphs, section)) {
       read.chart.push_back(
           {parseLenient(row->logDesignPower), parseLenient(row->logFasterShaftSpeed)});
-    }
-    if (indexed) {
-      for (const std::size_t row : indexed->stockRows) {
-        read.stockLengths.push_back(parseLenient(data.standardStockSizes[row].pitchLength));
-      }
     }
     // Complete or not at all: a read that fails keeps nothing.
     read.engine = &typeid(*this);
@@ -305,18 +312,24 @@ int SynchronousEngine::skipPairsMissingWindow(RunContext& run, int r, int n, int
   const SyncEngineMath::SpeedWindow window = run.window;
   const bool flags = run.multiple && run.shape.usesFlanges;
   const bool driverUnflanged = driverDiameter > run.flangeDiameters[at(r)];
-  for (; n <= last; ++n) {
-    if (rowAt(run.rows, n) == nullptr) break;
+  // Past the section's rows there is no pair (rowAt gives none).
+  if (n < 0) return n;
+  const int end = std::min(last, static_cast<int>(run.rows.size()) - 1);
+  const int firstSkipped = n;
+  bool drivenUnflanged = false;
+  for (; n <= end; ++n) {
     // The ratio and speed exactly as placing the pair gives them.
     const double ratio = run.pitchDiameters[at(n)] / driverDiameter;
     if (window.contains(driverSpeed / ratio)) break;
-    // What placing the pair would keep for the pairs after it.
-    if (flags) {
-      if (driverUnflanged) driver.flanged = false;
-      if (run.pitchDiameters[at(n)] > run.flangeDiameters[at(n)]) driven.flanged = false;
-    }
-    countRejection(otherReasonsCount);
+    drivenUnflanged = drivenUnflanged || run.pitchDiameters[at(n)] > run.flangeDiameters[at(n)];
   }
+  if (n == firstSkipped) return n;
+  // What placing the skipped pairs would have kept for the pairs after them, and their counts.
+  if (flags) {
+    if (driverUnflanged) driver.flanged = false;
+    if (drivenUnflanged) driven.flanged = false;
+  }
+  countRejections(otherReasonsCount, n - firstSkipped);
   return n;
 }
 

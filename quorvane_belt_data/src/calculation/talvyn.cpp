@@ -19,7 +19,6 @@ namespace {
 
 // Lookups a rating repeats at every candidate, remembered for the run by their key.
 struct TeethCorrectionLookup {};
-struct LengthCorrectionLookup {};
 
 using SyncEngineMath::NoiseBand;
 using SyncEngineMath::TalvynSection;
@@ -126,14 +125,8 @@ std::optional<TalvynRating> talvynRating(const BeltDriveXY& drive, const SyncBel
   const double tcf = SectionFigures::remembered<TeethCorrectionLookup>(data, type, *inMesh, [&] {
     return parseLenient(TalvynData::getTeethCorrectionFactor(*inMesh, data).teethCorrectionFactor);
   });
-  const double length = drive.belt.length;
-  auto lengthCorrection = [&] {
-    return parseLenient(
-        TalvynData::getBeltLengthCorrectionFactor(data, type, length).lengthCorrectionFactor);
-  };
-  const double lcf = std::isfinite(length) ? SectionFigures::remembered<LengthCorrectionLookup>(
-                                                 data, type, length, lengthCorrection)
-                                           : lengthCorrection();
+  // Read from the index's numbers at every ask: a search of a few rows, cheaper than a memo.
+  const double lcf = TalvynData::beltLengthCorrection(data, type, drive.belt.length);
   result.rating = tcf * lcf * base;
   return result;
 }

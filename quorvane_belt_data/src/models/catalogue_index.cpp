@@ -101,6 +101,8 @@ CatalogueIndex CatalogueIndex::build(const BaseBeltData& data) {
     s.byDatumDiameter.reserve(rows);
     s.byFirstEffectiveDiameter.reserve(rows);
     s.recommendedGrooves.reserve(rows);
+    s.recommendedWidths.reserve(rows);
+    s.recommendedFlangeDiameters.reserve(rows);
   }
   for (std::size_t i = 0; i < data.recommendedPulleyDiameters.size(); ++i) {
     const RecommendedPulleyDiameter& row = data.recommendedPulleyDiameters[i];
@@ -112,6 +114,17 @@ CatalogueIndex CatalogueIndex::build(const BaseBeltData& data) {
     std::vector<double>& grooves = s.recommendedGrooves.emplace_back(row.numberOfGrooves.size());
     for (std::size_t g = 0; g < grooves.size(); ++g) {
       grooves[g] = parseLenient(row.numberOfGrooves.view(g));
+    }
+    s.recommendedFlangeDiameters.push_back(parseLenient(row.flangeDiameter));
+    std::optional<std::vector<double>>& widths =
+        s.recommendedWidths.emplace_back(std::in_place, row.beltWidth.size());
+    for (std::size_t w = 0; w < widths->size(); ++w) {
+      const std::optional<double> width = tryParseDouble(row.beltWidth.view(w));
+      if (!width) {
+        widths.reset();
+        break;
+      }
+      (*widths)[w] = *width;
     }
     if (!row.effectiveDiameter.empty()) {
       s.recommendedEffectiveDiameters.push_back(parseLenient(row.effectiveDiameter.front()));
@@ -159,6 +172,7 @@ CatalogueIndex CatalogueIndex::build(const BaseBeltData& data) {
       c.upToPitchLengths.push_back(parseLenient(row.upToPitchLength));
       c.upToWholePitchLengths.push_back(
           row.upToPitchLength ? tryParseWhole(*row.upToPitchLength).value_or(0) : 0);
+      c.factors.push_back(parseLenient(row.lengthCorrectionFactor));
     }
   }
   for (auto& [name, s] : sections) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -65,6 +66,12 @@ class CatalogueIndex {
     std::vector<Entry> byFirstEffectiveDiameter;
     // By recommended row: its "Number of grooves" entries read as numbers.
     std::vector<std::vector<double>> recommendedGrooves;
+    // By recommended row: its "Flange diameter [mm]" as parseLenient reads it.
+    std::vector<double> recommendedFlangeDiameters;
+    // By recommended row: its "Belt width [mm]" entries as parseStrict reads them; none when an
+    // entry is not a number (the caller then reads the row itself, which fails as parseStrict
+    // does).
+    std::vector<std::optional<std::vector<double>>> recommendedWidths;
     // Position of the first row without an effective diameter; none when every row has one.
     std::size_t firstWithoutEffectiveDiameter = kNone;
     // "CENTREDISTANCEALLOWANCES": rows in file order, and the running maxima of their "up to"
@@ -106,11 +113,13 @@ class CatalogueIndex {
   }
 
   // "BELTLENGTHCORRECTION" rows of a section in file order, with their "Up to pitch length" read
-  // as a decimal number and as a whole number (0 when the text is not one).
+  // as a decimal number and as a whole number (0 when the text is not one), and their "Length
+  // correction factor" as parseLenient reads it.
   struct LengthCorrections {
     std::vector<std::size_t> rows;
     std::vector<double> upToPitchLengths;
     std::vector<std::int64_t> upToWholePitchLengths;
+    std::vector<double> factors;
   };
   // Null when the section has no such row.
   const LengthCorrections* lengthCorrections(const std::string& section) const {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "calculation/data/catalogue_lookup.h"
 #include "util/number_text.h"
@@ -147,30 +148,45 @@ double getSPDim(const std::vector<BeltDriveType>& belts, const BeltDriveType& ty
   return width;
 }
 
+namespace {
+
+// The section's length corrections and the position among them of the row for `length`: the
+// first row reaching it, else the section's first row.
+std::pair<const CatalogueIndex::LengthCorrections*, std::size_t> lengthCorrectionAt(
+    const std::vector<BeltDriveType>& belts, UpToLengthReading reading,
+    const BaseBeltData& catalogue, const BeltDriveType& type, double length) {
+  const bool search = contains(belts, type);
+  const std::int64_t wanted = search ? roundToInt(length) : 0;
+  if (const CatalogueIndex::LengthCorrections* section =
+          catalogue.index().lengthCorrections(type.shortName)) {
+    for (std::size_t i = 0; search && i < section->rows.size(); ++i) {
+      const bool reaches = reading == UpToLengthReading::decimalNumber
+                               ? section->upToPitchLengths[i] >= static_cast<double>(wanted)
+                               : section->upToWholePitchLengths[i] >= wanted;
+      if (reaches) return {section, i};
+    }
+    return {section, 0};
+  }
+  throw CatalogueLookupError("No element: no belt length correction row for section " +
+                             type.shortName);
+}
+
+}  // namespace
+
 const BeltLengthCorrection& getBeltLengthCorrectionFactor(const std::vector<BeltDriveType>& belts,
                                                           UpToLengthReading reading,
                                                           const BaseBeltData& catalogue,
                                                           const BeltDriveType& type,
                                                           double length) {
-  const BeltLengthCorrection* first = nullptr;
-  const bool search = contains(belts, type);
-  const std::int64_t wanted = search ? roundToInt(length) : 0;
-  if (const CatalogueIndex::LengthCorrections* section =
-          catalogue.index().lengthCorrections(type.shortName)) {
-    const std::vector<BeltLengthCorrection>& table = *catalogue.beltLengthCorrection;
-    first = &table[section->rows.front()];
-    for (std::size_t i = 0; search && i < section->rows.size(); ++i) {
-      const bool reaches = reading == UpToLengthReading::decimalNumber
-                               ? section->upToPitchLengths[i] >= static_cast<double>(wanted)
-                               : section->upToWholePitchLengths[i] >= wanted;
-      if (reaches) return table[section->rows[i]];
-    }
-  }
-  if (!first) {
-    throw CatalogueLookupError("No element: no belt length correction row for section " +
-                               type.shortName);
-  }
-  return *first;
+  const auto [section, at] = lengthCorrectionAt(belts, reading, catalogue, type, length);
+  return (*catalogue.beltLengthCorrection)[section->rows[at]];
+}
+
+double beltLengthCorrection(const std::vector<BeltDriveType>& belts, UpToLengthReading reading,
+                            const BaseBeltData& catalogue, const BeltDriveType& type,
+                            double length) {
+  const auto [section, at] = lengthCorrectionAt(belts, reading, catalogue, type, length);
+  return section->factors[at];
 }
 
 const TeethCorrection& getTeethCorrectionFactor(int teethInMesh, const BaseBeltData& catalogue) {

@@ -48,6 +48,10 @@ const BeltLengthCorrection& getBeltLengthCorrectionFactor(const std::vector<Belt
                                                           UpToLengthReading reading,
                                                           const BaseBeltData& catalogue,
                                                           const BeltDriveType& type, double length);
+// parseLenient of the factor of that row, read at load.
+double beltLengthCorrection(const std::vector<BeltDriveType>& belts, UpToLengthReading reading,
+                            const BaseBeltData& catalogue, const BeltDriveType& type,
+                            double length);
 const TeethCorrection& getTeethCorrectionFactor(int teethInMesh, const BaseBeltData& catalogue);
 // The catalogue's own row (valid while the catalogue lives), or CentreDistanceAllowance::empty():
 // callers that keep it copy it, the others read it in place.
@@ -119,6 +123,11 @@ class SynchronousLineData {
                                                                    double length) {
     return SynchronousLookup::getBeltLengthCorrectionFactor(
         Line::belts, Line::lengthCorrectionReading, catalogue, type, length);
+  }
+  static double beltLengthCorrection(const BaseBeltData& catalogue, const BeltDriveType& type,
+                                     double length) {
+    return SynchronousLookup::beltLengthCorrection(Line::belts, Line::lengthCorrectionReading,
+                                                   catalogue, type, length);
   }
   static const TeethCorrection& getTeethCorrectionFactor(int teethInMesh,
                                                          const BaseBeltData& catalogue) {
