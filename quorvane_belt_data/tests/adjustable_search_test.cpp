@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <tuple>
@@ -443,6 +444,53 @@ TEST_P(AdjustableSearchTest, AStockSkipAnswersAsFailsAtEndsOverALoopOfLengths) {
   // Lengths skipped right after a skipped one are judged by their own tests alone.
   EXPECT_GT(runs, 30);
   EXPECT_LT(skipped, static_cast<int>(calls.size()) - 30);
+}
+
+TEST_P(AdjustableSearchTest, AgainAnswersAsTheSkipAtTheNextLengthOfTheSameTravels) {
+  // After a skipped length, a loop judges the next one of the same travels by Again alone: it
+  // must answer as the skip would. Runs of targets cross the remembered ends and the drive's own
+  // length, with ends the failed searches met and with ends only bounded by others.
+  const Layout& l = GetParam();
+  BeltDriveXY drive = makeDrive(l);
+  AdjustableSearch search(*l.type, dataFor(*l.type));
+  AdjustableSearch::StockSkip skip(search);
+  const Point start = l.adjustable == 0 ? l.c0 : l.c1;
+  const double base = drive.belt.length;
+  std::vector<Call> calls = stockLengthCalls(base);
+  for (int round = 0; round < 3; ++round) {
+    for (const double forward : {45.0, 61.0 + round, 60.0, 58.5 - round}) {
+      for (const double delta :
+           {900.0, 905.0, 0.005, -0.004, 0.02, 910.0, -700.0, -705.0, 40.0, 950.0, 951.0}) {
+        calls.push_back({forward, 30, base + delta});
+      }
+    }
+  }
+  AdjustableSearch::StockSkip::Again again;
+  bool afterSkip = false;
+  Call last{};
+  int agreed[2] = {0, 0};
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const Call& c = calls[i];
+    SCOPED_TRACE(testing::Message() << l.name << " call " << i << " target " << c.target);
+    std::optional<bool> judged;
+    if (afterSkip && c.forward == last.forward && c.backward == last.backward) {
+      judged = again(c.target);
+    }
+    const bool skipped = skip(drive, start, c.forward, c.backward, c.target);
+    if (judged) {
+      ASSERT_EQ(*judged, skipped);
+      ++agreed[skipped ? 1 : 0];
+    }
+    afterSkip = skipped;
+    if (skipped) {
+      again = skip.again(c.forward, c.backward);
+    } else {
+      drive.belt.moveAdjustable(drive, search, start, c.forward, c.backward, c.target);
+    }
+    last = c;
+  }
+  EXPECT_GT(agreed[0], 10);
+  EXPECT_GT(agreed[1], 30);
 }
 
 const Layout kLayouts[] = {
