@@ -457,12 +457,34 @@ TEST_P(AdjustableSearchTest, AgainAnswersAsTheSkipAtTheNextLengthOfTheSameTravel
   const Point start = l.adjustable == 0 ? l.c0 : l.c1;
   const double base = drive.belt.length;
   std::vector<Call> calls = stockLengthCalls(base);
+  const Point u = drive_geometry::unitOf(drive.belt.adjustAngle);
+  auto lengthAt = [&](double travel) {
+    const Point at =
+        drive_geometry::round3(drive_geometry::add(start, drive_geometry::scale(u, travel)));
+    return AdjustableSearch::validatedProbe(drive, l.adjustable, search.differential(), at).length;
+  };
+  const double farLength = lengthAt(60);
+  const double nearLength = lengthAt(-30);
   for (int round = 0; round < 3; ++round) {
     for (const double forward : {45.0, 61.0 + round, 60.0, 58.5 - round}) {
       for (const double delta :
            {900.0, 905.0, 0.005, -0.004, 0.02, 910.0, -700.0, -705.0, 40.0, 950.0, 951.0}) {
         calls.push_back({forward, 30, base + delta});
       }
+    }
+    // Targets just beyond remembered ends whose belts are the closed form's.
+    for (const double target : {base + 905, farLength + 0.006, base + 906, farLength + 0.02,
+                                base - 705, nearLength - 0.006, base - 706, nearLength - 0.02}) {
+      calls.push_back({60, 30, target});
+    }
+    // Both ends behind the start, met by failed searches: only the target's own test refuses a
+    // length.
+    for (const double delta : {0.5, 0.6, 900.0, 0.005, 905.0, -0.004, 910.0, 0.003}) {
+      calls.push_back({-20, 60, base + delta});
+    }
+    // Ends not met, one beyond the remembered ones: a skip by the other end decides nothing.
+    for (const double delta : {-705.0, 950.0, -706.0, 951.0}) {
+      calls.push_back({150.0 + round, 20, base + delta});
     }
   }
   AdjustableSearch::StockSkip::Again again;
