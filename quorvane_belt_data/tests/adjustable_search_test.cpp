@@ -11,7 +11,6 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <optional>
 #include <random>
 #include <string>
 #include <tuple>
@@ -486,6 +485,10 @@ TEST_P(AdjustableSearchTest, AgainAnswersAsTheSkipAtTheNextLengthOfTheSameTravel
     for (const double delta : {-705.0, 950.0, -706.0, 951.0}) {
       calls.push_back({150.0 + round, 20, base + delta});
     }
+    // A target skipped at the remembered ends but not at the next travels.
+    for (const double forward : {60.0, 60.0, 150.0 + round}) {
+      calls.push_back({forward, forward == 60 ? 30.0 : 20.0, base + 952});
+    }
   }
   AdjustableSearch::StockSkip::Again again;
   bool afterSkip = false;
@@ -494,14 +497,14 @@ TEST_P(AdjustableSearchTest, AgainAnswersAsTheSkipAtTheNextLengthOfTheSameTravel
   for (std::size_t i = 0; i < calls.size(); ++i) {
     const Call& c = calls[i];
     SCOPED_TRACE(testing::Message() << l.name << " call " << i << " target " << c.target);
-    std::optional<bool> judged;
-    if (afterSkip && c.forward == last.forward && c.backward == last.backward) {
-      judged = again(c.target);
-    }
+    const bool judged = afterSkip && again(c.forward, c.backward, c.target);
     const bool skipped = skip(drive, start, c.forward, c.backward, c.target);
-    if (judged) {
-      ASSERT_EQ(*judged, skipped);
+    // Other travels are left to the skip.
+    if (afterSkip && c.forward == last.forward && c.backward == last.backward) {
+      ASSERT_EQ(judged, skipped);
       ++agreed[skipped ? 1 : 0];
+    } else {
+      ASSERT_FALSE(judged);
     }
     afterSkip = skipped;
     if (skipped) {

@@ -714,14 +714,13 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
     if (takeUpRoom + installationRoom < 0) continue;
     // Most lengths lie beyond the travel ends the last failed search remembered.
     if (skip(drive, desired, takeUpRoom, installationRoom, length)) {
-      // The lengths that follow with the same travels, bit for bit, passed the room test and
-      // would be asked with everything as it was: only their own targets are left to judge.
+      // The lengths that follow with the same travels, bit for bit, pass the room test as this
+      // one did and would be asked with everything as it was: only their own targets are left
+      // to judge. The first not judged skipped is asked in full.
       const AdjustableSearch::StockSkip::Again again = skip.again(takeUpRoom, installationRoom);
-      auto bitsOf = [](double v) { return std::bit_cast<std::uint64_t>(v); };
       for (auto next = it + 1; next != stock.end() && next->length != 0; ++next) {
-        if (bitsOf(belt.upperLimit - next->minTakeUp) != bitsOf(takeUpRoom) ||
-            bitsOf(belt.lowerLimit - next->minSlackOff) != bitsOf(installationRoom) ||
-            !again(next->length)) {
+        if (!again(belt.upperLimit - next->minTakeUp, belt.lowerLimit - next->minSlackOff,
+                   next->length)) {
           break;
         }
         tried = next->allowance;

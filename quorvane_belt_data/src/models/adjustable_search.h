@@ -266,8 +266,10 @@ class AdjustableSearch {
     // travels, bit for bit: the skip read the ends of these travels, which stay as they were.
     class Again {
      public:
-      // What operator() answers for `target` at the next length.
-      bool operator()(double target) const {
+      // What operator() answers at the next length when its travels are those of the skipped
+      // one; false for other travels, which are to be asked in full.
+      bool operator()(double forwardTravel, double backwardTravel, double target) const {
+        if (keyOf(Point{forwardTravel, backwardTravel}) != _travels) return false;
         if (!std::isfinite(target) || !(std::abs(target - _restLength) >= 0.01)) return false;
         if (_byEnds) {
           // failsFromRest's tests of the remembered ends, which touch no other pulley.
@@ -284,6 +286,7 @@ class AdjustableSearch {
 
      private:
       friend class StockSkip;
+      std::pair<std::uint64_t, std::uint64_t> _travels{};  // as PositionKey
       double _restLength = 0;
       bool _byEnds = false;
       double _high = 0, _low = 0;
@@ -295,10 +298,10 @@ class AdjustableSearch {
     Again again(double forwardTravel, double backwardTravel) const {
       const AdjustableSearch& search = *_search;
       Again a;
+      a._travels = keyOf(Point{forwardTravel, backwardTravel});
       a._restLength = search._rest->length;
       // failsFromRest kept the summary of the ends it read, or else their distances.
-      a._byEnds = search._lastEnds &&
-                  search._lastEnds->travels == keyOf(Point{forwardTravel, backwardTravel});
+      a._byEnds = search._lastEnds && search._lastEnds->travels == a._travels;
       if (a._byEnds) {
         const EndsSummary& ends = *search._lastEnds;
         a._high = ends.high;
