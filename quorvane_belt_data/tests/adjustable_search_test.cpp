@@ -445,6 +445,79 @@ TEST_P(AdjustableSearchTest, AStockSkipAnswersAsFailsAtEndsOverALoopOfLengths) {
   EXPECT_LT(skipped, static_cast<int>(calls.size()) - 30);
 }
 
+TEST_P(AdjustableSearchTest, AgainAnswersAsTheSkipAtTheNextLengthOfTheSameTravels) {
+  // After a skipped length, a loop judges the next one of the same travels by Again alone: it
+  // must answer as the skip would. Runs of targets cross the remembered ends and the drive's own
+  // length, with ends the failed searches met and with ends only bounded by others.
+  const Layout& l = GetParam();
+  BeltDriveXY drive = makeDrive(l);
+  AdjustableSearch search(*l.type, dataFor(*l.type));
+  AdjustableSearch::StockSkip skip(search);
+  const Point start = l.adjustable == 0 ? l.c0 : l.c1;
+  const double base = drive.belt.length;
+  std::vector<Call> calls = stockLengthCalls(base);
+  const Point u = drive_geometry::unitOf(drive.belt.adjustAngle);
+  auto lengthAt = [&](double travel) {
+    const Point at =
+        drive_geometry::round3(drive_geometry::add(start, drive_geometry::scale(u, travel)));
+    return AdjustableSearch::validatedProbe(drive, l.adjustable, search.differential(), at).length;
+  };
+  const double farLength = lengthAt(60);
+  const double nearLength = lengthAt(-30);
+  for (int round = 0; round < 3; ++round) {
+    for (const double forward : {45.0, 61.0 + round, 60.0, 58.5 - round}) {
+      for (const double delta :
+           {900.0, 905.0, 0.005, -0.004, 0.02, 910.0, -700.0, -705.0, 40.0, 950.0, 951.0}) {
+        calls.push_back({forward, 30, base + delta});
+      }
+    }
+    // Targets just beyond remembered ends whose belts are the closed form's.
+    for (const double target : {base + 905, farLength + 0.006, base + 906, farLength + 0.02,
+                                base - 705, nearLength - 0.006, base - 706, nearLength - 0.02}) {
+      calls.push_back({60, 30, target});
+    }
+    // Both ends behind the start, met by failed searches: only the target's own test refuses a
+    // length.
+    for (const double delta : {0.5, 0.6, 900.0, 0.005, 905.0, -0.004, 910.0, 0.003}) {
+      calls.push_back({-20, 60, base + delta});
+    }
+    // Ends not met, one beyond the remembered ones: a skip by the other end decides nothing.
+    for (const double delta : {-705.0, 950.0, -706.0, 951.0}) {
+      calls.push_back({150.0 + round, 20, base + delta});
+    }
+    // A target skipped at the remembered ends but not at the next travels.
+    for (const double forward : {60.0, 60.0, 150.0 + round}) {
+      calls.push_back({forward, forward == 60 ? 30.0 : 20.0, base + 952});
+    }
+  }
+  AdjustableSearch::StockSkip::Again again;
+  bool afterSkip = false;
+  Call last{};
+  int agreed[2] = {0, 0};
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const Call& c = calls[i];
+    SCOPED_TRACE(testing::Message() << l.name << " call " << i << " target " << c.target);
+    const bool judged = afterSkip && again(c.forward, c.backward, c.target);
+    const bool skipped = skip(drive, start, c.forward, c.backward, c.target);
+    // Other travels are left to the skip.
+    if (afterSkip && c.forward == last.forward && c.backward == last.backward) {
+      ASSERT_EQ(judged, skipped);
+      ++agreed[skipped ? 1 : 0];
+    } else {
+      ASSERT_FALSE(judged);
+    }
+    afterSkip = skipped;
+    if (skipped) {
+      again = skip.again(c.forward, c.backward);
+    } else {
+      drive.belt.moveAdjustable(drive, search, start, c.forward, c.backward, c.target);
+    }
+    last = c;
+  }
+  EXPECT_GT(agreed[0], 10);
+  EXPECT_GT(agreed[1], 30);
+}
+
 const Layout kLayouts[] = {
     {"sync", &BeltDriveType::stNaTalvyn8M, 200, 120, {0, 0}, {800, 0}, 1},
     {"sync tilted", &BeltDriveType::stNaTalvyn8M, 160, 315, {0, 0}, {420, 530}, 1},

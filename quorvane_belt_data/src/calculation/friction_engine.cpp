@@ -696,7 +696,9 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
   };
   // Nothing below touches the drive between a skipped length and the next.
   AdjustableSearch::StockSkip skip(*run.search);
-  for (const Run::StockStep& step : *run.tables.stock) {
+  const std::vector<Run::StockStep>& stock = *run.tables.stock;
+  for (auto it = stock.begin(); it != stock.end(); ++it) {
+    const Run::StockStep& step = *it;
     const double length = step.length;
     double minTakeUp = step.minTakeUp;
     double minSlackOff = step.minSlackOff;
@@ -711,7 +713,21 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
     const double installationRoom = belt.lowerLimit - minSlackOff;
     if (takeUpRoom + installationRoom < 0) continue;
     // Most lengths lie beyond the travel ends the last failed search remembered.
-    if (skip(drive, desired, takeUpRoom, installationRoom, length)) continue;
+    if (skip(drive, desired, takeUpRoom, installationRoom, length)) {
+      // The lengths that follow with the same travels, bit for bit, pass the room test as this
+      // one did and would be asked with everything as it was: only their own targets are left
+      // to judge. The first not judged skipped is asked in full.
+      const AdjustableSearch::StockSkip::Again again = skip.again(takeUpRoom, installationRoom);
+      for (auto next = it + 1; next != stock.end() && next->length != 0; ++next) {
+        if (!again(belt.upperLimit - next->minTakeUp, belt.lowerLimit - next->minSlackOff,
+                   next->length)) {
+          break;
+        }
+        tried = next->allowance;
+        it = next;
+      }
+      continue;
+    }
     if (!belt.moveAdjustable(drive, *run.search, desired, takeUpRoom, installationRoom, length)) {
       continue;
     }

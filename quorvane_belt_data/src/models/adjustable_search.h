@@ -262,6 +262,62 @@ class AdjustableSearch {
               : _search->failsAtEnds(drive, start, forwardTravel, backwardTravel, target);
       return _resting;
     }
+    // The tests of the target that are left when a length follows a skipped one with the same
+    // travels, bit for bit: the skip read the ends of these travels, which stay as they were.
+    class Again {
+     public:
+      // What operator() answers at the next length when its travels are those of the skipped
+      // one; false for other travels, which are to be asked in full.
+      bool operator()(double forwardTravel, double backwardTravel, double target) const {
+        if (keyOf(Point{forwardTravel, backwardTravel}) != _travels) return false;
+        if (!std::isfinite(target) || !(std::abs(target - _restLength) >= 0.01)) return false;
+        if (_byEnds) {
+          // failsFromRest's tests of the remembered ends, which touch no other pulley.
+          if ((_highClosed && std::abs(target - _high) < 0.01 + kClosedFormBound) ||
+              (_lowClosed && std::abs(target - _low) < 0.01 + kClosedFormBound)) {
+            return false;
+          }
+          return !((target - _high) * (target - _low) < 0);
+        }
+        // beyondKnownEnds at the ends' distances, which were worked out.
+        if (target >= _farLength + kBeyondKnownEnd && _farthest <= _farC2) return true;
+        return target <= _nearLength - kBeyondKnownEnd && _nearest >= _nearC2;
+      }
+
+     private:
+      friend class StockSkip;
+      std::pair<std::uint64_t, std::uint64_t> _travels{};  // as PositionKey
+      double _restLength = 0;
+      bool _byEnds = false;
+      double _high = 0, _low = 0;
+      bool _highClosed = false, _lowClosed = false;
+      double _farthest = 0, _nearest = 0;
+      double _farC2 = 0, _farLength = 0, _nearC2 = 0, _nearLength = 0;  // _knownEnds'
+    };
+    // Again for these travels, right after operator() answered true for them.
+    Again again(double forwardTravel, double backwardTravel) const {
+      const AdjustableSearch& search = *_search;
+      Again a;
+      a._travels = keyOf(Point{forwardTravel, backwardTravel});
+      a._restLength = search._rest->length;
+      // failsFromRest kept the summary of the ends it read, or else their distances.
+      a._byEnds = search._lastEnds && search._lastEnds->travels == a._travels;
+      if (a._byEnds) {
+        const EndsSummary& ends = *search._lastEnds;
+        a._high = ends.high;
+        a._low = ends.low;
+        a._highClosed = ends.highClosed;
+        a._lowClosed = ends.lowClosed;
+      } else {
+        a._farthest = search._lastBounded->distances->first;
+        a._nearest = search._lastBounded->distances->second;
+        a._farC2 = search._knownEnds.farC2;
+        a._farLength = search._knownEnds.farLength;
+        a._nearC2 = search._knownEnds.nearC2;
+        a._nearLength = search._knownEnds.nearLength;
+      }
+      return a;
+    }
 
    private:
     AdjustableSearch* _search;
