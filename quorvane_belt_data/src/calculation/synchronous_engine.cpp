@@ -34,25 +34,12 @@ namespace {
 
 using SyncEngineMath::kPi;
 
+using EngineSupport::numberAt;
+using EngineSupport::textAt;
 using SectionRows::first;
 
 double distance(const Point& a, const Point& b) {
   return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
-}
-
-bool hasEntry(const TextList& list, int column) {
-  return column >= 0 && column < static_cast<int>(list.size());
-}
-
-// Entry `column` of a list as parseLenient reads it; 0 when the list has no such entry. Read in
-// place: no copy of the text.
-double numberAt(const TextList& list, int column) {
-  return hasEntry(list, column) ? parseLenient(list.view(static_cast<std::size_t>(column))) : 0.0;
-}
-
-std::string textAt(const TextList& list, int column) {
-  return hasEntry(list, column) ? std::string(list.view(static_cast<std::size_t>(column)))
-                                : std::string();
 }
 
 // One decimal for the row; a value that is not finite has no decimals and stays as it is.
