@@ -73,12 +73,13 @@ class PositionTable {
     std::uint32_t value = 0;  // position in _values
     std::uint8_t stamp = 0;
   };
-  static std::uint64_t hashOf(std::uint64_t x, std::uint64_t y);
+  std::size_t slotOf(std::uint64_t x, std::uint64_t y) const;
   bool used(const Slot& slot) const { return slot.stamp == _stamp; }
   void grow();
   std::vector<Slot> _slots;
   std::vector<Value> _values;
   std::uint8_t _stamp = 1;
+  int _shift = 64;  // 64 less log2 of the slot count
 };
 
 // The tangent points, spans and arcs validation gives a two-pulley drive whose pulleys stand
@@ -638,11 +639,9 @@ inline bool AdjustableSearch::failsFromRest(const BeltDriveXY& drive, const Poin
 }
 
 template <typename Value>
-std::uint64_t PositionTable<Value>::hashOf(std::uint64_t x, std::uint64_t y) {
-  std::uint64_t h = (x * 0x9E3779B97F4A7C15ULL) ^ (y + 0x632BE59BD9B4E019ULL + (x >> 29));
-  h ^= h >> 32;
-  h *= 0xD6E8FEB86659FD93ULL;
-  return h ^ (h >> 32);
+std::size_t PositionTable<Value>::slotOf(std::uint64_t x, std::uint64_t y) const {
+  // One multiply mixes every bit into the top ones, which pick the slot.
+  return static_cast<std::size_t>(((x ^ std::rotl(y, 32)) * 0x9E3779B97F4A7C15ULL) >> _shift);
 }
 
 template <typename Value>
@@ -651,7 +650,7 @@ Value* PositionTable<Value>::find(const Point& p) {
   const std::uint64_t x = std::bit_cast<std::uint64_t>(p.x);
   const std::uint64_t y = std::bit_cast<std::uint64_t>(p.y);
   const std::size_t mask = _slots.size() - 1;
-  for (std::size_t i = hashOf(x, y) & mask;; i = (i + 1) & mask) {
+  for (std::size_t i = slotOf(x, y);; i = (i + 1) & mask) {
     Slot& slot = _slots[i];
     if (!used(slot)) return nullptr;
     if (slot.x == x && slot.y == y) return &_values[slot.value];
@@ -678,7 +677,7 @@ Value& PositionTable<Value>::findOr(const Point& p, Add&& add) {
   std::size_t i = 0;
   if (!_slots.empty()) {
     const std::size_t mask = _slots.size() - 1;
-    for (i = hashOf(x, y) & mask; used(_slots[i]); i = (i + 1) & mask) {
+    for (i = slotOf(x, y); used(_slots[i]); i = (i + 1) & mask) {
       const Slot& slot = _slots[i];
       if (slot.x == x && slot.y == y) return _values[slot.value];
     }
@@ -686,7 +685,7 @@ Value& PositionTable<Value>::findOr(const Point& p, Add&& add) {
   if ((_values.size() + 1) * 2 > _slots.size()) {
     grow();
     const std::size_t mask = _slots.size() - 1;
-    for (i = hashOf(x, y) & mask; used(_slots[i]);) i = (i + 1) & mask;
+    for (i = slotOf(x, y); used(_slots[i]);) i = (i + 1) & mask;
   }
   add();
   Slot& slot = _slots[i];
@@ -711,10 +710,11 @@ void PositionTable<Value>::grow() {
   // Fresh slots hold stamp 0, which is never current.
   std::vector<Slot> old(_slots.empty() ? 64 : _slots.size() * 2);
   old.swap(_slots);
+  _shift = 64 - std::countr_zero(_slots.size());
   const std::size_t mask = _slots.size() - 1;
   for (Slot& slot : old) {
     if (!used(slot)) continue;
-    std::size_t i = hashOf(slot.x, slot.y) & mask;
+    std::size_t i = slotOf(slot.x, slot.y);
     while (used(_slots[i])) i = (i + 1) & mask;
     _slots[i] = slot;
   }
