@@ -292,6 +292,73 @@ TEST(FrictionPairSpeed, WindowShortcutRefusesOnlyWhatTheRoundedSpeedFails) {
   EXPECT_GE(shortcuts, 40000);
 }
 
+// The row scan judges pairs several at a time: its run must end exactly where the first pair
+// the one-pair test keeps lies, over runs of every length and end position, narrow windows at
+// the margin's edge and diameters that give ratios out of range or not finite.
+TEST(FrictionPairSpeed, RowScanEndsAtTheFirstPairTheOnePairTestKeeps) {
+  std::mt19937_64 random(34);
+  std::uniform_real_distribution<double> diameter(20, 2000);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::uniform_int_distribution<int> length(0, 14);
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<int> endings(16, 0);
+  int strange = 0;
+  for (int n = 0; n < 20000; ++n) {
+    const double dd = unit(random) * 17 - 5;
+    const double driverPitch = diameter(random) + dd;
+    const double driverSpeed = n % 500 == 0 ? 1e303 : 50 + unit(random) * 12000;
+    std::vector<double> diameters(static_cast<std::size_t>(length(random)));
+    for (double& d : diameters) {
+      d = diameter(random);
+      if (unit(random) < 0.03) {
+        const double odd[] = {nan, inf, -inf, -dd, 1e-9 * driverPitch - dd, 2e6 * driverPitch};
+        d = odd[static_cast<std::size_t>(unit(random) * 6) % 6];
+        ++strange;
+      }
+    }
+    // A window around one pair's speed, from far off to the margin's edge, so runs end anywhere.
+    double centre = driverSpeed / (diameter(random) / driverPitch);
+    if (!diameters.empty() && unit(random) < 0.5) {
+      centre = driverSpeed / ((diameters[diameters.size() / 2] + dd) / driverPitch);
+    }
+    const double spread = std::pow(10.0, -12 + 12 * unit(random));
+    double low = centre * (1 - spread);
+    double high = centre * (1 + spread);
+    if (!diameters.empty() && unit(random) < 0.5) {
+      // Or one edge a hair from a pair's speed, within a few margins of it.
+      const std::size_t at = static_cast<std::size_t>(unit(random) * 1e6) % diameters.size();
+      const double speed = driverSpeed / ((diameters[at] + dd) / driverPitch);
+      const double offset = std::pow(10.0, -9 + 4 * unit(random));
+      if (unit(random) < 0.5) {
+        low = speed + offset;
+        high = speed * 1.02;
+      } else {
+        low = speed * 0.98;
+        high = speed - offset;
+      }
+    }
+    if (!std::isfinite(low) || !std::isfinite(high)) continue;
+    const int count = static_cast<int>(diameters.size());
+    int expected = 0;
+    while (expected < count &&
+           FrictionMath::surelyOutsideFiniteWindow(
+               low, high, driverSpeed,
+               (diameters[static_cast<std::size_t>(expected)] + dd) / driverPitch)) {
+      ++expected;
+    }
+    ASSERT_EQ(FrictionMath::surelyOutsideRun(low, high, driverSpeed, driverPitch, diameters.data(),
+                                             dd, count),
+              expected)
+        << std::hexfloat << "window " << low << ".." << high << " speed " << driverSpeed;
+    ++endings[static_cast<std::size_t>(expected == count ? 15 : expected)];
+  }
+  // Runs end at every position of a block of four and also reach the end.
+  for (int at = 0; at < 8; ++at) EXPECT_GE(endings[static_cast<std::size_t>(at)], 50) << at;
+  EXPECT_GE(endings[15], 1000);
+  EXPECT_GE(strange, 1000);
+}
+
 TEST(FrictionRowSpeed, LoadCorrectionAndDoubleRounding) {
   // n (1 - P 1000 / v / z / (m 32768)).
   EXPECT_DOUBLE_EQ(FrictionMath::loadCorrectedSpeed(1000, 10, 10, 2, 50000),

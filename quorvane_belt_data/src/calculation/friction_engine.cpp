@@ -259,6 +259,53 @@ double pairSpeed(double driverSpeed, double pairRatio) {
   return MathUtils::roundPlaces(driverSpeed / pairRatio, 8);
 }
 
+namespace {
+
+// Two pairs at once; each lane takes the operations of surelyOutsideFiniteWindow in its order.
+using Lanes = double __attribute__((vector_size(16)));
+using LaneMask = std::int64_t __attribute__((vector_size(16)));
+
+// surelyOutsideFiniteWindow for two ratios, all lanes true where the pair is surely outside. A
+// ratio in [1e-6, 1e6] is finite, so the range test holds the finiteness test; the margin of a
+// ratio out of range is computed but decides nothing. `twiceSpeed` is 2 * |driverSpeed|, the
+// margin's first factor.
+LaneMask outsideLanes(double low, double high, double driverSpeed, double twiceSpeed, Lanes ratio) {
+  constexpr std::int64_t kNoSign = INT64_MAX;
+  const Lanes quotient = driverSpeed / ratio;
+  const Lanes absQuotient = reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(quotient) & kNoSign);
+  const Lanes ratioShift = 1e-8 + ratio * 1e-15;
+  const Lanes margin =
+      twiceSpeed * ratioShift / (ratio * (ratio - ratioShift)) + absQuotient * 1e-12 + 1e-7;
+  const LaneMask usable =
+      (ratio >= 1e-6) & (ratio <= 1e6) & (absQuotient <= std::numeric_limits<double>::max());
+  return usable & ((quotient < low - margin) | (quotient > high + margin));
+}
+
+}  // namespace
+
+int surelyOutsideRun(double low, double high, double driverSpeed, double driverPitch,
+                     const double* drivenDiameters, double dd, int count) {
+  const double twiceSpeed = 2 * std::fabs(driverSpeed);
+  int k = 0;
+  // Whole blocks of four while every pair is outside; the block holding the run's end is read
+  // again pair by pair below.
+  for (; k + 4 <= count; k += 4) {
+    const double* d = drivenDiameters + k;
+    const Lanes front = (Lanes{d[0], d[1]} + dd) / driverPitch;
+    const Lanes back = (Lanes{d[2], d[3]} + dd) / driverPitch;
+    const LaneMask outside = outsideLanes(low, high, driverSpeed, twiceSpeed, front) &
+                             outsideLanes(low, high, driverSpeed, twiceSpeed, back);
+    if (!(outside[0] & outside[1])) break;
+  }
+  for (; k < count; ++k) {
+    if (!surelyOutsideFiniteWindow(low, high, driverSpeed,
+                                   (drivenDiameters[k] + dd) / driverPitch)) {
+      break;
+    }
+  }
+  return k;
+}
+
 }  // namespace FrictionMath
 
 // --- engine --------------------------------------------------------------------------------
@@ -494,13 +541,14 @@ void FrictionEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& dr
       const int firstOutside = n;
       const bool finite =
           std::isfinite(window.low) && std::isfinite(window.high) && std::isfinite(driverSpeed);
-      for (; finite && n <= nLast; ++n) {
-        const double d2 =
-            drivenStandard ? tables.diameters[static_cast<std::size_t>(n)] : drivenDiameter;
-        if (!FrictionMath::surelyOutsideFiniteWindow(window.low, window.high, driverSpeed,
-                                                     (d2 + dd) / (d1 + dd))) {
-          break;
-        }
+      if (finite && drivenStandard) {
+        n += FrictionMath::surelyOutsideRun(window.low, window.high, driverSpeed, d1 + dd,
+                                            tables.diameters.data() + n, dd, nLast + 1 - n);
+      } else if (finite &&
+                 FrictionMath::surelyOutsideFiniteWindow(window.low, window.high, driverSpeed,
+                                                         (drivenDiameter + dd) / (d1 + dd))) {
+        // A custom driven pulley gives every pair of the row the same ratio.
+        n = nLast + 1;
       }
       if (n > firstOutside) {
         // Counted together: nothing reads the counts between these pairs.

@@ -128,6 +128,12 @@ inline bool surelyOutsideFiniteWindow(double low, double high, double driverSpee
   return quotient < low - margin || quotient > high + margin;
 }
 
+// How many pairs lead a row's run surely outside the finite window: pair k has the ratio
+// (drivenDiameters[k] + dd) / driverPitch, and the answer is the first k for which
+// surelyOutsideFiniteWindow is false (count if none), with exactly its arithmetic per pair.
+int surelyOutsideRun(double low, double high, double driverSpeed, double driverPitch,
+                     const double* drivenDiameters, double dd, int count);
+
 inline bool surelyOutsideWindow(double low, double high, double driverSpeed, double ratio) {
   if (!std::isfinite(low) || !std::isfinite(high) || !std::isfinite(driverSpeed)) return false;
   return surelyOutsideFiniteWindow(low, high, driverSpeed, ratio);
