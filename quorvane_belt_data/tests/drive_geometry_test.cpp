@@ -228,6 +228,28 @@ TEST(TangentNormals, GiveTangentNormalsBitsForEveryCall) {
   }
 }
 
+TEST(Direction, GivesTheArcTangentsBitsOnAndNearTheXAxis) {
+  // A zero quotient skips the arc tangent; the sign of that zero must still come through, as
+  // atan's own does (a -0 degrees prints differently from 0).
+  auto reference = [](double x, double y) {
+    if (x == 0) return y >= 0 ? 90.0 : 270.0;
+    double angle = std::atan(y / x) * 180 / kPi;
+    if (x < 0) angle += 180;
+    if (x > 0 && y < 0) angle += 360;
+    return angle;
+  };
+  auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  const std::vector<Point> vectors = {{2, 0},           {2, -0.0},         {-2, 0},
+                                      {-2, -0.0},       {1e300, 1e-300},   {1e300, -1e-300},
+                                      {-1e300, 1e-300}, {-1e300, -1e-300}, {1, 5e-324},
+                                      {1, -5e-324},     {1, 1e-20},        {-1, -1e-20},
+                                      {3, 4},           {0, -0.0},         {0, 2}};
+  for (const Point& v : vectors) {
+    SCOPED_TRACE(v.toString());
+    EXPECT_EQ(bits(drive_geometry::direction(v.x, v.y)), bits(reference(v.x, v.y)));
+  }
+}
+
 TEST(Directions, GiveDirectionsBitsForBothVectors) {
   // One arc tangent serves two vectors only where the second is the first turned over to the
   // bit; every other pair, signed zeros included, must still get direction's own bits.

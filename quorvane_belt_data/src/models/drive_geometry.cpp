@@ -31,7 +31,10 @@ double directionFromSlope(double x, double y, double slope) {
 }
 
 double slopeOf(double x, double y) {
-  return std::atan(y / x) * 180 / std::numbers::pi;
+  const double q = y / x;
+  // atan(+-0) is +-0, so a vector along the x axis, as the bisectors of a level drive are, needs
+  // no arc tangent.
+  return (q == 0 ? q : std::atan(q)) * 180 / std::numbers::pi;
 }
 
 }  // namespace
