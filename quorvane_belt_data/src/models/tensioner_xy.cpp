@@ -42,8 +42,30 @@ void TensionerXY::validateTensioner(BeltDriveXY& drive, int i) {
   takeDirection(direction(b.x, b.y));
 }
 
+namespace {
+
+// BeltDriveUtils::normalize of `p`, given its length.
+Point unitWith(const Point& p, double length) {
+  if (length == 0) return p;
+  return Point{p.x / length, p.y / length};
+}
+
+}  // namespace
+
 void TensionerXY::validateTwoTensioners(BeltDriveXY& drive, double (&degrees)[2]) {
-  const DirectionPair both = directions(bisector(drive, 0), bisector(drive, 1));
+  // bisector(drive, 0) and bisector(drive, 1). Each span is taken once each way round: the two
+  // differences are each other's negation, or both +0, so their lengths are equal to the bit.
+  const SpanXY& span0 = *drive.pulleys[0].span;
+  const SpanXY& span1 = *drive.pulleys[1].span;
+  const Point back0 = sub(span0.curr, span0.next);
+  const Point ahead0 = sub(span0.next, span0.curr);
+  const Point back1 = sub(span1.curr, span1.next);
+  const Point ahead1 = sub(span1.next, span1.curr);
+  const double length0 = magnitude(back0);
+  const double length1 = magnitude(ahead1);
+  const Point bisector0 = add(unitWith(back0, length0), unitWith(ahead1, length1));
+  const Point bisector1 = add(unitWith(back1, length1), unitWith(ahead0, length0));
+  const DirectionPair both = directions(bisector0, bisector1);
   degrees[0] = both.first;
   degrees[1] = both.second;
   drive.pulleys[0].tensioner->takeDirection(both.first);
