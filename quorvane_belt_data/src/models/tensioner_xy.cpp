@@ -72,10 +72,17 @@ void TensionerXY::validateTwoTensioners(BeltDriveXY& drive, double (&degrees)[2]
   drive.pulleys[1].tensioner->takeDirection(both.second);
 }
 
+namespace {
+
+// Out of line, so that takeDirection stays small enough to inline.
+[[noreturn, gnu::noinline, gnu::cold]] void throwNonFiniteAngle(double degrees) {
+  throw NonFiniteValueError("Tensioner angle is not a finite number: " + formatDouble(degrees));
+}
+
+}  // namespace
+
 void TensionerXY::takeDirection(double degrees) {
-  if (!std::isfinite(degrees)) {
-    throw NonFiniteValueError("Tensioner angle is not a finite number: " + formatDouble(degrees));
-  }
+  if (!std::isfinite(degrees)) throwNonFiniteAngle(degrees);
   const double whole = roundHalfAway(degrees);
   angle = whole == 360 ? 0 : whole;
 }
