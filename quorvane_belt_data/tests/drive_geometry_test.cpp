@@ -14,6 +14,7 @@
 #include "models/belt_drive_xy.h"
 #include "models/drive_geometry.h"
 #include "models/sync_belt_data.h"
+#include "models/tensioner_xy.h"
 #include "models/v_belt_data.h"
 #include "support/drive_fixtures.h"
 #include "util/number_text.h"
@@ -320,6 +321,14 @@ TEST_F(DriveGeometry, TwoPulleyTensionerStepGivesEachPulleysOwnAngles) {
     SCOPED_TRACE(testing::Message() << c.d0 << " at " << c.c0.toString() << ", " << c.d1 << " at "
                                     << c.c1.toString() << ", adjustable " << c.adjustable);
     BeltDriveXY drive = makeDrive(c.d0, c.c0, c.d1, c.c1, c.type, c.adjustable);
+    // The unrounded directions too: whole degrees and three decimals hide a length or a sign of
+    // zero taken from the wrong span.
+    double degrees[2];
+    TensionerXY::validateTwoTensioners(drive, degrees);
+    for (int i = 0; i < 2; ++i) {
+      const Point b = TensionerXY::bisector(drive, i);
+      EXPECT_EQ(bits(degrees[i]), bits(drive_geometry::direction(b.x, b.y))) << "pulley " << i;
+    }
     const double angles[2] = {drive.pulleys[0].tensioner->angle, drive.pulleys[1].tensioner->angle};
     const double adjustAngle = drive.belt.adjustAngle;
     for (int i = 0; i < 2; ++i) drive.pulleys[i].tensioner->validateTensioner(drive, i);
