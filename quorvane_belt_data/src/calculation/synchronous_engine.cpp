@@ -517,10 +517,18 @@ void SynchronousEngine::saveResult(ResultTask& task, BeltDriveXY& drive,
 
   const int driverTeeth = diameterToNt(type, data, driver.diameter);
   const int drivenTeeth = diameterToNt(type, data, driven.diameter);
-  double sectionMaxSpeed = 0;
-  if (const auto* row = first(data.maximumBeltSpeed, type.shortName)) {
-    sectionMaxSpeed = parseLenient(row->maximumBeltSpeed);
-  }
+  // The section's speed limit, read once per run.
+  struct SpeedLimit {
+    double value = 0;
+  };
+  const double sectionMaxSpeed =
+      SectionFigures::of<SpeedLimit>(data, type, [&] {
+        SpeedLimit limit;
+        if (const auto* row = first(data.maximumBeltSpeed, type.shortName)) {
+          limit.value = parseLenient(row->maximumBeltSpeed);
+        }
+        return limit;
+      }).value;
   const bool reducedLife = driverTeeth < BeltDriveUtils::getWarnTeeth(type, driver.speed) ||
                            drivenTeeth < BeltDriveUtils::getWarnTeeth(type, driven.speed);
 
