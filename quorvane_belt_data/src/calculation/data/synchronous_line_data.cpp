@@ -54,10 +54,17 @@ std::optional<StockMatch> findStockBelt(StockWidthColumn column, const BeltDrive
   return found;
 }
 
+// Read once per run of the section: every row turns its two diameters into teeth.
 double sectionPitch(const BeltDriveType& type, const BaseBeltData& catalogue) {
-  const auto& row = CatalogueLookup::requireFirstOfSection(catalogue.basicSectionData, type,
-                                                           "basic section data");
-  return parseLenient(row.pitch);
+  struct Pitch {
+    double value;
+  };
+  const auto read = [&] {
+    const auto& row = CatalogueLookup::requireFirstOfSection(catalogue.basicSectionData, type,
+                                                             "basic section data");
+    return Pitch{parseLenient(row.pitch)};
+  };
+  return SectionFigures::of<Pitch>(catalogue, type, read).value;
 }
 
 // Diameter to whole teeth for the section's pitch.
