@@ -1196,7 +1196,8 @@ void FrictionEngine::saveResult(ResultTask& task, BeltDriveXY& drive, const Belt
   const bool priced = driver.pCosts != 0 && driven.pCosts != 0 && belt.cost != 0;
   const SpanXY& span = *driver.span;
 
-  EngineSupport::appendRow(results, [&] {
+  // Named in the capture: clang 14 does not capture a structured binding by default.
+  EngineSupport::appendRow(results, [&, friction = friction] {
     return SolutionData{
         .beltTypeName = std::move(parts.beltTypeName),
         .beltPartNumber = std::move(parts.beltPartNumber),

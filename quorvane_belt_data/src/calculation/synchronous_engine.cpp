@@ -591,7 +591,8 @@ void SynchronousEngine::saveResult(ResultTask& task, BeltDriveXY& drive,
     flangedAtStart = Tuple2<bool, bool>{driver.flanged, driven.flanged};
   }
 
-  EngineSupport::appendRow(results, [&] {
+  // Named in the capture: clang 14 does not capture a structured binding by default.
+  EngineSupport::appendRow(results, [&, friction = friction] {
     return SolutionData{
         .beltTypeName = std::string(card().displayName),
         .beltPartNumber = card().designation(belt.length, shortName, belt.width),
