@@ -15,6 +15,7 @@
 #include "calculation/data/quessar_data.h"
 #include "calculation/data/talvyn_data.h"
 #include "calculation/data/zentor_data.h"
+#include "calculation/section_figures.h"
 #include "models/sync_belt_data.h"
 #include "util/number_text.h"
 
@@ -222,14 +223,22 @@ TEST(SynchronousLineData, RecommendedSprocketsCompareToothCounts) {
 }
 
 TEST(SynchronousLineData, SprocketFaceWidthByTheWidthText) {
-  EXPECT_EQ(TalvynData::getSPDim(t8M, catalogue(), 20), 26);  // sought as "20.0"
-  EXPECT_EQ(TalvynData::getSPDim(t8M, catalogue(), 12.5), 17.5);
-  EXPECT_EQ(TalvynData::getSPDim(t8M, catalogue(), 30), 0);   // face width not a number
-  EXPECT_EQ(TalvynData::getSPDim(t8M, catalogue(), 40), 40);  // not listed: the width itself
-  EXPECT_EQ(TalvynData::getSPDim(t8M, catalogue(), 20.01), 20.01);
-  EXPECT_THROW(TalvynData::getSPDim(t8M, catalogue(), 85), CatalogueLookupError);
-  EXPECT_THROW(TalvynData::getSPDim(BeltDriveType::stNaTalvyn5M, catalogue(), 20),
-               CatalogueLookupError);
+  const auto check = [] {
+    EXPECT_EQ(TalvynData::getSPDim(t8M, catalogue(), 20), 26);  // sought as "20.0"
+    EXPECT_EQ(TalvynData::getSPDim(t8M, catalogue(), 12.5), 17.5);
+    EXPECT_EQ(TalvynData::getSPDim(t8M, catalogue(), 30), 0);   // face width not a number
+    EXPECT_EQ(TalvynData::getSPDim(t8M, catalogue(), 40), 40);  // not listed: the width itself
+    EXPECT_EQ(TalvynData::getSPDim(t8M, catalogue(), 20.01), 20.01);
+    EXPECT_THROW(TalvynData::getSPDim(t8M, catalogue(), 85), CatalogueLookupError);
+    EXPECT_THROW(TalvynData::getSPDim(BeltDriveType::stNaTalvyn5M, catalogue(), 20),
+                 CatalogueLookupError);
+  };
+  check();
+  // Inside a run of the section each width is looked up once: asked again, every width still
+  // gets its own face width (and the failing one fails again).
+  const SectionFigures run(catalogue(), t8M);
+  check();
+  check();
 }
 
 TEST(SynchronousLineData, LengthCorrectionRow) {

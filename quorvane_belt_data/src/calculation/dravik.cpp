@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "calculation/belt_drive_utils.h"
@@ -60,18 +61,22 @@ struct DravikPlaces {
 
 constexpr std::size_t kBeltsLimit = 4096;
 
-// The section's tension figures, read once per run.
+// The section's tension figures and row name, read once per run.
 struct DravikTensionFigures {
   double diameterDifferential = 0;
+  FrictionMath::TensionMode mode{};
   bool basicRow = false;  // the section has a basic data row
   double mass = 0;
   double modulus = 0;
+  std::string_view beltTypeName;  // Dravik::getBeltTypeName
 };
 
 DravikTensionFigures tensionFigures(const BeltDriveType& type, const VBeltData& data) {
   return SectionFigures::of<DravikTensionFigures>(data, type, [&] {
     DravikTensionFigures f;
     f.diameterDifferential = DravikData::getDDDiff(type, data);
+    f.mode = FrictionMath::vBeltTensionMode(type.code);
+    f.beltTypeName = ProductLines::groupRowName(ProductLines::vBeltGroup(type));
     if (const auto* row = first(data.basicSectionData, type.shortName)) {
       f.basicRow = true;
       f.mass = parseLenient(row->massPerBeltLength);
@@ -303,7 +308,7 @@ void Dravik::tensioning(const BeltDriveType& type, BeltDriveXY& drive, const VBe
   FrictionMath::TensionInput in = driveTensionInput(drive);
   const DravikTensionFigures figures = tensionFigures(type, data);
   in.diameterDifferential = figures.diameterDifferential;
-  in.mode = FrictionMath::vBeltTensionMode(type.code);
+  in.mode = figures.mode;
   if (figures.basicRow) {
     in.mass = figures.mass;
     in.modulus = figures.modulus;
@@ -323,9 +328,10 @@ FrictionEngine::RowParts Dravik::rowParts(const ResultTask& task, const BeltDriv
   const Belt& belt = drive.belt;
   // The section's modulus as tensioning read it (0 without a basic data row): saveResult
   // tensions the drive before it asks for the row's parts.
-  const double modulus = tensionFigures(type, data).modulus;
+  const DravikTensionFigures figures = tensionFigures(type, data);
+  const double modulus = figures.modulus;
   RowParts parts;
-  parts.beltTypeName = getBeltTypeName(type);
+  parts.beltTypeName = std::string(figures.beltTypeName);
   parts.beltPartNumber = BeltDriveUtils::getBeltPartNumber(belt, belt.catalogueName, type);
   parts.drivenSpeed =
       FrictionMath::loadCorrectedSpeed(drivenSpeed, task.power, beltSpeed, belt.beltCount, modulus);

@@ -1,6 +1,8 @@
 #include "calculation/drive_efficiency.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 
 namespace quorvane::BeltDriveUtils {
 
@@ -107,23 +109,43 @@ constexpr FrictionSection kFrictionSections[] = {
     {154, &kFamilyC, 0.16224},    // Ostrel PM
 };
 
+// Each code's section in the tables above, found by indexing: every result row asks.
+struct SectionModel {
+  const SyncSection* sync = nullptr;
+  const FrictionSection* friction = nullptr;
+};
+constexpr std::size_t kCodeLimit = 160;  // above every code of the tables
+constexpr std::array<SectionModel, kCodeLimit> kModelByCode = [] {
+  std::array<SectionModel, kCodeLimit> models{};
+  for (const SyncSection& s : kSyncSections) {
+    SectionModel& model = models[static_cast<std::size_t>(s.code)];
+    if (!model.sync) model.sync = &s;
+  }
+  for (const FrictionSection& s : kFrictionSections) {
+    SectionModel& model = models[static_cast<std::size_t>(s.code)];
+    if (!model.sync && !model.friction) model.friction = &s;
+  }
+  return models;
+}();
+
 }  // namespace
 
 double getEfficiency(const BeltDriveType& type, double diameter, double power, double ratedPower) {
-  for (const SyncSection& s : kSyncSections) {
-    if (s.code != type.code) continue;
+  const SectionModel model = static_cast<unsigned>(type.code) < kCodeLimit
+                                 ? kModelByCode[static_cast<std::size_t>(type.code)]
+                                 : SectionModel{};
+  if (const SyncSection* s = model.sync) {
     const double base = diameter >= kSyncCapDiameter
-                            ? s.group->cap
-                            : s.group->intercept + kSyncSlopePerMm * diameter;
+                            ? s->group->cap
+                            : s->group->intercept + kSyncSlopePerMm * diameter;
     // Without a positive rating the load ratio is undefined; the base keeps the result finite.
     if (!(ratedPower > 0)) return base;
     return base - kSyncPartLoadLoss * (1 - power / ratedPower);
   }
-  for (const FrictionSection& s : kFrictionSections) {
-    if (s.code != type.code) continue;
-    const Family& f = *s.family;
+  if (const FrictionSection* s = model.friction) {
+    const Family& f = *s->family;
     const double x = std::min(diameter, f.capDiameter);
-    return f.c3 * x * x * x + f.c2 * x * x + f.c1 * x + s.c0;
+    return f.c3 * x * x * x + f.c2 * x * x + f.c1 * x + s->c0;
   }
   // Classical Z and wedge Z carry no model.
   return 1;

@@ -2,7 +2,6 @@
 
 #include "calculation/shaft_check.h"
 #include "calculation/sync_engine_math.h"
-#include "models/base_belt_data.h"
 
 namespace quorvane::EngineSupport {
 
@@ -12,9 +11,7 @@ void checkShaftBore(const PulleyXY& pulley, const ShaftData& shafts,
   if (bore && (*bore < pulley.minHole || *bore > pulley.maxHole)) onOutOfRange();
 }
 
-double overallLength(const PulleyXY& driver, const PulleyXY& driven, const BaseBeltData& catalogue,
-                     const std::string& section) {
-  const double differential = catalogue.index().outsideDifferential(section);
+double overallLength(const PulleyXY& driver, const PulleyXY& driven, double differential) {
   return SyncEngineMath::overallLength(driver.origin->x, driver.diameter, driven.origin->x,
                                        driven.diameter, differential);
 }

@@ -133,8 +133,7 @@ void checkShaftBore(const PulleyXY& pulley, const ShaftData& shafts,
                     const std::function<void()>& onOutOfRange);
 
 // Overall length of a two-pulley drive along x: outer edge to outer edge plus the section's
-// outside diameter differential from the line's catalogue.
-double overallLength(const PulleyXY& driver, const PulleyXY& driven, const BaseBeltData& catalogue,
-                     const std::string& section);
+// outside diameter differential (CatalogueIndex::outsideDifferential of the line's catalogue).
+double overallLength(const PulleyXY& driver, const PulleyXY& driven, double differential);
 
 }  // namespace quorvane::EngineSupport

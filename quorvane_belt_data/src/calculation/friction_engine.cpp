@@ -1101,10 +1101,6 @@ void FrictionEngine::validateShaftSize(BeltDriveXY& drive, int pulleyIndex,
                                 *shaftData(), onOutOfRange);
 }
 
-double FrictionEngine::getOverallLength(const ResultTask& task, const std::string& section) {
-  return EngineSupport::overallLength(*task.driver, *task.driven, *lineData(), section);
-}
-
 void FrictionEngine::saveResult(ResultTask& task, BeltDriveXY& drive, const BeltDriveType& type) {
   const std::shared_ptr<const VBeltData> catalogue = lineData();
   const VBeltData& data = *catalogue;
@@ -1117,18 +1113,21 @@ void FrictionEngine::saveResult(ResultTask& task, BeltDriveXY& drive, const Belt
   const double v = belt.speed;
   const double n = driven.speed;
   const double z = belt.beltCount;
-  const double overall = getOverallLength(task, type.shortName);
 
-  // The section's widths and speed limit, read once per run.
+  // The section's widths, speed limit and outside differential, read once per run.
   struct RowFigures {
     double groovePitch = 0;
     double edge = 0;
     double sectionWidth = 0;
     double sectionMaxSpeed = 0;
+    double outsideDifferential = 0;
+    bool friction = false;
   };
-  const auto [groovePitch, edge, sectionWidth, sectionMaxSpeed] =
+  const auto [groovePitch, edge, sectionWidth, sectionMaxSpeed, outsideDifferential, friction] =
       SectionFigures::of<RowFigures>(data, type, [&] {
         RowFigures f;
+        f.outsideDifferential = data.index().outsideDifferential(type.shortName);
+        f.friction = BeltDriveUtils::isFriction(type);
         if (const auto* row = SectionRows::first(data.standardPulleyDimensions, type.shortName)) {
           f.groovePitch = parseLenient(row->centreToCentreOfGrooves);
           f.edge = parseLenient(row->edgeOfPulleyToFirstGrooveCentre);
@@ -1141,6 +1140,7 @@ void FrictionEngine::saveResult(ResultTask& task, BeltDriveXY& drive, const Belt
         }
         return f;
       });
+  const double overall = EngineSupport::overallLength(driver, driven, outsideDifferential);
 
   driver.thickness = (z - 1) * groovePitch + 2 * edge;
   driven.thickness = driver.thickness;
@@ -1196,7 +1196,8 @@ void FrictionEngine::saveResult(ResultTask& task, BeltDriveXY& drive, const Belt
   const bool priced = driver.pCosts != 0 && driven.pCosts != 0 && belt.cost != 0;
   const SpanXY& span = *driver.span;
 
-  EngineSupport::appendRow(results, [&] {
+  // Named in the capture: clang 14 does not capture a structured binding by default.
+  EngineSupport::appendRow(results, [&, friction = friction] {
     return SolutionData{
         .beltTypeName = std::move(parts.beltTypeName),
         .beltPartNumber = std::move(parts.beltPartNumber),
@@ -1233,7 +1234,7 @@ void FrictionEngine::saveResult(ResultTask& task, BeltDriveXY& drive, const Belt
         .centerDistanceAllowances = {belt.takeUpAllowance, belt.slackOffAllowance},
         .pitchDiameters = std::nullopt,
         .pulleyPartNames = std::move(parts.pulleyPartNames),
-        .isFriction = BeltDriveUtils::isFriction(type),
+        .isFriction = friction,
         .flangedPulleys = {false, false},
         .warnings = std::string(warnings),
         .sapNumbers = {driver.sap, driven.sap, std::move(parts.beltSap)},

@@ -194,7 +194,6 @@ class FrictionEngine {
 
   // Completes the candidate and appends its row.
   void saveResult(ResultTask& task, BeltDriveXY& drive, const BeltDriveType& type);
-  double getOverallLength(const ResultTask& task, const std::string& section);
   virtual void tensioning(const BeltDriveType& type, BeltDriveXY& drive, const VBeltData& data) = 0;
 
  protected:

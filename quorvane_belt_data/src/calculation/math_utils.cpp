@@ -37,14 +37,8 @@ double readFraction(std::string_view text) {
 
 }  // namespace
 
-double roundDecimal(double value) {
-  if (!std::isfinite(value)) {
-    throw NonFiniteValueError("cannot round " + formatDouble(value) + " to one decimal");
-  }
-  const double scaled = value * 10.0;
-  // Beyond 2^52 every double is whole, so the value already has no fraction to round.
-  if (!std::isfinite(scaled) || std::fabs(value) >= 4503599627370496.0) return value;
-  return roundHalfAway(scaled) / 10.0;
+void throwNotRoundable(double value) {
+  throw NonFiniteValueError("cannot round " + formatDouble(value) + " to one decimal");
 }
 
 double roundPlacesOutOfLine(double value, int places) {

@@ -13,7 +13,11 @@ namespace MathUtils {
 
 // One decimal place, halves away from zero (2.25 -> 2.3, -2.25 -> -2.3). The value is scaled by
 // 10 in binary before rounding, so 1.45 gives 1.5. Throws NonFiniteValueError for NaN/infinity.
-double roundDecimal(double value);
+// Inline: every result row rounds some ten figures this way.
+inline double roundDecimal(double value);
+
+// roundDecimal's error for a value that is not finite.
+[[noreturn]] void throwNotRoundable(double value);
 
 // Rounds to `places` decimals (0..20) through fixed-point text: the exact binary value is
 // rounded and an exact tie goes away from zero (0.125 -> 0.13, 1.005 -> 1.0). NaN and infinities
@@ -27,6 +31,15 @@ double roundPlacesOutOfLine(double value, int places);
 // Reads an inch size written as a whole number ("25"), a fraction ("3/8") or a mixed fraction
 // ("1 3/8"). Throws NumberFormatError when a part is missing or not a number.
 double convertFractionToDouble(std::string_view text);
+
+inline double roundDecimal(double value) {
+  if (!std::isfinite(value)) [[unlikely]]
+    throwNotRoundable(value);
+  const double scaled = value * 10.0;
+  // Beyond 2^52 every double is whole, so the value already has no fraction to round.
+  if (!std::isfinite(scaled) || std::fabs(value) >= 4503599627370496.0) return value;
+  return std::round(scaled) / 10.0;  // roundHalfAway
+}
 
 // Inline because the geometry rounds every probed position: the common case costs a few
 // instructions, the rest goes out of line.

@@ -7,6 +7,7 @@
 #include "calculation/engine_support.h"
 #include "calculation/motor_standards.h"
 #include "calculation/rejection_counters.h"
+#include "calculation/section_figures.h"
 #include "calculation/section_rows.h"
 #include "models/v_belt_data.h"
 #include "provider/belt_data_provider.h"
@@ -135,12 +136,29 @@ void Ostrel::givenCount(int count, bool underBelting, ResultTask& task, BeltDriv
 }
 
 void Ostrel::tensioning(const BeltDriveType& type, BeltDriveXY& drive, const VBeltData& data) {
+  // The section's tension figures, read once per run.
+  struct Figures {
+    double diameterDifferential = 0;
+    bool basicRow = false;  // the section has a basic data row
+    double mass = 0;
+    double modulus = 0;
+  };
+  const Figures figures = SectionFigures::of<Figures>(data, type, [&] {
+    Figures f;
+    f.diameterDifferential = OstrelData::getDDDiff(type, data);
+    if (const auto* row = first(data.basicSectionData, type.shortName)) {
+      f.basicRow = true;
+      f.mass = parseLenient(row->massPerRibLength);
+      f.modulus = parseLenient(row->beltModulusFactorPerRib);
+    }
+    return f;
+  });
   FrictionMath::TensionInput in = driveTensionInput(drive);
-  in.diameterDifferential = OstrelData::getDDDiff(type, data);
+  in.diameterDifferential = figures.diameterDifferential;
   in.mode = FrictionMath::TensionMode::ribbed;
-  if (const auto* row = first(data.basicSectionData, type.shortName)) {
-    in.mass = parseLenient(row->massPerRibLength);
-    in.modulus = parseLenient(row->beltModulusFactorPerRib);
+  if (figures.basicRow) {
+    in.mass = figures.mass;
+    in.modulus = figures.modulus;
   }
   const FrictionMath::TensionResult out = FrictionMath::tension(in);
   writeTension(out, drive);

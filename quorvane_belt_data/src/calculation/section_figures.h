@@ -18,8 +18,6 @@
 #include <list>
 #include <memory>
 #include <mutex>
-#include <typeindex>
-#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -55,7 +53,7 @@ class SectionFigures {
   static Figures of(const BaseBeltData& data, const BeltDriveType& type, Read&& read) {
     SectionFigures* memo = current();
     if (memo == nullptr || memo->data_ != &data || !(memo->type_ == type)) return read();
-    const std::type_index kind(typeid(Figures));
+    const void* const kind = kindOf<Figures>();
     for (const Entry& entry : memo->entries_) {
       if (entry.kind == kind) return *std::any_cast<Figures>(&entry.value);
     }
@@ -71,7 +69,7 @@ class SectionFigures {
   static Figures* tables(const BaseBeltData& data, const BeltDriveType& type, Read&& read) {
     SectionFigures* memo = current();
     if (memo == nullptr || memo->data_ != &data || !(memo->type_ == type)) return nullptr;
-    const std::type_index kind(typeid(Figures));
+    const void* const kind = kindOf<Figures>();
     for (Entry& entry : memo->entries_) {
       if (entry.kind == kind) return std::any_cast<Figures>(&entry.value);
     }
@@ -100,7 +98,7 @@ class SectionFigures {
     SectionFigures* memo = current();
     if (memo == nullptr || memo->data_ != &data || !(memo->type_ == type)) return compute();
     using Values = Remembered<Tag, Key>;
-    const std::type_index kind(typeid(Values));
+    const void* const kind = kindOf<Values>();
     Values* values = nullptr;
     for (Entry& entry : memo->entries_) {
       if (entry.kind == kind) values = std::any_cast<Values>(&entry.value);
@@ -126,9 +124,18 @@ class SectionFigures {
 
  private:
   struct Entry {
-    std::type_index kind;
+    const void* kind;  // kindOf the figures' type
     std::any value;
   };
+  // An address of its own for each kind of figures. Comparing std::type_index would compare
+  // the types' names, character by character for most of the (local) figure types, at every
+  // lookup; the key is writable so that no linker folds two of them.
+  template <class Figures>
+  static inline char kindKey = 0;
+  template <class Figures>
+  static const void* kindOf() {
+    return &kindKey<Figures>;
+  }
   template <class Tag, class Key>
   struct Remembered {
     std::unordered_map<Key, double> byKey;

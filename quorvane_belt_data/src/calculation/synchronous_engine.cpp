@@ -415,10 +415,6 @@ void SynchronousEngine::_setDefaultDriveValues(PulleyXY& pulley, BeltDriveXY& dr
   drive.belt.cost = 0;
 }
 
-double SynchronousEngine::getOverallLength(const ResultTask& task, const std::string& section) {
-  return EngineSupport::overallLength(*task.driver, *task.driven, *lineData(), section);
-}
-
 void SynchronousEngine::tensioning(const BeltDriveType& type, BeltDriveXY& drive,
                                    const ResultTask& task, const SyncBeltData& beltData) {
   const SyncTensioningSettings& settings = card().tensioning;
@@ -504,7 +500,23 @@ void SynchronousEngine::saveResult(ResultTask& task, BeltDriveXY& drive,
   const double beltSpeed = belt.speed;
   const double drivenSpeed = driven.speed;
 
-  const double overall = getOverallLength(task, type.shortName);
+  // The section's speed limit and outside differential, read once per run.
+  struct RowFigures {
+    double sectionMaxSpeed = 0;
+    double outsideDifferential = 0;
+    bool friction = false;
+  };
+  const auto [sectionMaxSpeed, outsideDifferential, friction] =
+      SectionFigures::of<RowFigures>(data, type, [&] {
+        RowFigures f;
+        if (const auto* row = first(data.maximumBeltSpeed, type.shortName)) {
+          f.sectionMaxSpeed = parseLenient(row->maximumBeltSpeed);
+        }
+        f.outsideDifferential = data.index().outsideDifferential(type.shortName);
+        f.friction = BeltDriveUtils::isFriction(type);
+        return f;
+      });
+  const double overall = EngineSupport::overallLength(driver, driven, outsideDifferential);
   const double faceWidth = getSPDim(type, data, belt.width);
   driver.thickness = faceWidth;
   driven.thickness = faceWidth;
@@ -517,10 +529,6 @@ void SynchronousEngine::saveResult(ResultTask& task, BeltDriveXY& drive,
 
   const int driverTeeth = diameterToNt(type, data, driver.diameter);
   const int drivenTeeth = diameterToNt(type, data, driven.diameter);
-  double sectionMaxSpeed = 0;
-  if (const auto* row = first(data.maximumBeltSpeed, type.shortName)) {
-    sectionMaxSpeed = parseLenient(row->maximumBeltSpeed);
-  }
   const bool reducedLife = driverTeeth < BeltDriveUtils::getWarnTeeth(type, driver.speed) ||
                            drivenTeeth < BeltDriveUtils::getWarnTeeth(type, driven.speed);
 
@@ -583,7 +591,8 @@ void SynchronousEngine::saveResult(ResultTask& task, BeltDriveXY& drive,
     flangedAtStart = Tuple2<bool, bool>{driver.flanged, driven.flanged};
   }
 
-  EngineSupport::appendRow(results, [&] {
+  // Named in the capture: clang 14 does not capture a structured binding by default.
+  EngineSupport::appendRow(results, [&, friction = friction] {
     return SolutionData{
         .beltTypeName = std::string(card().displayName),
         .beltPartNumber = card().designation(belt.length, shortName, belt.width),
@@ -602,8 +611,7 @@ void SynchronousEngine::saveResult(ResultTask& task, BeltDriveXY& drive,
         .isReducedLife = reducedLife,
         .beltDriveType = type,
         .power = {task.power, belt.ratedPower},
-        .requiredServiceFactor =
-            BeltDriveUtils::isFriction(type) ? driver.serviceFactor->x : driver.serviceFactor->y,
+        .requiredServiceFactor = friction ? driver.serviceFactor->x : driver.serviceFactor->y,
         .energyCost = drive.energyCost,
         .operatingHubLoad = {driver.operatingHubLoad.x, driver.operatingHubLoad.y},
         .installationHubLoad = {driver.installationHubLoad.x, driver.installationHubLoad.y},
@@ -621,7 +629,7 @@ void SynchronousEngine::saveResult(ResultTask& task, BeltDriveXY& drive,
         .centerDistanceAllowances = {belt.takeUpAllowance, belt.slackOffAllowance},
         .pitchDiameters = Tuple2<double, double>{driver.diameter, driven.diameter},
         .pulleyPartNames = std::nullopt,
-        .isFriction = BeltDriveUtils::isFriction(type),
+        .isFriction = friction,
         .flangedPulleys = flangedAtStart.value_or(Tuple2<bool, bool>{false, false}),
         .warnings = std::string(warnings),
         .sapNumbers = {driver.sap, driven.sap,

@@ -84,7 +84,6 @@ class SynchronousEngine {
 
   // Completes the candidate and appends its row (a line may gate the save).
   virtual void saveResult(ResultTask& task, BeltDriveXY& drive, const BeltDriveType& type);
-  double getOverallLength(const ResultTask& task, const std::string& section);
   void tensioning(const BeltDriveType& type, BeltDriveXY& drive, const ResultTask& task,
                   const SyncBeltData& beltData);
 

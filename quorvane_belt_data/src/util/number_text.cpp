@@ -86,6 +86,15 @@ std::string formatDouble(double value) {
 std::string formatFixed(double value, int decimals) {
   if (decimals < 0 || decimals > 20) throw std::invalid_argument("decimals out of range 0..20");
   if (!std::isfinite(value) || std::fabs(value) >= 1e21) return formatDouble(value);
+  // A whole number at no decimals is its plain digits, which the exact expansion below would
+  // also give; part numbers write lengths and counts this way at every row.
+  if (decimals == 0 && std::fabs(value) < 9223372036854775808.0 && value == std::trunc(value)) {
+    std::array<char, 21> text;
+    text[0] = '-';
+    const auto digits = std::to_chars(text.data() + 1, text.data() + text.size(),
+                                      static_cast<std::uint64_t>(std::fabs(value)));
+    return std::string(std::signbit(value) ? text.data() : text.data() + 1, digits.ptr);
+  }
 
   std::string exact = exactDigits(std::fabs(value), decimals + 1);
   auto point = exact.find('.');

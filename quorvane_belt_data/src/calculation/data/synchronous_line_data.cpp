@@ -1,5 +1,6 @@
 #include "calculation/data/synchronous_line_data.h"
 
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <utility>
 
 #include "calculation/data/catalogue_lookup.h"
+#include "calculation/section_figures.h"
 #include "util/number_text.h"
 
 namespace quorvane::SynchronousLookup {
@@ -18,6 +20,9 @@ using CatalogueLookup::rowsOf;
 using CatalogueLookup::within;
 
 constexpr double kPi = 3.141592653589793;
+
+// Names getSPDim's lookup among a run's remembered numbers.
+struct FaceWidthLookup {};
 
 struct StockMatch {
   const StandardStockSize* row;
@@ -49,10 +54,17 @@ std::optional<StockMatch> findStockBelt(StockWidthColumn column, const BeltDrive
   return found;
 }
 
+// Read once per run of the section: every row turns its two diameters into teeth.
 double sectionPitch(const BeltDriveType& type, const BaseBeltData& catalogue) {
-  const auto& row = CatalogueLookup::requireFirstOfSection(catalogue.basicSectionData, type,
-                                                           "basic section data");
-  return parseLenient(row.pitch);
+  struct Pitch {
+    double value;
+  };
+  const auto read = [&] {
+    const auto& row = CatalogueLookup::requireFirstOfSection(catalogue.basicSectionData, type,
+                                                             "basic section data");
+    return Pitch{parseLenient(row.pitch)};
+  };
+  return SectionFigures::of<Pitch>(catalogue, type, read).value;
 }
 
 // Diameter to whole teeth for the section's pitch.
@@ -135,17 +147,22 @@ double ntToDiameter(const std::vector<BeltDriveType>& belts, const BeltDriveType
 double getSPDim(const std::vector<BeltDriveType>& belts, const BeltDriveType& type,
                 const BaseBeltData& catalogue, double width) {
   if (!contains(belts, type)) return 0;
-  const auto& row = CatalogueLookup::requireFirstOfSection(catalogue.standardPulleyDimensions, type,
-                                                           "standard pulley dimension");
-  // The width columns hold the catalogue's own number texts ("20.0", "12.5").
-  const std::string text = formatDouble(width);
-  for (std::size_t j = 0; j < row.beltWidth.size(); ++j) {
-    if (row.beltWidth[j] == text) {
-      return parseLenient(
-          CatalogueLookup::parallelEntry(row.sprocketFaceWidth, j, "Sprocket face width [mm]"));
-    }
-  }
-  return width;
+  // Every row of a run asks again for the few widths of its section: the text search below is
+  // done once per width (by its exact bits) in a run.
+  return SectionFigures::remembered<FaceWidthLookup>(
+      catalogue, type, std::bit_cast<std::uint64_t>(width), [&] {
+        const auto& row = CatalogueLookup::requireFirstOfSection(catalogue.standardPulleyDimensions,
+                                                                 type, "standard pulley dimension");
+        // The width columns hold the catalogue's own number texts ("20.0", "12.5").
+        const std::string text = formatDouble(width);
+        for (std::size_t j = 0; j < row.beltWidth.size(); ++j) {
+          if (row.beltWidth[j] == text) {
+            return parseLenient(CatalogueLookup::parallelEntry(row.sprocketFaceWidth, j,
+                                                               "Sprocket face width [mm]"));
+          }
+        }
+        return width;
+      });
 }
 
 namespace {
