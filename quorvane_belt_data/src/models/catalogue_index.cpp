@@ -27,6 +27,14 @@ void addReach(std::vector<double>& reach, double value) {
   reach.push_back(reach.empty() ? v : std::max(reach.back(), v));
 }
 
+// In the order of CatalogueIndex::PulleyColumn.
+constexpr TextList RecommendedPulleyDiameter::*kPulleyLists[CatalogueIndex::kPulleyColumns] = {
+    &RecommendedPulleyDiameter::flangeDia,     &RecommendedPulleyDiameter::weightA,
+    &RecommendedPulleyDiameter::weightB,       &RecommendedPulleyDiameter::minHoleMetric,
+    &RecommendedPulleyDiameter::maxHoleMetric, &RecommendedPulleyDiameter::minHoleSAE,
+    &RecommendedPulleyDiameter::maxHoleSAE,    &RecommendedPulleyDiameter::dWidth,
+    &RecommendedPulleyDiameter::gFactor,       &RecommendedPulleyDiameter::costs};
+
 }  // namespace
 
 CatalogueIndex::AllowanceLimits CatalogueIndex::readLimits(const CentreDistanceAllowance& row) {
@@ -104,9 +112,29 @@ CatalogueIndex CatalogueIndex::build(const BaseBeltData& data) {
     s.recommendedWidths.reserve(rows);
     s.recommendedFlangeDiameters.reserve(rows);
   }
+  // The pulley columns, sized once: they are most of the recommended cells read here.
+  std::size_t pulleyEntries = 0;
+  for (std::size_t i = 0; i < data.recommendedPulleyDiameters.size(); ++i) {
+    if (!owners[i]) continue;
+    for (const auto list : kPulleyLists)
+      pulleyEntries += (data.recommendedPulleyDiameters[i].*list).size();
+  }
+  index.pulleyValues_.reserve(pulleyEntries);
+  index.pulleyStarts_.reserve(data.recommendedPulleyDiameters.size() * kPulleyColumns + 1);
   for (std::size_t i = 0; i < data.recommendedPulleyDiameters.size(); ++i) {
     const RecommendedPulleyDiameter& row = data.recommendedPulleyDiameters[i];
-    if (!owners[i]) continue;
+    if (!owners[i]) {
+      index.pulleyStarts_.insert(index.pulleyStarts_.end(), kPulleyColumns,
+                                 index.pulleyStarts_.back());
+      continue;
+    }
+    for (const auto list : kPulleyLists) {
+      const TextList& entries = row.*list;
+      for (std::size_t e = 0; e < entries.size(); ++e) {
+        index.pulleyValues_.push_back(parseLenient(entries.view(e)));
+      }
+      index.pulleyStarts_.push_back(static_cast<std::uint32_t>(index.pulleyValues_.size()));
+    }
     Section& s = *owners[i];
     s.recommendedPitchDiameters.push_back(parseLenient(row.pitchDiameter));
     s.recommendedDatumDiameters.push_back(parseLenient(row.datumDiameter));

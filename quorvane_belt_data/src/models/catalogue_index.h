@@ -136,6 +136,28 @@ class CatalogueIndex {
   }
   static constexpr std::size_t kWidthColumns = 3;
 
+  // The list columns of a recommended row that the engines read as numbers.
+  enum class PulleyColumn : std::uint8_t {
+    flangeDia,
+    weightA,
+    weightB,
+    minHoleMetric,
+    maxHoleMetric,
+    minHoleSAE,
+    maxHoleSAE,
+    dWidth,
+    gFactor,
+    costs,
+  };
+  static constexpr std::size_t kPulleyColumns = 10;
+
+  // The entries of a list column of the recommended row at `row` of its table, each as
+  // parseLenient reads it: as many as the list has (none for a row without a section).
+  std::span<const double> pulleyNumbers(std::size_t row, PulleyColumn column) const {
+    const std::size_t at = row * kPulleyColumns + static_cast<std::size_t>(column);
+    return {pulleyValues_.data() + pulleyStarts_[at], pulleyValues_.data() + pulleyStarts_[at + 1]};
+  }
+
   // The limits of the allowance row at `row` of its table (every row, with a section or not).
   const AllowanceLimits& allowanceLimits(std::size_t row) const { return allowanceLimits_[row]; }
   // The limits of `row`: read at load when it is a row of `table` (the table the index was built
@@ -206,6 +228,9 @@ class CatalogueIndex {
   // widthStarts_[r * kWidthColumns + c] and ends where the next starts.
   std::vector<double> widthValues_;
   std::vector<std::uint32_t> widthStarts_{0};
+  // The same for the pulley columns of every recommended row.
+  std::vector<double> pulleyValues_;
+  std::vector<std::uint32_t> pulleyStarts_{0};
   std::vector<AllowanceLimits> allowanceLimits_;
   std::vector<ByCode> byCode_;
 };
