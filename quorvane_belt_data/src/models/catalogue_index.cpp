@@ -1,7 +1,9 @@
 #include "models/catalogue_index.h"
 
+#include <algorithm>
 #include <functional>
 #include <limits>
+#include <string_view>
 
 #include "models/base_belt_data.h"
 #include "models/belt_drive_type.h"
@@ -27,7 +29,7 @@ void addReach(std::vector<double>& reach, double value) {
   reach.push_back(reach.empty() ? v : std::max(reach.back(), v));
 }
 
-// In the order of CatalogueIndex::PulleyColumn.
+// In the order of CatalogueIndex::PulleyColumn (the first weight column before the second).
 constexpr TextList RecommendedPulleyDiameter::*kPulleyLists[CatalogueIndex::kPulleyColumns] = {
     &RecommendedPulleyDiameter::flangeDia,     &RecommendedPulleyDiameter::weightA,
     &RecommendedPulleyDiameter::weightB,       &RecommendedPulleyDiameter::minHoleMetric,
@@ -128,12 +130,33 @@ CatalogueIndex CatalogueIndex::build(const BaseBeltData& data) {
                                  index.pulleyStarts_.back());
       continue;
     }
+    // A text reads as the same number wherever it stands, so equal texts are read once: a
+    // row's variants mostly share their bore limits, and its two weight columns their texts.
     for (const auto list : kPulleyLists) {
       const TextList& entries = row.*list;
-      for (std::size_t e = 0; e < entries.size(); ++e) {
-        index.pulleyValues_.push_back(parseLenient(entries.view(e)));
+      std::vector<double>& values = index.pulleyValues_;
+      const std::size_t start = values.size();
+      if (list == &RecommendedPulleyDiameter::weightB && !entries.empty() &&
+          entries == row.weightA) {
+        const std::size_t from =
+            index.pulleyStarts_[i * kPulleyColumns +
+                                static_cast<std::size_t>(PulleyColumn::weightA)];
+        values.resize(start + entries.size());
+        std::copy_n(values.begin() + static_cast<std::ptrdiff_t>(from), entries.size(),
+                    values.begin() + static_cast<std::ptrdiff_t>(start));
+      } else {
+        std::string_view text;
+        double value = 0;
+        for (std::size_t e = 0; e < entries.size(); ++e) {
+          const std::string_view entry = entries.view(e);
+          if (e == 0 || entry != text) {
+            text = entry;
+            value = parseLenient(entry);
+          }
+          values.push_back(value);
+        }
       }
-      index.pulleyStarts_.push_back(static_cast<std::uint32_t>(index.pulleyValues_.size()));
+      index.pulleyStarts_.push_back(static_cast<std::uint32_t>(values.size()));
     }
     Section& s = *owners[i];
     s.recommendedPitchDiameters.push_back(parseLenient(row.pitchDiameter));
