@@ -29,7 +29,7 @@ void addReach(std::vector<double>& reach, double value) {
   reach.push_back(reach.empty() ? v : std::max(reach.back(), v));
 }
 
-// In the order of CatalogueIndex::PulleyColumn (the first weight column before the second).
+// In the order of CatalogueIndex::PulleyColumn.
 constexpr TextList RecommendedPulleyDiameter::*kPulleyLists[CatalogueIndex::kPulleyColumns] = {
     &RecommendedPulleyDiameter::flangeDia,     &RecommendedPulleyDiameter::weightA,
     &RecommendedPulleyDiameter::weightB,       &RecommendedPulleyDiameter::minHoleMetric,
@@ -114,50 +114,48 @@ CatalogueIndex CatalogueIndex::build(const BaseBeltData& data) {
     s.recommendedWidths.reserve(rows);
     s.recommendedFlangeDiameters.reserve(rows);
   }
-  // The pulley columns, sized once: they are most of the recommended cells read here.
-  std::size_t pulleyEntries = 0;
-  for (std::size_t i = 0; i < data.recommendedPulleyDiameters.size(); ++i) {
-    if (!owners[i]) continue;
-    for (const auto list : kPulleyLists)
-      pulleyEntries += (data.recommendedPulleyDiameters[i].*list).size();
-  }
-  index.pulleyValues_.reserve(pulleyEntries);
-  index.pulleyStarts_.reserve(data.recommendedPulleyDiameters.size() * kPulleyColumns + 1);
+  index.pulleyRanges_.resize(data.recommendedPulleyDiameters.size() * kPulleyColumns);
+  const RecommendedPulleyDiameter* previousRow = nullptr;
+  std::size_t previousAt = 0;
   for (std::size_t i = 0; i < data.recommendedPulleyDiameters.size(); ++i) {
     const RecommendedPulleyDiameter& row = data.recommendedPulleyDiameters[i];
-    if (!owners[i]) {
-      index.pulleyStarts_.insert(index.pulleyStarts_.end(), kPulleyColumns,
-                                 index.pulleyStarts_.back());
-      continue;
-    }
-    // A text reads as the same number wherever it stands, so equal texts are read once: a
-    // row's variants mostly share their bore limits, and its two weight columns their texts.
-    for (const auto list : kPulleyLists) {
-      const TextList& entries = row.*list;
-      std::vector<double>& values = index.pulleyValues_;
-      const std::size_t start = values.size();
-      if (list == &RecommendedPulleyDiameter::weightB && !entries.empty() &&
-          entries == row.weightA) {
-        const std::size_t from =
-            index.pulleyStarts_[i * kPulleyColumns +
-                                static_cast<std::size_t>(PulleyColumn::weightA)];
-        values.resize(start + entries.size());
-        std::copy_n(values.begin() + static_cast<std::ptrdiff_t>(from), entries.size(),
-                    values.begin() + static_cast<std::ptrdiff_t>(start));
-      } else {
-        std::string_view text;
-        double value = 0;
-        for (std::size_t e = 0; e < entries.size(); ++e) {
-          const std::string_view entry = entries.view(e);
-          if (e == 0 || entry != text) {
-            text = entry;
-            value = parseLenient(entry);
-          }
-          values.push_back(value);
-        }
+    if (!owners[i]) continue;  // never read; its lists stay empty
+    // A text reads as the same number wherever it stands, so equal texts are read once.
+    const std::size_t at = i * kPulleyColumns;
+    for (std::size_t c = 0; c < kPulleyColumns; ++c) {
+      const TextList& entries = row.*kPulleyLists[c];
+      Range& range = index.pulleyRanges_[at + c];
+      if (entries.empty()) continue;
+      if (previousRow != nullptr && entries == previousRow->*kPulleyLists[c]) {
+        range = index.pulleyRanges_[previousAt + c];
+        continue;
       }
-      index.pulleyStarts_.push_back(static_cast<std::uint32_t>(values.size()));
+      constexpr auto kWeightA = static_cast<std::size_t>(PulleyColumn::weightA);
+      if (c == static_cast<std::size_t>(PulleyColumn::weightB) && entries == row.weightA) {
+        range = index.pulleyRanges_[at + kWeightA];
+        continue;
+      }
+      std::vector<double>& values = index.pulleyValues_;
+      range.begin = static_cast<std::uint32_t>(values.size());
+      std::string_view text;
+      double value = 0;
+      for (std::size_t e = 0; e < entries.size(); ++e) {
+        const std::string_view entry = entries.view(e);
+        if (e == 0 || entry != text) {
+          text = entry;
+          value = parseLenient(entry);
+        }
+        values.push_back(value);
+      }
+      range.end = static_cast<std::uint32_t>(values.size());
     }
+    previousRow = &row;
+    previousAt = at;
+  }
+  index.pulleyValues_.shrink_to_fit();
+  for (std::size_t i = 0; i < data.recommendedPulleyDiameters.size(); ++i) {
+    const RecommendedPulleyDiameter& row = data.recommendedPulleyDiameters[i];
+    if (!owners[i]) continue;
     Section& s = *owners[i];
     s.recommendedPitchDiameters.push_back(parseLenient(row.pitchDiameter));
     s.recommendedDatumDiameters.push_back(parseLenient(row.datumDiameter));

@@ -154,8 +154,8 @@ class CatalogueIndex {
   // The entries of a list column of the recommended row at `row` of its table, each as
   // parseLenient reads it: as many as the list has (none for a row without a section).
   std::span<const double> pulleyNumbers(std::size_t row, PulleyColumn column) const {
-    const std::size_t at = row * kPulleyColumns + static_cast<std::size_t>(column);
-    return {pulleyValues_.data() + pulleyStarts_[at], pulleyValues_.data() + pulleyStarts_[at + 1]};
+    const Range& range = pulleyRanges_[row * kPulleyColumns + static_cast<std::size_t>(column)];
+    return {pulleyValues_.data() + range.begin, pulleyValues_.data() + range.end};
   }
 
   // The limits of the allowance row at `row` of its table (every row, with a section or not).
@@ -228,9 +228,15 @@ class CatalogueIndex {
   // widthStarts_[r * kWidthColumns + c] and ends where the next starts.
   std::vector<double> widthValues_;
   std::vector<std::uint32_t> widthStarts_{0};
-  // The same for the pulley columns of every recommended row.
+  // The pulley columns' numbers: the list of row r and column c is
+  // pulleyRanges_[r * kPulleyColumns + c] of pulleyValues_. Lists with the same texts as the
+  // row before (most of them) or, for the second weight column, as the first share their numbers.
+  struct Range {
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+  };
   std::vector<double> pulleyValues_;
-  std::vector<std::uint32_t> pulleyStarts_{0};
+  std::vector<Range> pulleyRanges_;
   std::vector<AllowanceLimits> allowanceLimits_;
   std::vector<ByCode> byCode_;
 };
