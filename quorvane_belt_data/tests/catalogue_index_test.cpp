@@ -292,7 +292,9 @@ TEST(CatalogueIndex, RecommendedWidthsAndFlangesAreTheTextReadings) {
 
 // The pulley columns the engines read as numbers are read once at load: each entry must be the
 // lenient reading of its text bit for bit, with as many entries as the list has, so that an
-// engine's entry look-up (a column past the list's end reads 0) gives what the text gave.
+// engine's entry look-up (a column past the list's end reads 0) gives what the text gave. Lists
+// equal to the row before's or to the first weight column share their numbers; lists of the same
+// length with other texts must not.
 TEST(CatalogueIndex, PulleyColumnsReadAtLoadAreTheLenientReadingsOfTheirTexts) {
   using Column = CatalogueIndex::PulleyColumn;
   const VBeltData data = vBeltDataFromJson(R"json({
@@ -308,7 +310,9 @@ TEST(CatalogueIndex, PulleyColumnsReadAtLoadAreTheLenientReadingsOfTheirTexts) {
        "Flange Dia [mm]": ["92.5", "  "], "Dwidth [mm]": ["1234567890123456", "0.1000000000000000055"]},
       {"Weight[Kg]": ["9"], "Dwidth [mm]": ["9"]},
       {"Section": "B", "Weight [Kg]": ["4", "4"], "MinHoleSAE [mm]": ["5", "6", "6", "5"]},
-      {"Section": "B", "Weight[Kg]": ["1", "2"], "Weight [Kg]": ["1"]}
+      {"Section": "B", "Weight[Kg]": ["1", "2"], "Weight [Kg]": ["1"],
+       "MinHoleSAE [mm]": ["5", "6", "6", "5"]},
+      {"Section": "A", "Weight[Kg]": ["1", "2"], "Weight [Kg]": ["1", "2"], "Dwidth [mm]": ["9"]}
     ]
   })json");
   struct Listed {
