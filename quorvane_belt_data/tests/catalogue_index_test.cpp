@@ -9,6 +9,8 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "calculation/data/morvath_data.h"
 #include "calculation/data/ostrel_data.h"
 #include "calculation/data/zentor_data.h"
+#include "calculation/engine_support.h"
 #include "calculation/line_cards.h"
 #include "models/belt_drive_type.h"
 #include "models/v_belt_data.h"
@@ -285,6 +288,91 @@ TEST(CatalogueIndex, RecommendedWidthsAndFlangesAreTheTextReadings) {
   EXPECT_TRUE(index.section("A")->recommendedWidths[2]->empty());
   EXPECT_FALSE(index.section("A")->recommendedWidths[3]);
   EXPECT_FALSE(index.section("B")->recommendedWidths[1]);
+}
+
+// The pulley columns the engines read as numbers are read once at load: each entry must be the
+// lenient reading of its text bit for bit, with as many entries as the list has, so that an
+// engine's entry look-up (a column past the list's end reads 0) gives what the text gave. Lists
+// equal to the row before's or to the first weight column share their numbers; lists of the same
+// length with other texts must not.
+TEST(CatalogueIndex, PulleyColumnsReadAtLoadAreTheLenientReadingsOfTheirTexts) {
+  using Column = CatalogueIndex::PulleyColumn;
+  const VBeltData data = vBeltDataFromJson(R"json({
+    "RECOMMENDEDPULLEYDIAMETERS": [
+      {"Section": "A",
+       "Weight[Kg]": ["0.2", " 0.35 ", "", "2,5", "x", "1e3", "-1.5E-2"],
+       "Weight [Kg]": ["0.2", " 0.35 ", "", "2,5", "x", "1e3", "-1.5E-2"],
+       "MinHoleMetric [mm]": ["10", "10", "12", "12", "10", "x", "x"],
+       "MaxHoleMetric[mm]": ["25", "25 ", "25", "NaN", "-Infinity", "+6", "-0"],
+       "MinHoleSAE [mm]": ["12.7"], "MaxHoleSAE[mm]": [],
+       "Dwidth [mm]": 42, "G-Factor": "7.5", "Costs [$]": ["3 4", "0x10", ".5", "5."]},
+      {"Section": "A", "Weight[Kg]": ["1", "2"], "Weight [Kg]": ["1", "3"],
+       "Flange Dia [mm]": ["92.5", "  "], "Dwidth [mm]": ["1234567890123456", "0.1000000000000000055"]},
+      {"Weight[Kg]": ["9"], "Dwidth [mm]": ["9"]},
+      {"Section": "B", "Weight [Kg]": ["4", "4"], "MinHoleSAE [mm]": ["5", "6", "6", "5"]},
+      {"Section": "B", "Weight[Kg]": ["1", "2"], "Weight [Kg]": ["1"],
+       "MinHoleSAE [mm]": ["5", "6", "6", "5"]},
+      {"Section": "A", "Weight[Kg]": ["1", "2"], "Weight [Kg]": ["1", "2"], "Dwidth [mm]": ["9"]}
+    ]
+  })json");
+  struct Listed {
+    Column column;
+    TextList RecommendedPulleyDiameter::*list;
+  };
+  const Listed columns[] = {{Column::flangeDia, &RecommendedPulleyDiameter::flangeDia},
+                            {Column::weightA, &RecommendedPulleyDiameter::weightA},
+                            {Column::weightB, &RecommendedPulleyDiameter::weightB},
+                            {Column::minHoleMetric, &RecommendedPulleyDiameter::minHoleMetric},
+                            {Column::maxHoleMetric, &RecommendedPulleyDiameter::maxHoleMetric},
+                            {Column::minHoleSAE, &RecommendedPulleyDiameter::minHoleSAE},
+                            {Column::maxHoleSAE, &RecommendedPulleyDiameter::maxHoleSAE},
+                            {Column::dWidth, &RecommendedPulleyDiameter::dWidth},
+                            {Column::gFactor, &RecommendedPulleyDiameter::gFactor},
+                            {Column::costs, &RecommendedPulleyDiameter::costs}};
+  static_assert(std::size(columns) == CatalogueIndex::kPulleyColumns);
+  const CatalogueIndex& index = data.index();
+  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  for (std::size_t r = 0; r < data.recommendedPulleyDiameters.size(); ++r) {
+    const RecommendedPulleyDiameter& row = data.recommendedPulleyDiameters[r];
+    for (const Listed& c : columns) {
+      const TextList& texts = row.*c.list;
+      std::vector<std::uint64_t> byText;
+      // Rows without a section are never read.
+      if (row.section) {
+        for (std::size_t e = 0; e < texts.size(); ++e)
+          byText.push_back(bits(parseLenient(texts.view(e))));
+      }
+      std::vector<std::uint64_t> atLoad;
+      for (const double v : index.pulleyNumbers(r, c.column)) atLoad.push_back(bits(v));
+      EXPECT_EQ(atLoad, byText) << "row " << r << " column " << static_cast<int>(c.column);
+      if (!row.section) continue;
+      const std::span<const double> numbers = EngineSupport::PulleyNumbers(data, row)[c.column];
+      for (int entry = -1; entry <= 8; ++entry) {
+        EXPECT_EQ(bits(EngineSupport::numberAt(numbers, entry)),
+                  bits(EngineSupport::numberAt(texts, entry)))
+            << "row " << r << " column " << static_cast<int>(c.column) << " entry " << entry;
+      }
+    }
+  }
+  // A few readings spelt out: blank, comma and word cells read 0, single cells are one entry.
+  EXPECT_EQ(index.pulleyNumbers(0, Column::weightA)[2], 0.0);
+  EXPECT_EQ(index.pulleyNumbers(0, Column::weightA)[3], 0.0);
+  EXPECT_EQ(index.pulleyNumbers(0, Column::weightA)[6], -0.015);
+  EXPECT_TRUE(std::isnan(index.pulleyNumbers(0, Column::maxHoleMetric)[3]));
+  EXPECT_EQ(index.pulleyNumbers(0, Column::dWidth).size(), 1u);
+  EXPECT_EQ(index.pulleyNumbers(1, Column::weightB)[1], 3.0);
+  EXPECT_TRUE(index.pulleyNumbers(1, Column::minHoleMetric).empty());
+  EXPECT_EQ(index.pulleyNumbers(4, Column::weightB).size(), 1u);
+
+  // Only the catalogue's own rows have numbers read at load.
+  const RecommendedPulleyDiameter copy = data.recommendedPulleyDiameters[0];
+  EXPECT_THROW(EngineSupport::PulleyNumbers(data, copy), std::logic_error);
+  // A copy of a catalogue edited before its first search is read as edited.
+  VBeltData edited = data;
+  edited.recommendedPulleyDiameters[0].weightA = {"8", "9"};
+  EXPECT_EQ(edited.index().pulleyNumbers(0, Column::weightA).size(), 2u);
+  EXPECT_EQ(edited.index().pulleyNumbers(0, Column::weightA)[1], 9.0);
+  EXPECT_EQ(edited.index().pulleyNumbers(0, Column::weightB)[1], 0.35);
 }
 
 // The per-row columns read at load stand in for the lines' own readings of a row: each must

@@ -86,16 +86,19 @@ DravikTensionFigures tensionFigures(const BeltDriveType& type, const VBeltData& 
   });
 }
 
-DravikPlaces::Pulley readPulley(const RecommendedPulleyDiameter& r, int column) {
+DravikPlaces::Pulley readPulley(const VBeltData& data, const RecommendedPulleyDiameter& r,
+                                int column) {
+  using Column = EngineSupport::PulleyNumbers::Column;
+  const EngineSupport::PulleyNumbers numbers(data, r);
   DravikPlaces::Pulley p;
   p.fit = textAt(r.nominalTaperLockBushFit, column);
-  p.flangeDiameter = numberAt(r.flangeDia, column);
-  p.weight = numberAt(r.weightA, column);
-  p.minHoleMetric = numberAt(r.minHoleMetric, column);
-  p.maxHoleMetric = numberAt(r.maxHoleMetric, column);
-  p.minHoleSAE = numberAt(r.minHoleSAE, column);
-  p.maxHoleSAE = numberAt(r.maxHoleSAE, column);
-  p.dWidth = numberAt(r.dWidth, column);
+  p.flangeDiameter = numberAt(numbers[Column::flangeDia], column);
+  p.weight = numberAt(numbers[Column::weightA], column);
+  p.minHoleMetric = numberAt(numbers[Column::minHoleMetric], column);
+  p.maxHoleMetric = numberAt(numbers[Column::maxHoleMetric], column);
+  p.minHoleSAE = numberAt(numbers[Column::minHoleSAE], column);
+  p.maxHoleSAE = numberAt(numbers[Column::maxHoleSAE], column);
+  p.dWidth = numberAt(numbers[Column::dWidth], column);
   p.pCosts = column >= 0 && column < static_cast<int>(r.listPrice.size())
                  ? r.listPrice[static_cast<std::size_t>(column)]
                  : 0;
@@ -148,7 +151,7 @@ void Dravik::_processDrive(PulleyXY& pulley, const VBeltData& data, BeltDriveXY&
   const DravikPlaces::Pulley* p = places ? places->pulleys.find(row, column) : nullptr;
   DravikPlaces::Pulley read;
   if (p == nullptr) {
-    const auto make = [&] { return readPulley(rowAt(data, type, row), column); };
+    const auto make = [&] { return readPulley(data, rowAt(data, type, row), column); };
     if (places) {
       p = &places->pulleys.keepMade(row, column, make);
     } else {

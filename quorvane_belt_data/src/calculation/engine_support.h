@@ -9,6 +9,8 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,39 @@ inline double numberAt(const TextList& list, int column) {
 inline std::string textAt(const TextList& list, int column) {
   if (column < 0 || column >= static_cast<int>(list.size())) return {};
   return list[static_cast<std::size_t>(column)];
+}
+
+// The pulley columns of one of the catalogue's own recommended rows as numbers, read at load.
+class PulleyNumbers {
+ public:
+  using Column = CatalogueIndex::PulleyColumn;
+
+  PulleyNumbers(const BaseBeltData& data, const RecommendedPulleyDiameter& row)
+      : index_(data.index()), row_(positionOf(data, row)) {}
+
+  std::span<const double> operator[](Column column) const {
+    return index_.pulleyNumbers(row_, column);
+  }
+
+ private:
+  static std::size_t positionOf(const BaseBeltData& data, const RecommendedPulleyDiameter& row) {
+    const std::vector<RecommendedPulleyDiameter>& table = data.recommendedPulleyDiameters;
+    const std::less_equal<const RecommendedPulleyDiameter*> notAfter;
+    if (table.empty() || !notAfter(table.data(), &row) || !notAfter(&row, &table.back())) {
+      throw std::logic_error("The recommended pulley row is not one of the catalogue's");
+    }
+    return static_cast<std::size_t>(&row - table.data());
+  }
+
+  const CatalogueIndex& index_;
+  std::size_t row_;
+};
+
+// Entry `column` of a list column read at load; a missing entry counts as 0, as numberAt of the
+// text gives it.
+inline double numberAt(std::span<const double> numbers, int column) {
+  if (column < 0 || column >= static_cast<int>(numbers.size())) return 0;
+  return numbers[static_cast<std::size_t>(column)];
 }
 
 // Rows an engine run makes room for at its start: most types give fewer, so their rows are not

@@ -59,21 +59,23 @@ void Ostrel::clearLeftovers(BeltDriveXY& drive) {
 
 void Ostrel::_processDrive(PulleyXY& pulley, const VBeltData& data, int column, int row,
                            const BeltDriveType& type) {
+  using Column = EngineSupport::PulleyNumbers::Column;
   const RecommendedPulleyDiameter& r = rowAt(data, type, row);
+  const EngineSupport::PulleyNumbers numbers(data, r);
   const auto fit = entryAt(r.nominalTaperLockBushFit, column);
   pulley.fit = fit ? *fit : std::string();
-  pulley.flangeDiameter = numberAt(r.flangeDia, column);
-  pulley.weight = numberAt(r.weightB, column);
+  pulley.flangeDiameter = numberAt(numbers[Column::flangeDia], column);
+  pulley.weight = numberAt(numbers[Column::weightB], column);
   if (pulley.shaftType == TShaftType::stMetric) {
-    pulley.minHole = numberAt(r.minHoleMetric, column);
-    pulley.maxHole = numberAt(r.maxHoleMetric, column);
+    pulley.minHole = numberAt(numbers[Column::minHoleMetric], column);
+    pulley.maxHole = numberAt(numbers[Column::maxHoleMetric], column);
   } else {
-    pulley.minHole = numberAt(r.minHoleSAE, column);
-    pulley.maxHole = numberAt(r.maxHoleSAE, column);
+    pulley.minHole = numberAt(numbers[Column::minHoleSAE], column);
+    pulley.maxHole = numberAt(numbers[Column::maxHoleSAE], column);
   }
   const auto sap = entryAt(r.sap, column);
   pulley.sap = sap ? *sap : std::string();
-  pulley.dWidth = numberAt(r.dWidth, column);
+  pulley.dWidth = numberAt(numbers[Column::dWidth], column);
 }
 
 void Ostrel::_setDefaultDriveValues(PulleyXY& pulley) {

@@ -6,6 +6,7 @@
 
 #include "calculation/belt_drive_utils.h"
 #include "calculation/data/quessar_data.h"
+#include "calculation/engine_support.h"
 #include "calculation/finished_stock_bores.h"
 #include "calculation/math_utils.h"
 #include "calculation/second_shape_math.h"
@@ -80,22 +81,24 @@ void Quessar::noiseCalculation(const BeltDriveType& type, BeltDriveXY& drive) {
 }
 void Quessar::_processDrive(PulleyXY& pulley, const SyncBeltData& beltData, BeltDriveXY& drive,
                             int column, int row, const BeltDriveType& type) {
+  using Column = EngineSupport::PulleyNumbers::Column;
   const RecommendedPulleyDiameter& r = recommendedRow(beltData, type, row);
+  const EngineSupport::PulleyNumbers numbers(beltData, r);
   pulley.fit = listText(r.nominalTaperLockBushFit, column, type, "Nominal taper-lock bush fit");
-  pulley.weight = listNumber(r.weightB, column, type, "Weight [Kg]");
+  pulley.weight = listNumber(numbers[Column::weightB], column, type, "Weight [Kg]");
   if (pulley.shaftType == TShaftType::stMetric) {
-    pulley.minHole = listNumber(r.minHoleMetric, column, type, "MinHoleMetric [mm]");
-    pulley.maxHole = listNumber(r.maxHoleMetric, column, type, "MaxHoleMetric[mm]");
+    pulley.minHole = listNumber(numbers[Column::minHoleMetric], column, type, "MinHoleMetric [mm]");
+    pulley.maxHole = listNumber(numbers[Column::maxHoleMetric], column, type, "MaxHoleMetric[mm]");
   } else {
-    pulley.minHole = listNumber(r.minHoleSAE, column, type, "MinHoleSAE [mm]");
-    pulley.maxHole = listNumber(r.maxHoleSAE, column, type, "MaxHoleSAE[mm]");
+    pulley.minHole = listNumber(numbers[Column::minHoleSAE], column, type, "MinHoleSAE [mm]");
+    pulley.maxHole = listNumber(numbers[Column::maxHoleSAE], column, type, "MaxHoleSAE[mm]");
   }
-  pulley.dWidth = listNumber(r.dWidth, column, type, "Dwidth [mm]");
-  pulley.pCosts = listNumber(r.costs, column, type, "Costs [$]");
+  pulley.dWidth = listNumber(numbers[Column::dWidth], column, type, "Dwidth [mm]");
+  pulley.pCosts = listNumber(numbers[Column::costs], column, type, "Costs [$]");
   pulley.sap = sapEntry(r, column, type);
   drive.belt.cost = getCosts(type, beltData, drive.belt.length, drive.belt.width);
   pulley.pulleyDrawing = listText(r.pdfDrawings, column, type, "PDF-Drawings");
-  pulley.gFactor = listNumber(r.gFactor, column, type, "G-Factor");
+  pulley.gFactor = listNumber(numbers[Column::gFactor], column, type, "G-Factor");
 }
 
 void Quessar::validateShaftSize(BeltDriveXY& drive, int pulleyIndex, int row, int entry,

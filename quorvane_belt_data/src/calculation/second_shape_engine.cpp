@@ -77,13 +77,13 @@ const RecommendedPulleyDiameter& SecondShapeEngine::recommendedRow(const SyncBel
   return *found;
 }
 
-double SecondShapeEngine::listNumber(const TextList& list, int column, const BeltDriveType& type,
-                                     const char* columnName) {
-  if (list.empty()) return 0;
-  if (column < 0 || column >= static_cast<int>(list.size())) {
+double SecondShapeEngine::listNumber(std::span<const double> numbers, int column,
+                                     const BeltDriveType& type, const char* columnName) {
+  if (numbers.empty()) return 0;
+  if (column < 0 || column >= static_cast<int>(numbers.size())) {
     missingEntry(type, columnName, column);
   }
-  return parseLenient(list.view(static_cast<std::size_t>(column)));
+  return numbers[static_cast<std::size_t>(column)];
 }
 
 std::string SecondShapeEngine::listText(const TextList& list, int column, const BeltDriveType& type,
@@ -113,6 +113,7 @@ std::string SecondShapeEngine::sapEntry(const RecommendedPulleyDiameter& row, in
 void SecondShapeEngine::_processDrive(PulleyXY& pulley, const SyncBeltData& beltData,
                                       BeltDriveXY& drive, int column, int row,
                                       const BeltDriveType& type) {
+  using Column = EngineSupport::PulleyNumbers::Column;
   SecondShapePlaces* places =
       SectionFigures::tables<SecondShapePlaces>(beltData, type, [] { return SecondShapePlaces{}; });
   const SecondShapePlaces::Pulley* p = nullptr;
@@ -123,19 +124,22 @@ void SecondShapeEngine::_processDrive(PulleyXY& pulley, const SyncBeltData& belt
       // whole is read the plain way below, which fails (or not) as it always has.
       try {
         const RecommendedPulleyDiameter& r = recommendedRow(beltData, type, row);
+        const EngineSupport::PulleyNumbers numbers(beltData, r);
         SecondShapePlaces::Pulley read;
         read.fit = listText(r.nominalTaperLockBushFit, column, type, "Nominal taper-lock bush fit");
         read.flangeDiameter = parseLenient(r.flangeDiameter);
-        read.weight = listNumber(r.weightA, column, type, "Weight[Kg]");
-        read.minHoleMetric = listNumber(r.minHoleMetric, column, type, "MinHoleMetric [mm]");
-        read.maxHoleMetric = listNumber(r.maxHoleMetric, column, type, "MaxHoleMetric[mm]");
-        read.minHoleSAE = listNumber(r.minHoleSAE, column, type, "MinHoleSAE [mm]");
-        read.maxHoleSAE = listNumber(r.maxHoleSAE, column, type, "MaxHoleSAE[mm]");
-        read.dWidth = listNumber(r.dWidth, column, type, "Dwidth [mm]");
+        read.weight = listNumber(numbers[Column::weightA], column, type, "Weight[Kg]");
+        read.minHoleMetric =
+            listNumber(numbers[Column::minHoleMetric], column, type, "MinHoleMetric [mm]");
+        read.maxHoleMetric =
+            listNumber(numbers[Column::maxHoleMetric], column, type, "MaxHoleMetric[mm]");
+        read.minHoleSAE = listNumber(numbers[Column::minHoleSAE], column, type, "MinHoleSAE [mm]");
+        read.maxHoleSAE = listNumber(numbers[Column::maxHoleSAE], column, type, "MaxHoleSAE[mm]");
+        read.dWidth = listNumber(numbers[Column::dWidth], column, type, "Dwidth [mm]");
         read.pCosts = priceEntry(r.listPrice, column, type, "List Price (USD)");
         read.sap = sapEntry(r, column, type);
         read.pulleyDrawing = listText(r.pdfDrawings, column, type, "PDF-Drawings");
-        read.gFactor = listNumber(r.gFactor, column, type, "G-Factor");
+        read.gFactor = listNumber(numbers[Column::gFactor], column, type, "G-Factor");
         p = &places->pulleys.keep(row, column, std::move(read));
       } catch (const std::exception&) {
         p = nullptr;
@@ -152,22 +156,23 @@ void SecondShapeEngine::_processDrive(PulleyXY& pulley, const SyncBeltData& belt
     return;
   }
   const RecommendedPulleyDiameter& r = recommendedRow(beltData, type, row);
+  const EngineSupport::PulleyNumbers numbers(beltData, r);
   pulley.fit = listText(r.nominalTaperLockBushFit, column, type, "Nominal taper-lock bush fit");
   pulley.flangeDiameter = parseLenient(r.flangeDiameter);
-  pulley.weight = listNumber(r.weightA, column, type, "Weight[Kg]");
+  pulley.weight = listNumber(numbers[Column::weightA], column, type, "Weight[Kg]");
   if (pulley.shaftType == TShaftType::stMetric) {
-    pulley.minHole = listNumber(r.minHoleMetric, column, type, "MinHoleMetric [mm]");
-    pulley.maxHole = listNumber(r.maxHoleMetric, column, type, "MaxHoleMetric[mm]");
+    pulley.minHole = listNumber(numbers[Column::minHoleMetric], column, type, "MinHoleMetric [mm]");
+    pulley.maxHole = listNumber(numbers[Column::maxHoleMetric], column, type, "MaxHoleMetric[mm]");
   } else {
-    pulley.minHole = listNumber(r.minHoleSAE, column, type, "MinHoleSAE [mm]");
-    pulley.maxHole = listNumber(r.maxHoleSAE, column, type, "MaxHoleSAE[mm]");
+    pulley.minHole = listNumber(numbers[Column::minHoleSAE], column, type, "MinHoleSAE [mm]");
+    pulley.maxHole = listNumber(numbers[Column::maxHoleSAE], column, type, "MaxHoleSAE[mm]");
   }
-  pulley.dWidth = listNumber(r.dWidth, column, type, "Dwidth [mm]");
+  pulley.dWidth = listNumber(numbers[Column::dWidth], column, type, "Dwidth [mm]");
   pulley.pCosts = priceEntry(r.listPrice, column, type, "List Price (USD)");
   drive.belt.cost = getCosts(type, beltData, drive.belt.length, drive.belt.width);
   pulley.sap = sapEntry(r, column, type);
   pulley.pulleyDrawing = listText(r.pdfDrawings, column, type, "PDF-Drawings");
-  pulley.gFactor = listNumber(r.gFactor, column, type, "G-Factor");
+  pulley.gFactor = listNumber(numbers[Column::gFactor], column, type, "G-Factor");
 }
 
 void SecondShapeEngine::_setDefaultDriveValues(PulleyXY& pulley, BeltDriveXY& drive) {

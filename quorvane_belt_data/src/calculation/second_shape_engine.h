@@ -6,6 +6,7 @@
 // below 0.8, flange diameters from the row) are on their cards (`line_cards.h`).
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,10 @@ class SecondShapeEngine : public SynchronousEngine {
   // the caller.
   static const RecommendedPulleyDiameter& recommendedRow(const SyncBeltData& beltData,
                                                          const BeltDriveType& type, int row);
-  // Entry `column` of a list column of a recommended row, as parseLenient reads it or as text:
-  // 0 or "" when the list is empty; a non-empty list without that entry is a catalogue error
-  // naming section and column.
-  static double listNumber(const TextList& list, int column, const BeltDriveType& type,
+  // Entry `column` of a list column of a recommended row, as parseLenient reads it (from the
+  // numbers read at load) or as text: 0 or "" when the list is empty; a non-empty list without
+  // that entry is a catalogue error naming section and column.
+  static double listNumber(std::span<const double> numbers, int column, const BeltDriveType& type,
                            const char* columnName);
   static std::string listText(const TextList& list, int column, const BeltDriveType& type,
                               const char* columnName);

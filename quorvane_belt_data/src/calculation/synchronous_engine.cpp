@@ -56,16 +56,18 @@ struct SyncPlaces {
   PulleyPlaces<PulleyPlace> pulleys;
 };
 
-PulleyPlace readPlace(const RecommendedPulleyDiameter& r, int column) {
+PulleyPlace readPlace(const SyncBeltData& data, const RecommendedPulleyDiameter& r, int column) {
+  using Column = EngineSupport::PulleyNumbers::Column;
+  const EngineSupport::PulleyNumbers numbers(data, r);
   PulleyPlace p;
   p.fit = textAt(r.nominalTaperLockBushFit, column);
   p.flangeDiameter = parseLenient(r.flangeDiameter);
-  p.weight = numberAt(r.weightB, column);
-  p.minHoleMetric = numberAt(r.minHoleMetric, column);
-  p.maxHoleMetric = numberAt(r.maxHoleMetric, column);
-  p.minHoleSAE = numberAt(r.minHoleSAE, column);
-  p.maxHoleSAE = numberAt(r.maxHoleSAE, column);
-  p.dWidth = numberAt(r.dWidth, column);
+  p.weight = numberAt(numbers[Column::weightB], column);
+  p.minHoleMetric = numberAt(numbers[Column::minHoleMetric], column);
+  p.maxHoleMetric = numberAt(numbers[Column::maxHoleMetric], column);
+  p.minHoleSAE = numberAt(numbers[Column::minHoleSAE], column);
+  p.maxHoleSAE = numberAt(numbers[Column::maxHoleSAE], column);
+  p.dWidth = numberAt(numbers[Column::dWidth], column);
   p.pCosts = column >= 0 && column < static_cast<int>(r.listPrice.size())
                  ? r.listPrice[static_cast<std::size_t>(column)]
                  : 0;
@@ -395,7 +397,7 @@ void SynchronousEngine::_processDrive(PulleyXY& pulley, const SyncBeltData& belt
   if (p == nullptr) {
     const RecommendedPulleyDiameter* r = SectionRows::recommendedAt(beltData, type.shortName, row);
     if (r == nullptr) throw std::out_of_range("No recommended pulley row " + std::to_string(row));
-    read = readPlace(*r, column);
+    read = readPlace(beltData, *r, column);
     p = places ? &places->pulleys.keep(row, column, std::move(read)) : &read;
   }
   p->placeUpToPrice(pulley);

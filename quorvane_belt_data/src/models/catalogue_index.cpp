@@ -1,7 +1,9 @@
 #include "models/catalogue_index.h"
 
+#include <algorithm>
 #include <functional>
 #include <limits>
+#include <string_view>
 
 #include "models/base_belt_data.h"
 #include "models/belt_drive_type.h"
@@ -26,6 +28,14 @@ void addReach(std::vector<double>& reach, double value) {
   const double v = std::isnan(value) ? -std::numeric_limits<double>::infinity() : value;
   reach.push_back(reach.empty() ? v : std::max(reach.back(), v));
 }
+
+// In the order of CatalogueIndex::PulleyColumn.
+constexpr TextList RecommendedPulleyDiameter::*kPulleyLists[CatalogueIndex::kPulleyColumns] = {
+    &RecommendedPulleyDiameter::flangeDia,     &RecommendedPulleyDiameter::weightA,
+    &RecommendedPulleyDiameter::weightB,       &RecommendedPulleyDiameter::minHoleMetric,
+    &RecommendedPulleyDiameter::maxHoleMetric, &RecommendedPulleyDiameter::minHoleSAE,
+    &RecommendedPulleyDiameter::maxHoleSAE,    &RecommendedPulleyDiameter::dWidth,
+    &RecommendedPulleyDiameter::gFactor,       &RecommendedPulleyDiameter::costs};
 
 }  // namespace
 
@@ -104,6 +114,45 @@ CatalogueIndex CatalogueIndex::build(const BaseBeltData& data) {
     s.recommendedWidths.reserve(rows);
     s.recommendedFlangeDiameters.reserve(rows);
   }
+  index.pulleyRanges_.resize(data.recommendedPulleyDiameters.size() * kPulleyColumns);
+  const RecommendedPulleyDiameter* previousRow = nullptr;
+  std::size_t previousAt = 0;
+  for (std::size_t i = 0; i < data.recommendedPulleyDiameters.size(); ++i) {
+    const RecommendedPulleyDiameter& row = data.recommendedPulleyDiameters[i];
+    if (!owners[i]) continue;  // never read; its lists stay empty
+    // A text reads as the same number wherever it stands, so equal texts are read once.
+    const std::size_t at = i * kPulleyColumns;
+    for (std::size_t c = 0; c < kPulleyColumns; ++c) {
+      const TextList& entries = row.*kPulleyLists[c];
+      Range& range = index.pulleyRanges_[at + c];
+      if (entries.empty()) continue;
+      if (previousRow != nullptr && entries == previousRow->*kPulleyLists[c]) {
+        range = index.pulleyRanges_[previousAt + c];
+        continue;
+      }
+      constexpr auto kWeightA = static_cast<std::size_t>(PulleyColumn::weightA);
+      if (c == static_cast<std::size_t>(PulleyColumn::weightB) && entries == row.weightA) {
+        range = index.pulleyRanges_[at + kWeightA];
+        continue;
+      }
+      std::vector<double>& values = index.pulleyValues_;
+      range.begin = static_cast<std::uint32_t>(values.size());
+      std::string_view text;
+      double value = 0;
+      for (std::size_t e = 0; e < entries.size(); ++e) {
+        const std::string_view entry = entries.view(e);
+        if (e == 0 || entry != text) {
+          text = entry;
+          value = parseLenient(entry);
+        }
+        values.push_back(value);
+      }
+      range.end = static_cast<std::uint32_t>(values.size());
+    }
+    previousRow = &row;
+    previousAt = at;
+  }
+  index.pulleyValues_.shrink_to_fit();
   for (std::size_t i = 0; i < data.recommendedPulleyDiameters.size(); ++i) {
     const RecommendedPulleyDiameter& row = data.recommendedPulleyDiameters[i];
     if (!owners[i]) continue;

@@ -136,6 +136,28 @@ class CatalogueIndex {
   }
   static constexpr std::size_t kWidthColumns = 3;
 
+  // The list columns of a recommended row that the engines read as numbers.
+  enum class PulleyColumn : std::uint8_t {
+    flangeDia,
+    weightA,
+    weightB,
+    minHoleMetric,
+    maxHoleMetric,
+    minHoleSAE,
+    maxHoleSAE,
+    dWidth,
+    gFactor,
+    costs,
+  };
+  static constexpr std::size_t kPulleyColumns = 10;
+
+  // The entries of a list column of the recommended row at `row` of its table, each as
+  // parseLenient reads it: as many as the list has (none for a row without a section).
+  std::span<const double> pulleyNumbers(std::size_t row, PulleyColumn column) const {
+    const Range& range = pulleyRanges_[row * kPulleyColumns + static_cast<std::size_t>(column)];
+    return {pulleyValues_.data() + range.begin, pulleyValues_.data() + range.end};
+  }
+
   // The limits of the allowance row at `row` of its table (every row, with a section or not).
   const AllowanceLimits& allowanceLimits(std::size_t row) const { return allowanceLimits_[row]; }
   // The limits of `row`: read at load when it is a row of `table` (the table the index was built
@@ -206,6 +228,15 @@ class CatalogueIndex {
   // widthStarts_[r * kWidthColumns + c] and ends where the next starts.
   std::vector<double> widthValues_;
   std::vector<std::uint32_t> widthStarts_{0};
+  // The pulley columns' numbers: the list of row r and column c is
+  // pulleyRanges_[r * kPulleyColumns + c] of pulleyValues_. Lists with the same texts as the
+  // row before (most of them) or, for the second weight column, as the first share their numbers.
+  struct Range {
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+  };
+  std::vector<double> pulleyValues_;
+  std::vector<Range> pulleyRanges_;
   std::vector<AllowanceLimits> allowanceLimits_;
   std::vector<ByCode> byCode_;
 };

@@ -14,6 +14,10 @@ bool isSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
+// Exact doubles, for the quotient of a plain decimal's digits and its point.
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 std::string_view trim(std::string_view s) {
   while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
   while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
@@ -145,6 +149,29 @@ std::int64_t truncToInt(double value) {
 }
 
 std::optional<double> tryParseDouble(std::string_view text) {
+  // Unsigned plain decimals without blanks, nearly every catalogue cell, in one pass: the same
+  // quotient as the general reading's below, without its trimming and word checks.
+  if (!text.empty() && text.size() <= 16) {
+    std::uint64_t digits = 0;
+    std::size_t point = text.size();
+    std::size_t i = 0;
+    for (; i < text.size(); ++i) {
+      const char c = text[i];
+      if (c >= '0' && c <= '9') {
+        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+      } else if (c == '.' && point == text.size()) {
+        point = i;
+      } else {
+        break;
+      }
+    }
+    const std::size_t mantissaDigits = point == text.size() ? text.size() : text.size() - 1;
+    if (i == text.size() && mantissaDigits > 0 && mantissaDigits <= 15) {
+      const std::size_t fractionDigits = point == text.size() ? 0 : text.size() - point - 1;
+      const double whole = static_cast<double>(digits);
+      return fractionDigits == 0 ? whole : whole / kPowersOfTen[fractionDigits];
+    }
+  }
   std::string_view s = trim(text);
   if (s.empty()) return std::nullopt;
   bool negative = false;
@@ -193,8 +220,6 @@ std::optional<double> tryParseDouble(std::string_view text) {
   // the digits form a whole number below 2^53 and the point a power of ten up to 10^15, both
   // exact doubles, so their quotient is the correctly rounded value, as from_chars gives it.
   if (mantissaDigits <= 15 && !exponent) {
-    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const double whole = static_cast<double>(digits);
     const double value = fractionDigits == 0 ? whole : whole / kPowersOfTen[fractionDigits];
     return negative ? -value : value;
