@@ -984,6 +984,46 @@ TEST(AdjustableSearchHalving, ChoosesAsValidationForEveryTarget) {
   EXPECT_GT(settled, asked / 3);
 }
 
+TEST(AdjustableSearchHalving, SettlesAStepByItsDistanceOnlyWellPastTheBand) {
+  // A step settled by its centre distance takes a stand-in without validation's length. The
+  // closed form lies within kClosedFormBound of validation's length, so a stand-in is safe only
+  // for a step more than the band plus that bound from its target: nearer ones must be worked out,
+  // and those a little farther must be settled, on both sides, short and long targets alike.
+  const SyncBeltData sync;
+  VBeltData wide;
+  wide.datumDiameterDifferentials = std::vector<DatumDiameterDifferential>{
+      {.section = "B", .datumDiameterDifferential = "10", .effectiveDiameterDifferential = {}}};
+  const std::vector<ProbeCase> cases = {
+      {200, 120, 0, {0, 0}, {800, 0}, 1},      // level
+      {125, 125, 10, {0, 0}, {0, 650}, 1},     // vertical, equal diameters
+      {90, 250, 0, {0, 0}, {-610, 75}, 0},     // the driver moves
+      {56, 900, 10, {0, 0}, {1150, -260}, 1},  // large ratio
+      {400, 63, 10, {0, 0}, {331, 420.5}, 0},  // close, the driver large
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const ProbeCase& c = cases[i];
+    const BeltDriveXY drive = probeDrive(c);
+    const Point at = c.adjustable == 0 ? c.c0 : c.c1;
+    const AdjustableProbe exact =
+        AdjustableSearch::validatedProbe(drive, c.adjustable, c.differential, at);
+    ASSERT_TRUE(exact.apart);
+    // The target first far away, so that each one below starts from another one's solve.
+    for (const double offset : {0.0105, -0.0105, 0.011, -0.011, 0.015, -0.015, 0.03, -0.03}) {
+      SCOPED_TRACE(testing::Message() << "case " << i << " offset " << offset);
+      AdjustableSearch search(
+          c.differential == 0 ? BeltDriveType::stNaTalvyn8M : BeltDriveType::stNaClassicalB,
+          c.differential == 0 ? static_cast<const BaseBeltData&>(sync) : wide);
+      ASSERT_TRUE(search.serves(drive));
+      search.halvingProbe(drive, at, exact.length + 40 * offset);
+      const double target = exact.length - offset;  // the belt lies `offset` over the target
+      const AdjustableProbe got = search.halvingProbe(drive, at, target);
+      const bool standIn = !got.exact && std::abs(std::abs(target - got.length) - 0.02) < 1e-9;
+      EXPECT_EQ(standIn, std::abs(offset) > 0.012);
+      EXPECT_EQ(target - got.length <= 0, offset >= 0);
+    }
+  }
+}
+
 TEST(AdjustableSearchEnds, RoundedEndsAreRound3OfEveryEndAskedFor) {
   // Travel ends that share one coordinate, or differ only in the sign of a zero or a last bit,
   // asked for in turn either way: each must come back as round3 gives it.

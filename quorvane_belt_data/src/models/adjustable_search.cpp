@@ -320,7 +320,7 @@ void AdjustableSearch::restartPaths(const PathEnds& ends) {
 void AdjustableSearch::aimAt(double target) {
   // The closed form depends on the squared centre distance c2 alone, and for c > |r| it rises
   // with c, convexly (its slope 2 sqrt(c^2 - r^2) / c rises too). Solved for the target, it gives
-  // squared distances below and above which the closed form lies more than 0.02 mm short of or
+  // squared distances below and above which the closed form lies at least kSettled short of or
   // over the target: there probe() would answer by the closed form (far from the target), or by
   // validation's length within kClosedFormBound of it, on the same side and outside the band.
   //  - wellApart2 keeps the closed form's own conditions true with a wide margin: the minimum
@@ -329,7 +329,8 @@ void AdjustableSearch::aimAt(double target) {
   //  - over: L(cB) >= L(c*) + slope(c*) (cB - c*) by convexity; under: L(cA) <= L(c*) -
   //    slope(cA) (c* - cA), the tangent at cA lying below the curve at c*;
   //  - the closed form's rounding, below 1e-5 mm for coordinates under kFar, and that of the
-  //    squared distances move these lengths far less than the 0.0099 mm left over.
+  //    squared distances move these lengths far less than the 0.0015 mm left over (kSettled less
+  //    the band and kClosedFormBound).
   Aim aim;
   aim.target = target;
   _aim = aim;
@@ -366,11 +367,13 @@ void AdjustableSearch::aimAt(double target) {
       return;
     }
     if (std::abs(miss) < 0.005) {
-      const double reach = 0.03 / slope;
+      // Past the settling distance by the tangent at c, and back from it by a little more, the
+      // slope being smaller there; the bound at cA is then checked with cA's own slope.
+      const double over = c + (kSettled - miss) / slope;
       _aim->wellApart2 = wellApart2;
-      _aim->longAbove = (c + reach) * (c + reach);
-      const double below = c - reach;
-      if (below * below >= wellApart2 && slopeAt(below) >= 0.85 * slope) {
+      _aim->longAbove = over * over;
+      const double below = c - (kSettled + 5e-4 + miss) / slope;
+      if (below >= nearest && *length + slopeAt(below) * (below - c) <= target - kSettled) {
         _aim->shortBelow = below * below;
       }
       return;

@@ -137,7 +137,7 @@ class AdjustableSearch {
   // the target and outside the 0.01 mm band.
   Probe probe(const BeltDriveXY& drive, const Point& position, double target);
   // probe() for a step of a search's halving towards `target`. Where the centre distance alone
-  // shows the closed form more than 0.02 mm from the target, the length given is a stand-in on
+  // shows the closed form at least kSettled from the target, the length given is a stand-in on
   // that side (exact false) and nothing is worked out or remembered; elsewhere it is probe()'s.
   // The search's choices are those probe() gives, not the length: use it only there.
   Probe halvingProbe(const BeltDriveXY& drive, const Point& position, double target);
@@ -400,6 +400,9 @@ class AdjustableSearch {
   static constexpr double kFar = 1e7;
   // How far a stand-in length lies from its target.
   static constexpr double kStandIn = 0.02;
+  // How far from the target the closed form must lie for a halving step to take a stand-in:
+  // validation's length is then more than 0.01 mm plus kClosedFormBound away, outside the band.
+  static constexpr double kSettled = 0.0125;
 
   const BeltDriveType* _type;
   const BaseBeltData* _data;
