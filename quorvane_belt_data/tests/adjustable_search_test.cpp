@@ -1024,6 +1024,57 @@ TEST(AdjustableSearchHalving, SettlesAStepByItsDistanceOnlyWellPastTheBand) {
   }
 }
 
+TEST(AdjustableSearchHalving, WorksOutValidationsLengthAtOnceOnlyWhereProbeWould) {
+  // A step whose closed form surely lies within the band plus kClosedFormBound of its target
+  // takes validation's length without the closed form: what it gives and what the search then
+  // remembers at the position must be probe()'s, on both sides of the target and just past the
+  // distance at which probe() keeps the closed form.
+  const SyncBeltData sync;
+  VBeltData wide;
+  wide.datumDiameterDifferentials = std::vector<DatumDiameterDifferential>{
+      {.section = "B", .datumDiameterDifferential = "10", .effectiveDiameterDifferential = {}}};
+  const std::vector<ProbeCase> cases = {
+      {200, 120, 0, {0, 0}, {800, 0}, 1},     {125, 125, 10, {0, 0}, {0, 650}, 1},
+      {90, 250, 0, {0, 0}, {-610, 75}, 0},    {56, 900, 10, {0, 0}, {1150, -260}, 1},
+      {400, 63, 10, {0, 0}, {331, 420.5}, 0},
+  };
+  auto bits = [](const AdjustableProbe& p) {
+    return std::make_tuple(hex(p.length), p.ownCollision, p.collision, p.apart, p.exact);
+  };
+  int worked = 0;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const ProbeCase& c = cases[i];
+    const BeltDriveXY drive = probeDrive(c);
+    const Point at = c.adjustable == 0 ? c.c0 : c.c1;
+    const AdjustableProbe exact =
+        AdjustableSearch::validatedProbe(drive, c.adjustable, c.differential, at);
+    ASSERT_TRUE(exact.apart);
+    const BeltDriveType& type =
+        c.differential == 0 ? BeltDriveType::stNaTalvyn8M : BeltDriveType::stNaClassicalB;
+    const BaseBeltData& data = c.differential == 0 ? static_cast<const BaseBeltData&>(sync) : wide;
+    for (const double offset : {0.0, 0.0099, 0.0104, 0.0108, 0.0112, 0.0116, 0.012}) {
+      for (const double sign : {1.0, -1.0}) {
+        const double target = exact.length - sign * offset;
+        SCOPED_TRACE(testing::Message() << "case " << i << " offset " << sign * offset);
+        AdjustableSearch halvingSearch(type, data);
+        AdjustableSearch probeSearch(type, data);
+        ASSERT_TRUE(halvingSearch.serves(drive));
+        ASSERT_TRUE(probeSearch.serves(drive));
+        // Each target starts from another one's solve.
+        halvingSearch.halvingProbe(drive, at, target + 0.4);
+        AdjustableSearch::Halving halving(halvingSearch, drive, target);
+        const AdjustableProbe got = halving(at);
+        ASSERT_EQ(bits(got), bits(probeSearch.probe(drive, at, target)));
+        worked += got.exact ? 1 : 0;
+        // Asked again for a target far away, both give what they remembered.
+        ASSERT_EQ(bits(halvingSearch.probe(drive, at, target + 5)),
+                  bits(probeSearch.probe(drive, at, target + 5)));
+      }
+    }
+  }
+  EXPECT_GT(worked, 20);
+}
+
 TEST(AdjustableSearchEnds, RoundedEndsAreRound3OfEveryEndAskedFor) {
   // Travel ends that share one coordinate, or differ only in the sign of a zero or a last bit,
   // asked for in turn either way: each must come back as round3 gives it.

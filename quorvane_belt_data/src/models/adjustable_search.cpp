@@ -273,6 +273,16 @@ AdjustableSearch::Probe AdjustableSearch::probe(const BeltDriveXY& drive, const 
   return found;
 }
 
+AdjustableSearch::Probe AdjustableSearch::nearProbe(const BeltDriveXY& drive, const Point& position,
+                                                    double target) {
+  // exactProbe() starts with probe()'s touching test and gives its answer where they touch.
+  Probe& found = _probes.findOrInsert(position, [&] { return exactProbe(drive, position); });
+  if (!found.exact && std::abs(target - found.length) < 0.01 + kClosedFormBound) {
+    found = exactProbe(drive, position);
+  }
+  return found;
+}
+
 AdjustableSearch::Probe AdjustableSearch::halvingProbe(const BeltDriveXY& drive,
                                                        const Point& position, double target) {
   const int adjustable = _key->adjustable;
@@ -375,6 +385,15 @@ void AdjustableSearch::aimAt(double target) {
       const double below = c - (kSettled + 5e-4 + miss) / slope;
       if (below >= nearest && *length + slopeAt(below) * (below - c) <= target - kSettled) {
         _aim->shortBelow = below * below;
+      }
+      // Between these the closed form lies within kNear of the target: from nearFrom up to c it
+      // rises from at least the tangent's target - kNear to length, from c to nearTo from length
+      // to at most the bound by nearTo's own slope, checked.
+      const double from = c - (kNear + miss) / slope;
+      const double to = c + (kNear - 5e-4 - miss) / slope;
+      if (from >= nearest && *length + slopeAt(to) * (to - c) <= target + kNear) {
+        _aim->nearFrom = from * from;
+        _aim->nearTo = to * to;
       }
       return;
     }

@@ -182,7 +182,7 @@ class AdjustableSearch {
     bool _fixedNear;
     double _reach2;
     bool _aimed = false;
-    double _wellApart2 = 0, _shortBelow = 0, _longAbove = 0;
+    double _wellApart2 = 0, _shortBelow = 0, _longAbove = 0, _nearFrom = 0, _nearTo = 0;
     // The step last given by next() in the search's halving paths (held until the next step
     // is added), and the turn taken there.
     PathStep* _step = nullptr;
@@ -377,6 +377,10 @@ class AdjustableSearch {
                      double backwardTravel, double target);
   // validatedProbe, its geometry kept for the validation that may follow at the same position.
   Probe exactProbe(const BeltDriveXY& drive, const Point& position);
+  // probe() at a position where the closed form, if it holds, lies within kNear of `target`:
+  // probe() would work it out only to replace it by validation's length, which this works out
+  // at once, leaving the same probe remembered.
+  Probe nearProbe(const BeltDriveXY& drive, const Point& position, double target);
   // Works out _aim for `target`.
   void aimAt(double target);
   // The squared centre distance from which the closed form's own conditions hold with a wide
@@ -400,6 +404,9 @@ class AdjustableSearch {
   static constexpr double kFar = 1e7;
   // How far a stand-in length lies from its target.
   static constexpr double kStandIn = 0.02;
+  // How near the target the closed form must lie for probe() to be certain to work out
+  // validation's length: under 0.01 mm plus kClosedFormBound by far more than its rounding.
+  static constexpr double kNear = 0.0105;
   // How far from the target the closed form must lie for a halving step to take a stand-in:
   // validation's length is then more than 0.01 mm plus kClosedFormBound away, outside the band.
   static constexpr double kSettled = 0.0125;
@@ -462,6 +469,10 @@ class AdjustableSearch {
     double wellApart2 = std::numeric_limits<double>::infinity();
     double shortBelow = -std::numeric_limits<double>::infinity();
     double longAbove = std::numeric_limits<double>::infinity();
+    // Squared centre distances between which the closed form lies within kNear of the target
+    // (none by default).
+    double nearFrom = std::numeric_limits<double>::infinity();
+    double nearTo = -std::numeric_limits<double>::infinity();
   };
   std::optional<Aim> _aim;
   // The last closed-form length worked out for an aim, where the next solve starts.
@@ -552,6 +563,7 @@ inline AdjustableProbe AdjustableSearch::Halving::settle(const Point& position, 
                  .apart = true,
                  .exact = false};
   }
+  if (c2 >= _nearFrom && c2 <= _nearTo) return _search->nearProbe(*_drive, position, _target);
   return _search->probe(*_drive, position, _target);
 }
 
@@ -565,6 +577,8 @@ inline int AdjustableSearch::Halving::settledSide(double c2, bool near) {
     _wellApart2 = _search->_aim->wellApart2;
     _shortBelow = _search->_aim->shortBelow;
     _longAbove = _search->_aim->longAbove;
+    _nearFrom = _search->_aim->nearFrom;
+    _nearTo = _search->_aim->nearTo;
   }
   if (c2 >= _wellApart2 && (c2 <= _shortBelow || c2 >= _longAbove) && near) {
     return c2 <= _shortBelow ? -1 : 1;
