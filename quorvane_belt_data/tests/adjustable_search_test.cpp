@@ -3,6 +3,7 @@
 // for bit after each call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -516,6 +517,81 @@ TEST_P(AdjustableSearchTest, AgainAnswersAsTheSkipAtTheNextLengthOfTheSameTravel
   }
   EXPECT_GT(agreed[0], 10);
   EXPECT_GT(agreed[1], 30);
+}
+
+TEST_P(AdjustableSearchTest, AgainHoldsBeyondATargetOnlyWhereItHoldsForEveryTargetBeyond) {
+  // A loop may judge the rising lengths of one travels all together once Again holds for every
+  // target above (below) one of them. Around the travel ends' lengths and the resting length,
+  // where that stops, every target at or beyond one it is claimed for must be skipped by Again.
+  const Layout& l = GetParam();
+  BeltDriveXY drive = makeDrive(l);
+  AdjustableSearch search(*l.type, dataFor(*l.type));
+  AdjustableSearch::StockSkip skip(search);
+  const Point start = l.adjustable == 0 ? l.c0 : l.c1;
+  const double base = drive.belt.length;
+  const Point u = drive_geometry::unitOf(drive.belt.adjustAngle);
+  auto lengthAt = [&](double travel) {
+    const Point at =
+        drive_geometry::round3(drive_geometry::add(start, drive_geometry::scale(u, travel)));
+    return AdjustableSearch::validatedProbe(drive, l.adjustable, search.differential(), at).length;
+  };
+  int claimed[2] = {0, 0};
+  // Travels searched from the resting drive, whose ends are remembered, then travels never
+  // searched, judged by the distances of their ends.
+  int bounded = 0;
+  const std::vector<Call> calls = {Call{60, 30, base + 900},  Call{60, 30, base - 700},
+                                   Call{150, 20, base + 950}, Call{-20, 60, base + 900},
+                                   Call{45, 30, base - 705},  Call{50, 25, base + 960},
+                                   Call{55, 28, base - 720}};
+  for (const Call& c : calls) {
+    SCOPED_TRACE(testing::Message() << l.name << " travels " << c.forward << " " << c.backward);
+    if (c.forward == 50 || c.forward == 55) {
+      ++bounded;
+    } else {
+      // A failed search leaves the drive resting at the start; asked again from there it
+      // remembers the travel ends, and the call is then skipped.
+      for (int call = 0; call < 2; ++call) {
+        ASSERT_FALSE(
+            drive.belt.moveAdjustable(drive, search, start, c.forward, c.backward, c.target));
+      }
+    }
+    ASSERT_TRUE(skip(drive, start, c.forward, c.backward, c.target));
+    const AdjustableSearch::StockSkip::Again again = skip.again(c.forward, c.backward);
+    std::vector<double> targets;
+    // Around every travel end of the loop, the remembered ones whose lengths bound the others
+    // among them.
+    std::vector<double> around = {drive.belt.length};
+    for (const Call& end : calls) {
+      around.push_back(lengthAt(end.forward));
+      around.push_back(lengthAt(-end.backward));
+    }
+    for (const double at : around) {
+      for (const double d : {0.0, 0.005, 0.0099, 0.0105, 0.011, 0.0111, 0.012, 0.02, 0.03, 0.031,
+                             0.05, 1.0, 300.0}) {
+        targets.push_back(at + d);
+        targets.push_back(at - d);
+      }
+    }
+    std::sort(targets.begin(), targets.end());
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "target " << hex(targets[i]));
+      if (again.holdsAbove(targets[i])) {
+        ++claimed[0];
+        for (std::size_t j = i; j < targets.size(); ++j) {
+          ASSERT_TRUE(again(c.forward, c.backward, targets[j])) << hex(targets[j]);
+        }
+      }
+      if (again.holdsBelow(targets[i])) {
+        ++claimed[1];
+        for (std::size_t j = 0; j <= i; ++j) {
+          ASSERT_TRUE(again(c.forward, c.backward, targets[j])) << hex(targets[j]);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(bounded, 2);
+  EXPECT_GT(claimed[0], 20);
+  EXPECT_GT(claimed[1], 20);
 }
 
 const Layout kLayouts[] = {

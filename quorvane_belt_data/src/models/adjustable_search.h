@@ -284,6 +284,25 @@ class AdjustableSearch {
         if (target >= _farLength + kBeyondKnownEnd && _farthest <= _farC2) return true;
         return target <= _nearLength - kBeyondKnownEnd && _nearest >= _nearC2;
       }
+      // True when operator() answers true with these travels at every finite target at or above
+      // (below) `target`: each difference below moves with the target, its rounding too, and the
+      // ends' lengths lie beyond it by more than the closed form's reach.
+      bool holdsAbove(double target) const {
+        if (!(target - _restLength >= 0.01)) return false;
+        if (_byEnds) {
+          return target - _high >= 0.01 + kClosedFormBound &&
+                 target - _low >= 0.01 + kClosedFormBound;
+        }
+        return target >= _farLength + kBeyondKnownEnd && _farthest <= _farC2;
+      }
+      bool holdsBelow(double target) const {
+        if (!(target - _restLength <= -0.01)) return false;
+        if (_byEnds) {
+          return target - _high <= -(0.01 + kClosedFormBound) &&
+                 target - _low <= -(0.01 + kClosedFormBound);
+        }
+        return target <= _nearLength - kBeyondKnownEnd && _nearest >= _nearC2;
+      }
 
      private:
       friend class StockSkip;
