@@ -1083,15 +1083,27 @@ TEST(AdjustableSearchHalving, SettlesAStepByItsDistanceOnlyWellPastTheBand) {
     const AdjustableProbe exact =
         AdjustableSearch::validatedProbe(drive, c.adjustable, c.differential, at);
     ASSERT_TRUE(exact.apart);
-    // The target first far away, so that each one below starts from another one's solve.
-    for (const double offset : {0.0105, -0.0105, 0.011, -0.011, 0.015, -0.015, 0.03, -0.03}) {
-      SCOPED_TRACE(testing::Message() << "case " << i << " offset " << offset);
+    // The target first some way off, so that each one below starts from another one's solve,
+    // which may leave its own solve a few hundredths of a millimetre out.
+    for (const auto& [offset, jump] : {std::pair{0.0105, 0.4},
+                                       {-0.0105, 30.0},
+                                       {0.011, -25.0},
+                                       {-0.011, 45.0},
+                                       {0.015, 30.0},
+                                       {-0.015, -25.0},
+                                       {0.015, 45.0},
+                                       {-0.015, 0.4},
+                                       {0.03, 30.0},
+                                       {-0.03, 45.0},
+                                       {0.0105, 30.0},
+                                       {-0.011, -25.0}}) {
+      SCOPED_TRACE(testing::Message() << "case " << i << " offset " << offset << " jump " << jump);
       AdjustableSearch search(
           c.differential == 0 ? BeltDriveType::stNaTalvyn8M : BeltDriveType::stNaClassicalB,
           c.differential == 0 ? static_cast<const BaseBeltData&>(sync) : wide);
       ASSERT_TRUE(search.serves(drive));
-      search.halvingProbe(drive, at, exact.length + 40 * offset);
       const double target = exact.length - offset;  // the belt lies `offset` over the target
+      search.halvingProbe(drive, at, target + jump);
       const AdjustableProbe got = search.halvingProbe(drive, at, target);
       const bool standIn = !got.exact && std::abs(std::abs(target - got.length) - 0.02) < 1e-9;
       EXPECT_EQ(standIn, std::abs(offset) > 0.012);
@@ -1129,15 +1141,17 @@ TEST(AdjustableSearchHalving, WorksOutValidationsLengthAtOnceOnlyWhereProbeWould
         c.differential == 0 ? BeltDriveType::stNaTalvyn8M : BeltDriveType::stNaClassicalB;
     const BaseBeltData& data = c.differential == 0 ? static_cast<const BaseBeltData&>(sync) : wide;
     for (const double offset : {0.0, 0.0099, 0.0104, 0.0108, 0.0112, 0.0116, 0.012}) {
-      for (const double sign : {1.0, -1.0}) {
+      for (const double jump : {0.4, 30.0, -25.0, 45.0}) {
+        const double sign = jump > 1 ? -1 : 1;
         const double target = exact.length - sign * offset;
-        SCOPED_TRACE(testing::Message() << "case " << i << " offset " << sign * offset);
+        SCOPED_TRACE(testing::Message()
+                     << "case " << i << " offset " << sign * offset << " jump " << jump);
         AdjustableSearch halvingSearch(type, data);
         AdjustableSearch probeSearch(type, data);
         ASSERT_TRUE(halvingSearch.serves(drive));
         ASSERT_TRUE(probeSearch.serves(drive));
         // Each target starts from another one's solve.
-        halvingSearch.halvingProbe(drive, at, target + 0.4);
+        halvingSearch.halvingProbe(drive, at, target + jump);
         AdjustableSearch::Halving halving(halvingSearch, drive, target);
         const AdjustableProbe got = halving(at);
         ASSERT_EQ(bits(got), bits(probeSearch.probe(drive, at, target)));

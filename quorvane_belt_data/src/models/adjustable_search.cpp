@@ -336,8 +336,8 @@ void AdjustableSearch::aimAt(double target) {
   //  - wellApart2 keeps the closed form's own conditions true with a wide margin: the minimum
   //    radius times straight / c at least sqrt(2) * 0.01, and |r| / c at most sqrt(1 - 1e-6),
   //    below cos(5e-4), so the wrap angle stays over 1e-3 rad;
-  //  - over: L(cB) >= L(c*) + slope(c*) (cB - c*) by convexity; under: L(cA) <= L(c*) -
-  //    slope(cA) (c* - cA), the tangent at cA lying below the curve at c*;
+  //  - over: L(cB) >= L(c) + slope(c) (cB - c) by convexity, c the solve's last point; under:
+  //    L(cA) <= L(c) - slope(cA) (c - cA), the tangent at cA lying below the curve at c;
   //  - the closed form's rounding, below 1e-5 mm for coordinates under kFar, and that of the
   //    squared distances move these lengths far less than the 0.0015 mm left over (kSettled less
   //    the band and kClosedFormBound).
@@ -376,7 +376,9 @@ void AdjustableSearch::aimAt(double target) {
       }
       return;
     }
-    if (std::abs(miss) < 0.005) {
+    // The bounds below hold whatever the miss; near the target they are about as narrow as at
+    // the solution itself, so a miss of a few hundredths needs no further step.
+    if (std::abs(miss) < 0.05) {
       // Past the settling distance by the tangent at c, and back from it by a little more, the
       // slope being smaller there; the bound at cA is then checked with cA's own slope.
       const double over = c + (kSettled - miss) / slope;
@@ -386,9 +388,9 @@ void AdjustableSearch::aimAt(double target) {
       if (below >= nearest && *length + slopeAt(below) * (below - c) <= target - kSettled) {
         _aim->shortBelow = below * below;
       }
-      // Between these the closed form lies within kNear of the target: from nearFrom up to c it
-      // rises from at least the tangent's target - kNear to length, from c to nearTo from length
-      // to at most the bound by nearTo's own slope, checked.
+      // Between these the closed form lies within kNear of the target: from nearFrom on it lies
+      // above the tangent at c, which is target - kNear there, and up to nearTo below its length
+      // at nearTo, bounded by nearTo's own tangent (checked).
       const double from = c - (kNear + miss) / slope;
       const double to = c + (kNear - 5e-4 - miss) / slope;
       if (from >= nearest && *length + slopeAt(to) * (to - c) <= target + kNear) {
