@@ -3,6 +3,7 @@
 // for bit after each call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -518,6 +519,81 @@ TEST_P(AdjustableSearchTest, AgainAnswersAsTheSkipAtTheNextLengthOfTheSameTravel
   EXPECT_GT(agreed[1], 30);
 }
 
+TEST_P(AdjustableSearchTest, AgainHoldsBeyondATargetOnlyWhereItHoldsForEveryTargetBeyond) {
+  // A loop may judge the rising lengths of one travels all together once Again holds for every
+  // target above (below) one of them. Around the travel ends' lengths and the resting length,
+  // where that stops, every target at or beyond one it is claimed for must be skipped by Again.
+  const Layout& l = GetParam();
+  BeltDriveXY drive = makeDrive(l);
+  AdjustableSearch search(*l.type, dataFor(*l.type));
+  AdjustableSearch::StockSkip skip(search);
+  const Point start = l.adjustable == 0 ? l.c0 : l.c1;
+  const double base = drive.belt.length;
+  const Point u = drive_geometry::unitOf(drive.belt.adjustAngle);
+  auto lengthAt = [&](double travel) {
+    const Point at =
+        drive_geometry::round3(drive_geometry::add(start, drive_geometry::scale(u, travel)));
+    return AdjustableSearch::validatedProbe(drive, l.adjustable, search.differential(), at).length;
+  };
+  int claimed[2] = {0, 0};
+  // Travels searched from the resting drive, whose ends are remembered, then travels never
+  // searched, judged by the distances of their ends.
+  int bounded = 0;
+  const std::vector<Call> calls = {Call{60, 30, base + 900},  Call{60, 30, base - 700},
+                                   Call{150, 20, base + 950}, Call{-20, 60, base + 900},
+                                   Call{45, 30, base - 705},  Call{50, 25, base + 960},
+                                   Call{55, 28, base - 720}};
+  for (const Call& c : calls) {
+    SCOPED_TRACE(testing::Message() << l.name << " travels " << c.forward << " " << c.backward);
+    if (c.forward == 50 || c.forward == 55) {
+      ++bounded;
+    } else {
+      // A failed search leaves the drive resting at the start; asked again from there it
+      // remembers the travel ends, and the call is then skipped.
+      for (int call = 0; call < 2; ++call) {
+        ASSERT_FALSE(
+            drive.belt.moveAdjustable(drive, search, start, c.forward, c.backward, c.target));
+      }
+    }
+    ASSERT_TRUE(skip(drive, start, c.forward, c.backward, c.target));
+    const AdjustableSearch::StockSkip::Again again = skip.again(c.forward, c.backward);
+    std::vector<double> targets;
+    // Around every travel end of the loop, the remembered ones whose lengths bound the others
+    // among them.
+    std::vector<double> around = {drive.belt.length};
+    for (const Call& end : calls) {
+      around.push_back(lengthAt(end.forward));
+      around.push_back(lengthAt(-end.backward));
+    }
+    for (const double at : around) {
+      for (const double d : {0.0, 0.005, 0.0099, 0.0105, 0.011, 0.0111, 0.012, 0.02, 0.03, 0.031,
+                             0.05, 1.0, 300.0}) {
+        targets.push_back(at + d);
+        targets.push_back(at - d);
+      }
+    }
+    std::sort(targets.begin(), targets.end());
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "target " << hex(targets[i]));
+      if (again.holdsAbove(targets[i])) {
+        ++claimed[0];
+        for (std::size_t j = i; j < targets.size(); ++j) {
+          ASSERT_TRUE(again(c.forward, c.backward, targets[j])) << hex(targets[j]);
+        }
+      }
+      if (again.holdsBelow(targets[i])) {
+        ++claimed[1];
+        for (std::size_t j = 0; j <= i; ++j) {
+          ASSERT_TRUE(again(c.forward, c.backward, targets[j])) << hex(targets[j]);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(bounded, 2);
+  EXPECT_GT(claimed[0], 20);
+  EXPECT_GT(claimed[1], 20);
+}
+
 const Layout kLayouts[] = {
     {"sync", &BeltDriveType::stNaTalvyn8M, 200, 120, {0, 0}, {800, 0}, 1},
     {"sync tilted", &BeltDriveType::stNaTalvyn8M, 160, 315, {0, 0}, {420, 530}, 1},
@@ -982,6 +1058,111 @@ TEST(AdjustableSearchHalving, ChoosesAsValidationForEveryTarget) {
   }
   // Most far targets are settled without a length.
   EXPECT_GT(settled, asked / 3);
+}
+
+TEST(AdjustableSearchHalving, SettlesAStepByItsDistanceOnlyWellPastTheBand) {
+  // A step settled by its centre distance takes a stand-in without validation's length. The
+  // closed form lies within kClosedFormBound of validation's length, so a stand-in is safe only
+  // for a step more than the band plus that bound from its target: nearer ones must be worked out,
+  // and those a little farther must be settled, on both sides, short and long targets alike.
+  const SyncBeltData sync;
+  VBeltData wide;
+  wide.datumDiameterDifferentials = std::vector<DatumDiameterDifferential>{
+      {.section = "B", .datumDiameterDifferential = "10", .effectiveDiameterDifferential = {}}};
+  const std::vector<ProbeCase> cases = {
+      {200, 120, 0, {0, 0}, {800, 0}, 1},      // level
+      {125, 125, 10, {0, 0}, {0, 650}, 1},     // vertical, equal diameters
+      {90, 250, 0, {0, 0}, {-610, 75}, 0},     // the driver moves
+      {56, 900, 10, {0, 0}, {1150, -260}, 1},  // large ratio
+      {400, 63, 10, {0, 0}, {331, 420.5}, 0},  // close, the driver large
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const ProbeCase& c = cases[i];
+    const BeltDriveXY drive = probeDrive(c);
+    const Point at = c.adjustable == 0 ? c.c0 : c.c1;
+    const AdjustableProbe exact =
+        AdjustableSearch::validatedProbe(drive, c.adjustable, c.differential, at);
+    ASSERT_TRUE(exact.apart);
+    // The target first some way off, so that each one below starts from another one's solve,
+    // which may leave its own solve a few hundredths of a millimetre out.
+    for (const auto& [offset, jump] : {std::pair{0.0105, 0.4},
+                                       {-0.0105, 30.0},
+                                       {0.011, -25.0},
+                                       {-0.011, 45.0},
+                                       {0.015, 30.0},
+                                       {-0.015, -25.0},
+                                       {0.015, 45.0},
+                                       {-0.015, 0.4},
+                                       {0.03, 30.0},
+                                       {-0.03, 45.0},
+                                       {0.0105, 30.0},
+                                       {-0.011, -25.0}}) {
+      SCOPED_TRACE(testing::Message() << "case " << i << " offset " << offset << " jump " << jump);
+      AdjustableSearch search(
+          c.differential == 0 ? BeltDriveType::stNaTalvyn8M : BeltDriveType::stNaClassicalB,
+          c.differential == 0 ? static_cast<const BaseBeltData&>(sync) : wide);
+      ASSERT_TRUE(search.serves(drive));
+      const double target = exact.length - offset;  // the belt lies `offset` over the target
+      search.halvingProbe(drive, at, target + jump);
+      const AdjustableProbe got = search.halvingProbe(drive, at, target);
+      const bool standIn = !got.exact && std::abs(std::abs(target - got.length) - 0.02) < 1e-9;
+      EXPECT_EQ(standIn, std::abs(offset) > 0.012);
+      EXPECT_EQ(target - got.length <= 0, offset >= 0);
+    }
+  }
+}
+
+TEST(AdjustableSearchHalving, WorksOutValidationsLengthAtOnceOnlyWhereProbeWould) {
+  // A step whose closed form surely lies within the band plus kClosedFormBound of its target
+  // takes validation's length without the closed form: what it gives and what the search then
+  // remembers at the position must be probe()'s, on both sides of the target and just past the
+  // distance at which probe() keeps the closed form.
+  const SyncBeltData sync;
+  VBeltData wide;
+  wide.datumDiameterDifferentials = std::vector<DatumDiameterDifferential>{
+      {.section = "B", .datumDiameterDifferential = "10", .effectiveDiameterDifferential = {}}};
+  const std::vector<ProbeCase> cases = {
+      {200, 120, 0, {0, 0}, {800, 0}, 1},     {125, 125, 10, {0, 0}, {0, 650}, 1},
+      {90, 250, 0, {0, 0}, {-610, 75}, 0},    {56, 900, 10, {0, 0}, {1150, -260}, 1},
+      {400, 63, 10, {0, 0}, {331, 420.5}, 0},
+  };
+  auto bits = [](const AdjustableProbe& p) {
+    return std::make_tuple(hex(p.length), p.ownCollision, p.collision, p.apart, p.exact);
+  };
+  int worked = 0;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const ProbeCase& c = cases[i];
+    const BeltDriveXY drive = probeDrive(c);
+    const Point at = c.adjustable == 0 ? c.c0 : c.c1;
+    const AdjustableProbe exact =
+        AdjustableSearch::validatedProbe(drive, c.adjustable, c.differential, at);
+    ASSERT_TRUE(exact.apart);
+    const BeltDriveType& type =
+        c.differential == 0 ? BeltDriveType::stNaTalvyn8M : BeltDriveType::stNaClassicalB;
+    const BaseBeltData& data = c.differential == 0 ? static_cast<const BaseBeltData&>(sync) : wide;
+    for (const double offset : {0.0, 0.0099, 0.0104, 0.0108, 0.0112, 0.0116, 0.012}) {
+      for (const double jump : {0.4, 30.0, -25.0, 45.0}) {
+        const double sign = jump > 1 ? -1 : 1;
+        const double target = exact.length - sign * offset;
+        SCOPED_TRACE(testing::Message()
+                     << "case " << i << " offset " << sign * offset << " jump " << jump);
+        AdjustableSearch halvingSearch(type, data);
+        AdjustableSearch probeSearch(type, data);
+        ASSERT_TRUE(halvingSearch.serves(drive));
+        ASSERT_TRUE(probeSearch.serves(drive));
+        // Each target starts from another one's solve.
+        halvingSearch.halvingProbe(drive, at, target + jump);
+        AdjustableSearch::Halving halving(halvingSearch, drive, target);
+        const AdjustableProbe got = halving(at);
+        ASSERT_EQ(bits(got), bits(probeSearch.probe(drive, at, target)));
+        worked += got.exact ? 1 : 0;
+        // Asked again for a target far away, both give what they remembered.
+        ASSERT_EQ(bits(halvingSearch.probe(drive, at, target + 5)),
+                  bits(probeSearch.probe(drive, at, target + 5)));
+      }
+    }
+  }
+  EXPECT_GT(worked, 20);
 }
 
 TEST(AdjustableSearchEnds, RoundedEndsAreRound3OfEveryEndAskedFor) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,60 @@ TEST_F(FrictionEngineRun, CustomPulleysOfferTheRoundedCountByValue) {
       EXPECT_EQ(d.task.bestLength, 0);
     }
   }
+}
+
+// Records the belt length of every length the stock-length loop finds and rates.
+struct FoundLengths : FixtureEngine<Dravik> {
+  std::vector<double> found;
+  void firstPass(const std::vector<double>& driverGrooves, const std::vector<double>& drivenGrooves,
+                 int driverPosition, int drivenPosition, ResultTask& task, BeltDriveXY& drive,
+                 const Point& desiredOrigin, bool strict) override {
+    found.push_back(std::round(drive.belt.length * 10) / 10);
+    FixtureEngine<Dravik>::firstPass(driverGrooves, drivenGrooves, driverPosition, drivenPosition,
+                                     task, drive, desiredOrigin, strict);
+  }
+};
+
+// The fixture catalogue with section A's stock lengths replaced by `lengths`, in that order.
+std::shared_ptr<const VBeltData> withStockLengths(const std::vector<double>& lengths) {
+  std::string json = friction_testing::kCatalogueJson;
+  const std::size_t from = json.find(R"({"Section": "A", "Standard belt datum length)");
+  const std::size_t to = json.find(R"({"Section": "B-KCB", "Standard belt datum length)");
+  std::string rows;
+  for (const double length : lengths) {
+    const std::string name = "A" + std::to_string(static_cast<int>(length));
+    rows += R"x({"Section": "A", "Standard belt datum length [mm]": ")x" + std::to_string(length) +
+            R"x(", "BName": [")x" + name + R"x("], "Industry Standard": [")x" + name +
+            R"x("], "List Price (USD)": [10], "SAP": ["S)x" + name + R"x("]},)x" + "\n";
+  }
+  json.replace(from, to - from, rows);
+  return std::make_shared<const VBeltData>(vBeltDataFromJson(json));
+}
+
+TEST_F(FrictionEngineRun, StockLengthsSkippedTogetherStopWhereTheirRunStopsRising) {
+  // After a skipped length, the longer lengths of a rising run with the same allowance that lie
+  // beyond the travel ends are all skipped at once, and so are the shorter ones short of them up
+  // to the last such one. Reachable lengths after an unreachable longer one (the run falls) or
+  // after short ones (the run rises into reach) must still be found, as they are alone.
+  auto foundOf = [](const std::vector<double>& lengths) {
+    FoundLengths engine;
+    engine.catalogueOverride = withStockLengths(lengths);
+    // Custom pulleys, as in the test above: rows for reachable lengths.
+    Design d = newDesign(580, 4, 1.0, 420, 1450, false);
+    d.drive.pulleys[0].diameter = 100;
+    d.drive.pulleys[1].diameter = 250;
+    d.drivenTemplate.diameter = 250;
+    engine.calculateResults(BeltDriveType::stNaClassicalA, d.drive, d.task, d.drivenTemplate,
+                            false);
+    std::vector<double> found = engine.found;
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  const std::vector<double> alone = foundOf({1350, 1450});
+  ASSERT_GT(std::count(alone.begin(), alone.end(), 1350.0), 0);
+  ASSERT_GT(std::count(alone.begin(), alone.end(), 1450.0), 0);
+  EXPECT_EQ(foundOf({2000, 2500, 3000, 1350, 1010, 1020, 1030, 1450}), alone);
+  EXPECT_EQ(foundOf({2000, 2500, 3000, 3500, 1010, 1020, 1030, 1040, 1350, 1450}), alone);
 }
 
 }  // namespace

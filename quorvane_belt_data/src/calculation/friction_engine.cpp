@@ -326,6 +326,9 @@ struct FrictionEngine::Run {
     double minTakeUp = 0;
     double minSlackOff = 0;
     const CentreDistanceAllowance* allowance = nullptr;
+    // The last step of the run from here of finite, non-falling lengths with the same limits,
+    // bit for bit.
+    std::size_t risingTo = 0;
   };
   // What a run reads from its section's rows, kept with the section's figures for the type's
   // next run over the same catalogue.
@@ -730,6 +733,20 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
                                        .minSlackOff = limits.minSlackOff,
                                        .allowance = &allowance});
       }
+      auto same = [](double a, double b) {
+        return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+      };
+      for (std::size_t i = steps.size(); i-- > 0;) {
+        Run::StockStep& step = steps[i];
+        step.risingTo = i;
+        if (i + 1 == steps.size()) continue;
+        const Run::StockStep& next = steps[i + 1];
+        if (step.length != 0 && next.length != 0 && std::isfinite(step.length) &&
+            std::isfinite(next.length) && next.length >= step.length &&
+            same(step.minTakeUp, next.minTakeUp) && same(step.minSlackOff, next.minSlackOff)) {
+          step.risingTo = next.risingTo;
+        }
+      }
     }
     run.tables.stock = std::move(steps);
   }
@@ -770,6 +787,17 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
         if (!again(belt.upperLimit - next->minTakeUp, belt.lowerLimit - next->minSlackOff,
                    next->length)) {
           break;
+        }
+        // The lengths of its run share its travels and rise: beyond the ends they are judged
+        // skipped all together, short of them up to the last one every test holds for.
+        const auto runEnd = stock.begin() + static_cast<std::ptrdiff_t>(next->risingTo) + 1;
+        if (again.holdsAbove(next->length)) {
+          next = runEnd - 1;
+        } else if (again.holdsBelow(next->length)) {
+          next = std::partition_point(
+                     next, runEnd,
+                     [&](const Run::StockStep& s) { return again.holdsBelow(s.length); }) -
+                 1;
         }
         tried = next->allowance;
         it = next;

@@ -273,6 +273,16 @@ AdjustableSearch::Probe AdjustableSearch::probe(const BeltDriveXY& drive, const 
   return found;
 }
 
+AdjustableSearch::Probe AdjustableSearch::nearProbe(const BeltDriveXY& drive, const Point& position,
+                                                    double target) {
+  // exactProbe() starts with probe()'s touching test and gives its answer where they touch.
+  Probe& found = _probes.findOrInsert(position, [&] { return exactProbe(drive, position); });
+  if (!found.exact && std::abs(target - found.length) < 0.01 + kClosedFormBound) {
+    found = exactProbe(drive, position);
+  }
+  return found;
+}
+
 AdjustableSearch::Probe AdjustableSearch::halvingProbe(const BeltDriveXY& drive,
                                                        const Point& position, double target) {
   const int adjustable = _key->adjustable;
@@ -320,16 +330,17 @@ void AdjustableSearch::restartPaths(const PathEnds& ends) {
 void AdjustableSearch::aimAt(double target) {
   // The closed form depends on the squared centre distance c2 alone, and for c > |r| it rises
   // with c, convexly (its slope 2 sqrt(c^2 - r^2) / c rises too). Solved for the target, it gives
-  // squared distances below and above which the closed form lies more than 0.02 mm short of or
+  // squared distances below and above which the closed form lies at least kSettled short of or
   // over the target: there probe() would answer by the closed form (far from the target), or by
   // validation's length within kClosedFormBound of it, on the same side and outside the band.
   //  - wellApart2 keeps the closed form's own conditions true with a wide margin: the minimum
   //    radius times straight / c at least sqrt(2) * 0.01, and |r| / c at most sqrt(1 - 1e-6),
   //    below cos(5e-4), so the wrap angle stays over 1e-3 rad;
-  //  - over: L(cB) >= L(c*) + slope(c*) (cB - c*) by convexity; under: L(cA) <= L(c*) -
-  //    slope(cA) (c* - cA), the tangent at cA lying below the curve at c*;
+  //  - over: L(cB) >= L(c) + slope(c) (cB - c) by convexity, c the solve's last point; under:
+  //    L(cA) <= L(c) - slope(cA) (c - cA), the tangent at cA lying below the curve at c;
   //  - the closed form's rounding, below 1e-5 mm for coordinates under kFar, and that of the
-  //    squared distances move these lengths far less than the 0.0099 mm left over.
+  //    squared distances move these lengths far less than the 0.0015 mm left over (kSettled less
+  //    the band and kClosedFormBound).
   Aim aim;
   aim.target = target;
   _aim = aim;
@@ -365,13 +376,26 @@ void AdjustableSearch::aimAt(double target) {
       }
       return;
     }
-    if (std::abs(miss) < 0.005) {
-      const double reach = 0.03 / slope;
+    // The bounds below hold whatever the miss; near the target they are about as narrow as at
+    // the solution itself, so a miss of a few hundredths needs no further step.
+    if (std::abs(miss) < 0.05) {
+      // Past the settling distance by the tangent at c, and back from it by a little more, the
+      // slope being smaller there; the bound at cA is then checked with cA's own slope.
+      const double over = c + (kSettled - miss) / slope;
       _aim->wellApart2 = wellApart2;
-      _aim->longAbove = (c + reach) * (c + reach);
-      const double below = c - reach;
-      if (below * below >= wellApart2 && slopeAt(below) >= 0.85 * slope) {
+      _aim->longAbove = over * over;
+      const double below = c - (kSettled + 5e-4 + miss) / slope;
+      if (below >= nearest && *length + slopeAt(below) * (below - c) <= target - kSettled) {
         _aim->shortBelow = below * below;
+      }
+      // Between these the closed form lies within kNear of the target: from nearFrom on it lies
+      // above the tangent at c, which is target - kNear there, and up to nearTo below its length
+      // at nearTo, bounded by nearTo's own tangent (checked).
+      const double from = c - (kNear + miss) / slope;
+      const double to = c + (kNear - 5e-4 - miss) / slope;
+      if (from >= nearest && *length + slopeAt(to) * (to - c) <= target + kNear) {
+        _aim->nearFrom = from * from;
+        _aim->nearTo = to * to;
       }
       return;
     }

@@ -137,7 +137,7 @@ class AdjustableSearch {
   // the target and outside the 0.01 mm band.
   Probe probe(const BeltDriveXY& drive, const Point& position, double target);
   // probe() for a step of a search's halving towards `target`. Where the centre distance alone
-  // shows the closed form more than 0.02 mm from the target, the length given is a stand-in on
+  // shows the closed form at least kSettled from the target, the length given is a stand-in on
   // that side (exact false) and nothing is worked out or remembered; elsewhere it is probe()'s.
   // The search's choices are those probe() gives, not the length: use it only there.
   Probe halvingProbe(const BeltDriveXY& drive, const Point& position, double target);
@@ -182,7 +182,7 @@ class AdjustableSearch {
     bool _fixedNear;
     double _reach2;
     bool _aimed = false;
-    double _wellApart2 = 0, _shortBelow = 0, _longAbove = 0;
+    double _wellApart2 = 0, _shortBelow = 0, _longAbove = 0, _nearFrom = 0, _nearTo = 0;
     // The step last given by next() in the search's halving paths (held until the next step
     // is added), and the turn taken there.
     PathStep* _step = nullptr;
@@ -284,6 +284,25 @@ class AdjustableSearch {
         if (target >= _farLength + kBeyondKnownEnd && _farthest <= _farC2) return true;
         return target <= _nearLength - kBeyondKnownEnd && _nearest >= _nearC2;
       }
+      // True when operator() answers true with these travels at every finite target at or above
+      // (below) `target`: each difference below moves with the target, its rounding too, and the
+      // ends' lengths lie beyond it by more than the closed form's reach.
+      bool holdsAbove(double target) const {
+        if (!(target - _restLength >= 0.01)) return false;
+        if (_byEnds) {
+          return target - _high >= 0.01 + kClosedFormBound &&
+                 target - _low >= 0.01 + kClosedFormBound;
+        }
+        return target >= _farLength + kBeyondKnownEnd && _farthest <= _farC2;
+      }
+      bool holdsBelow(double target) const {
+        if (!(target - _restLength <= -0.01)) return false;
+        if (_byEnds) {
+          return target - _high <= -(0.01 + kClosedFormBound) &&
+                 target - _low <= -(0.01 + kClosedFormBound);
+        }
+        return target <= _nearLength - kBeyondKnownEnd && _nearest >= _nearC2;
+      }
 
      private:
       friend class StockSkip;
@@ -377,6 +396,10 @@ class AdjustableSearch {
                      double backwardTravel, double target);
   // validatedProbe, its geometry kept for the validation that may follow at the same position.
   Probe exactProbe(const BeltDriveXY& drive, const Point& position);
+  // probe() at a position where the closed form, if it holds, lies within kNear of `target`:
+  // probe() would work it out only to replace it by validation's length, which this works out
+  // at once, leaving the same probe remembered.
+  Probe nearProbe(const BeltDriveXY& drive, const Point& position, double target);
   // Works out _aim for `target`.
   void aimAt(double target);
   // The squared centre distance from which the closed form's own conditions hold with a wide
@@ -400,6 +423,12 @@ class AdjustableSearch {
   static constexpr double kFar = 1e7;
   // How far a stand-in length lies from its target.
   static constexpr double kStandIn = 0.02;
+  // How near the target the closed form must lie for probe() to be certain to work out
+  // validation's length: under 0.01 mm plus kClosedFormBound by far more than its rounding.
+  static constexpr double kNear = 0.0105;
+  // How far from the target the closed form must lie for a halving step to take a stand-in:
+  // validation's length is then more than 0.01 mm plus kClosedFormBound away, outside the band.
+  static constexpr double kSettled = 0.0125;
 
   const BeltDriveType* _type;
   const BaseBeltData* _data;
@@ -459,6 +488,10 @@ class AdjustableSearch {
     double wellApart2 = std::numeric_limits<double>::infinity();
     double shortBelow = -std::numeric_limits<double>::infinity();
     double longAbove = std::numeric_limits<double>::infinity();
+    // Squared centre distances between which the closed form lies within kNear of the target
+    // (none by default).
+    double nearFrom = std::numeric_limits<double>::infinity();
+    double nearTo = -std::numeric_limits<double>::infinity();
   };
   std::optional<Aim> _aim;
   // The last closed-form length worked out for an aim, where the next solve starts.
@@ -549,6 +582,7 @@ inline AdjustableProbe AdjustableSearch::Halving::settle(const Point& position, 
                  .apart = true,
                  .exact = false};
   }
+  if (c2 >= _nearFrom && c2 <= _nearTo) return _search->nearProbe(*_drive, position, _target);
   return _search->probe(*_drive, position, _target);
 }
 
@@ -562,6 +596,8 @@ inline int AdjustableSearch::Halving::settledSide(double c2, bool near) {
     _wellApart2 = _search->_aim->wellApart2;
     _shortBelow = _search->_aim->shortBelow;
     _longAbove = _search->_aim->longAbove;
+    _nearFrom = _search->_aim->nearFrom;
+    _nearTo = _search->_aim->nearTo;
   }
   if (c2 >= _wellApart2 && (c2 <= _shortBelow || c2 >= _longAbove) && near) {
     return c2 <= _shortBelow ? -1 : 1;
