@@ -91,18 +91,8 @@ DravikPlaces::Pulley readPulley(const VBeltData& data, const RecommendedPulleyDi
   using Column = EngineSupport::PulleyNumbers::Column;
   const EngineSupport::PulleyNumbers numbers(data, r);
   DravikPlaces::Pulley p;
-  p.fit = textAt(r.nominalTaperLockBushFit, column);
+  EngineSupport::readPlaceCells(numbers, r, column, Column::weightA, p);
   p.flangeDiameter = numberAt(numbers[Column::flangeDia], column);
-  p.weight = numberAt(numbers[Column::weightA], column);
-  p.minHoleMetric = numberAt(numbers[Column::minHoleMetric], column);
-  p.maxHoleMetric = numberAt(numbers[Column::maxHoleMetric], column);
-  p.minHoleSAE = numberAt(numbers[Column::minHoleSAE], column);
-  p.maxHoleSAE = numberAt(numbers[Column::maxHoleSAE], column);
-  p.dWidth = numberAt(numbers[Column::dWidth], column);
-  p.pCosts = column >= 0 && column < static_cast<int>(r.listPrice.size())
-                 ? r.listPrice[static_cast<std::size_t>(column)]
-                 : 0;
-  p.sap = textAt(r.sap, column);
   p.pName = textAt(r.pName, column);
   return p;
 }

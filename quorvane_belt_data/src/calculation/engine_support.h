@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "calculation/pulley_places.h"
 #include "calculation/result_task.h"
 #include "models/base_belt_data.h"
 #include "models/point.h"
@@ -85,6 +86,24 @@ class PulleyNumbers {
 inline double numberAt(std::span<const double> numbers, int column) {
   if (column < 0 || column >= static_cast<int>(numbers.size())) return 0;
   return numbers[static_cast<std::size_t>(column)];
+}
+
+// The cells of a pulley place at `column` of a recommended row that every line reads alike; the
+// flange diameter, kept in a different cell by each kind of line, is the caller's.
+inline void readPlaceCells(const PulleyNumbers& numbers, const RecommendedPulleyDiameter& r,
+                           int column, PulleyNumbers::Column weight, PulleyPlace& p) {
+  using Column = PulleyNumbers::Column;
+  p.fit = textAt(r.nominalTaperLockBushFit, column);
+  p.weight = numberAt(numbers[weight], column);
+  p.minHoleMetric = numberAt(numbers[Column::minHoleMetric], column);
+  p.maxHoleMetric = numberAt(numbers[Column::maxHoleMetric], column);
+  p.minHoleSAE = numberAt(numbers[Column::minHoleSAE], column);
+  p.maxHoleSAE = numberAt(numbers[Column::maxHoleSAE], column);
+  p.dWidth = numberAt(numbers[Column::dWidth], column);
+  p.pCosts = column >= 0 && column < static_cast<int>(r.listPrice.size())
+                 ? r.listPrice[static_cast<std::size_t>(column)]
+                 : 0;
+  p.sap = textAt(r.sap, column);
 }
 
 // Rows an engine run makes room for at its start: most types give fewer, so their rows are not

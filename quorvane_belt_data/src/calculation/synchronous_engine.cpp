@@ -57,21 +57,11 @@ struct SyncPlaces {
 };
 
 PulleyPlace readPlace(const SyncBeltData& data, const RecommendedPulleyDiameter& r, int column) {
-  using Column = EngineSupport::PulleyNumbers::Column;
   const EngineSupport::PulleyNumbers numbers(data, r);
   PulleyPlace p;
-  p.fit = textAt(r.nominalTaperLockBushFit, column);
+  EngineSupport::readPlaceCells(numbers, r, column, EngineSupport::PulleyNumbers::Column::weightB,
+                                p);
   p.flangeDiameter = parseLenient(r.flangeDiameter);
-  p.weight = numberAt(numbers[Column::weightB], column);
-  p.minHoleMetric = numberAt(numbers[Column::minHoleMetric], column);
-  p.maxHoleMetric = numberAt(numbers[Column::maxHoleMetric], column);
-  p.minHoleSAE = numberAt(numbers[Column::minHoleSAE], column);
-  p.maxHoleSAE = numberAt(numbers[Column::maxHoleSAE], column);
-  p.dWidth = numberAt(numbers[Column::dWidth], column);
-  p.pCosts = column >= 0 && column < static_cast<int>(r.listPrice.size())
-                 ? r.listPrice[static_cast<std::size_t>(column)]
-                 : 0;
-  p.sap = textAt(r.sap, column);
   return p;
 }
 
