@@ -995,3 +995,44 @@ TEST(SynchronousEngineSearch, PairsMissingTheWindowEndAsIfEachHadBeenPlaced) {
 
 }  // namespace
 }  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+TEST(SynchronousEngineSearch, StrictLengthChoiceReadsTheLineSlackOffColumnOfTheStockLength) {
+  // New design on the 50 and 60 mm pulleys with one 320 mm stock belt: 73.44 mm apart. Half
+  // the outside diameter sum is 56.37 mm; the fixture's row slacks off 20 mm all flanged and
+  // has no plain column, so only the all-flanged column keeps the stock length out. Without
+  // flange flags the travel reads the plain column: 10 mm towards the driver stays clear.
+  struct Case {
+    SlackOffColumn column;
+    bool strict;
+    bool rows;
+  };
+  const Case cases[] = {
+      {SlackOffColumn::allFlanged, true, false},
+      {SlackOffColumn::plain, true, true},
+      {SlackOffColumn::allFlanged, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << static_cast<int>(c.column) << " strict " << c.strict);
+    ExistingRun f;
+    f.engine.lineCard.slackOff = c.column;
+    f.engine.lineCard.shape.usesFlanges = false;
+    StandardStockSize stock;
+    stock.section = "8M";
+    stock.pitchLength = "320";
+    stock.beltWidthA = {"20", "30"};
+    f.engine.data->standardStockSizes = {stock};
+    f.drive.solutionType = TSolutionType::stMultipleGen;
+    f.drive.pulleys[1].origin = testing::pointAt(74, 0);
+    f.drive.belt.upperLimit = 20;
+    f.drive.belt.lowerLimit = 10;
+    f.run(c.strict);
+    EXPECT_EQ(!f.engine.results.empty(), c.rows);
+    EXPECT_EQ(minCenterDistanceCount > 0, !c.rows);
+  }
+}
+
+}  // namespace
+}  // namespace quorvane

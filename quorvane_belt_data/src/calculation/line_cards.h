@@ -92,6 +92,8 @@ struct SynchronousLineCard {
   std::string (*designation)(double length, const std::string& shortName, double width) = nullptr;
 
   double centreDistanceSlackOff(const CentreDistanceAllowance* row) const;
+  // The flange case (as `MorvathData::getMSOA` takes it) of that column.
+  int slackOffFlangeCase() const { return slackOff == SlackOffColumn::allFlanged ? 2 : -1; }
 };
 
 namespace LineCards {

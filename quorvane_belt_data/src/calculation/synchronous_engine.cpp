@@ -124,6 +124,17 @@ void SynchronousEngine::initialMicroOptimization(const std::vector<double>& driv
                                                  int driverIndex, int drivenIndex, ResultTask& task,
                                                  BeltDriveXY& drive, const Point& templateOrigin,
                                                  const BeltDriveType& type, bool strict) {
+  initialMicroOptimization(driverWidths, drivenWidths, driverIndex, drivenIndex, task, drive,
+                           templateOrigin, type, strict,
+                           strict ? card().centreDistanceSlackOff(task.allowance()) : 0);
+}
+
+void SynchronousEngine::initialMicroOptimization(const std::vector<double>& driverWidths,
+                                                 const std::vector<double>& drivenWidths,
+                                                 int driverIndex, int drivenIndex, ResultTask& task,
+                                                 BeltDriveXY& drive, const Point& templateOrigin,
+                                                 const BeltDriveType& type, bool strict,
+                                                 double minSlackOff) {
   const PulleyXY& driver = drive.pulleys.at(0);
   const PulleyXY& driven = drive.pulleys.at(1);
   Belt& belt = drive.belt;
@@ -131,8 +142,7 @@ void SynchronousEngine::initialMicroOptimization(const std::vector<double>& driv
   task.centerDistance = measured;
   const double requested = distance(*driver.origin, templateOrigin);
 
-  if (strict &&
-      measured < task.outsideDiameterSum / 2 + card().centreDistanceSlackOff(task.allowance())) {
+  if (strict && measured < task.outsideDiameterSum / 2 + minSlackOff) {
     countRejection(minCenterDistanceCount);
     return;
   }

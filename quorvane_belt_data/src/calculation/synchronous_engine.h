@@ -59,6 +59,12 @@ class SynchronousEngine {
                                 int drivenIndex, ResultTask& task, BeltDriveXY& drive,
                                 const Point& templateOrigin, const BeltDriveType& type,
                                 bool strict);
+  // The same with the minimum slack-off of the length in hand (read only by strict runs).
+  void initialMicroOptimization(const std::vector<double>& driverWidths,
+                                const std::vector<double>& drivenWidths, int driverIndex,
+                                int drivenIndex, ResultTask& task, BeltDriveXY& drive,
+                                const Point& templateOrigin, const BeltDriveType& type, bool strict,
+                                double minSlackOff);
 
   // High-side pass, followed by exactly one low-side pass.
   void microOptimization(const std::vector<double>& driverWidths,

@@ -588,10 +588,12 @@ bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
   task.bestDeviation = belt.length;
   task.bestLength = 0;
 
+  // The minimum slack-off of the length in hand, for the strict runs' centre-distance check.
+  double lengthSlackOff = 0;
   auto tryWidth = [&](const std::vector<double>& driverList, const std::vector<double>& drivenList,
                       int driverIndex, int drivenIndex) {
     initialMicroOptimization(driverList, drivenList, driverIndex, drivenIndex, task, drive,
-                             run.templateOrigin, type, run.strict);
+                             run.templateOrigin, type, run.strict, lengthSlackOff);
   };
 
   if (!run.stockAllowances) {
@@ -664,6 +666,12 @@ bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
     }
     if (!theoreticalCalculation(drive, belt, data, type)) continue;
     settle();
+    // A stock length's row was read once for the run, in every column.
+    if (run.strict) {
+      lengthSlackOff =
+          length == 0 ? card().centreDistanceSlackOff(task.allowance())
+                      : stock.slackOff[static_cast<std::size_t>(card().slackOffFlangeCase() + 1)];
+    }
 
     if (belt.beltType == TBeltType::btManual) {
       // The user's width is judged as it is at every stock length.
