@@ -100,6 +100,17 @@ class AdjustableSearchTest : public ::testing::TestWithParam<Layout> {
     return drive;
   }
 
+  // Validation's belt length with the layout's adjustable pulley `travel` from its start along the
+  // drive's adjusting direction, at the rounded position a search would probe.
+  static double lengthAtTravel(const Layout& l, const BeltDriveXY& drive,
+                               const AdjustableSearch& search, double travel) {
+    const Point start = l.adjustable == 0 ? l.c0 : l.c1;
+    const Point u = drive_geometry::unitOf(drive.belt.adjustAngle);
+    const Point at =
+        drive_geometry::round3(drive_geometry::add(start, drive_geometry::scale(u, travel)));
+    return AdjustableSearch::validatedProbe(drive, l.adjustable, search.differential(), at).length;
+  }
+
   // Runs the calls on two copies of the drive, one plain and one through a remembered search,
   // and compares them after every call. `between` may change both drives between calls.
   // Gives how many calls reached their target.
@@ -311,13 +322,7 @@ TEST_P(AdjustableSearchTest, TravelsNotMetBeforeAreSkippedOnlyWhereTheCallFails)
   AdjustableSearch skippingSearch(*l.type, data);
   const Point start = l.adjustable == 0 ? l.c0 : l.c1;
   const double base = full.belt.length;
-  const Point u = drive_geometry::unitOf(full.belt.adjustAngle);
-  auto lengthAt = [&](double travel) {
-    const Point at =
-        drive_geometry::round3(drive_geometry::add(start, drive_geometry::scale(u, travel)));
-    return AdjustableSearch::validatedProbe(full, l.adjustable, fullSearch.differential(), at)
-        .length;
-  };
+  auto lengthAt = [&](double travel) { return lengthAtTravel(l, full, fullSearch, travel); };
   const double farLength = lengthAt(60);
   const double nearLength = lengthAt(-30);
   std::vector<Call> calls = {{60, 30, base + 5000}, {60, 30, base - 5000}};
@@ -368,17 +373,9 @@ TEST_P(AdjustableSearchTest, ASearchStoppedAtRememberedEndsEndsAsThePlainSearch)
   // must leave the drive as the plain one after every call.
   const Layout& l = GetParam();
   BeltDriveXY probeDrive = makeDrive(l);
-  const Point start = l.adjustable == 0 ? l.c0 : l.c1;
   const double base = probeDrive.belt.length;
-  const Point u = drive_geometry::unitOf(probeDrive.belt.adjustAngle);
   AdjustableSearch probeSearch(*l.type, dataFor(*l.type));
-  auto lengthAt = [&](double travel) {
-    const Point at =
-        drive_geometry::round3(drive_geometry::add(start, drive_geometry::scale(u, travel)));
-    return AdjustableSearch::validatedProbe(probeDrive, l.adjustable, probeSearch.differential(),
-                                            at)
-        .length;
-  };
+  auto lengthAt = [&](double travel) { return lengthAtTravel(l, probeDrive, probeSearch, travel); };
   const double farLength = lengthAt(60);
   const double nearLength = lengthAt(-30);
   std::vector<Call> calls = {{60, 30, base + 5000}, {60, 30, base - 5000}};
@@ -457,12 +454,7 @@ TEST_P(AdjustableSearchTest, AgainAnswersAsTheSkipAtTheNextLengthOfTheSameTravel
   const Point start = l.adjustable == 0 ? l.c0 : l.c1;
   const double base = drive.belt.length;
   std::vector<Call> calls = stockLengthCalls(base);
-  const Point u = drive_geometry::unitOf(drive.belt.adjustAngle);
-  auto lengthAt = [&](double travel) {
-    const Point at =
-        drive_geometry::round3(drive_geometry::add(start, drive_geometry::scale(u, travel)));
-    return AdjustableSearch::validatedProbe(drive, l.adjustable, search.differential(), at).length;
-  };
+  auto lengthAt = [&](double travel) { return lengthAtTravel(l, drive, search, travel); };
   const double farLength = lengthAt(60);
   const double nearLength = lengthAt(-30);
   for (int round = 0; round < 3; ++round) {
@@ -529,12 +521,7 @@ TEST_P(AdjustableSearchTest, AgainHoldsBeyondATargetOnlyWhereItHoldsForEveryTarg
   AdjustableSearch::StockSkip skip(search);
   const Point start = l.adjustable == 0 ? l.c0 : l.c1;
   const double base = drive.belt.length;
-  const Point u = drive_geometry::unitOf(drive.belt.adjustAngle);
-  auto lengthAt = [&](double travel) {
-    const Point at =
-        drive_geometry::round3(drive_geometry::add(start, drive_geometry::scale(u, travel)));
-    return AdjustableSearch::validatedProbe(drive, l.adjustable, search.differential(), at).length;
-  };
+  auto lengthAt = [&](double travel) { return lengthAtTravel(l, drive, search, travel); };
   int claimed[2] = {0, 0};
   // Travels searched from the resting drive, whose ends are remembered, then travels never
   // searched, judged by the distances of their ends.
