@@ -658,6 +658,8 @@ int runChecked(std::istream& in, Response& response, Catalogues catalogues) {
     session.setDriveRSpeed(request.driverSpeed);
     rows = session.calculateExistingSolutionResults(request.strict, in.vBeltServiceFactor,
                                                     in.syncServiceFactor);
+    // A rule that rejected the drive's one candidate is named, not left to a bare count.
+    if (rows.empty() && existingDriveRejection) warnings.emplace_back(existingDriveRejection);
   }
 
   std::optional<PdfData> reportData;

@@ -25,7 +25,8 @@
 //
 // Response: {"rows": [every solution field by name; pairs as [item1, item2]],
 //            "counters": {the nine rejection counters},
-//            "warnings": [a text for each requested type the catalogues carry no belts of],
+//            "warnings": [a text for each requested type the catalogues carry no belts of;
+//                         for an existing drive without rows, the rule that rejected it],
 //            "report": {the report data fields} or null (only when asked for)}
 //
 // Exit status 0 on success; 2 for a bad request (unknown or repeated belt type, a key given twice

@@ -912,6 +912,9 @@ bool FrictionEngine::travelEndsClear(Run& run) {
     if (run.task.centerDistance < 0.55 * run.task.outsideDiameterSum) {
       place(base);
       countRejection(otherReasonsCount);
+      if (drive.solutionType == TSolutionType::stSpecific) {
+        noteExistingDriveRejection(kSlackOffTakeUpRejection);
+      }
       return false;
     }
     return true;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "belt_data_manager.h"
+#include "calculation/rejection_counters.h"
 #include "drive_calc.h"
 #include "models/belt_drive_type.h"
 #include "support/test_assets.h"
@@ -276,6 +277,37 @@ TEST_F(ExistingRoundTrip, SmallAndLargeRatioRibbedDrivesGiveRows) {
       EXPECT_EQ(row["driveNDiameter"], c.drive.driven) << name;
     }
   }
+}
+
+// Where a rule of the line rejects an existing drive's one candidate, the response names the
+// rule instead of leaving only an "other reasons" count.
+TEST_F(ExistingRoundTrip, RejectedExistingDrivesNameTheRule) {
+  struct Case {
+    Installed drive;
+    const char* centre;
+    const char* reason;
+  };
+  const Case cases[] = {
+      // 1,792 mm of belt: Quessar belts come in 70 mm steps of stock lengths.
+      {{"stNaQuessar14M", 28, 56, "Standard", 1750, 5.5}, "600", kStockSizeRejection},
+      {{"stNaQuessar14M", 30, 90, "Standard", 1750, 5.5}, "1000", kStockSizeRejection},
+      // The slack-off position is closer than 0.55 times the outside diameters.
+      {{"stNaClassicalA", 75, 450, "1", 1750, 5.5}, "300", kSlackOffTakeUpRejection},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.drive.type) + " " + formatDouble(c.drive.driver) + "/" +
+                             formatDouble(c.drive.driven);
+    const Outcome outcome = calculate(installedRequest(c.drive, "centerDistance", c.centre));
+    ASSERT_EQ(outcome.status, drive_calc::kOk) << name << ": " << outcome.err;
+    EXPECT_TRUE(outcome.response["rows"].empty()) << name;
+    EXPECT_EQ(outcome.response["warnings"], json::array({c.reason})) << name;
+  }
+  // A drive that gives rows names nothing.
+  const Outcome fine = calculate(installedRequest({"stNaQuessar14M", 28, 56, "Standard", 1750, 5.5},
+                                                  "centerDistance", "612.8"));
+  ASSERT_EQ(fine.status, drive_calc::kOk) << fine.err;
+  EXPECT_FALSE(fine.response["rows"].empty());
+  EXPECT_EQ(fine.response["warnings"], json::array());
 }
 
 }  // namespace
