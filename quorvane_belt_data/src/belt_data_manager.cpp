@@ -56,6 +56,23 @@ double distance(const Point& a, const Point& b) {
   return std::hypot(b.x - a.x, b.y - a.y);
 }
 
+// The length search gives up at once where the pulleys overlap (the set-up leaves them at the
+// default 800 mm, which two large pulleys exceed), so a colliding adjustable pulley is first put
+// clear of the other one, along the centre line, as far from it as both diameters together.
+void placeClearForLengthSearch(BeltDriveXY& drive, const BeltDriveType& type,
+                               const BaseBeltData& data) {
+  if (drive.pulleys.size() != 2 || !drive.belt.isCollision) return;
+  const int moving = drive.belt.adjustableIndex;
+  if (moving != 0 && moving != 1) return;
+  PulleyXY& pulley = drive.pulleys[static_cast<std::size_t>(moving)];
+  const Point& fixed = *drive.pulleys[static_cast<std::size_t>(1 - moving)].origin;
+  const double dd = std::abs(editingDiameterDifferential(type, data));
+  const double clear = drive.pulleys[0].diameter + drive.pulleys[1].diameter + 2 * dd;
+  if (!std::isfinite(clear) || clear <= 0) return;
+  const Point at{moving == 1 ? fixed.x + clear : fixed.x - clear, fixed.y};
+  quorvane::updateCenterDistance(pulley, at, type, drive, data);
+}
+
 // A copy of a pulley that shares nothing with it: the engines of a new design must not reach
 // the session drive through shared points or geometry records.
 PulleyXY detachedCopy(const PulleyXY& pulley) {
@@ -353,8 +370,10 @@ void BeltDataManager::setBeltWidthGroove(const std::string& choice) {
 
 void BeltDataManager::setBeltLength(const std::string& length) {
   const BeltDriveType type = _currentBeltType();
+  const std::shared_ptr<const BaseBeltData> data = _getBaseBeltData(type);
+  if (beltDrive.belt.adjustableIndex == 1) placeClearForLengthSearch(beltDrive, type, *data);
   const Point start = *beltDrive.pulleys.at(1).origin;
-  quorvane::setBeltLength(length, type, beltDrive, *_getBaseBeltData(type), start);
+  quorvane::setBeltLength(length, type, beltDrive, *data, start);
 }
 
 void BeltDataManager::updatePulleyCenterDistance(double centerDistance) {
@@ -438,6 +457,7 @@ BeltDriveXY& BeltDataManager::getBeltDriveData(const ExistingDriveInputs& in) {
     if (!in.drivenAdjustable) {
       quorvane::updateAdjustableIndex(beltDrive.belt, 0, type, beltDrive, *data);
     }
+    placeClearForLengthSearch(beltDrive, type, *data);
     const Point start = *moving.origin;
     quorvane::setBeltLength(in.dimensionValue, type, beltDrive, *data, start);
   }

@@ -228,6 +228,43 @@ TEST_F(DriveEditsTest, ExistingDriveSetUpByBeltLength) {
   }
 }
 
+// Pulleys whose diameters add up to more than the default 800 mm overlap where the set-up puts
+// them: the length search gave up at once and the drive stayed where it was.
+TEST_F(DriveEditsTest, LargePulleysReachTheEnteredBeltLength) {
+  struct Case {
+    BeltDriveType type;
+    double driver, driven;
+    const char* length;  // as listed: inches for these sections
+    bool drivenAdjustable;
+  };
+  const std::vector<Case> cases{
+      {BDT::stNaWedge5V, 500, 1110, "258.88", true},
+      {BDT::stNaWedge5V, 500, 1110, "258.88", false},
+      {BDT::stNaClassicalD, 335, 1500, "315.30", true},
+  };
+  for (const Case& c : cases) {
+    BeltDataManager m = existingSession(c.type);
+    ExistingDriveInputs in = existingInputs();
+    in.widthGroove = "2";
+    in.dimensionKey = "beltLength";
+    in.dimensionValue = c.length;
+    in.drivenAdjustable = c.drivenAdjustable;
+    in.driverDiameter = c.driver;
+    in.drivenDiameter = c.driven;
+    const BeltDriveXY& drive = m.getBeltDriveData(in);
+    EXPECT_NEAR(drive.belt.length, std::stod(c.length) * 25.4, 0.01) << c.type.name();
+    EXPECT_GT(centreDistance(drive), (c.driver + c.driven) / 2) << c.type.name();
+    EXPECT_EQ(drive.belt.adjustableIndex, c.drivenAdjustable ? 1 : 0) << c.type.name();
+  }
+  // The single length edit of the form alike.
+  BeltDataManager m = existingSession(BDT::stNaWedge5V);
+  m.setDriveDiameterTeeth(true, 500);
+  m.setDriveDiameterTeeth(false, 1110);
+  ASSERT_EQ(m.beltDrive.belt.length, 0);  // overlapping at 800 mm
+  m.setBeltLength("258.88");
+  EXPECT_NEAR(m.beltDrive.belt.length, 258.88 * 25.4, 0.01);
+}
+
 TEST_F(DriveEditsTest, ExistingCollectionStartsFromFixedTravels) {
   // A type of no line runs no engine, so the 65 mm travels stay on the generator's belt.
   BeltDataManager m = existingSession(BDT::stNaClassicalB);

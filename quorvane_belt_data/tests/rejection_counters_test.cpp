@@ -128,5 +128,26 @@ TEST_F(RejectionCountersTest, ScopesNestAndRestoreTheOuterRun) {
   EXPECT_EQ(countedRejections(), 1);
 }
 
+// The first rule noted in a run names it; sums keep the earliest; publishing and resetting
+// carry it with the counters.
+TEST_F(RejectionCountersTest, TheFirstNotedRejectionOfARunIsKept) {
+  RejectionCounts first;
+  RejectionCounts second;
+  {
+    RejectionCountScope scope(second);
+    noteExistingDriveRejection(kStockSizeRejection);
+    noteExistingDriveRejection(kSlackOffTakeUpRejection);
+  }
+  EXPECT_EQ(second.existingDriveReason, kStockSizeRejection);
+  EXPECT_EQ(existingDriveRejection, nullptr);  // nothing outside the run
+  RejectionCounts sum = first;
+  sum += second;
+  EXPECT_EQ(sum.existingDriveReason, kStockSizeRejection);
+  publishRejectionCounts(sum);
+  EXPECT_EQ(existingDriveRejection, kStockSizeRejection);
+  resetRejectionCounters();
+  EXPECT_EQ(existingDriveRejection, nullptr);
+}
+
 }  // namespace
 }  // namespace quorvane

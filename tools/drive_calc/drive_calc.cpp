@@ -38,10 +38,16 @@ namespace {
 using json = nlohmann::json;
 using ordered = nlohmann::ordered_json;
 
-// A request the driver cannot run; the message names the problem.
+// A request the driver cannot run; the message names the problem. The message is kept whole:
+// what() would end an echoed text at its first NUL.
 class RequestError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit RequestError(const std::string& message)
+      : std::runtime_error(message), message_(message) {}
+  const std::string& message() const { return message_; }
+
+ private:
+  std::string message_;
 };
 
 // ---- Reading the request -------------------------------------------------------------------
@@ -54,7 +60,7 @@ std::string clip(std::string_view value) {
 }
 
 using Range = InputRange;
-using namespace input_ranges;
+using namespace input_ranges::floored;
 
 std::string rangeText(const Range& r) {
   return std::string(r.minIncluded ? "at least " : "greater than ") + formatDouble(r.min) +
@@ -101,6 +107,25 @@ std::string text(const json& object, std::string_view path, std::string_view nam
   return value.get<std::string>();
 }
 
+std::string_view trimmed(std::string_view value) {
+  constexpr std::string_view kBlanks = " \t\r\n";
+  const std::size_t first = value.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return value.substr(first, value.find_last_not_of(kBlanks) - first + 1);
+}
+
+// A text that holds a number (a count, a width, a length, a shaft size) is read without the
+// blanks around it, in every field alike; other texts (choices such as "Standard") are exact.
+std::string numberText(const json& object, std::string_view path, std::string_view name) {
+  const std::string value = text(object, path, name);
+  const std::string_view inner = trimmed(value);
+  if (inner.size() == value.size() || inner.empty()) return value;
+  const bool fraction = inner.find('/') != std::string_view::npos &&
+                        inner.find_first_not_of("0123456789/ -") == std::string_view::npos;
+  if (tryParseDouble(inner) || fraction) return std::string(inner);
+  return value;
+}
+
 const json& object(const json& parent, std::string_view path, std::string_view name) {
   const json& value = member(parent, path, name);
   if (!value.is_object()) {
@@ -119,8 +144,8 @@ NewDriveInputs newDriveInputs(const json& request) {
   const json& in = object(request, "", "inputs");
   const std::string p = "inputs";
   return NewDriveInputs{
-      .drivenShaftSize = text(in, p, "drivenShaftSize"),
-      .driverShaftSize = text(in, p, "driverShaftSize"),
+      .drivenShaftSize = numberText(in, p, "drivenShaftSize"),
+      .driverShaftSize = numberText(in, p, "driverShaftSize"),
       .shaftUnit = text(in, p, "shaftUnit"),
       .motorStandard = boolean(in, p, "motorStandard"),
       .centreDistance = number(in, p, "centreDistance", kCentreDistance),
@@ -147,9 +172,9 @@ ExistingDriveInputs existingDriveInputs(const json& request) {
   const json& in = object(request, "", "drive");
   const std::string p = "drive";
   return ExistingDriveInputs{
-      .widthGroove = text(in, p, "widthGroove"),
+      .widthGroove = numberText(in, p, "widthGroove"),
       .dimensionKey = text(in, p, "dimensionKey"),
-      .dimensionValue = text(in, p, "dimensionValue"),
+      .dimensionValue = numberText(in, p, "dimensionValue"),
       .clockwise = boolean(in, p, "clockwise"),
       .drivenAdjustable = boolean(in, p, "drivenAdjustable"),
       .flanged = boolean(in, p, "flanged"),
@@ -205,10 +230,52 @@ struct Request {
   std::optional<ReportRequest> report;
 };
 
+// Parses the request, refusing a key given twice in one object: the parser would keep the last
+// silently, so the outcome would depend on the order of the members.
+json parseRequest(const std::string& textIn) {
+  struct Level {
+    std::string path;
+    std::vector<std::string> keys;
+  };
+  std::vector<Level> levels;
+  std::string lastKey;
+  std::optional<std::string> repeated;
+  const json::parser_callback_t check = [&](int /*depth*/, json::parse_event_t event,
+                                            json& parsed) {
+    switch (event) {
+      case json::parse_event_t::object_start: {
+        const std::string parent = levels.empty() ? "" : levels.back().path;
+        levels.push_back({levels.empty() ? "" : joinPath(parent, lastKey), {}});
+        break;
+      }
+      case json::parse_event_t::object_end:
+        if (!levels.empty()) levels.pop_back();
+        break;
+      case json::parse_event_t::key: {
+        lastKey = parsed.get<std::string>();
+        if (levels.empty()) break;
+        std::vector<std::string>& keys = levels.back().keys;
+        if (std::find(keys.begin(), keys.end(), lastKey) != keys.end()) {
+          if (!repeated) repeated = joinPath(levels.back().path, lastKey);
+        } else {
+          keys.push_back(lastKey);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+    return true;
+  };
+  json root = json::parse(textIn, check, false);
+  if (root.is_discarded()) throw RequestError("request is not valid JSON");
+  if (repeated) throw RequestError("field " + clip(*repeated) + " is given more than once");
+  return root;
+}
+
 Request readRequest(std::istream& in) {
   const std::string textIn{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  json root = json::parse(textIn, nullptr, false);
-  if (root.is_discarded()) throw RequestError("request is not valid JSON");
+  json root = parseRequest(textIn);
   if (!root.is_object()) throw RequestError("request must be a JSON object");
 
   Request request;
@@ -591,6 +658,8 @@ int runChecked(std::istream& in, Response& response, Catalogues catalogues) {
     session.setDriveRSpeed(request.driverSpeed);
     rows = session.calculateExistingSolutionResults(request.strict, in.vBeltServiceFactor,
                                                     in.syncServiceFactor);
+    // A rule that rejected the drive's one candidate is named, not left to a bare count.
+    if (rows.empty() && existingDriveRejection) warnings.emplace_back(existingDriveRejection);
   }
 
   std::optional<PdfData> reportData;
@@ -615,7 +684,7 @@ int runCaught(std::istream& in, Response& response, Catalogues catalogues, std::
   try {
     return runChecked(in, response, catalogues);
   } catch (const RequestError& e) {
-    error = e.what();
+    error = e.message();
     return kBadInput;
   } catch (const std::exception& e) {
     error = "calculation failed: " + clip(e.what());

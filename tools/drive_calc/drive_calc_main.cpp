@@ -25,14 +25,17 @@
 //
 // Response: {"rows": [every solution field by name; pairs as [item1, item2]],
 //            "counters": {the nine rejection counters},
-//            "warnings": [a text for each requested type the catalogues carry no belts of],
+//            "warnings": [a text for each requested type the catalogues carry no belts of;
+//                         for an existing drive without rows, the rule that rejected it],
 //            "report": {the report data fields} or null (only when asked for)}
 //
-// Exit status 0 on success; 2 for a bad request (unknown or repeated belt type, missing or
-// mistyped field, a number out of its range, a shaft size, width, groove count or belt length
+// Exit status 0 on success; 2 for a bad request (unknown or repeated belt type, a key given twice
+// in one object, missing or mistyped field, a number out of its range (every number has a floor:
+// models/input_ranges.h), a shaft size, width, groove count or belt length
 // the catalogue does not offer, wrong key, damaged catalogue, missing assets); 1 when the
 // calculation itself fails. Failures write one line {"error": "..."} to stderr (values echoed
-// in it are cut at 80 characters); success writes nothing there.
+// in it are cut at 80 characters); success writes nothing there. Texts that hold numbers are read
+// without the blanks around them.
 #include <iostream>
 
 #include "calculation/section_figures.h"

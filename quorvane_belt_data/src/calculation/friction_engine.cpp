@@ -520,6 +520,17 @@ void FrictionEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& dr
   Run run{type, drive, task, data, drivenTemplate, strict, tables};
   run.search.emplace(type, data);
   run.window = SyncEngineMath::SpeedWindow::of(driven.speed, driven.minSpeed, driven.maxSpeed);
+  if (drive.solutionType == TSolutionType::stSpecific) {
+    // An existing drive's driven speed comes from the set-up, which reads the datum differential;
+    // the ribbed lines rate with the effective one, and on small pulleys the two ratios differ by
+    // more than the tolerance, so the drive's own pulleys fell outside its window. Its window is
+    // centred on the speed the line's differential gives these pulleys.
+    const double dd = tables.rating.pitchDifferential;
+    const double own = driver.speed * (driver.diameter + dd) / (driven.diameter + dd);
+    if (std::isfinite(own)) {
+      run.window = SyncEngineMath::SpeedWindow::of(own, driven.minSpeed, driven.maxSpeed);
+    }
+  }
 
   // Most pairs lie surely outside the speed window: they are only counted. What placing such a
   // pair writes, the next pair judged writes over, so only the last pair of the run is placed
@@ -901,6 +912,9 @@ bool FrictionEngine::travelEndsClear(Run& run) {
     if (run.task.centerDistance < 0.55 * run.task.outsideDiameterSum) {
       place(base);
       countRejection(otherReasonsCount);
+      if (drive.solutionType == TSolutionType::stSpecific) {
+        noteExistingDriveRejection(kSlackOffTakeUpRejection);
+      }
       return false;
     }
     return true;

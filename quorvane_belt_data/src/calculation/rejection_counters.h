@@ -18,6 +18,19 @@ inline int driveNBushingCount = 0;
 inline int bothBushingsCount = 0;
 inline int totalRejectedCount = 0;
 
+// Why an existing drive gave no row, in words, where a rule of the line rejects the drive's one
+// candidate and the counters alone name no single cause; null when none was noted. Set to null
+// and filled with the counters.
+inline const char* existingDriveRejection = nullptr;
+
+// The texts the engines note.
+inline constexpr const char* kSlackOffTakeUpRejection =
+    "Center distance too short to enable slack off and take up: the pulleys would come closer "
+    "than 0.55 times the sum of their outside diameters.";
+inline constexpr const char* kStockSizeRejection =
+    "The belt of this drive is not a stock size: this belt line is offered in its stock lengths "
+    "and widths only.";
+
 // The nine counts of one run (or of part of one), as one value.
 struct RejectionCounts {
   int maxBeltSpeed = 0;
@@ -29,8 +42,10 @@ struct RejectionCounts {
   int driveNBushing = 0;
   int bothBushings = 0;
   int totalRejected = 0;
+  const char* existingDriveReason = nullptr;  // the first noted in the run
 
   RejectionCounts& operator+=(const RejectionCounts& other) {
+    if (!existingDriveReason) existingDriveReason = other.existingDriveReason;
     maxBeltSpeed += other.maxBeltSpeed;
     optimalBeltType += other.optimalBeltType;
     otherReasons += other.otherReasons;
@@ -90,6 +105,7 @@ inline void resetRejectionCounters() {
   driveNBushingCount = 0;
   bothBushingsCount = 0;
   totalRejectedCount = 0;
+  existingDriveRejection = nullptr;
 }
 
 // Fills the nine process-wide counters from a run's counts.
@@ -103,6 +119,14 @@ inline void publishRejectionCounts(const RejectionCounts& counts) {
   driveNBushingCount = counts.driveNBushing;
   bothBushingsCount = counts.bothBushings;
   totalRejectedCount = counts.totalRejected;
+  existingDriveRejection = counts.existingDriveReason;
+}
+
+// Notes why an existing drive's candidate was rejected; the first note of a run is kept.
+inline void noteExistingDriveRejection(const char* reason) {
+  RejectionCounts* run = rejection_detail::runCounts;
+  const char*& target = run ? run->existingDriveReason : existingDriveRejection;
+  if (!target) target = reason;
 }
 
 // Adds one to `counter` (one of the nine above), or to the run's matching count inside a run.

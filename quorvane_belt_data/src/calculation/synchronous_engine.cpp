@@ -488,7 +488,12 @@ void SynchronousEngine::saveResult(ResultTask& task, BeltDriveXY& drive,
   PulleyXY& driven = drive.pulleys.at(1);
   Belt& belt = drive.belt;
 
-  if (!offersRow(type, data, belt)) return;
+  if (!offersRow(type, data, belt)) {
+    if (drive.solutionType == TSolutionType::stSpecific) {
+      noteExistingDriveRejection(kStockSizeRejection);
+    }
+    return;
+  }
 
   // Values the row rounds to whole numbers must be finite.
   if (!std::isfinite(belt.length) || !std::isfinite(belt.width) || !std::isfinite(driven.speed)) {

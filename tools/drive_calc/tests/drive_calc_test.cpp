@@ -461,7 +461,7 @@ TEST(DriveCalcTest, NumbersOutOfRangeAreRefusedWithTheirFieldPath) {
   expectAllBadInput(
       "new_design.json",
       {
-          {"negative power", set("power", -7.5), "field inputs.power must be greater than 0"},
+          {"negative power", set("power", -7.5), "field inputs.power must be at least 0.01"},
           {"zero power", set("power", 0), "field inputs.power"},
           {"absurd power", set("power", 1e308), "field inputs.power"},
           {"zero driver speed", set("driverSpeed", 0), "field inputs.driverSpeed"},
@@ -503,6 +503,127 @@ TEST(DriveCalcTest, NumbersOutOfRangeAreRefusedWithTheirFieldPath) {
   // Numbers too large for a double are not JSON numbers at all.
   expectBadInput(runText(R"({"assets": "x", "key": "k", "mode": "new", "power": 1e999})"),
                  "not valid JSON", "overflowing number");
+}
+
+// Every number has a sound floor: tiny positive values once slipped past "greater than 0" (a
+// centre distance of 1e-200 failed with a tensioner angle that is not a number and status 1, a
+// denormal load gave a row whose service factor is not a number, a service factor of nearly 0
+// rated hundreds of rows against it).
+TEST(DriveCalcTest, TinyPositiveNumbersAreRefusedWithTheirFieldPath) {
+  static constexpr double kTiny = 1e-200;
+  static constexpr double kDenormal = 4.9e-324;
+  std::vector<EditCase> newCases;
+  for (const char* field : {"power", "driverSpeed", "drivenSpeed", "centreDistance"}) {
+    for (double value : {kTiny, kDenormal}) {
+      newCases.push_back({field, [field, value](json& r) { r["inputs"][field] = value; }, field});
+    }
+  }
+  const std::string sf = "inputs.syncServiceFactor must be at least 1.0";
+  const std::string vf = "inputs.vBeltServiceFactor must be at least 1.0";
+  newCases.push_back({"service factor near 0",
+                      [](json& r) { r["inputs"]["syncServiceFactor"] = 1e-9; }, sf.c_str()});
+  newCases.push_back({"service factor below 1",
+                      [](json& r) { r["inputs"]["vBeltServiceFactor"] = 0.99; }, vf.c_str()});
+  expectAllBadInput("new_design.json", newCases);
+
+  std::vector<EditCase> existingCases;
+  for (const char* field : {"power", "driverDiameter", "drivenDiameter"}) {
+    for (double value : {kTiny, kDenormal}) {
+      existingCases.push_back(
+          {field, [field, value](json& r) { r["drive"][field] = value; }, field});
+    }
+  }
+  existingCases.push_back(
+      {"driver speed", [](json& r) { r["driverSpeed"] = kDenormal; }, "field driverSpeed"});
+  existingCases.push_back({"service factor", [](json& r) { r["drive"]["syncServiceFactor"] = 0.5; },
+                           "drive.syncServiceFactor must be at least 1.0"});
+  existingCases.push_back({"tiny length", [](json& r) { r["drive"]["dimensionValue"] = "1e-200"; },
+                           "field drive.dimensionValue"});
+  expectAllBadInput("existing_talvyn.json", existingCases);
+  expectAllBadInput(
+      "existing_dravik.json",
+      {{"tiny centre distance", [](json& r) { r["drive"]["dimensionValue"] = "1e-200"; },
+        "field drive.dimensionValue"}});
+
+  // The floors themselves are calculated, never a failed calculation.
+  json request = readExample("new_design.json");
+  request.erase("report");
+  request["beltTypes"] = json::array({"stNaTalvyn8M", "stNaClassicalB", "stNaOstrelPK"});
+  json& in = request["inputs"];
+  in["power"] = 0.01;
+  in["driverSpeed"] = 1;
+  in["drivenSpeed"] = 1;
+  in["centreDistance"] = 10;
+  in["syncServiceFactor"] = 1;
+  in["vBeltServiceFactor"] = 1;
+  const Outcome floors = runJson(request);
+  EXPECT_EQ(floors.status, drive_calc::kOk) << floors.err;
+  json existing = readExample("existing_dravik.json");
+  existing["drive"]["dimensionValue"] = "10";
+  existing["drive"]["power"] = 0.01;
+  existing["drive"]["vBeltServiceFactor"] = 1;
+  existing["driverSpeed"] = 1;
+  const Outcome existingFloors = runJson(existing);
+  EXPECT_NE(existingFloors.status, drive_calc::kCalculationFailed) << existingFloors.err;
+}
+
+// A key given twice in one object is refused: the parser kept the last one silently, so the
+// outcome depended on the order of the members.
+TEST(DriveCalcTest, RepeatedKeysAreRefused) {
+  const std::string text = readExample("existing_talvyn.json").dump();
+  auto repeat = [&text](const std::string& member, const std::string& again) {
+    const std::size_t at = text.find(member);
+    EXPECT_NE(at, std::string::npos) << member;
+    std::string edited = text;
+    edited.insert(at + member.size(), "," + again);
+    return edited;
+  };
+  expectBadInput(runText(repeat("\"power\":5.5", "\"power\":55")),
+                 "field drive.power is given more than once", "nested");
+  expectBadInput(runText(repeat("\"mode\":\"existing\"", "\"mode\":\"new\"")),
+                 "field mode is given more than once", "top level");
+  expectBadInput(runText(repeat("\"power\":5.5", "\"power\":5.5")),
+                 "field drive.power is given more than once", "same value");
+  // The same name in different objects is no repetition.
+  EXPECT_EQ(runText(text).status, drive_calc::kOk);
+}
+
+// Texts that hold numbers are read without the blanks around them, in every field alike.
+TEST(DriveCalcTest, BlanksAroundNumberTextsAreIgnoredInEveryField) {
+  json plain = readExample("existing_dravik.json");
+  plain.erase("report");
+  json padded = plain;
+  padded["drive"]["widthGroove"] = " 2 ";
+  padded["drive"]["dimensionValue"] = "\t650 ";
+  const Outcome a = runJson(plain);
+  const Outcome b = runJson(padded);
+  ASSERT_EQ(a.status, drive_calc::kOk) << a.err;
+  ASSERT_EQ(b.status, drive_calc::kOk) << b.err;
+  EXPECT_EQ(b.out, a.out);
+
+  json design = readExample("new_design.json");
+  design.erase("report");
+  design["beltTypes"] = json::array({"stNaTalvyn8M"});
+  design["inputs"]["driverShaftSize"] = "24";
+  json paddedDesign = design;
+  paddedDesign["inputs"]["driverShaftSize"] = " 24 ";
+  const Outcome c = runJson(design);
+  const Outcome d = runJson(paddedDesign);
+  ASSERT_EQ(c.status, drive_calc::kOk) << c.err;
+  ASSERT_EQ(d.status, drive_calc::kOk) << d.err;
+  EXPECT_EQ(d.out, c.out);
+  // Choice texts stay exact.
+  padded["drive"]["widthGroove"] = "Standard ";
+  expectBadInput(runJson(padded), "field drive.widthGroove", "choice with a blank");
+}
+
+// An echoed text keeps what follows a NUL, escaped in the error line.
+TEST(DriveCalcTest, ErrorLinesEchoTextsPastANul) {
+  json request = readExample("existing_talvyn.json");
+  request["beltType"] = std::string("stNa\0Talvyn", 11);
+  const Outcome outcome = runJson(request);
+  expectBadInput(outcome, "unknown belt type: stNa", "NUL");
+  EXPECT_NE(outcome.err.find("stNa\\u0000Talvyn"), std::string::npos) << outcome.err;
 }
 
 // Texts of an existing drive must be ones the catalogue lists: a groove count of 0 or a length
