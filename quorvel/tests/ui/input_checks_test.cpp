@@ -203,6 +203,17 @@ TEST(NumericFieldPaste, EditableListsRefuseWhatTheFieldWouldDrop) {
   edit->selectAll();
   kPastePaths[0].paste(edit, "250");
   EXPECT_EQ(edit->text(), "250");
+
+  // A list that holds words as well has no number rules to refuse by.
+  DriveSpecEditableDropdown widths("beltWidthOrGroove");
+  widths.allowText();
+  widths.setEntries({"Standard", "Optimal", "25"}, "25");
+  widths.show();
+  auto* widthEdit = static_cast<NumericLineEdit*>(widths.lineEdit());
+  widthEdit->selectAll();
+  kPastePaths[0].paste(widthEdit, "Optimal");
+  EXPECT_EQ(widthEdit->text(), "Optimal");
+  EXPECT_TRUE(widthEdit->refusal().isEmpty());
 }
 
 }  // namespace

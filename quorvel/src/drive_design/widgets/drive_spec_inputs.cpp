@@ -60,6 +60,10 @@ NumericLineEdit::NumericLineEdit(QWidget* parent) : QLineEdit(parent) {
 
 void NumericLineEdit::pasteText(const QString& pasted) {
   if (isReadOnly() || !isEnabled()) return;
+  if (acceptsAnyText) {
+    insert(pasted);
+    return;
+  }
   const bool selected = hasSelectedText();
   const int start = selected ? selectionStart() : cursorPosition();
   const int length = selected ? static_cast<int>(selectedText().size()) : 0;
@@ -232,6 +236,7 @@ DriveSpecEditableDropdown::DriveSpecEditableDropdown(const QString& fieldKey, QW
 
 void DriveSpecEditableDropdown::allowText() {
   lineEdit()->setValidator(nullptr);
+  static_cast<NumericLineEdit*>(lineEdit())->acceptsAnyText = true;
 }
 
 void DriveSpecEditableDropdown::setEntries(const QStringList& entries, const QString& current) {

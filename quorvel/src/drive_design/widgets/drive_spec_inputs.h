@@ -35,6 +35,8 @@ class NumericLineEdit : public QLineEdit {
   TextCallback onFocusLost;
   TextCallback onRefused;
   bool reportBeforeNormalising = false;
+  // A field that takes words as well (belt widths "Standard", "Optimal") has no number rules.
+  bool acceptsAnyText = false;
 
   // Pastes `pasted` over the selection (or at the caret) when the field takes all of it.
   void pasteText(const QString& pasted);
