@@ -1,5 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+
+#include "core/event_loop_wait.h"
+#include "drive_design/widgets/drive_spec_inputs.h"
 #include "shared/validation/email_input.h"
 #include "shared/validation/password_input.h"
 
@@ -76,6 +92,128 @@ TEST(PasswordInputTest, WeakPasswordsAndTheirChecks) {
   }
   EXPECT_FALSE(PasswordInput::validatePassword(std::nullopt));
   EXPECT_FALSE(PasswordInput::validatePassword(QString()));
+}
+
+// Every way of pasting into a design number field: by keys, from the context menu, by a drop.
+struct PastePath {
+  const char* name;
+  std::function<void(NumericLineEdit*, const QString&)> paste;
+};
+
+const PastePath kPastePaths[] = {
+    {"keys",
+     [](NumericLineEdit* edit, const QString& text) {
+       QGuiApplication::clipboard()->setText(text);
+       QTest::keySequence(edit, QKeySequence::Paste);
+     }},
+    {"context menu",
+     [](NumericLineEdit* edit, const QString& text) {
+       QGuiApplication::clipboard()->setText(text);
+       QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(4, 4),
+                               edit->mapToGlobal(QPoint(4, 4)));
+       QApplication::sendEvent(edit, &event);
+       QMenu* menu = nullptr;
+       for (auto* w : QApplication::topLevelWidgets()) {
+         if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) menu = m;
+       }
+       ASSERT_NE(menu, nullptr);
+       QAction* action = nullptr;
+       for (QAction* a : menu->actions()) {
+         if (a->text().startsWith(QLineEdit::tr("&Paste"))) action = a;
+       }
+       ASSERT_NE(action, nullptr);
+       action->trigger();
+       menu->close();
+       testing::drainEvents();
+     }},
+    {"drop",
+     [](NumericLineEdit* edit, const QString& text) {
+       QMimeData data;
+       data.setText(text);
+       // Dropped behind the text, where the caret stands in the cases below.
+       QDropEvent event(QPointF(edit->width() - 4, edit->height() / 2.0), Qt::CopyAction, &data,
+                        Qt::LeftButton, Qt::NoModifier);
+       // Straight to the field: without a drag in progress the application passes no drop on.
+       static_cast<QObject*>(edit)->event(&event);
+     }},
+};
+
+// A paste that holds characters the field would drop, or more than it holds, is refused whole:
+// the field keeps its text and says why until the next edit. A number is taken as pasted.
+TEST(NumericFieldPaste, EveryPathTakesANumberWholeOrRefusesIt) {
+  for (const PastePath& path : kPastePaths) {
+    SCOPED_TRACE(path.name);
+    DriveSpecTextFormField field("Load*", "engineLoad", requiredValidator("Load*"));
+    field.resize(300, 80);
+    field.show();
+    auto* edit = field.edit();
+    auto* message = field.findChild<QLabel*>("engineLoad_error");
+    ASSERT_NE(message, nullptr);
+    QStringList changes;
+    edit->onChanged = [&](const QString& text) { changes << text; };
+    struct Case {
+      const char* pasted;
+      const char* refusal;
+    };
+    for (const Case& c :
+         {Case{"12,5", "Paste refused: only digits and one decimal point fit here"},
+          Case{"1.750,5", "Paste refused: only digits and one decimal point fit here"},
+          Case{"1e308", "Paste refused: only digits and one decimal point fit here"},
+          Case{"123456789012345", "Paste refused: this field holds at most 10 characters"},
+          Case{"1.5", "Paste refused: a number has one decimal point at most"}}) {
+      // A text the focus-loss normalisation leaves as it is (the menu takes the focus).
+      edit->setText("8.5");
+      edit->setCursorPosition(3);
+      path.paste(edit, QString::fromLatin1(c.pasted));
+      EXPECT_EQ(edit->text(), "8.5") << c.pasted;
+      EXPECT_EQ(edit->refusal(), c.refusal) << c.pasted;
+      EXPECT_EQ(message->text(), c.refusal) << c.pasted;
+      EXPECT_TRUE(message->isVisible()) << c.pasted;
+      EXPECT_TRUE(changes.isEmpty()) << c.pasted;
+    }
+    // The check alone decides validity; the next edit ends the notice.
+    EXPECT_TRUE(field.validate());
+    edit->setText("8.5");
+    edit->setCursorPosition(3);
+    path.paste(edit, "25");
+    EXPECT_EQ(edit->text(), "8.525");
+    EXPECT_EQ(changes, QStringList{"8.525"});
+    EXPECT_TRUE(edit->refusal().isEmpty());
+    EXPECT_TRUE(field.validate());
+    EXPECT_TRUE(message->text().isEmpty());
+    // Typing keeps its per-key filter: a comma typed is dropped, not refused.
+    edit->setFocus();
+    edit->setCursorPosition(5);
+    QTest::keyClicks(edit, ",5");
+    EXPECT_EQ(edit->text(), "8.5255");
+    EXPECT_TRUE(edit->refusal().isEmpty());
+  }
+}
+
+// The editable lists (pulleys) take pastes by the same rule.
+TEST(NumericFieldPaste, EditableListsRefuseWhatTheFieldWouldDrop) {
+  DriveSpecEditableDropdown list("driveRDiameterOrTeeth");
+  list.setEntries({"200.00", "224.00"}, "200.00");
+  list.show();
+  auto* edit = static_cast<NumericLineEdit*>(list.lineEdit());
+  edit->selectAll();
+  kPastePaths[0].paste(edit, "2,24");
+  EXPECT_EQ(edit->text(), "200.00");
+  EXPECT_FALSE(edit->refusal().isEmpty());
+  edit->selectAll();
+  kPastePaths[0].paste(edit, "250");
+  EXPECT_EQ(edit->text(), "250");
+
+  // A list that holds words as well has no number rules to refuse by.
+  DriveSpecEditableDropdown widths("beltWidthOrGroove");
+  widths.allowText();
+  widths.setEntries({"Standard", "Optimal", "25"}, "25");
+  widths.show();
+  auto* widthEdit = static_cast<NumericLineEdit*>(widths.lineEdit());
+  widthEdit->selectAll();
+  kPastePaths[0].paste(widthEdit, "Optimal");
+  EXPECT_EQ(widthEdit->text(), "Optimal");
+  EXPECT_TRUE(widthEdit->refusal().isEmpty());
 }
 
 }  // namespace

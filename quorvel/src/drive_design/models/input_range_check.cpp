@@ -1,5 +1,8 @@
 #include "drive_design/models/input_range_check.h"
 
+#include <cmath>
+#include <optional>
+
 #include "drive_design/models/drive_design_type.h"
 #include "provider/drive_input_ranges.h"
 #include "shared/format_double.h"
@@ -49,6 +52,49 @@ InputRule ruleOf(DriveInput input) {
   return {r::kSpeed, "Value", false};
 }
 
+// The application's floors, in the field's unit, where the calculation's range starts at 0: a
+// drive needs a real speed, load and geometry, and a tiny positive number (1e-200, a denormal)
+// would pass "greater than 0" only to give a meaningless drive. Lengths are at least 1 mm
+// (0.04 in), tooth counts at least 1, service factors at least 1.
+struct Floor {
+  double value;
+  bool included;
+};
+
+std::optional<Floor> floorOf(DriveInput input, const std::string& unit) {
+  const bool inches = unit == "In";
+  switch (input) {
+    case DriveInput::driveRSpeed:
+    case DriveInput::driveNSpeed:
+    case DriveInput::load:
+      return Floor{0.001, false};
+    case DriveInput::centerDistance:
+    case DriveInput::beltLength:
+    case DriveInput::pulleyDiameterOrTeeth:
+      return inches ? Floor{0.04, true} : Floor{1, true};
+    case DriveInput::serviceFactor:
+      return Floor{1, true};
+    default:
+      return std::nullopt;
+  }
+}
+
+// The lower bound in the field's unit: the stricter of the calculation's and the floor.
+Floor lowerBound(DriveInput input, const InputRange& range, double factor,
+                 const std::string& unit) {
+  const Floor calculation{range.min * factor, range.minIncluded};
+  const auto floor = floorOf(input, unit);
+  if (!floor || floor->value < calculation.value) return calculation;
+  if (floor->value > calculation.value) return *floor;
+  return {floor->value, floor->included && calculation.included};
+}
+
+// Small bounds keep their digits (0.001, not the displayed 0).
+QString boundText(double value) {
+  if (value == 0 || std::abs(value) >= 0.01) return formatDouble(value);
+  return QString::number(value, 'g', 3);
+}
+
 // The factor from the calculation's unit to the field's unit.
 double fieldUnitsPerCalculationUnit(DriveInput input, const InputRule& rule,
                                     const std::string& unit) {
@@ -61,7 +107,10 @@ double fieldUnitsPerCalculationUnit(DriveInput input, const InputRule& rule,
 
 bool isInRange(DriveInput input, double value, const std::string& unit) {
   const InputRule rule = ruleOf(input);
-  return rule.range.contains(value / fieldUnitsPerCalculationUnit(input, rule, unit));
+  const double factor = fieldUnitsPerCalculationUnit(input, rule, unit);
+  if (!rule.range.contains(value / factor)) return false;
+  const auto floor = floorOf(input, unit);
+  return !floor || (floor->included ? value >= floor->value : value > floor->value);
 }
 
 QString rangeMessage(DriveInput input, double value, const std::string& unit) {
@@ -77,9 +126,10 @@ QString rangeMessage(DriveInput input, double value, const std::string& unit) {
              (rule.isLength && (unit == "In" || unit == "mm"))) {
     suffix = QStringLiteral(" ") + QString::fromStdString(unit);
   }
+  const Floor low = lowerBound(input, rule.range, factor, unit);
   return QString::fromLatin1(rule.what) + QStringLiteral(" must be ") +
-         (rule.range.minIncluded ? QStringLiteral("at least ") : QStringLiteral("greater than ")) +
-         formatDouble(rule.range.min * factor) + QStringLiteral(" and at most ") +
+         (low.included ? QStringLiteral("at least ") : QStringLiteral("greater than ")) +
+         boundText(low.value) + QStringLiteral(" and at most ") +
          formatDouble(rule.range.max * factor) + suffix;
 }
 

@@ -1,6 +1,7 @@
 // The design forms' range checks: every number a form hands to the calculation lies in the
-// range the calculation accepts (the belt library's input ranges), checked in the unit the
-// field shows.
+// range the calculation accepts (the belt library's input ranges), raised to a sound floor where
+// that range starts at 0 (speeds, load, lengths, pulleys, service factors), checked in the unit
+// the field shows.
 #pragma once
 
 #include <string>

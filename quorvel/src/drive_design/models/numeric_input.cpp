@@ -1,22 +1,61 @@
 #include "drive_design/models/numeric_input.h"
 
+#include <algorithm>
+
 namespace quorvel {
 
-QString filterNumericEdit(const QString& previous, const QString& proposed) {
+namespace {
+
+bool isNumericCharacter(QChar c) {
+  return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.');
+}
+
+QString filterNumericCharacters(const QString& text) {
   QString kept;
-  for (QChar c : proposed) {
-    if (c.isDigit() && c.unicode() < 128) {
-      kept += c;
-    } else if (c == QLatin1Char('.')) {
-      kept += c;
-    }
+  for (QChar c : text) {
+    if (isNumericCharacter(c)) kept += c;
   }
+  return kept;
+}
+
+}  // namespace
+
+QString filterNumericEdit(const QString& previous, const QString& proposed) {
+  const QString kept = filterNumericCharacters(proposed);
   if (kept.count(QLatin1Char('.')) > 1) return previous;
   if (kept.size() > kMaxNumericInputLength) {
     if (previous.size() >= kMaxNumericInputLength) return previous;
-    kept.truncate(kMaxNumericInputLength);
+    return kept.left(kMaxNumericInputLength);
   }
   return kept;
+}
+
+NumericPaste applyNumericPaste(const QString& text, int selectionStart, int selectionLength,
+                               const QString& pasted) {
+  const int start = std::clamp(selectionStart, 0, static_cast<int>(text.size()));
+  const int length = std::clamp(selectionLength, 0, static_cast<int>(text.size()) - start);
+  const QString inserted = pasted.trimmed();
+  NumericPaste refused{text, start + length, {}};
+  for (QChar c : inserted) {
+    if (!isNumericCharacter(c)) {
+      refused.refusal = QStringLiteral("Paste refused: only digits and one decimal point fit here");
+      return refused;
+    }
+  }
+  // As with a typed key, what the field shows that is no part of a number (the group separator
+  // of a displayed "1,750") goes.
+  const QString before = filterNumericCharacters(text.left(start));
+  const QString result = before + inserted + filterNumericCharacters(text.mid(start + length));
+  if (result.count(QLatin1Char('.')) > 1) {
+    refused.refusal = QStringLiteral("Paste refused: a number has one decimal point at most");
+    return refused;
+  }
+  if (result.size() > kMaxNumericInputLength) {
+    refused.refusal = QStringLiteral("Paste refused: this field holds at most %1 characters")
+                          .arg(kMaxNumericInputLength);
+    return refused;
+  }
+  return {result, static_cast<int>(before.size() + inserted.size()), {}};
 }
 
 QString normaliseDecimal(const QString& text) {

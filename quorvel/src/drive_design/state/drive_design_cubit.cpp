@@ -17,7 +17,10 @@ namespace {
 
 using Provider = QuorvaneBeltDataSdkProvider;
 
-constexpr double kStockLengthToleranceMm = 0.01;
+// Half a unit of the last digit a length field shows (two decimals, in the field's unit): a
+// length that shows as a stock length counts as that stock length, so a shown value sent back
+// (49.21 in for 1,250 mm) is no special length.
+constexpr double kStockLengthTolerance = 0.005;
 
 std::string widthForEngine(const DriveDesignState& s, const std::string& text) {
   if (s.driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt &&
@@ -84,10 +87,15 @@ double DriveDesignCubit::convertActualBeltLengthToStockBeltLengthUOM(const std::
 }
 
 bool DriveDesignCubit::isStockLength(const std::string& unit, double lengthInCdUnit) const {
-  const double stock = convertActualBeltLengthToStockBeltLengthUOM(unit, lengthInCdUnit);
-  const double toMm = isExistingStockBeltLengthInch().value_or(false) ? kMmPerInch : 1.0;
+  const bool stockInches = isExistingStockBeltLengthInch().value_or(false);
+  const bool fieldInches = unit == "In";
   for (double entry : state().stockBeltLengthList) {
-    if (std::abs(entry - stock) * toMm <= kStockLengthToleranceMm) return true;
+    double shown = entry;  // the stock length in the field's unit
+    if (stockInches && !fieldInches) shown = entry * kMmPerInch;
+    if (!stockInches && fieldInches) shown = entry / kMmPerInch;
+    // A hair of room for the binary round trip of an exact half.
+    const double slack = 1e-9 * std::max(1.0, std::abs(shown));
+    if (std::abs(shown - lengthInCdUnit) <= kStockLengthTolerance + slack) return true;
   }
   return false;
 }
@@ -283,8 +291,12 @@ double DriveDesignCubit::loadInKw(const DriveDesignState& s, double load) const 
 void DriveDesignCubit::updateEngineLoad(std::optional<double> load) {
   if (refused(DriveInput::load, load, state().unitOf(DriveSpecField::load))) return;
   auto s = state().next();
-  if (s.isExisting()) _provider.setPowerLoad(loadInKw(s, load.value_or(0)));
-  if (load) s.engineLoad = *load;
+  // A cleared field sends nothing: the drive keeps the load the state holds, which is what the
+  // field shows again when it is refilled (a unit change), so the two never differ.
+  if (load) {
+    if (s.isExisting()) _provider.setPowerLoad(loadInKw(s, *load));
+    s.engineLoad = *load;
+  }
   emitNext(std::move(s));
 }
 
@@ -324,21 +336,26 @@ void DriveDesignCubit::updateSelectedBeltWidthOrGroove(const std::string& text) 
 }
 
 void DriveDesignCubit::updateDriveRDiameterOrTeeth(std::optional<double> value) {
-  if (refused(DriveInput::pulleyDiameterOrTeeth, value, diameterUnit(state()))) return;
-  auto s = state().next();
-  _provider.setDriveDiameterTeeth(true, diameterForEngine(s, value.value_or(0)));
-  if (value) s.selectedDriveRDiameterOrTeeth = *value;
-  if (auto f = s.figures(); f.present) s.driveNSpeed = f.driveNSpeed;
-  emitNext(std::move(s));
+  updatePulley(true, value);
 }
 
 void DriveDesignCubit::updateDriveNDiameterOrTeeth(std::optional<double> value) {
+  updatePulley(false, value);
+}
+
+void DriveDesignCubit::updatePulley(bool isDriveR, std::optional<double> value) {
   if (refused(DriveInput::pulleyDiameterOrTeeth, value, diameterUnit(state()))) return;
   auto s = state().next();
-  _provider.setDriveDiameterTeeth(false, diameterForEngine(s, value.value_or(0)));
-  if (value) s.selectedDriveNDiameterOrTeeth = *value;
+  // No value is no pulley: the drive keeps the one it has.
+  if (value) {
+    _provider.setDriveDiameterTeeth(isDriveR, diameterForEngine(s, *value));
+    (isDriveR ? s.selectedDriveRDiameterOrTeeth : s.selectedDriveNDiameterOrTeeth) = *value;
+  }
   if (auto f = s.figures(); f.present) s.driveNSpeed = f.driveNSpeed;
   emitNext(std::move(s));
+  // New pulleys give a new belt length at the same centre distance: the quantity the user chose
+  // fixes the geometry again, so the lengths shown are those the calculation will use.
+  if (value && state().isExisting()) applyCalculationQuantity();
 }
 
 bool DriveDesignCubit::isClassicalExistingSelected() const {
@@ -459,7 +476,11 @@ void DriveDesignCubit::updateDriveSpecForCalculation(DriveSpecTypeForCalculation
   auto s = state().next();
   s.driveSpecForCalculation = kind;
   emitNext(std::move(s));
-  switch (kind) {
+  applyCalculationQuantity();
+}
+
+void DriveDesignCubit::applyCalculationQuantity() {
+  switch (state().driveSpecForCalculation) {
     case DriveSpecTypeForCalculation::actualBeltLength:
       updateActualBeltLength(state().actualBeltLength);
       break;
@@ -495,6 +516,11 @@ void DriveDesignCubit::reCalculateParameter() {
 
 void DriveDesignCubit::updateServiceFactor(const ServiceFactorUpdate& update) {
   if (!update.syncValue && !update.vBeltValue) return;
+  // One factor typed below 1 changes neither; the copy still reaches the form.
+  if (update.isServiceFactorTextEdit && !(update.syncValue && update.vBeltValue) &&
+      update.syncValue.value_or(update.vBeltValue.value_or(0)) < 1) {
+    return emitNext(state().next());
+  }
   if (refused(DriveInput::serviceFactor, update.syncValue) ||
       refused(DriveInput::serviceFactor, update.vBeltValue)) {
     return;

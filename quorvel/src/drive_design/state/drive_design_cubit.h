@@ -53,7 +53,8 @@ class DriveDesignCubit : public Cubit<DriveDesignState, Identity> {
   double getCalculatedStockBeltLengthOnSelectedBelt(double lengthMm) const;
   std::optional<bool> isExistingStockBeltLengthInch() const;
   double convertActualBeltLengthToStockBeltLengthUOM(const std::string& unit, double length) const;
-  // Whether `lengthInCdUnit` is one of the stock lengths, within 0.01 mm.
+  // Whether `lengthInCdUnit` (in the centre-distance unit `unit`) shows as one of the stock
+  // lengths: within half a unit of the field's last shown digit.
   bool isStockLength(const std::string& unit, double lengthInCdUnit) const;
 
   // Plain edits.
@@ -113,6 +114,10 @@ class DriveDesignCubit : public Cubit<DriveDesignState, Identity> {
                                   std::optional<double> driveRValue = std::nullopt,
                                   std::optional<double> driveNValue = std::nullopt);
   void loadExistingLists(DriveDesignState& s, bool displayFormat);
+  void updatePulley(bool isDriveR, std::optional<double> value);
+  // Applies the quantity that fixes an existing drive's geometry (centre distance, stock or
+  // actual length) to the session drive again.
+  void applyCalculationQuantity();
   double loadInKw(const DriveDesignState& s, double load) const;
 
   QuorvaneBeltDataSdkProvider& _provider;

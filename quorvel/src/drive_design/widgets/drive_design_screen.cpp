@@ -285,18 +285,17 @@ void DriveDesignScreen::onProceedPressed() {
   auto collisionThenProceed = [this] {
     _proceedBusy = true;
     refreshProceed();
-    showDialog(true, QStringLiteral("Collision Detected"), QStringLiteral("Collision Detected"),
-               [this](bool) {
-                 auto next = [this] {
-                   log(QStringLiteral("proceed_with_collision"));
-                   proceedNext();
-                 };
-                 if (_args.schedule) {
-                   _args.schedule(kCollisionPauseMs, this, next);
-                 } else {
-                   QTimer::singleShot(kCollisionPauseMs, this, next);
-                 }
-               });
+    showDialog(true, QStringLiteral("Warning"), QStringLiteral("Collision Detected"), [this](bool) {
+      auto next = [this] {
+        log(QStringLiteral("proceed_with_collision"));
+        proceedNext();
+      };
+      if (_args.schedule) {
+        _args.schedule(kCollisionPauseMs, this, next);
+      } else {
+        QTimer::singleShot(kCollisionPauseMs, this, next);
+      }
+    });
   };
   if (!s.isExisting()) {
     if (s.isElectricMotorStandard && !isStandardMotorSpeed(s.driveRSpeed)) {
@@ -327,7 +326,7 @@ void DriveDesignScreen::onProceedPressed() {
     }
     _proceedBusy = true;
     refreshProceed();
-    showDialog(true, QStringLiteral("Collision Detected"), QStringLiteral("Collision Detected"),
+    showDialog(true, QStringLiteral("Warning"), QStringLiteral("Collision Detected"),
                [this](bool ok) {
                  _proceedBusy = false;
                  refreshProceed();
@@ -339,7 +338,7 @@ void DriveDesignScreen::onProceedPressed() {
   if (!_existingForm->isStockBeltLength()) {
     _proceedBusy = true;
     refreshProceed();
-    showDialog(true, QStringLiteral("Special belt length"),
+    showDialog(true, QStringLiteral("Warning"),
                QStringLiteral("Special belt length. Accept or cancel and set stock belt length!"),
                [this, collisionCheck](bool ok) {
                  _proceedBusy = false;

@@ -1,11 +1,20 @@
 #include "drive_design/widgets/drive_spec_inputs.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QValidator>
 
@@ -44,8 +53,78 @@ class NumericEditValidator : public QValidator {
 NumericLineEdit::NumericLineEdit(QWidget* parent) : QLineEdit(parent) {
   setValidator(new NumericEditValidator(this));
   connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+    _refusal.clear();
     if (onChanged) onChanged(text);
   });
+}
+
+void NumericLineEdit::pasteText(const QString& pasted) {
+  if (isReadOnly() || !isEnabled()) return;
+  if (acceptsAnyText) {
+    insert(pasted);
+    return;
+  }
+  const bool selected = hasSelectedText();
+  const int start = selected ? selectionStart() : cursorPosition();
+  const int length = selected ? static_cast<int>(selectedText().size()) : 0;
+  const NumericPaste paste = applyNumericPaste(text(), start, length, pasted);
+  if (!paste.refusal.isEmpty()) {
+    _refusal = paste.refusal;
+    if (onRefused) {
+      onRefused(_refusal);
+    } else {
+      QToolTip::showText(mapToGlobal(QPoint(0, height())), _refusal, this);
+    }
+    return;
+  }
+  if (paste.text == text()) return;
+  // One edit, as a typed key is: it can be undone and reaches the listeners.
+  selectAll();
+  insert(paste.text);
+  setCursorPosition(paste.cursor);
+}
+
+void NumericLineEdit::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Paste)) {
+    pasteText(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+    event->accept();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+void NumericLineEdit::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createStandardContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  // The standard menu's paste goes through the same check (the entry is known by its text,
+  // "&Paste" with the shortcut after a tab).
+  for (QAction* action : menu->actions()) {
+    if (action->text().section(QLatin1Char('\t'), 0, 0) != QLineEdit::tr("&Paste")) continue;
+    action->disconnect();
+    connect(action, &QAction::triggered, this,
+            [this] { pasteText(QGuiApplication::clipboard()->text(QClipboard::Clipboard)); });
+  }
+  menu->popup(event->globalPos());
+}
+
+void NumericLineEdit::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+    pasteText(QGuiApplication::clipboard()->text(QClipboard::Selection));
+    event->accept();
+    return;
+  }
+  QLineEdit::mouseReleaseEvent(event);
+}
+
+void NumericLineEdit::dropEvent(QDropEvent* event) {
+  if (!event->mimeData()->hasText()) {
+    event->ignore();
+    return;
+  }
+  deselect();
+  setCursorPosition(cursorPositionAt(event->position().toPoint()));
+  pasteText(event->mimeData()->text());
+  event->acceptProposedAction();
 }
 
 void NumericLineEdit::focusOutEvent(QFocusEvent* event) {
@@ -76,6 +155,7 @@ DriveSpecTextFormField::DriveSpecTextFormField(const QString& label, const QStri
   _edit = new NumericLineEdit(this);
   _edit->setObjectName(fieldKey);
   _edit->setMinimumHeight(30);
+  _edit->onRefused = [this](const QString&) { validate(); };
   _inputRow->addWidget(_edit, 1);
   column->addLayout(_inputRow);
   _error = new QLabel(this);
@@ -107,6 +187,10 @@ void DriveSpecTextFormField::setSuffix(const QString& suffix) {
   _suffix->setText(suffix);
 }
 
+void DriveSpecTextFormField::setLabel(const QString& label) {
+  _label->setText(label);
+}
+
 void DriveSpecTextFormField::setText(const QString& text) {
   if (_edit->hasFocus() || _edit->text() == text) return;
   _edit->setText(text);
@@ -126,9 +210,11 @@ void DriveSpecTextFormField::setFieldEnabled(bool enabled) {
 
 bool DriveSpecTextFormField::validate() {
   const QString message = _validator ? _validator(_edit->text()) : QString();
-  _error->setText(message);
-  _error->setVisible(!message.isEmpty());
-  _edit->setStyleSheet(message.isEmpty() ? QString() : QStringLiteral("border:1px solid #FF525A;"));
+  // A refused paste is said until the next edit; the check alone decides validity.
+  const QString shown = _edit->refusal().isEmpty() ? message : _edit->refusal();
+  _error->setText(shown);
+  _error->setVisible(!shown.isEmpty());
+  _edit->setStyleSheet(shown.isEmpty() ? QString() : QStringLiteral("border:1px solid #FF525A;"));
   return message.isEmpty();
 }
 
@@ -150,6 +236,7 @@ DriveSpecEditableDropdown::DriveSpecEditableDropdown(const QString& fieldKey, QW
 
 void DriveSpecEditableDropdown::allowText() {
   lineEdit()->setValidator(nullptr);
+  static_cast<NumericLineEdit*>(lineEdit())->acceptsAnyText = true;
 }
 
 void DriveSpecEditableDropdown::setEntries(const QStringList& entries, const QString& current) {
@@ -250,9 +337,10 @@ DriveSpecTextWidget::DriveSpecTextWidget(const QString& label, const QString& ke
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(2);
-  auto* title = new QLabel(label, this);
-  title->setStyleSheet(QStringLiteral("color:#555; font-size:11px;"));
-  column->addWidget(title);
+  _title = new QLabel(label, this);
+  _title->setObjectName(key + QStringLiteral("_label"));
+  _title->setStyleSheet(QStringLiteral("color:#555; font-size:11px;"));
+  column->addWidget(_title);
   _value = new QLabel(this);
   _value->setObjectName(key);
   _value->setMinimumHeight(30);
@@ -263,6 +351,10 @@ DriveSpecTextWidget::DriveSpecTextWidget(const QString& label, const QString& ke
 
 void DriveSpecTextWidget::setValue(const QString& value, const QString& suffix) {
   _value->setText(suffix.isEmpty() ? value : value + QStringLiteral("  ") + suffix);
+}
+
+void DriveSpecTextWidget::setLabel(const QString& label) {
+  _title->setText(label);
 }
 
 QWidget* separatorLine(QWidget* parent) {

@@ -25,16 +25,33 @@ using TextCallback = std::function<void(const QString&)>;
 FieldValidator requiredValidator(const QString& label);
 
 // A line edit with the number input rules. On focus loss it normalises the text (unless told
-// to report first) and hands the trimmed text to `onFocusLost`.
+// to report first) and hands the trimmed text to `onFocusLost`. A paste (keys, context menu,
+// middle button, drop) is taken whole or refused with its reason: `onRefused` gets it, or a
+// tool tip shows it when nobody listens.
 class NumericLineEdit : public QLineEdit {
  public:
   explicit NumericLineEdit(QWidget* parent = nullptr);
   TextCallback onChanged;
   TextCallback onFocusLost;
+  TextCallback onRefused;
   bool reportBeforeNormalising = false;
+  // A field that takes words as well (belt widths "Standard", "Optimal") has no number rules.
+  bool acceptsAnyText = false;
+
+  // Pastes `pasted` over the selection (or at the caret) when the field takes all of it.
+  void pasteText(const QString& pasted);
+  // Why the last paste was refused; cleared by the next accepted edit.
+  QString refusal() const { return _refusal; }
 
  protected:
   void focusOutEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  QString _refusal;
 };
 
 // Label, number input with an optional suffix or unit selector, and the check's message.
@@ -48,6 +65,7 @@ class DriveSpecTextFormField : public QWidget {
   QComboBox* addUnitSelector(const QStringList& units, const TextCallback& onUnitChosen);
   QComboBox* unitSelector() const { return _unit; }
   void setSuffix(const QString& suffix);
+  void setLabel(const QString& label);
   // Writes `text` unless the field is being edited or already shows it.
   void setText(const QString& text);
   void setUnit(const QString& unit);
@@ -117,8 +135,10 @@ class DriveSpecTextWidget : public QWidget {
  public:
   DriveSpecTextWidget(const QString& label, const QString& key, QWidget* parent = nullptr);
   void setValue(const QString& value, const QString& suffix = {});
+  void setLabel(const QString& label);
 
  private:
+  QLabel* _title;
   QLabel* _value;
 };
 

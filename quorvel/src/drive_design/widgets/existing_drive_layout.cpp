@@ -28,6 +28,16 @@ QLabel* caption(const QString& text, QWidget* parent) {
   return label;
 }
 
+bool isSynchronous(const DriveDesignState& s) {
+  return s.driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt;
+}
+
+// The one factor field is labelled after the drive's belt line.
+QString serviceFactorLabel(const DriveDesignState& s) {
+  return isSynchronous(s) ? QStringLiteral("Service Factor (Synchronous)*")
+                          : QStringLiteral("Service Factor (V-Belts)*");
+}
+
 QWidget* captioned(QLabel* title, QWidget* control, QWidget* extra, QWidget* parent) {
   auto* box = new QWidget(parent);
   auto* col = new QVBoxLayout(box);
@@ -110,9 +120,10 @@ ExistingDriveLayout::ExistingDriveLayout(DriveDesignCubit& cubit,
   _sfHeader->setTrailing(trailing);
   _sfHeader->onToggle = [this] { onServiceFactorHeader(); };
   column->addWidget(_sfHeader);
-  _serviceFactor = field(QStringLiteral("Service Factor"), QStringLiteral("serviceFactor"),
-                         withRange(serviceFactorValidator(QStringLiteral("Service Factor")),
-                                   DriveInput::serviceFactor));
+  _sfLabel = serviceFactorLabel(_cubit.state());
+  _serviceFactor = field(_sfLabel, QStringLiteral("serviceFactor"), [this](const QString& t) {
+    return withRange(serviceFactorValidator(_sfLabel), DriveInput::serviceFactor)(t);
+  });
   _serviceFactor->edit()->onFocusLost = [this](const QString& t) {
     const bool sync =
         _cubit.state().driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt;
@@ -205,10 +216,11 @@ ExistingDriveLayout::ExistingDriveLayout(DriveDesignCubit& cubit,
       radio(QStringLiteral("stockBeltLength"), DriveSpecTypeForCalculation::stockBeltLength);
   _actualRadio =
       radio(QStringLiteral("actualBeltLength"), DriveSpecTypeForCalculation::actualBeltLength);
-  // Blank length fields stay silent; a number outside its range gets the range message.
+  // Checked only while chosen (validateForm).
   _centerDistance =
       field(QStringLiteral("Center Distance*"), QStringLiteral("centerDistance"),
-            withRange({}, DriveInput::centerDistance, unitOfField(DriveSpecField::centerDistance)));
+            withRange(requiredValidator(QStringLiteral("Center Distance*")),
+                      DriveInput::centerDistance, unitOfField(DriveSpecField::centerDistance)));
   _centerDistance->addUnitSelector(
       {QStringLiteral("In"), QStringLiteral("mm")}, [this](const QString& u) {
         _cubit.updateSelectedFieldUnit(DriveSpecField::centerDistance, u.toStdString());
@@ -216,17 +228,23 @@ ExistingDriveLayout::ExistingDriveLayout(DriveDesignCubit& cubit,
   _centerDistance->edit()->onFocusLost = [this](const QString& t) {
     _cubit.updateCenterDistance(parseFieldNumber(t));
   };
+  // The message names the belt length under the datum label of classical sections as well.
   _actualLength =
       field(QStringLiteral("Actual Belt Length"), QStringLiteral("actualBeltLength"),
-            withRange({}, DriveInput::beltLength, unitOfField(DriveSpecField::centerDistance)));
+            withRange(requiredValidator(QStringLiteral("Actual Belt Length")),
+                      DriveInput::beltLength, unitOfField(DriveSpecField::centerDistance)));
   _actualLength->edit()->onFocusLost = [this](const QString& t) {
     _cubit.updateActualBeltLength(parseFieldNumber(t));
     refreshStockFlag(_cubit.state());
   };
   _stockLength = new DriveSpecDropdown(QStringLiteral("stockBeltLength"), this);
-  _stockLength->onSelected = [this](const QString& t) {
+  // The entry by its place: the shown text groups thousands ("1,250") and reads as no number.
+  _stockLength->onSelected = [this](const QString&) {
+    const auto& list = _cubit.state().stockBeltLengthList;
+    const int index = _stockLength->currentIndex();
+    if (index < 0 || index >= static_cast<int>(list.size())) return;
     _isStockBeltLength = true;
-    _cubit.updateStockBeltLength(parseFieldNumber(t).value_or(0));
+    _cubit.updateStockBeltLength(list[static_cast<std::size_t>(index)]);
   };
   _cdReadOnly = new DriveSpecTextWidget(QStringLiteral("Center Distance*"),
                                         QStringLiteral("centerDistance_read_only"), this);
@@ -241,9 +259,9 @@ ExistingDriveLayout::ExistingDriveLayout(DriveDesignCubit& cubit,
     return s;
   };
   _cdStack = stack(_centerDistance, _cdReadOnly);
-  _stockStack = stack(
-      captioned(caption(QStringLiteral("Stock Belt Length"), this), _stockLength, nullptr, this),
-      _stockReadOnly);
+  _stockCaption = caption(QStringLiteral("Stock Belt Length"), this);
+  _stockCaption->setObjectName(QStringLiteral("stockBeltLength_label"));
+  _stockStack = stack(captioned(_stockCaption, _stockLength, nullptr, this), _stockReadOnly);
   _actualStack = stack(_actualLength, _actualReadOnly);
   auto radioRow = [this](QRadioButton* r, QWidget* content) {
     auto* w = new QWidget(this);
@@ -308,19 +326,14 @@ void ExistingDriveLayout::takeTypedPulley(bool isDriveR, const QString& text) {
 }
 
 void ExistingDriveLayout::refreshStockFlag(const DriveDesignState& s) {
-  switch (s.driveSpecForCalculation) {
-    case DriveSpecTypeForCalculation::stockBeltLength:
-      _isStockBeltLength = true;
-      break;
-    case DriveSpecTypeForCalculation::actualBeltLength: {
-      const std::string unit = s.unitOf(DriveSpecField::centerDistance);
-      _isStockBeltLength = _cubit.isStockLength(unit, s.actualBeltLength);
-      break;
-    }
-    case DriveSpecTypeForCalculation::centerDistance:
-      _isStockBeltLength = false;
-      break;
+  if (s.driveSpecForCalculation == DriveSpecTypeForCalculation::stockBeltLength) {
+    _isStockBeltLength = true;
+    return;
   }
+  // The length the calculation will use: typed, or derived from the centre distance and the
+  // pulleys as they stand (the holder refreshes it after every change of the geometry).
+  _isStockBeltLength =
+      _cubit.isStockLength(s.unitOf(DriveSpecField::centerDistance), s.actualBeltLength);
 }
 
 void ExistingDriveLayout::build(const DriveDesignState& s) {
@@ -359,6 +372,16 @@ void ExistingDriveLayout::build(const DriveDesignState& s) {
   _beltUnit->setVisible(sync);
   _beltUnit->setEntries({QStringLiteral("In"), QStringLiteral("mm")},
                         QString::fromStdString(s.unitOf(DriveSpecField::beltWidth)));
+  _sfLabel = serviceFactorLabel(s);
+  _serviceFactor->setLabel(_sfLabel);
+  const QString stockLabel =
+      classical ? QStringLiteral("Stock Datum Length") : QStringLiteral("Stock Belt Length");
+  const QString actualLabel =
+      classical ? QStringLiteral("Actual Datum Length") : QStringLiteral("Actual Belt Length");
+  _stockCaption->setText(stockLabel);
+  _stockReadOnly->setLabel(stockLabel);
+  _actualLength->setLabel(actualLabel);
+  _actualReadOnly->setLabel(actualLabel);
   _calcTitle->setText(classical
                           ? QStringLiteral("Calculate by Choosing Any 1 (Center Distance, Stock "
                                            "Datum Length or Actual Datum Length)")
@@ -414,18 +437,9 @@ void ExistingDriveLayout::validateForm() {
   const auto kind = _cubit.state().driveSpecForCalculation;
   bool valid = true;
   for (auto* f : _fields) {
-    if (f == _centerDistance) {
-      if (kind != DriveSpecTypeForCalculation::centerDistance) continue;
-      const QString t = f->edit()->text();
-      valid =
-          f->validate() && !t.trimmed().isEmpty() && parseFieldNumber(t).value_or(1) > 0 && valid;
-      continue;
-    }
-    if (f == _actualLength) {
-      if (kind != DriveSpecTypeForCalculation::actualBeltLength) continue;
-      valid = f->validate() && !f->edit()->text().trimmed().isEmpty() && valid;
-      continue;
-    }
+    // A quantity that is not chosen has no check.
+    if (f == _centerDistance && kind != DriveSpecTypeForCalculation::centerDistance) continue;
+    if (f == _actualLength && kind != DriveSpecTypeForCalculation::actualBeltLength) continue;
     valid = f->validate() && valid;
   }
   if (valid != _isFormValid) {

@@ -54,7 +54,8 @@ class ExistingDriveLayout : public QWidget {
       *_hours, *_weeks, *_cost;
   DriveSpecTextWidget* _driveNSpeed;
   DriveSpecTextWidget *_cdReadOnly, *_stockReadOnly, *_actualReadOnly;
-  QLabel *_driveRPulleyTitle, *_driveNPulleyTitle, *_beltTitle, *_calcTitle;
+  QLabel *_driveRPulleyTitle, *_driveNPulleyTitle, *_beltTitle, *_calcTitle, *_stockCaption;
+  QString _sfLabel;
   DriveSpecEditableDropdown *_driveRPulley, *_driveNPulley, *_belt;
   DriveSpecDropdown* _diameterUnit;
   DriveSpecDropdown* _beltUnit;

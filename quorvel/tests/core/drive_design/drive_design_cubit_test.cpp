@@ -303,13 +303,95 @@ TEST_F(DriveDesignCubitTest, StockLengthMembershipToleratesUnitRoundTrips) {
     double mm;
     bool stock;
   };
-  // A length typed in mm and converted to inch stock units rarely equals the entry exactly.
+  // A length typed in mm and converted to inch stock units rarely equals the entry exactly;
+  // within half of the field's last shown digit (0.005 mm) it is the stock length.
   for (const Case& c : {Case{inches * 25.4, true}, Case{inches / (1 / 25.4), true},
-                        Case{inches * 25.4 + 0.009, true}, Case{inches * 25.4 - 0.009, true},
+                        Case{inches * 25.4 + 0.004, true}, Case{inches * 25.4 - 0.004, true},
+                        Case{inches * 25.4 + 0.006, false}, Case{inches * 25.4 - 0.006, false},
                         Case{inches * 25.4 + 0.02, false}}) {
     EXPECT_EQ(cubit.isStockLength("mm", c.mm), c.stock) << c.mm;
   }
   EXPECT_TRUE(cubit.isStockLength("In", inches));
+}
+
+// A field in inches shows two decimals: the shown value of a millimetre stock length, sent back
+// when the field is left, is that stock length (49.21 in is 1,249.93 mm, shown for 1,250 mm).
+TEST_F(DriveDesignCubitTest, StockLengthMembershipInInchesAllowsHalfAShownHundredth) {
+  startExisting(DriveDesignType::existingTowPulleySynchronousBelt, BeltDriveType::stNaTalvyn8M,
+                "Inches");
+  ASSERT_EQ(cubit.isExistingStockBeltLengthInch(), false);
+  ASSERT_FALSE(s().stockBeltLengthList.empty());
+  for (double mm : s().stockBeltLengthList) {
+    const double shown = std::round(mm / 25.4 * 100) / 100;
+    EXPECT_TRUE(cubit.isStockLength("In", shown)) << mm;
+    EXPECT_FALSE(cubit.isStockLength("In", shown + 0.01)) << mm;
+  }
+}
+
+// New pulleys give a new belt length at the same centre distance; the quantity the user chose
+// fixes the geometry again, and the lengths the form shows are those of the drive.
+TEST_F(DriveDesignCubitTest, PulleyChangesRefreshTheLengthsOfTheChosenQuantity) {
+  for (Kind kind : {Kind::centerDistance, Kind::stockBeltLength, Kind::actualBeltLength}) {
+    SCOPED_TRACE(driveSpecTypeText(kind));
+    cubit.clearDriveSelectionEvent();
+    startExisting(DriveDesignType::existingTwoPulleyVBelt, BeltDriveType::stNaClassicalA,
+                  "Millimetre");
+    ASSERT_EQ(s().centerDistance, 800);
+    ASSERT_NEAR(s().actualBeltLength, 2228.32, 0.01);
+    cubit.updateDriveSpecForCalculation(kind);
+    const double stock = s().stockBeltLength;
+    const double actual = s().actualBeltLength;
+    const double cd = s().centerDistance;
+
+    cubit.updateDriveRDiameterOrTeeth(224.0);
+    cubit.updateDriveNDiameterOrTeeth(450.0);
+    EXPECT_NEAR(engine().driveRDiameter, 224, 1e-9);
+    EXPECT_NEAR(engine().driveNDiameter, 450, 1e-9);
+    EXPECT_TRUE(s().updateTextFields);
+    // The state shows the drive as it stands (a length the engine fits the centre distance to
+    // lies within its search's precision, well under a shown hundredth).
+    EXPECT_NEAR(s().actualBeltLength, engine().beltLength, 0.005);
+    EXPECT_NEAR(s().centerDistance, engine().centerDistance, 1e-6);
+    switch (kind) {
+      case Kind::centerDistance:
+        EXPECT_EQ(s().centerDistance, cd);
+        EXPECT_NEAR(s().actualBeltLength, 2675, 5);
+        EXPECT_EQ(s().stockBeltLength, *DriveDesignCubit::getNearestStockBeltLength(
+                                           s().actualBeltLength / 25.4, s().stockBeltLengthList));
+        break;
+      case Kind::stockBeltLength:
+        EXPECT_EQ(s().stockBeltLength, stock);
+        EXPECT_NEAR(s().actualBeltLength, stock * 25.4, 1e-6);
+        EXPECT_LT(s().centerDistance, cd);
+        break;
+      case Kind::actualBeltLength:
+        EXPECT_NEAR(s().actualBeltLength, actual, 1e-6);
+        EXPECT_LT(s().centerDistance, cd);
+        break;
+    }
+  }
+}
+
+// A cleared load field sends nothing; a later unit change refills the field with the state's
+// load, which is the load the drive holds.
+TEST_F(DriveDesignCubitTest, ClearedLoadLeavesTheDriveAtTheLoadTheStateShows) {
+  startExisting(DriveDesignType::existingTwoPulleyVBelt, BeltDriveType::stNaClassicalA,
+                "Millimetre");
+  auto enginePower = [&] { return provider.getBeltDrive()->pulleys.at(0).power; };
+  ASSERT_NEAR(enginePower(), 10 / 1.34102, 1e-9);
+  cubit.updateEngineLoad(std::nullopt);
+  EXPECT_NEAR(enginePower(), 10 / 1.34102, 1e-9);
+  EXPECT_EQ(s().engineLoad, 10);
+  cubit.updateSelectedFieldUnit(DriveSpecField::load, "kW");
+  EXPECT_NEAR(s().engineLoad, enginePower(), 1e-9);
+  cubit.updateEngineLoad(15.0);
+  EXPECT_NEAR(enginePower(), 15, 1e-12);
+  // 0 and a tiny positive load are no load: refused whole.
+  for (double load : {0.0, 1e-200, 4.9e-324, 0.0005}) {
+    cubit.updateEngineLoad(load);
+    EXPECT_NEAR(enginePower(), 15, 1e-12) << load;
+    EXPECT_EQ(s().engineLoad, 15) << load;
+  }
 }
 
 TEST_F(DriveDesignCubitTest, ResetsKeepOnlyWhatTheyPromise) {

@@ -26,47 +26,42 @@ TEST(DriveInputRanges, EveryInputRefusesWhatTheDriverRefuses) {
   };
   using I = DriveInput;
   for (const Case& c : {
-           Case{I::driveRSpeed, 1750, "", true},
-           Case{I::driveRSpeed, 100000, "", true},
-           Case{I::driveRSpeed, 100000.5, "", false},
-           Case{I::driveRSpeed, 0, "", false},
-           Case{I::driveNSpeed, -5, "", false},
-           Case{I::driveNSpeed, kNaN, "", false},
-           Case{I::load, 10000, "kW", true},
-           Case{I::load, 10001, "kW", false},
+           Case{I::driveRSpeed, 1750, "", true}, Case{I::driveRSpeed, 100000, "", true},
+           Case{I::driveRSpeed, 100000.5, "", false}, Case{I::driveRSpeed, 0, "", false},
+           Case{I::driveNSpeed, -5, "", false}, Case{I::driveNSpeed, kNaN, "", false},
+           Case{I::load, 10000, "kW", true}, Case{I::load, 10001, "kW", false},
            Case{I::load, 13000, "Hp", true},  // 9,694 kW
-           Case{I::load, 13500, "Hp", false},
-           Case{I::load, 0, "Hp", false},
-           Case{I::load, -1, "kW", false},
-           Case{I::load, 1e308, "kW", false},
+           Case{I::load, 13500, "Hp", false}, Case{I::load, 0, "Hp", false},
+           Case{I::load, -1, "kW", false}, Case{I::load, 1e308, "kW", false},
            Case{I::centerDistance, 100000, "mm", true},
            Case{I::centerDistance, 3937, "In", true},  // 99,999.8 mm
-           Case{I::centerDistance, 3938, "In", false},
-           Case{I::centerDistance, 0, "mm", false},
-           Case{I::travel, 0, "mm", true},
-           Case{I::travel, 10000, "mm", true},
-           Case{I::travel, 394, "In", false},  // 10,007.6 mm
-           Case{I::travel, -0.5, "mm", false},
-           Case{I::maxDiameter, 0, "In", true},  // no limit
-           Case{I::maxWidth, kInf, "mm", false},
-           Case{I::speedTolerance, 0, "", true},
-           Case{I::speedTolerance, 99, "", true},
-           Case{I::speedTolerance, 100, "", false},
-           Case{I::serviceFactor, 10, "", true},
-           Case{I::serviceFactor, 10.5, "", false},
-           Case{I::serviceFactor, -kInf, "", false},
-           Case{I::hoursPerWeek, 168, "", true},
-           Case{I::hoursPerWeek, 169, "", false},
-           Case{I::weeksPerYear, 53, "", true},
-           Case{I::weeksPerYear, 54, "", false},
-           Case{I::energyCost, 0, "", true},
-           Case{I::energyCost, -0.15, "", false},
-           Case{I::energyCost, 1e308, "", false},
+           Case{I::centerDistance, 3938, "In", false}, Case{I::centerDistance, 0, "mm", false},
+           Case{I::travel, 0, "mm", true}, Case{I::travel, 10000, "mm", true},
+           Case{I::travel, 394, "In", false},                                        // 10,007.6 mm
+           Case{I::travel, -0.5, "mm", false}, Case{I::maxDiameter, 0, "In", true},  // no limit
+           Case{I::maxWidth, kInf, "mm", false}, Case{I::speedTolerance, 0, "", true},
+           Case{I::speedTolerance, 99, "", true}, Case{I::speedTolerance, 100, "", false},
+           Case{I::serviceFactor, 10, "", true}, Case{I::serviceFactor, 10.5, "", false},
+           Case{I::serviceFactor, -kInf, "", false}, Case{I::hoursPerWeek, 168, "", true},
+           Case{I::hoursPerWeek, 169, "", false}, Case{I::weeksPerYear, 53, "", true},
+           Case{I::weeksPerYear, 54, "", false}, Case{I::energyCost, 0, "", true},
+           Case{I::energyCost, -0.15, "", false}, Case{I::energyCost, 1e308, "", false},
            Case{I::pulleyDiameterOrTeeth, 72, "", true},
-           Case{I::pulleyDiameterOrTeeth, 0, "", false},
-           Case{I::beltLength, 5000, "mm", true},
-           Case{I::beltLength, 4000, "In", false},
-           Case{I::beltLength, kNaN, "In", false},
+           Case{I::pulleyDiameterOrTeeth, 0, "", false}, Case{I::beltLength, 5000, "mm", true},
+           Case{I::beltLength, 4000, "In", false}, Case{I::beltLength, kNaN, "In", false},
+           // The application's floors: tiny positive numbers are no speed, load or length.
+           Case{I::driveRSpeed, 0.001, "", false}, Case{I::driveRSpeed, 0.0011, "", true},
+           Case{I::driveNSpeed, 4.9e-324, "", false}, Case{I::load, 1e-200, "kW", false},
+           Case{I::load, 0.001, "Hp", false}, Case{I::load, 0.002, "Hp", true},
+           Case{I::centerDistance, 0.999, "mm", false}, Case{I::centerDistance, 1, "mm", true},
+           Case{I::centerDistance, 0.039, "In", false}, Case{I::centerDistance, 0.04, "In", true},
+           Case{I::beltLength, 1e-200, "mm", false}, Case{I::beltLength, 1, "mm", true},
+           Case{I::pulleyDiameterOrTeeth, 0.5, "", false},  // teeth
+           Case{I::pulleyDiameterOrTeeth, 1, "", true},
+           Case{I::pulleyDiameterOrTeeth, 0.5, "mm", false},
+           Case{I::pulleyDiameterOrTeeth, 0.04, "In", true},
+           Case{I::serviceFactor, 0.99, "", false}, Case{I::serviceFactor, 1, "", true},
+           Case{I::travel, 0, "In", true},  // no travel is a travel
        }) {
     EXPECT_EQ(isInRange(c.input, c.value, c.unit), c.accepted)
         << static_cast<int>(c.input) << " " << c.value << " " << c.unit;
@@ -77,13 +72,17 @@ TEST(DriveInputRanges, EveryInputRefusesWhatTheDriverRefuses) {
 
 TEST(DriveInputRanges, MessagesGiveTheBoundsInTheFieldsUnit) {
   EXPECT_EQ(rangeMessage(DriveInput::load, 20000, "Hp"),
-            "Load must be greater than 0 and at most 13,410.2 Hp");
-  EXPECT_EQ(rangeMessage(DriveInput::load, 20000, "kW"),
-            "Load must be greater than 0 and at most 10,000 kW");
+            "Load must be greater than 0.001 and at most 13,410.2 Hp");
+  EXPECT_EQ(rangeMessage(DriveInput::load, 1e-200, "kW"),
+            "Load must be greater than 0.001 and at most 10,000 kW");
   EXPECT_EQ(rangeMessage(DriveInput::centerDistance, 5000, "In"),
-            "Center distance must be greater than 0 and at most 3,937.01 In");
+            "Center distance must be at least 0.04 and at most 3,937.01 In");
+  EXPECT_EQ(rangeMessage(DriveInput::centerDistance, 0.5, "mm"),
+            "Center distance must be at least 1 and at most 100,000 mm");
   EXPECT_EQ(rangeMessage(DriveInput::driveNSpeed, 200000),
-            "DriveN speed must be greater than 0 and at most 100,000 RPM");
+            "DriveN speed must be greater than 0.001 and at most 100,000 RPM");
+  EXPECT_EQ(rangeMessage(DriveInput::serviceFactor, 0.5),
+            "Service factor must be at least 1 and at most 10");
   EXPECT_EQ(rangeMessage(DriveInput::speedTolerance, 120),
             "Speed tolerance must be at least 0 and at most 99 %");
   EXPECT_EQ(rangeMessage(DriveInput::hoursPerWeek, 200),
@@ -180,15 +179,21 @@ TEST_F(DriveInputCubitTest, ProceedCheckNamesTheFirstInputOutOfRange) {
   };
   for (const Case& c : {
            Case{"negative load", [](auto& s) { s.engineLoad = -3; },
-                "Load must be greater than 0 and at most 10,000 kW"},
+                "Load must be greater than 0.001 and at most 10,000 kW"},
+           Case{"zero load", [](auto& s) { s.engineLoad = 0; },
+                "Load must be greater than 0.001 and at most 10,000 kW"},
            Case{"NaN speed", [](auto& s) { s.driveNSpeed = kNaN; },
-                "DriveN speed must be greater than 0 and at most 100,000 RPM"},
+                "DriveN speed must be greater than 0.001 and at most 100,000 RPM"},
+           Case{"denormal centre distance", [](auto& s) { s.centerDistance = 4.9e-324; },
+                "Center distance must be at least 1 and at most 100,000 mm"},
            Case{"energy cost", [](auto& s) { s.energyCost = -0.15; },
                 "Energy cost must be at least 0 and at most 1,000"},
            Case{"weeks", [](auto& s) { s.weeksPerYear = 1e308; },
                 "Weeks/year must be at least 0 and at most 53"},
            Case{"service factor", [](auto& s) { s.serviceFactorVBelt = 11; },
-                "Service factor must be greater than 0 and at most 10"},
+                "Service factor must be at least 1 and at most 10"},
+           Case{"service factor below 1", [](auto& s) { s.serviceFactorSynchronous = 0.5; },
+                "Service factor must be at least 1 and at most 10"},
            Case{"travel in inches",
                 [](auto& s) {
                   (*s.fieldToUnitMap)[DriveSpecField::maxCCTravelDistance] = "In";
@@ -213,14 +218,12 @@ TEST_F(DriveInputCubitTest, ExistingDrivesCheckTheirOwnInputs) {
   s.maxCCTravelDistance = -1;
   EXPECT_EQ(outOfRangeInput(s), QString());
   s.selectedDriveNDiameterOrTeeth = 0;
-  EXPECT_EQ(outOfRangeInput(s),
-            QString("Pulley size must be greater than 0 and at most 100,000 mm"));
+  EXPECT_EQ(outOfRangeInput(s), QString("Pulley size must be at least 1 and at most 100,000 mm"));
   s.selectedDriveNDiameterOrTeeth = 200;
   s.driveSpecForCalculation = DriveSpecTypeForCalculation::actualBeltLength;
   s.centerDistance = 0;
   s.actualBeltLength = kInf;
-  EXPECT_EQ(outOfRangeInput(s),
-            QString("Belt length must be greater than 0 and at most 100,000 mm"));
+  EXPECT_EQ(outOfRangeInput(s), QString("Belt length must be at least 1 and at most 100,000 mm"));
 }
 
 }  // namespace

@@ -25,6 +25,44 @@ TEST(NumericInput, EditFilter) {
   }
 }
 
+// A paste is taken whole or refused with its reason; the field keeps its text.
+TEST(NumericInput, PasteIsTakenWholeOrRefused) {
+  struct Case {
+    const char* text;
+    int selectionStart;
+    int selectionLength;
+    const char* pasted;
+    const char* result;  // the text after the paste; the old text when refused
+    int cursor;
+    const char* refusal;  // empty when taken
+  };
+  const char* characters = "Paste refused: only digits and one decimal point fit here";
+  const char* points = "Paste refused: a number has one decimal point at most";
+  const char* length = "Paste refused: this field holds at most 10 characters";
+  for (const Case& c : {
+           Case{"", 0, 0, "12.5", "12.5", 4, ""},
+           Case{"10", 2, 0, "0.5", "100.5", 5, ""},
+           Case{"1750", 1, 2, "2", "120", 2, ""},     // over a selection
+           Case{"", 0, 0, " 125\n", "125", 3, ""},    // white space around it is no part of it
+           Case{"1,750", 5, 0, "5", "17505", 5, ""},  // a shown separator goes, as on a key
+           Case{"", 0, 0, "12,5", "", 0, characters},
+           Case{"", 0, 0, "1.750,5", "", 0, characters},
+           Case{"", 0, 0, "1e308", "", 0, characters},
+           Case{"", 0, 0, "-5", "", 0, characters},
+           Case{"8", 1, 0, "1 000", "8", 1, characters},
+           Case{"12.5", 4, 0, ".5", "12.5", 4, points},
+           Case{"", 0, 0, "12345678901", "", 0, length},
+           Case{"123456", 6, 0, "78901", "123456", 6, length},
+           Case{"123456", 0, 6, "1234567890", "1234567890", 10, ""},
+       }) {
+    const NumericPaste paste =
+        applyNumericPaste(c.text, c.selectionStart, c.selectionLength, QString(c.pasted));
+    EXPECT_EQ(paste.text, QString(c.result)) << c.pasted;
+    EXPECT_EQ(paste.cursor, c.cursor) << c.pasted;
+    EXPECT_EQ(paste.refusal, QString(c.refusal)) << c.pasted;
+  }
+}
+
 TEST(NumericInput, NormalisationOnFocusLoss) {
   struct Case {
     const char* text;

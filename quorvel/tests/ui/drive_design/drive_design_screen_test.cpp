@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +18,7 @@
 #include "core/event_loop_wait.h"
 #include "drive_design/widgets/drive_painter.h"
 #include "service_factor/widgets/service_factor_dialog.h"
+#include "shared/format_double.h"
 #include "shared/widgets/custom_elevated_button.h"
 #include "shared/widgets/custom_outlined_button.h"
 #include "support/belt_session.h"
@@ -28,10 +31,10 @@ namespace {
 
 class DriveDesignScreenTest : public ::testing::Test {
  protected:
-  void open(DriveDesignType type, BeltDriveType section) {
-    cubit.setDriveDesign(type, {section}, true, "Millimetre", "Horsepower");
+  void open(DriveDesignType type, BeltDriveType section, const char* dimension = "Millimetre") {
+    cubit.setDriveDesign(type, {section}, true, dimension, "Horsepower");
     DriveDesignScreenArgs args;
-    args.dimension = "Millimetre";
+    args.dimension = dimension;
     args.power = "Horsepower";
     args.log = [this](const QString& e) { events << e; };
     args.onProceed = [this](const QImage& image, const std::optional<QString>&) {
@@ -64,6 +67,39 @@ class DriveDesignScreenTest : public ::testing::Test {
     QTest::keyClicks(edit, text);
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(edit, &out);
+    testing::drainEvents();
+  }
+
+  // Types into an editable list (a pulley) and leaves it.
+  void typeInList(const QString& list, const QString& text) {
+    auto* edit = find<QComboBox>(list)->lineEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(edit, &out);
+    testing::drainEvents();
+  }
+
+  void confirmServiceFactor() {
+    cubit.updateServiceFactor({.syncValue = 1.7,
+                               .vBeltValue = 1.2,
+                               .isServiceFactorEnabled = true,
+                               .isServiceFactorChanged = true,
+                               .isServiceFactorTextEdit = false});
+    testing::drainEvents();
+  }
+
+  void choose(const char* kind) {
+    QTest::mouseClick(
+        find<QRadioButton>(QStringLiteral("check_box_DriveSpecTypeForCalculation.") + kind),
+        Qt::LeftButton);
+    testing::drainEvents();
+  }
+
+  void pressProceed() {
+    QTest::mouseClick(find<QPushButton>("proceed_with_belt_selection_button"), Qt::LeftButton);
     testing::drainEvents();
   }
 
@@ -197,6 +233,7 @@ TEST_F(DriveDesignScreenTest, ServiceFactorBelowOneAndOffStandardMotorSpeedsAreR
   testing::drainEvents();
   auto* box = openBox();
   ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->windowTitle(), "Error");
   EXPECT_TRUE(box->text().startsWith("The acceptable DriveR Speed ranges"));
   EXPECT_TRUE(events.contains("substandard_speed_error"));
   QTest::mouseClick(box->findChild<QPushButton*>("dialog_ok_button"), Qt::LeftButton);
@@ -226,6 +263,7 @@ TEST_F(DriveDesignScreenTest, NewDriveWithACollisionWarnsThenProceedsAfterThePau
     testing::drainEvents();
     auto* box = openBox();
     ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), "Warning");
     EXPECT_EQ(box->text(), "Collision Detected");
     // A second press while the warning is open does not stack another one.
     QTest::mouseClick(find<QPushButton>("proceed_with_belt_selection_button"), Qt::LeftButton);
@@ -266,13 +304,18 @@ TEST_F(DriveDesignScreenTest, NumbersOutsideTheCalculationRangesCloseProceed) {
   };
   for (const Case& c : {
            Case{"driveNSpeed", "150000",
-                "DriveN speed must be greater than 0 and at most 100,000 RPM", "875"},
+                "DriveN speed must be greater than 0.001 and at most 100,000 RPM", "875"},
            Case{"hoursPerWeek", "200", "Hours/week must be at least 0 and at most 168", "100"},
            Case{"weeksPerYear", "60", "Weeks/year must be at least 0 and at most 53", "50"},
            Case{"driveNSpeedPlusTol", "120", "Speed tolerance must be at least 0 and at most 99 %",
                 "5"},
-           Case{"serviceFactorVBelt", "12", "Service factor must be greater than 0 and at most 10",
+           Case{"serviceFactorVBelt", "12", "Service factor must be at least 1 and at most 10",
                 "1.4"},
+           // A tiny positive number is no load and no centre distance.
+           Case{"engineLoad", "0.0001", "Load must be greater than 0.001 and at most 13,410.2 Hp",
+                "15"},
+           Case{"centerDistance", "0.5",
+                "Center distance must be at least 1 and at most 100,000 mm", "800"},
        }) {
     type(c.field, c.bad);
     EXPECT_EQ(find<QLabel>(QString(c.field) + "_error")->text(), c.message) << c.field;
@@ -304,6 +347,7 @@ TEST_F(DriveDesignScreenTest, ExistingDriveWithAStockLengthStillWarnsOfACollisio
   testing::drainEvents();
   auto* box = openBox();
   ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->windowTitle(), "Warning");
   EXPECT_EQ(box->text(), "Collision Detected");
   QTest::mouseClick(box->findChild<QPushButton*>("dialog_cancel_button"), Qt::LeftButton);
   testing::drainEvents();
@@ -332,6 +376,7 @@ TEST_F(DriveDesignScreenTest, ExistingDriveWithASpecialLengthAsksFirst) {
   testing::drainEvents();
   auto* box = openBox();
   ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->windowTitle(), "Warning");
   EXPECT_EQ(box->text(), "Special belt length. Accept or cancel and set stock belt length!");
   QTest::mouseClick(box->findChild<QPushButton*>("dialog_ok_button"), Qt::LeftButton);
   testing::drainEvents();
@@ -463,6 +508,160 @@ TEST_F(DriveDesignScreenTest, TypedPulleysOfAnExistingDrive) {
               c.taken ? QString(c.typed).toDouble() : before)
         << c.typed;
   }
+}
+
+// The existing-drive form labels its factor after the belt line and its lengths after the
+// section; a blank chosen quantity says what is missing instead of closing Proceed silently.
+TEST_F(DriveDesignScreenTest, ExistingDriveFormTextsAndChecks) {
+  struct Case {
+    DriveDesignType type;
+    BeltDriveType section;
+    const char* factor;
+    const char* stock;
+    const char* actual;
+  };
+  for (const Case& c :
+       {Case{DriveDesignType::existingTwoPulleyVBelt, BeltDriveType::stNaClassicalA,
+             "Service Factor (V-Belts)*", "Stock Datum Length", "Actual Datum Length"},
+        Case{DriveDesignType::existingTowPulleySynchronousBelt, BeltDriveType::stNaTalvyn8M,
+             "Service Factor (Synchronous)*", "Stock Belt Length", "Actual Belt Length"}}) {
+    SCOPED_TRACE(c.factor);
+    cubit.clearDriveSelectionEvent();
+    open(c.type, c.section);
+    confirmServiceFactor();
+    ASSERT_TRUE(screen->isProceedEnabled());
+    EXPECT_EQ(find<QLabel>("label_serviceFactor")->text(), c.factor);
+    EXPECT_EQ(find<QLabel>("stockBeltLength_label")->text(), c.stock);
+    EXPECT_EQ(find<QLabel>("stockBeltLength_read_only_label")->text(), c.stock);
+    EXPECT_EQ(find<QLabel>("label_actualBeltLength")->text(), c.actual);
+    EXPECT_EQ(find<QLabel>("actualBeltLength_read_only_label")->text(), c.actual);
+
+    type("serviceFactor", "");
+    EXPECT_EQ(find<QLabel>("serviceFactor_error")->text(),
+              QStringLiteral("Please enter ") + c.factor);
+    EXPECT_FALSE(screen->isProceedEnabled());
+    type("serviceFactor", "1.7");
+    EXPECT_TRUE(screen->isProceedEnabled());
+
+    type("centerDistance", "");
+    EXPECT_EQ(find<QLabel>("centerDistance_error")->text(), "Please enter Center Distance*");
+    EXPECT_FALSE(screen->isProceedEnabled());
+    type("centerDistance", "800");
+    EXPECT_TRUE(find<QLabel>("centerDistance_error")->text().isEmpty());
+    EXPECT_TRUE(screen->isProceedEnabled());
+
+    choose("actualBeltLength");
+    type("actualBeltLength", "");
+    // The message names the belt length under the datum label as well.
+    EXPECT_EQ(find<QLabel>("actualBeltLength_error")->text(), "Please enter Actual Belt Length");
+    EXPECT_FALSE(screen->isProceedEnabled());
+    // A quantity that is not chosen has no check.
+    choose("stockBeltLength");
+    EXPECT_TRUE(screen->isProceedEnabled());
+  }
+}
+
+// New pulleys change the belt length at the chosen centre distance: the shown lengths and the
+// special-length warning follow at once.
+TEST_F(DriveDesignScreenTest, PulleyChangesRefreshTheShownLengthAndTheWarning) {
+  open(DriveDesignType::existingTwoPulleyVBelt, BeltDriveType::stNaClassicalA);
+  confirmServiceFactor();
+  ASSERT_EQ(cubit.state().selectedDriveRDiameterOrTeeth, 200);
+  ASSERT_EQ(cubit.state().selectedDriveNDiameterOrTeeth, 200);
+  // Two 200 mm pulleys take a belt of 2 cd + 200 pi: the centre distance at which the belt is
+  // the nearest stock belt (classical stock lengths are in inches).
+  const double stockMm = cubit.state().stockBeltLength * 25.4;
+  type("centerDistance", QString::number((stockMm - 200 * M_PI) / 2, 'f', 5));
+  ASSERT_NEAR(cubit.state().actualBeltLength, stockMm, 0.001);
+  ASSERT_FALSE(cubit.state().figures().isCollision);
+  pressProceed();
+  EXPECT_EQ(openBox(), nullptr);
+  EXPECT_EQ(pushes, 1);
+
+  const DriveFigures before = cubit.state().figures();
+  typeInList("driveRDiameterOrTeeth", "224");
+  typeInList("driveNDiameterOrTeeth", "450");
+  const DriveFigures drive = cubit.state().figures();
+  ASSERT_NEAR(drive.driveNDiameter, 450, 1e-9);
+  ASSERT_FALSE(drive.isCollision);
+  EXPECT_NEAR(drive.centerDistance, before.centerDistance, 1e-6);
+  EXPECT_GT(drive.beltLength, before.beltLength + 400);
+  EXPECT_NEAR(cubit.state().actualBeltLength, drive.beltLength, 1e-6);
+  EXPECT_EQ(find<QLabel>("footer_value_2")->text(), formatDouble(drive.beltLength) + " mm");
+  EXPECT_EQ(find<QLabel>("actualBeltLength_read_only")->text(),
+            formatDouble(drive.beltLength) + "  mm");
+  pressProceed();
+  auto* box = openBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text(), "Special belt length. Accept or cancel and set stock belt length!");
+  QTest::mouseClick(box->findChild<QPushButton*>("dialog_cancel_button"), Qt::LeftButton);
+  testing::drainEvents();
+  EXPECT_EQ(pushes, 1);
+}
+
+// A field in inches shows two decimals; leaving it sends that value back. Shown for a stock
+// length in millimetres, it is that stock length, not a special one.
+TEST_F(DriveDesignScreenTest, ActualLengthShownInInchesStaysAStockLength) {
+  open(DriveDesignType::existingTowPulleySynchronousBelt, BeltDriveType::stNaTalvyn8M, "Inches");
+  confirmServiceFactor();
+  ASSERT_EQ(cubit.isExistingStockBeltLengthInch(), false);
+  // A stock length of 1,000 mm or more whose shown inches miss it by more than 0.01 mm.
+  const auto& list = cubit.state().stockBeltLengthList;
+  int index = -1;
+  for (int i = 0; i < static_cast<int>(list.size()); ++i) {
+    const double shown = std::round(list[i] / 25.4 * 100) / 100;
+    if (list[i] >= 1000 && std::abs(shown * 25.4 - list[i]) > 0.02) {
+      index = i;
+      break;
+    }
+  }
+  ASSERT_GE(index, 0);
+  choose("stockBeltLength");
+  auto* stock = find<QComboBox>("stockBeltLength");
+  stock->setCurrentIndex(index);
+  emit stock->activated(index);
+  testing::drainEvents();
+  ASSERT_EQ(cubit.state().stockBeltLength, list[index]);
+
+  choose("actualBeltLength");
+  auto* actual = find<QLineEdit>("actualBeltLength");
+  EXPECT_EQ(actual->text(), formatDouble(list[index] / 25.4));
+  actual->setFocus();
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(actual, &out);
+  testing::drainEvents();
+  EXPECT_EQ(cubit.state().actualBeltLength, actual->text().toDouble());
+  ASSERT_FALSE(cubit.state().figures().isCollision);
+  pressProceed();
+  EXPECT_EQ(openBox(), nullptr);
+  EXPECT_EQ(pushes, 1);
+}
+
+// A cleared load is never calculated as 0: the drive keeps the load the state holds, which the
+// field shows again when a unit change refills it.
+TEST_F(DriveDesignScreenTest, ClearedLoadIsNeverCalculatedAsZero) {
+  open(DriveDesignType::existingTwoPulleyVBelt, BeltDriveType::stNaClassicalA);
+  confirmServiceFactor();
+  auto power = [&] { return provider.getBeltDrive()->pulleys.at(0).power; };
+  type("engineLoad", "");
+  EXPECT_EQ(find<QLabel>("engineLoad_error")->text(), "Please enter Load*");
+  EXPECT_FALSE(screen->isProceedEnabled());
+  EXPECT_NEAR(power(), 10 / 1.34102, 1e-9);
+
+  find<QLineEdit>("engineLoad")->clearFocus();
+  auto* unit = find<QComboBox>("engineLoad_unit");
+  unit->setCurrentIndex(unit->findText("kW"));
+  emit unit->activated(unit->currentIndex());
+  testing::drainEvents();
+  EXPECT_EQ(find<QLineEdit>("engineLoad")->text(), formatDouble(cubit.state().engineLoad));
+  EXPECT_NEAR(cubit.state().engineLoad, power(), 1e-9);
+  EXPECT_TRUE(screen->isProceedEnabled());
+
+  type("engineLoad", "0");
+  EXPECT_EQ(find<QLabel>("engineLoad_error")->text(), "Rated power must be greater than 0.0");
+  EXPECT_FALSE(screen->isProceedEnabled());
+  EXPECT_NEAR(cubit.state().engineLoad, power(), 1e-9);
+  EXPECT_GT(power(), 7);
 }
 
 }  // namespace
