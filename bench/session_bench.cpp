@@ -10,6 +10,7 @@
 #include "belt_data_manager.h"
 #include "calculation/result_table_generator.h"
 #include "calculation/solution_data.h"
+#include "models/adjustable_search.h"
 #include "support/test_assets.h"
 
 namespace {
@@ -53,11 +54,13 @@ NewDriveInputs referenceDrive() {
   };
 }
 
-// Argument: the threads the product lines run on (1: one core).
+// Arguments: the threads the product lines run on (1: one core); the searches' accelerator on (1)
+// or off (0, the plain bisection: what the accelerator saves).
 void BM_NewDesignEveryOfferedType(benchmark::State& state) {
   test_support::loadSampleCatalogues();
   const unsigned previousThreads = getCalculationThreads();
   setCalculationThreads(static_cast<unsigned>(state.range(0)));
+  AdjustableSearch::setAccelerated(state.range(1) != 0);
   const NewDriveInputs inputs = referenceDrive();
   // The collection prints its row count; keep it out of the benchmark output.
   std::ostringstream discarded;
@@ -75,12 +78,14 @@ void BM_NewDesignEveryOfferedType(benchmark::State& state) {
   }
   std::cerr.rdbuf(previous);
   setCalculationThreads(previousThreads);
+  AdjustableSearch::setAccelerated(true);
   state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_NewDesignEveryOfferedType)
-    ->ArgName("threads")
-    ->Arg(1)
-    ->Arg(4)
+    ->ArgNames({"threads", "accelerated"})
+    ->Args({1, 1})
+    ->Args({4, 1})
+    ->Args({1, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -443,10 +443,10 @@ TEST_P(AdjustableSearchTest, AStockSkipAnswersAsFailsAtEndsOverALoopOfLengths) {
   EXPECT_LT(skipped, static_cast<int>(calls.size()) - 30);
 }
 
-TEST_P(AdjustableSearchTest, AgainAnswersAsTheSkipAtTheNextLengthOfTheSameTravels) {
-  // After a skipped length, a loop judges the next one of the same travels by Again alone: it
-  // must answer as the skip would. Runs of targets cross the remembered ends and the drive's own
-  // length, with ends the failed searches met and with ends only bounded by others.
+TEST_P(AdjustableSearchTest, FollowingLengthsAnswerAsTheSkipAtTheNextLengthOfTheSameTravels) {
+  // After a skipped length, a loop judges the next one of the same travels by FollowingLengths
+  // alone: it must answer as the skip would. Runs of targets cross the remembered ends and the
+  // drive's own length, with ends the failed searches met and with ends only bounded by others.
   const Layout& l = GetParam();
   BeltDriveXY drive = makeDrive(l);
   AdjustableSearch search(*l.type, dataFor(*l.type));
@@ -483,7 +483,7 @@ TEST_P(AdjustableSearchTest, AgainAnswersAsTheSkipAtTheNextLengthOfTheSameTravel
       calls.push_back({forward, forward == 60 ? 30.0 : 20.0, base + 952});
     }
   }
-  AdjustableSearch::StockSkip::Again again;
+  AdjustableSearch::StockSkip::FollowingLengths again;
   bool afterSkip = false;
   Call last{};
   int agreed[2] = {0, 0};
@@ -501,7 +501,7 @@ TEST_P(AdjustableSearchTest, AgainAnswersAsTheSkipAtTheNextLengthOfTheSameTravel
     }
     afterSkip = skipped;
     if (skipped) {
-      again = skip.again(c.forward, c.backward);
+      again = skip.followingLengths(c.forward, c.backward);
     } else {
       drive.belt.moveAdjustable(drive, search, start, c.forward, c.backward, c.target);
     }
@@ -511,10 +511,11 @@ TEST_P(AdjustableSearchTest, AgainAnswersAsTheSkipAtTheNextLengthOfTheSameTravel
   EXPECT_GT(agreed[1], 30);
 }
 
-TEST_P(AdjustableSearchTest, AgainHoldsBeyondATargetOnlyWhereItHoldsForEveryTargetBeyond) {
-  // A loop may judge the rising lengths of one travels all together once Again holds for every
-  // target above (below) one of them. Around the travel ends' lengths and the resting length,
-  // where that stops, every target at or beyond one it is claimed for must be skipped by Again.
+TEST_P(AdjustableSearchTest, FollowingLengthsSkipBeyondATargetOnlyWhereTheySkipEveryTargetBeyond) {
+  // A loop may judge the rising lengths of one travels all together once FollowingLengths holds for
+  // every target above (below) one of them. Around the travel ends' lengths and the resting length,
+  // where that stops, every target at or beyond one it is claimed for must be skipped by
+  // FollowingLengths.
   const Layout& l = GetParam();
   BeltDriveXY drive = makeDrive(l);
   AdjustableSearch search(*l.type, dataFor(*l.type));
@@ -543,7 +544,8 @@ TEST_P(AdjustableSearchTest, AgainHoldsBeyondATargetOnlyWhereItHoldsForEveryTarg
       }
     }
     ASSERT_TRUE(skip(drive, start, c.forward, c.backward, c.target));
-    const AdjustableSearch::StockSkip::Again again = skip.again(c.forward, c.backward);
+    const AdjustableSearch::StockSkip::FollowingLengths again =
+        skip.followingLengths(c.forward, c.backward);
     std::vector<double> targets;
     // Around every travel end of the loop, the remembered ones whose lengths bound the others
     // among them.
@@ -562,13 +564,13 @@ TEST_P(AdjustableSearchTest, AgainHoldsBeyondATargetOnlyWhereItHoldsForEveryTarg
     std::sort(targets.begin(), targets.end());
     for (std::size_t i = 0; i < targets.size(); ++i) {
       SCOPED_TRACE(testing::Message() << "target " << hex(targets[i]));
-      if (again.holdsAbove(targets[i])) {
+      if (again.skipsEveryTargetFrom(targets[i])) {
         ++claimed[0];
         for (std::size_t j = i; j < targets.size(); ++j) {
           ASSERT_TRUE(again(c.forward, c.backward, targets[j])) << hex(targets[j]);
         }
       }
-      if (again.holdsBelow(targets[i])) {
+      if (again.skipsEveryTargetUpTo(targets[i])) {
         ++claimed[1];
         for (std::size_t j = 0; j <= i; ++j) {
           ASSERT_TRUE(again(c.forward, c.backward, targets[j])) << hex(targets[j]);

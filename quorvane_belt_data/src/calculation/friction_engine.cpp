@@ -790,28 +790,19 @@ bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driv
     if (takeUpRoom + installationRoom < 0) continue;
     // Most lengths lie beyond the travel ends the last failed search remembered.
     if (skip(drive, desired, takeUpRoom, installationRoom, length)) {
-      // The lengths that follow with the same travels, bit for bit, pass the room test as this
-      // one did and would be asked with everything as it was: only their own targets are left
-      // to judge. The first not judged skipped is asked in full.
-      const AdjustableSearch::StockSkip::Again again = skip.again(takeUpRoom, installationRoom);
-      for (auto next = it + 1; next != stock.end() && next->length != 0; ++next) {
-        if (!again(belt.upperLimit - next->minTakeUp, belt.lowerLimit - next->minSlackOff,
-                   next->length)) {
-          break;
-        }
-        // The lengths of its run share its travels and rise: beyond the ends they are judged
-        // skipped all together, short of them up to the last one every test holds for.
-        const auto runEnd = stock.begin() + static_cast<std::ptrdiff_t>(next->risingTo) + 1;
-        if (again.holdsAbove(next->length)) {
-          next = runEnd - 1;
-        } else if (again.holdsBelow(next->length)) {
-          next = std::partition_point(
-                     next, runEnd,
-                     [&](const Run::StockStep& s) { return again.holdsBelow(s.length); }) -
-                 1;
-        }
-        tried = next->allowance;
-        it = next;
+      const auto at = static_cast<std::size_t>(it - stock.begin());
+      const std::size_t last =
+          skip.lastSkipped(takeUpRoom, installationRoom, at, stock.size(), [&](std::size_t i) {
+            const Run::StockStep& next = stock[i];
+            return AdjustableSearch::StockSkip::Length{
+                .forwardTravel = belt.upperLimit - next.minTakeUp,
+                .backwardTravel = belt.lowerLimit - next.minSlackOff,
+                .target = next.length,
+                .risingTo = next.risingTo};
+          });
+      if (last != at) {
+        it = stock.begin() + static_cast<std::ptrdiff_t>(last);
+        tried = it->allowance;
       }
       continue;
     }

@@ -643,20 +643,19 @@ bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
     if (takeUp + installation < 0) continue;
     // Most lengths lie beyond the travel ends the last failed search remembered.
     if (skip(drive, run.templateOrigin, takeUp, installation, length)) {
-      // The lengths that follow with the same travels, bit for bit, pass the room test as this
-      // one did and would be asked with everything as it was: only their own targets are left
-      // to judge. The first not judged skipped is asked in full.
-      const AdjustableSearch::StockSkip::Again again = skip.again(takeUp, installation);
       const std::size_t slackOffAt = static_cast<std::size_t>(flangeCase + 1);
-      for (std::size_t next = i + 1; next < run.stockLengths.size() && run.stockLengths[next] != 0;
-           ++next) {
-        const RunContext::StockAllowance& following = (*run.stockAllowances)[next];
-        if (!again(belt.upperLimit - following.minTakeUp,
-                   belt.lowerLimit - following.slackOff[slackOffAt], run.stockLengths[next])) {
-          break;
-        }
-        tried = following.row;
-        i = next;
+      const std::size_t last =
+          skip.lastSkipped(takeUp, installation, i, run.stockLengths.size(), [&](std::size_t next) {
+            const RunContext::StockAllowance& following = (*run.stockAllowances)[next];
+            return AdjustableSearch::StockSkip::Length{
+                .forwardTravel = belt.upperLimit - following.minTakeUp,
+                .backwardTravel = belt.lowerLimit - following.slackOff[slackOffAt],
+                .target = run.stockLengths[next],
+                .risingTo = next};
+          });
+      if (last != i) {
+        i = last;
+        tried = (*run.stockAllowances)[i].row;
       }
       continue;
     }

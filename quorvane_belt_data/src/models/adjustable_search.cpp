@@ -1,6 +1,7 @@
 #include "models/adjustable_search.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <numbers>
@@ -71,9 +72,25 @@ AdjustableProbe touching(const BeltDriveXY& drive, int adjustable, double dd, co
 
 }  // namespace
 
+namespace {
+std::atomic<bool>& acceleratedSetting() {
+  static std::atomic<bool> on{true};
+  return on;
+}
+}  // namespace
+
+void AdjustableSearch::setAccelerated(bool on) {
+  acceleratedSetting().store(on);
+}
+
+bool AdjustableSearch::accelerated() {
+  return acceleratedSetting().load();
+}
+
 AdjustableSearch::AdjustableSearch(const BeltDriveType& type, const BaseBeltData& data)
     : _type(&type),
       _data(&data),
+      _accelerated(accelerated()),
       _differential(diameterDifferential(type, data)),
       _standardLengths(BeltDriveUtils::standardLengths(type, data)) {}
 
@@ -115,6 +132,7 @@ bool AdjustableSearch::holdsPairOf(const BeltDriveXY& drive) const {
 }
 
 bool AdjustableSearch::serves(const BeltDriveXY& drive) {
+  if (!_accelerated) return false;
   if (holdsPairOf(drive)) return true;
   const std::optional<Key> key = keyFor(drive);
   if (!key) return false;
@@ -183,7 +201,7 @@ bool AdjustableSearch::failsAtEnds(const BeltDriveXY& drive, const Point& start,
       keyOf(start) != rest.start) {
     return false;
   }
-  return failsFromRest<true>(drive, start, forwardTravel, backwardTravel, target);
+  return failsAtRestingEnds<true>(drive, start, forwardTravel, backwardTravel, target);
 }
 
 double AdjustableSearch::wellApartSquared(double r0, double r1) {
@@ -266,18 +284,18 @@ AdjustableSearch::Probe AdjustableSearch::probe(const BeltDriveXY& drive, const 
     }
     return exactProbe(drive, position);
   });
-  // Near the target only validation's own length can tell the side and the 0.01 mm band.
-  if (!found.exact && std::abs(target - found.length) < 0.01 + kClosedFormBound) {
+  // Near the target only validation's own length can tell the side and the kLengthTolerance band.
+  if (!found.exact && std::abs(target - found.length) < kLengthTolerance + kClosedFormBound) {
     found = exactProbe(drive, position);
   }
   return found;
 }
 
-AdjustableSearch::Probe AdjustableSearch::nearProbe(const BeltDriveXY& drive, const Point& position,
-                                                    double target) {
+AdjustableSearch::Probe AdjustableSearch::probeNearTarget(const BeltDriveXY& drive,
+                                                          const Point& position, double target) {
   // exactProbe() starts with probe()'s touching test and gives its answer where they touch.
   Probe& found = _probes.findOrInsert(position, [&] { return exactProbe(drive, position); });
-  if (!found.exact && std::abs(target - found.length) < 0.01 + kClosedFormBound) {
+  if (!found.exact && std::abs(target - found.length) < kLengthTolerance + kClosedFormBound) {
     found = exactProbe(drive, position);
   }
   return found;
@@ -297,7 +315,7 @@ AdjustableSearch::Probe AdjustableSearch::halvingProbe(const BeltDriveXY& drive,
     const Point& fixed = *drive.pulleys[static_cast<std::size_t>(1 - adjustable)].origin;
     if (std::abs(position.x) < kFar && std::abs(position.y) < kFar && std::abs(fixed.x) < kFar &&
         std::abs(fixed.y) < kFar) {
-      first.length = c2 <= _aim->shortBelow ? target - kStandIn : target + kStandIn;
+      first.length = c2 <= _aim->shortBelow ? target - kStandInDistance : target + kStandInDistance;
       first.exact = false;
       return first;
     }
@@ -370,7 +388,7 @@ void AdjustableSearch::aimAt(double target) {
     const double miss = *length - target;
     if (c == nearest && miss > 0) {
       // Every distance at which the closed form holds gives a longer belt.
-      if (miss >= 2 * kStandIn) {
+      if (miss >= 2 * kStandInDistance) {
         _aim->wellApart2 = wellApart2;
         _aim->longAbove = c * c;
       }

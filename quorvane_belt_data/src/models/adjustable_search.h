@@ -104,22 +104,31 @@ struct TwoPulleyGeometry {
 // the positions alone. The memory is keyed by the pair (diameters, the fixed pulley's position,
 // which pulley moves) and starts again when that changes; every other drive takes the plain path.
 //
-// A search only asks whether a length is short of, over or within 0.01 mm of its target. Where
-// the closed form of the belt around two circles is well conditioned it answers that for a length
-// far from the target; validation's own arithmetic runs only for lengths near it, so the answers,
-// and the positions the search goes through, are those of validation.
+// A search only asks whether a length is short of, over or within kLengthTolerance of its target.
+// Where the closed form of the belt around two circles is well conditioned it answers that for a
+// length far from the target; validation's own arithmetic runs only for lengths near it, so the
+// answers, and the positions the search goes through, are those of validation.
 class AdjustableSearch {
   struct PathStep;
 
  public:
   AdjustableSearch(const BeltDriveType& type, const BaseBeltData& data);
 
+  // The memory of positions and the skip of stock lengths are an accelerator: with it off (for
+  // every search made afterwards in the process) each search is the plain halving, probe by probe,
+  // and no length is skipped. The rows are the same either way; on unless set. It pays: the whole
+  // new design over every offered type takes about 8 ms on one thread with it, 167 ms without
+  // (BM_NewDesignEveryOfferedType).
+  static void setAccelerated(bool on);
+  static bool accelerated();
+
   using Probe = AdjustableProbe;
   using Validated = ValidatedTwoPulleys;
 
   // A closed-form length is this close to validation's or closer; lengths within this much of
-  // the 0.01 mm band around the target are worked out exactly.
+  // the kLengthTolerance band around the target are worked out exactly.
   static constexpr double kClosedFormBound = 1e-3;
+  static constexpr double kLengthTolerance = drive_geometry::kLengthTolerance;
 
   const BeltDriveType& type() const { return *_type; }
   const BaseBeltData& data() const { return *_data; }
@@ -132,9 +141,9 @@ class AdjustableSearch {
   // True when the drive is one this memory serves; forgets what it knew of another pair.
   bool serves(const BeltDriveXY& drive);
   // The probe at `position` of the adjustable pulley, worked out on first use, as validation
-  // gives it. Its length is validation's where it lies within 0.01 mm plus kClosedFormBound of
-  // `target`; elsewhere it may be the closed form's (exact false), which is on the same side of
-  // the target and outside the 0.01 mm band.
+  // gives it. Its length is validation's where it lies within kLengthTolerance plus
+  // kClosedFormBound of `target`; elsewhere it may be the closed form's (exact false), which is on
+  // the same side of the target and outside the kLengthTolerance band.
   Probe probe(const BeltDriveXY& drive, const Point& position, double target);
   // probe() for a step of a search's halving towards `target`. Where the centre distance alone
   // shows the closed form at least kSettled from the target, the length given is a stand-in on
@@ -257,25 +266,26 @@ class AdjustableSearch {
     explicit StockSkip(AdjustableSearch& search) : _search(&search) {}
     bool operator()(const BeltDriveXY& drive, const Point& start, double forwardTravel,
                     double backwardTravel, double target) {
-      _resting =
-          _resting
-              ? _search->failsFromRest<false>(drive, start, forwardTravel, backwardTravel, target)
-              : _search->failsAtEnds(drive, start, forwardTravel, backwardTravel, target);
+      _resting = _resting
+                     ? _search->failsAtRestingEnds<false>(drive, start, forwardTravel,
+                                                          backwardTravel, target)
+                     : _search->failsAtEnds(drive, start, forwardTravel, backwardTravel, target);
       return _resting;
     }
     // The tests of the target that are left when a length follows a skipped one with the same
     // travels, bit for bit: the skip read the ends of these travels, which stay as they were.
-    class Again {
+    class FollowingLengths {
      public:
       // What operator() answers at the next length when its travels are those of the skipped
       // one; false for other travels, which are to be asked in full.
       bool operator()(double forwardTravel, double backwardTravel, double target) const {
         if (keyOf(Point{forwardTravel, backwardTravel}) != _travels) return false;
-        if (!std::isfinite(target) || !(std::abs(target - _restLength) >= 0.01)) return false;
+        if (!std::isfinite(target) || !(std::abs(target - _restLength) >= kLengthTolerance))
+          return false;
         if (_byEnds) {
-          // failsFromRest's tests of the remembered ends, which touch no other pulley.
-          if ((_highClosed && std::abs(target - _high) < 0.01 + kClosedFormBound) ||
-              (_lowClosed && std::abs(target - _low) < 0.01 + kClosedFormBound)) {
+          // failsAtRestingEnds's tests of the remembered ends, which touch no other pulley.
+          if ((_highClosed && std::abs(target - _high) < kLengthTolerance + kClosedFormBound) ||
+              (_lowClosed && std::abs(target - _low) < kLengthTolerance + kClosedFormBound)) {
             return false;
           }
           return !((target - _high) * (target - _low) < 0);
@@ -287,19 +297,19 @@ class AdjustableSearch {
       // True when operator() answers true with these travels at every finite target at or above
       // (below) `target`: each difference below moves with the target, its rounding too, and the
       // ends' lengths lie beyond it by more than the closed form's reach.
-      bool holdsAbove(double target) const {
-        if (!(target - _restLength >= 0.01)) return false;
+      bool skipsEveryTargetFrom(double target) const {
+        if (!(target - _restLength >= kLengthTolerance)) return false;
         if (_byEnds) {
-          return target - _high >= 0.01 + kClosedFormBound &&
-                 target - _low >= 0.01 + kClosedFormBound;
+          return target - _high >= kLengthTolerance + kClosedFormBound &&
+                 target - _low >= kLengthTolerance + kClosedFormBound;
         }
         return target >= _farLength + kBeyondKnownEnd && _farthest <= _farC2;
       }
-      bool holdsBelow(double target) const {
-        if (!(target - _restLength <= -0.01)) return false;
+      bool skipsEveryTargetUpTo(double target) const {
+        if (!(target - _restLength <= -kLengthTolerance)) return false;
         if (_byEnds) {
-          return target - _high <= -(0.01 + kClosedFormBound) &&
-                 target - _low <= -(0.01 + kClosedFormBound);
+          return target - _high <= -(kLengthTolerance + kClosedFormBound) &&
+                 target - _low <= -(kLengthTolerance + kClosedFormBound);
         }
         return target <= _nearLength - kBeyondKnownEnd && _nearest >= _nearC2;
       }
@@ -314,13 +324,13 @@ class AdjustableSearch {
       double _farthest = 0, _nearest = 0;
       double _farC2 = 0, _farLength = 0, _nearC2 = 0, _nearLength = 0;  // _knownEnds'
     };
-    // Again for these travels, right after operator() answered true for them.
-    Again again(double forwardTravel, double backwardTravel) const {
+    // FollowingLengths for these travels, right after operator() answered true for them.
+    FollowingLengths followingLengths(double forwardTravel, double backwardTravel) const {
       const AdjustableSearch& search = *_search;
-      Again a;
+      FollowingLengths a;
       a._travels = keyOf(Point{forwardTravel, backwardTravel});
       a._restLength = search._rest->length;
-      // failsFromRest kept the summary of the ends it read, or else their distances.
+      // failsAtRestingEnds kept the summary of the ends it read, or else their distances.
       a._byEnds = search._lastEnds && search._lastEnds->travels == a._travels;
       if (a._byEnds) {
         const EndsSummary& ends = *search._lastEnds;
@@ -337,6 +347,53 @@ class AdjustableSearch {
         a._nearLength = search._knownEnds.nearLength;
       }
       return a;
+    }
+
+    // One stock length of a loop, as lastSkipped() reads it.
+    struct Length {
+      double forwardTravel = 0;
+      double backwardTravel = 0;
+      double target = 0;  // 0 ends the lengths that can be judged this way
+      // The last index of the run of rising lengths with these travels that starts here (the
+      // index itself where the loop keeps no runs).
+      std::size_t risingTo = 0;
+    };
+    // After operator() skipped the length at `skipped` (with these travels), the index of the
+    // last length of [skipped, end) skipped with it; the loop goes on after that one. `at(i)` gives
+    // length i. Each following length with the same travels is judged by FollowingLengths alone;
+    // within a run of rising lengths, the lengths beyond the remembered ends are judged all
+    // together (one test for a run instead of one a length).
+    template <typename At>
+    std::size_t lastSkipped(double forwardTravel, double backwardTravel, std::size_t skipped,
+                            std::size_t end, At&& at) const {
+      const FollowingLengths following = followingLengths(forwardTravel, backwardTravel);
+      std::size_t last = skipped;
+      for (std::size_t next = skipped + 1; next < end; ++next) {
+        const Length length = at(next);
+        if (length.target == 0 ||
+            !following(length.forwardTravel, length.backwardTravel, length.target)) {
+          break;
+        }
+        const std::size_t runEnd = length.risingTo + 1;
+        if (following.skipsEveryTargetFrom(length.target)) {
+          next = runEnd - 1;
+        } else if (following.skipsEveryTargetUpTo(length.target)) {
+          // The first of the run not skipped this way, by halving: the run's targets rise.
+          std::size_t low = next + 1;
+          std::size_t high = runEnd;
+          while (low < high) {
+            const std::size_t middle = low + (high - low) / 2;
+            if (following.skipsEveryTargetUpTo(at(middle).target)) {
+              low = middle + 1;
+            } else {
+              high = middle;
+            }
+          }
+          next = low - 1;
+        }
+        last = next;
+      }
+      return last;
     }
 
    private:
@@ -392,14 +449,14 @@ class AdjustableSearch {
   // target's and the travel ends' tests, and stillResting where `checkPulleys`. Without it, the
   // drive must be known to pass every test of the drive (see StockSkip).
   template <bool checkPulleys>
-  bool failsFromRest(const BeltDriveXY& drive, const Point& start, double forwardTravel,
-                     double backwardTravel, double target);
+  bool failsAtRestingEnds(const BeltDriveXY& drive, const Point& start, double forwardTravel,
+                          double backwardTravel, double target);
   // validatedProbe, its geometry kept for the validation that may follow at the same position.
   Probe exactProbe(const BeltDriveXY& drive, const Point& position);
   // probe() at a position where the closed form, if it holds, lies within kNear of `target`:
   // probe() would work it out only to replace it by validation's length, which this works out
   // at once, leaving the same probe remembered.
-  Probe nearProbe(const BeltDriveXY& drive, const Point& position, double target);
+  Probe probeNearTarget(const BeltDriveXY& drive, const Point& position, double target);
   // Works out _aim for `target`.
   void aimAt(double target);
   // The squared centre distance from which the closed form's own conditions hold with a wide
@@ -422,16 +479,19 @@ class AdjustableSearch {
   // Coordinates and radii the closed form is known for stay below this.
   static constexpr double kFar = 1e7;
   // How far a stand-in length lies from its target.
-  static constexpr double kStandIn = 0.02;
+  static constexpr double kStandInDistance = 0.02;
   // How near the target the closed form must lie for probe() to be certain to work out
-  // validation's length: under 0.01 mm plus kClosedFormBound by far more than its rounding.
+  // validation's length: under kLengthTolerance plus kClosedFormBound by far more than its
+  // rounding.
   static constexpr double kNear = 0.0105;
   // How far from the target the closed form must lie for a halving step to take a stand-in:
-  // validation's length is then more than 0.01 mm plus kClosedFormBound away, outside the band.
+  // validation's length is then more than kLengthTolerance plus kClosedFormBound away, outside the
+  // band.
   static constexpr double kSettled = 0.0125;
 
   const BeltDriveType* _type;
   const BaseBeltData* _data;
+  bool _accelerated;
   double _differential;
   const std::vector<CatalogueIndex::Entry>* _standardLengths;
   std::optional<Key> _key;
@@ -578,11 +638,11 @@ inline AdjustableProbe AdjustableSearch::Halving::settle(const Point& position, 
     return Probe{.length = 0, .ownCollision = true, .collision = true, .apart = false};
   }
   if (const int side = settledSide(c2, near)) {
-    return Probe{.length = side < 0 ? _target - kStandIn : _target + kStandIn,
+    return Probe{.length = side < 0 ? _target - kStandInDistance : _target + kStandInDistance,
                  .apart = true,
                  .exact = false};
   }
-  if (c2 >= _nearFrom && c2 <= _nearTo) return _search->nearProbe(*_drive, position, _target);
+  if (c2 >= _nearFrom && c2 <= _nearTo) return _search->probeNearTarget(*_drive, position, _target);
   return _search->probe(*_drive, position, _target);
 }
 
@@ -625,11 +685,12 @@ inline bool AdjustableSearch::beyondKnownEnds(double farthest, double nearest,
 }
 
 template <bool checkPulleys>
-inline bool AdjustableSearch::failsFromRest(const BeltDriveXY& drive, const Point& start,
-                                            double forwardTravel, double backwardTravel,
-                                            double target) {
+inline bool AdjustableSearch::failsAtRestingEnds(const BeltDriveXY& drive, const Point& start,
+                                                 double forwardTravel, double backwardTravel,
+                                                 double target) {
   // The drive's length is the resting one, bit for bit.
-  if (!std::isfinite(target) || !(std::abs(target - _rest->length) >= 0.01)) return false;
+  if (!std::isfinite(target) || !(std::abs(target - _rest->length) >= kLengthTolerance))
+    return false;
   // Ends once stored never change until the table is emptied, which forgets this summary too.
   const PositionKey travels = keyOf(Point{forwardTravel, backwardTravel});
   if (!_lastEnds || _lastEnds->travels != travels) {
@@ -665,8 +726,8 @@ inline bool AdjustableSearch::failsFromRest(const BeltDriveXY& drive, const Poin
   const EndsSummary& ends = *_lastEnds;
   if (ends.anyOwnCollision) return false;
   // A remembered closed-form length decides only a target it lies far from.
-  if ((ends.highClosed && std::abs(target - ends.high) < 0.01 + kClosedFormBound) ||
-      (ends.lowClosed && std::abs(target - ends.low) < 0.01 + kClosedFormBound)) {
+  if ((ends.highClosed && std::abs(target - ends.high) < kLengthTolerance + kClosedFormBound) ||
+      (ends.lowClosed && std::abs(target - ends.low) < kLengthTolerance + kClosedFormBound)) {
     return false;
   }
   if ((target - ends.high) * (target - ends.low) < 0) return false;

@@ -184,7 +184,7 @@ class FreshHalving {
 // The search of Belt::moveAdjustable from `start` along `u`, over a probe that gives what
 // validation yields at a position; the halving towards the target steps through `halvingAt`
 // (as AdjustableSearch::Halving), whose length needs only lie on the same side of the target as
-// validation's, inside the 0.01 mm band exactly when validation's does. Gives the position
+// validation's, inside the kLengthTolerance band exactly when validation's does. Gives the position
 // found, or none.
 template <typename ProbeAt, typename HalvingAt>
 std::optional<Point> searchLength(ProbeAt&& probeAt, HalvingAt&& halvingAt, Point start, Point u,
@@ -253,8 +253,9 @@ std::optional<Point> searchLength(ProbeAt&& probeAt, HalvingAt&& halvingAt, Poin
   for (int n = 0; n < kMaxSearchSteps; ++n) {
     step = scale(step, 0.5);
     const Point probe = halvingAt.next(longEnd, step);
-    // A stand-in lies kStandIn (> 0.01 mm) short of or over a target under 1e7 mm, clear of the
-    // other pulley: only its side counts, and the step ends the search only as the last one.
+    // A stand-in lies kStandInDistance (> kLengthTolerance) short of or over a target under 1e7 mm,
+    // clear of the other pulley: only its side counts, and the step ends the search only as the
+    // last one.
     if (const int side = halvingAt.settledNext()) {
       if (side > 0) longEnd = probe;
       halvingAt.turn(side > 0);
@@ -265,7 +266,8 @@ std::optional<Point> searchLength(ProbeAt&& probeAt, HalvingAt&& halvingAt, Poin
     const double gap = target - at.length;
     if (gap <= 0) longEnd = probe;
     halvingAt.turn(gap <= 0);
-    if (gap == 0 || std::abs(gap) < 0.01 || (step.x == 0 && step.y == 0) || at.collision) {
+    if (gap == 0 || std::abs(gap) < kLengthTolerance || (step.x == 0 && step.y == 0) ||
+        at.collision) {
       if (at.collision) return std::nullopt;
       return probe;
     }
@@ -390,12 +392,35 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, AdjustableSearch& search, Point st
                         target, &search);
 }
 
+void Belt::placeAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,
+                           const Point& position) {
+  // Every probe stores a new point: a copied pulley shares the old one with its source.
+  drive.pulleys.at(static_cast<std::size_t>(adjustableIndex)).origin =
+      std::make_shared<Point>(position);
+  validate(drive, type, data);
+}
+
+bool Belt::bisectToLength(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,
+                          Point start, double forwardTravel, double backwardTravel, double target) {
+  const PulleyXY& pulley = drive.pulleys.at(static_cast<std::size_t>(adjustableIndex));
+  auto placed = [&](const Point& position) {
+    placeAdjustable(drive, type, data, position);
+    return Probe{.length = length, .ownCollision = pulley.isCollision, .collision = isCollision};
+  };
+  const std::optional<Point> found =
+      searchLength(placed, FreshHalving(placed), start, unitOf(adjustAngle), forwardTravel,
+                   backwardTravel, target);
+  if (!found) placeAdjustable(drive, type, data, start);
+  return found.has_value();
+}
+
 bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,
                           Point start, double forwardTravel, double backwardTravel, double target,
                           AdjustableSearch* search) {
+  // A belt already within the band of its target stays where it is.
   if (length == 0) return false;
   const double initialGap = target - length;
-  if (initialGap == 0 || std::abs(initialGap) < 0.01) return true;
+  if (initialGap == 0 || std::abs(initialGap) < kLengthTolerance) return true;
 
   requireFinite(start.x, "Start position");
   requireFinite(start.y, "Start position");
@@ -403,25 +428,8 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
   requireFinite(backwardTravel, "Backward travel");
   requireFinite(target, "Target length");
   requireFinite(adjustAngle, "Adjustment angle");
-  PulleyXY& pulley = drive.pulleys.at(static_cast<std::size_t>(adjustableIndex));
 
-  // Every probe stores a new point: a copied pulley shares the old one with its source.
-  auto place = [&](const Point& position) {
-    pulley.origin = std::make_shared<Point>(position);
-    validate(drive, type, data);
-  };
-  auto placed = [&](const Point& position) {
-    place(position);
-    return Probe{.length = length, .ownCollision = pulley.isCollision, .collision = isCollision};
-  };
-  auto plainSearch = [&] {
-    const std::optional<Point> found =
-        searchLength(placed, FreshHalving(placed), start, unitOf(adjustAngle), forwardTravel,
-                     backwardTravel, target);
-    if (!found) place(start);
-    return found.has_value();
-  };
-
+  // An existing drive moves only as far as its pulley is free of collisions.
   if (drive.solutionType == TSolutionType::stSpecific) {
     const bool bracketed = bracket(
         drive, type, data,
@@ -431,14 +439,30 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
         },
         forwardTravel, backwardTravel);
     if (!bracketed) {
-      place(start);
+      placeAdjustable(drive, type, data, start);
       return false;
     }
-    return plainSearch();
+    return bisectToLength(drive, type, data, start, forwardTravel, backwardTravel, target);
   }
-  if (!search || !search->serves(drive)) return plainSearch();
+  // The bisection between the travel ends; a search that serves the drive runs the same one over
+  // the positions it remembers.
+  if (search && search->serves(drive)) {
+    return bisectRemembered(drive, *search, start, forwardTravel, backwardTravel, target);
+  }
+  return bisectToLength(drive, type, data, start, forwardTravel, backwardTravel, target);
+}
 
-  auto probeAt = [&](const Point& position) { return search->probe(drive, position, target); };
+bool Belt::bisectRemembered(BeltDriveXY& drive, AdjustableSearch& search, Point start,
+                            double forwardTravel, double backwardTravel, double target) {
+  const BeltDriveType& type = search.type();
+  const BaseBeltData& data = search.data();
+  PulleyXY& pulley = drive.pulleys.at(static_cast<std::size_t>(adjustableIndex));
+  auto place = [&](const Point& position) { placeAdjustable(drive, type, data, position); };
+  auto plainSearch = [&] {
+    return bisectToLength(drive, type, data, start, forwardTravel, backwardTravel, target);
+  };
+
+  auto probeAt = [&](const Point& position) { return search.probe(drive, position, target); };
   // Where the search's memory is left or set anew below, the pulley's point may be written in
   // place when no copied pulley shares it.
   auto moveTo = [&](const Point& position) {
@@ -451,12 +475,12 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
 
   // Resting where the last failed search left the drive, a target outside the plain travel
   // ends fails as well and would leave the drive exactly as it is.
-  if (search->resting(drive, start)) {
-    const AdjustableSearch::Ends& ends = search->ends(forwardTravel, backwardTravel, [&] {
-      const Point u = search->unitFor(adjustAngle);
+  if (search.resting(drive, start)) {
+    const AdjustableSearch::Ends& ends = search.ends(forwardTravel, backwardTravel, [&] {
+      const Point u = search.unitFor(adjustAngle);
       AdjustableSearch::Ends found;
-      found.highAt = search->roundedEnd(add(start, scale(u, forwardTravel)), true);
-      found.lowAt = search->roundedEnd(sub(start, scale(u, backwardTravel)), false);
+      found.highAt = search.roundedEnd(add(start, scale(u, forwardTravel)), true);
+      found.lowAt = search.roundedEnd(sub(start, scale(u, backwardTravel)), false);
       found.high = probeAt(found.highAt);
       found.low = probeAt(found.lowAt);
       return found;
@@ -464,7 +488,7 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
     // A remembered closed-form length decides only a target it lies far from.
     auto near = [&](const Probe& end) {
       return !end.exact &&
-             std::abs(target - end.length) < 0.01 + AdjustableSearch::kClosedFormBound;
+             std::abs(target - end.length) < kLengthTolerance + AdjustableSearch::kClosedFormBound;
     };
     const Probe high = near(ends.high) ? probeAt(ends.highAt) : ends.high;
     const Probe low = near(ends.low) ? probeAt(ends.lowAt) : ends.low;
@@ -473,60 +497,59 @@ bool Belt::moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const B
       return false;
     }
   }
-  search->leaveRest();
-  const Point u = search->unitFor(adjustAngle);
+  search.leaveRest();
+  const Point u = search.unitFor(adjustAngle);
 
   // The same search over remembered probes; the drive is validated once, where the search
   // ends. Validation at a position where the pulleys stand apart depends on that position
   // alone, so that leaves the drive as the probe-by-probe search would.
   // A search whose travel ends lie beyond remembered ones stops there, as it would with probes.
   std::optional<Point> found;
-  if (!search->stopsAtKnownEnds(start, u, forwardTravel, backwardTravel, target)) {
-    AdjustableSearch::Halving halvingAt(*search, drive, target);
+  if (!search.stopsAtKnownEnds(start, u, forwardTravel, backwardTravel, target)) {
+    AdjustableSearch::Halving halvingAt(search, drive, target);
     found = searchLength(probeAt, halvingAt, start, u, forwardTravel, backwardTravel, target);
   }
   if (found) {
     // A position found before is restored as validated then; the search's last exact probe
     // already holds the pulleys' step of validation.
-    if (const AdjustableSearch::Validated* state = search->validated(*found)) {
+    if (const AdjustableSearch::Validated* state = search.validated(*found)) {
       moveTo(*found);
       restore(*state, drive, *this);
       return true;
     }
-    if (const TwoPulleyGeometry* geometry = search->geometry(*found)) {
+    if (const TwoPulleyGeometry* geometry = search.geometry(*found)) {
       moveTo(*found);
       applyPulleySteps(*geometry, drive);
-      validateAfterPulleys(drive, type, data, search->differential(), search);
+      validateAfterPulleys(drive, type, data, search.differential(), &search);
     } else {
       place(*found);
     }
-    search->record(*found,
-                   [&](AdjustableSearch::Validated& state) { capture(drive, *this, state); });
+    search.record(*found,
+                  [&](AdjustableSearch::Validated& state) { capture(drive, *this, state); });
     return true;
   }
-  if (!search->probe(drive, start, target).apart) {
+  if (!search.probe(drive, start, target).apart) {
     // Back at a start where the pulleys touch, validation keeps spans of earlier probes.
     return plainSearch();
   }
-  if (const AdjustableSearch::Validated* state = search->validated(start)) {
+  if (const AdjustableSearch::Validated* state = search.validated(start)) {
     moveTo(start);
     restore(*state, drive, *this);
   } else {
     // The pulleys stand apart at the start: its pulley steps are those of validatedProbe.
     TwoPulleyGeometry geometry;
-    const TwoPulleyGeometry* steps = search->geometry(start);
+    const TwoPulleyGeometry* steps = search.geometry(start);
     if (!steps) {
-      AdjustableSearch::validatedProbe(drive, adjustableIndex, search->differential(), start,
+      AdjustableSearch::validatedProbe(drive, adjustableIndex, search.differential(), start,
                                        &geometry);
       steps = &geometry;
     }
     moveTo(start);
     applyPulleySteps(*steps, drive);
-    validateAfterPulleys(drive, type, data, search->differential(), search);
-    search->record(start,
-                   [&](AdjustableSearch::Validated& state) { capture(drive, *this, state); });
+    validateAfterPulleys(drive, type, data, search.differential(), &search);
+    search.record(start, [&](AdjustableSearch::Validated& state) { capture(drive, *this, state); });
   }
-  search->rest(start, pulley.origin.get(), length, adjustAngle);
+  search.rest(start, pulley.origin.get(), length, adjustAngle);
   return false;
 }
 

@@ -66,7 +66,8 @@ struct Belt {
                double differential);
 
   // Moves the adjustable pulley along adjustAngle until the belt has the target length within
-  // 0.01 mm; false (pulley back at start) when the target cannot be reached.
+  // drive_geometry::kLengthTolerance (0.01 mm); false (pulley back at start) when the target cannot
+  // be reached.
   bool moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,
                       Point start, double forwardTravel, double backwardTravel, double target);
   // The same, for a search over many stock lengths of one type: positions tried before are
@@ -95,6 +96,17 @@ struct Belt {
   bool moveAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,
                       Point start, double forwardTravel, double backwardTravel, double target,
                       AdjustableSearch* search);
+  // Moves the adjustable pulley to `position` and validates the drive there.
+  void placeAdjustable(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,
+                       const Point& position);
+  // The bisection between the travel ends, validating the drive at every probe; the pulley back
+  // at `start` when it fails.
+  bool bisectToLength(BeltDriveXY& drive, const BeltDriveType& type, const BaseBeltData& data,
+                      Point start, double forwardTravel, double backwardTravel, double target);
+  // bisectToLength over the positions `search` remembers for the drive's pulley pair: the same
+  // probes, answers and final drive, each position worked out once per pair.
+  bool bisectRemembered(BeltDriveXY& drive, AdjustableSearch& search, Point start,
+                        double forwardTravel, double backwardTravel, double target);
   // validate(drive, search) of a drive the search serves whose pulleys stand apart; false, with
   // nothing done, for any other drive.
   bool validateApart(BeltDriveXY& drive, const AdjustableSearch& search);

@@ -14,6 +14,10 @@ class BeltDriveType;
 
 namespace drive_geometry {
 
+// A belt length within this of its target (mm) has reached it: the band every search for a belt
+// length stops in.
+inline constexpr double kLengthTolerance = 0.01;
+
 inline Point add(const Point& a, const Point& b) {
   return {a.x + b.x, a.y + b.y};
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "drive_calc.h"
+#include "models/adjustable_search.h"
 #include "support/test_assets.h"
 
 namespace quorvane {
@@ -72,6 +73,9 @@ ordered gridRequest(double power, double driverSpeed, double drivenSpeed, double
 struct GoldenCase {
   std::string name;
   ordered request;
+  // Off: the searches run plain, without their memory of positions and the skip of stock
+  // lengths; the rows must be the golden ones all the same.
+  bool accelerated = true;
 };
 
 void PrintTo(const GoldenCase& golden, std::ostream* out) {
@@ -89,16 +93,27 @@ std::vector<GoldenCase> goldenCases() {
   cases.push_back({"grid_small_power", gridRequest(0.75, 2900, 1450, 400)});
   cases.push_back({"grid_large_ratio", gridRequest(22, 1450, 290, 1200)});
   cases.push_back({"grid_slow_motor", gridRequest(45, 960, 640, 1600)});
+  const std::size_t accelerated = cases.size();
+  for (std::size_t i = 0; i < accelerated; ++i) {
+    GoldenCase plain = cases[i];
+    plain.accelerated = false;
+    cases.push_back(std::move(plain));
+  }
   return cases;
 }
 
-class GoldenRows : public testing::TestWithParam<GoldenCase> {};
+class GoldenRows : public testing::TestWithParam<GoldenCase> {
+ protected:
+  void TearDown() override { AdjustableSearch::setAccelerated(true); }
+};
 
 TEST_P(GoldenRows, RowsEqualTheGoldenFile) {
   const GoldenCase& golden = GetParam();
+  AdjustableSearch::setAccelerated(golden.accelerated);
   const std::string actual = goldenText(calculate(golden.request));
   const fs::path path = fs::path(QV_DRIVE_CALC_GOLDEN_DIR) / (golden.name + ".rows");
   if (repinRequested()) {
+    if (!golden.accelerated) return;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << actual;
     ASSERT_TRUE(out.good()) << "cannot write " << path;
@@ -127,7 +142,7 @@ TEST_P(GoldenRows, RowsEqualTheGoldenFile) {
 
 INSTANTIATE_TEST_SUITE_P(ExamplesAndGrid, GoldenRows, testing::ValuesIn(goldenCases()),
                          [](const testing::TestParamInfo<GoldenCase>& info) {
-                           return info.param.name;
+                           return info.param.name + (info.param.accelerated ? "" : "_plain");
                          });
 
 }  // namespace
