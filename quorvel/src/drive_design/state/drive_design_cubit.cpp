@@ -20,7 +20,10 @@ using Provider = QuorvaneBeltDataSdkProvider;
 // Half a unit of the last digit a length field shows (two decimals, in the field's unit): a
 // length that shows as a stock length counts as that stock length, so a shown value sent back
 // (49.21 in for 1,250 mm) is no special length.
-constexpr double kStockLengthTolerance = 0.005;
+constexpr double kHalfShownDigit = 0.005;
+// The band within which the calculation fits a belt to its length (mm): a centre distance it
+// worked out for a stock length gives back that stock length to within this.
+constexpr double kCalculationBandMm = 0.01;
 
 std::string widthForEngine(const DriveDesignState& s, const std::string& text) {
   if (s.driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt &&
@@ -95,7 +98,9 @@ bool DriveDesignCubit::isStockLength(const std::string& unit, double lengthInCdU
     if (!stockInches && fieldInches) shown = entry / kMmPerInch;
     // A hair of room for the binary round trip of an exact half.
     const double slack = 1e-9 * std::max(1.0, std::abs(shown));
-    if (std::abs(shown - lengthInCdUnit) <= kStockLengthTolerance + slack) return true;
+    const double band = fieldInches ? kCalculationBandMm / kMmPerInch : kCalculationBandMm;
+    const double tolerance = std::max(kHalfShownDigit, band);
+    if (std::abs(shown - lengthInCdUnit) <= tolerance + slack) return true;
   }
   return false;
 }

@@ -54,7 +54,8 @@ class DriveDesignCubit : public Cubit<DriveDesignState, Identity> {
   std::optional<bool> isExistingStockBeltLengthInch() const;
   double convertActualBeltLengthToStockBeltLengthUOM(const std::string& unit, double length) const;
   // Whether `lengthInCdUnit` (in the centre-distance unit `unit`) shows as one of the stock
-  // lengths: within half a unit of the field's last shown digit.
+  // lengths: within half a unit of the field's last shown digit, or within the calculation's own
+  // band where that is wider.
   bool isStockLength(const std::string& unit, double lengthInCdUnit) const;
 
   // Plain edits.

@@ -304,10 +304,12 @@ TEST_F(DriveDesignCubitTest, StockLengthMembershipToleratesUnitRoundTrips) {
     bool stock;
   };
   // A length typed in mm and converted to inch stock units rarely equals the entry exactly;
-  // within half of the field's last shown digit (0.005 mm) it is the stock length.
+  // within the calculation's 0.01 mm band (wider than half of a shown hundredth of a mm) it is
+  // the stock length, so a centre distance fitted to a stock length gives that stock length back.
   for (const Case& c : {Case{inches * 25.4, true}, Case{inches / (1 / 25.4), true},
-                        Case{inches * 25.4 + 0.004, true}, Case{inches * 25.4 - 0.004, true},
-                        Case{inches * 25.4 + 0.006, false}, Case{inches * 25.4 - 0.006, false},
+                        Case{inches * 25.4 + 0.009, true}, Case{inches * 25.4 - 0.009, true},
+                        Case{inches * 25.4 + 0.0085, true}, Case{inches * 25.4 - 0.0085, true},
+                        Case{inches * 25.4 + 0.011, false}, Case{inches * 25.4 - 0.011, false},
                         Case{inches * 25.4 + 0.02, false}}) {
     EXPECT_EQ(cubit.isStockLength("mm", c.mm), c.stock) << c.mm;
   }
