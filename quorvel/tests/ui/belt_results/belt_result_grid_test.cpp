@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QHelpEvent>
+#include <QTest>
 #include <QToolTip>
 
 #include "support/ui_harness.h"
@@ -125,6 +127,39 @@ TEST_F(BeltResultGridTest, ACellThatCannotHoldItsTextShowsItOnHover) {
                         {0, QString::fromStdString(longType)}};  // cut: the whole text
   for (const Case& c : cases) EXPECT_EQ(hover(0, c.column), c.shown) << c.column;
   QToolTip::hideText();
+}
+
+// The sort arrow stands in the title's top right corner: the title's lines keep their place and
+// their whole width ("[revs/min]" was cut to "revs/min" by the arrow).
+TEST_F(BeltResultGridTest, SortingLeavesTheColumnTitleWhole) {
+  calculate(rowsWithPartNumbers({"2400-8M-30", "1200-8M-20"}));
+  grid->resize(1240, 500);
+  testing::showAndSettle(grid.get());
+  QHeaderView* header = grid->table()->horizontalHeader();
+  const int column = static_cast<int>(BeltResultColumn::driveNSpeed);
+  const QRect section(header->sectionViewportPosition(column), 0, header->sectionSize(column),
+                      header->height());
+  const QImage unsorted = header->grab(section).toImage();
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, section.topLeft() + QPoint(10, 10));
+  ASSERT_TRUE(header->isSortIndicatorShown());
+  const QImage sorted = header->grab(section).toImage();
+  ASSERT_EQ(sorted.size(), unsorted.size());
+  // Everything but the arrow's corner is painted as before.
+  const int ratio = int(sorted.devicePixelRatio());
+  const QRect corner((section.width() - 18) * ratio, 0, 18 * ratio, 14 * ratio);
+  int changed = 0, cornerChanged = 0;
+  for (int y = 0; y < sorted.height(); ++y) {
+    for (int x = 0; x < sorted.width(); ++x) {
+      if (sorted.pixel(x, y) == unsorted.pixel(x, y)) continue;
+      if (corner.contains(x, y)) {
+        ++cornerChanged;
+      } else {
+        ++changed;
+      }
+    }
+  }
+  EXPECT_EQ(changed, 0);
+  EXPECT_GT(cornerChanged, 0);  // the arrow is there
 }
 
 }  // namespace
