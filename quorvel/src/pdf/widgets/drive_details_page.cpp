@@ -13,7 +13,8 @@ using namespace report;
 namespace num = report_numbers;
 
 constexpr qreal kGap = 6;
-// The drawing's own canvas in its units: its pens and labels keep their proportions to it.
+// The drawing's canvas in the painter's units. Printed three fifths of the page wide, the
+// painter's smallest labels (12 units) come out at about 8 pt, as large as the notes.
 constexpr QSize kCanvas(480, 270);
 
 QString orMarker(const QString& value, const QString& marker) {
