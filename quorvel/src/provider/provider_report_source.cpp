@@ -18,7 +18,9 @@ std::optional<ReportData> ProviderReportSource::calculatePdfValues(bool tensioni
   const auto data = _provider.quorvaneBeltData()->pdfDataManager.calculatePdfValues(
       *drive, tensioning, layout, packageSettings, solution);
   if (!data) return std::nullopt;
-  return toReportData(*data);
+  ReportData report = toReportData(*data);
+  report.isDriveNAdjustable = drive->belt.adjustableIndex == 1;
+  return report;
 }
 
 }  // namespace quorvel

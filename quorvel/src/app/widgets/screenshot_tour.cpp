@@ -7,12 +7,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -335,6 +338,14 @@ class ScreenshotTour : public QObject {
     if (!co_await type("customer_info_field", "Example Mills, plant 2")) co_return false;
     if (!co_await shot("customer_info")) co_return false;
     if (!co_await press("okay") || !co_await waitGone("customer_info_dialog")) co_return false;
+    // The user's view of the grid: a filter, a sort and a scroll, which the reports keep.
+    if (!co_await type("filter_beltPartNumber", "-")) co_return false;
+    auto* grid = qobject_cast<QTableView*>(co_await waitFor("belt_result_table"));
+    if (!grid) co_return false;
+    QHeaderView* header = grid->horizontalHeader();
+    sendClick(header->viewport(), QPoint(header->sectionViewportPosition(7) + 10, 10));
+    co_await QCoro::sleepFor(500ms);  // the filter applies after a pause
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum() / 2);
     if (!co_await press("check_box_all")) co_return false;
     if (!co_await shot("download_bar")) co_return false;
     if (!co_await press("download_button")) co_return false;

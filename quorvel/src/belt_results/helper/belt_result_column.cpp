@@ -1,5 +1,7 @@
 #include "belt_results/helper/belt_result_column.h"
 
+#include <algorithm>
+
 namespace quorvel {
 
 namespace {
@@ -46,6 +48,43 @@ QString columnHeader(BeltResultColumn column, const QString& dimensionUnit) {
 
 BeltResultColumnProperty propertyOf(BeltResultColumn column) {
   return static_cast<BeltResultColumnProperty>(static_cast<int>(column) - 1);
+}
+
+std::vector<int> fitColumnWidths(const std::vector<int>& minimums, int available) {
+  const auto count = static_cast<std::size_t>(kBeltResultColumnCount);
+  std::vector<int> widths(count, 0);
+  std::vector<bool> held(count, false);
+  const auto minimumOf = [&](std::size_t c) { return c < minimums.size() ? minimums[c] : 0; };
+  // Columns below their minimum are held at it; the rest share what is left. Each round holds at
+  // least one more column or ends, so this runs at most once per column.
+  for (std::size_t round = 0; round <= count; ++round) {
+    int free = available;
+    int weights = 0;
+    for (std::size_t c = 0; c < count; ++c) {
+      if (held[c]) {
+        free -= minimumOf(c);
+      } else {
+        weights += kColumns[c].width;
+      }
+    }
+    bool changed = false;
+    for (std::size_t c = 0; c < count; ++c) {
+      if (held[c]) {
+        widths[c] = minimumOf(c);
+        continue;
+      }
+      widths[c] = weights > 0 ? std::max(0, free) * kColumns[c].width / weights : 0;
+      if (widths[c] < minimumOf(c)) {
+        held[c] = true;
+        changed = true;
+      }
+    }
+    if (!changed) break;
+  }
+  int used = 0;
+  for (std::size_t c = 0; c + 1 < count; ++c) used += widths[c];
+  widths[count - 1] = std::max(available - used, minimumOf(count - 1));
+  return widths;
 }
 
 }  // namespace quorvel

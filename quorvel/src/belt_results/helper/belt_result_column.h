@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include <QString>
 
@@ -63,5 +64,11 @@ const BeltResultColumnSpec& columnSpec(BeltResultColumn column);
 QString columnHeader(BeltResultColumn column, const QString& dimensionUnit);
 // The data property of a data column; beltType has none (the caller must not ask).
 BeltResultColumnProperty propertyOf(BeltResultColumn column);
+
+// Splits `available` pixels among the columns in proportion to their spec widths, except that a
+// column never gets less than its entry of `minimums`: such a column keeps its minimum and the
+// others share what is left. The last column takes the remainder. When the minimums alone
+// exceed `available`, every column gets its minimum (the view then scrolls sideways).
+std::vector<int> fitColumnWidths(const std::vector<int>& minimums, int available);
 
 }  // namespace quorvel

@@ -34,6 +34,8 @@ class BeltResultTableModel : public QAbstractTableModel {
   void setSelectedResultId(std::optional<std::string> id);
   const QString& dimensionUnit() const { return _dimensionUnit; }
   const BeltResult* resultAt(int row) const;
+  // The list the rows show (shared with the state that gave it).
+  const std::shared_ptr<const std::vector<BeltResult>>& rows() const { return _rows; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;

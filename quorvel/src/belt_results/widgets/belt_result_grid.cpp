@@ -1,11 +1,14 @@
 #include "belt_results/widgets/belt_result_grid.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionButton>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "belt_results/helper/custom_text_filter_type.h"
@@ -22,6 +25,16 @@ constexpr int kEditorHeight = 28;
 
 // Draws the cells: the row tint, the centred text (red for reduced belt life) and the radio
 // button of the belt type column.
+int textFlags(int column) {
+  return Qt::TextWordWrap | Qt::AlignVCenter | (column == 0 ? Qt::AlignLeft : Qt::AlignHCenter);
+}
+
+QRect textRect(const QRect& cell, int column) {
+  QRect rect = cell.adjusted(BeltResultGrid::kCellPadding, 2, -BeltResultGrid::kCellPadding, -2);
+  if (column == 0) rect.setLeft(BeltResultGrid::radioRect(cell).right() + 6);
+  return rect;
+}
+
 class ResultCellDelegate : public QStyledItemDelegate {
  public:
   ResultCellDelegate(BeltResultCubit& cubit, QWidget* owner)
@@ -37,8 +50,6 @@ class ResultCellDelegate : public QStyledItemDelegate {
     painter->fillRect(option.rect, fill);
     const bool red = index.data(BeltResultTableModel::ReducedLifeRole).toBool();
     const QColor textColor = red ? QColor(0xFF2D37) : QColor(Qt::black);
-    QRect textRect = option.rect.adjusted(4, 2, -4, -2);
-    int flags = Qt::TextWordWrap | Qt::AlignVCenter;
     if (index.column() == 0) {
       QStyleOptionButton radio;
       radio.rect = BeltResultGrid::radioRect(option.rect);
@@ -48,16 +59,29 @@ class ResultCellDelegate : public QStyledItemDelegate {
       radio.palette = option.palette;
       radio.palette.setColor(QPalette::Highlight, Qt::black);
       QApplication::style()->drawControl(QStyle::CE_RadioButton, &radio, painter);
-      textRect.setLeft(radio.rect.right() + 6);
-      flags |= Qt::AlignLeft;
-    } else {
-      flags |= Qt::AlignHCenter;
     }
     painter->save();
     painter->setPen(textColor);
     painter->setFont(option.font);
-    painter->drawText(textRect, flags, index.data().toString());
+    painter->drawText(textRect(option.rect, index.column()), textFlags(index.column()),
+                      index.data().toString());
     painter->restore();
+  }
+
+  // A cell whose text does not fit shows the whole text on hover; the others show nothing.
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override {
+    if (!event || !view || event->type() != QEvent::ToolTip) {
+      return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+    const QString text = index.data().toString();
+    if (!text.isEmpty() && !BeltResultGrid::textFits(view->viewport()->fontMetrics(), text,
+                                                     option.rect, index.column())) {
+      QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+    } else {
+      QToolTip::hideText();
+    }
+    return true;
   }
 
   bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
@@ -127,8 +151,36 @@ void FilterHeaderView::updateGeometries() {
 void FilterHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
   painter->save();
   painter->fillRect(rect, palette().button());
+  // The title takes the section's whole width: the sort arrow goes into the top right corner
+  // instead of taking room from the title's lines.
+  QStyleOptionHeader option;
+  initStyleOption(&option);
+  initStyleOptionForIndex(&option, logicalIndex);
+  QStyleOptionHeader::SortIndicator sort = QStyleOptionHeader::None;
+  if (isSortIndicatorShown() && sortIndicatorSection() == logicalIndex) {
+    sort = sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                      : QStyleOptionHeader::SortUp;
+  }
+  option.sortIndicator = QStyleOptionHeader::None;
+  option.rect = rect.adjusted(0, 0, 0, -(kEditorHeight + 4));
+  style()->drawControl(QStyle::CE_Header, &option, painter, this);
   painter->restore();
-  QHeaderView::paintSection(painter, rect.adjusted(0, 0, 0, -(kEditorHeight + 4)), logicalIndex);
+  if (sort != QStyleOptionHeader::None) {
+    painter->save();
+    // The style's own arrow: pointing down for the ascending order, up for the descending one.
+    const QRectF box(option.rect.right() - 14, option.rect.top() + 4, 9, 6);
+    QPolygonF arrow;
+    if (sort == QStyleOptionHeader::SortDown) {
+      arrow << box.topLeft() << box.topRight() << QPointF(box.center().x(), box.bottom());
+    } else {
+      arrow << box.bottomLeft() << box.bottomRight() << QPointF(box.center().x(), box.top());
+    }
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(palette().color(QPalette::ButtonText));
+    painter->drawPolygon(arrow);
+    painter->restore();
+  }
 }
 
 void FilterHeaderView::placeEditors() {
@@ -161,7 +213,8 @@ BeltResultGrid::BeltResultGrid(BeltResultCubit& cubit,
   _table->setSelectionMode(QAbstractItemView::NoSelection);
   _table->setFocusPolicy(Qt::NoFocus);
   _table->setWordWrap(true);
-  _table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Only a window too narrow for the whole part numbers needs it.
+  _table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   _table->verticalHeader()->setDefaultSectionSize(48);
   _table->setItemDelegate(new ResultCellDelegate(cubit, this));
   layout->addWidget(_table);
@@ -228,20 +281,50 @@ void BeltResultGrid::updatePlaceholder() {
   if (empty) _placeholder->setGeometry(_table->viewport()->rect());
 }
 
+bool BeltResultGrid::textFits(const QFontMetrics& metrics, const QString& text, const QRect& cell,
+                              int column) {
+  const QRect area = textRect(cell, column);
+  const QRect needed = metrics.boundingRect(area, textFlags(column), text);
+  return needed.width() <= area.width() && needed.height() <= area.height();
+}
+
+int BeltResultGrid::singleLineWidth(const QFontMetrics& metrics, const QString& text) {
+  // Measured as the painter lays the text out, side bearings included.
+  return metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 10), Qt::AlignLeft | Qt::AlignTop, text)
+      .width();
+}
+
+int BeltResultGrid::partNumberColumnMinimum() {
+  // Measured once per font: the rows never change during the grid's life.
+  QWidget* viewport = _table->viewport();
+  if (_partNumberWidth < 0 || viewport->font() != _measuredFont ||
+      viewport->logicalDpiY() != _measuredDpi) {
+    const QFontMetrics metrics = viewport->fontMetrics();
+    int widest = 0;
+    const int column = static_cast<int>(BeltResultColumn::beltPartNumber);
+    for (int r = 0; r < _model.rowCount(); ++r) {
+      widest =
+          std::max(widest, singleLineWidth(metrics, _model.index(r, column).data().toString()));
+    }
+    // The text area's padding on both sides and a pixel of rounding.
+    _partNumberWidth = widest > 0 ? widest + 2 * kCellPadding + 1 : 0;
+    _measuredFont = viewport->font();
+    _measuredDpi = viewport->logicalDpiY();
+  }
+  return _partNumberWidth;
+}
+
 void BeltResultGrid::scaleColumns() {
-  int total = 0;
-  for (int c = 0; c < kBeltResultColumnCount; ++c)
-    total += columnSpec(static_cast<BeltResultColumn>(c)).width;
   const int available = _table->viewport()->width();
   if (available <= 0) return;
-  int used = 0;
-  for (int c = 0; c < kBeltResultColumnCount; ++c) {
-    int width = available * columnSpec(static_cast<BeltResultColumn>(c)).width / total;
-    if (c == 0) width = std::max(width, 92);
-    if (c == kBeltResultColumnCount - 1) width = std::max(available - used, 40);
-    _header->resizeSection(c, width);
-    used += width;
-  }
+  std::vector<int> minimums(kBeltResultColumnCount, 0);
+  minimums.front() = 92;
+  minimums.back() = 40;
+  // A part number is never cut: its column holds the longest one of the rows.
+  minimums[static_cast<std::size_t>(BeltResultColumn::beltPartNumber)] = partNumberColumnMinimum();
+  const std::vector<int> widths = fitColumnWidths(minimums, available);
+  for (int c = 0; c < kBeltResultColumnCount; ++c)
+    _header->resizeSection(c, widths[static_cast<std::size_t>(c)]);
 }
 
 void BeltResultGrid::resizeEvent(QResizeEvent* event) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <QFont>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
@@ -47,6 +48,8 @@ class FilterHeaderView : public QHeaderView {
 class BeltResultGrid : public QWidget {
  public:
   static constexpr int kFilterDelayMs = 300;
+  // Space between a cell's edge and its text.
+  static constexpr int kCellPadding = 4;
 
   BeltResultGrid(BeltResultCubit& cubit, const std::optional<std::string>& profileDimension,
                  QWidget* parent = nullptr);
@@ -61,6 +64,11 @@ class BeltResultGrid : public QWidget {
   void applyPendingFilters();
   // The area of the radio button inside a belt type cell.
   static QRect radioRect(const QRect& cell);
+  // Whether `text` fits whole into the text area of a cell of `column` (wrapped at spaces).
+  static bool textFits(const QFontMetrics& metrics, const QString& text, const QRect& cell,
+                       int column);
+  // The width `text` takes on one line.
+  static int singleLineWidth(const QFontMetrics& metrics, const QString& text);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -69,6 +77,7 @@ class BeltResultGrid : public QWidget {
  private:
   void onState(const BeltResultState& state);
   void scaleColumns();
+  int partNumberColumnMinimum();
   void updatePlaceholder();
 
   BeltResultCubit& _cubit;
@@ -78,6 +87,9 @@ class BeltResultGrid : public QWidget {
   FilterHeaderView* _header = nullptr;
   EmptyBeltResultWidget* _placeholder = nullptr;
   QTimer _filterTimer;
+  int _partNumberWidth = -1;
+  QFont _measuredFont;
+  int _measuredDpi = 0;
 };
 
 }  // namespace quorvel

@@ -213,24 +213,24 @@ void BeltResultsScreen::build(const BeltResultState& state) {
   _warningLabel->setText(_warningMessage.value_or(QString()));
   _errorLabel->setVisible(state.errorMessage.has_value());
   _errorLabel->setText(QString::fromStdString(state.errorMessage.value_or("")));
+  // A calculation drops the rows and so the grid; report generation keeps them, and the grid of
+  // the rows still shown keeps its filters, sort and scroll position behind the busy indicator.
+  const bool calculating = state.isLoading && !state.beltResultList;
+  if (_grid && (calculating || _grid->model().rows() != state.beltResultList)) {
+    _gridArea->removeWidget(_grid);
+    _grid->deleteLater();
+    _grid.clear();
+  }
   if (state.isLoading) {
     _gridArea->setCurrentWidget(_busy);
-    if (_grid) {
-      _gridArea->removeWidget(_grid);
-      _grid->deleteLater();
-      _grid.clear();
-    }
-  } else if (_wasLoading || !_grid) {
-    // Every calculation ends in a fresh grid: unit read again, no filter, no sort.
-    if (_grid) {
-      _gridArea->removeWidget(_grid);
-      _grid->deleteLater();
-    }
+    return;
+  }
+  // Every calculation ends in a fresh grid: unit read again, no filter, no sort.
+  if (!_grid) {
     _grid = new BeltResultGrid(_results, _profileDimension, _gridArea);
     _gridArea->addWidget(_grid);
-    _gridArea->setCurrentWidget(_grid);
   }
-  _wasLoading = state.isLoading;
+  _gridArea->setCurrentWidget(_grid);
 }
 
 }  // namespace quorvel

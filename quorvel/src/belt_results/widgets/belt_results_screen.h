@@ -63,7 +63,6 @@ class BeltResultsScreen : public QWidget {
   QStackedWidget* _gridArea = nullptr;
   QWidget* _busy = nullptr;
   QPointer<BeltResultGrid> _grid;
-  bool _wasLoading = true;
   std::vector<PdfDownloadHandler::Item> _pdfItems;
 };
 

@@ -54,6 +54,7 @@ struct ReportData {
   ReportPair<double> centerDistanceAllowances;  // (take-up increase, installation reduction)
   ReportTriple sapNumbers;
   QString notes;
+  bool isDriveNAdjustable = true;  // which pulley the drawing marks with the travel arrow
 };
 
 // One row of the result table report.

@@ -13,6 +13,9 @@ using namespace report;
 namespace num = report_numbers;
 
 constexpr qreal kGap = 6;
+// The drawing's canvas in the painter's units. Printed three fifths of the page wide, the
+// painter's smallest labels (12 units) come out at about 8 pt, as large as the notes.
+constexpr QSize kCanvas(480, 270);
 
 QString orMarker(const QString& value, const QString& marker) {
   return value.trimmed().isEmpty() ? marker : value;
@@ -157,22 +160,20 @@ class Builder {
     return row({{left}, {right}}, 12);
   }
 
-  // The drawing at the bottom right reaching a little into the right margin, the notes at the
-  // bottom left; both may overlap.
-  BlockPtr drawing(const QImage& image) const {
-    const BlockPtr notes = text(_data.notes, _frame.font(8));
-    return custom(
-        [](QPaintDevice*, qreal) { return qreal(240); },
-        [image, notes](QPainter& painter, const QRectF& area) {
-          const QSizeF size =
-              QSizeF(image.size()).scaled(QSizeF(area.width() * 0.7, 220), Qt::KeepAspectRatio);
-          const QRectF target(area.right() + 12 - size.width(), area.bottom() - size.height(),
-                              size.width(), size.height());
-          painter.drawImage(target, image);
-          const qreal width = area.width() * 0.55;
-          const qreal h = notes->height(painter.device(), width);
-          notes->paint(painter, QRectF(area.left(), area.bottom() - h, width, h));
+  // The notes at the bottom left and the drawing at the bottom right, side by side: the notes
+  // never run into the drawing however many lines they have.
+  BlockPtr drawing(const ReportSettings& settings) const {
+    const DrivePainterInput input = DriveDetailsPage::drawingInput(_data, settings);
+    const BlockPtr picture = custom(
+        [](QPaintDevice*, qreal width) { return width * kCanvas.height() / kCanvas.width(); },
+        [input](QPainter& painter, const QRectF& area) {
+          painter.save();
+          painter.translate(area.topLeft());
+          painter.scale(area.width() / kCanvas.width(), area.width() / kCanvas.width());
+          DrivePainter::paint(painter, QSizeF(kCanvas), input);
+          painter.restore();
         });
+    return row({{text(_data.notes, _frame.font(8)), 2}, {picture, 3}}, 12, Qt::AlignBottom);
   }
 
  private:
@@ -188,8 +189,9 @@ Result<QByteArray> DriveDetailsPage::generatePDF(const QString& assetsRoot,
                                                  const ReportData& data,
                                                  const ReportSettings& settings,
                                                  QDate today) const {
-  const QImage drawingImage = QImage::fromData(drawingPng);
-  if (drawingImage.isNull())
+  // The captured drawing is still required to be a picture, but the page draws the solution
+  // itself: the design screen may show other pulleys than the chosen row.
+  if (QImage::fromData(drawingPng).isNull())
     return Result<QByteArray>::fail(FailureKind::invalidInput,
                                     "The drive drawing could not be captured");
   auto frame = ReportFrame::load(assetsRoot, {});
@@ -206,9 +208,28 @@ Result<QByteArray> DriveDetailsPage::generatePDF(const QString& assetsRoot,
   document.body.push_back(f.sectionBar(data.categoryName + " ", Qt::AlignHCenter));
   document.body.push_back(row(
       {{b.pulleyColumn("DriveR", true)}, {b.beltColumn()}, {b.pulleyColumn("DriveN", false)}}, 8));
-  document.body.push_back(b.drawing(drawingImage));
+  document.body.push_back(b.drawing(settings));
   document.footer = [&f](int number, int count) { return f.footer(number, count); };
   return renderPdf(document);
+}
+
+DrivePainterInput DriveDetailsPage::drawingInput(const ReportData& data,
+                                                 const ReportSettings& settings) {
+  DrivePainterInput input;
+  input.driveRSpeed = data.pulleySpeeds.item1;
+  input.driveNSpeed = data.pulleySpeeds.item2;
+  const auto& diameters = data.isFriction ? data.pulleySizes : data.pitchDiameters;
+  input.geometry.driveRDiameter = diameters.item1;
+  input.geometry.driveNDiameter = diameters.item2;
+  // In the page's length unit, rounded as the page prints it.
+  const bool metric = ReportUnits::from(settings).metricLength();
+  const double distance = metric ? data.centerDistance : data.centerDistance / 25.4;
+  input.geometry.centerDistance = std::round(distance * 10) / 10;
+  input.geometry.centerDistanceInInches = !metric;
+  input.centerDistanceUnit = metric ? QStringLiteral("mm") : QStringLiteral("In");
+  input.geometry.isDriveNAdjustable = data.isDriveNAdjustable;
+  input.geometry.imageScaleFactor = 1;
+  return input;
 }
 
 }  // namespace quorvel

@@ -1,10 +1,11 @@
 // The drive layout report of one solution: drive conditions, the DriveR / Belt / DriveN
-// columns and the drive drawing with the notes.
+// columns, the notes and the drawing of that solution.
 #pragma once
 
 #include <QByteArray>
 #include <QDate>
 
+#include "drive_design/widgets/drive_painter.h"
 #include "pdf/models/report_data.h"
 #include "shared/models/result.h"
 
@@ -17,6 +18,10 @@ class DriveDetailsPage {
   Result<QByteArray> generatePDF(const QString& assetsRoot, const QByteArray& drawingPng,
                                  const ReportData& data, const ReportSettings& settings,
                                  QDate today) const;
+
+  // What the page's drawing shows, by the design screen's painter: the solution's pulleys
+  // (pitch diameters, or datum diameters of a V-belt drive), speeds and centre distance.
+  static DrivePainterInput drawingInput(const ReportData& data, const ReportSettings& settings);
 };
 
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #include "pdf/widgets/report_layout.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -11,17 +12,61 @@
 namespace quorvel::report {
 namespace {
 
+enum class Wrap { anywhere, words, tokens };
+
+// The pieces of a line that `tokenText` keeps together: each ends after a blank, a hyphen or a
+// slash and the blanks that follow it, or at the line's end.
+QStringList tokensOf(const QString& line) {
+  const auto breaksAfter = [](QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('/');
+  };
+  QStringList tokens;
+  QString current;
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    current += line[i];
+    if (!breaksAfter(line[i])) continue;
+    while (i + 1 < line.size() && line[i + 1] == QLatin1Char(' ')) current += line[++i];
+    tokens << current;
+    current.clear();
+  }
+  if (!current.isEmpty()) tokens << current;
+  return tokens;
+}
+
+QStringList explicitLines(QString text) {
+  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  return text.split(QLatin1Char('\n'));
+}
+
 class TextBlock : public Block {
  public:
-  TextBlock(QString text, QFont font, QColor color, Qt::Alignment align, int maxLines,
-            bool keepWords)
+  TextBlock(QString text, QFont font, QColor color, Qt::Alignment align, int maxLines, Wrap wrap)
       : _text(std::move(text)),
         _font(std::move(font)),
         _color(color),
         _align(align),
         _maxLines(maxLines),
-        _keepWords(keepWords) {
+        _wrap(wrap) {
     _text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  }
+
+  qreal minimumWidth(QPaintDevice* device) const override {
+    if (_wrap != Wrap::tokens) return 0;
+    const QFontMetricsF metrics(_font, device);
+    qreal widest = 0;
+    for (const QString& line : explicitLines(_text)) {
+      for (const QString& token : tokensOf(line))
+        widest = std::max(widest, metrics.horizontalAdvance(token.trimmed()));
+    }
+    return widest;
+  }
+
+  qreal naturalWidth(QPaintDevice* device) const override {
+    const QFontMetricsF metrics(_font, device);
+    qreal widest = 0;
+    for (const QString& line : explicitLines(_text))
+      widest = std::max(widest, metrics.horizontalAdvance(line.trimmed()));
+    return widest;
   }
 
   qreal height(QPaintDevice* device, qreal width) const override {
@@ -51,10 +96,23 @@ class TextBlock : public Block {
   }
 
   std::unique_ptr<QTextLayout> lay(QPaintDevice* device, qreal width, qreal* height) const {
-    auto layout = std::make_unique<QTextLayout>(_text, _font, device);
+    const QString laid = _wrap == Wrap::tokens
+                             ? tokenLines(_text, _font, device, width).join(QChar::LineSeparator)
+                             : _text;
+    auto layout = std::make_unique<QTextLayout>(laid, _font, device);
     QTextOption option;
-    option.setWrapMode(_keepWords ? QTextOption::WordWrap
-                                  : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    switch (_wrap) {
+      case Wrap::anywhere:
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        break;
+      case Wrap::words:
+        option.setWrapMode(QTextOption::WordWrap);
+        break;
+      case Wrap::tokens:
+        // The lines are broken already, at the allowed places only.
+        option.setWrapMode(QTextOption::ManualWrap);
+        break;
+    }
     option.setTabStopDistance(12);
     layout->setTextOption(option);
     layout->beginLayout();
@@ -77,7 +135,7 @@ class TextBlock : public Block {
   QColor _color;
   Qt::Alignment _align;
   int _maxLines;
-  bool _keepWords;
+  Wrap _wrap;
 };
 
 class RuleBlock : public Block {
@@ -232,6 +290,34 @@ class CustomBlock : public Block {
   std::function<void(QPainter&, const QRectF&)> _paint;
 };
 
+class TableRowBlock : public Block {
+ public:
+  TableRowBlock(std::shared_ptr<const TableColumns> columns, std::vector<BlockPtr> cells)
+      : _columns(std::move(columns)), _cells(std::move(cells)) {}
+  qreal height(QPaintDevice* device, qreal width) const override {
+    const auto widths = _columns->widths(device, width);
+    qreal h = 0;
+    for (std::size_t i = 0; i < _cells.size() && i < widths.size(); ++i)
+      if (_cells[i]) h = std::max(h, _cells[i]->height(device, widths[i]));
+    return h;
+  }
+  void paint(QPainter& painter, const QRectF& box) const override {
+    const auto widths = _columns->widths(painter.device(), box.width());
+    qreal x = box.left();
+    for (std::size_t i = 0; i < _cells.size() && i < widths.size(); ++i) {
+      if (_cells[i]) {
+        const qreal h = _cells[i]->height(painter.device(), widths[i]);
+        _cells[i]->paint(painter, QRectF(x, box.top(), widths[i], h));
+      }
+      x += widths[i];
+    }
+  }
+
+ private:
+  std::shared_ptr<const TableColumns> _columns;
+  std::vector<BlockPtr> _cells;
+};
+
 constexpr qreal kLeft = 24, kTop = 28, kRight = 24, kBottom = 12;
 
 qreal stackHeight(const std::vector<BlockPtr>& blocks, QPaintDevice* device, qreal width,
@@ -245,7 +331,31 @@ qreal stackHeight(const std::vector<BlockPtr>& blocks, QPaintDevice* device, qre
 
 BlockPtr text(const QString& value, const QFont& font, QColor color, Qt::Alignment align,
               int maxLines, bool keepWords) {
-  return std::make_shared<TextBlock>(value, font, color, align, maxLines, keepWords);
+  return std::make_shared<TextBlock>(value, font, color, align, maxLines,
+                                     keepWords ? Wrap::words : Wrap::anywhere);
+}
+BlockPtr tokenText(const QString& value, const QFont& font, QColor color, Qt::Alignment align) {
+  return std::make_shared<TextBlock>(value, font, color, align, 0, Wrap::tokens);
+}
+
+QStringList tokenLines(const QString& text, const QFont& font, QPaintDevice* device, qreal width) {
+  const QFontMetricsF metrics(font, device);
+  QStringList lines;
+  for (const QString& line : explicitLines(text)) {
+    QString current;
+    for (const QString& token : tokensOf(line)) {
+      const QString candidate = current + token;
+      // Trailing blanks of a line take no room.
+      if (!current.isEmpty() && metrics.horizontalAdvance(candidate.trimmed()) > width) {
+        lines << current.trimmed();
+        current = token;
+      } else {
+        current = candidate;
+      }
+    }
+    lines << current.trimmed();
+  }
+  return lines;
 }
 BlockPtr rule(QColor color, qreal height) {
   return std::make_shared<RuleBlock>(color, height);
@@ -273,6 +383,71 @@ BlockPtr row(std::vector<Cell> cells, qreal spacing, Qt::Alignment verticalAlign
 BlockPtr custom(std::function<qreal(QPaintDevice*, qreal)> height,
                 std::function<void(QPainter&, const QRectF&)> paint) {
   return std::make_shared<CustomBlock>(std::move(height), std::move(paint));
+}
+
+std::vector<qreal> fitWidths(const std::vector<qreal>& shares, const std::vector<qreal>& minimums,
+                             qreal width) {
+  const std::size_t count = shares.size();
+  qreal least = 0;
+  for (std::size_t c = 0; c < count; ++c) least += c < minimums.size() ? minimums[c] : 0;
+  if (least > width) return {};
+  std::vector<qreal> widths(count, 0);
+  std::vector<bool> held(count, false);
+  // Each round holds at least one more column at its minimum or ends.
+  for (std::size_t round = 0; round <= count; ++round) {
+    qreal free = width;
+    qreal total = 0;
+    for (std::size_t c = 0; c < count; ++c) {
+      if (held[c]) {
+        free -= minimums[c];
+      } else {
+        total += shares[c];
+      }
+    }
+    bool changed = false;
+    for (std::size_t c = 0; c < count; ++c) {
+      const qreal minimum = c < minimums.size() ? minimums[c] : 0;
+      widths[c] = held[c] ? minimum : (total > 0 ? free * shares[c] / total : 0);
+      if (!held[c] && widths[c] < minimum) {
+        held[c] = true;
+        changed = true;
+      }
+    }
+    if (!changed) break;
+  }
+  return widths;
+}
+
+TableColumns::TableColumns(std::vector<qreal> shares, qreal cellPadding)
+    : _shares(std::move(shares)), _padding(cellPadding), _blocks(_shares.size()) {}
+
+void TableColumns::add(std::size_t column, const BlockPtr& block, bool whole) {
+  if (column < _blocks.size() && block) _blocks[column].emplace_back(block, whole);
+}
+
+std::vector<qreal> TableColumns::widths(QPaintDevice* device, qreal width) const {
+  if (device == _cachedDevice && width == _cachedWidth) return _cached;
+  std::vector<qreal> wholeMinimums(_shares.size(), 0);
+  std::vector<qreal> wordMinimums(_shares.size(), 0);
+  for (std::size_t c = 0; c < _blocks.size(); ++c) {
+    for (const auto& [block, whole] : _blocks[c]) {
+      const qreal words = block->minimumWidth(device) + _padding;
+      wordMinimums[c] = std::max(wordMinimums[c], words);
+      wholeMinimums[c] =
+          std::max(wholeMinimums[c], whole ? block->naturalWidth(device) + _padding : words);
+    }
+  }
+  std::vector<qreal> widths = fitWidths(_shares, wholeMinimums, width);
+  if (widths.empty()) widths = fitWidths(_shares, wordMinimums, width);
+  if (widths.empty()) widths = fitWidths(_shares, {}, width);
+  _cachedDevice = device;
+  _cachedWidth = width;
+  _cached = widths;
+  return widths;
+}
+
+BlockPtr tableRow(std::shared_ptr<const TableColumns> columns, std::vector<BlockPtr> cells) {
+  return std::make_shared<TableRowBlock>(std::move(columns), std::move(cells));
 }
 
 Result<QByteArray> renderPdf(const Document& document, int* pageCount) {

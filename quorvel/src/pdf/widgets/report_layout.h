@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -25,6 +26,10 @@ class Block {
   virtual void paint(QPainter& painter, const QRectF& box) const = 0;
   // A flexible block takes the space its page leaves over.
   virtual bool flexible() const { return false; }
+  // The narrowest width that breaks nothing inside a word, and the width that needs no wrapping
+  // at all; 0 for blocks that take any width.
+  virtual qreal minimumWidth(QPaintDevice*) const { return 0; }
+  virtual qreal naturalWidth(QPaintDevice*) const { return 0; }
 };
 using BlockPtr = std::shared_ptr<const Block>;
 
@@ -32,6 +37,13 @@ using BlockPtr = std::shared_ptr<const Block>;
 // word longer than the width is broken unless `keepWords`, where it overhangs its box instead.
 BlockPtr text(const QString& text, const QFont& font, QColor color = Qt::black,
               Qt::Alignment align = Qt::AlignLeft, int maxLines = 0, bool keepWords = false);
+// Text that wraps only after a space, a hyphen or a slash, never inside the pieces between them
+// ("1200-8M-20" may become "1200-" and "8M-20", never "1200-8M-2" and "0"); a piece wider than
+// the width overhangs its box.
+BlockPtr tokenText(const QString& text, const QFont& font, QColor color = Qt::black,
+                   Qt::Alignment align = Qt::AlignLeft);
+// The lines `tokenText` gives at that width.
+QStringList tokenLines(const QString& text, const QFont& font, QPaintDevice* device, qreal width);
 // A filled bar of fixed height (rules, bands).
 BlockPtr rule(QColor color, qreal height);
 BlockPtr gap(qreal height);
@@ -53,6 +65,33 @@ struct Cell {
 // highest child.
 BlockPtr row(std::vector<Cell> cells, qreal spacing = 0,
              Qt::Alignment verticalAlign = Qt::AlignTop);
+// The columns of one table, shared by its rows so that they line up: widths in proportion to
+// their shares, but no column narrower than the text its rows put in it. A column registered
+// `whole` first tries to hold each of its texts on one line, the others their longest words;
+// where the page cannot give that much, whole texts break between words, and where it cannot
+// even give that, the shares hold.
+class TableColumns {
+ public:
+  TableColumns(std::vector<qreal> shares, qreal cellPadding);
+  void add(std::size_t column, const BlockPtr& block, bool whole);
+  std::vector<qreal> widths(QPaintDevice* device, qreal width) const;
+  std::size_t count() const { return _shares.size(); }
+
+ private:
+  std::vector<qreal> _shares;
+  qreal _padding;
+  std::vector<std::vector<std::pair<BlockPtr, bool>>> _blocks;
+  mutable QPaintDevice* _cachedDevice = nullptr;
+  mutable qreal _cachedWidth = -1;
+  mutable std::vector<qreal> _cached;
+};
+// One row of a table: the cells side by side in the table's column widths.
+BlockPtr tableRow(std::shared_ptr<const TableColumns> columns, std::vector<BlockPtr> cells);
+// Fits columns of `shares` into `width`: a column below its minimum keeps the minimum and the
+// others share the rest; when the minimums alone exceed `width`, the result is empty.
+std::vector<qreal> fitWidths(const std::vector<qreal>& shares, const std::vector<qreal>& minimums,
+                             qreal width);
+
 // Free-form block: its own height and painter.
 BlockPtr custom(std::function<qreal(QPaintDevice*, qreal)> height,
                 std::function<void(QPainter&, const QRectF&)> paint);

@@ -15,7 +15,9 @@ namespace num = report_numbers;
 const QString kBushingMark = QStringLiteral("assets/images/belt_icon_image.png");
 const QString kLifeMark = QStringLiteral("assets/images/belt_life_image.png");
 
-const qreal kWidths[14] = {4, 3, 3, 3, 3, 3, 3, 3, 2, 3, 3, 2, 3, 2};
+const std::vector<qreal> kShares{4, 3, 3, 3, 3, 3, 3, 3, 2, 3, 3, 2, 3, 2};
+// Room between the texts of neighbouring columns.
+constexpr qreal kColumnGap = 3;
 
 QStringList titles(const QString& unit) {
   const QString u = "[" + unit + "]";
@@ -35,20 +37,20 @@ QStringList titles(const QString& unit) {
           "Drive\nCost\nIndex"};
 }
 
-// A narrow cell breaks "1610/2012" after the slash rather than inside a number.
-QString breakableAfterSlash(QString value) {
-  return value.replace(QLatin1String("/"), QStringLiteral("/\u200B"));
-}
+constexpr int kPartNumberColumn = 1;
 
-// Titles keep their words whole (a narrow column's title may overhang a little); cells break
-// long values.
-BlockPtr cellsRow(const QStringList& texts, const QFont& font, QColor color, bool keepWords) {
-  std::vector<Cell> cells;
-  for (int i = 0; i < texts.size(); ++i)
-    cells.push_back(
-        {text(breakableAfterSlash(texts[i]), font, color, Qt::AlignHCenter, 0, keepWords),
-         kWidths[i]});
-  return row(std::move(cells), 0);
+// Cells wrap only between words (after a blank, a hyphen or a slash). Every column is at least
+// as wide as its longest word and, where the page allows, as its title's longest line and its
+// longest part number, so those are never broken.
+BlockPtr cellsRow(const std::shared_ptr<TableColumns>& columns, const QStringList& texts,
+                  const QFont& font, QColor color, bool title) {
+  std::vector<BlockPtr> cells;
+  for (int i = 0; i < texts.size(); ++i) {
+    BlockPtr cell = tokenText(texts[i], font, color, Qt::AlignHCenter);
+    columns->add(std::size_t(i), cell, title || i == kPartNumberColumn);
+    cells.push_back(std::move(cell));
+  }
+  return tableRow(columns, std::move(cells));
 }
 
 BlockPtr legend(const ReportFrame& f) {
@@ -114,7 +116,8 @@ Result<QByteArray> ResultTablePage::generatePDF(const QString& assetsRoot,
   QString unit = settingText(settings, "dimension");
   if (unit.isEmpty()) unit = QStringLiteral("mm");
 
-  const BlockPtr titleBar = box(cellsRow(titles(unit), f.font(8, true), Qt::black, true),
+  const auto columns = std::make_shared<TableColumns>(kShares, kColumnGap);
+  const BlockPtr titleBar = box(cellsRow(columns, titles(unit), f.font(8, true), Qt::black, true),
                                 colors::orange, 3, 0, Qt::AlignTop, 1);
   const std::vector<BlockPtr> firstHeader = [&] {
     auto blocks = f.headerBlock(settings, today);
@@ -130,7 +133,7 @@ Result<QByteArray> ResultTablePage::generatePDF(const QString& assetsRoot,
   document.header = [&](int index) { return index == 0 ? firstHeader : laterHeader; };
   const QFont cellFont = f.font(8);
   for (const auto& r : rows) {
-    const BlockPtr cells = cellsRow(ResultTablePage::cells(r, unit, lowest), cellFont,
+    const BlockPtr cells = cellsRow(columns, ResultTablePage::cells(r, unit, lowest), cellFont,
                                     r.isReducedLife ? colors::red : QColor(Qt::black), false);
     document.body.push_back(
         box(cells, containsSpecificBushing(r) ? colors::greyBlue : QColor(Qt::transparent), 3, 0,

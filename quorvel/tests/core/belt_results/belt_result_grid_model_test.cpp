@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <numeric>
 
+#include "belt_results/helper/belt_result_column.h"
 #include "belt_results/helper/custom_text_filter_type.h"
 #include "belt_results/helper/range_filter_type.h"
 #include "belt_results/helper/result_item_column_type.h"
@@ -204,6 +206,39 @@ TEST_F(GridModelTest, RowTintsSelectionAndReducedLife) {
   model.setSelectedResultId(std::nullopt);
   for (int r = 0; r < 4; ++r)
     EXPECT_FALSE(model.index(r, 0).data(BeltResultTableModel::SelectedRole).toBool());
+}
+
+// The column widths: in proportion to the spec widths, a column held at its minimum where its
+// share is smaller, the others sharing the rest, and the last column taking the remainder.
+TEST(GridColumnWidths, MinimumsAreKeptAndTheRestIsShared) {
+  const auto sum = [](const std::vector<int>& v) { return std::accumulate(v.begin(), v.end(), 0); };
+  std::vector<int> none(kBeltResultColumnCount, 0);
+  std::vector<int> partNumber = none;
+  partNumber[1] = 130;  // more than the column's share of any width below
+  struct Case {
+    std::vector<int> minimums;
+    int available;
+  };
+  for (const Case& c : {Case{none, 1427}, Case{none, 1000}, Case{partNumber, 1000},
+                        Case{partNumber, 1240}, Case{partNumber, 700}}) {
+    const auto widths = fitColumnWidths(c.minimums, c.available);
+    ASSERT_EQ(widths.size(), std::size_t(kBeltResultColumnCount));
+    EXPECT_EQ(sum(widths), c.available) << c.available;
+    for (int col = 0; col < kBeltResultColumnCount; ++col) {
+      EXPECT_GE(widths[std::size_t(col)], c.minimums[std::size_t(col)]) << col;
+    }
+    // Columns without a minimum keep the spec's proportions (within the integer rounding).
+    const double ratio = double(widths[2]) / columnSpec(BeltResultColumn::driveRDiameter).width;
+    EXPECT_NEAR(double(widths[4]) / columnSpec(BeltResultColumn::bushing).width, ratio, 0.02);
+  }
+  // At the spec's own total every column gets its spec width.
+  const auto natural = fitColumnWidths(none, 1427);
+  for (int col = 0; col < kBeltResultColumnCount; ++col)
+    EXPECT_EQ(natural[std::size_t(col)], columnSpec(BeltResultColumn(col)).width) << col;
+  // Minimums wider than the space: each column still gets its minimum.
+  std::vector<int> wide(kBeltResultColumnCount, 100);
+  const auto overflow = fitColumnWidths(wide, 900);
+  for (int width : overflow) EXPECT_EQ(width, 100);
 }
 
 }  // namespace

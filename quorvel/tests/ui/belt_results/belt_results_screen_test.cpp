@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "belt_results/widgets/belt_result_grid.h"
 #include "belt_selection/widgets/empty_belt_result_widget.h"
+#include "pdf/widgets/painter_pdf_repo.h"
+#include "provider/provider_report_source.h"
 #include "support/belt_session.h"
 #include "support/ui_harness.h"
 #include "theme/app_theme.h"
@@ -17,6 +23,7 @@
 namespace quorvel {
 namespace {
 
+using testing::findByName;
 using testing::waitUntil;
 
 class BeltResultsScreenTest : public ::testing::Test {
@@ -36,6 +43,12 @@ class BeltResultsScreenTest : public ::testing::Test {
     actions.clearBeltSelection = [this] { ++beltClears; };
     actions.logEvent = [this](const QString& e) { events << e; };
     actions.logScreenView = [this](const QString& e) { views << e; };
+    if (withDownloads) {
+      DownloadLayoutScope downloads;
+      downloads.isExistingDriveDesign = [] { return false; };
+      downloads.profileSettings = [] { return ReportSettings{{"dimension", "Millimetre"}}; };
+      actions.downloads = downloads;
+    }
     EmptyBeltResultWidget::setAssetFolder(QStringLiteral(QV_TEST_ASSET_DIR));
     screen = std::make_unique<BeltResultsScreen>(results, designCubit, id, dimension, actions);
     velmora::applyTheme(screen.get(), velmora::makeAppTheme());
@@ -57,9 +70,12 @@ class BeltResultsScreenTest : public ::testing::Test {
   std::shared_ptr<quorvane::QuorvaneBeltData> data = testing::sampleBeltData();
   QuorvaneBeltDataSdkProvider provider{data};
   ProviderResultCalculator calculator{provider};
-  BeltResultCubit results{calculator};
+  ProviderReportSource reports{provider};
+  PainterPdfRepo pdfRepo{QDir(QStringLiteral(QV_TEST_ASSET_DIR "/..")).absolutePath()};
+  BeltResultCubit results{calculator, reports, pdfRepo};
   DriveDesignCubit designCubit{provider};
   std::unique_ptr<BeltResultsScreen> screen;
+  bool withDownloads = false;
   QStringList events, views;
   int backs = 0, dashboards = 0, beltClears = 0;
 };
@@ -167,6 +183,65 @@ TEST_F(BeltResultsScreenTest, BeginNewCalculationClearsOnlyForASavedProject) {
   EXPECT_EQ(beltClears, 1);
   EXPECT_EQ(dashboards, 2);
   EXPECT_EQ(designCubit.state().selectedBelts, std::nullopt);
+}
+
+// Reports are made from the rows on show: the grid stays as the user left it.
+TEST_F(BeltResultsScreenTest, ReportGenerationKeepsTheGridsFiltersSortAndScroll) {
+  QTemporaryDir home;
+  const QByteArray savedHome = qgetenv("HOME");
+  const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", home.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", home.filePath(".config").toUtf8());
+  QDir(home.path()).mkpath("Downloads");
+
+  design({BeltDriveType::stNaTalvyn8M, BeltDriveType::stNaClassicalA}, 800, 7.5);
+  withDownloads = true;
+  open();
+  screen->resize(1280, 720);
+  ASSERT_TRUE(finished());
+  BeltResultGrid* grid = screen->grid();
+  const int rows = grid->proxy().rowCount();
+  // A filter that keeps most rows, a sort by DriveN speed and a scroll to the end.
+  const QString common = grid->proxy().index(0, 0).data().toString().left(3);
+  testing::typeInto(grid->filterField(0), common);
+  grid->applyPendingFilters();
+  const int filtered = grid->proxy().rowCount();
+  ASSERT_GT(filtered, 0);
+  QHeaderView* header = grid->table()->horizontalHeader();
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(7) + 10, 10));
+  ASSERT_TRUE(header->isSortIndicatorShown());
+  QScrollBar* scroll = grid->table()->verticalScrollBar();
+  ASSERT_GT(scroll->maximum(), 0) << rows << " rows do not scroll";
+  scroll->setValue(scroll->maximum());
+  const int scrolled = scroll->value();
+  const auto speeds = column(7);
+  testing::grabToPng(screen.get(), testing::grabFolder() + "/belt_results_before_download.png");
+
+  testing::click(findByName<QCheckBox>(screen.get(), "check_box_table"));
+  testing::click(findByName<QWidget>(screen.get(), "download_button"));
+  const QDir downloads(home.filePath("Downloads"));
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        return !results.state().isLoading &&
+               downloads.entryList({"resultTable_*.pdf"}, QDir::Files).size() == 1;
+      },
+      120000));
+  EXPECT_FALSE(results.state().reportError);
+  testing::grabToPng(screen.get(), testing::grabFolder() + "/belt_results_after_download.png");
+
+  EXPECT_EQ(screen->grid(), grid);
+  EXPECT_TRUE(grid->isVisible());
+  EXPECT_EQ(grid->filterField(0)->text(), common);
+  EXPECT_EQ(grid->proxy().rowCount(), filtered);
+  EXPECT_TRUE(header->isSortIndicatorShown());
+  EXPECT_EQ(header->sortIndicatorSection(), 7);
+  EXPECT_EQ(column(7), speeds);
+  EXPECT_EQ(grid->table()->verticalScrollBar()->value(), scrolled);
+
+  screen.reset();
+  qputenv("HOME", savedHome);
+  qputenv("XDG_CONFIG_HOME", savedConfig);
 }
 
 }  // namespace

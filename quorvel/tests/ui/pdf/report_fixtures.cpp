@@ -155,6 +155,24 @@ double wordTop(const QByteArray& pdf, int page, const QString& word) {
   return match.hasMatch() ? match.captured(1).toDouble() : -1;
 }
 
+std::vector<WordBox> wordBoxes(const QByteArray& pdf, int page) {
+  QTemporaryDir dir;
+  const QString html =
+      QString::fromUtf8(run("pdftotext", {"-bbox", "-f", QString::number(page), "-l",
+                                          QString::number(page), writeTemp(dir, pdf), "-"}));
+  static const QRegularExpression re(
+      "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">"
+      "([^<]*)</word>");
+  std::vector<WordBox> words;
+  for (auto it = re.globalMatch(html); it.hasNext();) {
+    const auto m = it.next();
+    const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
+    const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
+    words.push_back({m.captured(5), QRectF(topLeft, bottomRight)});
+  }
+  return words;
+}
+
 void expectMatchesReference(const QImage& image, const QString& name) {
   const QString path = QStringLiteral(QV_TEST_REPORT_REFERENCE_DIR "/") + name + ".png";
   if (qEnvironmentVariableIsSet("QV_UPDATE_REPORT_REFERENCES")) {

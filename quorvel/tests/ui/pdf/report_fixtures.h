@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -28,6 +29,12 @@ QStringList pdfPages(const QByteArray& pdf);
 QImage pdfPicture(const QByteArray& pdf, int page, int dpi);
 // The top of the first word `word` on page `page` in points (pdftotext -bbox), or -1.
 double wordTop(const QByteArray& pdf, int page, const QString& word);
+// Every word of page `page` with its box in points (pdftotext -bbox).
+struct WordBox {
+  QString text;
+  QRectF box;
+};
+std::vector<WordBox> wordBoxes(const QByteArray& pdf, int page);
 
 // Compares with the committed reference picture of that name (QV_UPDATE_REPORT_REFERENCES=1
 // rewrites it); fails when the mean channel difference or the share of differing pixels is

@@ -5,12 +5,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cmath>
 #include <limits>
 
+#include "pdf/widgets/drive_details_page.h"
 #include "pdf/widgets/painter_pdf_repo.h"
+#include "pdf/widgets/report_layout.h"
 #include "pdf/widgets/result_table_page.h"
 #include "ui/pdf/report_fixtures.h"
 
@@ -504,6 +507,166 @@ TEST(ReportDocumentTest, EachReportRecordsItsUsageEventAndTheAsyncCallsGiveTheSa
   EXPECT_EQ(events,
             (std::vector<std::string>{"download_drive_details_pdf", "download_belt_tensioning_pdf",
                                       "download_result_table_pdf", "download_drive_details_pdf"}));
+}
+
+// Long part numbers in every naming form the sample catalogues' product lines use, at their
+// longest stock lengths, widest belts and two-digit belt counts, and the numbers first seen
+// broken.
+const QStringList kLongPartNumbers{"6600-20M-340", "6776 14M 125", "1800 XXH 500", "14XVP 6860 90",
+                                   "C14M 6860 90", "14M-6860",     "12 - 8VT5600", "12/8VF5600",
+                                   "12 XPC 12500", "5988 M 20",    "2400-8M-30",   "1200-8M-20",
+                                   "1200-8M-30"};
+
+TEST(ResultTableReportTest, LongPartNumbersStayWholeOnOneLine) {
+  std::vector<ReportSolutionRow> rows;
+  for (const QString& part : kLongPartNumbers) {
+    ReportSolutionRow row = solutionRow(int(rows.size()), 100 + double(rows.size()));
+    row.beltPartNumber = part;
+    row.bushing = "MPB/2012";
+    rows.push_back(row);
+  }
+  for (const auto& settings : {metricSettings(), imperialSettings()}) {
+    const auto pdf = repo().resultTablePdf(settings, rows);
+    ASSERT_TRUE(pdf.ok());
+    const QStringList lines = pdfPages(pdf.value()).join("\n").split("\n");
+    for (const QString& part : kLongPartNumbers) {
+      bool whole = false;
+      for (const QString& line : lines) whole = whole || squeezed(line).contains(part);
+      EXPECT_TRUE(whole) << part.toStdString() << " in "
+                         << settings.value("dimension").toString().toStdString();
+    }
+    if (const QString dump = qEnvironmentVariable("QV_REPORT_DUMP_DIR"); !dump.isEmpty()) {
+      QFile file(dump + "/result_table_part_numbers.pdf");
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(pdf.value());
+    }
+  }
+}
+
+// The places a token text may break: after a blank, a hyphen or a slash, never inside the
+// pieces between them, at every width from far too narrow to wide enough.
+TEST(ReportLayoutTest, TokenTextBreaksOnlyBetweenItsPieces) {
+  QImage device(10, 10, QImage::Format_RGB32);
+  device.setDotsPerMeterX(2835);  // 72 dpi: one unit is one point, as on the page
+  device.setDotsPerMeterY(2835);
+  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  font.setPointSizeF(8);
+  const QStringList texts = kLongPartNumbers + QStringList{"1610/2012", "Talvyn 8M Belt", "12345"};
+  for (const QString& text : texts) {
+    const qreal natural = QFontMetricsF(font, &device).horizontalAdvance(text);
+    for (qreal width = 1; width <= natural + 2; width += 0.5) {
+      const QStringList lines = report::tokenLines(text, font, &device, width);
+      ASSERT_FALSE(lines.isEmpty());
+      int at = 0;
+      for (int i = 0; i < lines.size(); ++i) {
+        ASSERT_TRUE(text.mid(at).startsWith(lines[i]))
+            << text.toStdString() << " line " << lines[i].toStdString() << " at " << width;
+        at += int(lines[i].size());
+        if (i + 1 == lines.size()) break;
+        // The line ends after a hyphen or slash, or before the blank that was dropped.
+        const QChar last = text[at - 1];
+        const bool blank = text[at] == QLatin1Char(' ');
+        EXPECT_TRUE(blank || last == QLatin1Char('-') || last == QLatin1Char('/'))
+            << text.toStdString() << " broken inside at " << width << ": "
+            << lines.join("|").toStdString();
+        while (at < text.size() && text[at] == QLatin1Char(' ')) ++at;
+      }
+      EXPECT_EQ(at, text.size()) << text.toStdString();
+      if (width >= natural) {
+        EXPECT_EQ(lines.size(), 1) << text.toStdString() << " " << width;
+      }
+    }
+  }
+}
+
+TEST(ReportLayoutTest, ColumnsKeepTheirMinimumsAndShareTheRest) {
+  struct Case {
+    std::vector<qreal> shares;
+    std::vector<qreal> minimums;
+    qreal width;
+    std::vector<qreal> widths;
+  };
+  const Case cases[] = {
+      {{1, 1, 2}, {}, 100, {25, 25, 50}},
+      {{1, 1, 2}, {40, 0, 0}, 100, {40, 20, 40}},
+      {{1, 1, 2}, {40, 0, 70}, 100, {}},  // the minimums alone are too wide
+      {{1, 3}, {0, 10}, 100, {25, 75}},   // a minimum below the share changes nothing
+      {{1, 1, 1, 1}, {30, 30, 0, 0}, 100, {30, 30, 20, 20}},
+  };
+  for (const Case& c : cases) {
+    const auto widths = report::fitWidths(c.shares, c.minimums, c.width);
+    ASSERT_EQ(widths.size(), c.widths.size());
+    for (std::size_t i = 0; i < widths.size(); ++i) EXPECT_NEAR(widths[i], c.widths[i], 1e-9);
+  }
+}
+
+// The drawing shows the solution of the report, whatever picture the design screen captured.
+TEST(DriveLayoutReportTest, TheDrawingIsTheReportedSolution) {
+  ReportData frictionDriveRAdjustable = frictionData();
+  frictionDriveRAdjustable.isDriveNAdjustable = false;
+  struct Case {
+    const char* name;
+    ReportData data;
+    ReportSettings settings;
+    double driveR, driveN, centre;
+    QString unit;
+    bool inches, driveNAdjustable;
+  };
+  const Case cases[] = {
+      {"synchronous metric", synchronousData(), metricSettings(), 81.487, 162.975, 508, "mm", false,
+       true},
+      {"friction imperial", frictionDriveRAdjustable, imperialSettings(), 127, 254, 20, "In", true,
+       false},
+  };
+  for (const Case& c : cases) {
+    const DrivePainterInput in = DriveDetailsPage::drawingInput(c.data, c.settings);
+    EXPECT_EQ(in.geometry.driveRDiameter, c.driveR) << c.name;
+    EXPECT_EQ(in.geometry.driveNDiameter, c.driveN) << c.name;
+    EXPECT_EQ(in.geometry.centerDistance, c.centre) << c.name;
+    EXPECT_EQ(in.centerDistanceUnit, c.unit) << c.name;
+    EXPECT_EQ(in.geometry.centerDistanceInInches, c.inches) << c.name;
+    EXPECT_EQ(in.geometry.isDriveNAdjustable, c.driveNAdjustable) << c.name;
+    EXPECT_FALSE(in.geometry.hasCollision) << c.name;
+    EXPECT_EQ(in.driveRSpeed, 1750) << c.name;
+    EXPECT_EQ(in.driveNSpeed, 875) << c.name;
+  }
+}
+
+TEST(DriveLayoutReportTest, DrawingLabelsAreReadableAndTheNotesStandBesideTheDrawing) {
+  ReportData d = synchronousData();
+  d.notes =
+      "Warning one about the drive.\nWarning two about the belt.\nNote three.\n"
+      "Note four on alignment.\nNote five on tension.\nNote six on guards.\n"
+      "Note seven: keep the guards closed while the drive runs and check the belt tension "
+      "after the first day of running.";
+  const auto pdf = repo().layoutPdf(drawingPng(), d, metricSettings());
+  ASSERT_TRUE(pdf.ok());
+  ASSERT_EQ(pdfPages(pdf.value()).size(), 1);
+  const auto words = wordBoxes(pdf.value(), 1);
+  // The drawing's own labels: the speeds, their captions and the centre distance caption.
+  QRectF drawing;
+  int labels = 0;
+  for (const auto& w : words) {
+    if (w.text == "1750" || w.text == "875" || w.text == "RPM" || w.text == "Distance") {
+      ++labels;
+      drawing = drawing.isNull() ? w.box : drawing.united(w.box);
+      EXPECT_GE(w.box.height(), 7.5) << w.text.toStdString() << " is too small to read";
+    }
+  }
+  EXPECT_EQ(labels, 5);  // two speeds, two "RPM" and the centre distance caption
+  // Every note line is printed, and none of them reaches into the drawing.
+  int noteWords = 0;
+  for (const auto& w : words) {
+    if (!(w.text == "Warning" || w.text == "Note")) continue;
+    ++noteWords;
+    EXPECT_LT(w.box.right(), drawing.left()) << w.text.toStdString();
+  }
+  EXPECT_EQ(noteWords, 7);
+  if (const QString dump = qEnvironmentVariable("QV_REPORT_DUMP_DIR"); !dump.isEmpty()) {
+    QFile file(dump + "/layout_seven_notes.pdf");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pdf.value());
+  }
 }
 
 }  // namespace
