@@ -268,6 +268,40 @@ TEST_F(CataloguePlausibility, PulleySizesBuildTheCommonRatiosWithinThreePercent)
   }
 }
 
+TEST_F(CataloguePlausibility, PulleyProgrammesStartAtTheSectionsUsualMinimum) {
+  // Smallest datum diameter (mm) of a friction section, smallest tooth count of a synchronous
+  // one, as published programmes list them; cogged and raw-edge sections bend round smaller
+  // sheaves than their wrapped sections. The programme starts there: nothing below, and the
+  // first sheave within one R40 step above, the first sprocket at that tooth count.
+  const std::map<std::string, std::map<std::string, double>> minimum{
+      {"Dravik",
+       {{"A", 75},        {"B", 125},      {"C", 200},       {"D", 355},       {"AX", 63},
+        {"BX", 100},      {"CX", 160},     {"3V", 67},       {"5V", 180},      {"8V", 315},
+        {"3VX", 56},      {"5VX", 112},    {"3V-KCB", 67},   {"3VX-KCB", 56},  {"5V-KCB", 180},
+        {"5VX-KCB", 112}, {"8V-KCB", 315}, {"B-KCB", 125},   {"BX-KCB", 100},  {"C-KCB", 200},
+        {"CX-KCB", 160},  {"D-KCB", 355},  {"5VF-KCB", 180}, {"8VF-KCB", 315}, {"SPA", 90},
+        {"SPB", 140},     {"SPC", 224},    {"XPZ", 56},      {"XPA", 71},      {"XPB", 112},
+        {"XPC", 180},     {"3VT", 67},     {"5VT", 180},     {"8VT", 315}}},
+      {"Ostrel", {{"PJ", 20}, {"PK", 45}, {"PL", 75}, {"PM", 180}}},
+      {"Talvyn", {{"5M", 14}, {"8M", 22}, {"14M", 28}, {"20M", 34}}},
+      {"Morvath", {{"8M", 22}, {"14M", 28}}},
+      {"Zentor", {{"XL", 10}, {"L", 12}, {"H", 14}, {"XH", 18}, {"XXH", 18}}},
+      {"Quessar", {{"8M", 22}, {"14M", 28}}},
+      {"Brenzo", {{"8XVP", 22}, {"14XVP", 28}}},
+      {"Lumeth", {{"C8M", 22}, {"C14M", 28}}}};
+  for (const Line& line : lines_) {
+    for (const std::string& section : sections(line)) {
+      const std::string where = line.name + " " + section;
+      const auto& ofLine = minimum.at(line.name);
+      const auto found = ofLine.find(section);
+      ASSERT_NE(found, ofLine.end()) << where << " has no minimum in this table";
+      const double smallest = pulleySizes(line, section).front();
+      EXPECT_GE(smallest, found->second) << where;
+      EXPECT_LE(smallest, line.kind == Kind::sync ? found->second : found->second * 1.07) << where;
+    }
+  }
+}
+
 TEST_F(CataloguePlausibility, PulleyProgrammesAreDense) {
   // The step between neighbouring sizes: at most one tooth up to 40 teeth on a synchronous
   // line, at most one R40 step (about 6 %, 7 % where the series rounds) between sheaves.
