@@ -493,6 +493,61 @@ TEST_F(CataloguePlausibility, RatingsRiseWithDiameterSpeedAndWidth) {
   }
 }
 
+TEST_F(CataloguePlausibility, RatingsHaveThePublishedMagnitudes) {
+  // One belt (one rib; a synchronous belt of the given width) on its base length, 1:1, 180
+  // degrees, within 15 % of the magnitude published tables of its kind give: classical, wedge
+  // and narrow metric sections, their cogged, raw-edge, banded and premium variants, ribbed
+  // sections per rib, inch-pitch belts at (allowable tension - m v^2) v. The metric synchronous
+  // lines are compared with one another below.
+  struct Case {
+    std::string line, section;
+    double size;  // datum diameter in mm, or teeth
+    double rpm;
+    double width;  // mm, synchronous only
+    double kW;
+  };
+  const std::vector<Case> cases{
+      {"Dravik", "A", 100, 1450, 0, 1.5},        {"Dravik", "B", 160, 1450, 0, 3.8},
+      {"Dravik", "C", 250, 1450, 0, 8.8},        {"Dravik", "D", 400, 970, 0, 18},
+      {"Dravik", "AX", 100, 1450, 0, 1.85},      {"Dravik", "BX", 160, 1450, 0, 4.7},
+      {"Dravik", "CX", 250, 1450, 0, 11},        {"Dravik", "3V", 100, 1450, 0, 2.4},
+      {"Dravik", "5V", 200, 1450, 0, 11},        {"Dravik", "8V", 400, 970, 0, 36},
+      {"Dravik", "3VX", 100, 1450, 0, 3.0},      {"Dravik", "5VX", 200, 1450, 0, 13.5},
+      {"Dravik", "B-KCB", 160, 1450, 0, 3.8},    {"Dravik", "BX-KCB", 160, 1450, 0, 4.7},
+      {"Dravik", "C-KCB", 250, 1450, 0, 8.8},    {"Dravik", "CX-KCB", 250, 1450, 0, 11},
+      {"Dravik", "D-KCB", 400, 970, 0, 18},      {"Dravik", "3V-KCB", 100, 1450, 0, 2.4},
+      {"Dravik", "3VX-KCB", 100, 1450, 0, 3.0},  {"Dravik", "5V-KCB", 200, 1450, 0, 11},
+      {"Dravik", "5VX-KCB", 200, 1450, 0, 13.5}, {"Dravik", "8V-KCB", 400, 970, 0, 36},
+      {"Dravik", "5VF-KCB", 200, 1450, 0, 12.5}, {"Dravik", "8VF-KCB", 400, 970, 0, 41},
+      {"Dravik", "SPA", 160, 1450, 0, 5.8},      {"Dravik", "SPB", 212, 1450, 0, 11.8},
+      {"Dravik", "SPC", 315, 1450, 0, 26},       {"Dravik", "XPZ", 100, 1450, 0, 2.9},
+      {"Dravik", "XPA", 160, 1450, 0, 7.0},      {"Dravik", "XPB", 212, 1450, 0, 14},
+      {"Dravik", "XPC", 315, 1450, 0, 31},       {"Dravik", "3VT", 100, 1450, 0, 2.7},
+      {"Dravik", "5VT", 200, 1450, 0, 12.3},     {"Dravik", "8VT", 400, 970, 0, 40},
+      {"Ostrel", "PJ", 50, 2900, 0, 0.22},       {"Ostrel", "PK", 100, 1450, 0, 0.55},
+      {"Ostrel", "PL", 150, 1450, 0, 1.6},       {"Ostrel", "PM", 300, 980, 0, 3.6},
+      {"Zentor", "XL", 22, 2900, 9.53, 0.27},    {"Zentor", "L", 22, 2900, 25.4, 2.37},
+      {"Zentor", "H", 22, 2900, 76.2, 27.3},     {"Zentor", "XH", 28, 1450, 101.6, 55.9},
+      {"Zentor", "XXH", 28, 1450, 127, 113},
+  };
+  std::set<std::string> checked;
+  for (const Case& c : cases) {
+    const Line& line = *std::find_if(lines_.begin(), lines_.end(),
+                                     [&](const Line& l) { return l.name == c.line; });
+    const double d = diameterOf(line, c.section, c.size);
+    const double r = rating(line, c.section, d, c.rpm, line.kind == Kind::sync ? c.width : 1);
+    EXPECT_NEAR(r / c.kW, 1, 0.15) << c.line << " " << c.section << " on " << d << " mm at "
+                                   << c.rpm << " rpm: " << r << " kW";
+    checked.insert(c.line + " " + c.section);
+  }
+  for (const Line& line : lines_) {
+    if (line.kind == Kind::sync && line.sync != SyncLine::zentor) continue;
+    for (const std::string& section : sections(line)) {
+      EXPECT_EQ(checked.count(line.name + " " + section), 1u) << line.name << " " << section;
+    }
+  }
+}
+
 TEST_F(CataloguePlausibility, RatingPerWidthRisesWithPitchAndPremiumLinesRateHigher) {
   // Per mm of belt width on the same pulley: a coarser pitch of a line carries more, and a
   // carbon or high-torque line more than the standard line of the same pitch. Compared on the
