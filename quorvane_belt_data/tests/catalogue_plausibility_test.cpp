@@ -633,6 +633,67 @@ TEST_F(CataloguePlausibility, CapacityReachesTheLargestOrdinaryDrives) {
   }
 }
 
+// Whether a section's selection chart (log10 kW, log10 rpm of the faster shaft) holds a point.
+bool chartHolds(const Line& line, const std::string& section, double kW, double rpm) {
+  std::vector<std::pair<double, double>> polygon;
+  for (const auto* row : rowsOf(line.data->sectionSelectionGraphs, section)) {
+    polygon.emplace_back(number(row->logDesignPower), number(row->logFasterShaftSpeed));
+  }
+  const double x = std::log10(kW);
+  const double y = std::log10(rpm);
+  bool inside = false;
+  for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+    const auto [xi, yi] = polygon[i];
+    const auto [xj, yj] = polygon[j];
+    if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
+  }
+  return inside;
+}
+
+TEST_F(CataloguePlausibility, ChartsServeSlowShaftsAndTheLargestOrdinaryDrives) {
+  // Every friction section is charted down to 100 rpm of the faster shaft; the heavy sections
+  // take 250 kW at a usual service factor at the speeds they serve, and their pulleys carry
+  // enough belts: a dozen grooves, a synchronous belt of at least 125 mm.
+  for (const Line& line : lines_) {
+    if (line.kind == Kind::sync) continue;
+    for (const std::string& section : sections(line)) {
+      double slowest = std::numeric_limits<double>::infinity();
+      for (const auto* row : rowsOf(line.data->sectionSelectionGraphs, section)) {
+        slowest = std::min(slowest, number(row->logFasterShaftSpeed));
+      }
+      EXPECT_LE(slowest, 2 + 1e-9) << line.name << " " << section;
+    }
+  }
+  struct Case {
+    std::string line, section;
+    double serviceFactor;
+    std::vector<double> rpm;
+  };
+  for (const Case& c : std::vector<Case>{{"Dravik", "D", 1.3, {740, 990}},
+                                         {"Dravik", "SPC", 1.3, {740, 990, 1490}},
+                                         {"Dravik", "XPC", 1.3, {740, 990, 1490}},
+                                         {"Dravik", "8V", 1.3, {300, 740, 990, 1490}},
+                                         {"Talvyn", "14M", 1.7, {990, 1490}},
+                                         {"Talvyn", "20M", 1.7, {300, 740, 990}},
+                                         {"Morvath", "14M", 1.7, {990, 1490}},
+                                         {"Quessar", "14M", 1.7, {990, 1490}},
+                                         {"Brenzo", "14XVP", 1.7, {990, 1490}},
+                                         {"Lumeth", "C14M", 1.7, {990, 1490}}}) {
+    const Line& line = *std::find_if(lines_.begin(), lines_.end(),
+                                     [&](const Line& l) { return l.name == c.line; });
+    const std::string where = c.line + " " + c.section;
+    for (const double rpm : c.rpm) {
+      EXPECT_TRUE(chartHolds(line, c.section, 250 * c.serviceFactor, rpm)) << where << " " << rpm;
+    }
+    if (line.kind == Kind::sync) {
+      EXPECT_GE(widths(line, c.section).back(), 125) << where;
+    } else {
+      const auto dims = rowsOf(line.data->standardPulleyDimensions, c.section);
+      EXPECT_GE(number(dims.front()->numberOfGrooves.back()), 12) << where;
+    }
+  }
+}
+
 TEST_F(CataloguePlausibility, RequiredColumnsAreFilled) {
   // The rating constants each formula reads, per line, and the cells every engine reads.
   const std::map<std::string, std::vector<std::string>> ratingColumns{
