@@ -344,6 +344,40 @@ TEST_F(CataloguePlausibility, StockLengthsAndAllowancesLeaveRowsAtTheDefaultTrav
   }
 }
 
+TEST_F(CataloguePlausibility, StockLengthsServeShortAndLongDrives) {
+  // Short: the sections of small drives (smallest pulley up to 50 mm) have a belt for a 1:2
+  // drive on that pulley at 150 mm centres. Long: each section's stock lengths reach as far as
+  // published programmes list them (mm of datum or pitch length).
+  const std::map<std::string, double> longest{
+      {"Dravik A", 4600},     {"Dravik B", 7600},    {"Dravik C", 10700},   {"Dravik D", 16800},
+      {"Dravik 3V", 3550},    {"Dravik 5V", 9000},   {"Dravik 8V", 14200},  {"Dravik SPA", 4500},
+      {"Dravik SPB", 8000},   {"Dravik SPC", 12500}, {"Ostrel PJ", 2500},   {"Ostrel PK", 3000},
+      {"Ostrel PL", 6000},    {"Ostrel PM", 15000},  {"Talvyn 5M", 2500},   {"Talvyn 8M", 4400},
+      {"Talvyn 14M", 6750},   {"Talvyn 20M", 6600},  {"Morvath 8M", 4400},  {"Morvath 14M", 6750},
+      {"Zentor XL", 1000},    {"Zentor L", 2250},    {"Zentor H", 4300},    {"Zentor XH", 4400},
+      {"Zentor XXH", 4550},   {"Quessar 8M", 4400},  {"Quessar 14M", 6850}, {"Brenzo 8XVP", 4400},
+      {"Brenzo 14XVP", 6850}, {"Lumeth C8M", 4400},  {"Lumeth C14M", 6850}};
+  auto openLength = [](double centre, double d, double D) {
+    const double e = (D - d) / 2;
+    return 2 * std::sqrt(centre * centre - e * e) + kPi * (d + D) / 2 +
+           (D - d) * std::asin(e / centre);
+  };
+  for (const Line& line : lines_) {
+    for (const std::string& section : sections(line)) {
+      const std::string where = line.name + " " + section;
+      const std::vector<double> lengths = stockLengths(line, section);
+      const double d = diameterOf(line, section, pulleySizes(line, section).front());
+      if (d <= 50) {
+        EXPECT_LE(lengths.front(), openLength(150, d, 2 * d)) << where;
+      }
+      const auto published = longest.find(where);
+      if (published != longest.end()) {
+        EXPECT_GE(lengths.back(), published->second) << where;
+      }
+    }
+  }
+}
+
 TEST_F(CataloguePlausibility, AllowancesHaveThePublishedMagnitudes) {
   // A V-belt of about 1 m: about 15-25 mm installation (up to 45 for the heavy sections) and
   // 25-35 mm take-up; allowances grow with the length; synchronous belts need a few mm.

@@ -392,7 +392,7 @@ TEST_F(FrictionEngineRun, ReferenceDrivesPerLine) {
   EXPECT_NEAR(r.power.item2, 0.433805, 1e-6);
   EXPECT_NEAR(r.tensionDeflection, 8.04995, 1e-5);
   EXPECT_NEAR(r.tensionForce.item1, 39.5455, 1e-4);
-  EXPECT_EQ(r.sapNumbers.item3, "203104760");
+  EXPECT_EQ(r.sapNumbers.item3, "203105760");
   // Other reasons: the 1505 of the 39 x 39 section PK pairs outside the window.
   EXPECT_EQ(Counters::now(), (Counters{0, 0, 1505, 19, 14, 0, 0, 0, 1538}));
 }
