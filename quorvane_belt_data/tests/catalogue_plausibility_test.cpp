@@ -268,6 +268,40 @@ TEST_F(CataloguePlausibility, PulleySizesBuildTheCommonRatiosWithinThreePercent)
   }
 }
 
+TEST_F(CataloguePlausibility, PulleyProgrammesStartAtTheSectionsUsualMinimum) {
+  // Smallest datum diameter (mm) of a friction section, smallest tooth count of a synchronous
+  // one, as published programmes list them; cogged and raw-edge sections bend round smaller
+  // sheaves than their wrapped sections. The programme starts there: nothing below, and the
+  // first sheave within one R40 step above, the first sprocket at that tooth count.
+  const std::map<std::string, std::map<std::string, double>> minimum{
+      {"Dravik",
+       {{"A", 75},        {"B", 125},      {"C", 200},       {"D", 355},       {"AX", 63},
+        {"BX", 100},      {"CX", 160},     {"3V", 67},       {"5V", 180},      {"8V", 315},
+        {"3VX", 56},      {"5VX", 112},    {"3V-KCB", 67},   {"3VX-KCB", 56},  {"5V-KCB", 180},
+        {"5VX-KCB", 112}, {"8V-KCB", 315}, {"B-KCB", 125},   {"BX-KCB", 100},  {"C-KCB", 200},
+        {"CX-KCB", 160},  {"D-KCB", 355},  {"5VF-KCB", 180}, {"8VF-KCB", 315}, {"SPA", 90},
+        {"SPB", 140},     {"SPC", 224},    {"XPZ", 56},      {"XPA", 71},      {"XPB", 112},
+        {"XPC", 180},     {"3VT", 67},     {"5VT", 180},     {"8VT", 315}}},
+      {"Ostrel", {{"PJ", 20}, {"PK", 45}, {"PL", 75}, {"PM", 180}}},
+      {"Talvyn", {{"5M", 14}, {"8M", 22}, {"14M", 28}, {"20M", 34}}},
+      {"Morvath", {{"8M", 22}, {"14M", 28}}},
+      {"Zentor", {{"XL", 10}, {"L", 12}, {"H", 14}, {"XH", 18}, {"XXH", 18}}},
+      {"Quessar", {{"8M", 22}, {"14M", 28}}},
+      {"Brenzo", {{"8XVP", 22}, {"14XVP", 28}}},
+      {"Lumeth", {{"C8M", 22}, {"C14M", 28}}}};
+  for (const Line& line : lines_) {
+    for (const std::string& section : sections(line)) {
+      const std::string where = line.name + " " + section;
+      const auto& ofLine = minimum.at(line.name);
+      const auto found = ofLine.find(section);
+      ASSERT_NE(found, ofLine.end()) << where << " has no minimum in this table";
+      const double smallest = pulleySizes(line, section).front();
+      EXPECT_GE(smallest, found->second) << where;
+      EXPECT_LE(smallest, line.kind == Kind::sync ? found->second : found->second * 1.07) << where;
+    }
+  }
+}
+
 TEST_F(CataloguePlausibility, PulleyProgrammesAreDense) {
   // The step between neighbouring sizes: at most one tooth up to 40 teeth on a synchronous
   // line, at most one R40 step (about 6 %, 7 % where the series rounds) between sheaves.
@@ -305,6 +339,40 @@ TEST_F(CataloguePlausibility, StockLengthsAndAllowancesLeaveRowsAtTheDefaultTrav
         EXPECT_LE(a.takeUp, kTravel) << where;
         const double room = (kTravel - a.installation) + (kTravel - a.takeUp);
         EXPECT_LE((lengths[i + 1] - lengths[i]) / 2, room) << where;
+      }
+    }
+  }
+}
+
+TEST_F(CataloguePlausibility, StockLengthsServeShortAndLongDrives) {
+  // Short: the sections of small drives (smallest pulley up to 50 mm) have a belt for a 1:2
+  // drive on that pulley at 150 mm centres. Long: each section's stock lengths reach as far as
+  // published programmes list them (mm of datum or pitch length).
+  const std::map<std::string, double> longest{
+      {"Dravik A", 4600},     {"Dravik B", 7600},    {"Dravik C", 10700},   {"Dravik D", 16800},
+      {"Dravik 3V", 3550},    {"Dravik 5V", 9000},   {"Dravik 8V", 14200},  {"Dravik SPA", 4500},
+      {"Dravik SPB", 8000},   {"Dravik SPC", 12500}, {"Ostrel PJ", 2500},   {"Ostrel PK", 3000},
+      {"Ostrel PL", 6000},    {"Ostrel PM", 15000},  {"Talvyn 5M", 2500},   {"Talvyn 8M", 4400},
+      {"Talvyn 14M", 6750},   {"Talvyn 20M", 6600},  {"Morvath 8M", 4400},  {"Morvath 14M", 6750},
+      {"Zentor XL", 1000},    {"Zentor L", 2250},    {"Zentor H", 4300},    {"Zentor XH", 4400},
+      {"Zentor XXH", 4550},   {"Quessar 8M", 4400},  {"Quessar 14M", 6850}, {"Brenzo 8XVP", 4400},
+      {"Brenzo 14XVP", 6850}, {"Lumeth C8M", 4400},  {"Lumeth C14M", 6850}};
+  auto openLength = [](double centre, double d, double D) {
+    const double e = (D - d) / 2;
+    return 2 * std::sqrt(centre * centre - e * e) + kPi * (d + D) / 2 +
+           (D - d) * std::asin(e / centre);
+  };
+  for (const Line& line : lines_) {
+    for (const std::string& section : sections(line)) {
+      const std::string where = line.name + " " + section;
+      const std::vector<double> lengths = stockLengths(line, section);
+      const double d = diameterOf(line, section, pulleySizes(line, section).front());
+      if (d <= 50) {
+        EXPECT_LE(lengths.front(), openLength(150, d, 2 * d)) << where;
+      }
+      const auto published = longest.find(where);
+      if (published != longest.end()) {
+        EXPECT_GE(lengths.back(), published->second) << where;
       }
     }
   }
@@ -459,6 +527,61 @@ TEST_F(CataloguePlausibility, RatingsRiseWithDiameterSpeedAndWidth) {
   }
 }
 
+TEST_F(CataloguePlausibility, RatingsHaveThePublishedMagnitudes) {
+  // One belt (one rib; a synchronous belt of the given width) on its base length, 1:1, 180
+  // degrees, within 15 % of the magnitude published tables of its kind give: classical, wedge
+  // and narrow metric sections, their cogged, raw-edge, banded and premium variants, ribbed
+  // sections per rib, inch-pitch belts at (allowable tension - m v^2) v. The metric synchronous
+  // lines are compared with one another below.
+  struct Case {
+    std::string line, section;
+    double size;  // datum diameter in mm, or teeth
+    double rpm;
+    double width;  // mm, synchronous only
+    double kW;
+  };
+  const std::vector<Case> cases{
+      {"Dravik", "A", 100, 1450, 0, 1.5},        {"Dravik", "B", 160, 1450, 0, 3.8},
+      {"Dravik", "C", 250, 1450, 0, 8.8},        {"Dravik", "D", 400, 970, 0, 18},
+      {"Dravik", "AX", 100, 1450, 0, 1.85},      {"Dravik", "BX", 160, 1450, 0, 4.7},
+      {"Dravik", "CX", 250, 1450, 0, 11},        {"Dravik", "3V", 100, 1450, 0, 2.4},
+      {"Dravik", "5V", 200, 1450, 0, 11},        {"Dravik", "8V", 400, 970, 0, 36},
+      {"Dravik", "3VX", 100, 1450, 0, 3.0},      {"Dravik", "5VX", 200, 1450, 0, 13.5},
+      {"Dravik", "B-KCB", 160, 1450, 0, 3.8},    {"Dravik", "BX-KCB", 160, 1450, 0, 4.7},
+      {"Dravik", "C-KCB", 250, 1450, 0, 8.8},    {"Dravik", "CX-KCB", 250, 1450, 0, 11},
+      {"Dravik", "D-KCB", 400, 970, 0, 18},      {"Dravik", "3V-KCB", 100, 1450, 0, 2.4},
+      {"Dravik", "3VX-KCB", 100, 1450, 0, 3.0},  {"Dravik", "5V-KCB", 200, 1450, 0, 11},
+      {"Dravik", "5VX-KCB", 200, 1450, 0, 13.5}, {"Dravik", "8V-KCB", 400, 970, 0, 36},
+      {"Dravik", "5VF-KCB", 200, 1450, 0, 12.5}, {"Dravik", "8VF-KCB", 400, 970, 0, 41},
+      {"Dravik", "SPA", 160, 1450, 0, 5.8},      {"Dravik", "SPB", 212, 1450, 0, 11.8},
+      {"Dravik", "SPC", 315, 1450, 0, 26},       {"Dravik", "XPZ", 100, 1450, 0, 2.9},
+      {"Dravik", "XPA", 160, 1450, 0, 7.0},      {"Dravik", "XPB", 212, 1450, 0, 14},
+      {"Dravik", "XPC", 315, 1450, 0, 31},       {"Dravik", "3VT", 100, 1450, 0, 2.7},
+      {"Dravik", "5VT", 200, 1450, 0, 12.3},     {"Dravik", "8VT", 400, 970, 0, 40},
+      {"Ostrel", "PJ", 50, 2900, 0, 0.22},       {"Ostrel", "PK", 100, 1450, 0, 0.55},
+      {"Ostrel", "PL", 150, 1450, 0, 1.6},       {"Ostrel", "PM", 300, 980, 0, 3.6},
+      {"Zentor", "XL", 22, 2900, 9.53, 0.27},    {"Zentor", "L", 22, 2900, 25.4, 2.37},
+      {"Zentor", "H", 22, 2900, 76.2, 27.3},     {"Zentor", "XH", 28, 1450, 101.6, 55.9},
+      {"Zentor", "XXH", 28, 1450, 127, 113},
+  };
+  std::set<std::string> checked;
+  for (const Case& c : cases) {
+    const Line& line = *std::find_if(lines_.begin(), lines_.end(),
+                                     [&](const Line& l) { return l.name == c.line; });
+    const double d = diameterOf(line, c.section, c.size);
+    const double r = rating(line, c.section, d, c.rpm, line.kind == Kind::sync ? c.width : 1);
+    EXPECT_NEAR(r / c.kW, 1, 0.15) << c.line << " " << c.section << " on " << d << " mm at "
+                                   << c.rpm << " rpm: " << r << " kW";
+    checked.insert(c.line + " " + c.section);
+  }
+  for (const Line& line : lines_) {
+    if (line.kind == Kind::sync && line.sync != SyncLine::zentor) continue;
+    for (const std::string& section : sections(line)) {
+      EXPECT_EQ(checked.count(line.name + " " + section), 1u) << line.name << " " << section;
+    }
+  }
+}
+
 TEST_F(CataloguePlausibility, RatingPerWidthRisesWithPitchAndPremiumLinesRateHigher) {
   // Per mm of belt width on the same pulley: a coarser pitch of a line carries more, and a
   // carbon or high-torque line more than the standard line of the same pitch. Compared on the
@@ -540,6 +663,67 @@ TEST_F(CataloguePlausibility, CapacityReachesTheLargestOrdinaryDrives) {
         EXPECT_EQ(number(row.numberOfGrooves[i]) - number(row.numberOfGrooves[i - 1]), 1)
             << line.name << " " << row.section.value_or("");
       }
+    }
+  }
+}
+
+// Whether a section's selection chart (log10 kW, log10 rpm of the faster shaft) holds a point.
+bool chartHolds(const Line& line, const std::string& section, double kW, double rpm) {
+  std::vector<std::pair<double, double>> polygon;
+  for (const auto* row : rowsOf(line.data->sectionSelectionGraphs, section)) {
+    polygon.emplace_back(number(row->logDesignPower), number(row->logFasterShaftSpeed));
+  }
+  const double x = std::log10(kW);
+  const double y = std::log10(rpm);
+  bool inside = false;
+  for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+    const auto [xi, yi] = polygon[i];
+    const auto [xj, yj] = polygon[j];
+    if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
+  }
+  return inside;
+}
+
+TEST_F(CataloguePlausibility, ChartsServeSlowShaftsAndTheLargestOrdinaryDrives) {
+  // Every friction section is charted down to 100 rpm of the faster shaft; the heavy sections
+  // take 250 kW at a usual service factor at the speeds they serve, and their pulleys carry
+  // enough belts: a dozen grooves, a synchronous belt of at least 125 mm.
+  for (const Line& line : lines_) {
+    if (line.kind == Kind::sync) continue;
+    for (const std::string& section : sections(line)) {
+      double slowest = std::numeric_limits<double>::infinity();
+      for (const auto* row : rowsOf(line.data->sectionSelectionGraphs, section)) {
+        slowest = std::min(slowest, number(row->logFasterShaftSpeed));
+      }
+      EXPECT_LE(slowest, 2 + 1e-9) << line.name << " " << section;
+    }
+  }
+  struct Case {
+    std::string line, section;
+    double serviceFactor;
+    std::vector<double> rpm;
+  };
+  for (const Case& c : std::vector<Case>{{"Dravik", "D", 1.3, {740, 990}},
+                                         {"Dravik", "SPC", 1.3, {740, 990, 1490}},
+                                         {"Dravik", "XPC", 1.3, {740, 990, 1490}},
+                                         {"Dravik", "8V", 1.3, {300, 740, 990, 1490}},
+                                         {"Talvyn", "14M", 1.7, {990, 1490}},
+                                         {"Talvyn", "20M", 1.7, {300, 740, 990}},
+                                         {"Morvath", "14M", 1.7, {990, 1490}},
+                                         {"Quessar", "14M", 1.7, {990, 1490}},
+                                         {"Brenzo", "14XVP", 1.7, {990, 1490}},
+                                         {"Lumeth", "C14M", 1.7, {990, 1490}}}) {
+    const Line& line = *std::find_if(lines_.begin(), lines_.end(),
+                                     [&](const Line& l) { return l.name == c.line; });
+    const std::string where = c.line + " " + c.section;
+    for (const double rpm : c.rpm) {
+      EXPECT_TRUE(chartHolds(line, c.section, 250 * c.serviceFactor, rpm)) << where << " " << rpm;
+    }
+    if (line.kind == Kind::sync) {
+      EXPECT_GE(widths(line, c.section).back(), 125) << where;
+    } else {
+      const auto dims = rowsOf(line.data->standardPulleyDimensions, c.section);
+      EXPECT_GE(number(dims.front()->numberOfGrooves.back()), 12) << where;
     }
   }
 }

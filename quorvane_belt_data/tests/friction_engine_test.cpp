@@ -347,34 +347,34 @@ TEST_F(FrictionEngineRun, ReferenceDrivesPerLine) {
   Design a = newDesign(725, 4, 1.3, 500);
   Dravik& dravik = Dravik::_instance();
   dravik.calculateResults(BeltDriveType::stNaClassicalA, a.drive, a.task, a.drivenTemplate, true);
-  ASSERT_EQ(dravik.results.size(), 27u);
+  ASSERT_EQ(dravik.results.size(), 24u);
   const SolutionData& v = dravik.results.front();
   EXPECT_EQ(v.beltTypeName, "ardix V");
-  EXPECT_EQ(v.beltPartNumber, "8 - A50");
-  EXPECT_EQ(v.driveRDiameter, 63);
-  EXPECT_EQ(v.driveNDiameter, 125);
-  EXPECT_EQ(v.driveNSpeed, 731);
-  EXPECT_EQ(v.beltSpeed, 941.5);
-  EXPECT_EQ(v.overallLength, 603.5);
-  EXPECT_EQ(v.centerDistance, 502.9);
-  EXPECT_EQ(v.bushing, "1108/1610");
-  EXPECT_NEAR(v.driveCost, 166.73, 1e-9);
-  EXPECT_NEAR(v.power.item2, 0.728475, 1e-6);
-  EXPECT_EQ(v.beltCountAndWidth, (Tuple2<double, double>{8, 13}));
+  EXPECT_EQ(v.beltPartNumber, "6 - A52");
+  EXPECT_EQ(v.driveRDiameter, 75);
+  EXPECT_EQ(v.driveNDiameter, 150);
+  EXPECT_EQ(v.driveNSpeed, 725);
+  EXPECT_EQ(v.beltSpeed, 1120.9);
+  EXPECT_EQ(v.overallLength, 617.9);
+  EXPECT_EQ(v.centerDistance, 498.8);
+  EXPECT_EQ(v.bushing, "1108/2012");
+  EXPECT_NEAR(v.driveCost, 141.96, 1e-9);
+  EXPECT_NEAR(v.power.item2, 0.974330, 1e-6);
+  EXPECT_EQ(v.beltCountAndWidth, (Tuple2<double, double>{6, 13}));
   EXPECT_EQ(v.centerDistanceAllowances, (Tuple2<double, double>{28, 17}));
-  EXPECT_NEAR(v.installationTension.item1, 160.882, 1e-3);
-  EXPECT_NEAR(v.tensionForce.item2, 8.38684, 1e-4);
-  EXPECT_EQ(v.sapNumbers.item3, "201003000");
+  EXPECT_NEAR(v.installationTension.item1, 182.414, 1e-3);
+  EXPECT_NEAR(v.tensionForce.item2, 9.28357, 1e-4);
+  EXPECT_EQ(v.sapNumbers.item3, "201003200");
   EXPECT_EQ(v.warnings,
             "Check shaft lengths!\nEnsure Driver and Driven bearings can handle hub load!\n"
             "Drive must be properly aligned to give intended service life!\n");
-  EXPECT_EQ(dravik.results[1].beltPartNumber, "8 - A50");
+  EXPECT_EQ(dravik.results[1].beltPartNumber, "5 - A53");
   EXPECT_TRUE(std::any_of(dravik.results.begin(), dravik.results.end(), [](const SolutionData& r) {
     return r.warnings.find("Under belting solution!") != std::string::npos;
   }));
-  // Other reasons: the 1344 of the 37 x 37 section A pairs outside the 3 % window; none of the
-  // 25 pairs inside it is too close at 500 mm.
-  EXPECT_EQ(Counters::now(), (Counters{0, 0, 1344, 1, 23, 0, 0, 0, 1368}));
+  // Other reasons: the 1134 of the 34 x 34 section A pairs outside the 3 % window; none of the
+  // 22 pairs inside it is too close at 500 mm.
+  EXPECT_EQ(Counters::now(), (Counters{0, 0, 1134, 1, 20, 0, 0, 0, 1155}));
 
   resetRejectionCounters();
   Design k = newDesign(725, 3, 1.3, 400, 2900);
@@ -392,7 +392,7 @@ TEST_F(FrictionEngineRun, ReferenceDrivesPerLine) {
   EXPECT_NEAR(r.power.item2, 0.433805, 1e-6);
   EXPECT_NEAR(r.tensionDeflection, 8.04995, 1e-5);
   EXPECT_NEAR(r.tensionForce.item1, 39.5455, 1e-4);
-  EXPECT_EQ(r.sapNumbers.item3, "203104760");
+  EXPECT_EQ(r.sapNumbers.item3, "203105760");
   // Other reasons: the 1505 of the 39 x 39 section PK pairs outside the window.
   EXPECT_EQ(Counters::now(), (Counters{0, 0, 1505, 19, 14, 0, 0, 0, 1538}));
 }
