@@ -167,6 +167,7 @@ TEST_F(SaveAndDownloadJourney, SaveOnlineThenOfflineThenDownloadTheThreeReports)
   EXPECT_EQ(findByName<QPushButton>(screen.get(), "save_project_button")->text(), "Update Project");
   screen.reset();
   results.clearPreviousResultData();
+  results.updateDriveLayoutImage(png);  // as the design screen's Proceed captures it
   openScreen();
   ASSERT_TRUE(waitUntil([&] { return !results.state().isLoading; }, 120000));
   ASSERT_FALSE(results.state().rows().empty());
