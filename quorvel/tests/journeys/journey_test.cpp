@@ -526,6 +526,12 @@ TEST_F(Journeys, ASecondMachineSeesTheProjectsAndItsDeletionReachesTheFirst) {
   assignServiceFactor(first);
   calculate(first);
   ASSERT_EQ(saveProject(first, "Pump A", "north hall"), "Project Saved Successfully");
+  // Another project is another design: the results of the first are that project now.
+  goToDashboard(first);
+  selectSections(first, "new_drive_design_button", {{"8m", BeltDriveType::stNaTalvyn8M}});
+  first.enter("engineLoad", "7.5");
+  assignServiceFactor(first);
+  calculate(first);
   ASSERT_EQ(saveProject(first, "Pump B", "south hall"), "Project Saved Successfully");
   first.settle();
 
