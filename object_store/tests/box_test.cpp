@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <random>
@@ -178,6 +179,43 @@ TEST(Boxes, OneOpenBoxPerNameAndNamesStayInsideTheFolder) {
   EXPECT_NE(db.boxPath("a/b"), db.boxPath("a%2Fb"));
   EXPECT_THROW(db.openBox<Note>(""), StoreError);
   EXPECT_THROW(db.openBox<Note>(std::string(201, 'n')), StoreError);
+}
+
+TEST(Boxes, RecordsThatCannotBeReadAreSetAsideAndTheOthersServed) {
+  TempFolder folder;
+  {
+    Database db(folder.path());
+    registerTestAdapters(db);
+    auto box = db.openBox<Note>("notes");
+    box->put(Key(0), makeNote("zero", 0));
+    box->put(Key(1), makeNote("one", 1));
+    box->put("t", makeNote("text", 2));
+    box->put("u", makeNote("other", 3));
+  }
+  {
+    // Key 1: bytes that end early; "u": a record of another kind (a Tag under its type id 11).
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open((folder.path() / "notes.qvbox").c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "UPDATE records SET payload = substr(payload, 1, 5) WHERE key = "
+                           "(SELECT key FROM records ORDER BY key LIMIT 1 OFFSET 1);"
+                           "UPDATE records SET payload = X'080B01000500000000' WHERE key = "
+                           "X'0175';",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+  }
+  Database db(folder.path());
+  registerTestAdapters(db);
+  auto box = db.openBox<Note>("notes");
+  EXPECT_EQ(describe(box->keys()), (std::vector<std::string>{"#0", "t"}));
+  EXPECT_EQ(describe(box->unreadableKeys()), (std::vector<std::string>{"#1", "u"}));
+  EXPECT_EQ(box->unreadableCount(), 2u);
+  EXPECT_EQ(box->add(makeNote("two", 2)), Key(2));
+  // Storing under a key set aside replaces that record on purpose.
+  box->put("u", makeNote("replaced", 4));
+  EXPECT_EQ(box->unreadableCount(), 1u);
+  EXPECT_EQ(box->get("u")->title, "replaced");
 }
 
 TEST(Boxes, RecordsOfAnUnregisteredTypeAreRefused) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "object_store/box_cipher.h"
@@ -95,7 +96,7 @@ TEST_F(BoxEncryption, WrongKeysFailWithoutTouchingTheFile) {
   expectIntact();
 }
 
-TEST_F(BoxEncryption, AFlippedByteInARecordIsDetectedAndNothingIsRewritten) {
+TEST_F(BoxEncryption, AFlippedByteInARecordSetsOnlyThatRecordAsideUntouched) {
   const auto payload = storedPayload(boxFile());
   ASSERT_GT(payload.size(), 28u);
   auto bytes = fileBytes(boxFile());
@@ -104,12 +105,36 @@ TEST_F(BoxEncryption, AFlippedByteInARecordIsDetectedAndNothingIsRewritten) {
   const std::size_t offset = static_cast<std::size_t>(at - bytes.begin()) + payload.size() / 2;
   bytes[offset] = static_cast<char>(bytes[offset] ^ 0x01);
   writeFileBytes(boxFile(), bytes);
+  const auto damagedRow = storedPayload(boxFile());
 
-  EXPECT_EQ(openFails(keyOf(7)), StoreError::Kind::damaged);
-  EXPECT_EQ(fileBytes(boxFile()), bytes);
+  {
+    Database db(folder.path());
+    registerTestAdapters(db);
+    auto box = db.openBox<Note>("secret", keyOf(7));
+    EXPECT_EQ(box->unreadableCount(), 1u);
+    ASSERT_EQ(box->unreadableKeys().size(), 1u);
+    const Key damaged = box->unreadableKeys()[0];
+    ASSERT_EQ(box->length(), 1u);
+    EXPECT_EQ(box->get(damaged), nullptr);
+    if (damaged == Key(3)) {
+      EXPECT_EQ(box->get("a")->title, "plain words that must not show");
+    } else {
+      EXPECT_EQ(box->get(Key(3))->count, 2);
+    }
+    // Writing on: removing the damaged key leaves it, an automatic key passes it by.
+    box->remove(damaged);
+    EXPECT_EQ(box->add(makeNote("next", 5)), Key(4));
+    box->put("b", makeNote("other", 6));
+  }
+  EXPECT_EQ(storedPayload(boxFile()), damagedRow);
+  Database db(folder.path());
+  registerTestAdapters(db);
+  auto box = db.openBox<Note>("secret", keyOf(7));
+  EXPECT_EQ(box->unreadableCount(), 1u);
+  EXPECT_EQ(box->length(), 3u);
 }
 
-TEST_F(BoxEncryption, ARecordMovedToAnotherKeyOrBoxIsDetected) {
+TEST_F(BoxEncryption, RecordsMovedToAnotherKeyAreSetAsideAndACopiedBoxIsDetected) {
   // Swap the two payloads: each is sealed with its own key as associated data.
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(boxFile().c_str(), &db), SQLITE_OK);
@@ -120,7 +145,13 @@ TEST_F(BoxEncryption, ARecordMovedToAnotherKeyOrBoxIsDetected) {
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(db);
-  EXPECT_EQ(openFails(keyOf(7)), StoreError::Kind::damaged);
+  {
+    Database store(folder.path());
+    registerTestAdapters(store);
+    auto box = store.openBox<Note>("secret", keyOf(7));
+    EXPECT_EQ(box->length(), 0u);
+    EXPECT_EQ(box->unreadableCount(), 2u);
+  }
 
   // A file copied under another box name is not that box.
   std::filesystem::copy_file(boxFile(), folder.path() / "other.qvbox");
@@ -132,6 +163,168 @@ TEST_F(BoxEncryption, ARecordMovedToAnotherKeyOrBoxIsDetected) {
   } catch (const StoreError& e) {
     EXPECT_EQ(e.kind(), StoreError::Kind::damaged);
   }
+}
+
+// Flips the last byte of a meta value (inside its tag), or drops the value.
+void damageMeta(const std::filesystem::path& file, const std::string& name, bool drop) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE name = ?1", -1, &st, nullptr);
+  sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(st, 0));
+  std::vector<unsigned char> value(data, data + sqlite3_column_bytes(st, 0));
+  sqlite3_finalize(st);
+  value.back() ^= 0x01;
+  sqlite3_prepare_v2(
+      db, drop ? "DELETE FROM meta WHERE name = ?1" : "UPDATE meta SET value = ?2 WHERE name = ?1",
+      -1, &st, nullptr);
+  sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+  if (!drop)
+    sqlite3_bind_blob(st, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+  EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+}
+
+TEST_F(BoxEncryption, ADamagedKeyCheckIsDamageNotAWrongKey) {
+  struct Case {
+    const char* what;
+    bool emptyBox;
+    std::vector<std::string> flipped;
+    bool dropCheck = false;
+  };
+  const Case cases[] = {
+      {"flipped check, records prove the key", false, {"check"}},
+      {"flipped check, second copy proves the key", true, {"check"}},
+      {"missing check", true, {}, true},
+      {"both copies flipped, records prove the key", false, {"check", "check2"}},
+  };
+  for (const auto& c : cases) {
+    TempFolder fresh;
+    const std::string name = c.emptyBox ? "empty" : "secret";
+    const auto file = fresh.path() / (name + ".qvbox");
+    {
+      Database db(fresh.path());
+      registerTestAdapters(db);
+      auto box = db.openBox<Note>(name, keyOf(7));
+      if (!c.emptyBox) box->put("a", makeNote("kept", 1));
+    }
+    for (const auto& meta : c.flipped) damageMeta(file, meta, false);
+    if (c.dropCheck) damageMeta(file, "check", true);
+    const auto before = fileBytes(file);
+    Database db(fresh.path());
+    registerTestAdapters(db);
+    for (const auto& [key, kind] :
+         {std::pair{keyOf(7), StoreError::Kind::damaged},
+          std::pair{keyOf(8),
+                    c.dropCheck ? StoreError::Kind::damaged : StoreError::Kind::undecryptable}}) {
+      try {
+        db.openBox<Note>(name, key);
+        ADD_FAILURE() << c.what << ": the box opened";
+      } catch (const StoreError& e) {
+        EXPECT_EQ(e.kind(), kind) << c.what << ": " << e.what();
+      }
+    }
+    EXPECT_EQ(fileBytes(file), before) << c.what;
+  }
+}
+
+TEST(BoxFiles, AnEmptiedBoxFileIsDamagedNotNewAndIsKept) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+  };
+  const Case cases[] = {
+      {"0 bytes", [](const auto& file) { writeFileBytes(file, {}); }},
+      {"a database without the box's tables",
+       [](const auto& file) {
+         sqlite3* db = nullptr;
+         sqlite3_open(file.c_str(), &db);
+         sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+       }},
+  };
+  for (const auto& c : cases) {
+    for (const bool encrypted : {true, false}) {
+      TempFolder folder;
+      const auto file = folder.path() / "drive_history_u1.qvbox";
+      c.make(file);
+      const auto before = fileBytes(file);
+      Database db(folder.path());
+      registerTestAdapters(db);
+      try {
+        db.openBox<Note>("drive_history_u1", encrypted ? std::optional(keyOf(7)) : std::nullopt);
+        ADD_FAILURE() << c.what << ": opened as a new box";
+      } catch (const StoreError& e) {
+        EXPECT_EQ(e.kind(), StoreError::Kind::damaged) << c.what;
+      }
+      EXPECT_EQ(fileBytes(file), before) << c.what;
+    }
+  }
+  // A new box is made complete under its name; nothing of its making is left behind.
+  TempFolder folder;
+  Database db(folder.path());
+  registerTestAdapters(db);
+  db.openBox<Note>("fresh", keyOf(7))->put("a", makeNote("one", 1));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "fresh.qvbox-new"));
+}
+
+TEST(BoxFiles, APlainBoxIsEncryptedInPlaceWithNoPlainTextLeft) {
+  TempFolder folder;
+  const auto file = folder.path() / "app_events.qvbox";
+  {
+    Database db(folder.path());
+    registerTestAdapters(db);
+    auto box = db.openBox<Note>("app_events");
+    for (int i = 0; i < 40; ++i)
+      box->add(makeNote("user id u-1234 visited screen " + std::to_string(i), i));
+    box->remove(Key(0));
+    EXPECT_FALSE(db.encryptBox("app_events", keyOf(7)));  // open: left as it is
+  }
+  Database db(folder.path());
+  registerTestAdapters(db);
+  EXPECT_FALSE(db.encryptBox("missing", keyOf(7)));
+  EXPECT_TRUE(db.encryptBox("app_events", keyOf(7)));
+  EXPECT_FALSE(db.encryptBox("app_events", keyOf(7)));
+  for (const auto& path : {file, std::filesystem::path(file.string() + "-wal")}) {
+    const auto bytes = fileBytes(path);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()).find("u-1234"), std::string::npos);
+  }
+  EXPECT_THROW(db.openBox<Note>("app_events"), StoreError);
+  auto box = db.openBox<Note>("app_events", keyOf(7));
+  EXPECT_EQ(box->length(), 39u);
+  EXPECT_EQ(box->unreadableCount(), 0u);
+  EXPECT_EQ(box->get(Key(39))->count, 39);
+  EXPECT_EQ(box->add(makeNote("next", 40)), Key(40));
+}
+
+TEST(BoxFiles, AnUnreadableBoxIsSetAsideWithItsLogAndTheNameStartsAnew) {
+  TempFolder folder;
+  const auto file = folder.path() / "app_events.qvbox";
+  {
+    Database db(folder.path());
+    registerTestAdapters(db);
+    db.openBox<Note>("app_events", keyOf(7))->add(makeNote("queued", 1));
+  }
+  Database db(folder.path());
+  registerTestAdapters(db);
+  EXPECT_THROW(db.openBox<Note>("app_events", keyOf(8)), StoreError);
+  EXPECT_EQ(db.setAsideBox("missing"), std::nullopt);
+  const auto aside = db.setAsideBox("app_events");
+  ASSERT_TRUE(aside);
+  EXPECT_EQ(*aside, std::filesystem::path(file.string() + "-unreadable-1"));
+  EXPECT_FALSE(std::filesystem::exists(file));
+  auto box = db.openBox<Note>("app_events", keyOf(8));
+  EXPECT_EQ(box->length(), 0u);
+  EXPECT_THROW(db.setAsideBox("app_events"), StoreError);  // open
+  box->close();
+  EXPECT_EQ(db.setAsideBox("app_events"),
+            std::optional(std::filesystem::path(file.string() + "-unreadable-2")));
+  // The set-aside file is still the box it was, readable with its own key.
+  std::filesystem::rename(*aside, folder.path() / "app_events.qvbox");
+  EXPECT_EQ(db.openBox<Note>("app_events", keyOf(7))->get(Key(0))->title, "queued");
 }
 
 TEST_F(BoxEncryption, AFileThatIsNoDatabaseIsReportedAndKept) {

@@ -1,6 +1,7 @@
 #include "object_store/box.h"
 
 #include <algorithm>
+#include <set>
 
 #include "object_store/binary_io.h"
 #include "object_store/database.h"
@@ -17,31 +18,65 @@ BoxBase::~BoxBase() = default;
 void BoxBase::load(std::unique_ptr<BoxFile> file) {
   std::lock_guard lock(mutex_);
   encrypted_ = file->encrypted();
+  BoxFile::Contents contents = file->readAll();
   std::map<Key, Entry> entries;
-  for (auto& [key, bytes] : file->readAll()) {
+  std::set<std::vector<std::uint8_t>> unreadable(contents.unreadable.begin(),
+                                                 contents.unreadable.end());
+  const auto setAside = [&](const Key& key) { unreadable.insert(key.encoded()); };
+  for (auto& [key, bytes] : contents.records) {
+    // A record that cannot be read is set aside, so the others can still be used.
     Value value;
     try {
       BinaryReader reader(bytes, registry_);
       value = reader.read();
-    } catch (const std::exception& e) {
-      throw StoreError(StoreError::Kind::damaged,
-                       "Box \"" + name_ + "\" holds a record that cannot be read: " + e.what());
+    } catch (const std::exception&) {
+      setAside(key);
+      continue;
     }
     const TypeAdapterBase* adapter =
         value.is<RecordValue>() ? registry_.find(value.as<RecordValue>().typeId) : nullptr;
     if (adapter == nullptr || adapter->recordType() != recordType_) {
-      throw StoreError(StoreError::Kind::damaged,
-                       "Box \"" + name_ + "\" holds a record of another kind.");
+      setAside(key);
+      continue;
     }
-    if (key.isInt()) nextAutoKey_ = std::max(nextAutoKey_, key.intValue() + 1);
     const auto& object = value.as<RecordValue>().object;
     entries.emplace(key, Entry{object, storedOfAny(object)});
   }
+  // Automatic keys never land on a record set aside.
+  nextAutoKey_ = 0;
+  for (const auto& [key, entry] : entries) {
+    if (key.isInt()) nextAutoKey_ = std::max(nextAutoKey_, key.intValue() + 1);
+  }
+  for (const auto& encoded : unreadable) {
+    try {
+      const Key key = Key::decode(encoded);
+      if (key.isInt()) nextAutoKey_ = std::max(nextAutoKey_, key.intValue() + 1);
+    } catch (const std::exception&) {
+    }
+  }
   file_ = std::move(file);
   entries_ = std::move(entries);
+  unreadable_ = std::move(unreadable);
   for (auto& [key, entry] : entries_) {
     if (entry.stored != nullptr) entry.stored->attach(weak_from_this(), key);
   }
+}
+
+std::size_t BoxBase::unreadableCount() const {
+  std::lock_guard lock(mutex_);
+  return unreadable_.size();
+}
+
+std::vector<Key> BoxBase::unreadableKeys() const {
+  std::lock_guard lock(mutex_);
+  std::vector<Key> out;
+  for (const auto& encoded : unreadable_) {
+    try {
+      out.push_back(Key::decode(encoded));
+    } catch (const std::exception&) {
+    }
+  }
+  return out;
 }
 
 bool BoxBase::isOpen() const {
@@ -109,6 +144,7 @@ void BoxBase::putLocked(const Key& key, std::shared_ptr<void> object, StoredObje
     }
   }
   file_->put(key, bytes != nullptr ? *bytes : encodeAny(object.get()));
+  unreadable_.erase(key.encoded());
   auto found = entries_.find(key);
   if (found != entries_.end()) {
     if (found->second.stored != nullptr && found->second.stored != stored) {
@@ -181,6 +217,7 @@ void BoxBase::close() {
       if (entry.stored != nullptr) entry.stored->detach();
     }
     entries_.clear();
+    unreadable_.clear();
   }
   database_.forgetBox(name_, this);
 }

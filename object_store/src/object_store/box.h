@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -52,6 +53,12 @@ class BoxBase : public std::enable_shared_from_this<BoxBase> {
   // Keys in key order.
   std::vector<Key> keys() const;
   bool containsKey(const Key& key) const;
+  // Records that fail their integrity check or cannot be read: they are left in the file as they
+  // are and are not among keys() or values(). Storing a record under such a key replaces it;
+  // remove() leaves it alone.
+  std::size_t unreadableCount() const;
+  // The keys of those records (a stored key that is not a valid key is only counted).
+  std::vector<Key> unreadableKeys() const;
   // Removes the record under the key (nothing when absent).
   void remove(const Key& key);
   // Closes the file; the box's objects then belong to no box. The database forgets the box.
@@ -95,6 +102,8 @@ class BoxBase : public std::enable_shared_from_this<BoxBase> {
   mutable std::recursive_mutex mutex_;
   std::unique_ptr<BoxFile> file_;
   std::map<Key, Entry> entries_;
+  // Encoded keys of the records set aside when the box was opened.
+  std::set<std::vector<std::uint8_t>> unreadable_;
   std::int64_t nextAutoKey_ = 0;
 };
 
@@ -116,7 +125,7 @@ class Box : public BoxBase {
   // the box in memory changes, so a failed write changes nothing.
   void put(const Key& key, std::shared_ptr<T> record) { putAny(key, record, storedOf(record)); }
   // Stores the object under the next automatic integer key (one above every integer key the box
-  // has held in this session or holds on disk) and returns that key.
+  // has held in this session or holds on disk, unreadable records included) and returns that key.
   Key add(std::shared_ptr<T> record) { return addAny(record, storedOf(record)); }
 
   // The record's bytes as it is now. Encoding reads the object: call it on the thread that

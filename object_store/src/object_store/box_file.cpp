@@ -1,6 +1,12 @@
 #include "object_store/box_file.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "object_store/store_error.h"
 
@@ -104,31 +110,42 @@ std::optional<std::vector<std::uint8_t>> metaValue(sqlite3* db, const char* name
   return st.blob(0);
 }
 
-}  // namespace
-
-BoxFile::BoxFile(sqlite3* db, std::string name, std::optional<BoxCipher> cipher)
-    : db_(db), name_(std::move(name)), cipher_(std::move(cipher)) {}
-
-BoxFile::~BoxFile() {
-  sqlite3_close_v2(db_);
+[[noreturn]] void throwDamaged(const std::string& name) {
+  throw StoreError(StoreError::Kind::damaged,
+                   "Box \"" + name + "\" is damaged and cannot be read.");
 }
 
-std::vector<std::uint8_t> BoxFile::associatedData(
-    const std::vector<std::uint8_t>& encodedKey) const {
-  std::vector<std::uint8_t> aad = bytesOf(name_);
+std::vector<std::uint8_t> labelledAad(const std::string& name, const std::string& label) {
+  std::vector<std::uint8_t> aad = bytesOf(name);
+  aad.push_back(0x00);
+  aad.insert(aad.end(), label.begin(), label.end());
+  return aad;
+}
+
+std::vector<std::uint8_t> recordAad(const std::string& name,
+                                    const std::vector<std::uint8_t>& encodedKey) {
+  std::vector<std::uint8_t> aad = bytesOf(name);
   aad.push_back(0x00);
   aad.insert(aad.end(), encodedKey.begin(), encodedKey.end());
   return aad;
 }
 
-std::unique_ptr<BoxFile> BoxFile::open(const std::filesystem::path& path, const std::string& name,
-                                       std::optional<BoxCipher> cipher) {
-  std::error_code ec;
-  const bool exists = std::filesystem::exists(path, ec);
+// Two seals of the key-check text: one damaged copy is then told from a wrong key.
+constexpr const char* kCheckLabel = "key-check";
+constexpr const char* kSecondCheckLabel = "key-check-2";
+
+bool opensCheck(const BoxCipher& cipher, const std::optional<std::vector<std::uint8_t>>& sealed,
+                const std::vector<std::uint8_t>& aad) {
+  if (!sealed) return false;
+  const auto opened = cipher.open(*sealed, aad);
+  return opened && *opened == bytesOf(kKeyCheckText);
+}
+
+std::unique_ptr<sqlite3, DbCloser> openDatabase(const std::filesystem::path& path,
+                                                const std::string& name, int extraFlags) {
   sqlite3* raw = nullptr;
-  const int flags =
-      SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (exists ? 0 : SQLITE_OPEN_CREATE);
-  const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+  const int rc = sqlite3_open_v2(
+      path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | extraFlags, nullptr);
   std::unique_ptr<sqlite3, DbCloser> db(raw);
   if (rc != SQLITE_OK) {
     throw StoreError(StoreError::Kind::io, "Box \"" + name + "\" could not be opened: " +
@@ -136,61 +153,42 @@ std::unique_ptr<BoxFile> BoxFile::open(const std::filesystem::path& path, const 
   }
   sqlite3_busy_timeout(db.get(), 5000);
   sqlite3_extended_result_codes(db.get(), 0);
+  return db;
+}
 
-  std::vector<std::uint8_t> checkAad = bytesOf(name);
-  checkAad.push_back(0x00);
-  const std::string checkLabel = "key-check";
-  checkAad.insert(checkAad.end(), checkLabel.begin(), checkLabel.end());
+// Moves from onto to unless to exists (EEXIST then). Falls back to link and unlink where the
+// file system has no such rename.
+int renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  ::unlink(from.c_str());
+  return 0;
+}
 
-  bool fresh = !exists;
-  if (exists) {
-    // A file whose creation never committed holds no tables and no records: finish creating it.
-    try {
-      Statement st(db.get(), "SELECT count(*) FROM sqlite_master");
-      fresh = st.step() && st.integer(0) == 0;
-    } catch (const StoreError&) {
-      throw StoreError(StoreError::Kind::damaged,
-                       "Box \"" + name + "\" is damaged and cannot be read.");
-    }
+void syncFolder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+void removeScratch(const std::filesystem::path& scratch) {
+  std::error_code ec;
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+    std::filesystem::remove(scratch.string() + suffix, ec);
   }
-  if (!fresh) {
-    // Read-only checks first: nothing is written to a file that is not ours to open.
-    std::optional<std::vector<std::uint8_t>> format, storedName, cipherName, check;
-    try {
-      format = metaValue(db.get(), "format");
-      storedName = metaValue(db.get(), "box");
-      cipherName = metaValue(db.get(), "cipher");
-      check = metaValue(db.get(), "check");
-    } catch (const StoreError&) {
-      throw StoreError(StoreError::Kind::damaged,
-                       "Box \"" + name + "\" is damaged and cannot be read.");
-    }
-    if (!format || *format != bytesOf(kFormat) || !storedName || *storedName != bytesOf(name) ||
-        !cipherName) {
-      throw StoreError(StoreError::Kind::damaged,
-                       "Box \"" + name + "\" is damaged and cannot be read.");
-    }
-    const bool fileEncrypted = *cipherName == bytesOf(kCipherGcm);
-    if (!fileEncrypted && *cipherName != bytesOf(kCipherNone)) {
-      throw StoreError(StoreError::Kind::damaged,
-                       "Box \"" + name + "\" is damaged and cannot be read.");
-    }
-    if (fileEncrypted != cipher.has_value()) {
-      throw StoreError(StoreError::Kind::undecryptable,
-                       fileEncrypted ? "Box \"" + name + "\" is encrypted and needs its key."
-                                     : "Box \"" + name + "\" is not encrypted.");
-    }
-    if (fileEncrypted) {
-      const auto opened = check ? cipher->open(*check, checkAad) : std::nullopt;
-      if (!opened || *opened != bytesOf(kKeyCheckText)) {
-        throw StoreError(StoreError::Kind::undecryptable,
-                         "Box \"" + name + "\" cannot be decrypted with the given key.");
-      }
-    }
-    exec(db.get(), "PRAGMA journal_mode=WAL");
-    exec(db.get(), "PRAGMA synchronous=FULL");
-  } else {
-    exec(db.get(), "PRAGMA journal_mode=WAL");
+}
+
+// A new box is built complete in a scratch file beside it and only then moved under its own
+// name, so a file under a box's name always held a box: one without tables is damage (a
+// truncated or emptied file), never an unfinished creation.
+void createBoxFile(const std::filesystem::path& path, const std::string& name,
+                   const std::optional<BoxCipher>& cipher) {
+  const std::filesystem::path scratch = path.string() + "-new";
+  removeScratch(scratch);
+  {
+    auto db = openDatabase(scratch, name, SQLITE_OPEN_CREATE);
     exec(db.get(), "PRAGMA synchronous=FULL");
     Transaction tx(db.get());
     exec(db.get(), "CREATE TABLE meta(name TEXT PRIMARY KEY, value BLOB NOT NULL)");
@@ -204,36 +202,172 @@ std::unique_ptr<BoxFile> BoxFile::open(const std::filesystem::path& path, const 
     putMeta("format", bytesOf(kFormat));
     putMeta("box", bytesOf(name));
     putMeta("cipher", bytesOf(cipher ? kCipherGcm : kCipherNone));
-    if (cipher) putMeta("check", cipher->seal(bytesOf(kKeyCheckText), checkAad));
+    if (cipher) {
+      putMeta("check", cipher->seal(bytesOf(kKeyCheckText), labelledAad(name, kCheckLabel)));
+      putMeta("check2", cipher->seal(bytesOf(kKeyCheckText), labelledAad(name, kSecondCheckLabel)));
+    }
     tx.commit();
   }
+  const int error = renameNoReplace(scratch, path);
+  if (error == EEXIST) {
+    // Another opener made it meanwhile: that one is the box.
+    removeScratch(scratch);
+    return;
+  }
+  if (error != 0) {
+    removeScratch(scratch);
+    throw StoreError(StoreError::Kind::io,
+                     "Box \"" + name + "\" could not be created: " + std::strerror(error));
+  }
+  syncFolder(path.parent_path());
+}
+
+struct Meta {
+  bool encrypted = false;
+  std::optional<std::vector<std::uint8_t>> check;
+  std::optional<std::vector<std::uint8_t>> check2;
+};
+
+// Reads and checks the meta table; writes nothing.
+Meta readMeta(sqlite3* db, const std::string& name) {
+  std::optional<std::vector<std::uint8_t>> format, storedName, cipherName;
+  Meta meta;
+  try {
+    Statement tables(db, "SELECT count(*) FROM sqlite_master");
+    if (!tables.step() || tables.integer(0) == 0) throwDamaged(name);
+    format = metaValue(db, "format");
+    storedName = metaValue(db, "box");
+    cipherName = metaValue(db, "cipher");
+    meta.check = metaValue(db, "check");
+    meta.check2 = metaValue(db, "check2");
+  } catch (const StoreError&) {
+    throwDamaged(name);
+  }
+  if (!format || *format != bytesOf(kFormat) || !storedName || *storedName != bytesOf(name) ||
+      !cipherName) {
+    throwDamaged(name);
+  }
+  meta.encrypted = *cipherName == bytesOf(kCipherGcm);
+  if (!meta.encrypted && *cipherName != bytesOf(kCipherNone)) throwDamaged(name);
+  return meta;
+}
+
+// The key opened the check, its second copy, or a record: it is the box's key.
+bool keyProven(sqlite3* db, const std::string& name, const BoxCipher& cipher, const Meta& meta) {
+  if (opensCheck(cipher, meta.check2, labelledAad(name, kSecondCheckLabel))) return true;
+  try {
+    Statement st(db, "SELECT key, payload FROM records");
+    while (st.step()) {
+      if (cipher.open(st.blob(1), recordAad(name, st.blob(0)))) return true;
+    }
+  } catch (const StoreError&) {
+  }
+  return false;
+}
+
+}  // namespace
+
+BoxFile::BoxFile(sqlite3* db, std::string name, std::optional<BoxCipher> cipher)
+    : db_(db), name_(std::move(name)), cipher_(std::move(cipher)) {}
+
+BoxFile::~BoxFile() {
+  sqlite3_close_v2(db_);
+}
+
+std::vector<std::uint8_t> BoxFile::associatedData(
+    const std::vector<std::uint8_t>& encodedKey) const {
+  return recordAad(name_, encodedKey);
+}
+
+std::unique_ptr<BoxFile> BoxFile::open(const std::filesystem::path& path, const std::string& name,
+                                       std::optional<BoxCipher> cipher) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) createBoxFile(path, name, cipher);
+  auto db = openDatabase(path, name, 0);
+  // Read-only checks first: nothing is written to a file that is not ours to open.
+  const Meta meta = readMeta(db.get(), name);
+  if (meta.encrypted != cipher.has_value()) {
+    throw StoreError(StoreError::Kind::undecryptable,
+                     meta.encrypted ? "Box \"" + name + "\" is encrypted and needs its key."
+                                    : "Box \"" + name + "\" is not encrypted.");
+  }
+  if (meta.encrypted && !opensCheck(*cipher, meta.check, labelledAad(name, kCheckLabel))) {
+    // A check that is missing, or that this key provably belongs to, is damage, not a wrong key.
+    if (!meta.check || keyProven(db.get(), name, *cipher, meta)) {
+      throw StoreError(StoreError::Kind::damaged,
+                       "Box \"" + name + "\" has a damaged key check and cannot be read.");
+    }
+    throw StoreError(StoreError::Kind::undecryptable,
+                     "Box \"" + name + "\" cannot be decrypted with the given key.");
+  }
+  exec(db.get(), "PRAGMA journal_mode=WAL");
+  exec(db.get(), "PRAGMA synchronous=FULL");
   return std::unique_ptr<BoxFile>(new BoxFile(db.release(), name, std::move(cipher)));
 }
 
-std::vector<std::pair<Key, std::vector<std::uint8_t>>> BoxFile::readAll() {
-  std::vector<std::pair<Key, std::vector<std::uint8_t>>> out;
+bool BoxFile::sealInPlace(const std::filesystem::path& path, const std::string& name,
+                          const BoxCipher& cipher) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return false;
+  auto db = openDatabase(path, name, 0);
+  if (readMeta(db.get(), name).encrypted) return false;
+  // Freed pages are zeroed and the file rebuilt, so no plain record stays behind on disk.
+  exec(db.get(), "PRAGMA secure_delete=ON");
+  exec(db.get(), "PRAGMA synchronous=FULL");
+  {
+    Transaction tx(db.get());
+    std::vector<std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>>> rows;
+    {
+      Statement st(db.get(), "SELECT key, payload FROM records");
+      while (st.step()) rows.emplace_back(st.blob(0), st.blob(1));
+    }
+    for (const auto& [key, payload] : rows) {
+      Statement st(db.get(), "UPDATE records SET payload = ?2 WHERE key = ?1");
+      st.bindBlob(1, key);
+      st.bindBlob(2, cipher.seal(payload, recordAad(name, key)));
+      st.step();
+    }
+    auto putMeta = [&](const char* metaName, const std::vector<std::uint8_t>& value) {
+      Statement st(db.get(), "INSERT OR REPLACE INTO meta(name, value) VALUES(?1, ?2)");
+      st.bindText(1, metaName);
+      st.bindBlob(2, value);
+      st.step();
+    };
+    putMeta("cipher", bytesOf(kCipherGcm));
+    putMeta("check", cipher.seal(bytesOf(kKeyCheckText), labelledAad(name, kCheckLabel)));
+    putMeta("check2", cipher.seal(bytesOf(kKeyCheckText), labelledAad(name, kSecondCheckLabel)));
+    tx.commit();
+  }
+  exec(db.get(), "VACUUM");
+  exec(db.get(), "PRAGMA wal_checkpoint(TRUNCATE)");
+  return true;
+}
+
+BoxFile::Contents BoxFile::readAll() {
+  Contents out;
   // Blob comparison is byte order, which is the key order by construction of the encoding.
   Statement st(db_, "SELECT key, payload FROM records ORDER BY key");
   while (st.step()) {
-    const std::vector<std::uint8_t> encodedKey = st.blob(0);
-    Key key = [&] {
-      try {
-        return Key::decode(encodedKey);
-      } catch (const std::exception&) {
-        throw StoreError(StoreError::Kind::damaged,
-                         "Box \"" + name_ + "\" holds a record with an invalid key.");
-      }
-    }();
-    std::vector<std::uint8_t> payload = st.blob(1);
-    if (cipher_) {
-      auto plain = cipher_->open(payload, associatedData(encodedKey));
-      if (!plain) {
-        throw StoreError(StoreError::Kind::damaged,
-                         "Box \"" + name_ + "\" holds a record that fails its integrity check.");
-      }
-      payload = std::move(*plain);
+    std::vector<std::uint8_t> encodedKey = st.blob(0);
+    std::optional<Key> key;
+    try {
+      key = Key::decode(encodedKey);
+    } catch (const std::exception&) {
     }
-    out.emplace_back(std::move(key), std::move(payload));
+    std::vector<std::uint8_t> payload = st.blob(1);
+    if (key && cipher_) {
+      auto plain = cipher_->open(payload, associatedData(encodedKey));
+      if (plain) {
+        payload = std::move(*plain);
+      } else {
+        key.reset();
+      }
+    }
+    if (!key) {
+      out.unreadable.push_back(std::move(encodedKey));
+      continue;
+    }
+    out.records.emplace_back(std::move(*key), std::move(payload));
   }
   return out;
 }

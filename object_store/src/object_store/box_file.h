@@ -18,16 +18,28 @@ namespace object_store {
 
 class BoxFile {
  public:
-  // Opens the file, creating it when missing. An existing file is only read until its format,
-  // box name and key check pass; on any failure it is left exactly as it was.
+  // Opens the file, creating it complete when missing. An existing file is only read until its
+  // format, box name and key check pass; on any failure it is left exactly as it was. A file
+  // without the box's tables (emptied, truncated to 0 bytes) is damaged, not new.
   static std::unique_ptr<BoxFile> open(const std::filesystem::path& path, const std::string& name,
                                        std::optional<BoxCipher> cipher);
+  // Seals every record of a plain box with the key in one transaction, then rebuilds the file so
+  // that no plain record stays on disk. False, and nothing written, when the file is missing or
+  // already encrypted. The box must not be open.
+  static bool sealInPlace(const std::filesystem::path& path, const std::string& name,
+                          const BoxCipher& cipher);
   ~BoxFile();
   BoxFile(const BoxFile&) = delete;
   BoxFile& operator=(const BoxFile&) = delete;
 
-  // Every record's plaintext, in key order. StoreError (damaged) when a record fails its check.
-  std::vector<std::pair<Key, std::vector<std::uint8_t>>> readAll();
+  struct Contents {
+    // Every readable record's plaintext, in key order.
+    std::vector<std::pair<Key, std::vector<std::uint8_t>>> records;
+    // The stored keys of the records that fail their check (or whose key is not one); the rows
+    // stay in the file as they are.
+    std::vector<std::vector<std::uint8_t>> unreadable;
+  };
+  Contents readAll();
   // One transaction each.
   void put(const Key& key, const std::vector<std::uint8_t>& plaintext);
   void remove(const Key& key);

@@ -78,6 +78,41 @@ std::filesystem::path Database::boxPath(const std::string& name) const {
   return folder_ / (file + ".qvbox");
 }
 
+bool Database::encryptBox(const std::string& name, const std::vector<std::uint8_t>& key) {
+  const BoxCipher cipher(key);
+  std::lock_guard lock(mutex_);
+  // An open box is in use as it was opened; its file is not rewritten under it.
+  if (boxes_.count(name) != 0) return false;
+  return BoxFile::sealInPlace(boxPath(name), name, cipher);
+}
+
+std::optional<std::filesystem::path> Database::setAsideBox(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  if (boxes_.count(name) != 0) {
+    throw StoreError(StoreError::Kind::invalidArgument,
+                     "Box \"" + name + "\" is open and cannot be set aside.");
+  }
+  const std::filesystem::path path = boxPath(name);
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return std::nullopt;
+  for (int n = 1; n <= 1000; ++n) {
+    const std::filesystem::path aside = path.string() + "-unreadable-" + std::to_string(n);
+    if (std::filesystem::exists(aside, ec)) continue;
+    // The side files first: a committed write left in the log stays with its file.
+    for (const char* suffix : {"-wal", "-shm"}) {
+      const std::filesystem::path side = path.string() + suffix;
+      if (std::filesystem::exists(side, ec)) {
+        std::filesystem::rename(side, aside.string() + suffix, ec);
+        if (ec) throw StoreError(StoreError::Kind::io, "Box \"" + name + "\" cannot be set aside.");
+      }
+    }
+    std::filesystem::rename(path, aside, ec);
+    if (ec) throw StoreError(StoreError::Kind::io, "Box \"" + name + "\" cannot be set aside.");
+    return aside;
+  }
+  throw StoreError(StoreError::Kind::io, "Box \"" + name + "\" cannot be set aside.");
+}
+
 bool Database::isBoxOpen(const std::string& name) const {
   std::lock_guard lock(mutex_);
   return boxes_.count(name) != 0;

@@ -52,6 +52,15 @@ class Database {
     return std::static_pointer_cast<Box<T>>(box);
   }
   bool isBoxOpen(const std::string& name) const;
+  // Turns a plain box into one encrypted with the key, in place and all at once (see
+  // BoxFile::sealInPlace). False, and nothing done, when there is no such box, it is encrypted
+  // already, or it is open (in use as it was opened).
+  bool encryptBox(const std::string& name, const std::vector<std::uint8_t>& key);
+  // Moves a box file that cannot be opened out of the box's way, kept beside it as
+  // "<file>-unreadable-<n>" (its SQLite side files with it), so that the name can start anew.
+  // Returns the new path; none when there is no such file. StoreError (invalidArgument) while
+  // the box is open.
+  std::optional<std::filesystem::path> setAsideBox(const std::string& name);
   // The file that holds the box: every byte outside [A-Za-z0-9_-] of the name is written as
   // %XX, so no name can leave the folder.
   std::filesystem::path boxPath(const std::string& name) const;

@@ -116,11 +116,8 @@ QFuture<void> AppEventsLogger::initialize(bool isProduction) {
   if (deps_.connectivity) {
     deps_.connectivity->onChange([this] { syncOfflineEvents(); });
   }
+  // Without the sealed box that start-up opened, offline events are not kept: never in the clear.
   return onWorker([this] {
-    if (!deps_.eventsBox) {
-      deps_.eventsBox =
-          object_store::Database::instance().openBox<AppEventsLoggerEntity>(kEventsBox);
-    }
     if (deps_.sender) deps_.sender->initialize();
   });
 }

@@ -4,7 +4,10 @@
 
 #include <QTemporaryDir>
 #include <atomic>
+#include <fstream>
+#include <iterator>
 
+#include "app/state/start_up.h"
 #include "drive_history/repos/database.h"
 #include "store_test_support.h"
 
@@ -197,6 +200,67 @@ TEST(AppEventsLoggerTime, TwelveHourClockWithTheLocaleMarker) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(AppEventsLogger::formatEventTime(c.time, english), c.text);
+  }
+}
+
+// The queue holds the user id and the screens visited, so it is opened sealed: a queue an
+// earlier version left in the clear is sealed in place with its events, one that cannot be read
+// (key lost, file emptied) is set aside beside it and a new one made.
+TEST(SealedEventsBox, OpensSealedAndKeepsOrSetsAsideWhatWasThere) {
+  const std::vector<std::uint8_t> key(32, 0x42);
+  enum class Before { none, plainQueue, otherKey, emptied };
+  struct Case {
+    const char* what;
+    Before before;
+    std::vector<std::string> queued;  // what the box holds after opening
+    bool setAside;
+  };
+  const Case cases[] = {
+      {"no box yet", Before::none, {}, false},
+      {"plain queue of an earlier version",
+       Before::plainQueue,
+       {"set_user_id", "dashboard"},
+       false},
+      {"queue sealed with a lost key", Before::otherKey, {}, true},
+      {"emptied file", Before::emptied, {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir folder;
+    const std::filesystem::path path = folder.path().toStdString();
+    const auto file = path / "app_events.qvbox";
+    {
+      object_store::Database earlier(path);
+      quorvel::Database::registerAdapters(earlier);
+      if (c.before == Before::plainQueue || c.before == Before::otherKey) {
+        auto box = earlier.openBox<AppEventsLoggerEntity>(
+            "app_events", c.before == Before::otherKey
+                              ? std::optional(std::vector<std::uint8_t>(32, 0x17))
+                              : std::nullopt);
+        for (const char* name : {"set_user_id", "dashboard"}) {
+          auto e = std::make_shared<AppEventsLoggerEntity>();
+          e->eventName = name;
+          e->parameters = ValueMap{{"user_id", std::string("user-8421")}};
+          e->loggedAt = "05/03/25 02:07 PM";
+          box->add(e);
+        }
+      }
+    }
+    if (c.before == Before::emptied) std::ofstream(file, std::ios::binary | std::ios::trunc);
+
+    object_store::Database database(path);
+    quorvel::Database::registerAdapters(database);
+    auto box = quorvel::openSealedEventsBox(database, key);
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->isEncrypted());
+    std::vector<std::string> names;
+    for (const auto& e : box->values()) names.push_back(e->eventName);
+    EXPECT_EQ(names, c.queued);
+    EXPECT_EQ(std::filesystem::exists(file.string() + "-unreadable-1"), c.setAside);
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(bytes.find("user-8421"), std::string::npos);
+    EXPECT_EQ(bytes.find("set_user_id"), std::string::npos);
   }
 }
 

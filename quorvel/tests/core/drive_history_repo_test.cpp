@@ -128,13 +128,14 @@ TEST_F(DriveHistoryRepoTest, BadKeysAndUndecryptableBoxesFailExplicitlyAndWipeNo
   EXPECT_EQ(all[0]->historyId, "srv-1");
 }
 
-TEST_F(DriveHistoryRepoTest, ADamagedBoxFailsExplicitlyAndIsKeptAsItWas) {
+TEST_F(DriveHistoryRepoTest, ADamagedRecordIsSetAsideUntouchedAndTheOthersAreServed) {
   {
     auto repo = makeRepo("u1", key);
     await(repo.saveDriveHistory(sampleEntity("srv-1")));
+    await(repo.saveDriveHistory(sampleEntity("srv-2")));
   }
   database.reset();  // closed: every record is in the main file
-  // Flip one byte in the middle of the sealed record: it no longer passes its tag.
+  // Flip one byte in the middle of one sealed record: it no longer passes its tag.
   const auto boxFile = makeDatabase()->boxPath("drive_history_u1");
   auto bytes = fileBytes(boxFile);
   const auto payload = storedPayload(boxFile);
@@ -147,11 +148,38 @@ TEST_F(DriveHistoryRepoTest, ADamagedBoxFailsExplicitlyAndIsKeptAsItWas) {
     std::ofstream out(boxFile, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
+  const auto damagedRow = storedPayload(boxFile);
+  database = makeDatabase();
+  {
+    auto repo = makeRepo("u1", key);
+    const auto all = await(repo.getAllDriveHistories());
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(await(repo.unreadableRecordCount()), 1u);
+    // The box stays usable, and writing on leaves the damaged record as it was.
+    await(repo.saveNewRecord(std::nullopt, sampleEntity("new")));
+    EXPECT_EQ(await(repo.getAllDriveHistories()).size(), 2u);
+  }
+  restart();
+  auto repo = makeRepo("u1", key);
+  EXPECT_EQ(await(repo.unreadableRecordCount()), 1u);
+  EXPECT_EQ(storedPayload(boxFile), damagedRow);
+}
+
+// A user's box emptied to 0 bytes (a crashed copy, a sync tool) is damage, reported and kept; it
+// is never taken for a new, empty box.
+TEST_F(DriveHistoryRepoTest, AnEmptiedBoxFileIsDamagedAndIsKeptAsItWas) {
+  {
+    auto repo = makeRepo("u1", key);
+    await(repo.saveDriveHistory(sampleEntity("srv-1")));
+  }
+  database.reset();
+  const auto boxFile = makeDatabase()->boxPath("drive_history_u1");
+  { std::ofstream out(boxFile, std::ios::binary | std::ios::trunc); }
   database = makeDatabase();
   auto repo = makeRepo("u1", key);
   EXPECT_EQ(failureOf(repo.getAllDriveHistories()), Kind::damaged);
   EXPECT_EQ(failureOf(repo.saveDriveHistory(sampleEntity("srv-2"))), Kind::damaged);
-  EXPECT_EQ(fileBytes(boxFile), bytes);
+  EXPECT_EQ(std::filesystem::file_size(boxFile), 0u);
 }
 
 // The UI thread owns the live records and may go on editing one while its write runs on the

@@ -7,13 +7,17 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <exception>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
+#include <sqlite3.h>
+
 #include "drive_history/models/drive_history_entity.h"
+#include "object_store/key.h"
 #include "store/store.h"
 
 namespace quorvel_test {
@@ -65,6 +69,24 @@ T await(QCoro::Task<T>&& task) {
   if (!done) loop.exec();
   if (error) std::rethrow_exception(error);
   if constexpr (!std::is_void_v<T>) return std::move(*value);
+}
+
+// Cuts the last byte off the stored (sealed) record under the text key, so that it fails its
+// integrity check; the box must not be open. False when no such record is stored.
+inline bool damageStoredRecord(const std::filesystem::path& boxFile, const std::string& key) {
+  const std::vector<std::uint8_t> encoded = object_store::Key(key).encoded();
+  sqlite3* db = nullptr;
+  if (sqlite3_open(boxFile.c_str(), &db) != SQLITE_OK) return false;
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db,
+                     "UPDATE records SET payload = substr(payload, 1, length(payload) - 1) "
+                     "WHERE key = ?1",
+                     -1, &st, nullptr);
+  sqlite3_bind_blob(st, 1, encoded.data(), static_cast<int>(encoded.size()), SQLITE_TRANSIENT);
+  const bool done = sqlite3_step(st) == SQLITE_DONE && sqlite3_changes(db) == 1;
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return done;
 }
 
 inline std::string urlSafeKeyText(char fill, int size = 32) {

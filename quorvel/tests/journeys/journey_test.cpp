@@ -478,6 +478,17 @@ TEST_F(Journeys, OfflineSaveIsOfferedForSyncWhenTheServiceReturns) {
   // The synchronisation that follows the save ends before the service goes away.
   DriveHistoryCubit& history = m.state->driveHistoryCubit();
   ASSERT_TRUE(waitUntil([&] { return !history.isSyncing(); }));
+  // These results are that project now: another project is another design.
+  auto* saveButton = m.find<QPushButton>("save_project_button");
+  ASSERT_NE(saveButton, nullptr);
+  EXPECT_EQ(saveButton->text(), "Update Project");
+  goToDashboard(m);
+  selectSections(m, "new_drive_design_button", {{"8m", BeltDriveType::stNaTalvyn8M}});
+  m.enter("engineLoad", "7.5");
+  assignServiceFactor(m);
+  calculate(m);
+  m.settle();
+  ASSERT_TRUE(waitUntil([&] { return !history.isSyncing(); }));
 
   // The service goes away: the copy is kept on this computer, and no synchronisation is tried
   // while the service cannot be reached.
@@ -515,6 +526,12 @@ TEST_F(Journeys, ASecondMachineSeesTheProjectsAndItsDeletionReachesTheFirst) {
   assignServiceFactor(first);
   calculate(first);
   ASSERT_EQ(saveProject(first, "Pump A", "north hall"), "Project Saved Successfully");
+  // Another project is another design: the results of the first are that project now.
+  goToDashboard(first);
+  selectSections(first, "new_drive_design_button", {{"8m", BeltDriveType::stNaTalvyn8M}});
+  first.enter("engineLoad", "7.5");
+  assignServiceFactor(first);
+  calculate(first);
   ASSERT_EQ(saveProject(first, "Pump B", "south hall"), "Project Saved Successfully");
   first.settle();
 

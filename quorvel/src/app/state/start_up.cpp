@@ -1,6 +1,8 @@
 #include "app/state/start_up.h"
 
+#include <QByteArray>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QObject>
 #include <QStandardPaths>
 #include <stdexcept>
@@ -13,6 +15,7 @@
 #include "logging/analytics_sender.h"
 #include "logging/app_events_logger.h"
 #include "logging/connectivity.h"
+#include "object_store/box_cipher.h"
 #include "shared/async/off_thread.h"
 #include "shared/secure_storage/secure_storage_provider.h"
 #include "shared/settings/app_settings.h"
@@ -60,7 +63,58 @@ std::string corporateRootPem() {
   return file.readAll().toStdString();
 }
 
+Q_LOGGING_CATEGORY(lcStartUp, "quorvel.start_up")
+
+constexpr const char* kEventsKeyEntry = "app_events_key";
+
+std::vector<std::uint8_t> keyBytes(const std::string& text) {
+  const auto decoded = QByteArray::fromBase64Encoding(
+      QByteArray::fromStdString(text),
+      QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+  if (!decoded || decoded.decoded.size() != 32) return {};
+  return std::vector<std::uint8_t>(decoded.decoded.begin(), decoded.decoded.end());
+}
+
+// The events box's key text (URL-safe Base64 of 32 random bytes), made and stored on first use;
+// none when the secure store cannot be used.
+QCoro::Task<std::optional<std::string>> eventsBoxKeyText(SecureStorageProvider& store) {
+  const Result<std::optional<std::string>> stored = co_await store.getAsync(kEventsKeyEntry);
+  if (!stored) {
+    qCWarning(lcStartUp) << "offline usage events are not kept: the secure store cannot be read";
+    co_return std::nullopt;
+  }
+  if (stored.value() && keyBytes(*stored.value()).size() == 32) co_return stored.value();
+  const auto key = object_store::generateSecureKey();
+  const std::string text =
+      QByteArray(reinterpret_cast<const char*>(key.data()), static_cast<qsizetype>(key.size()))
+          .toBase64(QByteArray::Base64UrlEncoding)
+          .toStdString();
+  const Result<void> written = co_await store.addAsync(kEventsKeyEntry, text);
+  if (!written) {
+    qCWarning(lcStartUp) << "offline usage events are not kept: the secure store cannot be written";
+    co_return std::nullopt;
+  }
+  co_return text;
+}
+
 }  // namespace
+
+std::shared_ptr<object_store::Box<AppEventsLoggerEntity>> openSealedEventsBox(
+    object_store::Database& database, const std::vector<std::uint8_t>& key) {
+  const std::string name = AppEventsLogger::kEventsBox;
+  try {
+    database.encryptBox(name, key);
+    return database.openBox<AppEventsLoggerEntity>(name, key);
+  } catch (const object_store::StoreError& e) {
+    if (e.kind() != object_store::StoreError::Kind::undecryptable &&
+        e.kind() != object_store::StoreError::Kind::damaged) {
+      throw;
+    }
+    qCWarning(lcStartUp) << "the usage-event queue cannot be read and is set aside:" << e.what();
+  }
+  database.setAsideBox(name);
+  return database.openBox<AppEventsLoggerEntity>(name, key);
+}
 
 QCoro::Task<std::unique_ptr<AppState>> runStartUp(PlatformChannels& channels,
                                                   StartUpOptions options) {
@@ -79,7 +133,12 @@ QCoro::Task<std::unique_ptr<AppState>> runStartUp(PlatformChannels& channels,
   object_store::Database& database = Database::init(documents);
 
   step("eventsBox");
-  auto eventsBox = database.openBox<AppEventsLoggerEntity>(AppEventsLogger::kEventsBox);
+  // The queue holds the user id and the screens visited: it is sealed with a key of its own,
+  // kept in the secure store. Without that store it is not kept at all.
+  auto eventsStore = std::make_shared<SecureStorageProvider>(channels);
+  const std::optional<std::string> eventsKey = co_await eventsBoxKeyText(*eventsStore);
+  std::shared_ptr<object_store::Box<AppEventsLoggerEntity>> eventsBox;
+  if (eventsKey) eventsBox = openSealedEventsBox(database, keyBytes(*eventsKey));
 
   step("logger");
   AppEventsLogger::Dependencies loggerParts;
@@ -122,7 +181,12 @@ QCoro::Task<std::unique_ptr<AppState>> runStartUp(PlatformChannels& channels,
     auto wipe = [raw] { raw->deleteAll(); };
     return reconcileCredentials(*store, wipe, env);
   };
-  co_await offThread(&context, reconcile);
+  const CredentialReconciliation reconciled = co_await offThread(&context, reconcile);
+  if (reconciled == CredentialReconciliation::flavourChanged && eventsKey) {
+    // The wipe took the queue's key with it; the open queue is still sealed with it.
+    const Result<void> kept = co_await store->addAsync(kEventsKeyEntry, *eventsKey);
+    if (!kept) qCWarning(lcStartUp) << "the usage-event key could not be kept";
+  }
 
   step("identitySdk");
   auto configuration =

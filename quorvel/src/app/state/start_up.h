@@ -7,10 +7,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <qcoro/qcorotask.h>
 
 #include "app/state/app_state.h"
+#include "object_store/database.h"
 #include "shared/flavor/flavor.h"
 #include "shared/platform/platform_channels.h"
 
@@ -34,6 +36,12 @@ struct StartUpOptions {
   // Called with the name of each step as it begins (tests record the order).
   std::function<void(const std::string& step)> onStep;
 };
+
+// The usage-event queue's box, sealed with the key. A queue left in the clear by an earlier
+// version is sealed in place first; one that cannot be read (its key lost, the file damaged) is
+// set aside, kept beside, and a new one is made.
+std::shared_ptr<object_store::Box<AppEventsLoggerEntity>> openSealedEventsBox(
+    object_store::Database& database, const std::vector<std::uint8_t>& key);
 
 // Runs start-up and returns the initialised application state. Throws on the first failing
 // step; the secure store's and the SDK's errors name no secret.

@@ -75,12 +75,16 @@ QCoro::Task<> SaveProjectCubit::saveProject(std::string name, std::string descri
   QPointer<SaveProjectCubit> self(this);
   BeltResultRepo& repo = _beltResultRepo;
   DriveHistoryRepo& history = _driveHistoryRepo;
+  const ProjectStored onStored = _onProjectStored;
   const vyrd::ApiResult result =
       co_await repo.saveProject(std::move(name), std::move(description), std::move(inputs));
+  // Taken now: the repository is app-wide and a later save replaces its record.
+  const std::shared_ptr<DriveHistoryEntity> record = repo.historyEntity;
   // Named: GCC 12 destroys an aggregate temporary of a co_await expression twice.
   const SaveNewRecordOptions options;
-  SaveProjectState end = co_await storeOutcome(repo, history, result, repo.historyEntity, options,
-                                               shownName, shownDescription);
+  SaveProjectState end =
+      co_await storeOutcome(repo, history, result, record, options, shownName, shownDescription);
+  if (end.kind == SaveProjectState::Kind::saved && onStored) onStored(record);
   if (self) self->emitState(std::move(end));
 }
 

@@ -5,6 +5,7 @@
 // cancel a running request: the project is still stored, only no state is emitted.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,11 @@ class SaveProjectCubit : public Cubit<SaveProjectState> {
                    std::optional<std::string> name, std::optional<std::string> description,
                    std::optional<bool> isProjectDetailsUpdated, QObject* parent = nullptr);
 
+  // Called with the stored record once a new project (not a copy) is stored, even when the
+  // holder is gone by then: the results it was saved from then know their project.
+  using ProjectStored = std::function<void(std::shared_ptr<const DriveHistoryEntity>)>;
+  void setOnProjectStored(ProjectStored onStored) { _onProjectStored = std::move(onStored); }
+
   void updateDriveName(std::string name);
   void updateDriveDescription(std::string description);
   QCoro::Task<> saveProject(std::string name, std::string description, SavedProjectInputs inputs);
@@ -33,6 +39,7 @@ class SaveProjectCubit : public Cubit<SaveProjectState> {
  private:
   BeltResultRepo& _beltResultRepo;
   DriveHistoryRepo& _driveHistoryRepo;
+  ProjectStored _onProjectStored;
 };
 
 }  // namespace quorvel

@@ -29,7 +29,7 @@ QCoro::Task<> downloadPdfsSequentially(std::vector<PdfDownloadHandler::Item> ite
     if (saved) {
       ToastManager::instance().showToast(
           QFileInfo(saved.value()).absolutePath(),
-          QStringLiteral("File %1 has been downloaded").arg(item.fileName));
+          QStringLiteral("File %1 has been downloaded").arg(QFileInfo(saved.value()).fileName()));
     } else {
       ToastManager::instance().showWarning(
           QStringLiteral("%1 was not saved: %2")

@@ -10,6 +10,7 @@
 #include "shared/settings/app_settings.h"
 #include "shared/widgets/custom_iconed_button.h"
 #include "shared/widgets/line_icons.h"
+#include "shared/widgets/state_binding.h"
 #include "shared/widgets/theme_lookup.h"
 
 namespace quorvel {
@@ -72,10 +73,20 @@ DriveSolutionSummaryHeader::DriveSolutionSummaryHeader(
         auto* dialog = new HelpDialog(_scope.help, this);
         openDialog(dialog, {});
       });
-  button("save_project_button", LineIcon::bookmark,
-         _historyEntity ? QStringLiteral("Update Project") : QStringLiteral("Save Project"),
-         primary, std::nullopt)
-      ->setOnPressed([this] { saveOrUpdate(); });
+  _saveButton =
+      button("save_project_button", LineIcon::bookmark,
+             _historyEntity ? QStringLiteral("Update Project") : QStringLiteral("Save Project"),
+             primary, std::nullopt);
+  static_cast<CustomIconedButton*>(_saveButton)->setOnPressed([this] { saveOrUpdate(); });
+  listenState(_results, this, [this](const BeltResultState& state) {
+    if (!state.historyEntity || state.historyEntity == _historyEntity) return;
+    _historyEntity = state.historyEntity;
+    _saveButton->setText(QStringLiteral("Update Project"));
+  });
+}
+
+QString DriveSolutionSummaryHeader::saveButtonText() const {
+  return _saveButton->text();
 }
 
 void DriveSolutionSummaryHeader::openDialog(QDialog* dialog,
@@ -117,8 +128,19 @@ void DriveSolutionSummaryHeader::saveOrUpdate() {
     openDialog(dialog, {});
     return;
   }
-  auto* dialog =
-      new SaveResultDialog(_scope.save, std::nullopt, std::nullopt, nullptr, false, false, this);
+  SaveDialogScope scope = _scope.save;
+  // Once stored, these results are that project: a second press updates it rather than storing
+  // another. Results recalculated meanwhile are another design and are left alone.
+  std::weak_ptr<const std::vector<BeltResult>> rows = _results.state().beltResultList;
+  QPointer<BeltResultCubit> alive(&_results);
+  scope.onProjectSaved = [alive, rows](std::shared_ptr<const DriveHistoryEntity> record) {
+    if (!alive || !record) return;
+    const auto shown = alive->state().beltResultList;
+    if (shown != rows.lock() || alive->state().historyEntity) return;
+    alive->setHistoryData(std::move(record));
+  };
+  auto* dialog = new SaveResultDialog(std::move(scope), std::nullopt, std::nullopt, nullptr, false,
+                                      false, this);
   QPointer<DriveSolutionSummaryHeader> self(this);
   openDialog(dialog, [self, history](QDialog* closed) {
     auto* save = static_cast<SaveResultDialog*>(closed);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include <QPushButton>
 #include <QWidget>
 
 #include "belt_results/state/belt_result_cubit.h"
@@ -25,6 +26,9 @@ class DriveSolutionSummaryHeader : public QWidget {
                              std::shared_ptr<const DriveHistoryEntity> historyEntity,
                              SummaryHeaderScope scope, QWidget* parent = nullptr);
 
+  // "Save Project", or "Update Project" once the results have a saved project.
+  QString saveButtonText() const;
+
   // Opens the save or update dialog as the save button does; the dialog is returned for tests
   // (null when the press was ignored or another dialog was shown instead).
   QPointer<QDialog> lastDialog() const { return _lastDialog; }
@@ -34,7 +38,9 @@ class DriveSolutionSummaryHeader : public QWidget {
   void openDialog(QDialog* dialog, std::function<void(QDialog*)> onClosed);
 
   BeltResultCubit& _results;
+  // Follows the results state: a first save makes the results know their project.
   std::shared_ptr<const DriveHistoryEntity> _historyEntity;
+  QPushButton* _saveButton = nullptr;
   SummaryHeaderScope _scope;
   QPointer<QDialog> _lastDialog;
 };

@@ -66,6 +66,7 @@ SaveResultDialog::SaveResultDialog(SaveDialogScope scope, std::optional<std::str
   setMinimumWidth(520);
   _cubit = new SaveProjectCubit(*_scope.beltResultRepo, *_scope.driveHistoryRepo, _name,
                                 _description, isProjectDetailsUpdated(), this);
+  if (!_isCopy && !_isUpdate) _cubit->setOnProjectStored(_scope.onProjectSaved);
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(32, 28, 32, 28);

@@ -32,6 +32,9 @@ struct SaveDialogScope {
   SavedProjectHistory* history = nullptr;
   std::function<SavedProjectInputs()> currentDesign;
   std::function<void(const QString&)> logEvent;
+  // A new project was stored (not a copy, not an update), told even when the dialog has closed
+  // meanwhile (may be empty).
+  std::function<void(std::shared_ptr<const DriveHistoryEntity>)> onProjectSaved;
   // The session was lost during a save: the shell signs the user out (may be empty).
   std::function<void()> onSessionLost;
 };

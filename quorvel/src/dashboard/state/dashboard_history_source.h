@@ -20,6 +20,8 @@ struct RecentHistoryView {
   bool isLoading = false;
   bool shouldShowEmptyPlaceHolder = false;
   bool shouldShowOfflineBanner = false;
+  // Saved projects of the store that could not be read and are kept aside.
+  std::size_t unreadableRecordCount = 0;
 };
 
 class DashboardHistorySource {

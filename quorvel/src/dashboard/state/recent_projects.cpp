@@ -55,6 +55,7 @@ QCoro::Task<> RecentProjects::reload(bool showLoading) {
   next.isLoading = false;
   try {
     auto all = co_await guarded(this, _repo->getAllDriveHistories());
+    next.unreadableRecordCount = co_await guarded(this, _repo->unreadableRecordCount());
     std::erase_if(all, [](const auto& r) { return !r || r->syncStatus == "deleted"; });
     std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
       return a->lastModificationDate > b->lastModificationDate;

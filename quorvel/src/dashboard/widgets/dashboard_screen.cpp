@@ -11,6 +11,7 @@
 #include "dashboard/widgets/dashboard_record_dialogs.h"
 #include "dashboard/widgets/drive_history_header.h"
 #include "dashboard/widgets/drive_history_item.h"
+#include "drive_history/models/unreadable_projects.h"
 #include "shared/widgets/app_assets.h"
 #include "shared/widgets/custom_elevated_button.h"
 #include "shared/widgets/custom_outlined_button.h"
@@ -143,6 +144,14 @@ DashboardScreen::DashboardScreen(DesignRoadActions actions, DashboardHistorySour
   });
   listRow->addWidget(viewAll);
   layout->addLayout(listRow);
+  _unreadable = new QLabel(body);
+  _unreadable->setObjectName(QStringLiteral("unreadable_projects_message"));
+  _unreadable->setWordWrap(true);
+  _unreadable->setStyleSheet(
+      QStringLiteral("QLabel{background:#FFF4E5;color:#8A4B00;border:1px solid #FFB74D;"
+                     "border-radius:4px;padding:6px;}"));
+  _unreadable->hide();
+  layout->addWidget(_unreadable);
 
   auto* listCard = new QFrame(body);
   listCard->setObjectName(QStringLiteral("history_card"));
@@ -179,6 +188,8 @@ void DashboardScreen::start(bool existing) {
 
 void DashboardScreen::rebuild(const RecentHistoryView& view) {
   _offlineBanner->setVisible(view.shouldShowOfflineBanner);
+  _unreadable->setText(QString::fromStdString(unreadableProjectsText(view.unreadableRecordCount)));
+  _unreadable->setVisible(!view.isLoading && view.unreadableRecordCount > 0);
   const auto& records = view.recentHistoryList;
   _listTitle->setText(QStringLiteral("Most Recent Drive History (") +
                       (records.empty() ? QStringLiteral("-") : QString::number(records.size())) +

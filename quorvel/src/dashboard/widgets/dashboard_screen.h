@@ -62,6 +62,8 @@ class DashboardScreen : public QWidget {
   DashboardScreenArgs _args;
   QLabel* _offlineBanner = nullptr;
   QLabel* _listTitle = nullptr;
+  // How many saved projects could not be read; hidden when none.
+  QLabel* _unreadable = nullptr;
   QVBoxLayout* _listArea = nullptr;
   QPointer<QWidget> _listContent;
 };

@@ -166,8 +166,10 @@ DownloadHelpManualWidget::DownloadHelpManualWidget(const QString& title, const Q
     [](QByteArray data, QString name) -> QCoro::Task<> {
       const auto saved = co_await PdfDownloadHandler::downloadPdf(std::move(data), name);
       if (saved) {
-        ToastManager::instance().showToast(QFileInfo(saved.value()).absolutePath(),
-                                           QStringLiteral("File %1 has been downloaded").arg(name));
+        const QFileInfo file(saved.value());
+        ToastManager::instance().showToast(
+            file.absolutePath(),
+            QStringLiteral("File %1 has been downloaded").arg(file.fileName()));
       } else {
         ToastManager::instance().showWarning(QString::fromStdString(saved.failure().message),
                                              QStringLiteral("Help"));

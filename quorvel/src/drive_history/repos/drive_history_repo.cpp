@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrent>
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <exception>
@@ -176,6 +177,11 @@ DriveHistoryRepo::getAllDriveHistories() {
   co_return box->values();
 }
 
+QCoro::Task<std::size_t> DriveHistoryRepo::unreadableRecordCount() {
+  auto box = co_await _getTable();
+  co_return box->unreadableCount();
+}
+
 QCoro::Task<std::shared_ptr<DriveHistoryEntity>> DriveHistoryRepo::getDriveHistory(
     std::string historyId) {
   auto box = co_await _getTable();
@@ -311,7 +317,12 @@ QCoro::Task<> DriveHistoryRepo::saveNewRecord(
     // A record saved without the service is new to it, a copy of a synced record included, so
     // that the next synchronisation uploads it.
     std::int64_t micros = nowMicroseconds();
-    while (box->containsKey(object_store::Key(std::to_string(micros)))) ++micros;
+    const auto unreadable = box->unreadableKeys();
+    const auto taken = [&](const object_store::Key& key) {
+      return box->containsKey(key) ||
+             std::find(unreadable.begin(), unreadable.end(), key) != unreadable.end();
+    };
+    while (taken(object_store::Key(std::to_string(micros)))) ++micros;
     record->historyId = std::to_string(micros);
     record->syncStatus = "created";
     record->isSynced = false;

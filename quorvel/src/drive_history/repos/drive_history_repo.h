@@ -85,6 +85,9 @@ class DriveHistoryRepo {
 
   // Every record, deleted ones included, in the store's key order.
   QCoro::Task<std::vector<std::shared_ptr<DriveHistoryEntity>>> getAllDriveHistories();
+  // How many records of the box could not be read (failed their integrity check); they are kept
+  // in the file untouched and are in no list.
+  QCoro::Task<std::size_t> unreadableRecordCount();
   // The record stored under that key, or null.
   QCoro::Task<std::shared_ptr<DriveHistoryEntity>> getDriveHistory(std::string historyId);
   // The box's own object for the project with that id: the one stored under it as key, else

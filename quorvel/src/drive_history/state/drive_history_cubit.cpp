@@ -87,6 +87,8 @@ void DriveHistoryCubit::initializeRepo(const nlohmann::json& profileMap) {
 
 QCoro::Task<> DriveHistoryCubit::_refreshLists() {
   Records list = co_await guarded(this, _service.loadNonDeletedRecords());
+  const std::size_t unreadable =
+      co_await guarded(this, _service.driveHistoryRepo().unreadableRecordCount());
   std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
     return a->lastModificationDate > b->lastModificationDate;
   });
@@ -95,6 +97,7 @@ QCoro::Task<> DriveHistoryCubit::_refreshLists() {
   const bool empty = recent.empty();
   DriveHistoryState next = state().copyWith(std::move(list), std::move(recent), false, empty);
   next.storeError.clear();
+  next.unreadableRecordCount = unreadable;
   emitState(std::move(next));
 }
 

@@ -24,6 +24,8 @@ struct DriveHistoryState {
   // Why the user's store could not be read (wrong key, damaged file); empty when it could.
   // Nothing is wiped: the screens say so instead of showing an empty history.
   std::string storeError;
+  // Records of the store that could not be read and are kept aside (not in historyList).
+  std::size_t unreadableRecordCount = 0;
 
   DriveHistoryState copyWith(
       std::optional<std::vector<std::shared_ptr<DriveHistoryEntity>>> historyList = std::nullopt,

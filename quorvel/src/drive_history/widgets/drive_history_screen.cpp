@@ -1,5 +1,7 @@
 #include "drive_history/widgets/drive_history_screen.h"
 
+#include "drive_history/models/unreadable_projects.h"
+
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QTimer>
@@ -89,6 +91,16 @@ DriveHistoryScreen::DriveHistoryScreen(DriveHistoryCubit& cubit, Actions actions
   _storeError->hide();
   body->addWidget(_storeError);
 
+  _unreadable = new QLabel(this);
+  _unreadable->setObjectName(QStringLiteral("history_unreadable_records"));
+  _unreadable->setWordWrap(true);
+  _unreadable->setStyleSheet(
+      QStringLiteral("QLabel{background:#FFF4E5;color:#8A4B00;border:1px solid #FFB74D;"
+                     "border-radius:4px;padding:8px;}"));
+  _unreadable->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+  _unreadable->hide();
+  body->addWidget(_unreadable);
+
   _grid = new DriveHistoryGrid(
       [this](std::shared_ptr<DriveHistoryEntity> record) { editRecord(std::move(record)); },
       [this](std::shared_ptr<DriveHistoryEntity> record) { confirmDelete(std::move(record)); },
@@ -110,6 +122,9 @@ void DriveHistoryScreen::build(const DriveHistoryState& state) {
   _storeError->setText(QString::fromStdString(state.storeError));
   _storeError->setVisible(!state.isLoading && !state.storeError.empty());
   _grid->setVisible(!state.isLoading && state.storeError.empty());
+  _unreadable->setText(QString::fromStdString(unreadableProjectsText(state.unreadableRecordCount)));
+  _unreadable->setVisible(!state.isLoading && state.storeError.empty() &&
+                          state.unreadableRecordCount > 0);
   if (!state.isLoading) {
     _grid->refreshGrid(state.historyList);
     _grid->setShowEmptyPlaceHolder(state.shouldShowEmptyPlaceHolder);

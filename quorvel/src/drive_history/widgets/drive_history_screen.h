@@ -47,6 +47,7 @@ class DriveHistoryScreen : public QWidget {
   bool isLoadingShown() const;
   QLabel* offlineBanner() const { return _banner; }
   QLabel* storeErrorLabel() const { return _storeError; }
+  QLabel* unreadableRecordsLabel() const { return _unreadable; }
   // The dialog currently open over the screen, if any.
   QDialog* openDialog() const { return _dialog; }
 
@@ -68,6 +69,7 @@ class DriveHistoryScreen : public QWidget {
   Actions _actions;
   QLabel* _banner = nullptr;
   QLabel* _storeError = nullptr;
+  QLabel* _unreadable = nullptr;
   QProgressBar* _loading = nullptr;
   DriveHistoryGrid* _grid = nullptr;
   QPointer<QDialog> _dialog;

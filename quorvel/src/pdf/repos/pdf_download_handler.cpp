@@ -1,10 +1,17 @@
 #include "pdf/repos/pdf_download_handler.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include "shared/async/off_thread.h"
 
@@ -19,6 +26,17 @@ Result<QString> fail(FailureKind kind, const QString& message) {
 bool isPlainFileName(const QString& name) {
   return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
          !name.contains(QLatin1String("..")) && !name.contains(QChar(0));
+}
+
+// Moves from to to unless to exists (EEXIST then); 0 or the error number.
+int moveNoReplace(const QByteArray& from, const QByteArray& to) {
+  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+    return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system without that rename: a hard link fails the same way on an existing name.
+  if (::link(from.constData(), to.constData()) != 0) return errno;
+  ::unlink(from.constData());
+  return 0;
 }
 
 }  // namespace
@@ -44,11 +62,36 @@ Result<QString> PdfDownloadHandler::saveToDirectory(const QByteArray& bytes,
   const QString path = dir.absoluteFilePath(fileName);
   if (QFileInfo(path).absolutePath() != dir.absolutePath())
     return fail(FailureKind::invalidInput, prefix + fileName + " is not inside " + folder);
-  // Written beside the target and renamed over it: a failed write leaves no broken file.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+  // Written complete beside the target, then moved to the first free name: a failed write
+  // leaves no broken file, and a file already there is never replaced.
+  QTemporaryFile file(dir.absoluteFilePath(QStringLiteral(".download-XXXXXX.part")));
+  if (!file.open() || file.write(bytes) != bytes.size() || !file.flush() ||
+      ::fsync(file.handle()) != 0)
     return fail(FailureKind::storage, prefix + fileName + ": " + file.errorString());
-  return path;
+  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                      QFileDevice::ReadOther);
+  const QByteArray written = QFile::encodeName(file.fileName());
+  for (int counter = 0; counter <= kMaxNameCounter; ++counter) {
+    const QString candidate = dir.absoluteFilePath(numberedFileName(fileName, counter));
+    const int error = moveNoReplace(written, QFile::encodeName(candidate));
+    if (error == 0) {
+      file.setAutoRemove(false);
+      return candidate;
+    }
+    if (error != EEXIST)
+      return fail(FailureKind::storage,
+                  prefix + fileName + ": " + QString::fromLocal8Bit(std::strerror(error)));
+  }
+  return fail(FailureKind::storage,
+              prefix + fileName + ": too many files of that name in " + folder);
+}
+
+QString PdfDownloadHandler::numberedFileName(const QString& fileName, int counter) {
+  if (counter == 0) return fileName;
+  const QString suffix = QStringLiteral(".pdf");
+  const bool hasSuffix = fileName.endsWith(suffix);
+  const QString stem = hasSuffix ? fileName.chopped(suffix.size()) : fileName;
+  return stem + QStringLiteral(" (%1)").arg(counter) + (hasSuffix ? suffix : QString());
 }
 
 Result<QString> PdfDownloadHandler::save(const QByteArray& bytes, const QString& name) {

@@ -1,5 +1,7 @@
 // Saves PDF bytes in the user's Downloads folder (or Documents when there is none), atomically,
-// and returns the saved file's full path. The caller shows the file toast.
+// and returns the saved file's full path. A file of that name is never replaced: the new one
+// gets the first free name "<name> (1).pdf", "<name> (2).pdf", ... The caller shows the file
+// toast with the name that was used.
 #pragma once
 
 #include <qcoro/qcorotask.h>
@@ -34,6 +36,9 @@ class PdfDownloadHandler {
   static std::optional<QString> downloadsDirectory();
   static Result<QString> saveToDirectory(const QByteArray& bytes, const QString& fileName,
                                          const QString& folder);
+  // The name with " (counter)" before its ".pdf"; the name itself for 0.
+  static QString numberedFileName(const QString& fileName, int counter);
+  static constexpr int kMaxNameCounter = 9999;
 };
 
 }  // namespace quorvel

@@ -1,5 +1,5 @@
 // Saving reports in a temporary home: the Downloads folder, the Documents fallback, names,
-// replacement, refused names and a failing save among several.
+// counted names instead of replacement, refused names and a failing save among several.
 
 #include "pdf/repos/pdf_download_handler.h"
 
@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <optional>
+#include <tuple>
 
 #include "core/event_loop_wait.h"
 
@@ -54,8 +55,9 @@ Result<QString> download(const QByteArray& bytes, const QString& name) {
 }
 
 TEST_F(PdfDownloadHandlerTest, NamesGetThePdfExtensionOnceAndTheFolderIsCreated) {
+  // Each name once: a name already taken gets a counter (below).
   const std::pair<QString, QString> cases[] = {{"report", "report.pdf"},
-                                               {"report.pdf", "report.pdf"},
+                                               {"other.pdf", "other.pdf"},
                                                {"report.PDF", "report.PDF.pdf"},
                                                {" spaced name ", " spaced name .pdf"}};
   ASSERT_FALSE(QDir(downloads()).exists());
@@ -67,12 +69,33 @@ TEST_F(PdfDownloadHandlerTest, NamesGetThePdfExtensionOnceAndTheFolderIsCreated)
   }
 }
 
-TEST_F(PdfDownloadHandlerTest, SavingTheSameNameAgainReplacesTheFile) {
-  ASSERT_TRUE(download("first", "resultTable_20250101_0930").ok());
-  const auto second = download("second", "resultTable_20250101_0930.pdf");
-  ASSERT_TRUE(second.ok());
-  EXPECT_EQ(read(second.value()), "second");
-  EXPECT_EQ(QDir(downloads()).entryList(QDir::Files).size(), 1);
+TEST_F(PdfDownloadHandlerTest, SavingTheSameNameAgainKeepsEveryFileUnderACountedName) {
+  // Reports of one minute share their name; the earlier files stay as they were.
+  const std::pair<QByteArray, QString> cases[] = {
+      {"first", "resultTable_20250101_0930.pdf"},
+      {"second", "resultTable_20250101_0930 (1).pdf"},
+      {"third", "resultTable_20250101_0930 (2).pdf"},
+  };
+  for (const auto& [bytes, saved] : cases) {
+    const auto result = download(bytes, "resultTable_20250101_0930");
+    ASSERT_TRUE(result.ok()) << result.failure().message;
+    EXPECT_EQ(result.value(), downloads() + "/" + saved);
+  }
+  for (const auto& [bytes, saved] : cases) EXPECT_EQ(read(downloads() + "/" + saved), bytes);
+  // Nothing else is left behind, hidden scratch files included.
+  EXPECT_EQ(QDir(downloads()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+TEST(PdfDownloadNames, ACounterGoesBeforeThePdfExtension) {
+  const std::tuple<QString, int, QString> cases[] = {
+      {"driveLayout_20250314_0905.pdf", 0, "driveLayout_20250314_0905.pdf"},
+      {"driveLayout_20250314_0905.pdf", 1, "driveLayout_20250314_0905 (1).pdf"},
+      {"report.PDF.pdf", 12, "report.PDF (12).pdf"},
+      {"no extension", 2, "no extension (2)"},
+  };
+  for (const auto& [name, counter, expected] : cases) {
+    EXPECT_EQ(PdfDownloadHandler::numberedFileName(name, counter), expected) << name.toStdString();
+  }
 }
 
 TEST_F(PdfDownloadHandlerTest, BadInputFailsWithItsMessageAndWritesNothing) {

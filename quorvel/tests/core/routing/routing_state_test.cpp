@@ -2,6 +2,7 @@
 // and the start-up sequence over a fake secure store.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QTemporaryDir>
 
@@ -176,6 +177,22 @@ TEST(LayoutCubitTest, WidthClassBoundariesBelongToTheSmallerClass) {
   }
 }
 
+// The cipher a box file names in its meta table.
+std::string boxCipher(const std::filesystem::path& file) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE name = 'cipher'", -1, &st, nullptr);
+  std::string cipher;
+  if (sqlite3_step(st) == SQLITE_ROW) {
+    cipher.assign(static_cast<const char*>(sqlite3_column_blob(st, 0)),
+                  static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return cipher;
+}
+
 struct StartUpFixture : ::testing::Test {
   FakePlatformChannels channels;
   FakeSecureStorage storage{channels};
@@ -228,8 +245,14 @@ TEST_F(StartUpFixture, StepsRunInOrderAndTheFlavourChangeWipesTheStore) {
   EXPECT_EQ(storage.entries.count("qvel_collection:ec"), 0u);
   EXPECT_EQ(storage.entries.count("qvel_collection:isFirstTimeUser"), 0u);
   EXPECT_EQ(storage.entries.at("qvel_collection:appClientId"), flavors.active().at("appClientId"));
-  EXPECT_EQ(channels.calls.front().method, "setMinWindowSize");
-  EXPECT_EQ(channels.calls.front().arguments.at("width"), 360.0);
+  // The usage-event queue's key is read before anything else, and kept through the wipe.
+  ASSERT_GE(channels.calls.size(), 3u);
+  EXPECT_EQ(channels.calls[0].method, "read");
+  EXPECT_EQ(channels.calls[0].arguments.at("key"), "qvel_collection:app_events_key");
+  EXPECT_EQ(channels.calls[1].method, "write");
+  EXPECT_EQ(channels.calls[2].method, "setMinWindowSize");
+  EXPECT_EQ(channels.calls[2].arguments.at("width"), 360.0);
+  EXPECT_EQ(storage.entries.count("qvel_collection:app_events_key"), 1u);
 }
 
 TEST_F(StartUpFixture, TheStateHoldsTheFacadesTheDesignMembersAndTheLogger) {
@@ -239,6 +262,9 @@ TEST_F(StartUpFixture, TheStateHoldsTheFacadesTheDesignMembersAndTheLogger) {
   const auto& store = object_store::Database::instance();
   EXPECT_TRUE(store.isBoxOpen(AppEventsLogger::kEventsBox));
   EXPECT_TRUE(std::filesystem::exists(store.boxPath(AppEventsLogger::kEventsBox)));
+  // It holds the user id and the screens visited: sealed, with its key in the secure store.
+  EXPECT_EQ(storage.entries.count("qvel_collection:app_events_key"), 1u);
+  EXPECT_EQ(boxCipher(store.boxPath(AppEventsLogger::kEventsBox)), "aes-256-gcm");
   EXPECT_EQ(&started->logger(), &AppEventsLogger::instance());
   // The drive-history facade follows the service base the module was given.
   EXPECT_EQ(started->zelq().configuration().applicationManagementServiceUrl,
@@ -263,7 +289,9 @@ TEST_F(StartUpFixture, AFailingStepStopsStartUp) {
   const std::string error = run();
   EXPECT_NE(error, "");
   EXPECT_EQ(steps.back(), "environment");
-  EXPECT_TRUE(storage.entries.empty()) << "nothing is written after the failing step";
+  // Nothing is written after the failing step: only the usage-event queue's key, before it.
+  EXPECT_EQ(storage.entries.size(), 1u) << "nothing is written after the failing step";
+  EXPECT_EQ(storage.entries.count("qvel_collection:app_events_key"), 1u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include "belt_results/state/saved_project_inputs_of.h"
@@ -148,17 +149,29 @@ TEST_F(SaveAndDownloadJourney, SaveOnlineThenOfflineThenDownloadTheThreeReports)
   };
   actions.downloads = downloads;
   EmptyBeltResultWidget::setAssetFolder(QStringLiteral(QV_TEST_ASSET_DIR));
-  screen = std::make_unique<BeltResultsScreen>(results, designCubit, std::nullopt,
-                                               std::string("Millimetre"), actions);
-  velmora::applyTheme(screen.get(), velmora::makeAppTheme());
-  screen->resize(1500, 900);
-  screen->show();
+  const auto openScreen = [&] {
+    screen = std::make_unique<BeltResultsScreen>(results, designCubit, std::nullopt,
+                                                 std::string("Millimetre"), actions);
+    velmora::applyTheme(screen.get(), velmora::makeAppTheme());
+    screen->resize(1500, 900);
+    screen->show();
+  };
+  openScreen();
   ASSERT_TRUE(waitUntil([&] { return !results.state().isLoading; }, 120000));
   ASSERT_FALSE(results.state().rows().empty());
   testing::grabToPng(screen.get(), testing::grabFolder() + "/journey_results.png");
 
   EXPECT_EQ(saveAs("Online"), "Project Saved Successfully");
   ASSERT_TRUE(waitUntil([&] { return history.loads == 1; }));
+  // These results are that project now; another project is another calculation.
+  EXPECT_EQ(findByName<QPushButton>(screen.get(), "save_project_button")->text(), "Update Project");
+  screen.reset();
+  results.clearPreviousResultData();
+  results.updateDriveLayoutImage(png);  // as the design screen's Proceed captures it
+  openScreen();
+  ASSERT_TRUE(waitUntil([&] { return !results.state().isLoading; }, 120000));
+  ASSERT_FALSE(results.state().rows().empty());
+  EXPECT_EQ(findByName<QPushButton>(screen.get(), "save_project_button")->text(), "Save Project");
   EXPECT_EQ(emulator.stop(), 0);
   EXPECT_EQ(saveAs("Offline"), "Project Saved on This Computer");
   const auto stored = quorvel_test::await(historyRepo->getAllDriveHistories());

@@ -6,9 +6,12 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <future>
 
+#include "belt_results/widgets/drive_solution_summary_header.h"
 #include "core/store_test_support.h"
 #include "drive_history/repos/database.h"
 #include "shared/widgets/custom_elevated_button.h"
@@ -20,6 +23,14 @@ namespace quorvel {
 namespace {
 
 using testing::findByName;
+
+class NoCalculator : public BeltResultCalculator {
+ public:
+  QCoro::Task<CalculationOutcome> calculateResult(NewDriveInputs) override { co_return {}; }
+  QCoro::Task<CalculationOutcome> calculateExistingSolutionResult(bool, double, double) override {
+    co_return {};
+  }
+};
 
 class FakeHistory : public SavedProjectHistory {
  public:
@@ -286,6 +297,63 @@ TEST_F(SaveResultDialogTest, ACopyKeptOnThisComputerStartsNoSynchronisation) {
   EXPECT_EQ(storedCount(), 1u);
   // The copy waits for the offer to synchronise when the connection returns.
   EXPECT_EQ(history.syncs, 0);
+}
+
+// Once saved, the results are that project: the header's button turns to "Update Project" and
+// a second press updates the project instead of storing another one, also when the dialog was
+// closed before the save finished.
+TEST_F(SaveResultDialogTest, AFirstSaveMakesTheButtonUpdateThatProject) {
+  for (const bool closeWhileSaving : {false, true}) {
+    SCOPED_TRACE(closeWhileSaving ? "dialog closed while saving" : "dialog open");
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    const std::string id = closeWhileSaving ? "srv-5" : "srv-4";
+    answer = [released, id] {
+      released.wait();
+      return zelq::DriveHistoryCreateResponse{id};
+    };
+    const std::size_t before = storedCount();
+    history.updates.clear();
+    NoCalculator calculator;
+    BeltResultCubit results(calculator);
+    SummaryHeaderScope headerScope;
+    headerScope.save = scope();
+    DriveSolutionSummaryHeader header(results, nullptr, headerScope);
+    testing::showAndSettle(&header);
+    auto* button = findByName<QPushButton>(&header, "save_project_button");
+    EXPECT_EQ(button->text(), "Save Project");
+
+    testing::click(button);
+    QPointer<SaveResultDialog> dialog = qobject_cast<SaveResultDialog*>(header.lastDialog().data());
+    ASSERT_TRUE(dialog);
+    testing::typeInto(
+        findByName<FloatingLabelTextFormField>(dialog.data(), "drive_name_field")->lineEdit(),
+        "Pump");
+    testing::click(findByName<QWidget>(dialog.data(), "save_and_proceed_button"));
+    if (closeWhileSaving) dialog->reject();
+    release.set_value();
+    ASSERT_TRUE(testing::waitUntil([&] { return results.state().historyEntity != nullptr; }));
+    EXPECT_EQ(results.state().historyEntity->historyId, id);
+    EXPECT_EQ(results.state().historyEntity->name, "Pump");
+    EXPECT_EQ(button->text(), "Update Project");
+    EXPECT_EQ(storedCount(), before + 1);
+    if (dialog) {
+      ASSERT_TRUE(testing::waitUntil(
+          [&] { return dialog->cubit().state().kind == SaveProjectState::Kind::saved; }));
+      testing::click(findByName<QWidget>(dialog.data(), "save_success_ok_button"));
+    }
+    testing::grabToPng(&header, testing::grabFolder() + "/summary_header_saved.png");
+
+    testing::click(button);
+    auto* update = qobject_cast<SaveResultDialog*>(header.lastDialog().data());
+    ASSERT_TRUE(update);
+    EXPECT_EQ(findByName<QLabel>(update, "save_dialog_title")->text(), "Update Confirmation");
+    findByName<QPlainTextEdit>(update, "drive_description_field")->setPlainText("Roof");
+    testing::click(findByName<QWidget>(update, "save_and_proceed_button"));
+    ASSERT_TRUE(testing::waitUntil([&] { return history.updates.size() == 1; }));
+    EXPECT_EQ(history.updates[0], "Pump|Roof");
+    EXPECT_EQ(storedCount(), before + 1);
+  }
 }
 
 }  // namespace

@@ -162,6 +162,32 @@ TEST_F(DashboardJourneyTest, NewDriveDesignBySearchAndTickReachesTheDesignScreen
   testing::grabToPng(designScreen, testing::grabFolder() + "/dashboard_to_design.png");
 }
 
+TEST_F(DashboardJourneyTest, DamagedRecordsAreCountedAndTheOthersListed) {
+  for (int i = 0; i < 3; ++i) {
+    await(repo->saveDriveHistory(stored("p" + std::to_string(i), "Project " + std::to_string(i),
+                                        1'700'000'000 + i * 86400, "NEW_DRIVE_DESIGN",
+                                        {BeltDriveType::stNaTalvyn8M})));
+  }
+  projects.attachRepo(repo.get());
+  ASSERT_TRUE(waitUntil([&] { return !projects.state().isLoading; }));
+  openDashboard();
+  auto* message = testing::findByName<QLabel>(dashboard, "unreadable_projects_message");
+  EXPECT_FALSE(message->isVisible());
+
+  repo->closeRepo();
+  ASSERT_TRUE(quorvel_test::damageStoredRecord(database->boxPath("drive_history_u1"), "p1"));
+  repo->initializeRepo("u1", quorvel_test::urlSafeKeyText('k'));
+  projects.loadNonDeletedRecords();
+  ASSERT_TRUE(waitUntil([&] { return message->isVisible(); }));
+  EXPECT_EQ(message->text(), "1 saved project could not be read.");
+  EXPECT_EQ(testing::findByName<QLabel>(dashboard, "recent_history_title")->text(),
+            "Most Recent Drive History (2)");
+  EXPECT_NE(dashboard->findChild<QWidget*>("drive_history_item_2"), nullptr);
+  EXPECT_EQ(dashboard->findChild<QWidget*>("drive_history_item_3"), nullptr);
+  testing::showAndSettle(dashboard);
+  testing::grabToPng(dashboard, testing::grabFolder() + "/dashboard_unreadable.png");
+}
+
 TEST_F(DashboardJourneyTest, TenNewestRowsEditOpenUpdateAndDelete) {
   for (int i = 0; i < 12; ++i) {
     await(repo->saveDriveHistory(stored(

@@ -264,6 +264,35 @@ TEST_F(DriveHistoryScreenTest, AStoreThatCannotBeOpenedIsShownAndKept) {
   EXPECT_EQ(grid()->recordAtRow(0)->name, "Pump");
 }
 
+// Records that fail their integrity check are kept aside: the others are listed and the screen
+// says how many could not be read.
+TEST_F(DriveHistoryScreenTest, DamagedRecordsAreCountedAndTheOthersListed) {
+  for (const auto& [damaged, text] : std::vector<std::pair<std::vector<std::string>, QString>>{
+           {{"1760000000"}, "1 saved project could not be read."},
+           {{"1760000000", "1760000100"}, "2 saved projects could not be read."}}) {
+    repo.closeRepo();
+    repo.initializeRepo("user-1", key);
+    for (const std::int64_t modified : {1760000000, 1760000100, 1760000200}) {
+      add("Project " + std::to_string(modified), modified);
+    }
+    repo.closeRepo();
+    for (const auto& id : damaged) {
+      ASSERT_TRUE(quorvel_test::damageStoredRecord(database.boxPath("drive_history_user-1"), id));
+    }
+    repo.initializeRepo("user-1", key);
+    open();
+    EXPECT_EQ(cubit.state().unreadableRecordCount, damaged.size());
+    EXPECT_TRUE(screen->unreadableRecordsLabel()->isVisible());
+    EXPECT_EQ(screen->unreadableRecordsLabel()->text(), text);
+    EXPECT_TRUE(grid()->isVisible());
+    EXPECT_EQ(static_cast<std::size_t>(grid()->proxy().rowCount()), 3 - damaged.size());
+    EXPECT_EQ(grid()->recordAtRow(0)->name, "Project 1760000200");
+    testing::grabToPng(screen.get(),
+                       testing::grabFolder() +
+                           QStringLiteral("/drive_history_unreadable_%1.png").arg(damaged.size()));
+  }
+}
+
 // The record dialog's name keeps the shared field's default limit.
 TEST(EditRecordDialogTest, TheNameTakesAtMost300Characters) {
   auto record = quorvel_test::sampleEntity("1760000000");
