@@ -13,7 +13,7 @@ struct DriveHistoryCreateResponse {
   std::optional<std::string> historyId;
   // The service's modification time of the stored record (seconds since the epoch), when the
   // answer gives it as an integer: the version a later local edit is based on.
-  std::optional<std::int64_t> updatedDate;
+  std::optional<std::int64_t> updatedDate = std::nullopt;
 
   // Reads "historyId" as text (a number is taken as its decimal text); absent or null gives no
   // id. "updatedDate" is taken when it is an integer; "createdDate" is not used. Anything but an
