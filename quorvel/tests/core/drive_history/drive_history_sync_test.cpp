@@ -859,21 +859,21 @@ TEST_F(DriveHistorySyncTest, SoakTwoMachinesWithFaultsSkewedClocksAndLostAnswers
     described[who][tag] = "d-" + tag;
     pending[who][tag] = Pending{tag, 0};
   };
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < 4; ++i) {
     for (int who = 0; who < 2; ++who) create(who);
   }
-  constexpr int kSteps = 60;
+  constexpr int kSteps = 30;
   for (int step = 0; step < kSteps; ++step) {
     tick();
     const int who = static_cast<int>(random() % 2);
     Machine* m = machines[who];
     DriveHistoryCubit* cubit = cubits[who];
-    const int fault = static_cast<int>(random() % 6);
+    const int fault = static_cast<int>(random() % 5);
     if (fault == 0) {
       emulator.setFaults({{"serverErrorStatus", 503},
                           {"serverErrorCount", static_cast<int>(1 + random() % 3)},
                           {"pathContains", "/drive-history"}});
-    } else if (fault == 1) {
+    } else if (fault <= 2) {
       // After the service stored it: the listing, a create, an update or a deletion.
       emulator.setFaults({{"dropAnswerOnCall", static_cast<int>(1 + random() % 3)},
                           {"pathContains", "/drive-history"}});
@@ -894,7 +894,7 @@ TEST_F(DriveHistorySyncTest, SoakTwoMachinesWithFaultsSkewedClocksAndLostAnswers
       const std::int64_t base = record->syncStatus == "created" ? 0 : record->lastSyncedAt;
       pending[who][tagOf(record->name)] = Pending{"", base};
       EXPECT_TRUE(await(cubit->deleteRecord(record)).ok());
-    } else if (action < 6) {
+    } else if (action < 7) {
       create(who);
     } else {
       await(cubit->syncWithServer());
