@@ -58,6 +58,12 @@ std::optional<std::string> invalidBody(const Json& body) {
   if (description != body.end() && !description->is_null() && !description->is_string()) {
     return "description must be a text";
   }
+  const auto clientRecordId = body.find("clientRecordId");
+  if (clientRecordId != body.end() && !clientRecordId->is_null() &&
+      (!clientRecordId->is_string() || clientRecordId->get<std::string>().empty() ||
+       clientRecordId->get<std::string>().size() > 200)) {
+    return "clientRecordId must be a text of 1 to 200 characters";
+  }
   return std::nullopt;
 }
 
@@ -67,9 +73,19 @@ struct Record {
   std::int64_t updatedAt = 0;
 };
 
+// Which record each client-made id created, per account: a create that repeats one is answered
+// with that record instead of storing the project again.
+constexpr const char* kClientIdSchema = R"sql(
+CREATE TABLE IF NOT EXISTS drive_history_client_ids (
+  user_id TEXT NOT NULL, client_record_id TEXT NOT NULL, id TEXT NOT NULL,
+  PRIMARY KEY (user_id, client_record_id));
+)sql";
+
 constexpr const char* kRecordColumns =
     "SELECT id, name, description, drive_type, solution_type, selected_belt, energy, inputs, "
-    "created_at, updated_at, is_deleted FROM drive_history";
+    "created_at, updated_at, is_deleted, (SELECT c.client_record_id FROM "
+    "drive_history_client_ids c WHERE c.user_id = drive_history.user_id AND c.id = "
+    "drive_history.id) FROM drive_history";
 
 Record readRecord(const SqliteStatement& stmt) {
   Record r;
@@ -90,6 +106,9 @@ Record readRecord(const SqliteStatement& stmt) {
   const auto energy = stmt.optionalText(6);
   j["energySavingsInput"] = energy ? Json::parse(*energy) : Json(nullptr);
   j["driveDesignInputs"] = Json::parse(stmt.text(7));
+  if (const auto clientRecordId = stmt.optionalText(11)) {
+    j["clientRecordId"] = *clientRecordId;
+  }
   return r;
 }
 
@@ -250,6 +269,7 @@ void sendNotFound(httplib::Response& res) {
 }  // namespace
 
 void registerDriveHistoryRoutes(Emulator& em) {
+  em.db().exec(kClientIdSchema);
   auto& svr = em.server();
   svr.Get(kCollection,
           userRoute(em, [&em](const httplib::Request& req, httplib::Response& res,
@@ -271,6 +291,24 @@ void registerDriveHistoryRoutes(Emulator& em) {
              if (const auto problem = invalidBody(body)) {
                sendError(res, 400, "SRV_10400", *problem);
                return;
+             }
+             const auto clientRecordId = textMember(body, "clientRecordId");
+             if (clientRecordId) {
+               // A repeat of a create this account already made: the first one stands.
+               auto known = em.db().prepare(
+                   "SELECT id FROM drive_history_client_ids WHERE user_id = ? AND "
+                   "client_record_id = ?");
+               if (known.bind(1, claims.subject).bind(2, *clientRecordId).step()) {
+                 const auto record = findRecord(em, claims.subject, known.text(0));
+                 if (record) {
+                   Json answer;
+                   answer["historyId"] = record->id;
+                   answer["createdDate"] = record->json["dateOfCreation"];
+                   answer["updatedDate"] = record->updatedAt;
+                   sendJson(res, 200, answer);
+                   return;
+                 }
+               }
              }
              const std::string id = randomId();
              const std::int64_t now = em.clock().now();
@@ -296,6 +334,16 @@ void registerDriveHistoryRoutes(Emulator& em) {
                insert.bind(8, body.at("energySavingsInput").dump());
              }
              insert.run();
+             if (clientRecordId) {
+               em.db()
+                   .prepare(
+                       "INSERT OR REPLACE INTO drive_history_client_ids (user_id, "
+                       "client_record_id, id) VALUES (?, ?, ?)")
+                   .bind(1, claims.subject)
+                   .bind(2, *clientRecordId)
+                   .bind(3, id)
+                   .run();
+             }
              Json answer;
              answer["historyId"] = id;
              answer["createdDate"] = now;

@@ -211,11 +211,20 @@ Emulator::Handler Emulator::service(Handler handler, bool requireAppClient) {
       sendError(res, 403, "SRV_10403", "Unknown app client", "missing or unknown appClientId");
       return;
     }
-    std::lock_guard lock(_dbMutex);
-    try {
-      handler(req, res);
-    } catch (const std::exception& error) {
-      sendError(res, 500, "SRV_10500", "Internal error", error.what());
+    {
+      std::lock_guard lock(_dbMutex);
+      try {
+        handler(req, res);
+      } catch (const std::exception& error) {
+        sendError(res, 500, "SRV_10500", "Internal error", error.what());
+      }
+    }
+    if (decision.dropAnswer) {
+      // The call took effect; its answer is lost: the status line goes out, then the
+      // connection closes before the body, as when a connection drops mid-answer.
+      res.body.clear();
+      res.set_content_provider(64, "application/json",
+                               [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
     }
   };
 }

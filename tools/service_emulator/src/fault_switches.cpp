@@ -12,6 +12,7 @@ FaultSwitches::Decision FaultSwitches::onServiceCall(const std::string& path) {
   }
   ++_calls;
   decision.delayMs = _v.slowMs;
+  decision.dropAnswer = _v.dropAnswerOnCall > 0 && _calls == _v.dropAnswerOnCall;
   if (_v.unauthorizedOnCall > 0 && _calls == _v.unauthorizedOnCall) {
     decision.status = 401;
   } else if (_v.serverErrorCount > 0) {
@@ -54,6 +55,8 @@ void FaultSwitches::update(const nlohmann::json& switches) {
   for (const auto& [key, value] : switches.items()) {
     if (key == "unauthorizedOnCall") {
       next.unauthorizedOnCall = integer(value, "unauthorizedOnCall", 0, 1'000'000);
+    } else if (key == "dropAnswerOnCall") {
+      next.dropAnswerOnCall = integer(value, "dropAnswerOnCall", 0, 1'000'000);
     } else if (key == "serverErrorStatus") {
       next.serverErrorStatus = static_cast<int>(integer(value, "serverErrorStatus", 500, 599));
     } else if (key == "serverErrorCount") {
@@ -89,6 +92,7 @@ void FaultSwitches::clear() {
 nlohmann::json FaultSwitches::toJson() const {
   std::lock_guard lock(_mutex);
   return {{"unauthorizedOnCall", _v.unauthorizedOnCall},
+          {"dropAnswerOnCall", _v.dropAnswerOnCall},
           {"serverErrorStatus", _v.serverErrorStatus},
           {"serverErrorCount", _v.serverErrorCount},
           {"malformedRecord", _v.malformedRecord},

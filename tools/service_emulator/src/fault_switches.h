@@ -15,6 +15,7 @@ class FaultSwitches {
   struct Decision {
     int status = 0;            // non-zero: answer with this error status instead
     std::int64_t delayMs = 0;  // wait before answering
+    bool dropAnswer = false;   // handle the call, then close the connection without an answer
   };
 
   Decision onServiceCall(const std::string& path);
@@ -29,6 +30,7 @@ class FaultSwitches {
  private:
   struct Values {
     std::int64_t unauthorizedOnCall = 0;
+    std::int64_t dropAnswerOnCall = 0;
     int serverErrorStatus = 0;
     std::int64_t serverErrorCount = 0;
     bool malformedRecord = false;

@@ -284,3 +284,83 @@ TEST_F(DriveHistoryTest, EmptyListingEndsWithAnEmptyNext) {
 }
 
 }  // namespace
+
+namespace {
+
+// A create repeated with the same client-made id (its first answer was lost) answers the record
+// the first one stored and stores nothing; the id is the account's own and listed back.
+TEST_F(DriveHistoryTest, ACreateRepeatedWithItsClientRecordIdAnswersTheFirstRecord) {
+  auto createWith = [&](const std::string& name, const json& clientRecordId,
+                        const std::string& token) {
+    json body = recordBody(name);
+    body["clientRecordId"] = clientRecordId;
+    return client.call("POST", "/drive-history/drive-history", body, token);
+  };
+  const Answer first = createWith("First", "1765862400123456", user.accessToken);
+  ASSERT_EQ(first.status, 200) << first.body.dump();
+  const std::string id = first.body["historyId"];
+  EXPECT_EQ(first.body["updatedDate"], emulator.now());
+
+  emulator.advanceClock(10);
+  const Answer repeat = createWith("Second attempt", "1765862400123456", user.accessToken);
+  ASSERT_EQ(repeat.status, 200) << repeat.body.dump();
+  EXPECT_EQ(repeat.body["historyId"], id);
+  EXPECT_EQ(repeat.body["updatedDate"], first.body["updatedDate"]) << "nothing was changed";
+  const Answer otherId = createWith("Other", "1765862400123457", user.accessToken);
+  EXPECT_NE(otherId.body["historyId"], id);
+  // Another account's project with the same client-made id is a project of its own.
+  const SignedInUser other = client.signedInUser("history.twin@example.com");
+  const Answer twin = createWith("Twin", "1765862400123456", other.accessToken);
+  ASSERT_EQ(twin.status, 200);
+  EXPECT_NE(twin.body["historyId"], id);
+  // Without one, every create stores a project.
+  create("Plain");
+  create("Plain");
+
+  const auto records = listAll(0, 100);
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(records[0]["historyId"], id);
+  EXPECT_EQ(records[0]["name"], "First");
+  EXPECT_EQ(records[0]["clientRecordId"], "1765862400123456");
+  for (const auto& r : records) {
+    EXPECT_EQ(r.contains("clientRecordId"), r["name"] != "Plain") << r.dump();
+  }
+  // A repeat after the record was deleted still answers it rather than bringing it back.
+  ASSERT_EQ(
+      client.call("DELETE", "/drive-history/drive-history/" + id, nullptr, user.accessToken).status,
+      200);
+  EXPECT_EQ(createWith("Again", "1765862400123456", user.accessToken).body["historyId"], id);
+  EXPECT_EQ(listAll(0, 100).size(), 4u);
+
+  for (const json& bad : {json(42), json(""), json(std::string(201, 'x'))}) {
+    const Answer refused = createWith("Bad", bad, user.accessToken);
+    EXPECT_EQ(refused.status, 400) << bad.dump();
+    EXPECT_EQ(refused.body["message"], "clientRecordId must be a text of 1 to 200 characters");
+  }
+}
+
+// "dropAnswerOnCall": the call takes effect and its caller gets no answer.
+TEST_F(DriveHistoryTest, ADroppedAnswerComesAfterTheServiceStoredTheChange) {
+  emulator.setFaults({{"dropAnswerOnCall", 2}, {"pathContains", "/drive-history"}});
+  const std::string kept = create("Answered");
+  json body = recordBody("Stored, answer lost");
+  body["clientRecordId"] = "c-lost";
+  auto cli = emulator.client();
+  const httplib::Headers headers{{"appClientId", kAppClientId}, {"userToken", user.accessToken}};
+  const auto lost =
+      cli->Post("/drive-history/drive-history", headers, body.dump(), "application/json");
+  EXPECT_FALSE(lost && lost->body.size() > 0 && json::accept(lost->body)) << "an answer arrived";
+
+  std::string stored;
+  const auto records = listAll(0, 100);
+  ASSERT_EQ(records.size(), 2u);
+  for (const auto& r : records) {
+    if (r["historyId"] != kept) stored = r["historyId"];
+  }
+  ASSERT_NE(stored, "");
+  const Answer retry = client.call("POST", "/drive-history/drive-history", body, user.accessToken);
+  EXPECT_EQ(retry.body["historyId"], stored);
+  EXPECT_EQ(listAll(0, 100).size(), 2u);
+}
+
+}  // namespace

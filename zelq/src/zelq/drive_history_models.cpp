@@ -108,8 +108,10 @@ bool DriveHistoryCreateRequest::isValid() const {
 }
 
 Json DriveHistoryCreateRequest::toJson() const {
-  return body(name, driveType, solutionType, selectedBelt, energySavingsInput.toJson(),
-              driveDesignInputs);
+  Json out = body(name, driveType, solutionType, selectedBelt, energySavingsInput.toJson(),
+                  driveDesignInputs);
+  if (clientRecordId) out["clientRecordId"] = *clientRecordId;
+  return out;
 }
 
 bool DriveHistoryUpdateRequest::isValid() const {
@@ -162,12 +164,17 @@ DriveHistory DriveHistory::fromJson(const Json& json) {
     if (!it->is_object()) malformed("\"driveDesignInputs\" is not an object");
     record.driveDesignInputs = *it;
   }
+  record.clientRecordId = optionalText(json, "clientRecordId");
   return record;
 }
 
 DriveHistoryUpdateResponse DriveHistoryUpdateResponse::fromJson(const Json& json) {
   DriveHistoryUpdateResponse response;
-  if (json.is_object()) response.driveSolutionId = optionalText(json, "driveSolutionId");
+  if (!json.is_object()) return response;
+  response.driveSolutionId = optionalText(json, "driveSolutionId");
+  if (auto it = json.find("lastModificationDate"); it != json.end() && it->is_number_integer()) {
+    response.lastModificationDate = it->get<std::int64_t>();
+  }
   return response;
 }
 

@@ -42,6 +42,10 @@ struct DriveHistoryCreateRequest : Request {
   std::vector<std::int64_t> selectedBelt;
   EnergySavingsInput energySavingsInput;
   Json driveDesignInputs = Json::object();
+  // Made by the client once per project and sent with every attempt to create it, under
+  // "clientRecordId": the service stores the project once per account and id and answers a
+  // repeat with the id it gave the first, so a create whose answer was lost can be sent again.
+  std::optional<std::string> clientRecordId = std::nullopt;
 
   // Throws InvalidRequestException ("DriveHistoryCreateRequest", ...) at the first failed check.
   bool isValid() const;
@@ -74,7 +78,7 @@ struct DriveHistoryListRequest : Request {
 struct DriveHistory {
   std::vector<std::int64_t> selectedBelt;
   std::optional<std::int64_t> dateOfCreation;
-  std::optional<std::int64_t> lastModificationDate;
+  std::optional<std::int64_t> lastModificationDate = std::nullopt;
   std::optional<bool> isDeleted;
   std::optional<std::string> historyId;
   std::optional<std::string> name;
@@ -83,6 +87,8 @@ struct DriveHistory {
   std::optional<std::string> driveType;
   EnergySavingsInput energySavingsInput;
   std::optional<Json> driveDesignInputs;
+  // The "clientRecordId" the record was created with, when it was created with one.
+  std::optional<std::string> clientRecordId = std::nullopt;
 
   // Throws MalformedAnswerError for a value of another kind than the record allows.
   static DriveHistory fromJson(const Json& json);
@@ -90,6 +96,9 @@ struct DriveHistory {
 
 struct DriveHistoryUpdateResponse : Response {
   std::optional<std::string> driveSolutionId;
+  // The service's modification time of the updated record, when the answer gives it as an
+  // integer under "lastModificationDate".
+  std::optional<std::int64_t> lastModificationDate = std::nullopt;
   static DriveHistoryUpdateResponse fromJson(const Json& json);
 };
 

@@ -97,6 +97,40 @@ TEST(Bodies, CreateAndUpdateKeysInOrderWithoutDescription) {
             R"({"weeksPerYear":null,"EneryCost":0.5,"hoursPerWeek":null})");
 }
 
+// The client-made id goes last into a create body and only when there is one; records list it
+// back, and the answers' service times are taken when they are integers.
+TEST(Bodies, ClientRecordIdAndServiceTimes) {
+  auto create = validCreate();
+  EXPECT_FALSE(create.toJson().contains("clientRecordId"));
+  create.clientRecordId = "1765862400123456";
+  const auto body = create.toJson();
+  EXPECT_EQ(body.back(), "1765862400123456");
+  EXPECT_EQ(std::prev(body.end()).key(), "clientRecordId");
+
+  EXPECT_EQ(DriveHistory::fromJson(Json::parse(R"({"clientRecordId":"c-1"})")).clientRecordId,
+            "c-1");
+  EXPECT_FALSE(DriveHistory::fromJson(Json::parse(R"({"name":"x"})")).clientRecordId);
+
+  struct Case {
+    const char* answer;
+    std::optional<std::int64_t> time;
+  };
+  const Case cases[] = {
+      {R"({"historyId":"h","updatedDate":1700000000,"lastModificationDate":1700000000})",
+       1700000000},
+      {R"({"historyId":"h","updatedDate":"1700000000","lastModificationDate":"x"})", std::nullopt},
+      {R"({"historyId":"h"})", std::nullopt},
+      {"[]", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto json = nlohmann::json::parse(c.answer);
+    EXPECT_EQ(DriveHistoryCreateResponse::fromJson(json).updatedDate, c.time) << c.answer;
+    EXPECT_EQ(DriveHistoryUpdateResponse::fromJson(Json::parse(c.answer)).lastModificationDate,
+              c.time)
+        << c.answer;
+  }
+}
+
 TEST(RecordReading, EnergyBlockValues) {
   struct Case {
     const char* block;

@@ -302,6 +302,10 @@ std::shared_ptr<DriveHistoryEntity> BeltResultRepo::createDriveHistoryEntity(
 }
 
 QCoro::Task<vyrd::ApiResult> BeltResultRepo::send(zelq::DriveHistoryCreateRequest request) {
+  using namespace std::chrono;
+  clientRecordId =
+      std::to_string(duration_cast<microseconds>(system_clock::now().time_since_epoch()).count());
+  request.clientRecordId = clientRecordId;
   auto work = [sender = _sender, request = std::move(request)] {
     return sendCaught(sender, request);
   };
@@ -316,6 +320,7 @@ QCoro::Task<vyrd::ApiResult> BeltResultRepo::saveProject(std::string name, std::
   createResponse.reset();
   invalidRequestMessage.reset();
   historyEntity.reset();
+  clientRecordId.clear();
   zelq::DriveHistoryCreateRequest request;
   try {
     request = saveRequestOf(name, description, inputs);
@@ -332,6 +337,7 @@ QCoro::Task<vyrd::ApiResult> BeltResultRepo::saveDriveDesignRecord(
     std::shared_ptr<const DriveHistoryEntity> record, std::string name, std::string description) {
   createResponse.reset();
   invalidRequestMessage.reset();
+  clientRecordId.clear();
   if (!record) co_return vyrd::ApiResult::failure;
   zelq::DriveHistoryCreateRequest request = copyRequestOf(*record, name, description);
   co_return co_await send(std::move(request));

@@ -61,6 +61,10 @@ class BeltResultRepo {
   // Outcome of the last call, read by the caller right after it.
   std::optional<zelq::DriveHistoryCreateResponse> createResponse;
   std::shared_ptr<DriveHistoryEntity> historyEntity;
+  // The client-made id the last create request carried (the send time in microseconds as
+  // decimal text); a record stored without an answer keeps it, so that its upload repeats
+  // this create rather than making a second project.
+  std::string clientRecordId;
   // Set when the last call failed because the request itself can never be accepted (the SDK's
   // validity check, or the service refusing it as invalid): such a record must not be kept for
   // a later upload. Cleared by every call.

@@ -28,6 +28,7 @@ QCoro::Task<SaveProjectState> storeOutcome(BeltResultRepo& repo, DriveHistoryRep
                                        "The project cannot be saved: there is no record.");
   }
   const auto response = repo.createResponse;
+  options.clientRecordId = repo.clientRecordId;
   const bool online = result == vyrd::ApiResult::success && response && response->historyId &&
                       !response->historyId->empty();
   std::optional<std::string> failure;

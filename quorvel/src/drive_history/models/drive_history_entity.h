@@ -37,9 +37,14 @@ struct DriveHistoryEntity : object_store::StoredObject {
   bool isSynced = false;
   // "created", "modified", "synced" or "deleted".
   std::string syncStatus;
+  // Of the version of the service that the record was last synchronised with: the service's
+  // modification time (seconds since the epoch), so that a local change can be judged against
+  // the service's later versions without reading this computer's clock.
   std::int64_t lastSyncedAt = 0;
+  // Not stored: the client-made id a listed service record was created with (empty otherwise).
+  std::string clientRecordId;
 
-  // Field by field; sub-records and belt lists by content.
+  // Field by field (the stored fields); sub-records and belt lists by content.
   bool operator==(const DriveHistoryEntity& other) const;
 };
 

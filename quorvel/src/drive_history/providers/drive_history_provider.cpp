@@ -249,6 +249,7 @@ std::shared_ptr<DriveHistoryEntity> entityFromService(const zelq::DriveHistory& 
   entity->isSynced = true;
   entity->syncStatus = "synced";
   entity->lastSyncedAt = record.lastModificationDate.value_or(0);
+  entity->clientRecordId = record.clientRecordId.value_or("");
   return entity;
 }
 
@@ -256,7 +257,7 @@ DriveHistoryProvider::DriveHistoryProvider(zelq::ZELQ& zelq, vyrd::VYRD& vyrd)
     : zelq_(zelq), vyrdSdkProvider_(vyrd) {}
 
 zelq::DriveHistoryCreateResponse DriveHistoryProvider::saveDriveDesignRecord(
-    const DriveHistoryEntity& record) {
+    const DriveHistoryEntity& record, std::optional<std::string> clientRecordId) {
   zelq::DriveHistoryCreateRequest request;
   request.name = record.name;
   request.description = record.description;
@@ -265,6 +266,7 @@ zelq::DriveHistoryCreateResponse DriveHistoryProvider::saveDriveDesignRecord(
   request.selectedBelt = belts(record);
   request.energySavingsInput = energyOf<zelq::EnergySavingsInput>(record);
   request.driveDesignInputs = driveDesignInputs(record);
+  if (clientRecordId && !clientRecordId->empty()) request.clientRecordId = clientRecordId;
   return vyrdSdkProvider_.handleApiCallBack(
       [&] { return zelq_.driveHistoryManager().saveDriveDesignProject(request); });
 }

@@ -41,8 +41,11 @@ class DriveHistoryProvider {
   DriveHistoryProvider(zelq::ZELQ& zelq, vyrd::VYRD& vyrd);
   virtual ~DriveHistoryProvider() = default;
 
-  // Virtual so that a test can hold a request on its way.
-  virtual zelq::DriveHistoryCreateResponse saveDriveDesignRecord(const DriveHistoryEntity& record);
+  // Virtual so that a test can hold a request on its way. clientRecordId: the id this computer
+  // made for the project, sent with every attempt to create it, so that the service stores it
+  // once however many answers are lost.
+  virtual zelq::DriveHistoryCreateResponse saveDriveDesignRecord(
+      const DriveHistoryEntity& record, std::optional<std::string> clientRecordId = std::nullopt);
   virtual zelq::DriveHistoryUpdateResponse updateDriveDesignRecord(
       const DriveHistoryEntity& record);
   virtual zelq::DriveHistoryDeleteResponse deleteDriveDesignRecord(const std::string& historyId);

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <chrono>
 #include <exception>
+#include <filesystem>
 
 namespace quorvel {
 
@@ -138,11 +139,28 @@ QCoro::Task<std::shared_ptr<DriveHistoryRepo::HistoryBox>> DriveHistoryRepo::ope
   auto key = _getEncryptionKey(uniqueKey);
   const std::string name = kBoxPrefix + userId;
   object_store::Database* database = &database_;
+  vyrd_store::Store<std::string>* store = &secureStore_;
   // Futures are made in a statement of their own: temporaries inside a co_await expression are
   // not handled reliably by the compiler.
-  auto future = runOffThread(
-      [database, name, key] { return database->openBox<DriveHistoryEntity>(name, key); });
-  co_return unwrap(co_await future);
+  auto future = runOffThread([database, store, name, key] {
+    std::error_code error;
+    const bool made = !database->isBoxOpen(name) &&
+                      !std::filesystem::exists(database->boxPath(name), error) && !error;
+    auto box = database->openBox<DriveHistoryEntity>(name, key);
+    if (made) {
+      // A new box (the old one lost, or never made on this computer) holds none of the
+      // account's projects, whatever the last synchronisation was: the next one pulls all.
+      try {
+        store->del(kLastSyncTimestampKey);
+      } catch (...) {
+        // The repository remembers it for this run as well.
+      }
+    }
+    return std::make_pair(box, made);
+  });
+  auto [box, made] = unwrap(co_await future);
+  if (made) newBoxUser_ = userId;
+  co_return box;
 }
 
 QCoro::Task<std::shared_ptr<DriveHistoryRepo::HistoryBox>> DriveHistoryRepo::_getTable() {
@@ -312,18 +330,27 @@ QCoro::Task<> DriveHistoryRepo::saveNewRecord(
     record->historyId = *createResponse->historyId;
     record->syncStatus = "synced";
     record->isSynced = true;
-    record->lastSyncedAt = record->lastModificationDate;
+    // The service's time of the stored version, when the answer gives it.
+    record->lastSyncedAt = createResponse->updatedDate.value_or(record->lastModificationDate);
   } else {
     // A record saved without the service is new to it, a copy of a synced record included, so
-    // that the next synchronisation uploads it.
-    std::int64_t micros = nowMicroseconds();
+    // that the next synchronisation uploads it. When a create was sent its answer may have been
+    // lost after the service stored the project: the record keeps the id that create carried,
+    // and the push repeats it with that id, which the service answers with the stored project.
+    // A key held by a record that cannot be read is never taken.
     const auto unreadable = box->unreadableKeys();
     const auto taken = [&](const object_store::Key& key) {
       return box->containsKey(key) ||
              std::find(unreadable.begin(), unreadable.end(), key) != unreadable.end();
     };
-    while (taken(object_store::Key(std::to_string(micros)))) ++micros;
-    record->historyId = std::to_string(micros);
+    const std::string& sentId = options.clientRecordId;
+    if (!sentId.empty() && !taken(object_store::Key(sentId))) {
+      record->historyId = sentId;
+    } else {
+      std::int64_t micros = nowMicroseconds();
+      while (taken(object_store::Key(std::to_string(micros)))) ++micros;
+      record->historyId = std::to_string(micros);
+    }
     record->syncStatus = "created";
     record->isSynced = false;
     record->lastSyncedAt = lastSyncTimestamp;

@@ -51,6 +51,9 @@ struct SaveNewRecordOptions {
   std::string title = "";
   std::string description = "";
   bool shouldCloneObject = false;
+  // The id the create request carried (decimal microseconds): without an answer the record is
+  // stored under it, so that the next push repeats that very create.
+  std::string clientRecordId = "";
 };
 
 class DriveHistoryRepo {
@@ -58,6 +61,7 @@ class DriveHistoryRepo {
   using HistoryBox = object_store::Box<DriveHistoryEntity>;
   static constexpr const char* kBoxPrefix = "drive_history_";
   static constexpr const char* kLastSyncTimestampKey = "last_sync_timestamp";
+  static constexpr const char* kLastSyncAccountKey = "last_sync_account";
 
   // secureStore: the "qvel_collection" store; it is read on a worker thread.
   DriveHistoryRepo(std::string userId, std::string uniqueKey, object_store::Database& database,
@@ -81,6 +85,10 @@ class DriveHistoryRepo {
   static std::vector<std::uint8_t> _getEncryptionKey(const std::string& uniqueKey);
   // The held box, opened when none is held or the held one was closed.
   QCoro::Task<std::shared_ptr<HistoryBox>> _getTable();
+  // The current user's box was made new by this repository (there was no box file) and no
+  // synchronisation has completed into it since: it must be filled from the start.
+  bool boxIsNew() const { return !userId_.empty() && newBoxUser_ == userId_; }
+  void markBoxFilled() { newBoxUser_.clear(); }
   QCoro::Task<> _closeTable();
 
   // Every record, deleted ones included, in the store's key order.
@@ -122,6 +130,7 @@ class DriveHistoryRepo {
   std::string userId_;
   std::string uniqueKey_;
   std::shared_ptr<HistoryBox> box_;
+  std::string newBoxUser_;
   // Writes of one record land in the order they were asked for: each takes a ticket on the
   // calling thread, and a write that finds a later one of the same record of the same box already
   // done is dropped, so an older state never overwrites a newer one.

@@ -20,6 +20,11 @@ Q_LOGGING_CATEGORY(lcSync, "quorvel.drive_history.sync")
 // How many finished runs keep their outcome for callers that still wait on them.
 constexpr std::size_t kKeptOutcomes = 32;
 
+// The next pull asks again for this many seconds before the newest service time the last pull
+// saw: a change the service stamped a little earlier but had not yet listed is still seen. What
+// comes twice is recognised by its id and time.
+constexpr std::int64_t kSinceOverlap = 60;
+
 using Records = std::vector<std::shared_ptr<DriveHistoryEntity>>;
 
 std::int64_t parseTimestamp(const std::string& text) {
@@ -182,41 +187,69 @@ QCoro::Task<> DriveHistoryService::_runOnce() {
   // switch of user, nothing it received may be written into another account's box.
   if (_runUser != _repo.userId()) _knownAtService.clear();
   _runUser = _repo.userId();
-  // Taken before the pull: what the service changes while this run is under way is listed
-  // again by the next pull.
-  const std::int64_t startedAt = _now();
-  const std::int64_t since = co_await _readLastSyncTimestamp();
-  co_await _pullRemoteChangesFromServer(since);
+  // The box first: one found new or empty holds none of the account's projects, so this pull
+  // starts from the beginning whatever time was stored.
+  const Records local = co_await _repo.getAllDriveHistories();
+  _requireRunUser();
+  std::int64_t since = co_await _readLastSyncTimestamp();
+  const bool refill = local.empty() || _repo.boxIsNew();
+  if (refill) since = 0;
+  // The next pull's time is the service's own, taken from what this pull received.
+  const std::int64_t next = co_await _pullRemoteChangesFromServer(since);
   co_await _pushLocalChangesToServer();
-  co_await _writeLastSyncTimestamp(startedAt);
+  co_await _writeLastSyncTimestamp(next);
+  if (refill) _repo.markBoxFilled();
 }
 
 QCoro::Task<std::int64_t> DriveHistoryService::_readLastSyncTimestamp() {
   vyrd_store::Store<std::string>* store = &_secureStore;
-  auto read = [store] { return store->get(DriveHistoryRepo::kLastSyncTimestampKey); };
-  const std::optional<std::string> stored = co_await offThread(this, read);
+  auto read = [store] {
+    return std::make_pair(store->get(DriveHistoryRepo::kLastSyncTimestampKey),
+                          store->get(DriveHistoryRepo::kLastSyncAccountKey));
+  };
+  const auto [stored, account] = co_await offThread(this, read);
   _requireRunUser();
-  co_return parseTimestamp(stored.value_or("0"));
+  const std::int64_t since = parseTimestamp(stored.value_or("0"));
+  // A time taken for another account's box (or by a version that did not say whose) says
+  // nothing about this one.
+  co_return account == _runUser ? since : 0;
 }
 
 QCoro::Task<> DriveHistoryService::_writeLastSyncTimestamp(std::int64_t seconds) {
   _requireRunUser();
   vyrd_store::Store<std::string>* store = &_secureStore;
-  auto write = [store, seconds] {
+  auto write = [store, seconds, user = _runUser] {
     store->add(DriveHistoryRepo::kLastSyncTimestampKey, std::to_string(seconds));
+    store->add(DriveHistoryRepo::kLastSyncAccountKey, user);
   };
   co_await offThread(this, write);
 }
 
-QCoro::Task<> DriveHistoryService::_pullRemoteChangesFromServer(std::int64_t since) {
+QCoro::Task<std::int64_t> DriveHistoryService::_pullRemoteChangesFromServer(std::int64_t since) {
   DriveHistoryProvider* provider = &_provider;
   auto list = [provider, since] {
     Records received;
     provider->getHistoryList(received, since);
     return received;
   };
-  Records received = co_await offThread(this, list);
+  Records listed = co_await offThread(this, list);
   _requireRunUser();
+
+  // One version per project, the newest (a record changed while the pages were read is listed
+  // twice); the next pull starts a little before the newest time listed.
+  std::int64_t next = since;
+  std::unordered_map<std::string, std::size_t> newest;
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    next = std::max(next, listed[i]->lastModificationDate - kSinceOverlap);
+    auto [at, added] = newest.try_emplace(listed[i]->historyId, i);
+    if (!added && listed[at->second]->lastModificationDate <= listed[i]->lastModificationDate) {
+      at->second = i;
+    }
+  }
+  Records received;
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    if (newest.at(listed[i]->historyId) == i) received.push_back(listed[i]);
+  }
 
   // The first local record of each id, kept current as records are added and removed.
   Records local = co_await _repo.getAllDriveHistories();
@@ -225,7 +258,21 @@ QCoro::Task<> DriveHistoryService::_pullRemoteChangesFromServer(std::int64_t sin
 
   for (auto& remote : received) {
     _requireRunUser();
-    const auto found = byId.find(remote->historyId);
+    auto found = byId.find(remote->historyId);
+    if (found == byId.end() && !remote->clientRecordId.empty()) {
+      // This computer's own create, stored by the service though its answer never came back:
+      // the local record (still under the id the create carried) is that project.
+      const auto own = byId.find(remote->clientRecordId);
+      if (own != byId.end() && own->second->isInBox() &&
+          (own->second->syncStatus == sync_status::created ||
+           (own->second->syncStatus == sync_status::deleted && !own->second->isSynced))) {
+        auto adopted = own->second;
+        byId.erase(own);
+        co_await _adoptCreated(adopted, remote);
+        if (adopted->isInBox()) byId.emplace(adopted->historyId, adopted);
+        continue;
+      }
+    }
     if (found == byId.end()) {
       if (remote->isDeleted) continue;
       // Saved on this computer after the snapshot above (an online save while this runs): the
@@ -234,9 +281,10 @@ QCoro::Task<> DriveHistoryService::_pullRemoteChangesFromServer(std::int64_t sin
         byId.emplace(remote->historyId, saved);
         continue;
       }
+      emit addingPulledRecord();
       remote->isSynced = true;
       remote->syncStatus = sync_status::synced;
-      remote->lastSyncedAt = _now();
+      remote->lastSyncedAt = remote->lastModificationDate;
       _knownAtService[remote->historyId] = serviceContent(*remote);
       co_await _repo.addDriveHistory(remote);
       // An online save of this project may have been stored while the add was under way (it
@@ -255,6 +303,32 @@ QCoro::Task<> DriveHistoryService::_pullRemoteChangesFromServer(std::int64_t sin
     co_await _resolveConflict(current, remote);
     if (!current->isInBox()) byId.erase(remote->historyId);
   }
+  co_return next;
+}
+
+QCoro::Task<> DriveHistoryService::_adoptCreated(std::shared_ptr<DriveHistoryEntity> local,
+                                                 std::shared_ptr<DriveHistoryEntity> remote) {
+  if (local->syncStatus == sync_status::deleted || remote->isDeleted) {
+    // Deleted here before the create was confirmed, or at the service since: it goes.
+    if (!remote->isDeleted) {
+      local->historyId = remote->historyId;
+      local->isSynced = true;
+      local->isDeleted = true;
+      co_await _repo.updateDriveHistory(local);
+    } else {
+      co_await _repo.removeDriveHistory(local);
+    }
+    co_return;
+  }
+  // The local record is based on the version that create stored; any later change of the
+  // service's copy was made elsewhere.
+  local->historyId = remote->historyId;
+  local->syncStatus = sync_status::modified;
+  local->isSynced = false;
+  local->lastSyncedAt = remote->dateOfCreation;
+  co_await _resolveConflict(local, remote);
+  // Stored under its new id either way (the rule writes only what it changed).
+  if (local->isInBox()) co_await _repo.updateDriveHistory(local);
 }
 
 QCoro::Task<> DriveHistoryService::_resolveConflict(std::shared_ptr<DriveHistoryEntity> local,
@@ -263,16 +337,30 @@ QCoro::Task<> DriveHistoryService::_resolveConflict(std::shared_ptr<DriveHistory
     co_await _repo.removeDriveHistory(local);
     co_return;
   }
-  if (local->lastModificationDate > remote->lastModificationDate &&
-      local->syncStatus != sync_status::synced) {
-    co_return;  // the push sends the local change
+  // Decided by service times only (this computer's clock may be off by any amount): the
+  // version a local change was based on against the versions the service has had since.
+  if (local->syncStatus == sync_status::synced) {
+    // The very version this record holds, listed again: nothing to take.
+    if (remote->lastModificationDate == local->lastSyncedAt &&
+        serviceContent(*remote) == serviceContent(*local)) {
+      co_return;
+    }
+    co_await _updateLocalRecord(local, remote);
+    co_return;
   }
-  if (local->syncStatus != sync_status::synced) {
-    // The listed copy is the very version this computer sent or took last (the listing repeats
-    // what changed since the previous run began): it is nothing newer than the local edit,
-    // whatever the two clocks say, and the push sends that edit.
-    const auto known = _knownAtService.find(remote->historyId);
-    if (known != _knownAtService.end() && known->second == serviceContent(*remote)) co_return;
+  // A local change waiting to be sent stands when the service has had no other version since
+  // the one it was based on, or when the listed version is the one this computer sent itself.
+  // Otherwise the project was changed elsewhere after that base: the change that reached the
+  // service first wins, and the local one gives way to it.
+  const auto known = _knownAtService.find(remote->historyId);
+  const bool ownVersion =
+      known != _knownAtService.end() && known->second == serviceContent(*remote);
+  if (remote->lastModificationDate <= local->lastSyncedAt || ownVersion) {
+    if (remote->lastModificationDate > local->lastSyncedAt) {
+      local->lastSyncedAt = remote->lastModificationDate;
+      co_await _repo.updateDriveHistory(local);
+    }
+    co_return;  // the push sends the local change
   }
   co_await _updateLocalRecord(local, remote);
 }
@@ -294,7 +382,7 @@ QCoro::Task<> DriveHistoryService::_updateLocalRecord(std::shared_ptr<DriveHisto
   local->energySavingsData = remote->energySavingsData;
   local->isSynced = true;
   local->syncStatus = sync_status::synced;
-  local->lastSyncedAt = _now();
+  local->lastSyncedAt = remote->lastModificationDate;
   _knownAtService[local->historyId] = serviceContent(*remote);
   co_await _repo.updateDriveHistory(local);
 }
@@ -364,25 +452,48 @@ QCoro::Task<> DriveHistoryService::_saveRecordToServer(std::shared_ptr<DriveHist
   const auto sent = std::make_shared<const DriveHistoryEntity>(detachedCopy(*record));
   const std::string sentStatus = sent->syncStatus;
   std::optional<std::string> yielded;
+  std::optional<std::int64_t> storedAt;
   if (sentStatus == sync_status::created) {
-    auto create = [provider, sent] { return provider->saveDriveDesignRecord(*sent).historyId; };
-    yielded = co_await offThread(this, create);
+    // Sent with the id the record was saved under: a repeat of a create whose answer was lost
+    // is answered with the project the service stored then.
+    auto create = [provider, sent] {
+      return provider->saveDriveDesignRecord(*sent, sent->historyId);
+    };
+    const zelq::DriveHistoryCreateResponse answer = co_await offThread(this, create);
+    yielded = answer.historyId;
+    storedAt = answer.updatedDate;
     if (!yielded || yielded->empty()) {
       throw DriveHistoryAnswerWithoutId("the service accepted the record without giving its id");
     }
   } else if (sentStatus == sync_status::modified) {
-    auto update = [provider, sent] {
-      return provider->updateDriveDesignRecord(*sent).driveSolutionId;
-    };
-    yielded = co_await offThread(this, update);
+    // Known before it is sent: when the answer is lost, the listing of this version is still
+    // recognised as this computer's own and not taken for a change made elsewhere.
+    _knownAtService[sent->historyId] = serviceContent(*sent);
+    auto update = [provider, sent] { return provider->updateDriveDesignRecord(*sent); };
+    const zelq::DriveHistoryUpdateResponse answer = co_await offThread(this, update);
+    yielded = answer.driveSolutionId;
+    storedAt = answer.lastModificationDate;
   }
   _requireRunUser();
   const bool unchanged = *record == *sent;
   if (yielded && !yielded->empty()) record->historyId = *yielded;
+  if (sentStatus == sync_status::created) {
+    // A repeated create is answered with a project a pull may have brought in already (the
+    // first create's answer was lost while a pull ran): that copy and this record are one.
+    const Records all = co_await _repo.getAllDriveHistories();
+    for (auto& other : all) {
+      if (other != record && other->historyId == record->historyId) {
+        co_await _repo.removeDriveHistory(other);
+      }
+    }
+    _requireRunUser();
+  }
   if (sentStatus == sync_status::created || sentStatus == sync_status::modified) {
     _knownAtService[record->historyId] = serviceContent(*sent);
   }
-  record->lastSyncedAt = _now();
+  // The version now at the service is what later local changes are based on (an answer without
+  // its time leaves the older base; the sent content, known above, still marks it as ours).
+  if (storedAt) record->lastSyncedAt = *storedAt;
   if (record->isInBox() && unchanged) {
     record->syncStatus = sync_status::synced;
     record->isSynced = true;

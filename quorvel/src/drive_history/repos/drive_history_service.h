@@ -86,12 +86,18 @@ class DriveHistoryService : public QObject {
  signals:
   // A synchronisation run ended (its number counts from 1).
   void syncRunFinished(qint64 run);
+  // The pull found no local copy of a listed project and is about to add the service's.
+  void addingPulledRecord();
 
  private:
   QCoro::Task<> _runOnce();
   // Throws when the repository was switched to another user (or to none) since the run began.
   void _requireRunUser() const;
-  QCoro::Task<> _pullRemoteChangesFromServer(std::int64_t since);
+  // Answers the "since" of the next pull, taken from the service's times it received.
+  QCoro::Task<std::int64_t> _pullRemoteChangesFromServer(std::int64_t since);
+  // A local record still "created" that the service lists under the id its create carried.
+  QCoro::Task<> _adoptCreated(std::shared_ptr<DriveHistoryEntity> local,
+                              std::shared_ptr<DriveHistoryEntity> remote);
   QCoro::Task<> _resolveConflict(std::shared_ptr<DriveHistoryEntity> local,
                                  std::shared_ptr<DriveHistoryEntity> remote);
   QCoro::Task<> _updateLocalRecord(std::shared_ptr<DriveHistoryEntity> local,

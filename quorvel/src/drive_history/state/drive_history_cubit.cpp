@@ -137,9 +137,15 @@ QCoro::Task<Result<void>> DriveHistoryCubit::deleteRecord(
     std::shared_ptr<DriveHistoryEntity> record) {
   DriveHistoryRepo& repo = _service.driveHistoryRepo();
   if (record->syncStatus == sync_status::created) {
-    // The service has never had it.
-    QCoro::Task<> remove = repo.removeDriveHistory(record);
-    co_return co_await _storeAndSync(std::move(remove), "Deletion Failed: ");
+    // No create of it was confirmed, but one may have been stored with its answer lost: it
+    // stays hidden until the next synchronisation, whose pull finds such a copy (then deleted
+    // at the service) and whose push removes it otherwise, sending nothing.
+    record->syncStatus = sync_status::deleted;
+    record->isDeleted = true;
+    record->isSynced = false;
+    record->lastModificationDate = _service.now();
+    QCoro::Task<> mark = repo.updateDriveHistory(record);
+    co_return co_await _storeAndSync(std::move(mark), "Deletion Failed: ");
   }
   // The service has a copy (the record was synced once, even if edited since): it is deleted
   // there by the next push, so that a full pull does not bring it back.

@@ -34,6 +34,9 @@ inline constexpr const char* clientIdClaim = "client_id";
 
 // Drive history: last synchronisation (seconds, as text) and the user's profile map (JSON).
 inline constexpr const char* lastSyncTimestamp = "last_sync_timestamp";
+// The user id whose box "last_sync_timestamp" was taken for: any other account pulls from the
+// start.
+inline constexpr const char* lastSyncAccount = "last_sync_account";
 inline constexpr const char* profileMapKey = "profile_map_key";
 
 // "true" once the landing page was passed.

@@ -13,6 +13,8 @@
 
 #include "../event_loop_wait.h"
 #include "../store_test_support.h"
+#include "belt_results/repos/belt_result_repo.h"
+#include "belt_results/state/save_project_cubit.h"
 #include "drive_design/state/drive_design_state.h"
 #include "drive_history/repos/database.h"
 #include "drive_history/repos/drive_history_service.h"
@@ -39,9 +41,11 @@ class HeldProvider : public DriveHistoryProvider {
   enum class Call { none, upload, listing };
   using DriveHistoryProvider::DriveHistoryProvider;
 
-  zelq::DriveHistoryCreateResponse saveDriveDesignRecord(const DriveHistoryEntity& r) override {
+  zelq::DriveHistoryCreateResponse saveDriveDesignRecord(
+      const DriveHistoryEntity& r,
+      std::optional<std::string> clientRecordId = std::nullopt) override {
     hold(Call::upload);
-    return DriveHistoryProvider::saveDriveDesignRecord(r);
+    return DriveHistoryProvider::saveDriveDesignRecord(r, std::move(clientRecordId));
   }
   zelq::DriveHistoryUpdateResponse updateDriveDesignRecord(const DriveHistoryEntity& r) override {
     hold(Call::upload);
@@ -195,11 +199,16 @@ TEST_F(DriveHistorySyncTest, ConflictRuleTable) {
   const Case cases[] = {
       {"remote deletion beats a local edit", "modified", 100, Remote::deleted, false, nullptr,
        nullptr},
-      {"newer local edit is kept and pushed", "modified", 100, Remote::unchanged, true, "local",
-       "local"},
-      {"newer but synced local copy is overwritten", "synced", 100, Remote::renamed, true, "remote",
+      {"local edit of the service's version is kept and pushed", "modified", 100, Remote::unchanged,
+       true, "local", "local"},
+      {"an older local edit of the service's version is kept too", "modified", -100,
+       Remote::unchanged, true, "local", "local"},
+      {"synced local copy is overwritten", "synced", 100, Remote::renamed, true, "remote",
        "remote"},
-      {"equal times go to the service", "modified", 0, Remote::renamed, true, "remote", "remote"},
+      {"a change elsewhere since the edit's base wins at equal times", "modified", 0,
+       Remote::renamed, true, "remote", "remote"},
+      {"a change elsewhere since the edit's base wins over a newer local time", "modified", 100,
+       Remote::renamed, true, "remote", "remote"},
       {"older local edit loses", "modified", -100, Remote::renamed, true, "remote", "remote"},
   };
   for (const auto& c : cases) {
@@ -213,6 +222,8 @@ TEST_F(DriveHistorySyncTest, ConflictRuleTable) {
     auto onB = b->byName(original);
     ASSERT_TRUE(onA && onB);
     if (c.remote == Remote::renamed) {
+      // A later version at the service (not within the second B took its copy in).
+      emulator.advanceClock(10);
       onA->name = "remote";
       onA->syncStatus = "modified";
       onA->lastModificationDate += 1000;  // newer than the service's copy the pull lists
@@ -430,13 +441,26 @@ TEST_F(DriveHistorySyncTest, AServiceClosedWhileItsRunIsOnItsWayEndsTheRunUntouc
   EXPECT_EQ(liveAtService(), 1);
 }
 
-TEST_F(DriveHistorySyncTest, TimestampIsTakenBeforeThePull) {
+// The next pull's time comes from the service's own times (a minute before the newest it
+// listed), never from this computer's clock, and names the account it was taken for.
+TEST_F(DriveHistorySyncTest, TheNextPullStartsFromTheServicesTimes) {
+  const std::int64_t t = emulator.now();
+  emulator.setClock(t);
+  a->service->setClock([] { return std::int64_t{5000}; });
   a->saveOffline("Any");
-  // Every reading of the clock is one second later than the one before.
-  std::int64_t tick = 5000;
-  a->service->setClock([&tick] { return tick++; });
   a->sync();
-  EXPECT_EQ(a->timestamp(), "5000");
+  EXPECT_EQ(a->timestamp(), "0") << "nothing listed yet";
+  EXPECT_EQ(a->store->get(DriveHistoryRepo::kLastSyncAccountKey), kUserId);
+  emulator.setClock(t + 500);
+  b->sync();
+  auto onB = b->byName("Any");
+  onB->name = "Renamed";
+  onB->syncStatus = "modified";
+  await(b->repo->updateDriveHistory(onB));
+  b->sync();
+  a->sync();
+  EXPECT_EQ(a->timestamp(), std::to_string(t + 500 - 60));
+  EXPECT_EQ(a->byName("Renamed")->lastSyncedAt, t + 500) << "the service's time of the version";
 }
 
 TEST_F(DriveHistorySyncTest, StoredTimestampThatIsNoNumberFailsAndIsKept) {
@@ -706,88 +730,208 @@ TEST_F(DriveHistorySyncTest, AnEditWhileTheRecordIsOnItsWayReachesTheServiceInTh
 namespace quorvel {
 namespace {
 
-// Two machines edit, delete and create 300 projects in a seeded random order while the service
-// fails now and then; afterwards both stores hold exactly the service's live records, nothing
-// twice and nothing that nobody deleted missing.
-TEST_F(DriveHistorySyncTest, SoakTwoMachinesWithFaultsEndEqualToTheService) {
-  std::int64_t simNow = emulator.now();
+// A machine's clock for the synchronisation (edit times, sync bookkeeping): the service's time
+// plus a skew.
+void skewClock(Machine& m, const std::int64_t& serviceNow, std::int64_t skew) {
+  m.service->setClock([&serviceNow, skew] { return serviceNow + skew; });
+}
+
+// The account's live records at the service, by id.
+std::map<std::string, std::shared_ptr<DriveHistoryEntity>> liveAt(Machine& m) {
+  Records list;
+  m.provider->getHistoryList(list, 0);
+  std::map<std::string, std::shared_ptr<DriveHistoryEntity>> out;
+  for (auto& r : list) {
+    if (!r->isDeleted) out[r->historyId] = r;
+  }
+  return out;
+}
+
+SavedProjectInputs aDesign() {
+  SavedProjectInputs in;
+  in.driveRSpeed = 1750;
+  in.driveNSpeed = 875;
+  in.engineLoad = 10;
+  in.selectedBeltCodes = {3, 7};
+  in.fieldToUnitMap = FieldUnitMap{{DriveSpecField::load, "kW"}};
+  return in;
+}
+
+// Two machines of one account, one clock an hour fast and the other an hour slow, create, edit
+// and delete projects in a seeded random order while the service fails now and then, before
+// storing a change (5xx) or after it (the answer lost). After every step the test follows each
+// edit and deletion until it reaches the service or gives way to a change that reached the
+// service first (made elsewhere after the version the edit was based on); anything else is a
+// lost edit. At the end both stores hold exactly the service's live records, each project once,
+// under the name of the edit that won and with the description each machine gave it.
+TEST_F(DriveHistorySyncTest, SoakTwoMachinesWithFaultsSkewedClocksAndLostAnswers) {
+  std::int64_t serviceNow = emulator.now();
   auto tick = [&] {
-    simNow += 10;
-    emulator.setClock(simNow);
+    serviceNow += 10;
+    emulator.setClock(serviceNow);
   };
   tick();
-  a->service->setClock([&simNow] { return simNow; });
-  b->service->setClock([&simNow] { return simNow; });
+  skewClock(*a, serviceNow, 3600);
+  skewClock(*b, serviceNow, -3600);
   DriveHistoryCubit cubitA(*a->service, *a->store);
   DriveHistoryCubit cubitB(*b->service, *b->store);
   Machine* machines[] = {a.get(), b.get()};
   DriveHistoryCubit* cubits[] = {&cubitA, &cubitB};
   auto settle = [&] {
     ASSERT_TRUE(quorvel::testing::waitUntil(
-        [&] { return !cubitA.isSyncing() && !cubitB.isSyncing(); }, 120000));
+        [&] {
+          return !cubitA.isSyncing() && !cubitB.isSyncing() && !a->service->isSyncRunning() &&
+                 !b->service->isSyncRunning();
+        },
+        120000));
+  };
+  auto tagOf = [](const std::string& name) { return name.substr(0, name.find(' ')); };
+
+  // An edit or deletion not yet seen at the service. base: the service time of the version it
+  // was made on (0 for a project the service has not confirmed).
+  struct Pending {
+    std::string name;  // empty: a deletion
+    std::int64_t base = 0;
+  };
+  std::map<std::string, Pending> pending[2];        // by tag
+  std::map<std::string, std::string> described[2];  // tag -> the description set there
+  std::map<std::string, std::string> expectedName;  // tag -> the name that must win
+  std::set<std::string> deleted;                    // tags whose deletion reached the service
+
+  // The service's records by tag; a tag live twice is an extra copy.
+  auto observe = [&]() {
+    std::map<std::string, std::shared_ptr<DriveHistoryEntity>> byTag;
+    for (auto& [id, record] : liveAt(*a)) {
+      EXPECT_TRUE(byTag.emplace(tagOf(record->name), record).second)
+          << "twice at the service: " << record->name;
+    }
+    return byTag;
+  };
+  auto localOf = [&](Machine* m, const std::string& tag) -> std::shared_ptr<DriveHistoryEntity> {
+    for (auto& r : m->all()) {
+      if (tagOf(r->name) == tag) return r;
+    }
+    return nullptr;
+  };
+  auto check = [&](int step) {
+    const auto atService = observe();
+    for (int who = 0; who < 2; ++who) {
+      for (auto it = pending[who].begin(); it != pending[who].end();) {
+        const auto& [tag, p] = *it;
+        const auto there = atService.find(tag);
+        const auto local = localOf(machines[who], tag);
+        const bool stillPending = local && local->syncStatus != "synced";
+        if (p.name.empty() ? there == atService.end()
+                           : there != atService.end() && there->second->name == p.name) {
+          if (p.name.empty()) {
+            deleted.insert(tag);
+          } else {
+            expectedName[tag] = p.name;
+          }
+          it = pending[who].erase(it);
+        } else if (stillPending) {
+          ++it;
+        } else {
+          // Given way: only to a version the service took after the edit's base (for a project
+          // whose create was never confirmed, the version that create stored).
+          const bool newer =
+              there != atService.end() && there->second->lastModificationDate >
+                                              (p.base > 0 ? p.base : there->second->dateOfCreation);
+          EXPECT_TRUE(newer || (there == atService.end() && deleted.count(tag)))
+              << "step " << step << ": lost " << (p.name.empty() ? "deletion of " : "edit ") << tag
+              << " " << p.name;
+          it = pending[who].erase(it);
+        }
+      }
+    }
+    // Nothing changes a project at the service but an edit that was made.
+    for (const auto& [tag, record] : atService) {
+      if (!expectedName.count(tag)) expectedName[tag] = record->name;
+      EXPECT_EQ(record->name, expectedName[tag]) << "step " << step << ": changed by no edit";
+    }
   };
 
-  std::mt19937 random(20261214);
+  std::mt19937 random(20261216);
   int nextTag = 0;
-  std::set<std::string> deletedTags;
-  auto tagOf = [](const std::string& name) { return name.substr(0, name.find(' ')); };
-  for (int i = 0; i < 150; ++i) {
-    for (Machine* m : machines) m->saveOffline("T" + std::to_string(nextTag++));
+  auto create = [&](int who) {
+    const std::string tag = "T" + std::to_string(nextTag++);
+    machines[who]->saveOffline(tag, "d-" + tag);
+    described[who][tag] = "d-" + tag;
+    pending[who][tag] = Pending{tag, 0};
+  };
+  for (int i = 0; i < 4; ++i) {
+    for (int who = 0; who < 2; ++who) create(who);
   }
-  constexpr int kSteps = 80;
+  constexpr int kSteps = 30;
   for (int step = 0; step < kSteps; ++step) {
     tick();
     const int who = static_cast<int>(random() % 2);
     Machine* m = machines[who];
     DriveHistoryCubit* cubit = cubits[who];
-    if (random() % 4 == 0) {
+    const int fault = static_cast<int>(random() % 5);
+    if (fault == 0) {
       emulator.setFaults({{"serverErrorStatus", 503},
                           {"serverErrorCount", static_cast<int>(1 + random() % 3)},
-                          {"pathContains", "drive-history"}});
+                          {"pathContains", "/drive-history"}});
+    } else if (fault <= 2) {
+      // After the service stored it: the listing, a create, an update or a deletion.
+      emulator.setFaults({{"dropAnswerOnCall", static_cast<int>(1 + random() % 3)},
+                          {"pathContains", "/drive-history"}});
     }
     const int action = static_cast<int>(random() % 10);
     auto live = await(m->service->loadNonDeletedRecords());
     if (action < 4 && !live.empty()) {
       auto record = live[random() % live.size()];
-      record->name = tagOf(record->name) + " e" + std::to_string(step);
+      const std::string tag = tagOf(record->name);
+      record->name = tag + " e" + std::to_string(step);
+      record->description = "d-" + tag + "-e" + std::to_string(step);
+      described[who][tag] = record->description;
+      const std::int64_t base = record->syncStatus == "created" ? 0 : record->lastSyncedAt;
+      pending[who][tag] = Pending{record->name, base};
       EXPECT_TRUE(await(cubit->updateRecord(record)).ok());
     } else if (action < 5 && !live.empty()) {
       auto record = live[random() % live.size()];
-      deletedTags.insert(tagOf(record->name));
+      const std::int64_t base = record->syncStatus == "created" ? 0 : record->lastSyncedAt;
+      pending[who][tagOf(record->name)] = Pending{"", base};
       EXPECT_TRUE(await(cubit->deleteRecord(record)).ok());
-    } else if (action < 6) {
-      m->saveOffline("T" + std::to_string(nextTag++));
+    } else if (action < 7) {
+      create(who);
     } else {
       await(cubit->syncWithServer());
     }
     settle();
     emulator.clearFaults();
+    check(step);
   }
   for (int round = 0; round < 3; ++round) {
     tick();
     for (DriveHistoryCubit* cubit : cubits) EXPECT_TRUE(await(cubit->syncWithServer()));
+    check(kSteps + round);
+  }
+  for (int who = 0; who < 2; ++who) {
+    EXPECT_TRUE(pending[who].empty()) << pending[who].size() << " changes never settled";
   }
 
-  std::map<std::string, std::string> atService;  // id -> name, live records only
-  std::set<std::string> serviceTags;
-  for (auto& [name, record] : service()) {
-    if (record->isDeleted) continue;
-    atService[record->historyId] = name;
-    EXPECT_TRUE(serviceTags.insert(tagOf(name)).second) << "twice at the service: " << name;
-  }
-  for (Machine* m : machines) {
+  std::map<std::string, std::string> atService;  // id -> name
+  for (auto& [id, record] : liveAt(*a)) atService[id] = record->name;
+  for (int who = 0; who < 2; ++who) {
     std::map<std::string, std::string> local;
-    for (auto& record : m->all()) {
+    for (auto& record : machines[who]->all()) {
       EXPECT_EQ(record->syncStatus, "synced") << record->name;
       EXPECT_TRUE(local.emplace(record->historyId, record->name).second) << record->name;
+      const std::string tag = tagOf(record->name);
+      EXPECT_EQ(record->name, expectedName[tag]);
+      const auto given = described[who].find(tag);
+      EXPECT_EQ(record->description, given == described[who].end() ? "" : given->second)
+          << record->name;
     }
     EXPECT_EQ(local, atService);
   }
   for (int tag = 0; tag < nextTag; ++tag) {
     const std::string t = "T" + std::to_string(tag);
-    if (!deletedTags.count(t)) {
-      EXPECT_TRUE(serviceTags.count(t)) << t << " was lost";
-    }
+    bool live = false;
+    for (auto& [id, name] : atService) live |= tagOf(name) == t;
+    EXPECT_EQ(live, !deleted.count(t)) << t;
   }
 }
 
@@ -912,12 +1056,12 @@ TEST_F(DriveHistorySyncTest, AProjectSavedOnlineWhileThePullRunsIsStoredOnce) {
         c.copy ? SaveNewRecordOptions{name, "copied", true} : SaveNewRecordOptions{};
     auto save = [&] { return m.repo->saveNewRecord(response, record, options); };
 
-    // The pull reads the clock on the main thread as it walks the listing, right before it
-    // adds a project it has no copy of: there the save is made to land.
+    // The pull tells on the main thread, as it walks the listing, that it is about to add a
+    // project it has no copy of: there the save is made to land.
     bool walking = false;
     bool fired = false;
     std::optional<QCoro::Task<>> saving;
-    m.service->setClock([&]() -> std::int64_t {
+    QObject::connect(m.service.get(), &DriveHistoryService::addingPulledRecord, [&] {
       if (walking && !fired) {
         bool earlierPulled = false;
         for (auto& r : m.repo->box()->values()) earlierPulled |= r->name == "Earlier";
@@ -932,7 +1076,6 @@ TEST_F(DriveHistorySyncTest, AProjectSavedOnlineWhileThePullRunsIsStoredOnce) {
           if (c.lands != Lands::bothLookBeforeWrites) await(std::move(*saving));
         }
       }
-      return historyNowSeconds();
     });
 
     if (c.lands == Lands::afterThePullAdded) {
@@ -981,6 +1124,278 @@ TEST_F(DriveHistorySyncTest, AProjectSavedOnlineWhileThePullRunsIsStoredOnce) {
     Records atService;
     m.provider->getHistoryList(atService, 0);
     EXPECT_EQ(atService.size(), 2u) << "nothing was sent a second time";
+  }
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// A create that the service stored but whose answer never came back (the connection dropped
+// after the commit), whether it was the upload of a synchronisation or an online save, leaves
+// the project once: at the service, on this machine and on the account's other machine, also
+// when the application restarts, the project is edited or deleted before the next
+// synchronisation, or the next answer is lost as well.
+TEST_F(DriveHistorySyncTest, ACreateWhoseAnswerIsLostLeavesTheProjectOnce) {
+  enum class Then { sync, restart, edit, remove, loseAgain };
+  struct Case {
+    const char* label;
+    bool onlineSave;
+    Then then;
+  };
+  const Case cases[] = {
+      {"upload, then a synchronisation", false, Then::sync},
+      {"upload, then a restart", false, Then::restart},
+      {"upload, then an edit", false, Then::edit},
+      {"upload, then a deletion", false, Then::remove},
+      {"upload, then the next answer lost too", false, Then::loseAgain},
+      {"online save, then a synchronisation", true, Then::sync},
+      {"online save, then a restart", true, Then::restart},
+      {"online save, then an edit", true, Then::edit},
+      {"online save, then a deletion", true, Then::remove},
+  };
+  int account = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string email = "lost-answer-" + std::to_string(account++) + "@example.com";
+    registerUser(email);
+    Machine m(emulator, email);
+    Machine other(emulator, email);
+    if (c.onlineSave) {
+      BeltResultRepo results(*m.zelq, *m.vyrd);
+      SaveProjectCubit save(results, *m.repo, "Project", "notes", false);
+      // Its first drive-history call is the create.
+      emulator.setFaults({{"dropAnswerOnCall", 1}, {"pathContains", "/drive-history"}});
+      await(save.saveProject("Project", "notes", aDesign()));
+      emulator.clearFaults();
+      ASSERT_EQ(m.all().size(), 1u);
+      EXPECT_EQ(m.all()[0]->syncStatus, "created");
+      EXPECT_EQ(m.all()[0]->historyId, results.clientRecordId) << "kept for the repeat";
+    } else {
+      m.saveOffline("Project");
+      // The listing, then the create.
+      emulator.setFaults({{"dropAnswerOnCall", 2}, {"pathContains", "/drive-history"}});
+      EXPECT_ANY_THROW(m.sync());
+      emulator.clearFaults();
+    }
+    ASSERT_EQ(liveAt(m).size(), 1u) << "the service stored it";
+
+    std::string expectedName = "Project";
+    bool gone = false;
+    DriveHistoryCubit cubit(*m.service, *m.store);
+    auto idle = [&] { return !cubit.isSyncing() && !m.service->isSyncRunning(); };
+    switch (c.then) {
+      case Then::sync:
+        break;
+      case Then::restart:
+        m.reopen();
+        break;
+      case Then::edit: {
+        auto record = m.all().at(0);
+        record->name = expectedName = "Edited";
+        emulator.setFaults({{"serverErrorStatus", 503}, {"serverErrorCount", 100}});
+        ASSERT_TRUE(await(cubit.updateRecord(record)).ok());
+        ASSERT_TRUE(quorvel::testing::waitUntil(idle, 60000));
+        emulator.clearFaults();
+        break;
+      }
+      case Then::remove: {
+        gone = true;
+        emulator.setFaults({{"serverErrorStatus", 503}, {"serverErrorCount", 100}});
+        ASSERT_TRUE(await(cubit.deleteRecord(m.all().at(0))).ok());
+        ASSERT_TRUE(quorvel::testing::waitUntil(idle, 60000));
+        emulator.clearFaults();
+        EXPECT_TRUE(await(m.service->loadNonDeletedRecords()).empty()) << "hidden at once";
+        break;
+      }
+      case Then::loseAgain:
+        // The listing, then the upload of the adopted project.
+        emulator.setFaults({{"dropAnswerOnCall", 2}, {"pathContains", "/drive-history"}});
+        EXPECT_ANY_THROW(m.sync());
+        emulator.clearFaults();
+        break;
+    }
+    m.sync();
+    m.sync();
+    other.sync();
+
+    const auto atService = liveAt(m);
+    ASSERT_EQ(atService.size(), gone ? 0u : 1u) << "no second copy, no lost deletion";
+    for (Machine* each : {&m, &other}) {
+      const auto local = each->all();
+      ASSERT_EQ(local.size(), atService.size());
+      if (gone) continue;
+      EXPECT_EQ(local[0]->historyId, atService.begin()->first);
+      EXPECT_EQ(local[0]->name, expectedName);
+      EXPECT_EQ(local[0]->syncStatus, "synced");
+    }
+    if (!gone) {
+      EXPECT_EQ(atService.begin()->second->name, expectedName);
+    }
+  }
+}
+
+// A machine whose clock is an hour fast or slow gets every change made elsewhere, keeps its
+// offline edits, and never overwrites a later change made elsewhere: what is compared are the
+// service's own times only (the version a local edit was based on against the service's
+// versions since). It restarts before it synchronises again, so that nothing it remembers of
+// the session decides for it.
+TEST_F(DriveHistorySyncTest, AClockAnHourOffChangesNoOutcome) {
+  enum class Scenario { changeElsewhere, offlineEdit, offlineEditThenChangeElsewhere };
+  struct Case {
+    const char* label;
+    std::int64_t skew;
+    Scenario scenario;
+    const char* expected;  // the project's name everywhere at the end
+  };
+  const Case cases[] = {
+      {"fast clock gets a change made elsewhere", 3600, Scenario::changeElsewhere, "From A"},
+      {"slow clock gets a change made elsewhere", -3600, Scenario::changeElsewhere, "From A"},
+      {"fast clock keeps its offline edit", 3600, Scenario::offlineEdit, "From B"},
+      {"slow clock keeps its offline edit", -3600, Scenario::offlineEdit, "From B"},
+      {"fast clock does not overwrite a later change", 3600,
+       Scenario::offlineEditThenChangeElsewhere, "From A"},
+      {"slow clock does not overwrite a later change", -3600,
+       Scenario::offlineEditThenChangeElsewhere, "From A"},
+  };
+  int account = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string email = "skew-" + std::to_string(account++) + "@example.com";
+    registerUser(email);
+    Machine ma(emulator, email);
+    Machine mb(emulator, email);
+    std::int64_t serviceNow = emulator.now();
+    auto advance = [&] {
+      serviceNow += 10;
+      emulator.setClock(serviceNow);
+    };
+    advance();
+    skewClock(ma, serviceNow, 0);
+    skewClock(mb, serviceNow, c.skew);
+    auto editOn = [&](Machine& m, const std::string& name, bool offline) {
+      DriveHistoryCubit cubit(*m.service, *m.store);
+      auto record = m.byName("Project");
+      ASSERT_TRUE(record);
+      record->name = name;
+      if (offline) {
+        emulator.setFaults({{"serverErrorStatus", 503}, {"serverErrorCount", 100}});
+      }
+      ASSERT_TRUE(await(cubit.updateRecord(record)).ok());
+      ASSERT_TRUE(quorvel::testing::waitUntil(
+          [&] { return !cubit.isSyncing() && !m.service->isSyncRunning(); }, 60000));
+      emulator.clearFaults();
+    };
+
+    ma.saveOffline("Project");
+    ma.sync();
+    advance();
+    mb.sync();
+    ASSERT_TRUE(mb.byName("Project"));
+    advance();
+    if (c.scenario == Scenario::changeElsewhere) {
+      editOn(ma, "From A", false);
+    } else {
+      editOn(mb, "From B", true);
+      advance();
+      if (c.scenario == Scenario::offlineEditThenChangeElsewhere) {
+        ma.sync();
+        editOn(ma, "From A", false);
+      }
+    }
+    advance();
+    mb.reopen();
+    skewClock(mb, serviceNow, c.skew);
+    mb.sync();
+    advance();
+    ma.sync();
+
+    const auto atService = liveAt(ma);
+    ASSERT_EQ(atService.size(), 1u);
+    EXPECT_EQ(atService.begin()->second->name, c.expected);
+    for (Machine* m : {&ma, &mb}) {
+      const auto local = m->all();
+      ASSERT_EQ(local.size(), 1u);
+      EXPECT_EQ(local[0]->name, c.expected);
+      EXPECT_EQ(local[0]->syncStatus, "synced");
+    }
+    emulator.resetClock();
+  }
+}
+
+// A box that was lost (its file gone) or emptied, or a stored time taken for another account's
+// box, does not leave this machine without the account's projects: the next synchronisation
+// pulls from the start. A new box stays due for that until a synchronisation has filled it, even
+// across a restart with a project saved into it meanwhile.
+TEST_F(DriveHistorySyncTest, ALostOrEmptiedBoxIsRefilledFromTheService) {
+  enum class Loss { fileGone, emptied, fileGoneThenOfflineSaveAndRestart, otherAccountsTime };
+  struct Case {
+    const char* label;
+    Loss loss;
+    std::size_t expected;
+  };
+  const Case cases[] = {
+      {"box file gone", Loss::fileGone, 2},
+      {"box emptied", Loss::emptied, 2},
+      {"box file gone, a save, a restart", Loss::fileGoneThenOfflineSaveAndRestart, 3},
+      {"time of another account's box", Loss::otherAccountsTime, 2},
+  };
+  int account = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string email = "refill-" + std::to_string(account++) + "@example.com";
+    registerUser(email);
+    Machine m(emulator, email);
+    Machine other(emulator, email);
+    std::int64_t serviceNow = emulator.now();
+    emulator.setClock(serviceNow);
+    skewClock(m, serviceNow, 0);
+    m.saveOffline("First");
+    m.sync();
+    m.sync();
+    if (c.loss == Loss::otherAccountsTime) {
+      // A project made elsewhere while this machine used another account's box, whose pull
+      // then lists something much newer.
+      emulator.setClock(serviceNow += 100);
+      other.saveOffline("Second");
+      other.sync();
+      m.service->initialize("user-2", kBoxKey);
+      emulator.setClock(serviceNow += 1000);
+      other.saveOffline("Elsewhere");
+      other.sync();
+      m.sync();
+      m.service->initialize(kUserId, kBoxKey);
+    } else {
+      emulator.setClock(serviceNow += 100);
+      other.saveOffline("Second");
+      other.sync();
+      m.sync();
+      ASSERT_EQ(m.all().size(), 2u);
+    }
+    if (c.loss == Loss::emptied) {
+      for (auto& r : m.all()) await(m.repo->removeDriveHistory(r));
+    } else if (c.loss != Loss::otherAccountsTime) {
+      const auto file = m.database->boxPath(std::string(DriveHistoryRepo::kBoxPrefix) + kUserId);
+      m.service.reset();
+      m.repo.reset();
+      m.database.reset();
+      ASSERT_TRUE(std::filesystem::remove(file));
+      m.reopen();
+      if (c.loss == Loss::fileGoneThenOfflineSaveAndRestart) {
+        m.saveOffline("Saved meanwhile");
+        m.reopen();
+      }
+    }
+    m.sync();
+    std::set<std::string> names;
+    for (auto& r : m.all()) {
+      if (r->name != "Elsewhere") names.insert(r->name);
+    }
+    EXPECT_EQ(names.size(), c.expected);
+    EXPECT_TRUE(names.count("First") && names.count("Second"));
+    emulator.resetClock();
   }
 }
 

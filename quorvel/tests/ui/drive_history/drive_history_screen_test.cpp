@@ -322,9 +322,18 @@ TEST_F(DriveHistoryScreenTest, DeleteAsksFirstAndReportsTheOutcome) {
   EXPECT_EQ(events, QStringList{"delete_drive_history"});
   EXPECT_EQ(successes, QStringList{"Delete: Record deleted successfully"});
   EXPECT_TRUE(waitUntil([&] { return screen->openDialog() == nullptr; }));
-  const auto left = quorvel_test::await(repo.getAllDriveHistories());
-  ASSERT_EQ(left.size(), 1u);
-  EXPECT_EQ(left[0]->name, "Keep");
+  // A project no create of which was confirmed is kept hidden, marked deleted, until the next
+  // synchronisation has checked that the service holds no copy of it.
+  std::vector<std::string> left;
+  for (const auto& r : quorvel_test::await(repo.getAllDriveHistories())) {
+    if (r->syncStatus == "deleted") {
+      EXPECT_EQ(r->name, "Drop");
+      EXPECT_TRUE(r->isDeleted);
+    } else {
+      left.push_back(r->name);
+    }
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"Keep"});
   ASSERT_TRUE(waitUntil([&] { return grid()->isVisible() && grid()->proxy().rowCount() == 1; }));
 }
 

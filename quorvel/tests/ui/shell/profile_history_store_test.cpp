@@ -180,11 +180,12 @@ TEST_F(ProfileHistoryStoreTest, AJustCreatedProfileOpensTheStoreLoadsItAndSynchr
 TEST_F(ProfileHistoryStoreTest, ACompleteProfileOpensTheStoreAtTheNextStart) {
   start("/");
   signInAndCreateTheProfile();
-  // The first synchronisation of the new store ends (it writes its time stamp).
+  // The first synchronisation of the new store ends (it writes its time stamp, "0" while the
+  // service has listed nothing, and the account the stamp belongs to).
   ASSERT_TRUE(waitUntil(
       [&] {
-        const std::string stamp = channels.stored(DriveHistoryRepo::kLastSyncTimestampKey);
-        return !stamp.empty() && stamp != "0" && !appState->driveHistoryCubit().isSyncing();
+        const std::string account = channels.stored(DriveHistoryRepo::kLastSyncAccountKey);
+        return !account.empty() && !appState->driveHistoryCubit().isSyncing();
       },
       60000));
   ASSERT_TRUE(historyNamesOnceSettled(0).empty());

@@ -1,6 +1,7 @@
 // The drive-history service's answer to a create request.
 #pragma once
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -10,13 +11,20 @@ namespace zelq {
 struct DriveHistoryCreateResponse {
   // The id the service gave the new record; absent when the answer carries none.
   std::optional<std::string> historyId;
+  // The service's modification time of the stored record (seconds since the epoch), when the
+  // answer gives it as an integer: the version a later local edit is based on.
+  std::optional<std::int64_t> updatedDate = std::nullopt;
 
   // Reads "historyId" as text (a number is taken as its decimal text); absent or null gives no
-  // id. "createdDate" and "updatedDate" are not used. Anything but an object (an empty answer
-  // included) gives a response without values.
+  // id. "updatedDate" is taken when it is an integer; "createdDate" is not used. Anything but an
+  // object (an empty answer included) gives a response without values.
   static DriveHistoryCreateResponse fromJson(const nlohmann::json& json) {
     DriveHistoryCreateResponse response;
     if (!json.is_object()) return response;
+    if (const auto time = json.find("updatedDate");
+        time != json.end() && time->is_number_integer()) {
+      response.updatedDate = time->get<std::int64_t>();
+    }
     const auto found = json.find("historyId");
     if (found == json.end() || found->is_null()) return response;
     response.historyId = found->is_string() ? found->get<std::string>() : found->dump();
