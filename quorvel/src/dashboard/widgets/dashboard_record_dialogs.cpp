@@ -10,6 +10,7 @@
 #include "shared/widgets/app_icons.h"
 #include "shared/widgets/custom_elevated_button.h"
 #include "shared/widgets/custom_outlined_button.h"
+#include "shared/widgets/primary_action.h"
 
 namespace quorvel {
 
@@ -89,6 +90,7 @@ DashboardEditDialog::DashboardEditDialog(const DriveHistoryEntity& record, Actio
   buttons->addWidget(open);
   _update = new CustomElevatedButton(QStringLiteral("Update"), this);
   _update->setObjectName(QStringLiteral("update_button"));
+  setPrimaryAction(_update);
   _update->setOnPressed([this] {
     if (!isUpdateEnabled()) return;
     const QString name = _nameField->text();
@@ -140,6 +142,7 @@ DashboardDeleteDialog::DashboardDeleteDialog(std::function<void()> onConfirm,
   buttons->addWidget(cancel);
   auto* yes = new CustomElevatedButton(QStringLiteral("Yes, Delete"), this);
   yes->setObjectName(QStringLiteral("delete_confirm_button"));
+  setPrimaryAction(yes);
   yes->setOnPressed([this, onConfirm = std::move(onConfirm), logEvent = std::move(logEvent)] {
     if (logEvent) logEvent(QStringLiteral("delete_drive_history"));
     accept();

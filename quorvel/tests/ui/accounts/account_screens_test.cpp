@@ -194,6 +194,19 @@ TEST_F(AccountScreensTest, UnverifiedSignInOffersANewCodeAndTheWayBack) {
   EXPECT_EQ(route(), "/");
 }
 
+TEST_F(AccountScreensTest, EnterSignsInAndPressesEachDialogsPrimaryButton) {
+  registerVerified("enter@example.com");
+  start();
+  ASSERT_NE(waitFor("login_screen"), nullptr);
+  type("login_email_form_field", "enter@example.com");
+  type("login_password_form_field", kPassword);
+  testing::pressKey(view.get(), Qt::Key_Return);
+  auto* consent = waitFor<CookieConsentDialog>("cookie_consent_dialog");
+  ASSERT_NE(consent, nullptr);
+  testing::pressKey(consent, Qt::Key_Return);  // "Accept All"
+  EXPECT_NE(waitFor("profile_creation_dialog"), nullptr);
+}
+
 TEST_F(AccountScreensTest, ForgottenPasswordIsResetWithTheMailedCode) {
   registerVerified("forgot@example.com");
   start();
