@@ -171,6 +171,12 @@ void VerifyAccount::build(const RegistrationState& state) {
 }
 
 void VerifyAccount::resend() {
+  // One request per press: the link goes at once, not when the holder gets to the lock,
+  // which waits behind the request itself.
+  if (!_resendEnabled) return;
+  _resendEnabled = false;
+  _resendLine->hide();
+  _countdownView->show();
   _countdown->restart();
   _bloc->add(RequestNewSecretCodeEvent{_email.value_or(QString())});
   _code->setText("");  // a programmatic change sends no code check
