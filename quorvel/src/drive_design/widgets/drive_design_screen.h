@@ -15,7 +15,6 @@
 
 class QLabel;
 class QPushButton;
-class QMessageBox;
 
 namespace quorvel {
 

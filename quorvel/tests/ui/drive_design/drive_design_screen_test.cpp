@@ -18,6 +18,7 @@
 #include "service_factor/widgets/service_factor_dialog.h"
 #include "shared/widgets/custom_elevated_button.h"
 #include "shared/widgets/custom_outlined_button.h"
+#include "shared/widgets/error_dialog.h"
 #include "support/belt_session.h"
 #include "theme/app_theme.h"
 #include "theme/qvel_colors.h"
@@ -69,11 +70,16 @@ class DriveDesignScreenTest : public ::testing::Test {
 
   QImage frame() const { return screen->driveLayout()->grab().toImage(); }
 
-  QMessageBox* openBox() const {
+  // The open warning or error: the application's own dialog, never a system message box.
+  ErrorDialog* openBox() const {
     for (auto* w : QApplication::topLevelWidgets()) {
-      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
+      EXPECT_EQ(qobject_cast<QMessageBox*>(w), nullptr) << "a system message box is open";
+      if (auto* box = qobject_cast<ErrorDialog*>(w); box && box->isVisible()) return box;
     }
     return nullptr;
+  }
+  static QString boxText(const ErrorDialog* box) {
+    return box->findChild<QLabel*>("text_error_message")->text();
   }
 
   std::shared_ptr<quorvane::QuorvaneBeltData> data = testing::sampleBeltData();
@@ -197,15 +203,18 @@ TEST_F(DriveDesignScreenTest, ServiceFactorBelowOneAndOffStandardMotorSpeedsAreR
   testing::drainEvents();
   auto* box = openBox();
   ASSERT_NE(box, nullptr);
-  EXPECT_TRUE(box->text().startsWith("The acceptable DriveR Speed ranges"));
+  EXPECT_TRUE(boxText(box).startsWith("The acceptable DriveR Speed ranges"));
+  ASSERT_NE(box->findChild<QLabel*>("error_icon"), nullptr);
+  EXPECT_EQ(box->findChild<QLabel*>("error_title_label")->text(), "Error");
+  EXPECT_EQ(box->findChild<QPushButton*>("text_cancel_button"), nullptr);
   EXPECT_TRUE(events.contains("substandard_speed_error"));
-  QTest::mouseClick(box->findChild<QPushButton*>("dialog_ok_button"), Qt::LeftButton);
+  QTest::mouseClick(box->findChild<QPushButton*>("text_ok_button"), Qt::LeftButton);
   testing::drainEvents();
   EXPECT_EQ(pushes, 0);
 }
 
 TEST_F(DriveDesignScreenTest, NewDriveWithACollisionWarnsThenProceedsAfterThePauseEitherWay) {
-  for (const char* button : {"dialog_cancel_button", "dialog_ok_button"}) {
+  for (const char* button : {"text_cancel_button", "text_ok_button"}) {
     SCOPED_TRACE(button);
     cubit.clear();
     events.clear();
@@ -226,7 +235,7 @@ TEST_F(DriveDesignScreenTest, NewDriveWithACollisionWarnsThenProceedsAfterThePau
     testing::drainEvents();
     auto* box = openBox();
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->text(), "Collision Detected");
+    EXPECT_EQ(boxText(box), "Collision Detected");
     // A second press while the warning is open does not stack another one.
     QTest::mouseClick(find<QPushButton>("proceed_with_belt_selection_button"), Qt::LeftButton);
     QTest::mouseClick(box->findChild<QPushButton*>(button), Qt::LeftButton);
@@ -304,8 +313,8 @@ TEST_F(DriveDesignScreenTest, ExistingDriveWithAStockLengthStillWarnsOfACollisio
   testing::drainEvents();
   auto* box = openBox();
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(box->text(), "Collision Detected");
-  QTest::mouseClick(box->findChild<QPushButton*>("dialog_cancel_button"), Qt::LeftButton);
+  EXPECT_EQ(boxText(box), "Collision Detected");
+  QTest::mouseClick(box->findChild<QPushButton*>("text_cancel_button"), Qt::LeftButton);
   testing::drainEvents();
   EXPECT_EQ(pushes, 0);
 
@@ -313,7 +322,7 @@ TEST_F(DriveDesignScreenTest, ExistingDriveWithAStockLengthStillWarnsOfACollisio
   testing::drainEvents();
   box = openBox();
   ASSERT_NE(box, nullptr);
-  QTest::mouseClick(box->findChild<QPushButton*>("dialog_ok_button"), Qt::LeftButton);
+  QTest::mouseClick(box->findChild<QPushButton*>("text_ok_button"), Qt::LeftButton);
   testing::drainEvents();
   EXPECT_EQ(pushes, 1);
   EXPECT_TRUE(events.contains("proceed_with_collision"));
@@ -332,8 +341,10 @@ TEST_F(DriveDesignScreenTest, ExistingDriveWithASpecialLengthAsksFirst) {
   testing::drainEvents();
   auto* box = openBox();
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(box->text(), "Special belt length. Accept or cancel and set stock belt length!");
-  QTest::mouseClick(box->findChild<QPushButton*>("dialog_ok_button"), Qt::LeftButton);
+  EXPECT_EQ(boxText(box), "Special belt length. Accept or cancel and set stock belt length!");
+  ASSERT_NE(box->findChild<QLabel*>("warning_icon"), nullptr);
+  EXPECT_EQ(box->findChild<QLabel*>("warning_title_label")->text(), "Warning");
+  QTest::mouseClick(box->findChild<QPushButton*>("text_ok_button"), Qt::LeftButton);
   testing::drainEvents();
   EXPECT_EQ(pushes, cubit.state().figures().isCollision ? 0 : 1);
 }
