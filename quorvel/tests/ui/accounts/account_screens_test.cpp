@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFontInfo>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrent>
@@ -192,6 +195,29 @@ TEST_F(AccountScreensTest, UnverifiedSignInOffersANewCodeAndTheWayBack) {
   press("back_to_login_button");
   ASSERT_TRUE(waitUntil([&] { return find("verify_account_dialog") == nullptr; }));
   EXPECT_EQ(route(), "/");
+}
+
+TEST_F(AccountScreensTest, EveryTextOfTheAccountPagesIsInTheThemesFaces) {
+  start();
+  for (const char* page : {"login_screen", "registration_screen"}) {
+    SCOPED_TRACE(page);
+    if (QString(page) == "registration_screen") press("register_link");
+    QWidget* screen = waitFor(page);
+    ASSERT_NE(screen, nullptr);
+    int texts = 0;
+    for (QWidget* widget : screen->findChildren<QWidget*>()) {
+      const bool hasText = qobject_cast<QLabel*>(widget) ||
+                           qobject_cast<QAbstractButton*>(widget) ||
+                           qobject_cast<QLineEdit*>(widget);
+      if (!hasText || !widget->isVisible()) continue;
+      ++texts;
+      const QString family = QFontInfo(widget->font()).family();
+      EXPECT_TRUE(family == "Nunito Sans" || family == "Roboto")
+          << widget->objectName().toStdString() << " " << widget->metaObject()->className()
+          << " draws in " << family.toStdString();
+    }
+    EXPECT_GT(texts, 5);
+  }
 }
 
 TEST_F(AccountScreensTest, EnterSignsInAndPressesEachDialogsPrimaryButton) {
