@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +19,7 @@
 #include "core/store_test_support.h"
 #include "dashboard/state/recent_projects.h"
 #include "dashboard/widgets/dashboard_record_dialogs.h"
+#include "dashboard/widgets/drive_history_item.h"
 #include "drive_design/widgets/drive_design_screen.h"
 #include "drive_history/repos/database.h"
 #include "shared/widgets/app_assets.h"
@@ -177,6 +180,19 @@ TEST_F(DashboardJourneyTest, TenNewestRowsEditOpenUpdateAndDelete) {
   EXPECT_NE(dashboard->findChild<QWidget*>("drive_history_item_1"), nullptr);
   EXPECT_EQ(dashboard->findChild<QWidget*>("drive_history_item_11"), nullptr);
   testing::grabToPng(dashboard, testing::grabFolder() + "/dashboard_recent.png");
+  // The row menu: "Edit" and "Delete" with drawn icons, every character in the menu's face.
+  auto* row = testing::findByName<DriveHistoryItem>(dashboard, "drive_history_item_10");
+  ASSERT_NE(row, nullptr);
+  QStringList items;
+  for (QAction* action : row->menu()->actions()) {
+    items << action->text();
+    EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+    const QFontMetrics metrics(row->menu()->font());
+    for (char32_t ch : action->text().toUcs4()) {
+      EXPECT_TRUE(metrics.inFontUcs4(ch)) << "no glyph for U+" << std::hex << unsigned(ch);
+    }
+  }
+  EXPECT_EQ(items, QStringList({"Edit", "Delete"}));
 
   // Edit -> Update: the record is renamed and stored, the toast follows the outcome.
   auto newest = projects.state().recentHistoryList.front();  // p11
