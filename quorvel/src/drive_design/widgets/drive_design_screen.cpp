@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -195,6 +196,11 @@ void DriveDesignScreen::onState(const DriveDesignState& s) {
   refreshDrawing(s);
   refreshFooter(s);
   refreshProceed();
+}
+
+void DriveDesignScreen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (_drawing) refreshDrawing(_cubit.state());
 }
 
 void DriveDesignScreen::refreshDrawing(const DriveDesignState& s) {

@@ -50,6 +50,10 @@ class DriveDesignScreen : public QWidget {
   // Opens the service factor dialog (modal, closed only through its buttons).
   void openServiceFactorDialog();
 
+ protected:
+  // The drawing's scale follows the screen's width, not only the edits.
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void onState(const DriveDesignState& state);
   void refreshDrawing(const DriveDesignState& state);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -172,6 +174,17 @@ TEST_F(DriveDesignScreenTest, NewDriveTypedFieldByFieldThenServiceFactorThenProc
   EXPECT_TRUE(events.contains("proceed_with_specs"));
   EXPECT_EQ(pushed.size(), screen->driveLayout()->size());
   EXPECT_EQ(pushed, screen->driveLayout()->capture());
+}
+
+TEST_F(DriveDesignScreenTest, TheDrawingScalesWithTheWindowWithoutWaitingForAnEdit) {
+  open(DriveDesignType::newDriveDesign, BeltDriveType::stNaTalvyn8M);
+  for (const int width : {700, 1280, 1600}) {
+    SCOPED_TRACE(width);
+    screen->resize(width, 900);
+    testing::drainEvents();
+    EXPECT_DOUBLE_EQ(screen->driveLayout()->input().geometry.imageScaleFactor,
+                     std::clamp(screen->width() / 1280.0, 0.4, 1.5));
+  }
 }
 
 TEST_F(DriveDesignScreenTest, ServiceFactorBelowOneAndOffStandardMotorSpeedsAreRefused) {
