@@ -24,6 +24,7 @@
 #include "drive_history/repos/database.h"
 #include "shared/widgets/app_assets.h"
 #include "shared/widgets/custom_elevated_button.h"
+#include "shared/widgets/floating_label_text_form_field.h"
 #include "support/belt_session.h"
 #include "support/ui_harness.h"
 #include "theme/app_theme.h"
@@ -200,7 +201,10 @@ TEST_F(DashboardJourneyTest, TenNewestRowsEditOpenUpdateAndDelete) {
   auto* dialog = dashboard->findChild<DashboardEditDialog*>("edit_record_dialog");
   ASSERT_NE(dialog, nullptr);
   EXPECT_FALSE(dialog->isUpdateEnabled());
-  auto* name = testing::findByName<QLineEdit>(dialog, "drive_name_field");
+  // The history's card, with the shared name field.
+  EXPECT_TRUE(dialog->windowFlags() & Qt::FramelessWindowHint);
+  auto* name =
+      testing::findByName<FloatingLabelTextFormField>(dialog, "drive_name_field")->lineEdit();
   name->setText("   ");
   EXPECT_FALSE(dialog->isUpdateEnabled());  // blanks are no name
   name->setText("Fan line 3");
