@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -386,6 +387,37 @@ TEST_F(DriveDesignScreenTest, ServiceFactorDialogBackRestoresTheOpeningChoice) {
 // The dialog's buttons and cards and the screen's Proceed take the application theme's colours:
 // a confirming button is filled with the primary colour and written in the on-primary one, so
 // it stays readable, and the screen's Proceed is muted until the form may go on.
+// The type lists and their search fields are the application's: white lists, outlined fields.
+TEST_F(DriveDesignScreenTest, ServiceFactorListsAndSearchFieldsUseTheApplicationsLook) {
+  open(DriveDesignType::newDriveDesign, BeltDriveType::stNaTalvyn8M);
+  velmora::applyTheme(screen.get(), velmora::makeAppTheme());
+  screen->openServiceFactorDialog();
+  auto* dialog = screen->findChild<ServiceFactorDialog*>();
+  ASSERT_NE(dialog, nullptr);
+  testing::drainEvents();
+  const auto colors = velmora::QvelColors::standard();
+  const auto near = [](const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8 &&
+           std::abs(a.blue() - b.blue()) <= 8;
+  };
+  for (const char* name : {"driver_type_panel", "driven_type_panel"}) {
+    SCOPED_TRACE(name);
+    auto* panel = find<QWidget>(name, dialog);
+    ASSERT_NE(panel, nullptr);
+    auto* rows = find<QWidget>("drive_type_rows", panel);
+    ASSERT_NE(rows, nullptr);
+    const QImage list = rows->grab().toImage();
+    const QColor blank(list.pixel(list.width() - 4, list.height() - 4));
+    EXPECT_EQ(blank, QColor(Qt::white)) << blank.name().toStdString();
+    auto* field = find<QLineEdit>("drive_type_search_field", panel);
+    const QImage edge = field->grab().toImage();
+    const QColor top(edge.pixel(edge.width() / 2, 0));
+    EXPECT_TRUE(near(top, colors->borderGrey)) << top.name().toStdString();
+    const QColor inside(edge.pixel(edge.width() - 6, edge.height() / 2));
+    EXPECT_EQ(inside, QColor(Qt::white)) << inside.name().toStdString();
+  }
+}
+
 TEST_F(DriveDesignScreenTest, ServiceFactorDialogAndProceedDrawWithTheThemeColours) {
   open(DriveDesignType::newDriveDesign, BeltDriveType::stNaTalvyn8M);
   velmora::applyTheme(screen.get(), velmora::makeAppTheme());
