@@ -18,9 +18,8 @@ int main(int argc, char** argv) {
   // Taken before the toolkit sees the command line: the module gets it as it was given.
   project.entryArguments = commandLineArgumentsUtf8(argc, argv);
 
-  // The window is sized in physical pixels from the screen's DPI, so the toolkit must not
-  // scale it a second time.
-  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  // Qt's own high-DPI scaling: every size of the window and the module is in device-independent
+  // pixels, so texts, controls and pictures grow together on a scaled display.
   QApplication application(argc, argv);
   // Only the main window's own close ends the program.
   QGuiApplication::setQuitOnLastWindowClosed(false);

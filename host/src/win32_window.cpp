@@ -125,7 +125,8 @@ bool Win32Window::openWindow(const std::string& title, const Point& origin, cons
   const char* windowClass = WindowClassRegistrar::instance()->registerWindowClass();
 
   QScreen* screen = screenNearestTo(QPoint(origin.x, origin.y));
-  const QRect geometry = scaleToDpi(origin, size, vantro::dpiForScreen(screen));
+  const QRect geometry = fitInto(scaleToDpi(origin, size, vantro::dpiForScreen(screen)),
+                                 screen ? screen->availableGeometry() : QRect());
 
   auto* surface = new WindowSurface(this);
   windowHandle = surface;
@@ -249,6 +250,14 @@ void applyTitleBarTheme(QWidget* window) {
   if (std::optional<bool> dark = darkTitleBarFor(platform::readAppsUseLightTheme())) {
     platform::setDarkTitleBar(window, *dark);
   }
+}
+
+QRect fitInto(const QRect& wanted, const QRect& available) {
+  if (available.isEmpty()) return wanted;
+  const QSize size = wanted.size().boundedTo(available.size());
+  const int x = std::clamp(wanted.x(), available.left(), available.right() + 1 - size.width());
+  const int y = std::clamp(wanted.y(), available.top(), available.bottom() + 1 - size.height());
+  return QRect(QPoint(x, y), size);
 }
 
 }  // namespace quorvane

@@ -83,6 +83,10 @@ class Win32Window {
 // The window geometry for `dpi`: each value times dpi / 96, truncated toward zero.
 QRect scaleToDpi(const Win32Window::Point& origin, const Win32Window::Size& size, int dpi);
 
+// `wanted` made to fit `available` (a screen's area without its panels): no larger than it,
+// moved inside it where it sticks out. An empty `available` leaves `wanted` as it is.
+QRect fitInto(const QRect& wanted, const QRect& available);
+
 // The title bar rule: dark when applications use the dark theme (value 0), light for any other
 // value, and no change when the value could not be read.
 std::optional<bool> darkTitleBarFor(std::optional<std::uint32_t> appsUseLightTheme);

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QScreen>
 
 #include "support/test_support.h"
 
@@ -50,7 +51,10 @@ TEST(EngineWindowTest, HiddenUntilTheFirstFrameThenShownOnce) {
   ASSERT_NE(engine, nullptr);
 
   EXPECT_EQ(handle->windowTitle(), "quorvel");
-  EXPECT_EQ(handle->size(), QSize(1280, 720));  // the offscreen screen has 96 DPI
+  // The offscreen screen has 96 DPI; the window is the asked size fitted into its area.
+  const QRect available = handle->screen()->availableGeometry();
+  EXPECT_EQ(handle->size(), QSize(1280, 720).boundedTo(available.size()));
+  EXPECT_TRUE(available.contains(handle->geometry())) << "never larger than the screen";
   EXPECT_FALSE(handle->isVisible());
   EXPECT_EQ(engine->frameCount(), 0);
   // The view fills the client area.

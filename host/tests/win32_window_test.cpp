@@ -40,6 +40,39 @@ TEST(ScaleToDpiTest, NegativeOriginTruncatesTowardZero) {
   EXPECT_EQ(scaleToDpi({-10, -3}, {1, 1}, 120).topLeft(), QPoint(-12, -3));
 }
 
+struct FitCase {
+  QRect wanted;
+  QRect available;
+  QRect expected;
+};
+
+void PrintTo(const FitCase& c, std::ostream* os) {
+  *os << c.wanted.width() << "x" << c.wanted.height() << " into " << c.available.width() << "x"
+      << c.available.height();
+}
+
+class FitIntoTest : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(FitIntoTest, TheWindowNeverExceedsTheAvailableArea) {
+  EXPECT_EQ(fitInto(GetParam().wanted, GetParam().available), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FitIntoTest,
+    ::testing::Values(
+        // Fits: unchanged.
+        FitCase{QRect(10, 10, 1280, 720), QRect(0, 0, 1600, 1000), QRect(10, 10, 1280, 720)},
+        // The 1280 x 720 window on a small or scaled screen: as large as the area.
+        FitCase{QRect(10, 10, 1280, 720), QRect(0, 0, 960, 540), QRect(0, 0, 960, 540)},
+        // A panel at the top: the window starts below it.
+        FitCase{QRect(10, 10, 1280, 720), QRect(0, 32, 1600, 868), QRect(10, 32, 1280, 720)},
+        // Sticking out at the right and bottom: moved back in, size kept.
+        FitCase{QRect(900, 700, 1280, 720), QRect(0, 0, 1920, 1080), QRect(640, 360, 1280, 720)},
+        // A second screen to the left.
+        FitCase{QRect(10, 10, 1280, 720), QRect(-1920, 0, 1920, 1050), QRect(-1280, 10, 1280, 720)},
+        // No screen: unchanged.
+        FitCase{QRect(10, 10, 1280, 720), QRect(), QRect(10, 10, 1280, 720)}));
+
 struct ThemeCase {
   std::optional<std::uint32_t> appsUseLightTheme;
   std::optional<bool> dark;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QLabel>
+#include <QPushButton>
 
 #include "theme/qvel_colors.h"
 #include "theme/qvel_text_styles.h"
@@ -105,6 +107,39 @@ TEST(ThemeFontsTest, BothFamiliesResolveToTheShippedFiles) {
     EXPECT_EQ(info.styleName(), QString::fromLatin1(c.styleName)) << c.style.css().toStdString();
     EXPECT_EQ(info.pixelSize(), qRound(c.style.size));
   }
+}
+
+// What a screen draws with: every style, as a font and as a style sheet on a label and a
+// button, resolves to the family the theme names (never the system's fallback face).
+TEST(ThemeFontsTest, EveryTextStyleResolvesToItsNamedFamilyWhereverItIsApplied) {
+  registerThemeFonts(
+      QString::fromUtf8(VELMORA_TEST_FONT_DIRS).split(QLatin1Char(':'), Qt::SkipEmptyParts));
+  const auto styles = QvelTextStyles::factory();
+  for (const StyleCase& c : kStyles) {
+    const TextStyle& style = (*styles).*c.field;
+    SCOPED_TRACE(style.css().toStdString());
+    const QString family = style.family == QLatin1String(kNunitoSansFamily)
+                               ? QStringLiteral("Nunito Sans")
+                               : QStringLiteral("Roboto");
+    EXPECT_EQ(QFontInfo(style.font()).family(), family);
+    QLabel label(QStringLiteral("Heading"));
+    label.setStyleSheet(style.css());
+    label.ensurePolished();
+    EXPECT_EQ(QFontInfo(label.font()).family(), family) << "label";
+    EXPECT_EQ(label.font().weight(), c.weight) << "label";
+    QPushButton button(QStringLiteral("OK"));
+    button.setStyleSheet(QStringLiteral("QPushButton { %1 }").arg(style.css()));
+    button.ensurePolished();
+    EXPECT_EQ(QFontInfo(button.font()).family(), family) << "button";
+  }
+  // A text that names no style, and one that sets only a size and weight, keep the theme's face.
+  QLabel plain(QStringLiteral("Heading"));
+  plain.ensurePolished();
+  EXPECT_EQ(QFontInfo(plain.font()).family(), "Nunito Sans");
+  QLabel sized(QStringLiteral("Heading"));
+  sized.setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 700;"));
+  sized.ensurePolished();
+  EXPECT_EQ(QFontInfo(sized.font()).family(), "Nunito Sans");
 }
 
 TEST(ThemeFontsTest, MissingFolderIsSkipped) {

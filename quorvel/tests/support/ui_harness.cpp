@@ -37,6 +37,12 @@ void click(QWidget* widget, std::optional<QPoint> at) {
   QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at.value_or(widget->rect().center()));
 }
 
+void pressKey(QWidget* window, Qt::Key key) {
+  ASSERT_NE(window, nullptr);
+  QWidget* focused = window->focusWidget();
+  QTest::keyClick(focused && focused->isVisible() ? focused : window, key);
+}
+
 void typeInto(QWidget* widget, const QString& text) {
   ASSERT_NE(widget, nullptr);
   widget->setFocus(Qt::OtherFocusReason);

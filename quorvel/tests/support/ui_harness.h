@@ -31,6 +31,9 @@ T* findByName(const QObject* root, const QString& name) {
 
 // Left click in the middle of `widget` (or at `at`).
 void click(QWidget* widget, std::optional<QPoint> at = std::nullopt);
+// Presses `key` in `window` where a person's key press lands: on the window's focused widget,
+// else on the window itself (unhandled keys travel up to the window as usual).
+void pressKey(QWidget* window, Qt::Key key);
 // Types `text` into `widget` key by key, as typed by a person.
 void typeInto(QWidget* widget, const QString& text);
 // Processes events until `condition` holds; false if it did not within `timeoutMs` (a

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -166,13 +168,59 @@ TEST_F(PageFixture, ElevatedButtonColourFollowsIsEnabledAndNeedsACallback) {
   int presses = 0;
   button->setOnPressed([&] { ++presses; });
   button->setIsEnabled(false);
-  EXPECT_EQ(button->fillColor(), velmora::QvelColors::standard()->elevatedDisabledFill);
+  EXPECT_EQ(button->fillColor(), velmora::QvelColors::standard()->greyPanel);
   click(button);
   EXPECT_EQ(presses, 1);  // isEnabled only chooses the colour
   button->setDisabledColor(QColor(Qt::blue));
   EXPECT_EQ(button->fillColor(), QColor(Qt::blue));
   button->setIsEnabled(true);
   EXPECT_EQ(button->fillColor(), QColor::fromRgba(0xFFFFA500));
+}
+
+// WCAG contrast ratio of two opaque colours.
+double contrast(const QColor& a, const QColor& b) {
+  const auto luminance = [](const QColor& c) {
+    const auto channel = [](double v) {
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// `over` drawn on `under`, as the screen shows it.
+QColor composite(const QColor& over, const QColor& under) {
+  const double a = over.alphaF();
+  const auto mix = [a](double o, double u) { return o * a + u * (1 - a); };
+  return QColor::fromRgbF(mix(over.redF(), under.redF()), mix(over.greenF(), under.greenF()),
+                          mix(over.blueF(), under.blueF()));
+}
+
+TEST_F(PageFixture, ANotEnabledFilledButtonStillReadsAsAButton) {
+  const auto colors = velmora::QvelColors::standard();
+  struct Case {
+    std::optional<QColor> disabledColor;
+    QColor page;
+  };
+  // The default look on the light pages and dialogs, the design screen's dialog fill, and the
+  // light grey of the black account panels.
+  const Case cases[] = {{std::nullopt, colors->pageBackground},
+                        {std::nullopt, colors->surfaceWhite},
+                        {std::nullopt, colors->dialogBackground},
+                        {colors->disabledFill, colors->pageBackground},
+                        {QColor(0xDD, 0xDD, 0xDD), QColor(Qt::black)}};
+  for (const Case& c : cases) {
+    auto* button = add(new CustomElevatedButton("Proceed with Belt Selection"));
+    button->setOnPressed([] {});
+    button->setDisabledColor(c.disabledColor);
+    button->setIsEnabled(false);
+    const QColor fill = composite(button->fillColor(), c.page);
+    SCOPED_TRACE(fill.name().toStdString() + " on " + c.page.name().toStdString());
+    EXPECT_GE(contrast(composite(button->textColor(), fill), fill), 4.5) << "label";
+    EXPECT_GE(contrast(fill, c.page), 1.2) << "the button's shape on the page";
+  }
 }
 
 TEST_F(PageFixture, ErrorDialogButtonsAndKeys) {
@@ -208,6 +256,40 @@ TEST_F(PageFixture, ErrorDialogButtonsAndKeys) {
   EXPECT_FALSE(warning->isVisible());
   EXPECT_EQ(warning->result(), QDialog::Rejected);
   EXPECT_EQ(oks, 1);  // Cancel does not run onOk
+}
+
+TEST_F(PageFixture, ErrorDialogTakesEnterForOkAndEscapeForClosing) {
+  show();
+  struct Case {
+    bool isWarning;
+    Qt::Key key;
+    const char* focused;  // the button a person tabbed to first; none when null
+    QDialog::DialogCode result;
+    int oks;
+  };
+  const Case cases[] = {
+      {false, Qt::Key_Return, nullptr, QDialog::Accepted, 1},
+      {false, Qt::Key_Enter, nullptr, QDialog::Accepted, 1},
+      {false, Qt::Key_Escape, nullptr, QDialog::Rejected, 0},
+      // Cancel comes first in the tab order, yet OK is what Enter presses on opening.
+      {true, Qt::Key_Return, nullptr, QDialog::Accepted, 1},
+      {true, Qt::Key_Escape, nullptr, QDialog::Rejected, 0},
+      {true, Qt::Key_Return, "text_cancel_button", QDialog::Rejected, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "warning " << c.isWarning << " key " << c.key);
+    int oks = 0;
+    ErrorDialog dialog(
+        {.message = "Something went wrong", .onOk = [&] { ++oks; }, .isWarning = c.isWarning},
+        &page);
+    dialog.open();
+    EXPECT_TRUE(findByName<QPushButton>(&dialog, "text_ok_button")->isDefault());
+    if (c.focused) findByName<QWidget>(&dialog, c.focused)->setFocus();
+    testing::pressKey(&dialog, c.key);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), c.result);
+    EXPECT_EQ(oks, c.oks);
+  }
 }
 
 TEST(SharedControlsWithoutThemeTest, BuildWithTheirFallbacks) {

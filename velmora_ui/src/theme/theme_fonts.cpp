@@ -1,5 +1,6 @@
 #include "theme/theme_fonts.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
@@ -40,6 +41,13 @@ QStringList registerThemeFonts(const QStringList& folders) {
   }
   QFont::insertSubstitution(QString::fromLatin1(kNunitoSansFamily),
                             QString::fromLatin1(kNunitoSansFileFamily));
+  // Texts that name no style of their own take the theme's face, not the system's.
+  if (registered.contains(QString::fromLatin1(kNunitoSansFileFamily)) &&
+      qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    QFont base = QApplication::font();
+    base.setFamilies({QString::fromLatin1(kNunitoSansFileFamily)});
+    QApplication::setFont(base);
+  }
   return registered;
 }
 

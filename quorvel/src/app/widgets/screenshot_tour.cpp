@@ -4,6 +4,7 @@
 #include <qcoro/qcorotimer.h>
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -377,6 +378,18 @@ class ScreenshotTour : public QObject {
     // The dashboard with the saved project, then an existing drive.
     if (!co_await press("rail_destination_0")) co_return false;
     if (!co_await waitFor("drive_history_item_1") || !co_await shot("dashboard")) {
+      co_return false;
+    }
+    // A row's menu and the edit dialog it opens.
+    QWidget* row = findShown("drive_history_item_1");
+    if (!row || !co_await press("drive_history_more")) co_return false;
+    if (!co_await shot("dashboard_row_menu")) co_return false;
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    if (auto* edit = row->findChild<QAction*>("drive_history_edit")) edit->trigger();
+    if (!co_await waitFor("edit_record_dialog") || !co_await shot("dashboard_edit_dialog")) {
+      co_return false;
+    }
+    if (!co_await press("close_button") || !co_await waitGone("edit_record_dialog")) {
       co_return false;
     }
     if (!co_await press("existing_drive_design_button")) co_return false;

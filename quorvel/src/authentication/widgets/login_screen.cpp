@@ -10,6 +10,7 @@
 #include "shared/widgets/custom_outlined_button.h"
 #include "shared/widgets/custom_switch.h"
 #include "shared/widgets/custom_text_form_field.h"
+#include "shared/widgets/primary_action.h"
 #include "shared/widgets/state_binding.h"
 #include "user/widgets/forgot_password_dialog.h"
 #include "user/widgets/verify_account.h"
@@ -39,6 +40,7 @@ UnverifiedUserDialog::UnverifiedUserDialog(std::function<void()> onVerify, QWidg
   verify->setOnPressed([onVerify = std::move(onVerify)] {
     if (onVerify) onVerify();
   });
+  setPrimaryAction(verify);
   buttons->addWidget(cancel);
   buttons->addWidget(verify);
   column->addLayout(buttons);
@@ -146,6 +148,10 @@ QWidget* LoginScreen::buildForm(QWidget* parent) {
   // The theme's see-through disabled look vanishes on the black panel.
   _loginButton->setDisabledColor(QColor(0xDD, 0xDD, 0xDD));
   column->addWidget(_loginButton, 0, Qt::AlignHCenter);
+  // Enter in either field signs in, as the button would (the button holds its own guard).
+  for (auto* field : {_email, _password}) {
+    connect(field->lineEdit(), &QLineEdit::returnPressed, _loginButton, &QPushButton::click);
+  }
   return form;
 }
 

@@ -7,6 +7,7 @@
 
 #include "shared/widgets/custom_elevated_button.h"
 #include "shared/widgets/custom_outlined_button.h"
+#include "shared/widgets/primary_action.h"
 
 namespace quorvel {
 
@@ -57,6 +58,7 @@ CustomerInfoDialog::CustomerInfoDialog(const QString& initialText,
   cancel->setOnPressed([this] { reject(); });
   auto* ok = new CustomElevatedButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("okay"));
+  setPrimaryAction(ok);
   ok->setIsEnabled(true);
   ok->setOnPressed([this, onSave = std::move(onSave)] {
     const QString text = _field->toPlainText();

@@ -10,6 +10,7 @@
 #include "shared/widgets/custom_elevated_button.h"
 #include "shared/widgets/custom_outlined_button.h"
 #include "shared/widgets/floating_label_text_form_field.h"
+#include "shared/widgets/primary_action.h"
 #include "shared/widgets/state_binding.h"
 #include "shared/widgets/toast_manager.h"
 
@@ -140,6 +141,7 @@ SaveResultDialog::SaveResultDialog(SaveDialogScope scope, std::optional<std::str
   cancel->setOnPressed([this] { finish({}); });
   _saveButton = new CustomElevatedButton(QStringLiteral("Save && Proceed"), form);
   _saveButton->setObjectName(QStringLiteral("save_and_proceed_button"));
+  setPrimaryAction(_saveButton);
   _saveButton->setMinimumWidth(160);
   _saveButton->setOnPressed([this] { saveAndProceed(); });
   _saveProgress = new QProgressBar(_saveButton);
@@ -175,6 +177,7 @@ SaveResultDialog::SaveResultDialog(SaveDialogScope scope, std::optional<std::str
   _successMessage->setAlignment(Qt::AlignCenter);
   auto* ok = new CustomElevatedButton(QStringLiteral("OK"), success);
   ok->setObjectName(QStringLiteral("save_success_ok_button"));
+  setPrimaryAction(ok);
   ok->setIsEnabled(true);
   ok->setMinimumWidth(140);
   ok->setOnPressed([this] { finish(QString::fromLatin1(kSuccess)); });
@@ -288,6 +291,14 @@ void SaveResultDialog::showPage(int index) {
   const QPoint centre = geometry().center();
   adjustSize();
   if (isVisible()) move(centre - QPoint(width() / 2, height() / 2));
+}
+
+void SaveResultDialog::reject() {
+  if (_successPage && !_successPage->isHidden()) {
+    finish(QString::fromLatin1(kSuccess));
+    return;
+  }
+  QDialog::reject();
 }
 
 void SaveResultDialog::finish(const QString& result) {

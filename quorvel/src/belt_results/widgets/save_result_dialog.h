@@ -60,6 +60,9 @@ class SaveResultDialog : public QDialog {
   const QString& resultText() const { return _resultText; }
   SaveProjectCubit& cubit() const { return *_cubit; }
 
+  // Escape on the success panel confirms it, as its OK does.
+  void reject() override;
+
  private:
   void saveAndProceed();
   void onState(const SaveProjectState& state);

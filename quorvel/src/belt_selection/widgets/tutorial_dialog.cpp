@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "shared/widgets/custom_elevated_button.h"
+#include "shared/widgets/primary_action.h"
 
 namespace quorvel {
 
@@ -39,6 +40,7 @@ TutorialDialog::TutorialDialog(const QString& title, QWidget* content, QWidget* 
   }
   auto* ok = new CustomElevatedButton(QStringLiteral("OK"), _card);
   ok->setObjectName(QStringLiteral("text_ok"));
+  setPrimaryAction(ok);
   ok->setMinimumWidth(120);
   ok->setOnPressed([this] { accept(); });
   layout->addWidget(ok, 0, Qt::AlignHCenter);

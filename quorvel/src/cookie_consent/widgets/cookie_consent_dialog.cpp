@@ -8,6 +8,7 @@
 #include "shared/widgets/app_assets.h"
 #include "shared/widgets/custom_outlined_button.h"
 #include "shared/widgets/custom_switch.h"
+#include "shared/widgets/primary_action.h"
 #include "shared/widgets/state_binding.h"
 #include "theme/velmora_ui_theme.h"
 
@@ -69,6 +70,7 @@ CookieConsentDialog::CookieConsentDialog(CookieConsentCubit& cubit,
   auto* buttons = new QHBoxLayout();
   auto* accept = new CustomElevatedButton("Accept All", body);
   accept->setObjectName("accept_all_button");
+  setPrimaryAction(accept);
   accept->setMinimumWidth(160);
   CookieConsentCubit* holder = &_cubit;
   accept->setOnPressed([holder] { holder->createCookies(true, true, true); });

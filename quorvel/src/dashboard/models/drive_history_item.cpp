@@ -1,5 +1,7 @@
 #include "dashboard/models/drive_history_item.h"
 
+#include "shared/format_date.h"
+
 namespace quorvel {
 
 QString getSolutionType(const std::string& solutionType) {
@@ -12,7 +14,7 @@ QString getDriveType(const std::string& driveType) {
 }
 
 QString getFormattedDate(const QDateTime& local) {
-  return local.toString(QStringLiteral("yyyy/MM/dd"));
+  return formatRecordDate(local);
 }
 
 QString formattedDateOfSeconds(std::int64_t seconds) {

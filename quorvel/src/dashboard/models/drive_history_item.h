@@ -25,7 +25,8 @@ struct DriveHistoryListItem {
 QString getSolutionType(const std::string& solutionType);
 // "Two Pulley" for "TWO_PULLEY", else "Multi Pulley".
 QString getDriveType(const std::string& driveType);
-// "yyyy/MM/dd" of a local date and time.
+// The records' one date format ("dd/MM/yyyy", as the history grid writes it) of a local date
+// and time.
 QString getFormattedDate(const QDateTime& local);
 // The local date of whole seconds since the epoch, formatted.
 QString formattedDateOfSeconds(std::int64_t seconds);

@@ -10,6 +10,8 @@
 #include "shared/widgets/app_icons.h"
 #include "shared/widgets/custom_elevated_button.h"
 #include "shared/widgets/custom_outlined_button.h"
+#include "shared/widgets/floating_label_text_form_field.h"
+#include "shared/widgets/primary_action.h"
 
 namespace quorvel {
 
@@ -18,12 +20,28 @@ namespace {
 constexpr int kDescriptionLimit = 1000;
 constexpr int kNameLimit = 150;
 
-QLabel* boldLabel(const QString& text, QWidget* parent, double scale = 1.0) {
+constexpr const char* kCardStyle =
+    "QDialog { background: white; border: 1px solid #cfcfcf; border-radius: 12px; }"
+    "QLabel { color: black; background: transparent; }"
+    "QPlainTextEdit { border: 1px solid #9e9e9e; border-radius: 6px; padding: 6px;"
+    " background: white; color: black; }";
+
+QLabel* heading(QWidget* parent, const QString& text, double pointSize = 16) {
   auto* label = new QLabel(text, parent);
-  QFont bold = label->font();
-  bold.setBold(true);
-  bold.setPointSizeF(bold.pointSizeF() * scale);
-  label->setFont(bold);
+  label->setWordWrap(true);
+  QFont font = label->font();
+  font.setPointSizeF(pointSize);
+  font.setWeight(QFont::DemiBold);
+  label->setFont(font);
+  return label;
+}
+
+QLabel* bodyText(QWidget* parent, const QString& text) {
+  auto* label = new QLabel(text, parent);
+  label->setWordWrap(true);
+  QFont font = label->font();
+  font.setPixelSize(15);
+  label->setFont(font);
   return label;
 }
 
@@ -37,37 +55,47 @@ DashboardEditDialog::DashboardEditDialog(const DriveHistoryEntity& record, Actio
       _actions(std::move(actions)) {
   setObjectName(QStringLiteral("edit_record_dialog"));
   setModal(true);
-  setMinimumWidth(520);
+  // The card of the history's edit dialog: the same record edited from either place looks alike.
+  setWindowFlag(Qt::FramelessWindowHint);
+  setMinimumWidth(560);
+  setStyleSheet(QString::fromLatin1(kCardStyle));
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(28, 20, 28, 24);
+  layout->setContentsMargins(24, 16, 24, 24);
+  layout->setSpacing(10);
   auto* top = new QHBoxLayout();
-  auto* title = boldLabel(_name, this, 1.3);
-  title->setWordWrap(true);
-  title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
+  auto* title = heading(this, _name);
+  title->setObjectName(QStringLiteral("record_name"));
+  title->setTextFormat(Qt::PlainText);
+  title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 4);
   top->addWidget(title, 1);
   auto* close = new QToolButton(this);
   close->setObjectName(QStringLiteral("close_button"));
   close->setIcon(appIcon(AppIcon::close, QColor(0x4D, 0x4D, 0x4D), 18));
   close->setAutoRaise(true);
+  close->setCursor(Qt::PointingHandCursor);
   connect(close, &QToolButton::clicked, this, &QDialog::reject);
   top->addWidget(close, 0, Qt::AlignTop);
   layout->addLayout(top);
-  layout->addWidget(new QLabel(QStringLiteral("What would you like to do with this Drive?"), this));
-  layout->addSpacing(8);
-  layout->addWidget(new QLabel(QStringLiteral("Drive Name*"), this));
-  _nameField = new QLineEdit(_name, this);
+  layout->addWidget(bodyText(this, QStringLiteral("What would you like to do with this Drive?")));
+
+  FloatingLabelTextFormField::Options options;
+  options.labelText = QStringLiteral("Drive Name*");
+  options.initialValue = _name;
+  options.maxLength = kNameLimit;
+  options.autovalidate = true;
+  _nameField = new FloatingLabelTextFormField(options, this);
   _nameField->setObjectName(QStringLiteral("drive_name_field"));
-  _nameField->setMaxLength(kNameLimit);
+  _nameField->setValidator([](const QString& text) -> std::optional<QString> {
+    if (text.trimmed().isEmpty()) return QStringLiteral("Please enter Drive Name*");
+    return std::nullopt;
+  });
   layout->addWidget(_nameField);
-  _nameError = new QLabel(QStringLiteral("Please enter Drive Name*"), this);
-  _nameError->setObjectName(QStringLiteral("drive_name_error"));
-  _nameError->setStyleSheet(QStringLiteral("color: #D32F2F;"));
-  layout->addWidget(_nameError);
-  layout->addWidget(new QLabel(QStringLiteral("Drive Description"), this));
   _descriptionField = new QPlainTextEdit(_description, this);
   _descriptionField->setObjectName(QStringLiteral("drive_description_field"));
-  _descriptionField->setFixedHeight(90);
-  layout->addWidget(_descriptionField);
+  _descriptionField->setPlaceholderText(QStringLiteral("Drive Description"));
+  _descriptionField->setMinimumHeight(90);
+  _descriptionField->setMaximumHeight(160);
+  layout->addWidget(_descriptionField, 1);
 
   auto* buttons = new QHBoxLayout();
   buttons->addStretch(1);
@@ -89,6 +117,7 @@ DashboardEditDialog::DashboardEditDialog(const DriveHistoryEntity& record, Actio
   buttons->addWidget(open);
   _update = new CustomElevatedButton(QStringLiteral("Update"), this);
   _update->setObjectName(QStringLiteral("update_button"));
+  setPrimaryAction(_update);
   _update->setOnPressed([this] {
     if (!isUpdateEnabled()) return;
     const QString name = _nameField->text();
@@ -99,7 +128,10 @@ DashboardEditDialog::DashboardEditDialog(const DriveHistoryEntity& record, Actio
   buttons->addWidget(_update);
   layout->addLayout(buttons);
 
-  connect(_nameField, &QLineEdit::textChanged, this, [this] { refresh(); });
+  connect(_nameField->lineEdit(), &QLineEdit::textChanged, this, [this] {
+    _nameField->validate();
+    refresh();
+  });
   connect(_descriptionField, &QPlainTextEdit::textChanged, this, [this] {
     if (_descriptionField->toPlainText().size() > kDescriptionLimit) {
       _descriptionField->setPlainText(_descriptionField->toPlainText().left(kDescriptionLimit));
@@ -117,7 +149,6 @@ bool DashboardEditDialog::isUpdateEnabled() const {
 }
 
 void DashboardEditDialog::refresh() {
-  _nameError->setVisible(_nameField->text().trimmed().isEmpty());
   _update->setIsEnabled(isUpdateEnabled());
 }
 
@@ -127,11 +158,13 @@ DashboardDeleteDialog::DashboardDeleteDialog(std::function<void()> onConfirm,
     : QDialog(parent) {
   setObjectName(QStringLiteral("delete_confirm_dialog"));
   setModal(true);
+  setWindowFlag(Qt::FramelessWindowHint);
   setMinimumWidth(420);
+  setStyleSheet(QString::fromLatin1(kCardStyle));
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(28, 24, 28, 24);
-  layout->addWidget(boldLabel(QStringLiteral("Delete Confirmation"), this, 1.3));
-  layout->addWidget(new QLabel(QStringLiteral("Are you sure want to delete?"), this));
+  layout->setContentsMargins(24, 24, 24, 24);
+  layout->addWidget(heading(this, QStringLiteral("Delete Confirmation")));
+  layout->addWidget(bodyText(this, QStringLiteral("Are you sure want to delete?")));
   auto* buttons = new QHBoxLayout();
   buttons->addStretch(1);
   auto* cancel = new CustomOutlinedButton(QStringLiteral("Cancel"), this);
@@ -140,6 +173,7 @@ DashboardDeleteDialog::DashboardDeleteDialog(std::function<void()> onConfirm,
   buttons->addWidget(cancel);
   auto* yes = new CustomElevatedButton(QStringLiteral("Yes, Delete"), this);
   yes->setObjectName(QStringLiteral("delete_confirm_button"));
+  setPrimaryAction(yes);
   yes->setOnPressed([this, onConfirm = std::move(onConfirm), logEvent = std::move(logEvent)] {
     if (logEvent) logEvent(QStringLiteral("delete_drive_history"));
     accept();

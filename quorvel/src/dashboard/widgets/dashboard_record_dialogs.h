@@ -10,12 +10,12 @@
 #include "drive_history/models/drive_history_entity.h"
 
 class QLabel;
-class QLineEdit;
 class QPlainTextEdit;
 
 namespace quorvel {
 
 class CustomElevatedButton;
+class FloatingLabelTextFormField;
 
 class DashboardEditDialog : public QDialog {
  public:
@@ -35,9 +35,8 @@ class DashboardEditDialog : public QDialog {
   QString _name;
   QString _description;
   Actions _actions;
-  QLineEdit* _nameField;
+  FloatingLabelTextFormField* _nameField;
   QPlainTextEdit* _descriptionField;
-  QLabel* _nameError;
   CustomElevatedButton* _update;
 };
 

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "dashboard/widgets/drive_history_header.h"
+#include "shared/widgets/app_icons.h"
 
 namespace quorvel {
 
@@ -45,9 +46,12 @@ DriveHistoryItem::DriveHistoryItem(DriveHistoryListItem item, std::function<void
   more->setAutoRaise(true);
   more->setCursor(Qt::PointingHandCursor);
   _menu = new QMenu(this);
-  QAction* edit = _menu->addAction(QStringLiteral("\u270E  Edit"));
+  // Drawn icons: the symbol characters are missing from the theme's faces.
+  QAction* edit = _menu->addAction(appIcon(AppIcon::editOutlined, QColor(0x4D, 0x4D, 0x4D), 18),
+                                   QStringLiteral("Edit"));
   edit->setObjectName(QStringLiteral("drive_history_edit"));
-  QAction* remove = _menu->addAction(QStringLiteral("\U0001F5D1  Delete"));
+  QAction* remove = _menu->addAction(appIcon(AppIcon::deleteOutlined, QColor(0x4D, 0x4D, 0x4D), 18),
+                                     QStringLiteral("Delete"));
   remove->setObjectName(QStringLiteral("drive_history_delete"));
   connect(edit, &QAction::triggered, this, [onEdit = std::move(onEdit)] {
     if (onEdit) onEdit();

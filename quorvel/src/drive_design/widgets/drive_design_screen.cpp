@@ -3,9 +3,9 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -20,6 +20,7 @@
 #include "shared/format_double.h"
 #include "shared/widgets/custom_elevated_button.h"
 #include "shared/widgets/custom_outlined_button.h"
+#include "shared/widgets/error_dialog.h"
 #include "shared/widgets/state_binding.h"
 #include "shared/widgets/theme_lookup.h"
 
@@ -197,6 +198,11 @@ void DriveDesignScreen::onState(const DriveDesignState& s) {
   refreshProceed();
 }
 
+void DriveDesignScreen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (_drawing) refreshDrawing(_cubit.state());
+}
+
 void DriveDesignScreen::refreshDrawing(const DriveDesignState& s) {
   const auto f = s.figures();
   DrivePainterInput input;
@@ -263,19 +269,15 @@ void DriveDesignScreen::openServiceFactorDialog() {
 
 void DriveDesignScreen::showDialog(bool warning, const QString& title, const QString& message,
                                    std::function<void(bool ok)> done) {
-  auto* box = new QMessageBox(warning ? QMessageBox::Warning : QMessageBox::Critical, title,
-                              message, QMessageBox::NoButton, this);
-  box->setObjectName(warning ? QStringLiteral("warning_dialog") : QStringLiteral("error_dialog"));
-  if (warning) {
-    box->addButton(QMessageBox::Cancel)->setObjectName(QStringLiteral("dialog_cancel_button"));
-  }
-  auto* ok = box->addButton(QMessageBox::Ok);
-  ok->setObjectName(QStringLiteral("dialog_ok_button"));
-  box->setEscapeButton(static_cast<QAbstractButton*>(nullptr));
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  connect(box, &QMessageBox::finished, this,
-          [box, ok, done = std::move(done)](int) { done(box->clickedButton() == ok); });
-  box->open();
+  // The application's own error dialog; `title` names the window for assistive tools.
+  auto* dialog = new ErrorDialog({.message = message, .isWarning = warning}, this);
+  dialog->setObjectName(warning ? QStringLiteral("warning_dialog")
+                                : QStringLiteral("error_dialog"));
+  dialog->setWindowTitle(title);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &QDialog::finished, this,
+          [done = std::move(done)](int result) { done(result == QDialog::Accepted); });
+  dialog->open();
 }
 
 void DriveDesignScreen::onProceedPressed() {

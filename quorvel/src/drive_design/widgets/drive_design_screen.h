@@ -15,7 +15,6 @@
 
 class QLabel;
 class QPushButton;
-class QMessageBox;
 
 namespace quorvel {
 
@@ -50,6 +49,10 @@ class DriveDesignScreen : public QWidget {
   bool isProceedEnabled() const;
   // Opens the service factor dialog (modal, closed only through its buttons).
   void openServiceFactorDialog();
+
+ protected:
+  // The drawing's scale follows the screen's width, not only the edits.
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void onState(const DriveDesignState& state);

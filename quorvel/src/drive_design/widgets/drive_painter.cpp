@@ -215,7 +215,11 @@ void drawDotted(QPainter& p, const DrawSegment& segment, const QColor& colour) {
 }
 
 QFont speedCaptionFont(double imageScaleFactor) {
-  return fontOf(scaledFontSize(12, imageScaleFactor), 400);
+  return fontOf(drawingLabelSize(12, imageScaleFactor), 400);
+}
+
+QFont speedValueFont(double imageScaleFactor) {
+  return fontOf(drawingLabelSize(16, imageScaleFactor), 500);
 }
 
 void drawRpmLabel(QPainter& p, DrawPoint speedAt, DrawPoint labelAt, double speed,
@@ -223,7 +227,7 @@ void drawRpmLabel(QPainter& p, DrawPoint speedAt, DrawPoint labelAt, double spee
   const double rounded = std::isfinite(speed) ? std::round(speed) : 0;
   const QString value = QString::number(static_cast<qlonglong>(rounded));
   p.setPen(Qt::black);
-  p.setFont(fontOf(scaledFontSize(16, imageScaleFactor), 500));
+  p.setFont(speedValueFont(imageScaleFactor));
   p.drawText(QRectF(speedAt.x - 100, speedAt.y - 4, 200, 30), Qt::AlignHCenter | Qt::AlignTop,
              value);
   p.setPen(QColor(0x75, 0x75, 0x75));
@@ -232,6 +236,10 @@ void drawRpmLabel(QPainter& p, DrawPoint speedAt, DrawPoint labelAt, double spee
 }
 
 }  // namespace
+
+double drawingLabelSize(double baseSize, double imageScaleFactor) {
+  return std::max(scaledFontSize(baseSize, imageScaleFactor), kMinDrawingLabelSize);
+}
 
 bool DrivePainterInput::operator==(const DrivePainterInput& o) const {
   const auto& a = geometry;
@@ -250,6 +258,12 @@ void DrivePainter::paint(QPainter& p, QSizeF size, const DrivePainterInput& in) 
   p.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
   p.setRenderHint(QPainter::Antialiasing);
   DriveDrawingLayout layout = layoutDriveDrawing(in.geometry, size.width(), size.height());
+  // The caption goes under its value, however far the legible floor grew the value.
+  const double valueHeight = QFontMetricsF(speedValueFont(in.geometry.imageScaleFactor)).height();
+  for (auto [speed, caption] : {std::pair{&layout.driveRSpeedPoint, &layout.driveRLabelPoint},
+                                std::pair{&layout.driveNSpeedPoint, &layout.driveNLabelPoint}}) {
+    caption->y = std::max(caption->y, speed->y - 4 + valueHeight);
+  }
   fitSpeedLabels(layout, QFontMetricsF(speedCaptionFont(in.geometry.imageScaleFactor)).height(),
                  size.height());
   if (layout.invalidConfig) {

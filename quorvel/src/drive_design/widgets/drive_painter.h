@@ -26,6 +26,11 @@ struct DrivePainterInput {
   bool operator==(const DrivePainterInput& other) const;
 };
 
+// The pixel size of a drawing label designed at `baseSize`: scaled with the picture, never below
+// kMinDrawingLabelSize, so the labels stay legible on the narrowest panel.
+inline constexpr double kMinDrawingLabelSize = 11;
+double drawingLabelSize(double baseSize, double imageScaleFactor);
+
 class DrivePainter {
  public:
   static void paint(QPainter& painter, QSizeF size, const DrivePainterInput& input);

@@ -10,6 +10,7 @@
 #include "shared/widgets/custom_elevated_button.h"
 #include "shared/widgets/custom_outlined_button.h"
 #include "shared/widgets/floating_label_text_form_field.h"
+#include "shared/widgets/primary_action.h"
 
 namespace quorvel {
 
@@ -59,6 +60,7 @@ void buildConfirmation(QDialog* dialog, const QString& title, const QString& mes
   cancel->setOnPressed([dialog] { dialog->reject(); });
   auto* confirm = new CustomElevatedButton(action, dialog);
   confirm->setObjectName(actionKey);
+  setPrimaryAction(confirm);
   confirm->setOnPressed(std::move(onAction));
   buttons->addWidget(cancel);
   buttons->addWidget(confirm);
@@ -127,6 +129,7 @@ EditRecordDialog::EditRecordDialog(
   copy->setObjectName(QStringLiteral("copy_button"));
   auto* open = new CustomElevatedButton(QStringLiteral("Edit/Open"), this);
   open->setObjectName(QStringLiteral("edit_or_open"));
+  setPrimaryAction(open);
   _update = new CustomOutlinedButton(QStringLiteral("Update"), this);
   _update->setObjectName(QStringLiteral("update_button"));
   buttons->addWidget(copy);

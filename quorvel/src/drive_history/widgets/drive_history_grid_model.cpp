@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <algorithm>
 
+#include "shared/format_date.h"
+
 namespace quorvel {
 
 namespace {
@@ -34,9 +36,7 @@ QString historyColumnTitle(HistoryColumn column) {
 }
 
 QString historyDateText(std::int64_t seconds) {
-  return QDateTime::fromMSecsSinceEpoch(seconds * 1000)
-      .toLocalTime()
-      .toString(QStringLiteral("dd/MM/yyyy"));
+  return formatRecordDateOfSeconds(seconds);
 }
 
 DriveHistoryGridModel::DriveHistoryGridModel(QObject* parent) : QAbstractTableModel(parent) {}

@@ -6,6 +6,7 @@
 
 #include "shared/widgets/custom_elevated_button.h"
 #include "shared/widgets/custom_outlined_button.h"
+#include "shared/widgets/primary_action.h"
 
 namespace quorvel {
 
@@ -55,6 +56,7 @@ RestrictedAccessDialog::RestrictedAccessDialog(const ShellContext& shell, QWidge
   back->setOnPressed([this] { reject(); });
   auto* login = new CustomElevatedButton("Log In", this);
   login->setObjectName("login_button");
+  setPrimaryAction(login);
   AppRouter* router = shell.router;
   login->setOnPressed([this, router] {
     accept();
@@ -74,6 +76,7 @@ LogoutDialog::LogoutDialog(const ShellContext& shell, std::function<void()> onCo
   back->setOnPressed([this] { reject(); });
   auto* confirm = new CustomElevatedButton("Yes, Logout", this);
   confirm->setObjectName("logout_confirm_button");
+  setPrimaryAction(confirm);
   confirm->setOnPressed([onConfirm = std::move(onConfirm)] {
     if (onConfirm) onConfirm();
   });

@@ -10,6 +10,7 @@
 #include "shared/widgets/app_icons.h"
 #include "shared/widgets/custom_drop_down.h"
 #include "shared/widgets/floating_label_text_form_field.h"
+#include "shared/widgets/primary_action.h"
 #include "shared/widgets/state_binding.h"
 
 namespace quorvel {
@@ -146,6 +147,7 @@ ProfileCreationDialog::ProfileCreationDialog(const ShellContext& shell, ProfileB
 
   _saveButton = new SpinnerButton("Save && Continue", card());
   _saveButton->setObjectName("save_and_continue_button");
+  setPrimaryAction(_saveButton);
   _saveButton->setMinimumSize(220, 48);
   ShellContext context = shell;
   _saveButton->setAction([this, context] {

@@ -7,6 +7,7 @@
 
 #include "shared/widgets/app_assets.h"
 #include "shared/widgets/custom_outlined_button.h"
+#include "shared/widgets/primary_action.h"
 #include "theme/app_theme.h"
 
 namespace quorvel {
@@ -48,6 +49,7 @@ SuccessWidget::SuccessWidget(const QString& message, std::function<void()> onDas
   });
   auto* profile = new CustomOutlinedButton("Back to Profile", this);
   profile->setObjectName("back_to_profile_button");
+  setPrimaryAction(profile);
   profile->setOnPressed([dialog] {
     if (dialog) dialog->close();
   });

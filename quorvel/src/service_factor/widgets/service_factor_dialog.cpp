@@ -181,6 +181,14 @@ QWidget* ServiceFactorDialog::buildPanel(SearchPanel& panel, const QString& titl
   panel.field = new QLineEdit(panel.panel);
   panel.field->setObjectName(QStringLiteral("drive_type_search_field"));
   panel.field->setPlaceholderText(hint);
+  // The application's outlined field and white list, not the toolkit's grey ones.
+  const ControlTheme look = ControlTheme::of(this);
+  panel.field->setMinimumHeight(40);
+  panel.field->setStyleSheet(
+      QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; padding: 0 10px;"
+                     " background: white; color: black; %2 }")
+          .arg(velmora::cssColor(look.color(&velmora::QvelColors::borderGrey, Qt::gray)),
+               look.style(&velmora::QvelTextStyles::nunitoRegular14).css()));
   const QColor iconColor(0x5C, 0x5C, 0x5C);
   auto* icon = new QLabel(panel.panel);
   icon->setObjectName(QStringLiteral("drive_type_search_icon"));
@@ -211,8 +219,15 @@ QWidget* ServiceFactorDialog::buildPanel(SearchPanel& panel, const QString& titl
     p->timer->start(0);
   });
   auto* scroll = new QScrollArea(panel.panel);
+  scroll->setObjectName(QStringLiteral("drive_type_list"));
   scroll->setWidgetResizable(true);
+  scroll->setStyleSheet(
+      QStringLiteral("QScrollArea#drive_type_list { border: 1px solid %1; border-radius: 4px;"
+                     " background: white; }")
+          .arg(velmora::cssColor(look.color(&velmora::QvelColors::dividerLine, Qt::gray))));
   panel.rowHost = new QWidget(scroll);
+  panel.rowHost->setObjectName(QStringLiteral("drive_type_rows"));
+  panel.rowHost->setStyleSheet(QStringLiteral("QWidget#drive_type_rows { background: white; }"));
   panel.rows = new QVBoxLayout(panel.rowHost);
   panel.rows->setSpacing(2);
   scroll->setWidget(panel.rowHost);

@@ -47,6 +47,17 @@ QString drawing(AppIcon icon) {
           stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>)";
     case AppIcon::arrowDropDown:
       return R"(<path d="M7 10 L12 15 L17 10 Z" fill="COLOR"/>)";
+    case AppIcon::editOutlined:
+      return R"(<path d="M4.5 19.5 V16 L15.5 5 L19 8.5 L8 19.5 Z" fill="none" stroke="COLOR"
+          stroke-width="2" stroke-linejoin="round"/>
+        <path d="M13 7.5 L16.5 11" stroke="COLOR" stroke-width="2"/>)";
+    case AppIcon::deleteOutlined:
+      return R"(<path d="M4.5 6.5 H19.5 M9.5 6.5 V4.5 H14.5 V6.5" fill="none" stroke="COLOR"
+          stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>
+        <path d="M6.5 6.5 L7.5 19.5 H16.5 L17.5 6.5" fill="none" stroke="COLOR" stroke-width="2"
+          stroke-linejoin="round"/>
+        <path d="M10.2 10 V16 M13.8 10 V16" stroke="COLOR" stroke-width="1.8"
+          stroke-linecap="round"/>)";
   }
   return {};
 }

@@ -17,6 +17,8 @@ enum class AppIcon {
   close,
   openInNew,
   arrowDropDown,
+  editOutlined,
+  deleteOutlined,
 };
 
 QPixmap appIconPixmap(AppIcon icon, const QColor& color, int size, qreal devicePixelRatio = 1.0);

@@ -37,7 +37,16 @@ QColor CustomElevatedButton::fillColor() const {
   const ControlTheme theme = ControlTheme::of(this);
   if (_isEnabled) return theme.scheme.primary;
   if (_disabledColor) return *_disabledColor;
-  return theme.color(&velmora::QvelColors::elevatedDisabledFill, QColor(0, 0, 0, 31));
+  // The theme's own disabled fill is 12 % of a pale grey and vanishes on the light pages; a
+  // solid grey keeps the button's shape.
+  return theme.color(&velmora::QvelColors::greyPanel, QColor(0, 0, 0, 31));
+}
+
+QColor CustomElevatedButton::textColor() const {
+  const ControlTheme theme = ControlTheme::of(this);
+  if (_isEnabled) return theme.scheme.onPrimary;
+  // The theme's disabled text colour is all but transparent; the label stays legible.
+  return theme.color(&velmora::QvelColors::secondaryText, Qt::darkGray);
 }
 
 void CustomElevatedButton::changeEvent(QEvent* event) {
@@ -52,8 +61,7 @@ void CustomElevatedButton::showEvent(QShowEvent* event) {
 
 void CustomElevatedButton::applyStyle() {
   const ControlTheme theme = ControlTheme::of(this);
-  const QColor text = _isEnabled ? theme.scheme.onPrimary
-                                 : theme.color(&velmora::QvelColors::disabledText, Qt::darkGray);
+  const QColor text = textColor();
   const QString look = QStringLiteral(
                            "padding: 0 24px; min-height: 40px; border: none; border-radius: 20px; "
                            "background-color: %1; color: %2; %3")

@@ -8,8 +8,8 @@
 namespace quorvel {
 
 // A filled button: the scheme's primary colour when `isEnabled`, else `disabledColor` (or the
-// theme's disabled fill). `isEnabled` only chooses the colour; the button reacts whenever it
-// has an `onPressed`, and one without is inert.
+// theme's grey panel colour) with a grey label that stays legible. `isEnabled` only chooses the
+// colour; the button reacts whenever it has an `onPressed`, and one without is inert.
 class CustomElevatedButton : public QPushButton {
   Q_OBJECT
 
@@ -22,6 +22,8 @@ class CustomElevatedButton : public QPushButton {
   void setDisabledColor(std::optional<QColor> color);
   // The colour the button is filled with now.
   QColor fillColor() const;
+  // The colour of its label now.
+  QColor textColor() const;
 
  protected:
   void changeEvent(QEvent* event) override;

@@ -7,6 +7,7 @@
 
 #include "shared/widgets/app_icons.h"
 #include "shared/widgets/custom_elevated_button.h"
+#include "shared/widgets/primary_action.h"
 #include "shared/widgets/theme_lookup.h"
 #include "theme/theme_style.h"
 
@@ -78,6 +79,7 @@ ErrorDialog::ErrorDialog(Options options, QWidget* parent) : QDialog(parent) {
   }
   auto* ok = new CustomElevatedButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("text_ok_button"));
+  setPrimaryAction(ok);
   ok->setMinimumSize(100, 40);
   ok->setOnPressed([this, onOk = std::move(options.onOk)] {
     accept();

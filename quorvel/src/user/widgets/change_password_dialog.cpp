@@ -6,6 +6,7 @@
 #include "profile/state/profile_bloc.h"
 #include "profile/widgets/success_dialog.h"
 #include "shared/widgets/floating_label_text_form_field.h"
+#include "shared/widgets/primary_action.h"
 #include "shared/widgets/state_binding.h"
 #include "user/widgets/password_field.h"
 
@@ -75,6 +76,7 @@ ChangePasswordDialog::ChangePasswordDialog(const ShellContext& shell, UserRepoPr
 
   _resetButton = new SpinnerButton("Reset Password", form);
   _resetButton->setObjectName("reset_password_button");
+  setPrimaryAction(_resetButton);
   _resetButton->setMinimumSize(260, 48);
   ShellContext context = shell;
   _resetButton->setAction([this, context] {

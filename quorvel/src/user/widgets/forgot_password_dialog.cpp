@@ -5,6 +5,7 @@
 
 #include "shared/validation/email_input.h"
 #include "shared/widgets/floating_label_text_form_field.h"
+#include "shared/widgets/primary_action.h"
 #include "shared/widgets/state_binding.h"
 #include "user/widgets/password_field.h"
 #include "user/widgets/success_layout.h"
@@ -101,6 +102,7 @@ QWidget* ForgotPasswordDialog::buildEmailStep() {
       14, Qt::black, card));
   _sendButton = new SpinnerButton("Send Verification Code", card);
   _sendButton->setObjectName("send_verification_code_button");
+  setPrimaryAction(_sendButton);
   _sendButton->setMinimumSize(260, 48);
   _sendButton->setAction([this] { _cubit.sendCodeToEmail(false); });
   column->addWidget(_sendButton, 0, Qt::AlignHCenter);
@@ -179,6 +181,7 @@ QWidget* ForgotPasswordDialog::buildNewPasswordStep() {
 
   _resetButton = new SpinnerButton("Reset Password", card);
   _resetButton->setObjectName("reset_password_button");
+  setPrimaryAction(_resetButton);
   _resetButton->setMinimumSize(260, 48);
   _resetButton->setAction([this] { _cubit.resetPassword(); });
   column->addWidget(_resetButton, 0, Qt::AlignHCenter);

@@ -126,7 +126,7 @@ QWidget* RegistrationScreen::buildForm(QWidget* parent) {
   _email = new CustomTextFormField("Email Address", std::nullopt, form);
   _email->setObjectName("email_form_field");
   _email->setValidator([this](const QString& text) -> std::optional<QString> {
-    if (_bloc.state().is(Kind::RegistrationErrorState)) {
+    if (showsServerError()) {
       return errorMessages(_bloc.state().errorCode).email;
     }
     if (text.isEmpty()) return QString("Please enter Email Address");
@@ -138,7 +138,7 @@ QWidget* RegistrationScreen::buildForm(QWidget* parent) {
   _password = new CustomTextFormField("Password", true, form);
   _password->setObjectName("password_form_field");
   _password->setValidator([this](const QString& text) -> std::optional<QString> {
-    if (_bloc.state().is(Kind::RegistrationErrorState)) {
+    if (showsServerError()) {
       return errorMessages(_bloc.state().errorCode).password;
     }
     if (text.isEmpty()) return QString("Please enter Password");
@@ -191,11 +191,17 @@ void RegistrationScreen::build(const RegistrationState& state) {
   _registerButton->setCanAct(!requested && state.isRegistrationEnabled);
   _registerButton->setBusy(requested);
   // A failure's messages show at once; the fields return to their own rules with the state.
-  if (state.is(Kind::RegistrationErrorState) || _email->hasError()) _email->validate();
-  if (state.is(Kind::RegistrationErrorState) || _password->hasError()) _password->validate();
+  if (showsServerError() || _email->hasError()) _email->validate();
+  if (showsServerError() || _password->hasError()) _password->validate();
+}
+
+bool RegistrationScreen::showsServerError() const {
+  return _failedHere && _bloc.state().is(Kind::RegistrationErrorState);
 }
 
 void RegistrationScreen::onState(const RegistrationState& state) {
+  // The holder outlives the page: only a failure of this page's own attempt is shown.
+  _failedHere = state.is(Kind::RegistrationErrorState);
   if (!state.is(Kind::RegistrationSuccessState)) return;
   const QString email = state.email;
   ShellContext shell = _shell;

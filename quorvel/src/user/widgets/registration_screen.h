@@ -31,6 +31,8 @@ class RegistrationScreen : public QWidget {
   QWidget* buildForm(QWidget* parent);
   void build(const RegistrationState& state);
   void onState(const RegistrationState& state);
+  // Whether the fields show the service's answer to an attempt made on this page.
+  bool showsServerError() const;
   void sendInputCheck();
   void submit();
 
@@ -41,6 +43,7 @@ class RegistrationScreen : public QWidget {
   CustomTextFormField* _password = nullptr;
   CustomTextFormField* _confirm = nullptr;
   SpinnerButton* _registerButton = nullptr;
+  bool _failedHere = false;
 };
 
 }  // namespace quorvel

@@ -6,6 +6,7 @@
 #include "authentication/widgets/account_controls.h"
 #include "shared/widgets/app_assets.h"
 #include "shared/widgets/custom_elevated_button.h"
+#include "shared/widgets/primary_action.h"
 #include "theme/app_theme.h"
 
 namespace quorvel {
@@ -41,6 +42,7 @@ SuccessLayout::SuccessLayout(const QString& title, std::optional<QString> messag
   }
   auto* button = new CustomElevatedButton(buttonText, this);
   button->setObjectName("text_verify_email");
+  setPrimaryAction(button);
   button->setMinimumSize(240, 48);
   button->setOnPressed([onPressed = std::move(onPressed)] {
     if (onPressed) onPressed();

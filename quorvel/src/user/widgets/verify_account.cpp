@@ -7,6 +7,7 @@
 #include "authentication/widgets/account_controls.h"
 #include "shared/validation/email_input.h"
 #include "shared/widgets/floating_label_text_form_field.h"
+#include "shared/widgets/primary_action.h"
 #include "shared/widgets/state_binding.h"
 #include "theme/app_theme.h"
 #include "user/widgets/success_layout.h"
@@ -119,6 +120,7 @@ QWidget* VerifyAccount::buildCodeEntry() {
 
   _verifyButton = new SpinnerButton("Verify", card);
   _verifyButton->setObjectName("verify_button");
+  setPrimaryAction(_verifyButton);
   _verifyButton->setMinimumSize(240, 48);
   _verifyButton->setAction([this] {
     _bloc->add(VerifyCodeEvent{_email.value_or(QString()), _code->text().trimmed()});
@@ -169,6 +171,12 @@ void VerifyAccount::build(const RegistrationState& state) {
 }
 
 void VerifyAccount::resend() {
+  // One request per press: the link goes at once, not when the holder gets to the lock,
+  // which waits behind the request itself.
+  if (!_resendEnabled) return;
+  _resendEnabled = false;
+  _resendLine->hide();
+  _countdownView->show();
   _countdown->restart();
   _bloc->add(RequestNewSecretCodeEvent{_email.value_or(QString())});
   _code->setText("");  // a programmatic change sends no code check

@@ -10,6 +10,7 @@
 #include "dashboard/state/design_road_actions.h"
 #include "dashboard/state/recent_projects.h"
 #include "drive_history/repos/database.h"
+#include "shared/format_date.h"
 #include "support/belt_session.h"
 
 namespace quorvel {
@@ -44,6 +45,13 @@ TEST(DriveHistoryListItem, TextsAndCountdownNumbers) {
   EXPECT_EQ(items.back().serialNumber, "1");
 }
 
+TEST(DriveHistoryListItem, DatesAreWrittenAsEverywhereElse) {
+  const std::int64_t seconds =
+      QDateTime(QDate(2026, 12, 16), QTime(12, 0), Qt::LocalTime).toSecsSinceEpoch();
+  EXPECT_EQ(formattedDateOfSeconds(seconds), "16/12/2026");
+  EXPECT_EQ(formattedDateOfSeconds(seconds), formatRecordDateOfSeconds(seconds));
+}
+
 TEST(DriveHistoryListItem, DatesAreLocal) {
   // 2026-03-01 23:30 UTC is already the 2nd where the clock is ahead of UTC.
   const std::int64_t seconds =
@@ -51,10 +59,10 @@ TEST(DriveHistoryListItem, DatesAreLocal) {
   const QByteArray savedTz = qgetenv("TZ");
   qputenv("TZ", "Asia/Tokyo");
   tzset();
-  EXPECT_EQ(formattedDateOfSeconds(seconds), "2026/03/02");
+  EXPECT_EQ(formattedDateOfSeconds(seconds), "02/03/2026");
   qputenv("TZ", "UTC");
   tzset();
-  EXPECT_EQ(formattedDateOfSeconds(seconds), "2026/03/01");
+  EXPECT_EQ(formattedDateOfSeconds(seconds), "01/03/2026");
   if (savedTz.isEmpty()) {
     qunsetenv("TZ");
   } else {

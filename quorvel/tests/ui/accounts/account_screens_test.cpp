@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFontInfo>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrent>
@@ -192,6 +195,107 @@ TEST_F(AccountScreensTest, UnverifiedSignInOffersANewCodeAndTheWayBack) {
   press("back_to_login_button");
   ASSERT_TRUE(waitUntil([&] { return find("verify_account_dialog") == nullptr; }));
   EXPECT_EQ(route(), "/");
+}
+
+TEST_F(AccountScreensTest, EveryTextOfTheAccountPagesIsInTheThemesFaces) {
+  start();
+  for (const char* page : {"login_screen", "registration_screen"}) {
+    SCOPED_TRACE(page);
+    if (QString(page) == "registration_screen") press("register_link");
+    QWidget* screen = waitFor(page);
+    ASSERT_NE(screen, nullptr);
+    int texts = 0;
+    for (QWidget* widget : screen->findChildren<QWidget*>()) {
+      const bool hasText = qobject_cast<QLabel*>(widget) ||
+                           qobject_cast<QAbstractButton*>(widget) ||
+                           qobject_cast<QLineEdit*>(widget);
+      if (!hasText || !widget->isVisible()) continue;
+      ++texts;
+      const QString family = QFontInfo(widget->font()).family();
+      EXPECT_TRUE(family == "Nunito Sans" || family == "Roboto")
+          << widget->objectName().toStdString() << " " << widget->metaObject()->className()
+          << " draws in " << family.toStdString();
+    }
+    EXPECT_GT(texts, 5);
+  }
+}
+
+TEST_F(AccountScreensTest, EnterSignsInAndPressesEachDialogsPrimaryButton) {
+  registerVerified("enter@example.com");
+  start();
+  ASSERT_NE(waitFor("login_screen"), nullptr);
+  type("login_email_form_field", "enter@example.com");
+  type("login_password_form_field", kPassword);
+  testing::pressKey(view.get(), Qt::Key_Return);
+  auto* consent = waitFor<CookieConsentDialog>("cookie_consent_dialog");
+  ASSERT_NE(consent, nullptr);
+  testing::pressKey(consent, Qt::Key_Return);  // "Accept All"
+  EXPECT_NE(waitFor("profile_creation_dialog"), nullptr);
+}
+
+TEST_F(AccountScreensTest, ResendCodeMailsOneCodePerPress) {
+  appState->vyrd().userManager().create(
+      {"twice@example.com", "1700000000000", "+10000000000", kPassword, "en-US"});
+  const std::size_t mailsBefore = emulator.outbox("twice@example.com").size();
+  start();
+  ASSERT_NE(waitFor("login_screen"), nullptr);
+  signInThroughScreen("twice@example.com", kPassword);
+  press("button_verify");
+  auto* verify = waitFor<VerifyAccount>("verify_account_dialog");
+  ASSERT_NE(verify, nullptr);
+  // Opening the dialog asked for a code through the application's holder.
+  ASSERT_TRUE(waitUntil([&] { return emulator.outbox("twice@example.com").size() > mailsBefore; }));
+  ASSERT_TRUE(waitUntil([&] { return !appState->registrationBloc().isBusy(); }));
+  const std::size_t mails = emulator.outbox("twice@example.com").size();
+
+  auto* link = verify->findChild<QWidget*>("resend_code_link");
+  ASSERT_NE(link, nullptr);
+  ASSERT_TRUE(link->isVisible());
+  click(link);
+  EXPECT_FALSE(link->isVisible()) << "the link stays while its request runs";
+  click(link);  // a second press before the answer came
+  ASSERT_TRUE(waitUntil([&] { return !verify->bloc().isBusy(); }));
+  EXPECT_EQ(emulator.outbox("twice@example.com").size(), mails + 1);
+  EXPECT_TRUE(verify->findChild<QWidget*>("resend_line")->isHidden());
+}
+
+TEST_F(AccountScreensTest, AFreshRegistrationPageShowsNoErrorsOfAnEarlierAttempt) {
+  registerVerified("taken@example.com");
+  start();
+  ASSERT_NE(waitFor("login_screen"), nullptr);
+  press("register_link");
+  ASSERT_NE(waitFor("registration_screen"), nullptr);
+  type("email_form_field", "taken@example.com");
+  type("password_form_field", kPassword);
+  type("confirm_password_form_field", kPassword);
+  press("register_button");
+  auto* email = waitFor<OutlinedTextField>("email_form_field");
+  ASSERT_NE(email, nullptr);
+  ASSERT_TRUE(waitUntil(
+      [&] { return email->errorText() == "An user with the same email address already exists."; }));
+
+  press("login_link");
+  ASSERT_TRUE(waitUntil([&] { return route() == "/" && find("registration_screen") == nullptr; }));
+  press("register_link");
+  auto* screen = waitFor("registration_screen");
+  ASSERT_NE(screen, nullptr);
+  for (const char* name :
+       {"email_form_field", "password_form_field", "confirm_password_form_field"}) {
+    SCOPED_TRACE(name);
+    auto* field = screen->findChild<OutlinedTextField*>(name);
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_FALSE(field->hasError()) << field->errorText().toStdString();
+  }
+  grab("registration_fresh_after_failure", view.get());
+  // A new attempt still shows its own failure.
+  type("email_form_field", "taken@example.com");
+  type("password_form_field", kPassword);
+  type("confirm_password_form_field", kPassword);
+  press("register_button");
+  auto* again = screen->findChild<OutlinedTextField*>("email_form_field");
+  EXPECT_TRUE(waitUntil(
+      [&] { return again->errorText() == "An user with the same email address already exists."; }));
 }
 
 TEST_F(AccountScreensTest, ForgottenPasswordIsResetWithTheMailedCode) {

@@ -218,6 +218,23 @@ TEST_F(SaveResultDialogTest, SaveShowsTheSuccessPanelAndASecondPressDuringTheReq
   EXPECT_EQ(dialog.resultText(), "SUCCESS");
 }
 
+TEST_F(SaveResultDialogTest, EnterSavesAndTheSuccessPanelClosesWithEnterOrEscapeAsOk) {
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+    SCOPED_TRACE(key);
+    SaveResultDialog dialog(scope(), std::nullopt, std::nullopt, nullptr, false, false);
+    testing::showAndSettle(&dialog);
+    testing::typeInto(
+        findByName<FloatingLabelTextFormField>(&dialog, "drive_name_field")->lineEdit(), "Pump");
+    testing::pressKey(&dialog, Qt::Key_Return);
+    ASSERT_TRUE(testing::waitUntil(
+        [&] { return dialog.cubit().state().kind == SaveProjectState::Kind::saved; }));
+    ASSERT_TRUE(findByName<QWidget>(&dialog, "save_success_panel")->isVisible());
+    testing::pressKey(&dialog, key);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.resultText(), "SUCCESS");
+  }
+}
+
 TEST_F(SaveResultDialogTest, OfflineSaveSaysItIsKeptOnThisComputer) {
   answer = []() -> zelq::DriveHistoryCreateResponse {
     throw std::runtime_error("Couldn't connect to server");

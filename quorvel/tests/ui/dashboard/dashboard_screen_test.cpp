@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,10 +19,12 @@
 #include "core/store_test_support.h"
 #include "dashboard/state/recent_projects.h"
 #include "dashboard/widgets/dashboard_record_dialogs.h"
+#include "dashboard/widgets/drive_history_item.h"
 #include "drive_design/widgets/drive_design_screen.h"
 #include "drive_history/repos/database.h"
 #include "shared/widgets/app_assets.h"
 #include "shared/widgets/custom_elevated_button.h"
+#include "shared/widgets/floating_label_text_form_field.h"
 #include "support/belt_session.h"
 #include "support/ui_harness.h"
 #include "theme/app_theme.h"
@@ -203,6 +207,19 @@ TEST_F(DashboardJourneyTest, TenNewestRowsEditOpenUpdateAndDelete) {
   EXPECT_NE(dashboard->findChild<QWidget*>("drive_history_item_1"), nullptr);
   EXPECT_EQ(dashboard->findChild<QWidget*>("drive_history_item_11"), nullptr);
   testing::grabToPng(dashboard, testing::grabFolder() + "/dashboard_recent.png");
+  // The row menu: "Edit" and "Delete" with drawn icons, every character in the menu's face.
+  auto* row = testing::findByName<DriveHistoryItem>(dashboard, "drive_history_item_10");
+  ASSERT_NE(row, nullptr);
+  QStringList items;
+  for (QAction* action : row->menu()->actions()) {
+    items << action->text();
+    EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+    const QFontMetrics metrics(row->menu()->font());
+    for (char32_t ch : action->text().toUcs4()) {
+      EXPECT_TRUE(metrics.inFontUcs4(ch)) << "no glyph for U+" << std::hex << unsigned(ch);
+    }
+  }
+  EXPECT_EQ(items, QStringList({"Edit", "Delete"}));
 
   // Edit -> Update: the record is renamed and stored, the toast follows the outcome.
   auto newest = projects.state().recentHistoryList.front();  // p11
@@ -210,7 +227,10 @@ TEST_F(DashboardJourneyTest, TenNewestRowsEditOpenUpdateAndDelete) {
   auto* dialog = dashboard->findChild<DashboardEditDialog*>("edit_record_dialog");
   ASSERT_NE(dialog, nullptr);
   EXPECT_FALSE(dialog->isUpdateEnabled());
-  auto* name = testing::findByName<QLineEdit>(dialog, "drive_name_field");
+  // The history's card, with the shared name field.
+  EXPECT_TRUE(dialog->windowFlags() & Qt::FramelessWindowHint);
+  auto* name =
+      testing::findByName<FloatingLabelTextFormField>(dialog, "drive_name_field")->lineEdit();
   name->setText("   ");
   EXPECT_FALSE(dialog->isUpdateEnabled());  // blanks are no name
   name->setText("Fan line 3");

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +23,7 @@
 #include "shared/format_double.h"
 #include "shared/widgets/custom_elevated_button.h"
 #include "shared/widgets/custom_outlined_button.h"
+#include "shared/widgets/error_dialog.h"
 #include "support/belt_session.h"
 #include "theme/app_theme.h"
 #include "theme/qvel_colors.h"
@@ -105,11 +108,16 @@ class DriveDesignScreenTest : public ::testing::Test {
 
   QImage frame() const { return screen->driveLayout()->grab().toImage(); }
 
-  QMessageBox* openBox() const {
+  // The open warning or error: the application's own dialog, never a system message box.
+  ErrorDialog* openBox() const {
     for (auto* w : QApplication::topLevelWidgets()) {
-      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
+      EXPECT_EQ(qobject_cast<QMessageBox*>(w), nullptr) << "a system message box is open";
+      if (auto* box = qobject_cast<ErrorDialog*>(w); box && box->isVisible()) return box;
     }
     return nullptr;
+  }
+  static QString boxText(const ErrorDialog* box) {
+    return box->findChild<QLabel*>("text_error_message")->text();
   }
 
   std::shared_ptr<quorvane::QuorvaneBeltData> data = testing::sampleBeltData();
@@ -204,6 +212,17 @@ TEST_F(DriveDesignScreenTest, NewDriveTypedFieldByFieldThenServiceFactorThenProc
   EXPECT_EQ(pushed, screen->driveLayout()->capture());
 }
 
+TEST_F(DriveDesignScreenTest, TheDrawingScalesWithTheWindowWithoutWaitingForAnEdit) {
+  open(DriveDesignType::newDriveDesign, BeltDriveType::stNaTalvyn8M);
+  for (const int width : {700, 1280, 1600}) {
+    SCOPED_TRACE(width);
+    screen->resize(width, 900);
+    testing::drainEvents();
+    EXPECT_DOUBLE_EQ(screen->driveLayout()->input().geometry.imageScaleFactor,
+                     std::clamp(screen->width() / 1280.0, 0.4, 1.5));
+  }
+}
+
 TEST_F(DriveDesignScreenTest, ServiceFactorBelowOneAndOffStandardMotorSpeedsAreRefused) {
   open(DriveDesignType::newDriveDesign, BeltDriveType::stNaTalvyn8M);
   cubit.updateServiceFactor({.syncValue = 1.7,
@@ -234,15 +253,18 @@ TEST_F(DriveDesignScreenTest, ServiceFactorBelowOneAndOffStandardMotorSpeedsAreR
   auto* box = openBox();
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->windowTitle(), "Error");
-  EXPECT_TRUE(box->text().startsWith("The acceptable DriveR Speed ranges"));
+  EXPECT_TRUE(boxText(box).startsWith("The acceptable DriveR Speed ranges"));
+  ASSERT_NE(box->findChild<QLabel*>("error_icon"), nullptr);
+  EXPECT_EQ(box->findChild<QLabel*>("error_title_label")->text(), "Error");
+  EXPECT_EQ(box->findChild<QPushButton*>("text_cancel_button"), nullptr);
   EXPECT_TRUE(events.contains("substandard_speed_error"));
-  QTest::mouseClick(box->findChild<QPushButton*>("dialog_ok_button"), Qt::LeftButton);
+  QTest::mouseClick(box->findChild<QPushButton*>("text_ok_button"), Qt::LeftButton);
   testing::drainEvents();
   EXPECT_EQ(pushes, 0);
 }
 
 TEST_F(DriveDesignScreenTest, NewDriveWithACollisionWarnsThenProceedsAfterThePauseEitherWay) {
-  for (const char* button : {"dialog_cancel_button", "dialog_ok_button"}) {
+  for (const char* button : {"text_cancel_button", "text_ok_button"}) {
     SCOPED_TRACE(button);
     cubit.clear();
     events.clear();
@@ -264,7 +286,7 @@ TEST_F(DriveDesignScreenTest, NewDriveWithACollisionWarnsThenProceedsAfterThePau
     auto* box = openBox();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->windowTitle(), "Warning");
-    EXPECT_EQ(box->text(), "Collision Detected");
+    EXPECT_EQ(boxText(box), "Collision Detected");
     // A second press while the warning is open does not stack another one.
     QTest::mouseClick(find<QPushButton>("proceed_with_belt_selection_button"), Qt::LeftButton);
     QTest::mouseClick(box->findChild<QPushButton*>(button), Qt::LeftButton);
@@ -348,8 +370,8 @@ TEST_F(DriveDesignScreenTest, ExistingDriveWithAStockLengthStillWarnsOfACollisio
   auto* box = openBox();
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->windowTitle(), "Warning");
-  EXPECT_EQ(box->text(), "Collision Detected");
-  QTest::mouseClick(box->findChild<QPushButton*>("dialog_cancel_button"), Qt::LeftButton);
+  EXPECT_EQ(boxText(box), "Collision Detected");
+  QTest::mouseClick(box->findChild<QPushButton*>("text_cancel_button"), Qt::LeftButton);
   testing::drainEvents();
   EXPECT_EQ(pushes, 0);
 
@@ -357,7 +379,7 @@ TEST_F(DriveDesignScreenTest, ExistingDriveWithAStockLengthStillWarnsOfACollisio
   testing::drainEvents();
   box = openBox();
   ASSERT_NE(box, nullptr);
-  QTest::mouseClick(box->findChild<QPushButton*>("dialog_ok_button"), Qt::LeftButton);
+  QTest::mouseClick(box->findChild<QPushButton*>("text_ok_button"), Qt::LeftButton);
   testing::drainEvents();
   EXPECT_EQ(pushes, 1);
   EXPECT_TRUE(events.contains("proceed_with_collision"));
@@ -377,8 +399,10 @@ TEST_F(DriveDesignScreenTest, ExistingDriveWithASpecialLengthAsksFirst) {
   auto* box = openBox();
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->windowTitle(), "Warning");
-  EXPECT_EQ(box->text(), "Special belt length. Accept or cancel and set stock belt length!");
-  QTest::mouseClick(box->findChild<QPushButton*>("dialog_ok_button"), Qt::LeftButton);
+  EXPECT_EQ(boxText(box), "Special belt length. Accept or cancel and set stock belt length!");
+  ASSERT_NE(box->findChild<QLabel*>("warning_icon"), nullptr);
+  EXPECT_EQ(box->findChild<QLabel*>("warning_title_label")->text(), "Warning");
+  QTest::mouseClick(box->findChild<QPushButton*>("text_ok_button"), Qt::LeftButton);
   testing::drainEvents();
   EXPECT_EQ(pushes, cubit.state().figures().isCollision ? 0 : 1);
 }
@@ -407,6 +431,37 @@ TEST_F(DriveDesignScreenTest, ServiceFactorDialogBackRestoresTheOpeningChoice) {
 // The dialog's buttons and cards and the screen's Proceed take the application theme's colours:
 // a confirming button is filled with the primary colour and written in the on-primary one, so
 // it stays readable, and the screen's Proceed is muted until the form may go on.
+// The type lists and their search fields are the application's: white lists, outlined fields.
+TEST_F(DriveDesignScreenTest, ServiceFactorListsAndSearchFieldsUseTheApplicationsLook) {
+  open(DriveDesignType::newDriveDesign, BeltDriveType::stNaTalvyn8M);
+  velmora::applyTheme(screen.get(), velmora::makeAppTheme());
+  screen->openServiceFactorDialog();
+  auto* dialog = screen->findChild<ServiceFactorDialog*>();
+  ASSERT_NE(dialog, nullptr);
+  testing::drainEvents();
+  const auto colors = velmora::QvelColors::standard();
+  const auto near = [](const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8 &&
+           std::abs(a.blue() - b.blue()) <= 8;
+  };
+  for (const char* name : {"driver_type_panel", "driven_type_panel"}) {
+    SCOPED_TRACE(name);
+    auto* panel = find<QWidget>(name, dialog);
+    ASSERT_NE(panel, nullptr);
+    auto* rows = find<QWidget>("drive_type_rows", panel);
+    ASSERT_NE(rows, nullptr);
+    const QImage list = rows->grab().toImage();
+    const QColor blank(list.pixel(list.width() - 4, list.height() - 4));
+    EXPECT_EQ(blank, QColor(Qt::white)) << blank.name().toStdString();
+    auto* field = find<QLineEdit>("drive_type_search_field", panel);
+    const QImage edge = field->grab().toImage();
+    const QColor top(edge.pixel(edge.width() / 2, 0));
+    EXPECT_TRUE(near(top, colors->borderGrey)) << top.name().toStdString();
+    const QColor inside(edge.pixel(edge.width() - 6, edge.height() / 2));
+    EXPECT_EQ(inside, QColor(Qt::white)) << inside.name().toStdString();
+  }
+}
+
 TEST_F(DriveDesignScreenTest, ServiceFactorDialogAndProceedDrawWithTheThemeColours) {
   open(DriveDesignType::newDriveDesign, BeltDriveType::stNaTalvyn8M);
   velmora::applyTheme(screen.get(), velmora::makeAppTheme());

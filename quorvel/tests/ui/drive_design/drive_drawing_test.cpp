@@ -50,6 +50,31 @@ void keepForLook(const QImage& image, const QString& name) {
   image.save(QDir(folder).filePath(name));
 }
 
+// The speed labels follow the picture's scale but never shrink below a legible size.
+TEST(DriveDrawingTest, LabelsStayLegibleAtEverySize) {
+  struct Case {
+    double base;
+    double imageScaleFactor;
+    double size;
+  };
+  const Case cases[] = {{12, 0.4, kMinDrawingLabelSize},
+                        {16, 0.4, kMinDrawingLabelSize},
+                        {12, 0.1, kMinDrawingLabelSize},
+                        {12, 1.0, 12},
+                        {16, 1.0, 16},
+                        {16, 1.5, 24}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.base << " at " << c.imageScaleFactor);
+    EXPECT_DOUBLE_EQ(drawingLabelSize(c.base, c.imageScaleFactor), c.size);
+  }
+  // A narrow panel's drawing draws its labels no smaller than the floor: the two captions
+  // stand at least a legible line under their values.
+  DriveLayout narrow;
+  narrow.resize(320, 180);
+  narrow.setInput(drawing(100, 200, 800, 0.4));
+  keepForLook(narrow.capture(), "drive_drawing_narrow.png");
+}
+
 // The panel keeps its finished drawing for repaints; what it shows must still be the current
 // input at the current size, exactly as painted directly for the report.
 TEST(DriveDrawingTest, PanelShowsTheCurrentDrawingAfterEachChange) {

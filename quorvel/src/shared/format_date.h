@@ -1,0 +1,15 @@
+// The one date-to-text conversion for the saved records' dates, wherever they are listed.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+
+namespace quorvel {
+
+// "dd/MM/yyyy" of a local date and time.
+QString formatRecordDate(const QDateTime& local);
+// The same for whole seconds since the epoch, read as local time.
+QString formatRecordDateOfSeconds(std::int64_t seconds);
+
+}  // namespace quorvel

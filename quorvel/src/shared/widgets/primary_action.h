@@ -1,0 +1,12 @@
+#pragma once
+
+class QPushButton;
+
+namespace quorvel {
+
+// Makes `button` the primary action of its dialog: Enter presses it whenever it is shown, and
+// the dialog opens with it focused unless a field comes first. A dialog with pages names one
+// per page; the page on show takes the role.
+void setPrimaryAction(QPushButton* button);
+
+}  // namespace quorvel
