@@ -9,25 +9,25 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int kBoundMs = 120000;
+// Far beyond a clean exit, far below the 30 s that a wait for the UI thread lasted.
+constexpr int kExitBoundMs = 10000;
 
-TEST(AppProcessTest, FirstFrameShowsTheApplicationAndClosingEndsWithZero) {
-  QTemporaryDir home;
-  ASSERT_TRUE(home.isValid());
-  const QString frame = home.filePath("first_frame.png");
+// The executable in a temporary home with the given variables, on the virtual display.
+void startApp(QProcess& process, const QTemporaryDir& home,
+              const std::vector<std::pair<QString, QString>>& variables) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("HOME", home.path());
   environment.insert("XDG_DATA_HOME", home.filePath(".local/share"));
-  environment.insert("QV_FIRST_FRAME_FILE", frame);
-  environment.insert("QV_CLOSE_AFTER_FIRST_FRAME", "1");
+  for (const auto& [name, value] : variables) environment.insert(name, value);
   environment.remove("QT_QPA_PLATFORM");  // the virtual display, not offscreen
   // Channel calls still waiting when the window closes keep their frames to the end.
   environment.insert("ASAN_OPTIONS", "detect_leaks=0");
-
-  QProcess process;
   process.setProcessEnvironment(environment);
   process.setProcessChannelMode(QProcess::SeparateChannels);
   // The keyring daemon serves the secure store on this test's private session bus.
@@ -35,6 +35,14 @@ TEST(AppProcessTest, FirstFrameShowsTheApplicationAndClosingEndsWithZero) {
                          "printf quorvel-test | gnome-keyring-daemon --unlock "
                          "--components=secrets --daemonize >/dev/null && exec \"$0\"",
                          QV_QUORVEL_EXECUTABLE});
+}
+
+TEST(AppProcessTest, FirstFrameShowsTheApplicationAndClosingEndsWithZero) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  const QString frame = home.filePath("first_frame.png");
+  QProcess process;
+  startApp(process, home, {{"QV_FIRST_FRAME_FILE", frame}, {"QV_CLOSE_AFTER_FIRST_FRAME", "1"}});
   ASSERT_TRUE(process.waitForStarted(kBoundMs));
   ASSERT_TRUE(process.waitForFinished(kBoundMs)) << process.readAllStandardError().toStdString();
   const QString output = QString::fromUtf8(process.readAllStandardOutput());
@@ -49,6 +57,27 @@ TEST(AppProcessTest, FirstFrameShowsTheApplicationAndClosingEndsWithZero) {
     for (int x = 0; x < image.width(); x += 7) colours.insert(image.pixel(x, y));
   }
   EXPECT_GT(colours.size(), 2) << "the first frame is blank";
+}
+
+// Closed while it still starts (its secure-store and network work on the pool): the process
+// ends at once with 0 instead of waiting for work that waits for the closed window.
+TEST(AppProcessTest, ClosingWhileStartingEndsTheProcess) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  QProcess process;
+  startApp(process, home, {{"QV_CLOSE_AT_FIRST_PAINT", "1"}});
+  ASSERT_TRUE(process.waitForStarted(kBoundMs));
+  QString output;
+  while (!output.contains("closing") && process.waitForReadyRead(kBoundMs)) {
+    output += QString::fromUtf8(process.readAllStandardOutput());
+  }
+  ASSERT_TRUE(output.contains("closing")) << process.readAllStandardError().toStdString();
+  const bool ended = process.waitForFinished(kExitBoundMs);
+  if (!ended) process.kill();
+  EXPECT_TRUE(ended) << "still running after the window closed";
+  process.waitForFinished(kBoundMs);
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
 }
 
 }  // namespace

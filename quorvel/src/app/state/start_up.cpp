@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QObject>
+#include <QPointer>
 #include <QStandardPaths>
 #include <stdexcept>
 
@@ -68,6 +69,12 @@ QCoro::Task<std::unique_ptr<AppState>> runStartUp(PlatformChannels& channels,
     if (options.onStep) options.onStep(name);
   };
   const FlavorConfig& flavors = options.flavors ? *options.flavors : Flavor::flavorConfig();
+  // The window may close while a step is awaited, and its channels go with it: the start-up
+  // then ends at that await instead of touching them.
+  QPointer<PlatformChannels> channelsAlive(&channels);
+  auto checkAlive = [&channelsAlive] {
+    if (!channelsAlive) throw ContextDestroyed();
+  };
 
   step("flavour");
   const bool isProduction = flavors.isProduction();
@@ -99,11 +106,13 @@ QCoro::Task<std::unique_ptr<AppState>> runStartUp(PlatformChannels& channels,
   AppEventsLogger::setInstanceDependencies(std::move(loggerParts));
   AppEventsLogger& logger = AppEventsLogger::instance();
   co_await logger.initialize(isProduction);
+  checkAlive();
 
   step("minWindowSize");
   const nlohmann::json size = {{"width", 360.0}, {"height", 500.0}};
   const ChannelReply sized =
       co_await callChannel(channels, kWindowSizeChannel, "setMinWindowSize", size);
+  checkAlive();
   if (!sized.isSuccess()) {
     throw std::runtime_error("the window's minimum size could not be set: " + sized.describe());
   }
@@ -116,13 +125,12 @@ QCoro::Task<std::unique_ptr<AppState>> runStartUp(PlatformChannels& channels,
 
   // The store's blocking door serves worker threads only.
   step("credentials");
-  QObject context;
   auto reconcile = [store, env] {
     SecureStorageProvider* raw = store.get();
     auto wipe = [raw] { raw->deleteAll(); };
     return reconcileCredentials(*store, wipe, env);
   };
-  co_await offThread(&context, reconcile);
+  co_await offThread(&channels, reconcile);
 
   step("identitySdk");
   auto configuration =
