@@ -1,5 +1,6 @@
 // Starts the real quorvel executable on a virtual display with a private keyring and checks
-// that its first frame shows the landing or sign-in page and that closing it ends with 0.
+// that its first frame shows the landing or sign-in page and that closing it, then or while it
+// still starts, ends the process soon with 0.
 // Run by CTest inside xvfb-run and dbus-run-session.
 
 #include <gtest/gtest.h>
@@ -37,6 +38,26 @@ void startApp(QProcess& process, const QTemporaryDir& home,
                          QV_QUORVEL_EXECUTABLE});
 }
 
+// Waits for `marker` on stdout (the window closes right after it), then for the exit; gives
+// everything the process printed on stdout.
+QString expectExitSoonAfter(QProcess& process, const QString& marker) {
+  QString output;
+  while (!output.contains(marker) && process.waitForReadyRead(kBoundMs)) {
+    output += QString::fromUtf8(process.readAllStandardOutput());
+  }
+  EXPECT_TRUE(output.contains(marker)) << process.readAllStandardError().toStdString();
+  const bool ended = process.waitForFinished(kExitBoundMs);
+  if (!ended) process.kill();
+  EXPECT_TRUE(ended) << "still running after the window closed";
+  process.waitForFinished(kBoundMs);
+  output += QString::fromUtf8(process.readAllStandardOutput());
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  return output;
+}
+
+// Its background work at that moment reads the secure store through the window's thread: the
+// close must not wait for it.
 TEST(AppProcessTest, FirstFrameShowsTheApplicationAndClosingEndsWithZero) {
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
@@ -44,10 +65,7 @@ TEST(AppProcessTest, FirstFrameShowsTheApplicationAndClosingEndsWithZero) {
   QProcess process;
   startApp(process, home, {{"QV_FIRST_FRAME_FILE", frame}, {"QV_CLOSE_AFTER_FIRST_FRAME", "1"}});
   ASSERT_TRUE(process.waitForStarted(kBoundMs));
-  ASSERT_TRUE(process.waitForFinished(kBoundMs)) << process.readAllStandardError().toStdString();
-  const QString output = QString::fromUtf8(process.readAllStandardOutput());
-  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  const QString output = expectExitSoonAfter(process, "first-frame");
   EXPECT_TRUE(output.contains("first-frame saved")) << output.toStdString();
 
   const QImage image(frame);
@@ -59,25 +77,15 @@ TEST(AppProcessTest, FirstFrameShowsTheApplicationAndClosingEndsWithZero) {
   EXPECT_GT(colours.size(), 2) << "the first frame is blank";
 }
 
-// Closed while it still starts (its secure-store and network work on the pool): the process
-// ends at once with 0 instead of waiting for work that waits for the closed window.
+// Closed while the start-up still runs: it must neither use the window's channels after they
+// have gone nor keep the process alive.
 TEST(AppProcessTest, ClosingWhileStartingEndsTheProcess) {
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
   QProcess process;
   startApp(process, home, {{"QV_CLOSE_AT_FIRST_PAINT", "1"}});
   ASSERT_TRUE(process.waitForStarted(kBoundMs));
-  QString output;
-  while (!output.contains("closing") && process.waitForReadyRead(kBoundMs)) {
-    output += QString::fromUtf8(process.readAllStandardOutput());
-  }
-  ASSERT_TRUE(output.contains("closing")) << process.readAllStandardError().toStdString();
-  const bool ended = process.waitForFinished(kExitBoundMs);
-  if (!ended) process.kill();
-  EXPECT_TRUE(ended) << "still running after the window closed";
-  process.waitForFinished(kBoundMs);
-  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  expectExitSoonAfter(process, "closing");
 }
 
 }  // namespace
