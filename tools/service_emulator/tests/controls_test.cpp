@@ -190,7 +190,7 @@ TEST_F(ControlsTest, RefusedAnalyticsPostsAreRecordedWithoutTheirBody) {
   ASSERT_EQ(posts.size(), 2u);
   for (const auto& post : posts) {
     EXPECT_EQ(post["accepted"], false);
-    EXPECT_EQ(post["body"], "");
+    EXPECT_TRUE(post["body"] == "") << "kept " << post["body"].dump().size() << " bytes";
   }
 }
 
