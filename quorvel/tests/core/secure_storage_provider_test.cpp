@@ -4,11 +4,13 @@
 
 #include <QCoreApplication>
 #include <atomic>
+#include <future>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "event_loop_wait.h"
 #include "fake_platform_channels.h"
@@ -157,6 +159,47 @@ TEST_F(SecureStorageProviderTest, BlockingCallEndsWithAnErrorWhenTheHostNeverAns
     }
   });
   EXPECT_TRUE(failed);
+}
+
+// At exit the UI thread waits for the pool: a blocking call waiting for the UI thread must then
+// end at once, whether its call has reached the host or is still queued, and later calls too.
+TEST_F(SecureStorageProviderTest, BlockingCallsEndAtOnceWhenTheChannelsClose) {
+  // Channels that keep every call unanswered, as a host busy with the keyring does.
+  class Holding : public PlatformChannels {
+   public:
+    void invokeMethod(const std::string&, const std::string&, const nlohmann::json&,
+                      ReplyHandler onReply) override {
+      held.push_back(std::move(onReply));
+    }
+    std::vector<ReplyHandler> held;
+  };
+  for (const bool delivered : {true, false}) {
+    SCOPED_TRACE(delivered ? "delivered to the host" : "still queued");
+    Holding holding;
+    SecureStorageProvider waiting(holding);
+    std::atomic<bool> started = false;
+    auto read = std::async(std::launch::async, [&] {
+      started = true;
+      try {
+        waiting.get("access_token");
+        return std::string("answered");
+      } catch (const SecureStoreError& e) {
+        return std::string(e.what());
+      }
+    });
+    if (delivered) {
+      ASSERT_TRUE(testing::waitUntil([&] { return !holding.held.empty(); }));
+    } else {
+      while (!started) std::this_thread::yield();
+    }
+    holding.blockingCalls()->close();
+    // No event loop from here on: a bound, not a pace.
+    ASSERT_EQ(read.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_NE(read.get().find("closing"), std::string::npos);
+    auto later = std::async(std::launch::async, [&] { return waiting.get("access_token"); });
+    ASSERT_EQ(later.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_THROW(later.get(), SecureStoreError);
+  }
 }
 
 TEST(SecureStoreKeys, SessionClearCoversTheThirteenSessionKeysOnly) {

@@ -666,7 +666,9 @@ TEST_F(Journeys, InchesAndHorsepowerShowTheSameSolution) {
       pdfText(downloads.filePath(downloads.entryList({"beltTensioning_*.pdf"}, QDir::Files)[0]));
   EXPECT_TRUE(text.contains(QRegularExpression("Span Length \\(L\\):\\s+[0-9.]+ Inch")))
       << text.toStdString();
-  EXPECT_TRUE(text.contains("lbf") || text.contains(" hp") || text.contains(" N"))
+  // The profile sets no force unit: both tensioning forces stay in newtons.
+  EXPECT_TRUE(text.contains(
+      QRegularExpression("Tensioning Force \\(F\\):\\s+[0-9.]+ N\\s+[0-9.]+ N(\\s|$)")))
       << text.toStdString();
   m.settle();
 }

@@ -1,5 +1,6 @@
 // Starts the real quorvel executable on a virtual display with a private keyring and checks
-// that its first frame shows the landing or sign-in page and that closing it ends with 0.
+// that its first frame shows the landing or sign-in page and that closing it, then or while it
+// still starts, ends the process soon with 0.
 // Run by CTest inside xvfb-run and dbus-run-session.
 
 #include <gtest/gtest.h>
@@ -9,25 +10,25 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int kBoundMs = 120000;
+// Far beyond a clean exit, far below the 30 s that a wait for the UI thread lasted.
+constexpr int kExitBoundMs = 10000;
 
-TEST(AppProcessTest, FirstFrameShowsTheApplicationAndClosingEndsWithZero) {
-  QTemporaryDir home;
-  ASSERT_TRUE(home.isValid());
-  const QString frame = home.filePath("first_frame.png");
+// The executable in a temporary home with the given variables, on the virtual display.
+void startApp(QProcess& process, const QTemporaryDir& home,
+              const std::vector<std::pair<QString, QString>>& variables) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("HOME", home.path());
   environment.insert("XDG_DATA_HOME", home.filePath(".local/share"));
-  environment.insert("QV_FIRST_FRAME_FILE", frame);
-  environment.insert("QV_CLOSE_AFTER_FIRST_FRAME", "1");
+  for (const auto& [name, value] : variables) environment.insert(name, value);
   environment.remove("QT_QPA_PLATFORM");  // the virtual display, not offscreen
   // Channel calls still waiting when the window closes keep their frames to the end.
   environment.insert("ASAN_OPTIONS", "detect_leaks=0");
-
-  QProcess process;
   process.setProcessEnvironment(environment);
   process.setProcessChannelMode(QProcess::SeparateChannels);
   // The keyring daemon serves the secure store on this test's private session bus.
@@ -35,11 +36,36 @@ TEST(AppProcessTest, FirstFrameShowsTheApplicationAndClosingEndsWithZero) {
                          "printf quorvel-test | gnome-keyring-daemon --unlock "
                          "--components=secrets --daemonize >/dev/null && exec \"$0\"",
                          QV_QUORVEL_EXECUTABLE});
-  ASSERT_TRUE(process.waitForStarted(kBoundMs));
-  ASSERT_TRUE(process.waitForFinished(kBoundMs)) << process.readAllStandardError().toStdString();
-  const QString output = QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Waits for `marker` on stdout (the window closes right after it), then for the exit; gives
+// everything the process printed on stdout.
+QString expectExitSoonAfter(QProcess& process, const QString& marker) {
+  QString output;
+  while (!output.contains(marker) && process.waitForReadyRead(kBoundMs)) {
+    output += QString::fromUtf8(process.readAllStandardOutput());
+  }
+  EXPECT_TRUE(output.contains(marker)) << process.readAllStandardError().toStdString();
+  const bool ended = process.waitForFinished(kExitBoundMs);
+  if (!ended) process.kill();
+  EXPECT_TRUE(ended) << "still running after the window closed";
+  process.waitForFinished(kBoundMs);
+  output += QString::fromUtf8(process.readAllStandardOutput());
   EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  return output;
+}
+
+// Its background work at that moment reads the secure store through the window's thread: the
+// close must not wait for it.
+TEST(AppProcessTest, FirstFrameShowsTheApplicationAndClosingEndsWithZero) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  const QString frame = home.filePath("first_frame.png");
+  QProcess process;
+  startApp(process, home, {{"QV_FIRST_FRAME_FILE", frame}, {"QV_CLOSE_AFTER_FIRST_FRAME", "1"}});
+  ASSERT_TRUE(process.waitForStarted(kBoundMs));
+  const QString output = expectExitSoonAfter(process, "first-frame");
   EXPECT_TRUE(output.contains("first-frame saved")) << output.toStdString();
 
   const QImage image(frame);
@@ -49,6 +75,17 @@ TEST(AppProcessTest, FirstFrameShowsTheApplicationAndClosingEndsWithZero) {
     for (int x = 0; x < image.width(); x += 7) colours.insert(image.pixel(x, y));
   }
   EXPECT_GT(colours.size(), 2) << "the first frame is blank";
+}
+
+// Closed while the start-up still runs: it must neither use the window's channels after they
+// have gone nor keep the process alive.
+TEST(AppProcessTest, ClosingWhileStartingEndsTheProcess) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  QProcess process;
+  startApp(process, home, {{"QV_CLOSE_AT_FIRST_PAINT", "1"}});
+  ASSERT_TRUE(process.waitForStarted(kBoundMs));
+  expectExitSoonAfter(process, "closing");
 }
 
 }  // namespace

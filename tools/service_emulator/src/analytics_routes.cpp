@@ -23,7 +23,9 @@ void registerAnalyticsRoutes(Emulator& em) {
                 headers[name] = req.get_header_value(name);
               }
             }
-            const Json body = Json::parse(req.body, nullptr, false);
+            // A refused post is recorded without its body, so that a stranger's posts cannot
+            // grow the state.
+            const Json body = credentialsOk ? parseBoundedJson(req.body) : Json();
             const bool wellFormed =
                 body.is_object() && body.contains("events") && body["events"].is_array();
             const bool accepted = credentialsOk && wellFormed;
@@ -34,7 +36,7 @@ void registerAnalyticsRoutes(Emulator& em) {
                 .bind(1, em.clock().now())
                 .bind(2, query.dump())
                 .bind(3, headers.dump())
-                .bind(4, req.body)
+                .bind(4, credentialsOk ? req.body : std::string())
                 .bind(5, accepted)
                 .run();
             if (!credentialsOk) {

@@ -39,7 +39,7 @@ std::int64_t integerMember(const Json& body, const char* name) {
 }
 
 Json parseControlBody(const httplib::Request& req) {
-  Json body = Json::parse(req.body.empty() ? "{}" : req.body, nullptr, false);
+  Json body = req.body.empty() ? Json::object() : parseBoundedJson(req.body);
   if (!body.is_object()) {
     throw std::invalid_argument("the body must be a JSON object");
   }
@@ -123,7 +123,7 @@ void registerControlRoutes(Emulator& em) {
               p["receivedAt"] = stmt.integer(0);
               p["query"] = Json::parse(stmt.text(1));
               p["headers"] = Json::parse(stmt.text(2));
-              const Json body = Json::parse(stmt.text(3), nullptr, false);
+              const Json body = parseBoundedJson(stmt.text(3));
               p["body"] = body.is_discarded() ? Json(stmt.text(3)) : body;
               p["accepted"] = stmt.integer(4) != 0;
               posts.push_back(p);

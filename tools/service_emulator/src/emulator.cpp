@@ -83,6 +83,13 @@ void Emulator::openState() {
     path = (std::filesystem::path(_options.stateDir) / "emulator.sqlite").string();
   }
   _db = std::make_unique<SqliteDb>(path);
+  if (!path.empty()) {
+    // The database is private whoever made the folder (main() also sets a private umask for
+    // the files SQLite adds beside it).
+    std::filesystem::permissions(
+        path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+        std::filesystem::perm_options::replace);
+  }
   _db->exec(kSchema);
   auto select = _db->prepare("SELECT value FROM meta WHERE key = 'signing_key'");
   if (select.step()) {
@@ -192,6 +199,29 @@ std::string Emulator::tag(const std::string& data) const {
   return base64UrlEncode(hmacSha256(_signingKey, "tag:" + data).substr(0, 12));
 }
 
+namespace {
+
+// Sends the answer's body one byte at a time with a pause before each (outside the state lock);
+// stops when the client has gone or the server stops.
+void trickle(httplib::Response& res, std::int64_t pauseMs, const httplib::Server& server) {
+  auto body = std::make_shared<std::string>(std::move(res.body));
+  res.body.clear();
+  const std::string type = res.get_header_value("Content-Type");
+  res.headers.erase("Content-Type");
+  res.set_content_provider(
+      body->size(), type.empty() ? "text/plain" : type,
+      [body, pauseMs, &server](size_t offset, size_t, httplib::DataSink& sink) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(pauseMs);
+        while (std::chrono::steady_clock::now() < until) {
+          if (!server.is_running()) return false;
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return sink.write(body->data() + offset, 1);
+      });
+}
+
+}  // namespace
+
 Emulator::Handler Emulator::service(Handler handler, bool requireAppClient) {
   return [this, handler = std::move(handler), requireAppClient](const httplib::Request& req,
                                                                 httplib::Response& res) {
@@ -225,6 +255,8 @@ Emulator::Handler Emulator::service(Handler handler, bool requireAppClient) {
       res.body.clear();
       res.set_content_provider(64, "application/json",
                                [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+    } else if (decision.trickleMs > 0) {
+      trickle(res, decision.trickleMs, *_server);
     }
   };
 }

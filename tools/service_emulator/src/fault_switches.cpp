@@ -13,6 +13,7 @@ FaultSwitches::Decision FaultSwitches::onServiceCall(const std::string& path) {
   ++_calls;
   decision.delayMs = _v.slowMs;
   decision.dropAnswer = _v.dropAnswerOnCall > 0 && _calls == _v.dropAnswerOnCall;
+  decision.trickleMs = _v.trickleMs;
   if (_v.unauthorizedOnCall > 0 && _calls == _v.unauthorizedOnCall) {
     decision.status = 401;
   } else if (_v.serverErrorCount > 0) {
@@ -67,6 +68,8 @@ void FaultSwitches::update(const nlohmann::json& switches) {
       next.repeatingNext = boolean(value, "repeatingNext");
     } else if (key == "slowMs") {
       next.slowMs = integer(value, "slowMs", 0, 600'000);
+    } else if (key == "trickleMs") {
+      next.trickleMs = integer(value, "trickleMs", 0, 60'000);
     } else if (key == "pathContains") {
       if (!value.is_string()) {
         throw std::invalid_argument("pathContains must be a text");
@@ -98,6 +101,7 @@ nlohmann::json FaultSwitches::toJson() const {
           {"malformedRecord", _v.malformedRecord},
           {"repeatingNext", _v.repeatingNext},
           {"slowMs", _v.slowMs},
+          {"trickleMs", _v.trickleMs},
           {"pathContains", _v.pathContains},
           {"calls", _calls}};
 }

@@ -13,9 +13,10 @@ namespace service_emulator {
 class FaultSwitches {
  public:
   struct Decision {
-    int status = 0;            // non-zero: answer with this error status instead
-    std::int64_t delayMs = 0;  // wait before answering
-    bool dropAnswer = false;   // handle the call, then close the connection without an answer
+    int status = 0;              // non-zero: answer with this error status instead
+    std::int64_t delayMs = 0;    // wait before answering
+    bool dropAnswer = false;     // handle the call, then close the connection without an answer
+    std::int64_t trickleMs = 0;  // non-zero: send the answer's body one byte per this wait
   };
 
   Decision onServiceCall(const std::string& path);
@@ -36,6 +37,7 @@ class FaultSwitches {
     bool malformedRecord = false;
     bool repeatingNext = false;
     std::int64_t slowMs = 0;
+    std::int64_t trickleMs = 0;
     std::string pathContains;
   };
   mutable std::mutex _mutex;

@@ -20,8 +20,34 @@ void sendError(httplib::Response& res, int status, const std::string& code,
   sendJson(res, status, body);
 }
 
+Json parseBoundedJson(const std::string& text) {
+  int depth = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (const char c : text) {
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) {
+        return Json(Json::value_t::discarded);
+      }
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return Json::parse(text, nullptr, false);
+}
+
 std::optional<Json> jsonObjectBody(const httplib::Request& req, httplib::Response& res) {
-  Json body = Json::parse(req.body, nullptr, false);
+  Json body = parseBoundedJson(req.body);
   if (body.is_discarded() || !body.is_object()) {
     sendError(res, 400, "SRV_10400", "The request body must be a JSON object");
     return std::nullopt;

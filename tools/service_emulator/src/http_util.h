@@ -15,6 +15,13 @@ void sendJson(httplib::Response& res, int status, const Json& body);
 void sendError(httplib::Response& res, int status, const std::string& code,
                const std::string& message, const std::string& error = "");
 
+// Deepest nesting of arrays and objects read from a peer: deeper texts are refused before
+// parsing, since writing such a value out again recurses once per level.
+inline constexpr int kMaxJsonDepth = 64;
+
+// The text parsed as JSON; discarded when it is no JSON or nests deeper than kMaxJsonDepth.
+Json parseBoundedJson(const std::string& text);
+
 // The request body as a JSON object; answers 400 and gives nullopt when it is not one.
 std::optional<Json> jsonObjectBody(const httplib::Request& req, httplib::Response& res);
 

@@ -3,6 +3,7 @@
 #include "emulator.h"
 
 #include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <atomic>
 #include <chrono>
@@ -12,6 +13,9 @@
 
 int main(int argc, char** argv) {
   using namespace service_emulator;
+  // Every file the emulator makes (database and its journals) is its user's alone:
+  // the state holds the token signing key and password hashes.
+  umask(077);
   std::string error;
   const auto options = parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {

@@ -61,7 +61,7 @@ class EmulatorProcess {
   void resetClock();
 
   // Fault switches, merged into the current ones: unauthorizedOnCall (n), serverErrorStatus,
-  // serverErrorCount, malformedRecord, repeatingNext, slowMs, pathContains.
+  // serverErrorCount, malformedRecord, repeatingNext, slowMs, trickleMs, pathContains.
   void setFaults(const nlohmann::json& switches);
   void clearFaults();
 

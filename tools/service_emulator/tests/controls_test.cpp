@@ -174,6 +174,26 @@ TEST_F(ControlsTest, AnalyticsPostsAreRecordedWithoutTheApiSecret) {
   EXPECT_TRUE(emulator.analyticsPosts().empty());
 }
 
+// A post whose credentials are refused keeps nothing of its body, however large.
+TEST_F(ControlsTest, RefusedAnalyticsPostsAreRecordedWithoutTheirBody) {
+  auto cli = emulator.client();
+  const std::string large = R"({"events":[],"padding":")" + std::string(4 << 20, 'x') + R"("})";
+  for (const char* query : {"measurement_id=G-LOCALDEV01&api_secret=nope",
+                            "measurement_id=G-OTHER&api_secret=local-development-secret"}) {
+    SCOPED_TRACE(query);
+    const auto refused =
+        cli->Post(std::string("/analytics/mp/collect?") + query, large, "application/json");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 403);
+  }
+  const json posts = emulator.analyticsPosts();
+  ASSERT_EQ(posts.size(), 2u);
+  for (const auto& post : posts) {
+    EXPECT_EQ(post["accepted"], false);
+    EXPECT_TRUE(post["body"] == "") << "kept " << post["body"].dump().size() << " bytes";
+  }
+}
+
 TEST(EmulatorProcessTest, SigtermStopsCleanlyAndStateSurvivesARestart) {
   TempDir dir;
   qv_testing::EmulatorProcess emulator({dir.path.string(), false, {}});

@@ -190,6 +190,34 @@ TEST_F(DriveHistoryTest, InvalidBodiesAreRefusedWithTheClientsMessages) {
             "Valid");
 }
 
+// Writing a record out again recurses once per level: a deep body must be refused, not crash
+// the service; brackets inside texts are no nesting.
+TEST_F(DriveHistoryTest, DeeplyNestedBodiesAreRefusedAndTheServiceGoesOn) {
+  const std::string id = create("Valid");
+  auto bodyWith = [](const std::string& inputs, const std::string& name) {
+    return R"({"name":")" + name +
+           R"(","driveType":"TWO_PULLEY","solutionType":"NEW_DRIVE_DESIGN","selectedBelt":[1],)"
+           R"("driveDesignInputs":{"deep":)" +
+           inputs + "}}";
+  };
+  const int depth = 100'000;
+  const std::string deep = std::string(depth, '[') + std::string(depth, ']');
+  for (const char* method : {"POST", "PUT"}) {
+    SCOPED_TRACE(method);
+    const std::string path =
+        std::string("/drive-history/drive-history") + (method[1] == 'U' ? "/" + id : "");
+    const Answer refused = client.callText(method, path, bodyWith(deep, "Deep"), user.accessToken);
+    EXPECT_EQ(refused.status, 400) << refused.text.substr(0, 200);
+    const std::string bracketsInText(depth, '[');
+    const Answer kept = client.callText(
+        method, path, bodyWith("[[1]]", "Brackets " + bracketsInText), user.accessToken);
+    EXPECT_EQ(kept.status, 200) << kept.text.substr(0, 200);
+  }
+  EXPECT_EQ(client.call("GET", "/drive-history/drive-history/" + id, nullptr, user.accessToken)
+                .body["driveDesignInputs"]["deep"],
+            json::parse("[[1]]"));
+}
+
 TEST_F(DriveHistoryTest, ListQueryValuesAreChecked) {
   for (const char* query :
        {"limit=0", "limit=1001", "limit=x", "updatedSince=-1", "updatedSince=1.5",

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -234,6 +235,38 @@ TEST(EmulatorBinaryTest, SeedDemoPrintsAnAccountThatSignsInAndANewPasswordPerRun
     EXPECT_EQ(*rest, "") << "the demo account is not on stdout";
     EXPECT_EQ(status, 0);
   }
+  fs::remove_all(state);
+}
+
+// The run command makes the state folder before the emulator starts, with the user's umask:
+// the database (signing key, password hashes) must still be private.
+TEST(EmulatorBinaryTest, StateFilesArePrivateInAFolderMadeBeforehand) {
+  std::string pattern = (fs::temp_directory_path() / "service_emulator_XXXXXX").string();
+  const fs::path state = mkdtemp(pattern.data());
+  fs::permissions(state, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+  const mode_t previousMask = umask(022);
+  {
+    Child child({"--port", "0", "--state", state.string(), "--seed-demo"});
+    umask(previousMask);
+    const auto demo = child.errLine();
+    ASSERT_TRUE(demo);
+    const std::string password = demo->substr(demo->rfind(' ') + 1);
+    const auto ready = child.outLine();
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(signIn(portOf(*ready), "demo@example.com", password), 200);
+    int status = -1;
+    ASSERT_TRUE(child.terminate(status));
+    EXPECT_EQ(status, 0);
+  }
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(state)) {
+    SCOPED_TRACE(entry.path().string());
+    ++files;
+    const auto perms = entry.status().permissions();
+    EXPECT_EQ(perms & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+  }
+  EXPECT_GE(files, 1);
   fs::remove_all(state);
 }
 

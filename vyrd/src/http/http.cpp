@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
+#include <cstddef>
 #include <mutex>
 #include <stdexcept>
 
@@ -44,25 +46,34 @@ void checkHeaderText(const std::string& text) {
 }
 
 // Tracks the send and receive phases for their idle timeouts (libcurl only offers a connect
-// timeout and a total one).
+// timeout and a total one). The idle clock starts once the connection is ready, new or reused
+// (a reused connection reports no connect time, so the pre-transfer time tells).
 struct Transfer {
   HttpTimeouts timeouts;
   CURL* handle = nullptr;
-  bool connected = false;
+  const std::atomic<bool>* abortAll = nullptr;
+  bool ready = false;
   bool timedOut = false;
+  bool aborted = false;
   curl_off_t lastUp = -1;
   curl_off_t lastDown = -1;
   Clock::time_point lastActivity;
 
-  int progress(curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow) {
-    (void)dltotal;
+  int progress(curl_off_t ultotal, curl_off_t ulnow, curl_off_t dlnow) {
+    if (abortAll->load()) {
+      aborted = true;
+      return 1;
+    }
     auto now = Clock::now();
-    if (!connected) {
-      curl_off_t appConnect = 0;
-      curl_easy_getinfo(handle, CURLINFO_APPCONNECT_TIME_T, &appConnect);
-      if (appConnect == 0) return 0;  // still connecting: the connect timeout applies
-      connected = true;
+    if (!ready) {
+      curl_off_t preTransfer = 0;
+      curl_easy_getinfo(handle, CURLINFO_PRETRANSFER_TIME_T, &preTransfer);
+      if (preTransfer == 0 && ulnow == 0 && dlnow == 0) return 0;  // the connect timeout applies
+      ready = true;
+      lastUp = ulnow;
+      lastDown = dlnow;
       lastActivity = now;
+      return 0;
     }
     if (ulnow != lastUp || dlnow != lastDown) {
       lastUp = ulnow;
@@ -82,12 +93,26 @@ struct Transfer {
 
 int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
                curl_off_t ulnow) {
-  return static_cast<Transfer*>(user)->progress(dltotal, dlnow, ultotal, ulnow);
+  (void)dltotal;
+  return static_cast<Transfer*>(user)->progress(ultotal, ulnow, dlnow);
 }
 
+// The answer's body, refused past its size limit (the transfer then ends with a write error).
+struct Body {
+  std::string* text = nullptr;
+  std::size_t limit = 0;
+  bool tooLarge = false;
+};
+
 size_t onBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
+  auto* body = static_cast<Body*>(user);
+  const size_t bytes = size * count;
+  if (bytes > body->limit - body->text->size()) {
+    body->tooLarge = true;
+    return 0;
+  }
+  body->text->append(data, bytes);
+  return bytes;
 }
 
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
@@ -129,6 +154,11 @@ HttpTransportError::Kind kindOf(CURLcode code) {
 
 using RawAnswer = RawHttpAnswer;
 
+HttpTransportError abortedError(const char* method) {
+  return HttpTransportError(HttpTransportError::Kind::connection,
+                            std::string("HTTP: ") + method + " ended: the application is closing");
+}
+
 Json decodeBody(const std::string& text) {
   if (text.empty()) return nullptr;
   Json parsed = Json::parse(text, nullptr, false);
@@ -142,6 +172,7 @@ struct HTTP::Impl {
   HttpHeaders defaults;
   std::string trustedRoots;
   HttpTimeouts timeouts;
+  std::atomic<bool> aborted{false};
   std::mutex poolMutex;
   // Idle handles keep their connections open for the next request.
   std::vector<CURL*> idle;
@@ -171,7 +202,7 @@ struct HTTP::Impl {
   }
 
   RawAnswer perform(const char* method, const std::string& url, const std::string* body,
-                    const HttpHeaders& extra) {
+                    const HttpHeaders& extra, std::size_t answerLimit = kMaxJsonAnswerBytes) {
     CURL* h = acquire();
     struct Release {
       Impl* impl;
@@ -195,7 +226,9 @@ struct HTTP::Impl {
     }
 
     RawAnswer answer;
-    Transfer transfer{timeouts, h, false, false, -1, -1, Clock::now()};
+    if (aborted.load()) throw abortedError(method);
+    Transfer transfer{timeouts, h, &aborted, false, false, false, -1, -1, Clock::now()};
+    Body answerBody{&answer.body, answerLimit, false};
     char errorText[CURL_ERROR_SIZE] = {0};
     curl_blob roots{const_cast<char*>(trustedRoots.data()), trustedRoots.size(), CURL_BLOB_COPY};
 
@@ -209,14 +242,16 @@ struct HTTP::Impl {
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeouts.connect.count()));
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count()));
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.total.count()));
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(answerLimit));
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &onProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, guard.list);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &onBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &answer.body);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &answerBody);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &onHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &answer.headers);
     curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method);
@@ -228,6 +263,12 @@ struct HTTP::Impl {
     }
 
     CURLcode code = curl_easy_perform(h);
+    if (transfer.aborted) throw abortedError(method);
+    if (answerBody.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+      throw HttpTransportError(HttpTransportError::Kind::other,
+                               std::string("HTTP: ") + method + " answer is larger than " +
+                                   std::to_string(answerLimit >> 20) + " MiB");
+    }
     if (code != CURLE_OK) {
       auto kind = transfer.timedOut ? HttpTransportError::Kind::timeout : kindOf(code);
       std::string text = std::string("HTTP: ") + method + " failed: " + curl_easy_strerror(code);
@@ -285,7 +326,7 @@ HttpResponse HTTP::put(const RequestUrl& url, const Json& body, const HttpHeader
 }
 
 std::string HTTP::getBytes(const std::string& url, const HttpHeaders& extra) const {
-  RawAnswer raw = _impl->perform("GET", url, nullptr, extra);
+  RawAnswer raw = _impl->perform("GET", url, nullptr, extra, kMaxPictureAnswerBytes);
   if (raw.status < 200 || raw.status > 299) {
     throw HttpTransportError(HttpTransportError::Kind::status,
                              "HTTP: download answered with status " + std::to_string(raw.status),
@@ -297,6 +338,10 @@ std::string HTTP::getBytes(const std::string& url, const HttpHeaders& extra) con
 RawHttpAnswer HTTP::send(const char* method, const std::string& url, const std::string* body,
                          const HttpHeaders& extra) const {
   return _impl->perform(method, url, body, extra);
+}
+
+void HTTP::abortTransfers() const {
+  _impl->aborted.store(true);
 }
 
 const HttpHeaders& HTTP::defaultHeaders() const {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,12 +19,20 @@ namespace vyrd {
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
 struct HttpTimeouts {
-  std::chrono::seconds connect{60};
+  std::chrono::milliseconds connect{std::chrono::seconds(60)};
   // Longest pause while the request is being sent.
-  std::chrono::seconds send{14};
+  std::chrono::milliseconds send{std::chrono::seconds(14)};
   // Longest wait for the next bytes of the answer once the request is sent.
-  std::chrono::seconds receive{29};
+  std::chrono::milliseconds receive{std::chrono::seconds(29)};
+  // Longest time one request may take from start to end, so that a peer sending a byte now
+  // and then cannot keep it open.
+  std::chrono::milliseconds total{std::chrono::seconds(120)};
 };
+
+// Largest answers read: service answers are JSON texts (a full page of saved projects stays
+// well below this); only pictures are larger.
+inline constexpr std::size_t kMaxJsonAnswerBytes = 8u << 20;
+inline constexpr std::size_t kMaxPictureAnswerBytes = 32u << 20;
 
 struct HttpResponse {
   long status = 0;
@@ -73,19 +82,26 @@ class HTTP {
 
   // An answer in 200-299 is returned; its body is the decoded JSON, wrapped as {"list": value}
   // when it is no JSON object (an array, a plain text, or nothing). Another status throws
-  // HttpRequestError; a failure without an answer throws HttpTransportError.
+  // HttpRequestError; a failure without an answer, or an answer over kMaxJsonAnswerBytes,
+  // throws HttpTransportError.
   HttpResponse get(const RequestUrl& url, const HttpHeaders& extra = {}) const;
   HttpResponse post(const RequestUrl& url, const Json& body, const HttpHeaders& extra = {}) const;
   // As post, but the body is given as decoded and must be an object (else MalformedAnswerError).
   HttpResponse put(const RequestUrl& url, const Json& body, const HttpHeaders& extra = {}) const;
-  // Raw bytes of a GET, without the answer handling above: an error status throws
-  // HttpTransportError of kind status.
+  // Raw bytes of a GET (a picture: up to kMaxPictureAnswerBytes), without the answer handling
+  // above: an error status throws HttpTransportError of kind status.
   std::string getBytes(const std::string& url, const HttpHeaders& extra = {}) const;
   // The bare transport for another service's client over the same pinned trust, timeouts and
   // default headers: sends the method (with the body's bytes when given) and returns whatever
-  // the service answered. Only a failure without an answer throws (HttpTransportError).
+  // the service answered. Only a failure without an answer throws (HttpTransportError), and
+  // so does an answer over kMaxJsonAnswerBytes.
   RawHttpAnswer send(const char* method, const std::string& url, const std::string* body,
                      const HttpHeaders& extra = {}) const;
+
+  // Ends this client's transfers in flight and refuses new ones (HttpTransportError of kind
+  // connection): for the application's exit, so that no request keeps the process alive.
+  // Thread-safe; cannot be undone.
+  void abortTransfers() const;
 
   // The default headers every request carries: only "appClientId" (the JSON content type is
   // set per request, tokens are passed per request).

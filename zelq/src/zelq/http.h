@@ -31,6 +31,8 @@ class HTTP {
   Json post(const std::string& url, const Json& body, const Headers& extra = {}) const;
   Json put(const std::string& url, const Json& body, const Headers& extra = {}) const;
   Json del(const std::string& url, const Headers& extra = {}) const;
+  // Ends the transfers in flight and refuses new ones (the transport's own error): for exit.
+  void abortTransfers() const { _transport->abortTransfers(); }
 
  private:
   Json request(const char* method, const std::string& url, const Json* body, const Headers& extra,

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QObject>
+#include <QPointer>
 #include <QStandardPaths>
 #include <stdexcept>
 
@@ -122,6 +123,12 @@ QCoro::Task<std::unique_ptr<AppState>> runStartUp(PlatformChannels& channels,
     if (options.onStep) options.onStep(name);
   };
   const FlavorConfig& flavors = options.flavors ? *options.flavors : Flavor::flavorConfig();
+  // The window may close while a step is awaited, and its channels go with it: the start-up
+  // then ends at that await instead of touching them.
+  QPointer<PlatformChannels> channelsAlive(&channels);
+  auto checkAlive = [&channelsAlive] {
+    if (!channelsAlive) throw ContextDestroyed();
+  };
 
   step("flavour");
   const bool isProduction = flavors.isProduction();
@@ -137,6 +144,7 @@ QCoro::Task<std::unique_ptr<AppState>> runStartUp(PlatformChannels& channels,
   // kept in the secure store. Without that store it is not kept at all.
   auto eventsStore = std::make_shared<SecureStorageProvider>(channels);
   const std::optional<std::string> eventsKey = co_await eventsBoxKeyText(*eventsStore);
+  checkAlive();
   std::shared_ptr<object_store::Box<AppEventsLoggerEntity>> eventsBox;
   if (eventsKey) eventsBox = openSealedEventsBox(database, keyBytes(*eventsKey));
 
@@ -158,11 +166,13 @@ QCoro::Task<std::unique_ptr<AppState>> runStartUp(PlatformChannels& channels,
   AppEventsLogger::setInstanceDependencies(std::move(loggerParts));
   AppEventsLogger& logger = AppEventsLogger::instance();
   co_await logger.initialize(isProduction);
+  checkAlive();
 
   step("minWindowSize");
   const nlohmann::json size = {{"width", 360.0}, {"height", 500.0}};
   const ChannelReply sized =
       co_await callChannel(channels, kWindowSizeChannel, "setMinWindowSize", size);
+  checkAlive();
   if (!sized.isSuccess()) {
     throw std::runtime_error("the window's minimum size could not be set: " + sized.describe());
   }
@@ -175,16 +185,17 @@ QCoro::Task<std::unique_ptr<AppState>> runStartUp(PlatformChannels& channels,
 
   // The store's blocking door serves worker threads only.
   step("credentials");
-  QObject context;
   auto reconcile = [store, env] {
     SecureStorageProvider* raw = store.get();
     auto wipe = [raw] { raw->deleteAll(); };
     return reconcileCredentials(*store, wipe, env);
   };
-  const CredentialReconciliation reconciled = co_await offThread(&context, reconcile);
+  const CredentialReconciliation reconciled = co_await offThread(&channels, reconcile);
+  checkAlive();
   if (reconciled == CredentialReconciliation::flavourChanged && eventsKey) {
     // The wipe took the queue's key with it; the open queue is still sealed with it.
     const Result<void> kept = co_await store->addAsync(kEventsKeyEntry, *eventsKey);
+    checkAlive();
     if (!kept) qCWarning(lcStartUp) << "the usage-event key could not be kept";
   }
 

@@ -8,6 +8,9 @@
 #include <QThreadPool>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <memory>
+
+#include "app/state/app_state.h"
 
 namespace quorvel {
 
@@ -84,16 +87,20 @@ QCoro::Task<> appBootstrap(QWidget* root, PlatformChannels& channels, StartUpOpt
     fill(root, new StartUpErrorView(QString::fromStdString(describe(failure)), root));
     co_return;
   }
-  // The state lives with the root widget; the view below it goes first. Requests still on the
-  // pool at exit use the state's services: they finish (each is bounded by the network
-  // timeouts) while the event loop can still answer their secure-store reads, before the
-  // state goes. When the root goes, its channels have gone and with them any secure-store call
-  // still waiting, so the pool ends without the event loop; should work still be running after
-  // the bound, the state is left to the process's end rather than freed under it.
+  // The state lives with the root widget; the view below it goes first. Closing the window
+  // destroys the root at once, from the close itself: from then on nothing on the pool may wait
+  // for this thread (secure-store calls end at once with a failure) or for the network
+  // (transfers end), so the work in progress ends quickly; local writes in progress finish.
+  // Only then the state goes; should work still be running after the bound, it is left to the
+  // process's end rather than freed under it.
   AppState* state = appState.release();
   QObject::connect(qApp, &QCoreApplication::aboutToQuit, root,
                    [] { drainBackgroundWork(std::chrono::minutes(2)); });
-  QObject::connect(root, &QObject::destroyed, [state] {
+  std::shared_ptr<BlockingChannelCalls> blockingCalls = channels.blockingCalls();
+  QObject::connect(root, &QObject::destroyed, [state, blockingCalls] {
+    blockingCalls->close();
+    state->vyrd().http().abortTransfers();
+    state->zelq().http().abortTransfers();
     if (QThreadPool::globalInstance()->waitForDone(30000)) {
       delete state;
     } else {

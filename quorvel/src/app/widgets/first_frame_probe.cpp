@@ -56,9 +56,40 @@ class FirstFrameProbe : public QObject {
   bool _done = false;
 };
 
+// Closes the window right after its first paint.
+class EarlyClose : public QObject {
+ public:
+  explicit EarlyClose(QWidget* root) : QObject(root), _root(root) {
+    qApp->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (_done || !_root || event->type() != QEvent::Paint) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->window() == _root->window()) {
+      _done = true;
+      QTimer::singleShot(0, this, [this] {
+        std::printf("closing\n");
+        std::fflush(stdout);
+        _root->window()->close();
+      });
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> _root;
+  bool _done = false;
+};
+
 }  // namespace
 
 void installFirstFrameProbe(QWidget* root) {
+  if (qEnvironmentVariable("QV_CLOSE_AT_FIRST_PAINT") == "1") {
+    new EarlyClose(root);
+    return;
+  }
   const QString file = qEnvironmentVariable("QV_FIRST_FRAME_FILE");
   if (file.isEmpty()) return;
   new FirstFrameProbe(root, file, qEnvironmentVariable("QV_CLOSE_AFTER_FIRST_FRAME") == "1");

@@ -5,10 +5,13 @@
 
 #include <coroutine>
 #include <functional>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <QObject>
 #include <nlohmann/json.hpp>
@@ -27,10 +30,40 @@ struct ChannelReply {
   std::string describe() const;
 };
 
+class PlatformChannels;
+
+// Worker threads' door to the channels: a call hands itself to the UI thread and waits for the
+// reply. Once closed (the application is closing, or the channels are gone) every waiting call
+// and every later one ends at once with an error reply, so nothing on the pool waits for a UI
+// thread that no longer serves it. Thread-safe; outlives the channels.
+class BlockingChannelCalls {
+ public:
+  explicit BlockingChannelCalls(PlatformChannels* channels) : _channels(channels) {}
+
+  // Worker threads only. An error reply when closed, or when the call was dropped unanswered.
+  ChannelReply call(const std::string& channel, const std::string& method,
+                    const nlohmann::json& arguments);
+  // Any thread.
+  void close();
+
+ private:
+  std::mutex _mutex;
+  PlatformChannels* _channels;  // null once closed
+  std::vector<std::weak_ptr<std::promise<ChannelReply>>> _waiting;
+};
+
 // Lives on the UI thread and must outlive every object that calls it.
 class PlatformChannels : public QObject {
  public:
   using ReplyHandler = std::function<void(const ChannelReply& reply)>;
+
+  PlatformChannels() = default;
+  ~PlatformChannels() override { _blocking->close(); }
+  PlatformChannels(const PlatformChannels&) = delete;
+  PlatformChannels& operator=(const PlatformChannels&) = delete;
+
+  // The worker threads' door; it stays valid after the channels have gone.
+  std::shared_ptr<BlockingChannelCalls> blockingCalls() const { return _blocking; }
 
   // Calls `method` on `channel`; `onReply` runs later, on the UI thread. UI thread only.
   virtual void invokeMethod(const std::string& channel, const std::string& method,
@@ -45,6 +78,9 @@ class PlatformChannels : public QObject {
     (void)onEvent;
     return std::make_shared<int>(0);
   }
+
+ private:
+  std::shared_ptr<BlockingChannelCalls> _blocking = std::make_shared<BlockingChannelCalls>(this);
 };
 
 // One method call to await: `co_await callChannel(channels, "quorvel/x", "m", args)` gives

@@ -1,6 +1,5 @@
 #include "shared/secure_storage/secure_storage_provider.h"
 
-#include <future>
 #include <memory>
 
 #include <QMetaObject>
@@ -34,36 +33,15 @@ nlohmann::json keyArgument(const std::string& storedKey) {
 
 }  // namespace
 
-SecureStorageProvider::SecureStorageProvider(PlatformChannels& channels) : _channels(channels) {}
+SecureStorageProvider::SecureStorageProvider(PlatformChannels& channels)
+    : _channels(channels), _blocking(channels.blockingCalls()), _uiThread(channels.thread()) {}
 
 ChannelReply SecureStorageProvider::blockingCall(const std::string& method,
                                                  const nlohmann::json& arguments) {
-  if (QThread::currentThread() == _channels.thread()) {
+  if (QThread::currentThread() == _uiThread) {
     throw std::logic_error("blocking secure store call on the UI thread; await the async form");
   }
-  // Whoever drops the call (the channels object gone, a reply never sent) drops the promise
-  // with it, which ends the wait with an error instead of a hang.
-  auto promise = std::make_shared<std::promise<ChannelReply>>();
-  std::future<ChannelReply> reply = promise->get_future();
-  PlatformChannels* channels = &_channels;
-  QMetaObject::invokeMethod(
-      channels,
-      [channels, method, arguments, promise = std::move(promise)]() {
-        channels->invokeMethod(kSecureStorageChannel, method, arguments,
-                               [promise](const ChannelReply& answer) {
-                                 try {
-                                   promise->set_value(answer);
-                                 } catch (const std::future_error&) {
-                                   // a second answer; the first counts
-                                 }
-                               });
-      },
-      Qt::QueuedConnection);
-  try {
-    return reply.get();
-  } catch (const std::future_error&) {
-    throw SecureStoreError("Secure store " + method + " failed: no answer from the host");
-  }
+  return _blocking->call(kSecureStorageChannel, method, arguments);
 }
 
 void SecureStorageProvider::add(const std::string& key, const std::string& value) {

@@ -7,11 +7,13 @@
 // call to the UI thread and wait for its reply), and awaitable forms for the UI thread.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 #include <qcoro/qcorotask.h>
+#include <QThread>
 
 #include "shared/models/result.h"
 #include "shared/platform/platform_channels.h"
@@ -37,7 +39,8 @@ class SecureStorageProvider : public vyrd_store::Store<std::string> {
   const std::string collection = "qvel_collection";
 
   // Blocking Store methods: worker threads only. On the UI thread they throw std::logic_error
-  // (waiting there would stop the replies); a failing platform store throws SecureStoreError.
+  // (waiting there would stop the replies); a failing platform store, and a call while the
+  // application closes, throws SecureStoreError.
   void add(const std::string& key, const std::string& value) override;
   std::optional<std::string> get(const std::string& key) override;
   // Reads first: false, and nothing deleted, when the key is absent.
@@ -58,6 +61,9 @@ class SecureStorageProvider : public vyrd_store::Store<std::string> {
   ChannelReply blockingCall(const std::string& method, const nlohmann::json& arguments);
 
   PlatformChannels& _channels;
+  // The blocking door stays valid when the channels have gone (a call then fails at once).
+  std::shared_ptr<BlockingChannelCalls> _blocking;
+  QThread* _uiThread;
 };
 
 }  // namespace quorvel
