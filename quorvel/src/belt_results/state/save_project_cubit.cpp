@@ -68,7 +68,7 @@ void SaveProjectCubit::updateDriveDescription(std::string description) {
 }
 
 QCoro::Task<> SaveProjectCubit::saveProject(std::string name, std::string description,
-                                            SavedProjectInputs inputs) {
+                                            DriveHistoryEntity design) {
   const std::string shownName = state().name;
   const std::string shownDescription = state().description;
   emitState(SaveProjectState::requested(shownName, shownDescription));
@@ -76,7 +76,7 @@ QCoro::Task<> SaveProjectCubit::saveProject(std::string name, std::string descri
   BeltResultRepo& repo = _beltResultRepo;
   DriveHistoryRepo& history = _driveHistoryRepo;
   const vyrd::ApiResult result =
-      co_await repo.saveProject(std::move(name), std::move(description), std::move(inputs));
+      co_await repo.saveProject(std::move(name), std::move(description), std::move(design));
   // Named: GCC 12 destroys an aggregate temporary of a co_await expression twice.
   const SaveNewRecordOptions options;
   SaveProjectState end = co_await storeOutcome(repo, history, result, repo.historyEntity, options,

@@ -30,7 +30,7 @@ struct SaveDialogScope {
   BeltResultRepo* beltResultRepo = nullptr;
   DriveHistoryRepo* driveHistoryRepo = nullptr;
   SavedProjectHistory* history = nullptr;
-  std::function<SavedProjectInputs()> currentDesign;
+  std::function<DriveHistoryEntity()> currentDesign;
   std::function<void(const QString&)> logEvent;
   // The session was lost during a save: the shell signs the user out (may be empty).
   std::function<void()> onSessionLost;
