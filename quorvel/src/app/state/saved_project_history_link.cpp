@@ -22,13 +22,13 @@ void SavedProjectHistoryLink::syncWithServer() {
 
 QCoro::Task<Result<void>> SavedProjectHistoryLink::createUpdatedRecord(
     std::shared_ptr<const DriveHistoryEntity> record, std::string name, std::string description,
-    SavedProjectInputs inputs) {
+    DriveHistoryEntity design) {
   if (!record || !isRepoInitialized()) {
     co_return Result<void>::fail(FailureKind::storage, "The project store is not open.");
   }
   std::shared_ptr<DriveHistoryEntity> updated;
   try {
-    updated = BeltResultRepo::createDriveHistoryEntity(saveRequestOf(name, description, inputs));
+    updated = BeltResultRepo::createDriveHistoryEntity(saveRequestOf(name, description, design));
   } catch (const std::exception& error) {
     co_return Result<void>::fail(FailureKind::invalidInput, error.what());
   }

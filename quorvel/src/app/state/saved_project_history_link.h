@@ -18,7 +18,7 @@ class SavedProjectHistoryLink : public SavedProjectHistory {
   void syncWithServer() override;
   QCoro::Task<Result<void>> createUpdatedRecord(std::shared_ptr<const DriveHistoryEntity> record,
                                                 std::string name, std::string description,
-                                                SavedProjectInputs inputs) override;
+                                                DriveHistoryEntity design) override;
 
  private:
   AppState& _app;

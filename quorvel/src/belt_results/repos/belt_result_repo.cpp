@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <exception>
+#include <initializer_list>
 #include <set>
 #include <utility>
 
@@ -17,89 +18,35 @@ namespace {
 
 using zelq::Json;
 
-Json textOrNull(const std::optional<std::string>& text) {
-  return text ? Json(*text) : Json(nullptr);
+// The design on screen sends what its form has not set as null: a record keeps such an id or
+// unit as the empty text and a new drive's missing factor as 0. Assigning keeps each key's place.
+void nullWhereEmpty(Json& m, std::initializer_list<const char*> keys) {
+  for (const char* key : keys) {
+    if (m[key].is_null() || (m[key].is_string() && m[key].get<std::string>().empty())) {
+      m[key] = nullptr;
+    }
+  }
 }
 
-Json newDriveInputs(const SavedProjectInputs& in) {
-  auto d = std::make_shared<NewDriveDesignData>();
-  d->isElectricMotorStandard = in.isElectricMotorStandard;
-  d->driveRSpeed = in.driveRSpeed;
-  d->driveNSpeed = in.driveNSpeed;
-  d->powerLoad = in.engineLoad;
-  d->centerDistance = in.centerDistance;
-  d->serviceFactorSynchronousBelt = in.serviceFactorSynchronous.value_or(0);
-  d->serviceFactorVBelt = in.serviceFactorVBelt.value_or(0);
-  d->serviceFactorOperatingCondition = in.operatingCondition;
-  d->minCCTravelDistance = in.minCCTravelDistance;
-  d->maxCCTravelDistance = in.maxCCTravelDistance;
-  d->maxDriveRDiameter = in.maxDriveRDiameter;
-  d->maxDriveNDiameter = in.maxDriveNDiameter;
-  d->maxDriveRWidth = in.maxDriveRWidth;
-  d->maxDriveNWidth = in.maxDriveNWidth;
-  d->driveRShaftSize = in.selectedDriveRShaftSize;
-  d->driveNShaftSize = in.selectedDriveNShaftSize;
-  // Both shafts share the one shaft-size unit.
-  const bool metricShafts = in.unitOf(DriveSpecField::driveShaftSize) == std::string("mm");
-  d->driveRShaftUnit = metricShafts ? "MilliMeter" : "Inch";
-  d->driveNShaftUnit = d->driveRShaftUnit;
-  d->driveNSpeedPositiveTolerance = in.driveNSpeedPositiveTolerance;
-  d->driveNSpeedNegativeTolerance = in.driveNSpeedNegativeTolerance;
-
-  DriveHistoryEntity record;
-  record.solutionType = "NEW_DRIVE_DESIGN";
-  record.newDriveDesignData = d;
-  Json m = driveDesignInputs(record);
-  // What the form has not set travels as null; assigning keeps each key's place.
-  if (!in.serviceFactorSynchronous) m["serviceFactorSynchronousBelt"] = nullptr;
-  if (!in.serviceFactorVBelt) m["serviceFactorVBelt"] = nullptr;
-  m["serviceFactorDriveRId"] = textOrNull(in.driverTypeId);
-  m["serviceFactorDriveNId"] = textOrNull(in.drivenTypeId);
-  m["maxDriveWidthUnit"] = textOrNull(in.unitOf(DriveSpecField::maxDriveRWidth));
-  m["maxDriveDiameterUnit"] = textOrNull(in.unitOf(DriveSpecField::maxDriveRDiameter));
-  m["cCTravelDistanceUnit"] = textOrNull(in.unitOf(DriveSpecField::maxCCTravelDistance));
-  m["centerDistanceUnit"] = textOrNull(in.unitOf(DriveSpecField::centerDistance));
-  m["powerLoadUnit"] = textOrNull(in.unitOf(DriveSpecField::load));
+Json newDriveInputs(const DriveHistoryEntity& design) {
+  Json m = driveDesignInputs(design);
+  for (const char* key : {"serviceFactorSynchronousBelt", "serviceFactorVBelt"}) {
+    if (m[key].is_number() && m[key].get<double>() == 0) m[key] = nullptr;
+  }
+  nullWhereEmpty(
+      m, {"serviceFactorDriveRId", "serviceFactorDriveNId", "maxDriveWidthUnit",
+          "maxDriveDiameterUnit", "cCTravelDistanceUnit", "centerDistanceUnit", "powerLoadUnit"});
   return m;
 }
 
-Json existingDriveInputs(const SavedProjectInputs& in) {
-  const bool isVBelt = in.driveDesignType == DriveDesignType::existingTwoPulleyVBelt;
-  const bool isSync = in.driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt;
-  auto d = std::make_shared<ExistingDriveDesignData>();
-  d->isVBelt = isVBelt;
-  d->driveRFlanged = in.isDriverFlanged;
-  d->driveNFlanged = in.isDrivenFlanged;
-  d->isClockWise = in.driveDirection == "Clockwise";
-  d->serviceFactorSynchronousBelt = in.selectedSyncServiceFactor;
-  d->serviceFactorVBelt = in.selectedVBeltServiceFactor;
-  d->serviceFactorOperatingCondition = in.operatingCondition;
-  d->driveRDiameter = in.selectedDriveRDiameterOrTeeth;
-  d->driveNDiameter = in.selectedDriveNDiameterOrTeeth;
-  d->driveRSpeed = in.driveRSpeed;
-  d->driveNSpeed = in.driveNSpeed;
-  d->adjustablePulleyIndex = in.adjustableDrive == "DriveR" ? 0 : 1;
-  d->beltWidth = in.selectedBeltWidthOrGroove;
-  d->beltGrooves = in.selectedBeltWidthOrGroove;
-  d->centerDistance = in.centerDistance;
-  d->stockBeltLength = in.stockBeltLength;
-  d->actualBeltLength = in.actualBeltLength;
-  d->powerLoad = in.engineLoad;
-  d->distanceOrBeltLengthCalculationType = driveSpecTypeText(in.driveSpecForCalculation);
-
-  DriveHistoryEntity record;
-  record.solutionType = "EXISTING_DRIVE_DESIGN";
-  record.existingDriveDesignData = d;
-  Json m = driveDesignInputs(record);
-  m["serviceFactorDriveRId"] = textOrNull(in.driverTypeId);
-  m["serviceFactorDriveNId"] = textOrNull(in.drivenTypeId);
-  if (!isSync) m["beltWidth"] = nullptr;
+Json existingDriveInputs(const DriveHistoryEntity& design) {
+  Json m = driveDesignInputs(design);
+  const bool isVBelt = design.existingDriveDesignData && design.existingDriveDesignData->isVBelt;
+  if (isVBelt) m["beltWidth"] = nullptr;
   if (!isVBelt) m["beltGrooves"] = nullptr;
-  m["powerLoadUnit"] = textOrNull(in.unitOf(DriveSpecField::load));
-  m["driveDiameterUnit"] = textOrNull(in.unitOf(DriveSpecField::driveRDiameter));
-  m["beltWidthUnit"] = textOrNull(in.unitOf(DriveSpecField::beltWidth));
-  m["distanceOrBeltLengthCalculationTypeUnit"] =
-      textOrNull(in.unitOf(DriveSpecField::centerDistance));
+  nullWhereEmpty(
+      m, {"serviceFactorDriveRId", "serviceFactorDriveNId", "powerLoadUnit", "driveDiameterUnit",
+          "beltWidthUnit", "distanceOrBeltLengthCalculationTypeUnit"});
   return m;
 }
 
@@ -166,26 +113,16 @@ SendOutcome sendCaught(const BeltResultRepo::Sender& sender,
 
 }  // namespace
 
-zelq::Json saveDesignInputs(const SavedProjectInputs& inputs) {
-  return inputs.driveDesignType == DriveDesignType::newDriveDesign ? newDriveInputs(inputs)
-                                                                   : existingDriveInputs(inputs);
+zelq::Json saveDesignInputs(const DriveHistoryEntity& design) {
+  return design.solutionType == "NEW_DRIVE_DESIGN" ? newDriveInputs(design)
+                                                   : existingDriveInputs(design);
 }
 
 zelq::DriveHistoryCreateRequest saveRequestOf(const std::string& name,
                                               const std::string& description,
-                                              const SavedProjectInputs& inputs) {
-  zelq::DriveHistoryCreateRequest request;
-  request.name = name;
-  request.description = description;
-  request.driveType = "TWO_PULLEY";
-  request.solutionType = inputs.driveDesignType == DriveDesignType::newDriveDesign
-                             ? "NEW_DRIVE_DESIGN"
-                             : "EXISTING_DRIVE_DESIGN";
-  request.selectedBelt.assign(inputs.selectedBeltCodes.begin(), inputs.selectedBeltCodes.end());
-  request.energySavingsInput.hoursPerWeek = inputs.hoursPerWeek;
-  request.energySavingsInput.weeksPerYear = inputs.weeksPerYear;
-  request.energySavingsInput.energyCost = inputs.energyCost;
-  request.driveDesignInputs = saveDesignInputs(inputs);
+                                              const DriveHistoryEntity& design) {
+  zelq::DriveHistoryCreateRequest request = copyRequestOf(design, name, description);
+  request.driveDesignInputs = saveDesignInputs(design);
   return request;
 }
 
@@ -210,40 +147,31 @@ zelq::DriveHistoryCreateRequest copyRequestOf(const DriveHistoryEntity& record,
 }
 
 std::optional<bool> designDiffersFromRecord(const DriveHistoryEntity& record,
-                                            const SavedProjectInputs& inputs) {
-  const std::set<int> savedBelts =
-      record.selectedBelt ? std::set<int>(record.selectedBelt->begin(), record.selectedBelt->end())
+                                            const DriveHistoryEntity& design) {
+  const auto beltSet = [](const DriveHistoryEntity& r) {
+    return r.selectedBelt ? std::set<int>(r.selectedBelt->begin(), r.selectedBelt->end())
                           : std::set<int>{};
-  if (savedBelts !=
-      std::set<int>(inputs.selectedBeltCodes.begin(), inputs.selectedBeltCodes.end())) {
-    return true;
-  }
+  };
+  if (beltSet(record) != beltSet(design)) return true;
   const auto& energy = record.energySavingsData;
-  if (!energy || energy->weeksPerYear != inputs.weeksPerYear ||
-      energy->hoursPerWeek != inputs.hoursPerWeek || energy->energyCost != inputs.energyCost) {
+  const auto& now = design.energySavingsData;
+  if (!energy || !now || energy->weeksPerYear != now->weeksPerYear ||
+      energy->hoursPerWeek != now->hoursPerWeek || energy->energyCost != now->energyCost) {
     return true;
   }
   const bool isNew = record.solutionType == "NEW_DRIVE_DESIGN";
   if (isNew ? !record.newDriveDesignData : !record.existingDriveDesignData) return std::nullopt;
+  // A design of the other solution type is another project.
+  if (design.solutionType != record.solutionType) return true;
 
   // The current values under the keys a save would write, against the record's own.
-  SavedProjectInputs asType = inputs;
-  if (isNew) {
-    asType.driveDesignType = DriveDesignType::newDriveDesign;
-  } else if (inputs.driveDesignType == DriveDesignType::newDriveDesign) {
-    asType.driveDesignType = DriveDesignType::existingTowPulleySynchronousBelt;
-  }
-  Json current = saveDesignInputs(asType);
+  Json current = saveDesignInputs(design);
   Json stored = driveDesignInputs(record);
   // Without a selection an id compares as the empty text.
   for (const char* key : {"serviceFactorDriveRId", "serviceFactorDriveNId"}) {
     if (current[key].is_null()) current[key] = "";
   }
   if (!isNew) {
-    if (inputs.driveDesignType == DriveDesignType::newDriveDesign) {
-      current["beltWidth"] = "";
-      current["beltGrooves"] = "";
-    }
     for (const char* key : {"beltWidth", "beltGrooves", "powerLoadUnit", "driveDiameterUnit",
                             "beltWidthUnit", "distanceOrBeltLengthCalculationTypeUnit"}) {
       if (current[key].is_null()) current[key] = "";
@@ -316,14 +244,14 @@ QCoro::Task<vyrd::ApiResult> BeltResultRepo::send(zelq::DriveHistoryCreateReques
 }
 
 QCoro::Task<vyrd::ApiResult> BeltResultRepo::saveProject(std::string name, std::string description,
-                                                         SavedProjectInputs inputs) {
+                                                         DriveHistoryEntity design) {
   createResponse.reset();
   invalidRequestMessage.reset();
   historyEntity.reset();
   clientRecordId.clear();
   zelq::DriveHistoryCreateRequest request;
   try {
-    request = saveRequestOf(name, description, inputs);
+    request = saveRequestOf(name, description, design);
     // The local record exists whatever the service answers.
     historyEntity = createDriveHistoryEntity(request);
   } catch (const std::exception& e) {

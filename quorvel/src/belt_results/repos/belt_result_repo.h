@@ -13,7 +13,6 @@
 #include <qcoro/qcorotask.h>
 #include <QObject>
 
-#include "belt_results/model/saved_project_inputs.h"
 #include "drive_history/models/drive_history_entity.h"
 #include "provider/api_result.h"
 #include "provider/vyrd_sdk_provider.h"
@@ -22,12 +21,13 @@
 
 namespace quorvel {
 
-// The 27-key new-drive or 25-key existing-drive map of the design on screen, in wire order.
-zelq::Json saveDesignInputs(const SavedProjectInputs& inputs);
+// The design on screen is a record not yet saved (the design state's mapping builds it).
+// Its 27-key new-drive or 25-key existing-drive map, in wire order.
+zelq::Json saveDesignInputs(const DriveHistoryEntity& design);
 // The create request of a save of the design on screen.
 zelq::DriveHistoryCreateRequest saveRequestOf(const std::string& name,
                                               const std::string& description,
-                                              const SavedProjectInputs& inputs);
+                                              const DriveHistoryEntity& design);
 // The create request of a copy of a saved record under a new name and description.
 zelq::DriveHistoryCreateRequest copyRequestOf(const DriveHistoryEntity& record,
                                               const std::string& name,
@@ -35,7 +35,7 @@ zelq::DriveHistoryCreateRequest copyRequestOf(const DriveHistoryEntity& record,
 // Whether the design on screen differs from the saved record's design inputs, energy values
 // or belt set; none when the record has no design inputs of its solution type.
 std::optional<bool> designDiffersFromRecord(const DriveHistoryEntity& record,
-                                            const SavedProjectInputs& inputs);
+                                            const DriveHistoryEntity& design);
 
 class BeltResultRepo {
  public:
@@ -50,7 +50,7 @@ class BeltResultRepo {
   // Builds the local record first (historyEntity), then sends the request. success: the
   // service took it; unauthorized: the session is gone; failure: anything else.
   QCoro::Task<vyrd::ApiResult> saveProject(std::string name, std::string description,
-                                           SavedProjectInputs inputs);
+                                           DriveHistoryEntity design);
   // Sends a copy of a saved record; builds no local record.
   QCoro::Task<vyrd::ApiResult> saveDriveDesignRecord(
       std::shared_ptr<const DriveHistoryEntity> record, std::string name, std::string description);

@@ -13,7 +13,37 @@ namespace quorvel {
 
 namespace {
 Q_LOGGING_CATEGORY(lcResults, "quorvel.belt_results")
+
+std::string shaftText(const std::string& size) {
+  return size == "Unknown" ? "-1" : size;
+}
 }  // namespace
+
+NewDriveInputs toAdapterInputs(const NewDriveRequest& r) {
+  NewDriveInputs in{};
+  in.drivenShaftSize = shaftText(r.driveNShaftSize);
+  in.driverShaftSize = shaftText(r.driveRShaftSize);
+  in.shaftUnit = r.shaftSizeUnit;
+  in.motorStandard = r.isElectricMotorStandard;
+  in.centreDistance = r.centerDistance;
+  in.drivenSpeed = r.driveNSpeed;
+  in.driverSpeed = r.driveRSpeed;
+  in.energyCost = r.energyCost;
+  in.hoursPerWeek = r.hoursPerWeek;
+  in.takeUpTravel = r.maxCCTravelDistance;
+  in.drivenMaxDiameter = r.maxDriveNDiameter;
+  in.drivenMaxWidth = r.maxDriveNWidth;
+  in.driverMaxDiameter = r.maxDriveRDiameter;
+  in.driverMaxWidth = r.maxDriveRWidth;
+  in.drivenSpeedPlusTolerance = r.speedTolerancePlus;
+  in.installationTravel = r.minCCTravelDistance;
+  in.drivenSpeedMinusTolerance = r.speedToleranceMinus;
+  in.power = r.load;
+  in.syncServiceFactor = r.serviceFactorSynchronous.value_or(kDefaultSyncServiceFactor);
+  in.vBeltServiceFactor = r.serviceFactorVBelt.value_or(kDefaultVBeltServiceFactor);
+  in.weeksPerYear = r.weeksPerYear;
+  return in;
+}
 
 BeltResultCubit::BeltResultCubit(BeltResultCalculator& calculator, QObject* parent)
     : Cubit(BeltResultState::empty(), parent), _calculator(calculator) {}

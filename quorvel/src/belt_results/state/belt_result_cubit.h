@@ -15,11 +15,42 @@
 #include "belt_results/repos/belt_report_source.h"
 #include "belt_results/repos/belt_result_calculator.h"
 #include "belt_results/state/belt_result_state.h"
-#include "belt_results/state/result_inputs.h"
 #include "pdf/repos/pdf_repo.h"
+#include "provider/quorvane_belt_data_sdk_provider.h"
 #include "shared/state/state_holder.h"
 
 namespace quorvel {
+
+inline constexpr double kDefaultVBeltServiceFactor = 1.2;
+inline constexpr double kDefaultSyncServiceFactor = 1.7;
+
+// The 21 inputs of a new-drive calculation as the results screen hands them over.
+struct NewDriveRequest {
+  std::optional<double> serviceFactorVBelt;
+  std::optional<double> serviceFactorSynchronous;
+  std::string driveRShaftSize;
+  std::string driveNShaftSize;
+  std::string shaftSizeUnit = "Mm";
+  double driveRSpeed = 0;
+  double driveNSpeed = 0;
+  double centerDistance = 0;  // mm
+  double speedTolerancePlus = 0;
+  double speedToleranceMinus = 0;
+  double load = 0;  // kW
+  double maxDriveRDiameter = 0;
+  double maxDriveNDiameter = 0;
+  double maxDriveRWidth = 0;
+  double maxDriveNWidth = 0;
+  double minCCTravelDistance = 0;
+  double maxCCTravelDistance = 0;
+  double hoursPerWeek = 0;
+  double weeksPerYear = 0;
+  double energyCost = 0;
+  bool isElectricMotorStandard = false;
+};
+
+// What the adapter receives: "Unknown" shaft sizes become "-1", missing factors their defaults.
+NewDriveInputs toAdapterInputs(const NewDriveRequest& request);
 
 class BeltResultCubit : public Cubit<BeltResultState, Identity> {
  public:

@@ -69,7 +69,7 @@ void SaveProjectCubit::updateDriveDescription(std::string description) {
 }
 
 QCoro::Task<> SaveProjectCubit::saveProject(std::string name, std::string description,
-                                            SavedProjectInputs inputs) {
+                                            DriveHistoryEntity design) {
   const std::string shownName = state().name;
   const std::string shownDescription = state().description;
   emitState(SaveProjectState::requested(shownName, shownDescription));
@@ -78,7 +78,7 @@ QCoro::Task<> SaveProjectCubit::saveProject(std::string name, std::string descri
   DriveHistoryRepo& history = _driveHistoryRepo;
   const ProjectStored onStored = _onProjectStored;
   const vyrd::ApiResult result =
-      co_await repo.saveProject(std::move(name), std::move(description), std::move(inputs));
+      co_await repo.saveProject(std::move(name), std::move(description), std::move(design));
   // Taken now: the repository is app-wide and a later save replaces its record.
   const std::shared_ptr<DriveHistoryEntity> record = repo.historyEntity;
   // Named: GCC 12 destroys an aggregate temporary of a co_await expression twice.

@@ -32,7 +32,7 @@ class SaveProjectCubit : public Cubit<SaveProjectState> {
 
   void updateDriveName(std::string name);
   void updateDriveDescription(std::string description);
-  QCoro::Task<> saveProject(std::string name, std::string description, SavedProjectInputs inputs);
+  QCoro::Task<> saveProject(std::string name, std::string description, DriveHistoryEntity design);
   QCoro::Task<> saveCopyProject(std::shared_ptr<const DriveHistoryEntity> record, std::string name,
                                 std::string description);
 

@@ -8,7 +8,6 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "belt_results/model/saved_project_inputs.h"
 #include "drive_history/models/drive_history_entity.h"
 #include "shared/models/result.h"
 
@@ -25,7 +24,7 @@ class SavedProjectHistory {
   // and starts a synchronisation; completes with the store's real outcome.
   virtual QCoro::Task<Result<void>> createUpdatedRecord(
       std::shared_ptr<const DriveHistoryEntity> record, std::string name, std::string description,
-      SavedProjectInputs inputs) = 0;
+      DriveHistoryEntity design) = 0;
 };
 
 }  // namespace quorvel

@@ -9,6 +9,7 @@
 #include "belt_results/model/no_solution_explanation.h"
 #include "belt_results/widgets/belt_result_grid.h"
 #include "belt_selection/widgets/belt_selection_header.h"
+#include "drive_design/state/saved_project_mapping.h"
 #include "shared/widgets/custom_elevated_button.h"
 #include "shared/widgets/custom_outlined_button.h"
 #include "shared/widgets/state_binding.h"

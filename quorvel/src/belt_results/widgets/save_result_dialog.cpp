@@ -33,9 +33,9 @@ QLabel* makeLabel(const QString& text, const char* name, const QString& style, Q
 // The update's real outcome, told once the store has it (the dialog is closed by then).
 QCoro::Task<> runUpdate(SavedProjectHistory* history,
                         std::shared_ptr<const DriveHistoryEntity> record, std::string name,
-                        std::string description, SavedProjectInputs inputs) {
+                        std::string description, DriveHistoryEntity design) {
   const Result<void> result = co_await history->createUpdatedRecord(
-      std::move(record), std::move(name), std::move(description), std::move(inputs));
+      std::move(record), std::move(name), std::move(description), std::move(design));
   if (result) {
     ToastManager::instance().showSuccess(QStringLiteral("Record updated successfully"),
                                          QStringLiteral("Update"));

@@ -30,7 +30,7 @@ struct SaveDialogScope {
   BeltResultRepo* beltResultRepo = nullptr;
   DriveHistoryRepo* driveHistoryRepo = nullptr;
   SavedProjectHistory* history = nullptr;
-  std::function<SavedProjectInputs()> currentDesign;
+  std::function<DriveHistoryEntity()> currentDesign;
   std::function<void(const QString&)> logEvent;
   // A new project was stored (not a copy, not an update), told even when the dialog has closed
   // meanwhile (may be empty).

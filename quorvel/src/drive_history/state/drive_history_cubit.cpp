@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "drive_design/state/drive_design_state.h"
+#include "drive_design/state/saved_project_mapping.h"
 #include "errors/errors.h"
 #include "service_factor/state/service_factor_state.h"
 #include "shared/async/off_thread.h"
@@ -41,12 +41,6 @@ std::string requiredText(const nlohmann::json& map, const char* key) {
     throw std::invalid_argument(std::string("the profile has no text under \"") + key + "\"");
   }
   return found->get<std::string>();
-}
-
-std::string unitOrEmpty(const DriveDesignState& state, DriveSpecField field) {
-  if (!state.fieldToUnitMap) return "";
-  const auto found = state.fieldToUnitMap->find(field);
-  return found == state.fieldToUnitMap->end() ? "" : found->second;
 }
 
 }  // namespace
@@ -222,81 +216,7 @@ QCoro::Task<Result<void>> DriveHistoryCubit::createUpdatedRecord(
     const DriveDesignState& s, const ServiceFactorState& factors) {
   record->name = std::move(name);
   record->description = std::move(description);
-  auto belts = std::make_shared<std::vector<int>>();
-  if (s.selectedBelts) {
-    for (const auto& belt : *s.selectedBelts) belts->push_back(belt.code);
-  }
-  record->selectedBelt = belts;
-  record->energySavingsData = std::make_shared<EnergySavingsData>(
-      EnergySavingsData{s.hoursPerWeek, s.weeksPerYear, s.energyCost});
-  const auto driver = factors.getSelectedDriverType();
-  const auto driven = factors.getSelectedDrivenType();
-  const std::string driverId = driver ? driver->id : "";
-  const std::string drivenId = driven ? driven->id : "";
-  const std::string condition = operatingConditionName(factors.operatingCondition);
-  if (record->solutionType == "NEW_DRIVE_DESIGN") {
-    auto d = std::make_shared<NewDriveDesignData>();
-    const std::string shaftUnit =
-        unitOrEmpty(s, DriveSpecField::driveShaftSize) == "mm" ? "MilliMeter" : "Inch";
-    d->isElectricMotorStandard = s.isElectricMotorStandard;
-    d->driveRSpeed = s.driveRSpeed;
-    d->driveNSpeed = s.driveNSpeed;
-    d->powerLoad = s.engineLoad;
-    d->centerDistance = s.centerDistance;
-    d->serviceFactorSynchronousBelt = s.serviceFactorSynchronous.value_or(0);
-    d->serviceFactorVBelt = s.serviceFactorVBelt.value_or(0);
-    d->serviceFactorOperatingCondition = condition;
-    d->serviceFactorDriveRId = driverId;
-    d->serviceFactorDriveNId = drivenId;
-    d->minCCTravelDistance = s.minCCTravelDistance;
-    d->maxCCTravelDistance = s.maxCCTravelDistance;
-    d->maxDriveRDiameter = s.maxDriveRDiameter;
-    d->maxDriveNDiameter = s.maxDriveNDiameter;
-    d->maxDriveRWidth = s.maxDriveRWidth;
-    d->maxDriveNWidth = s.maxDriveNWidth;
-    d->driveRShaftSize = s.selectedDriveRShaftSize;
-    d->driveRShaftUnit = shaftUnit;
-    d->driveNSpeedPositiveTolerance = s.driveNSpeedPositiveTolerance;
-    d->driveNSpeedNegativeTolerance = s.driveNSpeedNegativeTolerance;
-    d->driveNShaftSize = s.selectedDriveNShaftSize;
-    d->driveNShaftUnit = shaftUnit;
-    d->maxDriveWidthUnit = unitOrEmpty(s, DriveSpecField::maxDriveRWidth);
-    d->maxDriveDiameterUnit = unitOrEmpty(s, DriveSpecField::maxDriveRDiameter);
-    d->cCTravelDistanceUnit = unitOrEmpty(s, DriveSpecField::maxCCTravelDistance);
-    d->centerDistanceUnit = unitOrEmpty(s, DriveSpecField::centerDistance);
-    d->powerLoadUnit = unitOrEmpty(s, DriveSpecField::load);
-    record->newDriveDesignData = d;
-  } else {
-    auto d = std::make_shared<ExistingDriveDesignData>();
-    const bool vBelt = s.driveDesignType == DriveDesignType::existingTwoPulleyVBelt;
-    const bool synchronous = s.driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt;
-    d->isVBelt = vBelt;
-    d->driveRFlanged = s.isDriverFlanged;
-    d->driveNFlanged = s.isDrivenFlanged;
-    d->isClockWise = s.driveDirection == "Clockwise";
-    d->serviceFactorSynchronousBelt = factors.selectedSyncServiceFactor;
-    d->serviceFactorVBelt = factors.selectedVBeltServiceFactor;
-    d->serviceFactorOperatingCondition = condition;
-    d->serviceFactorDriveRId = driverId;
-    d->serviceFactorDriveNId = drivenId;
-    d->driveRDiameter = s.selectedDriveRDiameterOrTeeth;
-    d->driveNDiameter = s.selectedDriveNDiameterOrTeeth;
-    d->driveRSpeed = s.driveRSpeed;
-    d->driveNSpeed = s.driveNSpeed;
-    d->adjustablePulleyIndex = s.adjustableDrive == "DriveR" ? 0 : 1;
-    d->beltWidth = synchronous ? s.selectedBeltWidthOrGroove : "";
-    d->beltGrooves = vBelt ? s.selectedBeltWidthOrGroove : "";
-    d->centerDistance = s.centerDistance;
-    d->stockBeltLength = s.stockBeltLength;
-    d->actualBeltLength = s.actualBeltLength;
-    d->powerLoad = s.engineLoad;
-    d->distanceOrBeltLengthCalculationType = driveSpecTypeText(s.driveSpecForCalculation);
-    d->powerLoadUnit = unitOrEmpty(s, DriveSpecField::load);
-    d->driveDiameterUnit = unitOrEmpty(s, DriveSpecField::driveRDiameter);
-    d->beltWidthUnit = unitOrEmpty(s, DriveSpecField::beltWidth);
-    d->distanceOrBeltLengthCalculationTypeUnit = unitOrEmpty(s, DriveSpecField::centerDistance);
-    record->existingDriveDesignData = d;
-  }
+  rewriteDesignOf(*record, s, factors);
   co_return co_await updateRecord(record);
 }
 

@@ -6,10 +6,10 @@
 
 #include "app/state/app_state.h"
 #include "belt_results/state/belt_result_cubit.h"
-#include "belt_results/state/saved_project_inputs_of.h"
 #include "belt_results/widgets/belt_result_grid.h"
 #include "belt_results/widgets/belt_results_screen.h"
 #include "drive_design/state/drive_design_cubit.h"
+#include "drive_design/state/saved_project_mapping.h"
 #include "drive_design/widgets/drive_design_screen.h"
 #include "layouts/state/main_layout_links.h"
 #include "profile/repos/profile_repo.h"
@@ -73,7 +73,7 @@ void addSavingAndReports(const ShellContext& shell, BeltResultsScreen::Actions& 
   header.save.driveHistoryRepo = &app->driveHistoryRepo();
   header.save.history = &app->savedProjectHistory();
   header.save.currentDesign = [design, factors] {
-    return savedProjectInputsOf(design->state(), factors->state());
+    return savedProjectOf(design->state(), factors->state());
   };
   header.save.logEvent = shell.logEvent;
   header.save.onSessionLost = signOutOnLostSession(shell);

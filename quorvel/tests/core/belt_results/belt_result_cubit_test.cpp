@@ -10,6 +10,7 @@
 #include <QPromise>
 
 #include "core/event_loop_wait.h"
+#include "drive_design/state/saved_project_mapping.h"
 #include "support/belt_session.h"
 
 namespace quorvel {

@@ -9,16 +9,19 @@
 
 #include "core/store_test_support.h"
 #include "errors/errors.h"
+#include "support/design_on_screen.h"
 #include "zelq/errors.h"
 
 namespace quorvel {
 namespace {
 
 using quorvel_test::await;
+using testing::DesignOnScreen;
 using zelq::Json;
 
-SavedProjectInputs newDrive() {
-  SavedProjectInputs in;
+DesignOnScreen newDrive() {
+  DesignOnScreen on;
+  DriveDesignState& in = on.design;
   in.driveDesignType = DriveDesignType::newDriveDesign;
   in.driveRSpeed = 1750;
   in.driveNSpeed = 875.5;
@@ -46,20 +49,25 @@ SavedProjectInputs newDrive() {
                                    {DriveSpecField::maxDriveRDiameter, "In"},
                                    {DriveSpecField::maxDriveRWidth, "mm"},
                                    {DriveSpecField::driveShaftSize, "mm"}};
-  in.selectedBeltCodes = {3, 7};
-  in.operatingCondition = "continuous";
-  in.driverTypeId = "Electric motor";
-  return in;
+  on.beltCodes = {3, 7};
+  on.factors.operatingCondition = OperatingCondition::continuous;
+  on.factors.driverTypes = testing::selectedType("Electric motor");
+  return on;
 }
 
-SavedProjectInputs existingDrive(DriveDesignType type) {
-  SavedProjectInputs in;
+DesignOnScreen existingDrive(DriveDesignType type) {
+  DesignOnScreen on;
+  DriveDesignState& in = on.design;
   in.driveDesignType = type;
   in.isDriverFlanged = true;
   in.driveDirection = "Clockwise";
-  in.selectedSyncServiceFactor = 1.9;
-  in.selectedVBeltServiceFactor = 1.4;
-  in.operatingCondition = "normal";
+  on.factors.selectedSyncServiceFactor = 1.9;
+  on.factors.selectedVBeltServiceFactor = 1.4;
+  on.factors.operatingCondition = OperatingCondition::normal;
+  // No energy values: the saved record's are all 0.
+  in.hoursPerWeek = 0;
+  in.weeksPerYear = 0;
+  in.energyCost = 0;
   in.selectedDriveRDiameterOrTeeth = 32;
   in.selectedDriveNDiameterOrTeeth = 64;
   in.driveRSpeed = 1750;
@@ -74,8 +82,8 @@ SavedProjectInputs existingDrive(DriveDesignType type) {
   in.fieldToUnitMap = FieldUnitMap{{DriveSpecField::load, "Hp"},
                                    {DriveSpecField::driveRDiameter, "mm"},
                                    {DriveSpecField::centerDistance, "In"}};
-  in.selectedBeltCodes = {40};
-  return in;
+  on.beltCodes = {40};
+  return on;
 }
 
 std::vector<std::string> keysOf(const Json& map) {
@@ -112,9 +120,9 @@ TEST(SavedProjectMaps, NewDriveSendsTwentySevenKeysInWireOrderWithNullsForWhatIs
                                           "cCTravelDistanceUnit",
                                           "centerDistanceUnit",
                                           "powerLoadUnit"};
-  SavedProjectInputs in = newDrive();
-  in.serviceFactorSynchronous.reset();
-  const Json m = saveDesignInputs(in);
+  DesignOnScreen on = newDrive();
+  on.design.serviceFactorSynchronous.reset();
+  const Json m = saveDesignInputs(on.record());
   EXPECT_EQ(keysOf(m), order);
   EXPECT_EQ(m["isElectricMotorStandard"], true);
   EXPECT_EQ(m["driveNSpeed"].get<double>(), 875.5);
@@ -143,14 +151,15 @@ TEST(SavedProjectMaps, BothShaftUnitsFollowTheOneShaftEntry) {
   for (const Case& c :
        {Case{"mm", true, "MilliMeter"}, Case{"In", true, "Inch"}, Case{"MM", true, "Inch"},
         Case{std::nullopt, true, "Inch"}, Case{std::nullopt, false, "Inch"}}) {
-    SavedProjectInputs in = newDrive();
+    DesignOnScreen on = newDrive();
+    DriveDesignState& in = on.design;
     if (!c.mapSet) {
       in.fieldToUnitMap.reset();
     } else {
       in.fieldToUnitMap->erase(DriveSpecField::driveShaftSize);
       if (c.entry) (*in.fieldToUnitMap)[DriveSpecField::driveShaftSize] = *c.entry;
     }
-    const Json m = saveDesignInputs(in);
+    const Json m = saveDesignInputs(on.record());
     EXPECT_EQ(m["driveRShaftUnit"], c.expected) << c.entry.value_or("(none)");
     EXPECT_EQ(m["driveNShaftUnit"], c.expected) << c.entry.value_or("(none)");
     if (!c.mapSet) {
@@ -193,9 +202,9 @@ TEST(SavedProjectMaps, ExistingDriveSendsTwentyFiveKeysAndLengthsAsDecimalText) 
   };
   for (const Case& c : {Case{DriveDesignType::existingTowPulleySynchronousBelt, "DriveN", false, 1},
                         Case{DriveDesignType::existingTwoPulleyVBelt, "DriveR", true, 0}}) {
-    SavedProjectInputs in = existingDrive(c.type);
-    in.adjustableDrive = c.adjustable;
-    const Json m = saveDesignInputs(in);
+    DesignOnScreen on = existingDrive(c.type);
+    on.design.adjustableDrive = c.adjustable;
+    const Json m = saveDesignInputs(on.record());
     EXPECT_EQ(keysOf(m), order);
     EXPECT_EQ(m["isVBelt"], c.vBelt);
     EXPECT_EQ(m["adjustablePulleyIndex"], c.index);
@@ -218,8 +227,8 @@ TEST(SavedProjectMaps, ExistingDriveSendsTwentyFiveKeysAndLengthsAsDecimalText) 
 }
 
 TEST(SavedProjectRecord, RequestAndLocalRecordOfASave) {
-  SavedProjectInputs in = existingDrive(DriveDesignType::existingTwoPulleyVBelt);
-  const auto request = saveRequestOf("  Mill 4 ", "notes", in);
+  DesignOnScreen on = existingDrive(DriveDesignType::existingTwoPulleyVBelt);
+  const auto request = saveRequestOf("  Mill 4 ", "notes", on.record());
   EXPECT_EQ(request.name, "  Mill 4 ");
   EXPECT_EQ(request.driveType, "TWO_PULLEY");
   EXPECT_EQ(request.solutionType, "EXISTING_DRIVE_DESIGN");
@@ -248,10 +257,11 @@ TEST(SavedProjectRecord, RequestAndLocalRecordOfASave) {
   EXPECT_EQ(d.beltWidthUnit, std::nullopt);  // stays null
   EXPECT_EQ(*record->energySavingsData, EnergySavingsData{});
 
-  SavedProjectInputs fresh = newDrive();
-  fresh.serviceFactorSynchronous.reset();
-  fresh.selectedBeltCodes.clear();
-  const auto newRecord = BeltResultRepo::createDriveHistoryEntity(saveRequestOf("n", "", fresh));
+  DesignOnScreen fresh = newDrive();
+  fresh.design.serviceFactorSynchronous.reset();
+  fresh.beltCodes.clear();
+  const auto newRecord =
+      BeltResultRepo::createDriveHistoryEntity(saveRequestOf("n", "", fresh.record()));
   EXPECT_EQ(newRecord->solutionType, "NEW_DRIVE_DESIGN");
   ASSERT_TRUE(newRecord->newDriveDesignData);
   EXPECT_EQ(newRecord->newDriveDesignData->serviceFactorSynchronousBelt, 0.0);
@@ -287,55 +297,55 @@ TEST(SavedProjectRecord, CopyTakesEverythingFromTheSavedRecordAndNullsAMissingDe
 }
 
 TEST(SavedProjectRecord, ChangeDetectionAgainstTheSavedRecord) {
-  const auto savedFrom = [](const SavedProjectInputs& in) {
-    return BeltResultRepo::createDriveHistoryEntity(saveRequestOf("n", "d", in));
+  const auto savedFrom = [](const DesignOnScreen& in) {
+    return BeltResultRepo::createDriveHistoryEntity(saveRequestOf("n", "d", in.record()));
   };
   struct Case {
     const char* what;
-    std::function<void(SavedProjectInputs&)> change;
+    std::function<void(DesignOnScreen&)> change;
     std::optional<bool> expected;
   };
   const std::vector<Case> newCases = {
-      {"nothing", [](SavedProjectInputs&) {}, false},
+      {"nothing", [](DesignOnScreen&) {}, false},
       {"belts in another order",
-       [](SavedProjectInputs& in) {
-         in.selectedBeltCodes = {7, 3, 7};
+       [](DesignOnScreen& in) {
+         in.beltCodes = {7, 3, 7};
        },
        false},
-      {"another belt", [](SavedProjectInputs& in) { in.selectedBeltCodes = {3}; }, true},
-      {"a speed", [](SavedProjectInputs& in) { in.driveNSpeed = 875.50000001; }, true},
-      {"a unit", [](SavedProjectInputs& in) { (*in.fieldToUnitMap)[DriveSpecField::load] = "Hp"; },
-       true},
-      {"energy", [](SavedProjectInputs& in) { in.hoursPerWeek = 40; }, true},
-      {"not a number", [](SavedProjectInputs& in) { in.engineLoad = NAN; }, true},
+      {"another belt", [](DesignOnScreen& in) { in.beltCodes = {3}; }, true},
+      {"a speed", [](DesignOnScreen& in) { in.design.driveNSpeed = 875.50000001; }, true},
+      {"a unit",
+       [](DesignOnScreen& in) { (*in.design.fieldToUnitMap)[DriveSpecField::load] = "Hp"; }, true},
+      {"energy", [](DesignOnScreen& in) { in.design.hoursPerWeek = 40; }, true},
+      {"not a number", [](DesignOnScreen& in) { in.design.engineLoad = NAN; }, true},
   };
   const auto base = newDrive();
   const auto record = savedFrom(base);
   for (const Case& c : newCases) {
-    SavedProjectInputs now = base;
+    DesignOnScreen now = base;
     c.change(now);
-    EXPECT_EQ(designDiffersFromRecord(*record, now), c.expected) << c.what;
+    EXPECT_EQ(designDiffersFromRecord(*record, now.record()), c.expected) << c.what;
   }
   // An unset factor never equals what was stored; a missing unit entry neither.
-  SavedProjectInputs unset = base;
-  unset.serviceFactorVBelt.reset();
-  EXPECT_EQ(designDiffersFromRecord(*savedFrom(unset), unset), true);
-  SavedProjectInputs noUnit = base;
-  noUnit.fieldToUnitMap->erase(DriveSpecField::load);
-  EXPECT_EQ(designDiffersFromRecord(*savedFrom(noUnit), noUnit), true);
+  DesignOnScreen unset = base;
+  unset.design.serviceFactorVBelt.reset();
+  EXPECT_EQ(designDiffersFromRecord(*savedFrom(unset), unset.record()), true);
+  DesignOnScreen noUnit = base;
+  noUnit.design.fieldToUnitMap->erase(DriveSpecField::load);
+  EXPECT_EQ(designDiffersFromRecord(*savedFrom(noUnit), noUnit.record()), true);
 
   const auto existing = existingDrive(DriveDesignType::existingTwoPulleyVBelt);
   const auto existingRecord = savedFrom(existing);
-  EXPECT_EQ(designDiffersFromRecord(*existingRecord, existing), false);
-  SavedProjectInputs longer = existing;
-  longer.actualBeltLength = 1612.5;
-  EXPECT_EQ(designDiffersFromRecord(*existingRecord, longer), true);
+  EXPECT_EQ(designDiffersFromRecord(*existingRecord, existing.record()), false);
+  DesignOnScreen longer = existing;
+  longer.design.actualBeltLength = 1612.5;
+  EXPECT_EQ(designDiffersFromRecord(*existingRecord, longer.record()), true);
 
   auto withoutDesign = std::make_shared<DriveHistoryEntity>(*existingRecord);
   withoutDesign->existingDriveDesignData.reset();
-  EXPECT_EQ(designDiffersFromRecord(*withoutDesign, existing), std::nullopt);
+  EXPECT_EQ(designDiffersFromRecord(*withoutDesign, existing.record()), std::nullopt);
   withoutDesign->energySavingsData.reset();
-  EXPECT_EQ(designDiffersFromRecord(*withoutDesign, existing), true);
+  EXPECT_EQ(designDiffersFromRecord(*withoutDesign, existing.record()), true);
 }
 
 TEST(BeltResultRepoSend, FailuresMapToUnauthorizedOrFailureAndInvalidRequestsAreMarked) {
@@ -387,7 +397,7 @@ TEST(BeltResultRepoSend, FailuresMapToUnauthorizedOrFailureAndInvalidRequestsAre
   for (const Case& c : cases) {
     BeltResultRepo repo([&c](const zelq::DriveHistoryCreateRequest&) { return c.answer(); });
     repo.createResponse = zelq::DriveHistoryCreateResponse{"stale"};
-    const auto result = await(repo.saveProject("n", "d", newDrive()));
+    const auto result = await(repo.saveProject("n", "d", newDrive().record()));
     EXPECT_EQ(result, c.expected) << c.what;
     EXPECT_EQ(repo.invalidRequestMessage.has_value(), c.invalid) << c.what;
     EXPECT_EQ(repo.createResponse.has_value(), c.expected == vyrd::ApiResult::success) << c.what;
@@ -398,7 +408,7 @@ TEST(BeltResultRepoSend, FailuresMapToUnauthorizedOrFailureAndInvalidRequestsAre
       [](const zelq::DriveHistoryCreateRequest&) -> zelq::DriveHistoryCreateResponse {
         throw zelq::InvalidRequestException("DriveHistoryCreateRequest", "belt list missing");
       });
-  EXPECT_EQ(await(repo.saveProject("n", "d", newDrive())), vyrd::ApiResult::failure);
+  EXPECT_EQ(await(repo.saveProject("n", "d", newDrive().record())), vyrd::ApiResult::failure);
   EXPECT_EQ(repo.invalidRequestMessage, std::optional<std::string>("belt list missing"));
 }
 

@@ -12,6 +12,7 @@
 #include "core/store_test_support.h"
 #include "drive_history/repos/database.h"
 #include "errors/errors.h"
+#include "support/design_on_screen.h"
 #include "zelq/errors.h"
 
 namespace quorvel {
@@ -20,14 +21,15 @@ namespace {
 using quorvel_test::await;
 using Kind = SaveProjectState::Kind;
 
-SavedProjectInputs design(std::vector<int> belts = {3, 7}) {
-  SavedProjectInputs in;
+DriveHistoryEntity design(std::vector<int> belts = {3, 7}) {
+  testing::DesignOnScreen on;
+  on.beltCodes = std::move(belts);
+  DriveDesignState& in = on.design;
   in.driveRSpeed = 1750;
   in.driveNSpeed = 875;
   in.engineLoad = 10;
-  in.selectedBeltCodes = std::move(belts);
   in.fieldToUnitMap = FieldUnitMap{{DriveSpecField::load, "kW"}};
-  return in;
+  return on.record();
 }
 
 class SaveProjectCubitTest : public ::testing::Test {

@@ -21,6 +21,7 @@
 #include "drive_history/state/drive_history_cubit.h"
 #include "service_factor/state/service_factor_state.h"
 #include "shared/async/off_thread.h"
+#include "support/design_on_screen.h"
 #include "support/emulator_fixture.h"
 #include "zelq/errors.h"
 
@@ -747,14 +748,14 @@ std::map<std::string, std::shared_ptr<DriveHistoryEntity>> liveAt(Machine& m) {
   return out;
 }
 
-SavedProjectInputs aDesign() {
-  SavedProjectInputs in;
-  in.driveRSpeed = 1750;
-  in.driveNSpeed = 875;
-  in.engineLoad = 10;
-  in.selectedBeltCodes = {3, 7};
-  in.fieldToUnitMap = FieldUnitMap{{DriveSpecField::load, "kW"}};
-  return in;
+DriveHistoryEntity aDesign() {
+  quorvel::testing::DesignOnScreen on;
+  on.design.driveRSpeed = 1750;
+  on.design.driveNSpeed = 875;
+  on.design.engineLoad = 10;
+  on.beltCodes = {3, 7};
+  on.design.fieldToUnitMap = FieldUnitMap{{DriveSpecField::load, "kW"}};
+  return on.record();
 }
 
 // Two machines of one account, one clock an hour fast and the other an hour slow, create, edit

@@ -13,6 +13,7 @@
 
 #include "belt_results/widgets/belt_result_grid.h"
 #include "belt_selection/widgets/empty_belt_result_widget.h"
+#include "drive_design/state/saved_project_mapping.h"
 #include "pdf/widgets/painter_pdf_repo.h"
 #include "provider/provider_report_source.h"
 #include "support/belt_session.h"

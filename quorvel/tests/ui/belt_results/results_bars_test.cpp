@@ -31,7 +31,7 @@ class NoHistory : public SavedProjectHistory {
   void syncWithServer() override {}
   QCoro::Task<Result<void>> createUpdatedRecord(std::shared_ptr<const DriveHistoryEntity>,
                                                 std::string, std::string,
-                                                SavedProjectInputs) override {
+                                                DriveHistoryEntity) override {
     co_return Result<void>::success();
   }
   bool initialized = false;

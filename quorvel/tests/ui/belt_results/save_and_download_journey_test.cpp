@@ -11,11 +11,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "belt_results/state/saved_project_inputs_of.h"
 #include "belt_results/widgets/belt_result_grid.h"
 #include "belt_results/widgets/belt_results_screen.h"
 #include "belt_selection/widgets/empty_belt_result_widget.h"
 #include "core/store_test_support.h"
+#include "drive_design/state/saved_project_mapping.h"
 #include "drive_history/repos/database.h"
 #include "pdf/widgets/painter_pdf_repo.h"
 #include "provider/provider_report_source.h"
@@ -40,7 +40,7 @@ class StoreBackedHistory : public SavedProjectHistory {
   void syncWithServer() override { ++syncs; }
   QCoro::Task<Result<void>> createUpdatedRecord(std::shared_ptr<const DriveHistoryEntity>,
                                                 std::string, std::string,
-                                                SavedProjectInputs) override {
+                                                DriveHistoryEntity) override {
     co_return Result<void>::success();
   }
   int loads = 0;
@@ -135,7 +135,7 @@ TEST_F(SaveAndDownloadJourney, SaveOnlineThenOfflineThenDownloadTheThreeReports)
   header.save.driveHistoryRepo = historyRepo.get();
   header.save.history = &history;
   header.save.currentDesign = [this] {
-    return savedProjectInputsOf(designCubit.state(), serviceFactor.state());
+    return savedProjectOf(designCubit.state(), serviceFactor.state());
   };
   actions.header = header;
   DownloadLayoutScope downloads;

@@ -16,6 +16,7 @@
 #include "drive_history/repos/database.h"
 #include "shared/widgets/custom_elevated_button.h"
 #include "shared/widgets/floating_label_text_form_field.h"
+#include "support/design_on_screen.h"
 #include "support/ui_harness.h"
 #include "zelq/errors.h"
 
@@ -39,7 +40,7 @@ class FakeHistory : public SavedProjectHistory {
   void syncWithServer() override { ++syncs; }
   QCoro::Task<Result<void>> createUpdatedRecord(std::shared_ptr<const DriveHistoryEntity>,
                                                 std::string name, std::string description,
-                                                SavedProjectInputs) override {
+                                                DriveHistoryEntity) override {
     updates.push_back(name + "|" + description);
     co_return Result<void>::success();
   }
@@ -48,12 +49,13 @@ class FakeHistory : public SavedProjectHistory {
   std::vector<std::string> updates;
 };
 
-SavedProjectInputs design() {
-  SavedProjectInputs in;
+testing::DesignOnScreen design() {
+  testing::DesignOnScreen on;
+  DriveDesignState& in = on.design;
   in.driveRSpeed = 1750;
   in.driveNSpeed = 875;
   in.engineLoad = 10;
-  in.selectedBeltCodes = {3, 7};
+  on.beltCodes = {3, 7};
   in.serviceFactorSynchronous = 1.7;
   in.serviceFactorVBelt = 1.2;
   in.fieldToUnitMap = FieldUnitMap{{DriveSpecField::load, "kW"},
@@ -63,7 +65,7 @@ SavedProjectInputs design() {
                                    {DriveSpecField::maxDriveRWidth, "mm"},
                                    {DriveSpecField::driveShaftSize, "mm"}};
   in.hoursPerWeek = 40;
-  return in;
+  return on;
 }
 
 class SaveResultDialogTest : public ::testing::Test {
@@ -80,14 +82,14 @@ class SaveResultDialogTest : public ::testing::Test {
     s.beltResultRepo = &repo;
     s.driveHistoryRepo = historyRepo.get();
     s.history = &history;
-    s.currentDesign = [this] { return current; };
+    s.currentDesign = [this] { return current.record(); };
     s.logEvent = [this](const QString& e) { events.push_back(e.toStdString()); };
     return s;
   }
 
   std::shared_ptr<const DriveHistoryEntity> savedRecord() {
     auto record =
-        BeltResultRepo::createDriveHistoryEntity(saveRequestOf(" Fan ", "Roof", design()));
+        BeltResultRepo::createDriveHistoryEntity(saveRequestOf(" Fan ", "Roof", design().record()));
     record->historyId = "srv-1";
     return record;
   }
@@ -105,7 +107,7 @@ class SaveResultDialogTest : public ::testing::Test {
   };
   BeltResultRepo repo{[this](const zelq::DriveHistoryCreateRequest&) { return answer(); }};
   FakeHistory history;
-  SavedProjectInputs current = design();
+  testing::DesignOnScreen current = design();
   std::vector<std::string> events;
 };
 
@@ -138,25 +140,28 @@ TEST_F(SaveResultDialogTest, UpdateIsEnabledOnlyByARealChange) {
   const auto record = savedRecord();
   struct Case {
     const char* what;
-    std::function<void(SavedProjectInputs&)> design;
+    std::function<void(testing::DesignOnScreen&)> design;
     std::function<void(SaveResultDialog&)> edit;
     bool enabled;
   };
   const std::vector<Case> cases = {
-      {"nothing", [](SavedProjectInputs&) {}, [](SaveResultDialog&) {}, false},
-      {"spaces around the name", [](SavedProjectInputs&) {},
+      {"nothing", [](testing::DesignOnScreen&) {}, [](SaveResultDialog&) {}, false},
+      {"spaces around the name", [](testing::DesignOnScreen&) {},
        [](SaveResultDialog& d) { d.cubit().updateDriveName("  Fan  "); }, false},
-      {"another name", [](SavedProjectInputs&) {},
+      {"another name", [](testing::DesignOnScreen&) {},
        [](SaveResultDialog& d) { d.cubit().updateDriveName("Fan 2"); }, true},
-      {"another description", [](SavedProjectInputs&) {},
+      {"another description", [](testing::DesignOnScreen&) {},
        [](SaveResultDialog& d) { d.cubit().updateDriveDescription("Roof 2"); }, true},
-      {"a speed", [](SavedProjectInputs& in) { in.driveNSpeed = 900; }, [](SaveResultDialog&) {},
-       true},
-      {"a unit", [](SavedProjectInputs& in) { (*in.fieldToUnitMap)[DriveSpecField::load] = "Hp"; },
+      {"a speed", [](testing::DesignOnScreen& in) { in.design.driveNSpeed = 900; },
        [](SaveResultDialog&) {}, true},
-      {"the belts", [](SavedProjectInputs& in) { in.selectedBeltCodes = {3}; },
+      {"a unit",
+       [](testing::DesignOnScreen& in) {
+         (*in.design.fieldToUnitMap)[DriveSpecField::load] = "Hp";
+       },
        [](SaveResultDialog&) {}, true},
-      {"an energy value", [](SavedProjectInputs& in) { in.energyCost = 0.2; },
+      {"the belts", [](testing::DesignOnScreen& in) { in.beltCodes = {3}; },
+       [](SaveResultDialog&) {}, true},
+      {"an energy value", [](testing::DesignOnScreen& in) { in.design.energyCost = 0.2; },
        [](SaveResultDialog&) {}, true},
   };
   for (const Case& c : cases) {
@@ -253,7 +258,7 @@ TEST_F(SaveResultDialogTest, OfflineSaveSaysItIsKeptOnThisComputer) {
 }
 
 TEST_F(SaveResultDialogTest, AnUnsendableProjectIsAnErrorAndNothingIsStored) {
-  current.selectedBeltCodes.clear();
+  current.beltCodes.clear();
   answer = []() -> zelq::DriveHistoryCreateResponse {
     throw zelq::InvalidRequestException("DriveHistoryCreateRequest", "belt list missing");
   };
