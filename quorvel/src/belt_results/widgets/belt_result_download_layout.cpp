@@ -6,6 +6,7 @@
 #include <QLabel>
 
 #include "belt_results/widgets/customer_info_dialog.h"
+#include "shared/widgets/custom_check_box.h"
 #include "shared/widgets/custom_iconed_button.h"
 #include "shared/widgets/custom_outlined_button.h"
 #include "shared/widgets/line_icons.h"
@@ -18,7 +19,7 @@ namespace {
 
 QCheckBox* checkBox(QWidget* parent, QHBoxLayout* row, const char* box, const char* text,
                     const QString& label) {
-  auto* check = new QCheckBox(parent);
+  auto* check = new CustomCheckBox(parent);
   check->setObjectName(QString::fromLatin1(box));
   auto* caption = new QLabel(label, parent);
   caption->setObjectName(QString::fromLatin1(text));
