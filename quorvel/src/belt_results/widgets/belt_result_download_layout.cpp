@@ -12,6 +12,7 @@
 #include "shared/widgets/line_icons.h"
 #include "shared/widgets/state_binding.h"
 #include "shared/widgets/theme_lookup.h"
+#include "shared/widgets/toast_overlay.h"
 
 namespace quorvel {
 
@@ -36,6 +37,7 @@ BeltResultDownloadLayout::BeltResultDownloadLayout(BeltResultCubit& results,
                                                    DownloadLayoutScope scope, QWidget* parent)
     : QWidget(parent), _results(results), _scope(std::move(scope)) {
   setObjectName(QStringLiteral("belt_result_download_layout"));
+  markToastHeader(this);  // its Download button is pressed while the download toast is shown
   setAttribute(Qt::WA_StyledBackground);
   setStyleSheet(QStringLiteral("#belt_result_download_layout{background:white;}"));
   const QColor primary = ControlTheme::of(this).scheme.primary;
