@@ -6,11 +6,13 @@
 #include <QLabel>
 
 #include "belt_results/widgets/customer_info_dialog.h"
+#include "shared/widgets/custom_check_box.h"
 #include "shared/widgets/custom_iconed_button.h"
 #include "shared/widgets/custom_outlined_button.h"
 #include "shared/widgets/line_icons.h"
 #include "shared/widgets/state_binding.h"
 #include "shared/widgets/theme_lookup.h"
+#include "shared/widgets/toast_overlay.h"
 
 namespace quorvel {
 
@@ -18,7 +20,7 @@ namespace {
 
 QCheckBox* checkBox(QWidget* parent, QHBoxLayout* row, const char* box, const char* text,
                     const QString& label) {
-  auto* check = new QCheckBox(parent);
+  auto* check = new CustomCheckBox(parent);
   check->setObjectName(QString::fromLatin1(box));
   auto* caption = new QLabel(label, parent);
   caption->setObjectName(QString::fromLatin1(text));
@@ -35,6 +37,7 @@ BeltResultDownloadLayout::BeltResultDownloadLayout(BeltResultCubit& results,
                                                    DownloadLayoutScope scope, QWidget* parent)
     : QWidget(parent), _results(results), _scope(std::move(scope)) {
   setObjectName(QStringLiteral("belt_result_download_layout"));
+  markToastHeader(this);  // its Download button is pressed while the download toast is shown
   setAttribute(Qt::WA_StyledBackground);
   setStyleSheet(QStringLiteral("#belt_result_download_layout{background:white;}"));
   const QColor primary = ControlTheme::of(this).scheme.primary;

@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionButton>
-#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -15,6 +14,7 @@
 #include "belt_results/helper/range_filter_type.h"
 #include "belt_selection/widgets/empty_belt_result_widget.h"
 #include "shared/widgets/state_binding.h"
+#include "shared/widgets/table_look.h"
 #include "shared/widgets/theme_lookup.h"
 
 namespace quorvel {
@@ -149,38 +149,8 @@ void FilterHeaderView::updateGeometries() {
 }
 
 void FilterHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
-  painter->save();
-  painter->fillRect(rect, palette().button());
-  // The title takes the section's whole width: the sort arrow goes into the top right corner
-  // instead of taking room from the title's lines.
-  QStyleOptionHeader option;
-  initStyleOption(&option);
-  initStyleOptionForIndex(&option, logicalIndex);
-  QStyleOptionHeader::SortIndicator sort = QStyleOptionHeader::None;
-  if (isSortIndicatorShown() && sortIndicatorSection() == logicalIndex) {
-    sort = sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
-                                                      : QStyleOptionHeader::SortUp;
-  }
-  option.sortIndicator = QStyleOptionHeader::None;
-  option.rect = rect.adjusted(0, 0, 0, -(kEditorHeight + 4));
-  style()->drawControl(QStyle::CE_Header, &option, painter, this);
-  painter->restore();
-  if (sort != QStyleOptionHeader::None) {
-    painter->save();
-    // The style's own arrow: pointing down for the ascending order, up for the descending one.
-    const QRectF box(option.rect.right() - 14, option.rect.top() + 4, 9, 6);
-    QPolygonF arrow;
-    if (sort == QStyleOptionHeader::SortDown) {
-      arrow << box.topLeft() << box.topRight() << QPointF(box.center().x(), box.bottom());
-    } else {
-      arrow << box.bottomLeft() << box.bottomRight() << QPointF(box.center().x(), box.top());
-    }
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(palette().color(QPalette::ButtonText));
-    painter->drawPolygon(arrow);
-    painter->restore();
-  }
+  paintTableHeaderSection(painter, this, rect, rect.adjusted(0, 0, 0, -(kEditorHeight + 4)),
+                          logicalIndex);
 }
 
 void FilterHeaderView::placeEditors() {
@@ -215,7 +185,7 @@ BeltResultGrid::BeltResultGrid(BeltResultCubit& cubit,
   _table->setWordWrap(true);
   // Only a window too narrow for the whole part numbers needs it.
   _table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  _table->verticalHeader()->setDefaultSectionSize(48);
+  applyTableLook(_table);
   _table->setItemDelegate(new ResultCellDelegate(cubit, this));
   layout->addWidget(_table);
 

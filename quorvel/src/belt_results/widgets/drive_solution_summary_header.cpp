@@ -12,6 +12,7 @@
 #include "shared/widgets/line_icons.h"
 #include "shared/widgets/state_binding.h"
 #include "shared/widgets/theme_lookup.h"
+#include "shared/widgets/toast_overlay.h"
 
 namespace quorvel {
 
@@ -39,6 +40,7 @@ DriveSolutionSummaryHeader::DriveSolutionSummaryHeader(
       _historyEntity(std::move(historyEntity)),
       _scope(std::move(scope)) {
   setObjectName(QStringLiteral("drive_solution_summary_header"));
+  markToastHeader(this);
   const QColor primary = ControlTheme::of(this).scheme.primary;
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(24, 8, 24, 8);

@@ -6,6 +6,7 @@
 
 #include "belt_selection/widgets/dashed_line_painter.h"
 #include "shared/widgets/theme_lookup.h"
+#include "shared/widgets/toast_overlay.h"
 
 namespace quorvel {
 
@@ -61,6 +62,7 @@ BeltSelectionProgressIndicator::BeltSelectionProgressIndicator(int currentStep, 
 
 BeltSelectionHeader::BeltSelectionHeader(const QString& title, int currentStep, QWidget* parent)
     : QWidget(parent) {
+  markToastHeader(this);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(24, 12, 24, 12);
   auto* titleLabel = new QLabel(title, this);

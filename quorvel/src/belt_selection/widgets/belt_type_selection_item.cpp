@@ -1,51 +1,12 @@
 #include "belt_selection/widgets/belt_type_selection_item.h"
 
-#include <QAbstractButton>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 
-#include "belt_selection/widgets/selection_colors.h"
+#include "shared/widgets/custom_check_box.h"
 
 namespace quorvel {
-
-namespace {
-
-// A square box: filled with the primary colour and a black check mark when ticked, an empty
-// muted outline otherwise.
-class SectionCheckBox : public QAbstractButton {
- public:
-  explicit SectionCheckBox(QWidget* parent) : QAbstractButton(parent) {
-    setCheckable(true);
-    setFixedSize(20, 20);
-    setCursor(Qt::PointingHandCursor);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-    if (isChecked()) {
-      const QColor primary = primaryColorOf(this);
-      p.setPen(QPen(primary, 1));
-      p.setBrush(primary);
-      p.drawRoundedRect(box, 3, 3);
-      p.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-      const QPolygonF mark{{box.left() + box.width() * 0.22, box.top() + box.height() * 0.52},
-                           {box.left() + box.width() * 0.42, box.top() + box.height() * 0.72},
-                           {box.left() + box.width() * 0.78, box.top() + box.height() * 0.3}};
-      p.drawPolyline(mark);
-    } else {
-      p.setPen(QPen(kSelectionLightGrey, 1.5));
-      p.setBrush(Qt::white);
-      p.drawRoundedRect(box, 3, 3);
-    }
-  }
-};
-
-}  // namespace
 
 int BeltTypeSelectionItem::cellsPerRow(const BeltSelectionData& group, bool isVBelt) {
   for (const auto& item : group.beltItems) {
@@ -101,7 +62,7 @@ BeltTypeSelectionItem::BeltTypeSelectionItem(BeltTypeSelectionBloc& bloc,
       auto* cellLayout = new QHBoxLayout(cell);
       cellLayout->setContentsMargins(0, 0, 0, 0);
       cellLayout->setSpacing(6);
-      auto* box = new SectionCheckBox(cell);
+      auto* box = new CustomCheckBox(cell);
       box->setObjectName(checkBoxName(item->beltDriveType));
       box->setChecked(item->isSelected);
       // The holder decides what a tap does (single selection for existing drives), so the box

@@ -4,6 +4,9 @@
 #include <QLabel>
 #include <QSizePolicy>
 
+#include "shared/widgets/table_look.h"
+#include "theme/theme_style.h"
+
 namespace quorvel {
 
 void addDriveHistoryCells(QHBoxLayout* row, const std::array<QWidget*, 7>& cells) {
@@ -17,7 +20,11 @@ void addDriveHistoryCells(QHBoxLayout* row, const std::array<QWidget*, 7>& cells
 DriveHistoryHeader::DriveHistoryHeader(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("drive_history_header"));
   setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("#drive_history_header { background: #F2F2F2; }"));
+  const TableLook look = TableLook::of(this);
+  setStyleSheet(QStringLiteral("#drive_history_header { background: %1; border-bottom: 1px solid "
+                               "%2; } QLabel { color: %3; background: transparent; }")
+                    .arg(velmora::cssColor(look.headerBackground), velmora::cssColor(look.gridLine),
+                         velmora::cssColor(look.headerText)));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(16, 10, 16, 10);
   std::array<QWidget*, 7> cells{};
@@ -25,9 +32,7 @@ DriveHistoryHeader::DriveHistoryHeader(QWidget* parent) : QWidget(parent) {
       "S.No.", "Name", "Date of Creation", "Last Modified", "Drive Type", "Solution Type", "More"};
   for (int i = 0; i < 7; ++i) {
     auto* label = new QLabel(captions[i], this);
-    QFont bold = label->font();
-    bold.setWeight(QFont::DemiBold);
-    label->setFont(bold);
+    label->setFont(look.headerFont);
     cells[static_cast<std::size_t>(i)] = label;
   }
   addDriveHistoryCells(row, cells);

@@ -8,6 +8,8 @@
 
 #include "dashboard/widgets/drive_history_header.h"
 #include "shared/widgets/app_icons.h"
+#include "shared/widgets/table_look.h"
+#include "theme/theme_style.h"
 
 namespace quorvel {
 
@@ -18,6 +20,8 @@ DriveHistoryItem::DriveHistoryItem(DriveHistoryListItem item, std::function<void
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
+  const TableLook look = TableLook::of(this);
+  setMinimumHeight(look.rowHeight);
   auto* row = new QHBoxLayout();
   row->setContentsMargins(16, 8, 16, 8);
   auto text = [this](const QString& value) {
@@ -69,7 +73,7 @@ DriveHistoryItem::DriveHistoryItem(DriveHistoryListItem item, std::function<void
   auto* line = new QWidget(this);
   line->setFixedHeight(1);
   line->setAttribute(Qt::WA_StyledBackground);
-  line->setStyleSheet(QStringLiteral("background: #E0E0E0;"));
+  line->setStyleSheet(QStringLiteral("background: %1;").arg(velmora::cssColor(look.gridLine)));
   outer->addWidget(line);
 }
 

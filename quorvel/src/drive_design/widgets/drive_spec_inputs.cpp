@@ -19,6 +19,7 @@
 #include <QValidator>
 
 #include "drive_design/models/numeric_input.h"
+#include "shared/widgets/custom_check_box.h"
 
 namespace quorvel {
 
@@ -278,7 +279,7 @@ DriveSpecHeader::DriveSpecHeader(const QString& title, bool withCheckBox, QWidge
   _row = new QHBoxLayout(this);
   _row->setContentsMargins(0, 6, 0, 2);
   if (withCheckBox) {
-    _check = new QCheckBox(this);
+    _check = new CustomCheckBox(this);
     _check->setObjectName(QStringLiteral("check_row_") + title);
     // The heading decides: the box only mirrors the state.
     _check->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -11,6 +11,7 @@
 #include "drive_design/models/numeric_input.h"
 #include "drive_design/widgets/new_drive_layout.h"
 #include "shared/format_double.h"
+#include "shared/widgets/custom_check_box.h"
 #include "shared/widgets/state_binding.h"
 
 namespace quorvel {
@@ -73,9 +74,9 @@ ExistingDriveLayout::ExistingDriveLayout(DriveDesignCubit& cubit,
   column->setSpacing(8);
   column->addWidget(driveSpecRow(new DriveSpecHeader(QStringLiteral("DriveR"), false, this),
                                  new DriveSpecHeader(QStringLiteral("DriveN"), false, this), this));
-  _driveRFlanged = new QCheckBox(QStringLiteral("Flanged"), this);
+  _driveRFlanged = new CustomCheckBox(QStringLiteral("Flanged"), this);
   _driveRFlanged->setObjectName(QStringLiteral("driveRFlanged"));
-  _driveNFlanged = new QCheckBox(QStringLiteral("Flanged"), this);
+  _driveNFlanged = new CustomCheckBox(QStringLiteral("Flanged"), this);
   _driveNFlanged->setObjectName(QStringLiteral("driveNFlanged"));
   connect(_driveRFlanged, &QCheckBox::clicked, this,
           [this] { _cubit.toggleDriverFlangedCheckBox(); });

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "drive_history/widgets/drive_history_dialogs.h"
+#include "shared/widgets/table_look.h"
 
 namespace quorvel {
 
@@ -170,13 +171,8 @@ void HistoryFilterHeader::updateGeometries() {
 
 void HistoryFilterHeader::paintSection(QPainter* painter, const QRect& rect,
                                        int logicalIndex) const {
-  painter->save();
-  painter->fillRect(rect, QColor(0xF5, 0xF5, 0xF5));
-  painter->setPen(QColor(0xDD, 0xDD, 0xDD));
-  painter->drawLine(rect.topRight(), rect.bottomRight());
-  painter->drawLine(rect.bottomLeft(), rect.bottomRight());
-  painter->restore();
-  QHeaderView::paintSection(painter, rect.adjusted(0, 0, 0, -(kEditorHeight + 4)), logicalIndex);
+  paintTableHeaderSection(painter, this, rect, rect.adjusted(0, 0, 0, -(kEditorHeight + 4)),
+                          logicalIndex);
 }
 
 void HistoryFilterHeader::placeEditors() {
@@ -211,11 +207,8 @@ DriveHistoryGrid::DriveHistoryGrid(RecordAction onName, RecordAction onDelete, Q
   _table->setSelectionMode(QAbstractItemView::SingleSelection);
   _table->setWordWrap(true);
   _table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  _table->verticalHeader()->setDefaultSectionSize(52);
+  applyTableLook(_table);
   _table->setMouseTracking(true);
-  _table->setStyleSheet(
-      QStringLiteral("QTableView{background:white;gridline-color:#E0E0E0;color:black;"
-                     "selection-background-color:#E3F2FD;selection-color:black;}"));
   _table->setItemDelegate(new HistoryCellDelegate(this));
   _table->viewport()->installEventFilter(this);
   layout->addWidget(_table);

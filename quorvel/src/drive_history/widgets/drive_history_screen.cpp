@@ -18,6 +18,7 @@
 #include "shared/widgets/custom_elevated_button.h"
 #include "shared/widgets/state_binding.h"
 #include "shared/widgets/toast_manager.h"
+#include "shared/widgets/toast_overlay.h"
 
 namespace quorvel {
 
@@ -68,6 +69,7 @@ DriveHistoryScreen::DriveHistoryScreen(DriveHistoryCubit& cubit, Actions actions
   row->addStretch(1);
   auto* newCalculation = new CustomElevatedButton(QStringLiteral("New Calculation"), this);
   newCalculation->setObjectName(QStringLiteral("new_calculation_button"));
+  markToastHeader(newCalculation);
   newCalculation->setOnPressed([this] {
     if (_actions.newCalculation) _actions.newCalculation();
   });

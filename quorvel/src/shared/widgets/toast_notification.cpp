@@ -10,6 +10,7 @@
 
 #include "shared/widgets/app_icons.h"
 #include "shared/widgets/theme_lookup.h"
+#include "shared/widgets/toast_overlay.h"
 #include "theme/theme_style.h"
 #include "theme/velmora_ui_theme.h"
 
@@ -71,10 +72,12 @@ void ToastCard::dismissNotification() {
 
 void ToastCard::applyProgress(double value) {
   _opacity->setOpacity(value);
-  // Slides down from one card height above its place.
+  // Slides down from one card height above its place, under the page's header.
   if (parentWidget()) {
+    const auto* overlay = qobject_cast<const ToastOverlay*>(parentWidget());
+    const int top = overlay ? overlay->headerBottom() : 0;
     const int x = parentWidget()->width() - width() - 16 + kShadow;
-    const int y = 16 - kShadow - static_cast<int>((1.0 - value) * height());
+    const int y = top + 16 - kShadow - static_cast<int>((1.0 - value) * height());
     move(x, y);
   }
 }

@@ -8,6 +8,27 @@
 
 namespace quorvel {
 
+namespace {
+constexpr const char* kHeaderProperty = "quorvelToastHeader";
+}
+
+void markToastHeader(QWidget* header) {
+  header->setProperty(kHeaderProperty, true);
+}
+
+int ToastOverlay::headerBottom() const {
+  int bottom = 0;
+  if (!_child) return bottom;
+  for (const QWidget* widget : _child->findChildren<QWidget*>()) {
+    if (!widget->property(kHeaderProperty).toBool() || !widget->isVisible() ||
+        widget->window() != window()) {
+      continue;
+    }
+    bottom = std::max(bottom, widget->mapTo(this, QPoint(0, widget->height())).y());
+  }
+  return bottom;
+}
+
 ToastOverlay::ToastOverlay(QWidget* child, ToastOverlayKey& overlayKey, QWidget* parent)
     : QWidget(parent), _child(child) {
   setObjectName(QStringLiteral("toast_overlay"));

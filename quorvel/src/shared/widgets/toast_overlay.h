@@ -17,6 +17,9 @@ class ToastOverlayKey {
   QPointer<ToastOverlay> _overlay;
 };
 
+// Marks `header` as part of a page's header: toasts stay below it, so its buttons stay usable.
+void markToastHeader(QWidget* header);
+
 // Shows `child` (the application below it) and holds the toasts on top of it.
 class ToastOverlay : public QWidget {
   Q_OBJECT
@@ -27,6 +30,9 @@ class ToastOverlay : public QWidget {
   QWidget* child() const { return _child; }
   // Puts `entry` on top of everything else in the overlay.
   void insert(QWidget* entry);
+  // Where the toasts' top-right corner area begins: under the lowest header shown on the page
+  // (marked with markToastHeader), or at the top when the page has none.
+  int headerBottom() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

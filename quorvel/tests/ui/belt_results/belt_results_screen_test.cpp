@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +17,8 @@
 #include "drive_design/state/saved_project_mapping.h"
 #include "pdf/widgets/painter_pdf_repo.h"
 #include "provider/provider_report_source.h"
+#include "shared/widgets/custom_check_box.h"
+#include "shared/widgets/toast_manager.h"
 #include "support/belt_session.h"
 #include "support/ui_harness.h"
 #include "theme/app_theme.h"
@@ -50,6 +53,7 @@ class BeltResultsScreenTest : public ::testing::Test {
       downloads.profileSettings = [] { return ReportSettings{{"dimension", "Millimetre"}}; };
       actions.downloads = downloads;
     }
+    if (withHeader) actions.header = SummaryHeaderScope{};
     EmptyBeltResultWidget::setAssetFolder(QStringLiteral(QV_TEST_ASSET_DIR));
     screen = std::make_unique<BeltResultsScreen>(results, designCubit, id, dimension, actions);
     velmora::applyTheme(screen.get(), velmora::makeAppTheme());
@@ -77,6 +81,7 @@ class BeltResultsScreenTest : public ::testing::Test {
   DriveDesignCubit designCubit{provider};
   std::unique_ptr<BeltResultsScreen> screen;
   bool withDownloads = false;
+  bool withHeader = false;
   QStringList events, views;
   int backs = 0, dashboards = 0, beltClears = 0;
 };
@@ -243,6 +248,53 @@ TEST_F(BeltResultsScreenTest, ReportGenerationKeepsTheGridsFiltersSortAndScroll)
   screen.reset();
   qputenv("HOME", savedHome);
   qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
+// The download toast keeps to the top-right corner but under the page's header, so the header's
+// buttons and the download bar stay usable while it is shown; the bar's boxes are the shared ones.
+TEST_F(BeltResultsScreenTest, DownloadToastLeavesTheHeaderButtonsFree) {
+  design({BeltDriveType::stNaTalvyn8M}, 800, 7.5);
+  withDownloads = true;
+  withHeader = true;
+  open();
+  ASSERT_TRUE(finished());
+
+  for (const char* name : {"check_box_all", "check_box_table", "check_box_drive_layout",
+                           "check_box_belt_tensioning"}) {
+    EXPECT_NE(findByName<CustomCheckBox>(screen.get(), name), nullptr) << name;
+  }
+  for (auto* box : screen->findChildren<QCheckBox*>()) {
+    EXPECT_NE(qobject_cast<CustomCheckBox*>(box), nullptr) << box->objectName().toStdString();
+  }
+
+  BeltResultsScreen* page = screen.release();
+  ToastOverlay overlay(page, ToastManager::instance().overlayKey());
+  overlay.resize(1280, 720);
+  testing::showAndSettle(&overlay);
+  ToastManager::instance().showToast(QDir::tempPath(),
+                                     "File resultTable_20261216_0729.pdf has been downloaded");
+  ToastCard* card = ToastManager::instance().currentEntry();
+  ASSERT_NE(card, nullptr);
+  auto* fade = qobject_cast<QGraphicsOpacityEffect*>(card->graphicsEffect());
+  ASSERT_NE(fade, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return fade->opacity() >= 1.0; }));  // slid into place
+
+  const QRect toast = card->geometry();
+  EXPECT_GE(toast.right(), overlay.width() - 16 - 1);  // still in the top-right corner
+  const char* buttons[] = {"portal_for_distributors_button",
+                           "distributor_locator_button",
+                           "help_button",
+                           "save_project_button",
+                           "download_button",
+                           "clear_all_button",
+                           "customer_info",
+                           "check_box_all"};
+  for (const char* name : buttons) {
+    auto* button = findByName<QWidget>(&overlay, name);
+    ASSERT_NE(button, nullptr) << name;
+    const QRect place(button->mapTo(&overlay, QPoint(0, 0)), button->size());
+    EXPECT_FALSE(place.intersects(toast)) << name;
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "belt_selection/widgets/empty_belt_result_widget.h"
 #include "belt_selection/widgets/selection_colors.h"
 #include "belt_selection/widgets/tutorial_dialog.h"
+#include "shared/widgets/custom_check_box.h"
 #include "shared/widgets/custom_elevated_button.h"
 #include "support/belt_session.h"
 #include "support/ui_harness.h"
@@ -175,6 +176,28 @@ TEST_F(BeltSelectionScreenTest, TicksThroughTheBoxesAndProceedsToTheDesign) {
   EXPECT_EQ(designOpened[0], std::nullopt);
   EXPECT_TRUE(events.isEmpty());  // a new-drive proceed sends no event
   EXPECT_EQ(design.state().selectedBelts.value_or(std::vector<BeltDriveType>{}).size(), 2u);
+}
+
+// The section boxes are the application's one check box, for new and existing drives alike.
+TEST_F(BeltSelectionScreenTest, SectionBoxesAreTheSharedCheckBox) {
+  for (const bool existing : {false, true}) {
+    SCOPED_TRACE(existing ? "existing" : "new");
+    bloc.model().isExistingDriveDesign = existing;
+    bloc.add(ClearBeltSelectionEvent{});
+    open();
+    int boxes = 0;
+    for (auto* button : screen->findChildren<QAbstractButton*>()) {
+      if (!button->objectName().startsWith(QStringLiteral("belt_item_"))) continue;
+      ++boxes;
+      EXPECT_NE(qobject_cast<CustomCheckBox*>(button), nullptr)
+          << button->objectName().toStdString();
+    }
+    EXPECT_GT(boxes, 0);
+    auto* talvyn = qobject_cast<CustomCheckBox*>(box(BeltDriveType::stNaTalvyn8M));
+    ASSERT_NE(talvyn, nullptr);
+    testing::click(talvyn);  // the panel is rebuilt from the new selection
+    EXPECT_TRUE(box(BeltDriveType::stNaTalvyn8M)->isChecked());
+  }
 }
 
 TEST_F(BeltSelectionScreenTest, ExistingDriveHidesSelectAllAndKeepsOneSection) {

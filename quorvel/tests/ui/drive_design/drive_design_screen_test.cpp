@@ -21,6 +21,7 @@
 #include "drive_design/widgets/drive_painter.h"
 #include "service_factor/widgets/service_factor_dialog.h"
 #include "shared/format_double.h"
+#include "shared/widgets/custom_check_box.h"
 #include "shared/widgets/custom_elevated_button.h"
 #include "shared/widgets/custom_outlined_button.h"
 #include "shared/widgets/error_dialog.h"
@@ -210,6 +211,27 @@ TEST_F(DriveDesignScreenTest, NewDriveTypedFieldByFieldThenServiceFactorThenProc
   EXPECT_TRUE(events.contains("proceed_with_specs"));
   EXPECT_EQ(pushed.size(), screen->driveLayout()->size());
   EXPECT_EQ(pushed, screen->driveLayout()->capture());
+}
+
+// Both design forms use the application's one check box for every box they show.
+TEST_F(DriveDesignScreenTest, EveryBoxIsTheSharedCheckBox) {
+  const struct {
+    DriveDesignType type;
+    std::vector<const char*> boxes;
+  } cases[] = {
+      {DriveDesignType::newDriveDesign,
+       {"check_row_Electric Motor standard", "check_row_Service Factor*"}},
+      {DriveDesignType::existingTowPulleySynchronousBelt,
+       {"driveRFlanged", "driveNFlanged", "check_row_Service Factor*"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    open(c.type, BeltDriveType::stNaTalvyn8M);
+    for (const char* name : c.boxes) EXPECT_NE(find<CustomCheckBox>(name), nullptr) << name;
+    for (auto* box : screen->findChildren<QCheckBox*>()) {
+      EXPECT_NE(qobject_cast<CustomCheckBox*>(box), nullptr) << box->objectName().toStdString();
+    }
+  }
 }
 
 TEST_F(DriveDesignScreenTest, TheDrawingScalesWithTheWindowWithoutWaitingForAnEdit) {
@@ -648,8 +670,8 @@ TEST_F(DriveDesignScreenTest, PulleyChangesRefreshTheShownLengthAndTheWarning) {
   pressProceed();
   auto* box = openBox();
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(box->text(), "Special belt length. Accept or cancel and set stock belt length!");
-  QTest::mouseClick(box->findChild<QPushButton*>("dialog_cancel_button"), Qt::LeftButton);
+  EXPECT_EQ(boxText(box), "Special belt length. Accept or cancel and set stock belt length!");
+  QTest::mouseClick(box->findChild<QPushButton*>("text_cancel_button"), Qt::LeftButton);
   testing::drainEvents();
   EXPECT_EQ(pushes, 1);
 }
