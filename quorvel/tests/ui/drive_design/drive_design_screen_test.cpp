@@ -648,7 +648,7 @@ TEST_F(DriveDesignScreenTest, PulleyChangesRefreshTheShownLengthAndTheWarning) {
   pressProceed();
   auto* box = openBox();
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(box->text(), "Special belt length. Accept or cancel and set stock belt length!");
+  EXPECT_EQ(boxText(box), "Special belt length. Accept or cancel and set stock belt length!");
   QTest::mouseClick(box->findChild<QPushButton*>("dialog_cancel_button"), Qt::LeftButton);
   testing::drainEvents();
   EXPECT_EQ(pushes, 1);
