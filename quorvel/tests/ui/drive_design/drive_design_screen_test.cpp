@@ -649,7 +649,7 @@ TEST_F(DriveDesignScreenTest, PulleyChangesRefreshTheShownLengthAndTheWarning) {
   auto* box = openBox();
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(boxText(box), "Special belt length. Accept or cancel and set stock belt length!");
-  QTest::mouseClick(box->findChild<QPushButton*>("dialog_cancel_button"), Qt::LeftButton);
+  QTest::mouseClick(box->findChild<QPushButton*>("text_cancel_button"), Qt::LeftButton);
   testing::drainEvents();
   EXPECT_EQ(pushes, 1);
 }
