@@ -1,5 +1,6 @@
 #include "logging/app_events_logger.h"
 
+#include <QLoggingCategory>
 #include <QPromise>
 #include <cstdio>
 
@@ -8,6 +9,8 @@
 namespace quorvel {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcEvents, "quorvel.analytics.events")
 
 constexpr const char* kPlatform = "windows";
 
@@ -97,7 +100,7 @@ QFuture<void> AppEventsLogger::onWorker(std::function<void()> work) {
         work();
       } catch (const std::exception& e) {
         // A failed box write loses that one event; the caller is never blocked by it.
-        std::fprintf(stderr, "usage event not recorded: %s\n", e.what());
+        qCWarning(lcEvents) << "usage event not recorded:" << e.what();
       }
       promise->finish();
     });

@@ -92,6 +92,39 @@ TEST(OffThread, AwaitedWorkResumesOnTheCallersThreadAndRethrowsItsException) {
   EXPECT_EQ(error, "bad input");
 }
 
+// Without a context the awaiting coroutine always resumes, here after its caller's frame and
+// any object it might have named are long gone.
+QCoro::Task<> awaitWithoutContext(std::shared_ptr<std::optional<std::string>> text,
+                                  std::shared_ptr<std::string> error,
+                                  std::shared_ptr<QThread*> workedOn,
+                                  std::shared_ptr<QThread*> resumedOn) {
+  auto produce = [workedOn] {
+    *workedOn = QThread::currentThread();
+    return std::string("stored");
+  };
+  auto fail = [] { throw std::runtime_error("disk full"); };
+  *text = co_await offThread(produce);
+  *resumedOn = QThread::currentThread();
+  try {
+    co_await offThread(fail);
+  } catch (const std::runtime_error& e) {
+    *error = e.what();
+  }
+}
+
+TEST(OffThread, AwaitedWorkWithoutAContextRunsOnThePoolAndResumesOnTheCallersThread) {
+  auto text = std::make_shared<std::optional<std::string>>();
+  auto error = std::make_shared<std::string>();
+  auto workedOn = std::make_shared<QThread*>(nullptr);
+  auto resumedOn = std::make_shared<QThread*>(nullptr);
+  awaitWithoutContext(text, error, workedOn, resumedOn);
+  ASSERT_TRUE(testing::waitUntil([&] { return !error->empty(); }));
+  EXPECT_EQ(*text, "stored");
+  EXPECT_NE(*workedOn, uiThread());
+  EXPECT_EQ(*resumedOn, uiThread());
+  EXPECT_EQ(*error, "disk full");
+}
+
 TEST(Result, HoldsAValueOrAFailureAndRefusesTheWrongRead) {
   const Result<int> good = 3;
   const Result<int> bad = Result<int>::fail(FailureKind::network, "offline");

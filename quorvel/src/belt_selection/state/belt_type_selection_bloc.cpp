@@ -1,8 +1,9 @@
 #include "belt_selection/state/belt_type_selection_bloc.h"
 
-#include <QDebug>
 #include <algorithm>
 #include <cctype>
+
+#include "belt_selection/belt_selection_log.h"
 
 namespace quorvel {
 
@@ -171,11 +172,11 @@ QCoro::Task<> BeltTypeSelectionBloc::onFetch(FetchHistoryDataEvent event) {
   } catch (const ContextDestroyed&) {
     throw;
   } catch (const std::exception& error) {
-    qWarning().noquote() << "exception" << error.what();
+    qCWarning(lcBeltSelection).noquote() << "exception" << error.what();
     fetchFailed(std::string(kHistoryFetchErrorMessage) + " " + error.what());
     co_return;
   } catch (...) {
-    qWarning().noquote() << "exception (unknown)";
+    qCWarning(lcBeltSelection).noquote() << "exception (unknown)";
     fetchFailed(kHistoryFetchErrorMessage);
     co_return;
   }

@@ -1,9 +1,9 @@
 #include "dashboard/state/recent_projects.h"
 
-#include <QDebug>
 #include <algorithm>
 #include <chrono>
 
+#include "dashboard/dashboard_log.h"
 #include "shared/async/off_thread.h"
 
 namespace quorvel {
@@ -66,7 +66,7 @@ QCoro::Task<> RecentProjects::reload(bool showLoading) {
   } catch (const ContextDestroyed&) {
     throw;
   } catch (const std::exception& error) {
-    qWarning().noquote() << "Loading Failed:" << error.what();
+    qCWarning(lcDashboard).noquote() << "Loading Failed:" << error.what();
   }
   emitState(std::move(next));
 }
@@ -81,7 +81,7 @@ QCoro::Task<bool> RecentProjects::updateRecord(std::shared_ptr<DriveHistoryEntit
   } catch (const ContextDestroyed&) {
     throw;
   } catch (const std::exception& error) {
-    qWarning().noquote() << "Update Failed:" << error.what();
+    qCWarning(lcDashboard).noquote() << "Update Failed:" << error.what();
     co_return false;
   }
   co_await reload(false);
@@ -107,7 +107,7 @@ QCoro::Task<bool> RecentProjects::deleteRecord(std::shared_ptr<DriveHistoryEntit
   } catch (const ContextDestroyed&) {
     throw;
   } catch (const std::exception& error) {
-    qWarning().noquote() << "Deletion Failed:" << error.what();
+    qCWarning(lcDashboard).noquote() << "Deletion Failed:" << error.what();
     co_return false;
   }
   co_await reload(false);

@@ -1,13 +1,13 @@
 #include "drive_history/repos/drive_history_repo.h"
 
 #include <QByteArray>
-#include <QCoro/QCoroFuture>
-#include <QtConcurrent/QtConcurrent>
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <exception>
 #include <filesystem>
+
+#include "shared/async/off_thread.h"
 
 namespace quorvel {
 
@@ -33,34 +33,18 @@ DriveHistoryStoreError translate(const object_store::StoreError& e) {
   }
 }
 
-// Runs store work on the worker pool; the outcome, value or error, comes back to the awaiting
-// thread through unwrap. (A plain function: lambdas handed to a coroutine by value are avoided.)
-template <typename R>
-struct Outcome {
-  std::optional<R> value;
-  std::exception_ptr error;
-};
-
+// Store work for offThread: the store's failures leave the worker as the repository's own. It
+// is awaited without a context: a write once started lands and its coroutine ends, whoever
+// waited for it.
 template <typename F>
-QFuture<Outcome<std::invoke_result_t<F>>> runOffThread(F work) {
-  using R = std::invoke_result_t<F>;
-  return QtConcurrent::run([work = std::move(work)]() mutable {
-    Outcome<R> out;
+auto storeWork(F work) {
+  return [work = std::move(work)]() mutable {
     try {
-      out.value.emplace(work());
+      return work();
     } catch (const object_store::StoreError& e) {
-      out.error = std::make_exception_ptr(translate(e));
-    } catch (...) {
-      out.error = std::current_exception();
+      throw translate(e);
     }
-    return out;
-  });
-}
-
-template <typename R>
-R unwrap(Outcome<R> outcome) {
-  if (outcome.error) std::rethrow_exception(outcome.error);
-  return std::move(*outcome.value);
+  };
 }
 
 object_store::EncodedRecord<DriveHistoryEntity> encodeOrThrow(
@@ -142,7 +126,7 @@ QCoro::Task<std::shared_ptr<DriveHistoryRepo::HistoryBox>> DriveHistoryRepo::ope
   vyrd_store::Store<std::string>* store = &secureStore_;
   // Futures are made in a statement of their own: temporaries inside a co_await expression are
   // not handled reliably by the compiler.
-  auto future = runOffThread([database, store, name, key] {
+  auto open = storeWork([database, store, name, key] {
     std::error_code error;
     const bool made = !database->isBoxOpen(name) &&
                       !std::filesystem::exists(database->boxPath(name), error) && !error;
@@ -158,7 +142,7 @@ QCoro::Task<std::shared_ptr<DriveHistoryRepo::HistoryBox>> DriveHistoryRepo::ope
     }
     return std::make_pair(box, made);
   });
-  auto [box, made] = unwrap(co_await future);
+  auto [box, made] = co_await offThread(open);
   if (made) newBoxUser_ = userId;
   co_return box;
 }
@@ -180,11 +164,8 @@ QCoro::Task<std::shared_ptr<DriveHistoryRepo::HistoryBox>> DriveHistoryRepo::_ge
 QCoro::Task<> DriveHistoryRepo::_closeTable() {
   if (box_ && box_->isOpen()) {
     auto box = box_;
-    auto future = runOffThread([box] {
-      box->close();
-      return true;
-    });
-    unwrap(co_await future);
+    auto close = storeWork([box] { box->close(); });
+    co_await offThread(close);
   }
   box_.reset();
 }
@@ -241,11 +222,10 @@ QCoro::Task<> DriveHistoryRepo::putInOrder(std::shared_ptr<HistoryBox> box, obje
   auto encoded = encodeOrThrow(*box, std::move(record));
   auto order = writeOrder_;
   const std::uint64_t ticket = ++order->next;
-  auto future = runOffThread([box, key, order, ticket, encoded = std::move(encoded)]() mutable {
+  auto put = storeWork([box, key, order, ticket, encoded = std::move(encoded)]() mutable {
     order->land(box.get(), key, ticket, [&] { box->put(key, std::move(encoded)); });
-    return true;
   });
-  unwrap(co_await future);
+  co_await offThread(put);
 }
 
 QCoro::Task<> DriveHistoryRepo::saveDriveHistory(std::shared_ptr<DriveHistoryEntity> record) {
@@ -257,11 +237,9 @@ QCoro::Task<> DriveHistoryRepo::saveDriveHistory(std::shared_ptr<DriveHistoryEnt
 QCoro::Task<> DriveHistoryRepo::addDriveHistory(std::shared_ptr<DriveHistoryEntity> record) {
   auto box = co_await _getTable();
   auto encoded = encodeOrThrow(*box, record);
-  auto future = runOffThread([box, encoded = std::move(encoded)]() mutable {
-    box->add(std::move(encoded));
-    return true;
-  });
-  unwrap(co_await future);
+  auto add =
+      storeWork([box, encoded = std::move(encoded)]() mutable { box->add(std::move(encoded)); });
+  co_await offThread(add);
 }
 
 QCoro::Task<> DriveHistoryRepo::updateDriveHistory(std::shared_ptr<DriveHistoryEntity> record) {
@@ -284,14 +262,13 @@ QCoro::Task<> DriveHistoryRepo::removeFrom(std::shared_ptr<HistoryBox> box,
                                            std::shared_ptr<WriteOrder> order,
                                            std::shared_ptr<DriveHistoryEntity> record) {
   const std::uint64_t ticket = ++order->next;
-  auto future = runOffThread([box, record, order, ticket] {
+  auto remove = storeWork([box, record, order, ticket] {
     const auto held = record->box();
     const auto key = record->key();
-    if (held.get() != box.get() || !key) return true;
+    if (held.get() != box.get() || !key) return;
     order->land(box.get(), *key, ticket, [&] { box->remove(*key); });
-    return true;
   });
-  unwrap(co_await future);
+  co_await offThread(remove);
 }
 
 std::shared_ptr<DriveHistoryEntity> DriveHistoryRepo::cloneObject(
@@ -313,8 +290,8 @@ QCoro::Task<> DriveHistoryRepo::saveNewRecord(
   std::int64_t lastSyncTimestamp = 0;
   if (!answered) {
     vyrd_store::Store<std::string>* store = &secureStore_;
-    auto future = runOffThread([store] { return store->get(kLastSyncTimestampKey); });
-    const std::optional<std::string> stored = unwrap(co_await future);
+    auto read = storeWork([store] { return store->get(kLastSyncTimestampKey); });
+    const std::optional<std::string> stored = co_await offThread(read);
     lastSyncTimestamp = parseTimestamp(stored.value_or("0"));
   }
   auto box = co_await _getTable();

@@ -1,39 +1,19 @@
 #include "drive_history/state/drive_history_cubit.h"
 
-#include <QLoggingCategory>
 #include <algorithm>
 #include <stdexcept>
 
+#include "drive_design/state/drive_design_state.h"
 #include "drive_design/state/saved_project_mapping.h"
-#include "errors/errors.h"
+#include "drive_history/state/drive_history_errors.h"
 #include "service_factor/state/service_factor_state.h"
 #include "shared/async/off_thread.h"
-#include "zelq/errors.h"
 
 namespace quorvel {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcHistory, "quorvel.drive_history")
-
 using Records = std::vector<std::shared_ptr<DriveHistoryEntity>>;
-
-void logFailure(const char* prefix, const std::exception_ptr& error) {
-  qCWarning(lcHistory).noquote() << QString::fromUtf8(prefix) +
-                                        QString::fromStdString(detail::describe(error));
-}
-
-Failure failureOf(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const DriveHistoryStoreError& e) {
-    return Failure{FailureKind::storage, e.what()};
-  } catch (const std::exception& e) {
-    return Failure{FailureKind::unexpected, e.what()};
-  } catch (...) {
-    return Failure{FailureKind::unexpected, "unknown failure"};
-  }
-}
 
 std::string requiredText(const nlohmann::json& map, const char* key) {
   const auto found = map.find(key);
@@ -44,22 +24,6 @@ std::string requiredText(const nlohmann::json& map, const char* key) {
 }
 
 }  // namespace
-
-bool isLostSession(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const zelq::HttpRequestError& e) {
-    return e.statusCode == 401;
-  } catch (const vyrd::HttpRequestError& e) {
-    return e.statusCode == 401;
-  } catch (const zelq::UnauthorizedException&) {
-    return true;
-  } catch (const vyrd::UnauthorizedException&) {
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
 
 DriveHistoryCubit::DriveHistoryCubit(DriveHistoryService& driveHistoryService,
                                      vyrd_store::Store<std::string>& secureStore, QObject* parent)
@@ -101,30 +65,23 @@ QCoro::Task<> DriveHistoryCubit::loadNonDeletedRecords() {
 }
 
 QCoro::Task<> DriveHistoryCubit::_reloadLists() {
-  try {
-    co_await _refreshLists();
-  } catch (const ContextDestroyed&) {
-    throw;
-  } catch (...) {
-    const std::exception_ptr error = std::current_exception();
-    logFailure("Loading Failed: ", error);
-    DriveHistoryState next = state().copyWith(std::nullopt, std::nullopt, false);
-    const Failure failure = failureOf(error);
-    if (failure.kind == FailureKind::storage) next.storeError = failure.message;
-    emitState(std::move(next));
-  }
+  const std::exception_ptr error = (co_await attempt(_refreshLists())).error;
+  if (!error) co_return;
+  logHistoryFailure("Loading Failed: ", error);
+  DriveHistoryState next = state().copyWith(std::nullopt, std::nullopt, false);
+  const Failure failure = historyFailure(error);
+  if (failure.kind == FailureKind::storage) next.storeError = failure.message;
+  emitState(std::move(next));
 }
 
 QCoro::Task<std::vector<std::shared_ptr<DriveHistoryEntity>>>
 DriveHistoryCubit::loadUnSyncedRecords() {
-  try {
-    co_return co_await guarded(this, _service.loadUnSyncedRecords());
-  } catch (const ContextDestroyed&) {
-    throw;
-  } catch (...) {
-    logFailure("Loading Failed: ", std::current_exception());
+  Attempt<Records> loaded = co_await attempt(guarded(this, _service.loadUnSyncedRecords()));
+  if (loaded.error) {
+    logHistoryFailure("Loading Failed: ", loaded.error);
+    co_return Records{};
   }
-  co_return Records{};
+  co_return std::move(*loaded.value);
 }
 
 QCoro::Task<Result<void>> DriveHistoryCubit::deleteRecord(
@@ -158,15 +115,13 @@ QCoro::Task<Result<void>> DriveHistoryCubit::updateRecord(
     // a synchronisation that holds that object (its upload on the way) then sees the edit, and
     // never writes its older copy over it. Its id and sync state are the box's, which may have
     // moved on since the edit's object was made.
-    std::shared_ptr<DriveHistoryEntity> live;
-    try {
-      live = co_await guarded(this, _service.driveHistoryRepo().findLiveRecord(record->historyId));
-    } catch (const ContextDestroyed&) {
-      throw;
-    } catch (...) {
-      logFailure("Update Failed: ", std::current_exception());
-      co_return failureOf(std::current_exception());
+    Attempt<std::shared_ptr<DriveHistoryEntity>> found = co_await attempt(
+        guarded(this, _service.driveHistoryRepo().findLiveRecord(record->historyId)));
+    if (found.error) {
+      logHistoryFailure("Update Failed: ", found.error);
+      co_return historyFailure(found.error);
     }
+    std::shared_ptr<DriveHistoryEntity> live = std::move(*found.value);
     if (live) {
       live->name = record->name;
       live->description = record->description;
@@ -188,26 +143,14 @@ QCoro::Task<Result<void>> DriveHistoryCubit::updateRecord(
 
 QCoro::Task<Result<void>> DriveHistoryCubit::_storeAndSync(QCoro::Task<> write,
                                                            const char* failurePrefix) {
-  std::exception_ptr error;
-  try {
-    co_await guarded(this, std::move(write));
-  } catch (const ContextDestroyed&) {
-    throw;
-  } catch (...) {
-    error = std::current_exception();
-  }
+  const std::exception_ptr error = (co_await attempt(guarded(this, std::move(write)))).error;
   if (error) {
-    logFailure(failurePrefix, error);
-    co_return failureOf(error);
+    logHistoryFailure(failurePrefix, error);
+    co_return historyFailure(error);
   }
   syncWithServer();
-  try {
-    co_await _refreshLists();
-  } catch (const ContextDestroyed&) {
-    throw;
-  } catch (...) {
-    logFailure(failurePrefix, std::current_exception());
-  }
+  const std::exception_ptr reload = (co_await attempt(_refreshLists())).error;
+  if (reload) logHistoryFailure(failurePrefix, reload);
   co_return Result<void>::success();
 }
 
@@ -223,18 +166,11 @@ QCoro::Task<Result<void>> DriveHistoryCubit::createUpdatedRecord(
 QCoro::Task<bool> DriveHistoryCubit::syncWithServer() {
   ++_syncing;
   emitState(state().copyWith(std::nullopt, std::nullopt, true));
-  std::exception_ptr error;
-  try {
-    co_await guarded(this, _service.syncWithServer());
-    co_await _refreshLists();
-  } catch (const ContextDestroyed&) {
-    throw;
-  } catch (...) {
-    error = std::current_exception();
-  }
+  std::exception_ptr error = (co_await attempt(guarded(this, _service.syncWithServer()))).error;
+  if (!error) error = (co_await attempt(_refreshLists())).error;
   --_syncing;
   if (!error) co_return true;
-  logFailure("Sync Failed -> ", error);
+  logHistoryFailure("Sync Failed -> ", error);
   if (isLostSession(error)) {
     emitState(state().copyWith(std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
     co_return false;

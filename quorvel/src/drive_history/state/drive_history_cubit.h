@@ -13,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "drive_history/repos/drive_history_service.h"
+#include "drive_history/state/drive_history_errors.h"
 #include "drive_history/state/drive_history_state.h"
 #include "shared/models/result.h"
 #include "shared/state/state_holder.h"
@@ -75,9 +76,5 @@ class DriveHistoryCubit : public Cubit<DriveHistoryState, Identity> {
   int _syncing = 0;  // synchronisations started and not yet ended
   bool _isRepoInitialized = false;
 };
-
-// A synchronisation failure that means the session is gone (status 401 or an unauthorised
-// error of either service SDK).
-bool isLostSession(const std::exception_ptr& error);
 
 }  // namespace quorvel

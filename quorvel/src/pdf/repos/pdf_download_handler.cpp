@@ -7,12 +7,12 @@
 #include <cerrno>
 #include <cstring>
 
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include "pdf/pdf_log.h"
 #include "shared/async/off_thread.h"
 
 namespace quorvel {
@@ -45,7 +45,7 @@ std::optional<QString> PdfDownloadHandler::downloadsDirectory() {
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
   // The desktop's user folders name the home folder itself for a folder they do not have.
   if (folder.isEmpty() || QDir(folder) == QDir(QDir::homePath())) {
-    qDebug().noquote() << "Error getting downloads directory: no Downloads folder is set";
+    qCDebug(lcPdf).noquote() << "Error getting downloads directory: no Downloads folder is set";
     return std::nullopt;
   }
   return folder;

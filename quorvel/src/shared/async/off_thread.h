@@ -98,6 +98,17 @@ auto offThread(QObject* context, F& work) -> QCoro::Task<std::invoke_result_t<F&
   co_return detail::unwrap<R>(std::move(outcome));
 }
 
+// The same for work awaited by a coroutine that must run to its end whoever waited for it (a
+// repository finishing a write it started): no context, so it always resumes.
+template <typename F>
+auto offThread(F& work) -> QCoro::Task<std::invoke_result_t<F&>> {
+  using R = std::invoke_result_t<F&>;
+  QFuture<detail::Outcome<R>> future = QtConcurrent::run(
+      QThreadPool::globalInstance(), [work]() mutable { return detail::runCaught(work); });
+  detail::Outcome<R> outcome = co_await future;
+  co_return detail::unwrap<R>(std::move(outcome));
+}
+
 // Runs `work` on the shared pool; `done` gets its value on `context`'s thread, unless
 // `context` died first. An exception of the work is logged and `done` is not called, except
 // for work returning a Result, where it reaches `done` as a failure.

@@ -1,0 +1,5 @@
+#include "provider/provider_log.h"
+
+namespace quorvel {
+Q_LOGGING_CATEGORY(lcProvider, "quorvel.provider")
+}  // namespace quorvel
