@@ -63,8 +63,7 @@ class DriveDesignScreenTest : public ::testing::Test {
   }
 
   // Types as a person would and leaves the field.
-  void type(const QString& field, const QString& text) {
-    auto* edit = find<QLineEdit>(field);
+  static void typeInto(QLineEdit* edit, const QString& text) {
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
@@ -73,17 +72,10 @@ class DriveDesignScreenTest : public ::testing::Test {
     QApplication::sendEvent(edit, &out);
     testing::drainEvents();
   }
-
+  void type(const QString& field, const QString& text) { typeInto(find<QLineEdit>(field), text); }
   // Types into an editable list (a pulley) and leaves it.
   void typeInList(const QString& list, const QString& text) {
-    auto* edit = find<QComboBox>(list)->lineEdit();
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(edit, &out);
-    testing::drainEvents();
+    typeInto(find<QComboBox>(list)->lineEdit(), text);
   }
 
   void confirmServiceFactor() {
