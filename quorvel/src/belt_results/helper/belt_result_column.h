@@ -65,7 +65,7 @@ QString columnHeader(BeltResultColumn column, const QString& dimensionUnit);
 // The data property of a data column; beltType has none (the caller must not ask).
 BeltResultColumnProperty propertyOf(BeltResultColumn column);
 
-// Splits `available` pixels among the columns in proportion to their spec widths, except that a
+// Splits `available` pixels among the columns in proportion to their design widths, except that a
 // column never gets less than its entry of `minimums`: such a column keeps its minimum and the
 // others share what is left. The last column takes the remainder. When the minimums alone
 // exceed `available`, every column gets its minimum (the view then scrolls sideways).

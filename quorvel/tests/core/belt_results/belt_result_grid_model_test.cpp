@@ -208,7 +208,7 @@ TEST_F(GridModelTest, RowTintsSelectionAndReducedLife) {
     EXPECT_FALSE(model.index(r, 0).data(BeltResultTableModel::SelectedRole).toBool());
 }
 
-// The column widths: in proportion to the spec widths, a column held at its minimum where its
+// The column widths: in proportion to the design widths, a column held at its minimum where its
 // share is smaller, the others sharing the rest, and the last column taking the remainder.
 TEST(GridColumnWidths, MinimumsAreKeptAndTheRestIsShared) {
   const auto sum = [](const std::vector<int>& v) { return std::accumulate(v.begin(), v.end(), 0); };
@@ -227,11 +227,11 @@ TEST(GridColumnWidths, MinimumsAreKeptAndTheRestIsShared) {
     for (int col = 0; col < kBeltResultColumnCount; ++col) {
       EXPECT_GE(widths[std::size_t(col)], c.minimums[std::size_t(col)]) << col;
     }
-    // Columns without a minimum keep the spec's proportions (within the integer rounding).
+    // Columns without a minimum keep the design proportions (within the integer rounding).
     const double ratio = double(widths[2]) / columnSpec(BeltResultColumn::driveRDiameter).width;
     EXPECT_NEAR(double(widths[4]) / columnSpec(BeltResultColumn::bushing).width, ratio, 0.02);
   }
-  // At the spec's own total every column gets its spec width.
+  // At the design total every column gets its design width.
   const auto natural = fitColumnWidths(none, 1427);
   for (int col = 0; col < kBeltResultColumnCount; ++col)
     EXPECT_EQ(natural[std::size_t(col)], columnSpec(BeltResultColumn(col)).width) << col;
