@@ -266,6 +266,10 @@ BeltDriveXY& BeltDataManager::updateDriveRSpeed(double driverSpeed) {
 }
 
 std::vector<SolutionData> BeltDataManager::calculateResult(const NewDriveInputs& in) {
+  return runCalculation(in).rows;
+}
+
+CalculationRun BeltDataManager::runCalculation(const NewDriveInputs& in) {
   const bool flanged = beltDrive.solutionType == TSolutionType::stMultipleGen ||
                        beltDrive.solutionType == TSolutionType::stMultiplePos;
   const TShaftType shaftType = in.shaftUnit == "In" ? TShaftType::stSAE : TShaftType::stMetric;
@@ -307,20 +311,25 @@ std::vector<SolutionData> BeltDataManager::calculateResult(const NewDriveInputs&
   BeltDriveXY copy = beltDrive.clone();
   for (PulleyXY& pulley : copy.pulleys) pulley = detachedCopy(pulley);
   ResultTableGenerator generator(inputConfig, std::move(copy));
-  return generator.getCalculationResult();
+  return generator.runCalculation();
 }
 
 std::vector<SolutionData> BeltDataManager::calculateExistingSolutionResults(
     bool strict, double vBeltServiceFactor, double syncServiceFactor) {
+  return runExistingSolution(strict, vBeltServiceFactor, syncServiceFactor).rows;
+}
+
+CalculationRun BeltDataManager::runExistingSolution(bool strict, double vBeltServiceFactor,
+                                                    double syncServiceFactor) {
   setServiceFactor(vBeltServiceFactor, syncServiceFactor);
   ResultTableGenerator generator(inputConfig, beltDrive);
   // The generator's drive holds copies of the session's pulleys (sharing their points and
   // geometry records); taking them back gives the session the engines' changes, as if the
   // engines had worked on the session's pulleys themselves.
   try {
-    std::vector<SolutionData> rows = generator.calculateExistingSolutionResults(strict);
+    CalculationRun run = generator.runExistingSolution(strict);
     beltDrive.pulleys = generator.beltDrive.pulleys;
-    return rows;
+    return run;
   } catch (...) {
     beltDrive.pulleys = generator.beltDrive.pulleys;
     throw;

@@ -15,6 +15,7 @@
 namespace quorvane {
 
 struct SolutionData;
+struct CalculationRun;
 
 // The inputs of a new-design calculation, in the order the calculation takes them.
 struct NewDriveInputs {
@@ -97,6 +98,10 @@ class BeltDataManager {
   // visible in the session drive afterwards.
   std::vector<SolutionData> calculateExistingSolutionResults(bool strict, double vBeltServiceFactor,
                                                              double syncServiceFactor);
+  // The same two calculations with the run's rejection counts beside its rows, as one value.
+  CalculationRun runCalculation(const NewDriveInputs& inputs);
+  CalculationRun runExistingSolution(bool strict, double vBeltServiceFactor,
+                                     double syncServiceFactor);
 
   // Power of both pulleys, kW.
   void setPowerLoad(double power);

@@ -2,28 +2,11 @@
 
 #include <cmath>
 
-#include "calculation/rejection_counters.h"
-#include "shared/async/off_thread.h"
 #include "util/number_text.h"
 
 namespace quorvel {
 
 namespace {
-
-// The package keeps its rejection counters process-wide: calculations are serialised here and
-// the counters are read before the next one may start.
-std::mutex& calculationMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-RejectionCounts readRejectionCounts() {
-  return RejectionCounts{quorvane::maxBeltSpeedCount,  quorvane::optimalBeltTypeCount,
-                         quorvane::otherReasonsCount,  quorvane::minCenterDistanceCount,
-                         quorvane::serviceFactorCount, quorvane::driveRBushingCount,
-                         quorvane::driveNBushingCount, quorvane::bothBushingsCount,
-                         quorvane::totalRejectedCount};
-}
 
 std::vector<double> numbersOf(const std::vector<std::string>& texts) {
   std::vector<double> numbers;
@@ -38,31 +21,29 @@ QuorvaneBeltDataSdkProvider::QuorvaneBeltDataSdkProvider(
     std::shared_ptr<quorvane::QuorvaneBeltData> data, QObject* parent)
     : QObject(parent), _quorvaneBeltData(std::move(data)) {}
 
+namespace {
+CalculationOutcome outcomeOf(quorvane::CalculationRun run) {
+  return CalculationOutcome{std::move(run.rows), run.counts};
+}
+}  // namespace
+
 QCoro::Task<CalculationOutcome> QuorvaneBeltDataSdkProvider::calculateResult(
     NewDriveInputs inputs) {
   auto data = _quorvaneBeltData;
-  auto work = [data, inputs] {
-    std::lock_guard lock(calculationMutex());
-    CalculationOutcome outcome;
-    outcome.rows = data->beltDataManger.calculateResult(inputs);
-    outcome.rejections = readRejectionCounts();
-    return outcome;
+  std::function<CalculationOutcome()> work = [data, inputs] {
+    return outcomeOf(data->beltDataManger.runCalculation(inputs));
   };
-  co_return co_await offThread(this, work);
+  co_return co_await _gate.calculate(std::move(work));
 }
 
 QCoro::Task<CalculationOutcome> QuorvaneBeltDataSdkProvider::calculateExistingSolutionResult(
     bool strict, double vBeltServiceFactor, double syncServiceFactor) {
   auto data = _quorvaneBeltData;
-  auto work = [data, strict, vBeltServiceFactor, syncServiceFactor] {
-    std::lock_guard lock(calculationMutex());
-    CalculationOutcome outcome;
-    outcome.rows = data->beltDataManger.calculateExistingSolutionResults(strict, vBeltServiceFactor,
-                                                                         syncServiceFactor);
-    outcome.rejections = readRejectionCounts();
-    return outcome;
+  std::function<CalculationOutcome()> work = [data, strict, vBeltServiceFactor, syncServiceFactor] {
+    return outcomeOf(
+        data->beltDataManger.runExistingSolution(strict, vBeltServiceFactor, syncServiceFactor));
   };
-  co_return co_await offThread(this, work);
+  co_return co_await _gate.calculate(std::move(work));
 }
 
 BeltDriveXY* QuorvaneBeltDataSdkProvider::initBeltDrive(const std::vector<BeltDriveType>& sections,
@@ -72,32 +53,42 @@ BeltDriveXY* QuorvaneBeltDataSdkProvider::initBeltDrive(const std::vector<BeltDr
   params.solutionType = type == DriveDesignType::newDriveDesign
                             ? quorvane::TSolutionType::stMultipleGen
                             : quorvane::TSolutionType::stSpecific;
-  return &session().initBeltDrive(params);
+  _gate.edit("initBeltDrive", [this, params] { session().initBeltDrive(params); });
+  return sessionDrive();
 }
 
 BeltDriveXY* QuorvaneBeltDataSdkProvider::clearBeltDrive() {
-  return &session().initBeltDrive();
+  _gate.edit("clearBeltDrive", [this] { session().initBeltDrive(); });
+  return sessionDrive();
 }
 
 BeltDriveXY* QuorvaneBeltDataSdkProvider::calculateData(double driveRSpeed, double driveNSpeed,
                                                         double centerDistanceMm) {
-  return &session().calculateDiameter(centerDistanceMm, driveNSpeed, driveRSpeed);
+  _gate.edit("calculateData", [this, driveRSpeed, driveNSpeed, centerDistanceMm] {
+    session().calculateDiameter(centerDistanceMm, driveNSpeed, driveRSpeed);
+  });
+  return sessionDrive();
 }
 
 BeltDriveXY* QuorvaneBeltDataSdkProvider::getBeltDriveData(const ExistingDriveInputs& inputs) {
-  return &session().getBeltDriveData(inputs);
+  _gate.edit("getBeltDriveData", [this, inputs] { session().getBeltDriveData(inputs); });
+  return sessionDrive();
 }
 
 BeltDriveXY* QuorvaneBeltDataSdkProvider::updateCenterDistance(double centerDistanceMm) {
-  return &session().updateCenterDistance(centerDistanceMm);
+  _gate.edit("updateCenterDistance",
+             [this, centerDistanceMm] { session().updateCenterDistance(centerDistanceMm); });
+  return sessionDrive();
 }
 
 BeltDriveXY* QuorvaneBeltDataSdkProvider::updateDriveRSpeed(double driveRSpeed) {
-  return &session().updateDriveRSpeed(driveRSpeed);
+  _gate.edit("updateDriveRSpeed",
+             [this, driveRSpeed] { session().updateDriveRSpeed(driveRSpeed); });
+  return sessionDrive();
 }
 
 BeltDriveXY* QuorvaneBeltDataSdkProvider::getBeltDrive() {
-  return &session().beltDrive;
+  return sessionDrive();
 }
 
 std::vector<double> QuorvaneBeltDataSdkProvider::getDriveRDiameterList() {
@@ -117,50 +108,55 @@ std::vector<std::string> QuorvaneBeltDataSdkProvider::getBeltWidthGrooveList() {
 }
 
 void QuorvaneBeltDataSdkProvider::setAdjustablePulley(const std::string& pulley) {
-  session().setAdjustablePulley(pulley == "DriveR" ? 0 : 1);
+  const int index = pulley == "DriveR" ? 0 : 1;
+  _gate.edit("setAdjustablePulley", [this, index] { session().setAdjustablePulley(index); });
 }
 
 void QuorvaneBeltDataSdkProvider::setDriveDirection(const std::string& direction) {
-  session().setDriveDirection(direction == "Clockwise"
-                                  ? quorvane::TDDirectionType::dtClockwise
-                                  : quorvane::TDDirectionType::dtAntiClockwise);
+  const auto type = direction == "Clockwise" ? quorvane::TDDirectionType::dtClockwise
+                                             : quorvane::TDDirectionType::dtAntiClockwise;
+  _gate.edit("setDriveDirection", [this, type] { session().setDriveDirection(type); });
 }
 
 void QuorvaneBeltDataSdkProvider::setPowerLoad(double kw) {
-  session().setPowerLoad(kw);
+  _gate.edit("setPowerLoad", [this, kw] { session().setPowerLoad(kw); });
 }
 
 void QuorvaneBeltDataSdkProvider::setServiceFactor(double vBeltServiceFactor,
                                                    double syncServiceFactor) {
-  session().setServiceFactor(vBeltServiceFactor, syncServiceFactor);
+  _gate.edit("setServiceFactor", [this, vBeltServiceFactor, syncServiceFactor] {
+    session().setServiceFactor(vBeltServiceFactor, syncServiceFactor);
+  });
 }
 
 void QuorvaneBeltDataSdkProvider::setDriveRFlanged(bool flanged) {
-  session().setDriveRFlanged(flanged);
+  _gate.edit("setDriveRFlanged", [this, flanged] { session().setDriveRFlanged(flanged); });
 }
 
 void QuorvaneBeltDataSdkProvider::setDriveNFlanged(bool flanged) {
-  session().setDriveNFlanged(flanged);
+  _gate.edit("setDriveNFlanged", [this, flanged] { session().setDriveNFlanged(flanged); });
 }
 
 void QuorvaneBeltDataSdkProvider::setDriveRSpeed(double driveRSpeed) {
-  session().setDriveRSpeed(driveRSpeed);
+  _gate.edit("setDriveRSpeed", [this, driveRSpeed] { session().setDriveRSpeed(driveRSpeed); });
 }
 
 void QuorvaneBeltDataSdkProvider::setDriveDiameterTeeth(bool isDriver, double value) {
-  session().setDriveDiameterTeeth(isDriver, value);
+  _gate.edit("setDriveDiameterTeeth",
+             [this, isDriver, value] { session().setDriveDiameterTeeth(isDriver, value); });
 }
 
 void QuorvaneBeltDataSdkProvider::setBeltWidthGroove(const std::string& choice) {
-  session().setBeltWidthGroove(choice);
+  _gate.edit("setBeltWidthGroove", [this, choice] { session().setBeltWidthGroove(choice); });
 }
 
 void QuorvaneBeltDataSdkProvider::setBeltLength(const std::string& length) {
-  session().setBeltLength(length);
+  _gate.edit("setBeltLength", [this, length] { session().setBeltLength(length); });
 }
 
 void QuorvaneBeltDataSdkProvider::updatePulleyCenterDistance(double centerDistanceMm) {
-  session().updatePulleyCenterDistance(centerDistanceMm);
+  _gate.edit("updatePulleyCenterDistance",
+             [this, centerDistanceMm] { session().updatePulleyCenterDistance(centerDistanceMm); });
 }
 
 bool QuorvaneBeltDataSdkProvider::isStockBeltLengthInch() const {

@@ -1,13 +1,13 @@
 // The application's one door to the belt data package: forwards to the design session and the
 // service-factor table of the package facade, translating a few application values on the way.
-// Calculations run on a worker thread, one at a time; everything else runs on the caller's
-// (the UI) thread. Every drive returned is the session drive itself, changed in place by later
-// calls: callers keep a pointer to it, never a copy.
+// Calculations run on one serial worker thread, one at a time; everything else runs on the
+// caller's (the UI) thread. Every drive returned is the session drive itself, changed in place by
+// later calls: callers keep a pointer to it, never a copy. A calculation works on that drive, so
+// a session edit asked for while one runs is applied when it ends (see SessionGate).
 #pragma once
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,8 +17,10 @@
 #include <QObject>
 
 #include "calculation/rejection_counters.h"
+#include "calculation/result_table_generator.h"
 #include "calculation/solution_data.h"
 #include "drive_design/models/drive_design_type.h"
+#include "provider/session_gate.h"
 #include "quorvane_belt_data.h"
 
 namespace quorvel {
@@ -30,9 +32,12 @@ using SolutionData = quorvane::SolutionData;
 using NewDriveInputs = quorvane::NewDriveInputs;
 using ExistingDriveInputs = quorvane::ExistingDriveInputs;
 
-// Why candidates were turned down in one calculation; read together with its rows.
+// Why candidates were turned down in one calculation; read together with its rows. For an
+// existing drive whose one candidate a rule of its line rejects, `existingDriveReason` names the
+// rule (a text of the package's own, kept for the life of the process).
 using RejectionCounts = quorvane::RejectionCounts;
 
+// One calculation's rows and its rejection counts, as the package hands them over together.
 struct CalculationOutcome {
   std::vector<SolutionData> rows;
   RejectionCounts rejections;
@@ -60,14 +65,24 @@ class QuorvaneBeltDataSdkProvider : public QObject {
     return _quorvaneBeltData;
   }
 
-  // Calculations: on a worker thread, after the caller's current step has finished; one runs
-  // at a time (the package counts rejections process-wide). The package's exceptions arrive
-  // at the awaiting caller.
+  // Calculations: on the serial worker, after the caller's current step has finished and after
+  // every calculation and edit asked for before. The package's exceptions arrive at the
+  // awaiting caller.
   QCoro::Task<CalculationOutcome> calculateResult(NewDriveInputs inputs);
   QCoro::Task<CalculationOutcome> calculateExistingSolutionResult(bool strict,
                                                                   double vBeltServiceFactor,
                                                                   double syncServiceFactor);
 
+  // True while a calculation works on the session drive: edits wait for it to end.
+  bool calculationRunning() const { return _gate.calculationRunning(); }
+  // What an edit during a calculation reports besides being queued (by default a warning, and a
+  // failed assertion in debug builds).
+  void setEditDuringCalculation(SessionGate::EditDuringCalculation check) {
+    _gate.setEditDuringCalculation(std::move(check));
+  }
+
+  // Session edits: applied now, or after the running calculation. Those that return a drive
+  // return the session drive either way.
   BeltDriveXY* initBeltDrive(const std::vector<BeltDriveType>& sections, DriveDesignType type);
   // The session drive as it stands.
   BeltDriveXY* clearBeltDrive();
@@ -120,7 +135,10 @@ class QuorvaneBeltDataSdkProvider : public QObject {
   quorvane::BeltDataManager& session() { return _quorvaneBeltData->beltDataManger; }
   const quorvane::BeltDataManager& session() const { return _quorvaneBeltData->beltDataManger; }
 
+  BeltDriveXY* sessionDrive() { return &session().beltDrive; }
+
   std::shared_ptr<quorvane::QuorvaneBeltData> _quorvaneBeltData;
+  SessionGate _gate;
 };
 
 }  // namespace quorvel

@@ -42,4 +42,11 @@ std::optional<std::string> noSolutionExplanation(const RejectionCounts& c) {
   return text;
 }
 
+std::optional<std::string> rejectedDriveReason(const RejectionCounts& counts) {
+  if (counts.existingDriveReason == nullptr || *counts.existingDriveReason == '\0') {
+    return std::nullopt;
+  }
+  return std::string(counts.existingDriveReason);
+}
+
 }  // namespace quorvel

@@ -12,4 +12,8 @@ namespace quorvel {
 // counter is above 0.
 std::optional<std::string> noSolutionExplanation(const RejectionCounts& counts);
 
+// The rule of its line that rejected an existing drive's one candidate, in words; none when the
+// run named no rule.
+std::optional<std::string> rejectedDriveReason(const RejectionCounts& counts);
+
 }  // namespace quorvel

@@ -12,6 +12,7 @@
 
 #include "belt_results/helper/custom_text_filter_type.h"
 #include "belt_results/helper/range_filter_type.h"
+#include "belt_results/model/no_solution_explanation.h"
 #include "belt_selection/widgets/empty_belt_result_widget.h"
 #include "shared/widgets/state_binding.h"
 #include "shared/widgets/table_look.h"
@@ -190,6 +191,11 @@ BeltResultGrid::BeltResultGrid(BeltResultCubit& cubit,
   layout->addWidget(_table);
 
   _placeholder = new EmptyBeltResultWidget(true, _table->viewport());
+  // A rule of its line that rejected an existing drive is why this run's grid is empty.
+  if (cubit.state().rows().empty()) {
+    const auto reason = rejectedDriveReason(cubit.state().rejections);
+    if (reason) _placeholder->setReason(QString::fromStdString(*reason));
+  }
 
   _filterTimer.setSingleShot(true);
   _filterTimer.setInterval(kFilterDelayMs);

@@ -42,7 +42,18 @@ EmptyBeltResultWidget::EmptyBeltResultWidget(bool hideSearchMessage, QWidget* pa
     line->setAlignment(Qt::AlignCenter);
     layout->addWidget(line);
   }
+  _reason = new QLabel(this);
+  _reason->setObjectName(QStringLiteral("no_result_reason"));
+  _reason->setAlignment(Qt::AlignCenter);
+  _reason->setWordWrap(true);
+  _reason->hide();
+  layout->addWidget(_reason);
   layout->addStretch(1);
+}
+
+void EmptyBeltResultWidget::setReason(const QString& reason) {
+  _reason->setText(reason);
+  _reason->setVisible(!reason.isEmpty());
 }
 
 }  // namespace quorvel

@@ -111,9 +111,9 @@ QWidget* resultsScreen(const ShellContext& shell, const QString& id) {
       goToRoute(*router, Routes::driveDesign);
     }
   };
-  // A running calculation works on the session drive that the design page sets up again when
-  // it opens: Back waits for the calculation to end, then leaves (once, and only if the results
-  // are still the page shown).
+  // The design page shows the session drive as the running calculation leaves it (edits of the
+  // session wait for the calculation anyway): Back waits for the calculation to end, then leaves
+  // (once, and only if the results are still the page shown).
   BeltResultCubit* results = &providers.get<BeltResultCubit>();
   actions.back = [results, leave, router = shell.router, waiting = std::make_shared<bool>(false)] {
     if (!results->state().isLoading) {

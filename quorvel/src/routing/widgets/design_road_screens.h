@@ -19,9 +19,10 @@ class DriveDesignCubit;
 
 void registerDesignRoadScreens(RouterView& view);
 
-// A page that sets the session drive up (dashboard, belt selection, design) must not do so
-// while a calculation still works on that drive: opened meanwhile, by any way (the rail, a
-// link), it shows a busy page and is built by `build` once the calculation has ended.
+// A page that sets the session drive up (dashboard, belt selection, design) and shows it would
+// show a drive that the running calculation still changes (its edits wait for the calculation
+// in the provider): opened meanwhile, by any way (the rail, a link), it shows a busy page and is
+// built by `build` once the calculation has ended.
 QWidget* whenCalculationEnds(const ShellContext& shell, std::function<QWidget*()> build);
 
 // What Proceed on the design hands to the results: the drawing for the report, the saved

@@ -109,11 +109,11 @@ auto offThread(F& work) -> QCoro::Task<std::invoke_result_t<F&>> {
   co_return detail::unwrap<R>(std::move(outcome));
 }
 
-// Runs `work` on the shared pool; `done` gets its value on `context`'s thread, unless
-// `context` died first. An exception of the work is logged and `done` is not called, except
-// for work returning a Result, where it reaches `done` as a failure.
+// Runs `work` on `pool`; `done` gets its value on `context`'s thread, unless `context` died
+// first. An exception of the work is logged and `done` is not called, except for work returning
+// a Result, where it reaches `done` as a failure.
 template <typename F, typename Done>
-void offThread(QObject* context, F work, Done done) {
+void offThread(QThreadPool& pool, QObject* context, F work, Done done) {
   using R = std::invoke_result_t<F&>;
   auto* watcher = new QFutureWatcher<detail::Outcome<R>>(context);
   QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,
@@ -130,9 +130,14 @@ void offThread(QObject* context, F work, Done done) {
                        done(detail::unwrap<R>(std::move(outcome)));
                      }
                    });
-  watcher->setFuture(
-      QtConcurrent::run(QThreadPool::globalInstance(),
-                        [work = std::move(work)]() mutable { return detail::runCaught(work); }));
+  watcher->setFuture(QtConcurrent::run(
+      &pool, [work = std::move(work)]() mutable { return detail::runCaught(work); }));
+}
+
+// The same on the shared pool.
+template <typename F, typename Done>
+void offThread(QObject* context, F work, Done done) {
+  offThread(*QThreadPool::globalInstance(), context, std::move(work), std::move(done));
 }
 
 // Awaits `task` for `context`: when `context` died meanwhile, ContextDestroyed is thrown

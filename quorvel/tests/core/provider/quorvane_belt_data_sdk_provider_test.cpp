@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <qcoro/qcorotask.h>
 
+#include "calculation/rejection_counters.h"
+
+#include "core/event_loop_wait.h"
 #include "support/belt_session.h"
 
 namespace quorvel {
@@ -99,6 +107,137 @@ TEST_F(ProviderTest, CalculationCompletesLaterWithRowsAndRejectionsTogether) {
   EXPECT_EQ(a.rows.size(), b.rows.size());
   // Serialised runs give each outcome its own, identical counters.
   EXPECT_EQ(a.rejections, b.rejections);
+}
+
+// An installed classical drive: 75 mm driving 450 mm on one A belt, its driven pulley adjustable.
+ExistingDriveInputs installedClassicalA(const std::string& centreDistanceMm) {
+  return ExistingDriveInputs{.widthGroove = "1",
+                             .dimensionKey = "centerDistance",
+                             .dimensionValue = centreDistanceMm,
+                             .clockwise = true,
+                             .drivenAdjustable = true,
+                             .flanged = false,
+                             .drivenDiameter = 450,
+                             .driverDiameter = 75,
+                             .energyCost = 0.06,
+                             .hoursPerWeek = 168,
+                             .power = 5.5,
+                             .syncServiceFactor = 1.7,
+                             .vBeltServiceFactor = 1.2,
+                             .weeksPerYear = 52};
+}
+
+class ExistingDriveProviderTest : public ProviderTest {
+ protected:
+  void setUpInstalled(const std::string& centreDistanceMm) {
+    provider.initBeltDrive({BeltDriveType::stNaClassicalA},
+                           DriveDesignType::existingTwoPulleyVBelt);
+    provider.getBeltDriveData(installedClassicalA(centreDistanceMm));
+    provider.setDriveRSpeed(1750);
+  }
+  QCoro::Task<CalculationOutcome> check() {
+    return provider.calculateExistingSolutionResult(false, 1.2, 1.7);
+  }
+  std::vector<std::string> editsReported;
+  void SetUp() override {
+    provider.setEditDuringCalculation(
+        [this](const char* operation) { editsReported.emplace_back(operation); });
+  }
+};
+
+// The run's own counts come with its rows: a rule of the line that rejects the drive's one
+// candidate is named there, and a drive that checks names nothing.
+TEST_F(ExistingDriveProviderTest, ARejectedDriveComesWithTheRuleThatRejectedIt) {
+  struct Case {
+    const char* centreDistance;
+    bool rows;
+    const char* reason;
+  };
+  for (const Case& c :
+       {Case{"300", false, quorvane::kSlackOffTakeUpRejection}, Case{"900", true, nullptr}}) {
+    setUpInstalled(c.centreDistance);
+    const CalculationOutcome outcome = QCoro::waitFor(check());
+    EXPECT_EQ(!outcome.rows.empty(), c.rows) << c.centreDistance;
+    EXPECT_STREQ(outcome.rejections.existingDriveReason, c.reason) << c.centreDistance;
+  }
+  EXPECT_TRUE(editsReported.empty());
+}
+
+// Edits asked for while a calculation works on the session drive wait for it to end, are then
+// applied in order, and a calculation asked for after them sees them.
+TEST_F(ExistingDriveProviderTest, EditsDuringACalculationAreAppliedWhenItEnds) {
+  setUpInstalled("900");
+  BeltDriveXY* drive = provider.getBeltDrive();
+  auto running = check();
+  ASSERT_TRUE(provider.calculationRunning());
+  provider.updatePulleyCenterDistance(300);
+  EXPECT_EQ(provider.calculateData(1750, 300, 300), drive);
+  provider.getBeltDriveData(installedClassicalA("300"));
+  provider.setDriveRSpeed(1750);
+  auto after = check();
+  EXPECT_EQ(editsReported, (std::vector<std::string>{"updatePulleyCenterDistance", "calculateData",
+                                                     "getBeltDriveData", "setDriveRSpeed"}));
+  const CalculationOutcome first = QCoro::waitFor(running);
+  EXPECT_FALSE(first.rows.empty());
+  EXPECT_STREQ(first.rejections.existingDriveReason, nullptr);
+  const CalculationOutcome second = QCoro::waitFor(after);
+  EXPECT_TRUE(second.rows.empty());
+  EXPECT_STREQ(second.rejections.existingDriveReason, quorvane::kSlackOffTakeUpRejection);
+  EXPECT_FALSE(provider.calculationRunning());
+  // Once nothing runs, edits apply at once and report nothing.
+  editsReported.clear();
+  provider.setDriveDiameterTeeth(true, 80);
+  EXPECT_DOUBLE_EQ(drive->pulleys.at(0).diameter, 80);
+  EXPECT_TRUE(editsReported.empty());
+}
+
+// Every operation that changes the session knows that a calculation runs and waits in line.
+TEST_F(ExistingDriveProviderTest, EverySessionEditWaitsForTheRunningCalculation) {
+  const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+      {"initBeltDrive",
+       [&] {
+         provider.initBeltDrive({BeltDriveType::stNaClassicalA},
+                                DriveDesignType::existingTwoPulleyVBelt);
+       }},
+      {"clearBeltDrive", [&] { provider.clearBeltDrive(); }},
+      {"calculateData", [&] { provider.calculateData(1750, 875, 500); }},
+      {"getBeltDriveData", [&] { provider.getBeltDriveData(installedClassicalA("500")); }},
+      {"updateCenterDistance", [&] { provider.updateCenterDistance(500); }},
+      {"updateDriveRSpeed", [&] { provider.updateDriveRSpeed(1450); }},
+      {"setAdjustablePulley", [&] { provider.setAdjustablePulley("DriveR"); }},
+      {"setDriveDirection", [&] { provider.setDriveDirection("Clockwise"); }},
+      {"setPowerLoad", [&] { provider.setPowerLoad(7.5); }},
+      {"setServiceFactor", [&] { provider.setServiceFactor(1.4, 1.8); }},
+      {"setDriveRFlanged", [&] { provider.setDriveRFlanged(true); }},
+      {"setDriveNFlanged", [&] { provider.setDriveNFlanged(true); }},
+      {"setDriveRSpeed", [&] { provider.setDriveRSpeed(1450); }},
+      {"setDriveDiameterTeeth", [&] { provider.setDriveDiameterTeeth(false, 400); }},
+      {"setBeltWidthGroove", [&] { provider.setBeltWidthGroove("2"); }},
+      {"setBeltLength", [&] { provider.setBeltLength("60"); }},
+      {"updatePulleyCenterDistance", [&] { provider.updatePulleyCenterDistance(500); }},
+  };
+  for (const auto& [name, edit] : edits) {
+    setUpInstalled("900");
+    auto running = check();
+    editsReported.clear();
+    edit();
+    EXPECT_EQ(editsReported, std::vector<std::string>{name});
+    QCoro::waitFor(running);
+    EXPECT_FALSE(provider.calculationRunning()) << name;
+  }
+}
+
+// A calculation that fails still ends: the edits behind it are applied and the next one runs.
+TEST_F(ExistingDriveProviderTest, AFailedCalculationLetsTheQueuedStepsRun) {
+  // A fresh session has no belt selected: the calculation throws.
+  auto failing = check();
+  provider.initBeltDrive({BeltDriveType::stNaClassicalA}, DriveDesignType::existingTwoPulleyVBelt);
+  provider.getBeltDriveData(installedClassicalA("300"));
+  provider.setDriveRSpeed(1750);
+  auto next = check();
+  EXPECT_TRUE(testing::waitForFailure(failing));
+  EXPECT_STREQ(QCoro::waitFor(next).rejections.existingDriveReason,
+               quorvane::kSlackOffTakeUpRejection);
 }
 
 TEST_F(ProviderTest, DiameterListsReadEveryTextAsANumber) {

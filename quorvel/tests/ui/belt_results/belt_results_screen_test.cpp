@@ -161,6 +161,8 @@ TEST_F(BeltResultsScreenTest, ImpossibleDriveExplainsWhyAndALaterResultClearsIt)
   EXPECT_TRUE(warning->isVisible());
   EXPECT_FALSE(warning->text().isEmpty());
   EXPECT_TRUE(screen->grid()->isPlaceholderShown());
+  // No rule of a line was named: the empty grid keeps its usual text only.
+  EXPECT_FALSE(screen->grid()->findChild<QLabel*>("no_result_reason")->isVisibleTo(screen.get()));
   testing::grabToPng(screen.get(), testing::grabFolder() + "/belt_results_no_solution.png");
   // A calculation with rows afterwards: the explanation goes.
   designCubit.updateEngineLoad(7.5);
@@ -169,6 +171,46 @@ TEST_F(BeltResultsScreenTest, ImpossibleDriveExplainsWhyAndALaterResultClearsIt)
   EXPECT_FALSE(results.state().rows().empty());
   EXPECT_FALSE(screen->warningMessage().has_value());
   EXPECT_FALSE(warning->isVisible());
+}
+
+// An existing drive whose one candidate a rule of its line rejects: the empty grid names the rule
+// under its title.
+TEST_F(BeltResultsScreenTest, ARejectedExistingDriveNamesTheRuleInTheEmptyGrid) {
+  designCubit.setDriveDesign(DriveDesignType::existingTwoPulleyVBelt,
+                             {BeltDriveType::stNaClassicalA}, true, "Millimetre", "Kilowatts");
+  // 75 mm driving 450 mm on one A belt at 300 mm: too short to slack off and take up.
+  auto installed = [](const char* centreDistanceMm) {
+    return ExistingDriveInputs{.widthGroove = "1",
+                               .dimensionKey = "centerDistance",
+                               .dimensionValue = centreDistanceMm,
+                               .clockwise = true,
+                               .drivenAdjustable = true,
+                               .flanged = false,
+                               .drivenDiameter = 450,
+                               .driverDiameter = 75,
+                               .energyCost = 0.06,
+                               .hoursPerWeek = 168,
+                               .power = 5.5,
+                               .syncServiceFactor = 1.7,
+                               .vBeltServiceFactor = 1.2,
+                               .weeksPerYear = 52};
+  };
+  provider.getBeltDriveData(installed("300"));
+  provider.setDriveRSpeed(1750);
+  open();
+  ASSERT_TRUE(finished());
+  EXPECT_TRUE(results.state().rows().empty());
+  EXPECT_TRUE(screen->grid()->isPlaceholderShown());
+  auto* title = screen->grid()->findChild<QLabel*>("no_result_title");
+  auto* reason = screen->grid()->findChild<QLabel*>("no_result_reason");
+  ASSERT_NE(title, nullptr);
+  ASSERT_NE(reason, nullptr);
+  EXPECT_EQ(title->text(), "No result found");
+  EXPECT_TRUE(reason->isVisible());
+  EXPECT_EQ(reason->text(),
+            "Center distance too short to enable slack off and take up: the pulleys would come "
+            "closer than 0.55 times the sum of their outside diameters.");
+  testing::grabToPng(screen.get(), testing::grabFolder() + "/belt_results_rejected_drive.png");
 }
 
 TEST_F(BeltResultsScreenTest, BeginNewCalculationClearsOnlyForASavedProject) {
