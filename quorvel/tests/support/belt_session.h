@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "provider/quorvane_belt_data_sdk_provider.h"
 #include "quorvane_belt_data.h"
@@ -18,6 +19,24 @@ inline std::shared_ptr<quorvane::QuorvaneBeltData> sampleBeltData() {
   }();
   (void)loaded;
   return std::shared_ptr<quorvane::QuorvaneBeltData>(quorvane::QuorvaneBeltData::create());
+}
+
+// An installed classical drive: 75 mm driving 450 mm on one A belt, its driven pulley adjustable.
+inline quorvane::ExistingDriveInputs installedClassicalA(const std::string& centreDistanceMm) {
+  return quorvane::ExistingDriveInputs{.widthGroove = "1",
+                                       .dimensionKey = "centerDistance",
+                                       .dimensionValue = centreDistanceMm,
+                                       .clockwise = true,
+                                       .drivenAdjustable = true,
+                                       .flanged = false,
+                                       .drivenDiameter = 450,
+                                       .driverDiameter = 75,
+                                       .energyCost = 0.06,
+                                       .hoursPerWeek = 168,
+                                       .power = 5.5,
+                                       .syncServiceFactor = 1.7,
+                                       .vBeltServiceFactor = 1.2,
+                                       .weeksPerYear = 52};
 }
 
 }  // namespace quorvel::testing

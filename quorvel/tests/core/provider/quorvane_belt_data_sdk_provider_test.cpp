@@ -109,30 +109,12 @@ TEST_F(ProviderTest, CalculationCompletesLaterWithRowsAndRejectionsTogether) {
   EXPECT_EQ(a.rejections, b.rejections);
 }
 
-// An installed classical drive: 75 mm driving 450 mm on one A belt, its driven pulley adjustable.
-ExistingDriveInputs installedClassicalA(const std::string& centreDistanceMm) {
-  return ExistingDriveInputs{.widthGroove = "1",
-                             .dimensionKey = "centerDistance",
-                             .dimensionValue = centreDistanceMm,
-                             .clockwise = true,
-                             .drivenAdjustable = true,
-                             .flanged = false,
-                             .drivenDiameter = 450,
-                             .driverDiameter = 75,
-                             .energyCost = 0.06,
-                             .hoursPerWeek = 168,
-                             .power = 5.5,
-                             .syncServiceFactor = 1.7,
-                             .vBeltServiceFactor = 1.2,
-                             .weeksPerYear = 52};
-}
-
 class ExistingDriveProviderTest : public ProviderTest {
  protected:
   void setUpInstalled(const std::string& centreDistanceMm) {
     provider.initBeltDrive({BeltDriveType::stNaClassicalA},
                            DriveDesignType::existingTwoPulleyVBelt);
-    provider.getBeltDriveData(installedClassicalA(centreDistanceMm));
+    provider.getBeltDriveData(testing::installedClassicalA(centreDistanceMm));
     provider.setDriveRSpeed(1750);
   }
   QCoro::Task<CalculationOutcome> check() {
@@ -172,7 +154,7 @@ TEST_F(ExistingDriveProviderTest, EditsDuringACalculationAreAppliedWhenItEnds) {
   ASSERT_TRUE(provider.calculationRunning());
   provider.updatePulleyCenterDistance(300);
   EXPECT_EQ(provider.calculateData(1750, 300, 300), drive);
-  provider.getBeltDriveData(installedClassicalA("300"));
+  provider.getBeltDriveData(testing::installedClassicalA("300"));
   provider.setDriveRSpeed(1750);
   auto after = check();
   EXPECT_EQ(editsReported, (std::vector<std::string>{"updatePulleyCenterDistance", "calculateData",
@@ -201,7 +183,7 @@ TEST_F(ExistingDriveProviderTest, EverySessionEditWaitsForTheRunningCalculation)
        }},
       {"clearBeltDrive", [&] { provider.clearBeltDrive(); }},
       {"calculateData", [&] { provider.calculateData(1750, 875, 500); }},
-      {"getBeltDriveData", [&] { provider.getBeltDriveData(installedClassicalA("500")); }},
+      {"getBeltDriveData", [&] { provider.getBeltDriveData(testing::installedClassicalA("500")); }},
       {"updateCenterDistance", [&] { provider.updateCenterDistance(500); }},
       {"updateDriveRSpeed", [&] { provider.updateDriveRSpeed(1450); }},
       {"setAdjustablePulley", [&] { provider.setAdjustablePulley("DriveR"); }},
@@ -232,7 +214,7 @@ TEST_F(ExistingDriveProviderTest, AFailedCalculationLetsTheQueuedStepsRun) {
   // A fresh session has no belt selected: the calculation throws.
   auto failing = check();
   provider.initBeltDrive({BeltDriveType::stNaClassicalA}, DriveDesignType::existingTwoPulleyVBelt);
-  provider.getBeltDriveData(installedClassicalA("300"));
+  provider.getBeltDriveData(testing::installedClassicalA("300"));
   provider.setDriveRSpeed(1750);
   auto next = check();
   EXPECT_TRUE(testing::waitForFailure(failing));

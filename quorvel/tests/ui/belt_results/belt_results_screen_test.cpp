@@ -179,23 +179,7 @@ TEST_F(BeltResultsScreenTest, ARejectedExistingDriveNamesTheRuleInTheEmptyGrid) 
   designCubit.setDriveDesign(DriveDesignType::existingTwoPulleyVBelt,
                              {BeltDriveType::stNaClassicalA}, true, "Millimetre", "Kilowatts");
   // 75 mm driving 450 mm on one A belt at 300 mm: too short to slack off and take up.
-  auto installed = [](const char* centreDistanceMm) {
-    return ExistingDriveInputs{.widthGroove = "1",
-                               .dimensionKey = "centerDistance",
-                               .dimensionValue = centreDistanceMm,
-                               .clockwise = true,
-                               .drivenAdjustable = true,
-                               .flanged = false,
-                               .drivenDiameter = 450,
-                               .driverDiameter = 75,
-                               .energyCost = 0.06,
-                               .hoursPerWeek = 168,
-                               .power = 5.5,
-                               .syncServiceFactor = 1.7,
-                               .vBeltServiceFactor = 1.2,
-                               .weeksPerYear = 52};
-  };
-  provider.getBeltDriveData(installed("300"));
+  provider.getBeltDriveData(testing::installedClassicalA("300"));
   provider.setDriveRSpeed(1750);
   open();
   ASSERT_TRUE(finished());
