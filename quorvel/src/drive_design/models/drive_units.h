@@ -16,4 +16,9 @@ std::optional<std::string> unitEntryOf(const std::optional<FieldUnitMap>& map,
 double toCalculationUnit(DriveSpecField field, double value,
                          const std::optional<std::string>& unit);
 
+// A length in millimetres in `unit` ("In" means inches, anything else millimetres).
+inline double fromMillimetres(const std::string& unit, double lengthMm) {
+  return unit == "In" ? lengthMm / kMmPerInch : lengthMm;
+}
+
 }  // namespace quorvel

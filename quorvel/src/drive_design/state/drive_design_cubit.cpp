@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "drive_design/models/drive_units.h"
 #include "drive_design/models/input_range_check.h"
-
+#include "drive_design/models/stock_length.h"
+#include "drive_design/state/saved_project_mapping.h"
 #include "drive_history/models/drive_history_entity.h"
-#include "drive_history/models/energy_savings_data.h"
 #include "drive_history/models/existing_drive_design_data.h"
-#include "drive_history/models/new_drive_design_data.h"
 #include "shared/format_double.h"
 
 namespace quorvel {
@@ -16,14 +16,6 @@ namespace quorvel {
 namespace {
 
 using Provider = QuorvaneBeltDataSdkProvider;
-
-// Half a unit of the last digit a length field shows (two decimals, in the field's unit): a
-// length that shows as a stock length counts as that stock length, so a shown value sent back
-// (49.21 in for 1,250 mm) is no special length.
-constexpr double kHalfShownDigit = 0.005;
-// The band within which the calculation fits a belt to its length (mm): a centre distance it
-// worked out for a stock length gives back that stock length to within this.
-constexpr double kCalculationBandMm = 0.01;
 
 std::string widthForEngine(const DriveDesignState& s, const std::string& text) {
   if (s.driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt &&
@@ -53,6 +45,10 @@ double diameterForEngine(const DriveDesignState& s, double value) {
   return value;
 }
 
+CalculationParameter parameterOf(const CalculationQuantity& quantity) {
+  return {quantity.key, Provider::decimalText(quantity.value)};
+}
+
 }  // namespace
 
 DriveDesignCubit::DriveDesignCubit(QuorvaneBeltDataSdkProvider& beltDataSdkProvider,
@@ -77,46 +73,28 @@ std::optional<bool> DriveDesignCubit::isExistingStockBeltLengthInch() const {
   return _provider.isStockBeltLengthInch();
 }
 
+bool DriveDesignCubit::stockInches() const {
+  return isExistingStockBeltLengthInch().value_or(false);
+}
+
 double DriveDesignCubit::getCalculatedStockBeltLengthOnSelectedBelt(double lengthMm) const {
-  return isExistingStockBeltLengthInch().value_or(false) ? lengthMm / kMmPerInch : lengthMm;
+  return stockUnitsFromMillimetres(lengthMm, stockInches());
 }
 
 double DriveDesignCubit::convertActualBeltLengthToStockBeltLengthUOM(const std::string& unit,
                                                                      double length) const {
-  if (isExistingStockBeltLengthInch().value_or(false)) {
-    return unit == "In" ? length : length / kMmPerInch;
-  }
-  return unit == "In" ? length * kMmPerInch : length;
+  return stockUnitsFrom(unit, length, stockInches());
 }
 
 bool DriveDesignCubit::isStockLength(const std::string& unit, double lengthInCdUnit) const {
-  const bool stockInches = isExistingStockBeltLengthInch().value_or(false);
-  const bool fieldInches = unit == "In";
-  for (double entry : state().stockBeltLengthList) {
-    double shown = entry;  // the stock length in the field's unit
-    if (stockInches && !fieldInches) shown = entry * kMmPerInch;
-    if (!stockInches && fieldInches) shown = entry / kMmPerInch;
-    // A hair of room for the binary round trip of an exact half.
-    const double slack = 1e-9 * std::max(1.0, std::abs(shown));
-    const double band = fieldInches ? kCalculationBandMm / kMmPerInch : kCalculationBandMm;
-    const double tolerance = std::max(kHalfShownDigit, band);
-    if (std::abs(shown - lengthInCdUnit) <= tolerance + slack) return true;
-  }
-  return false;
+  return showsAsStockLength(state().stockBeltLengthList, stockInches(), unit, lengthInCdUnit);
 }
 
 CalculationParameter DriveDesignCubit::getCalculationParameter(const std::string& unit) const {
   const auto& s = state();
-  switch (s.driveSpecForCalculation) {
-    case DriveSpecTypeForCalculation::actualBeltLength:
-      return {"actualBeltLength", Provider::decimalText(convertActualBeltLengthToStockBeltLengthUOM(
-                                      unit, s.actualBeltLength))};
-    case DriveSpecTypeForCalculation::stockBeltLength:
-      return {"stockBeltLength", Provider::decimalText(s.stockBeltLength)};
-    case DriveSpecTypeForCalculation::centerDistance:
-      break;
-  }
-  return {"centerDistance", Provider::decimalText(toMillimetres(unit, s.centerDistance))};
+  return parameterOf(calculationQuantityOf(s.driveSpecForCalculation, s.centerDistance,
+                                           s.stockBeltLength, s.actualBeltLength, unit,
+                                           stockInches()));
 }
 
 void DriveDesignCubit::updateSelectedFieldUnit(DriveSpecField field, const std::string& unit) {
@@ -290,7 +268,7 @@ void DriveDesignCubit::updateState() {
 }
 
 double DriveDesignCubit::loadInKw(const DriveDesignState& s, double load) const {
-  return s.unitOf(DriveSpecField::load) == "Hp" ? load / kHpPerKw : load;
+  return toCalculationUnit(DriveSpecField::load, load, s.unitOf(DriveSpecField::load));
 }
 
 void DriveDesignCubit::updateEngineLoad(std::optional<double> load) {
@@ -379,8 +357,8 @@ void DriveDesignCubit::withDriveNAdjustable(F&& call) {
 
 double DriveDesignCubit::sessionCenterDistance() const {
   const auto figures = state().figures();
-  const double mm = figures.present ? figures.centerDistance : 0;
-  return state().unitOf(DriveSpecField::centerDistance) == "In" ? mm / kMmPerInch : mm;
+  return fromMillimetres(state().unitOf(DriveSpecField::centerDistance),
+                         figures.present ? figures.centerDistance : 0);
 }
 
 void DriveDesignCubit::updateDriveRRPM(double speed) {
@@ -431,7 +409,7 @@ void DriveDesignCubit::updateCenterDistance(std::optional<double> value) {
     const double stockUnits = getCalculatedStockBeltLengthOnSelectedBelt(f.beltLength);
     s.stockBeltLength =
         getNearestStockBeltLength(stockUnits, s.stockBeltLengthList).value_or(s.stockBeltLength);
-    s.actualBeltLength = unit == "In" ? f.beltLength / kMmPerInch : f.beltLength;
+    s.actualBeltLength = fromMillimetres(unit, f.beltLength);
   }
   s.updateTextFields = true;
   emitNext(std::move(s));
@@ -464,14 +442,9 @@ void DriveDesignCubit::updateStockBeltLength(double value) {
     updateCenterDistance(state().centerDistance);
     return;
   }
-  const bool stockInch = isExistingStockBeltLengthInch().value_or(false);
   auto s = state().next();
   s.stockBeltLength = value;
-  if (unit == "In") {
-    s.actualBeltLength = stockInch ? value : value / kMmPerInch;
-  } else {
-    s.actualBeltLength = stockInch ? value * kMmPerInch : value;
-  }
+  s.actualBeltLength = lengthFromStockUnits(value, unit, stockInches());
   s.centerDistance = cd;
   s.updateTextFields = true;
   emitNext(std::move(s));
@@ -500,12 +473,7 @@ void DriveDesignCubit::applyCalculationQuantity() {
 
 std::optional<double> DriveDesignCubit::getNearestStockBeltLength(std::optional<double> target,
                                                                   const std::vector<double>& list) {
-  if (!target || list.empty()) return std::nullopt;
-  double best = list.front();
-  for (double entry : list) {
-    if (std::abs(entry - *target) <= std::abs(best - *target)) best = entry;
-  }
-  return best;
+  return nearestStockLength(target, list);
 }
 
 void DriveDesignCubit::reCalculateParameter() {
@@ -715,7 +683,7 @@ void DriveDesignCubit::setDriveDesign(DriveDesignType type,
                                   s.stockBeltLengthList)
             .value_or(s.stockBeltLength);
   }
-  s.actualBeltLength = cdInch ? f.beltLength / kMmPerInch : f.beltLength;
+  s.actualBeltLength = fromMillimetres(map.at(DriveSpecField::centerDistance), f.beltLength);
   emitNext(std::move(s));
 }
 
@@ -752,7 +720,7 @@ void DriveDesignCubit::initialize(const std::optional<std::string>& dimension,
         getNearestStockBeltLength(getCalculatedStockBeltLengthOnSelectedBelt(f.beltLength),
                                   s.stockBeltLengthList)
             .value_or(s.stockBeltLength);
-    s.actualBeltLength = cdInch ? f.beltLength / kMmPerInch : f.beltLength;
+    s.actualBeltLength = fromMillimetres(map.at(DriveSpecField::centerDistance), f.beltLength);
   }
   s.updateTextFields = true;
   emitNext(std::move(s));
@@ -760,16 +728,9 @@ void DriveDesignCubit::initialize(const std::optional<std::string>& dimension,
 
 CalculationParameter DriveDesignCubit::setCalculationParameter(
     const ExistingDriveDesignData& record, const std::string& unit) const {
-  switch (driveSpecTypeFromString(record.distanceOrBeltLengthCalculationType)) {
-    case DriveSpecTypeForCalculation::actualBeltLength:
-      return {"actualBeltLength", Provider::decimalText(convertActualBeltLengthToStockBeltLengthUOM(
-                                      unit, record.actualBeltLength))};
-    case DriveSpecTypeForCalculation::stockBeltLength:
-      return {"stockBeltLength", Provider::decimalText(record.stockBeltLength)};
-    case DriveSpecTypeForCalculation::centerDistance:
-      break;
-  }
-  return {"centerDistance", Provider::decimalText(toMillimetres(unit, record.centerDistance))};
+  return parameterOf(calculationQuantityOf(
+      driveSpecTypeFromString(record.distanceOrBeltLengthCalculationType), record.centerDistance,
+      record.stockBeltLength, record.actualBeltLength, unit, stockInches()));
 }
 
 void DriveDesignCubit::setDriveHistoryData(std::shared_ptr<const DriveHistoryEntity> record,
@@ -782,99 +743,21 @@ void DriveDesignCubit::setDriveHistoryData(std::shared_ptr<const DriveHistoryEnt
   mutableState().selectedBelts = sections;
   if (sections.empty() || !record) return;
   _provider.initBeltDrive(sections, type);
-  const std::string length = lengthUnitFromProfile(dimension).value_or("In");
-  const std::string powerUnit = powerUnitFromProfile(power).value_or("Hp");
-  auto orLength = [&](const std::string& unit) { return unit.empty() ? length : unit; };
-  auto s = state().next();
-  if (type == DriveDesignType::newDriveDesign && record->newDriveDesignData) {
-    const auto& n = *record->newDriveDesignData;
-    FieldUnitMap map;
-    map[DriveSpecField::load] = n.powerLoadUnit.empty() ? powerUnit : n.powerLoadUnit;
-    map[DriveSpecField::centerDistance] = orLength(n.centerDistanceUnit);
-    map[DriveSpecField::minCCTravelDistance] = orLength(n.cCTravelDistanceUnit);
-    map[DriveSpecField::maxCCTravelDistance] = orLength(n.cCTravelDistanceUnit);
-    map[DriveSpecField::maxDriveRDiameter] = orLength(n.maxDriveDiameterUnit);
-    map[DriveSpecField::maxDriveNDiameter] = orLength(n.maxDriveDiameterUnit);
-    map[DriveSpecField::maxDriveRWidth] = orLength(n.maxDriveWidthUnit);
-    map[DriveSpecField::maxDriveNWidth] = orLength(n.maxDriveWidthUnit);
-    map[DriveSpecField::driveShaftSize] = n.driveRShaftUnit == "Inch" ? "In" : "mm";
-    map[DriveSpecField::driveRDiameter] = length;
-    map[DriveSpecField::driveNDiameter] = length;
-    map[DriveSpecField::beltWidth] = length;
-    s.beltDriveXY = _provider.calculateData(
-        n.driveRSpeed, n.driveNSpeed,
-        toMillimetres(map[DriveSpecField::centerDistance], n.centerDistance));
-    s.fieldToUnitMap = map;
-    s.isElectricMotorStandard = n.isElectricMotorStandard;
-    s.driveRSpeed = n.driveRSpeed;
-    s.driveNSpeed = n.driveNSpeed;
-    s.centerDistance = n.centerDistance;
-    s.minCCTravelDistance = n.minCCTravelDistance;
-    s.maxCCTravelDistance = n.maxCCTravelDistance;
-    s.maxDriveRDiameter = n.maxDriveRDiameter;
-    s.maxDriveNDiameter = n.maxDriveNDiameter;
-    s.maxDriveRWidth = n.maxDriveRWidth;
-    s.maxDriveNWidth = n.maxDriveNWidth;
-    s.driveNSpeedPositiveTolerance = n.driveNSpeedPositiveTolerance;
-    s.driveNSpeedNegativeTolerance = n.driveNSpeedNegativeTolerance;
-    s.engineLoad = n.powerLoad;
-    s.serviceFactorSynchronous = n.serviceFactorSynchronousBelt;
-    s.serviceFactorVBelt = n.serviceFactorVBelt;
-    s.selectedDriveRShaftSize = n.driveRShaftSize;
-    s.selectedDriveNShaftSize = n.driveNShaftSize;
-    if (record->energySavingsData) {
-      s.energyCost = record->energySavingsData->energyCost;
-      s.hoursPerWeek = record->energySavingsData->hoursPerWeek;
-      s.weeksPerYear = record->energySavingsData->weeksPerYear;
-    }
-  } else if (isExistingDesign(type) && record->existingDriveDesignData) {
-    const auto& x = *record->existingDriveDesignData;
-    FieldUnitMap map = profileUnitMap(dimension, power);
-    map[DriveSpecField::load] = x.powerLoadUnit.empty() ? powerUnit : x.powerLoadUnit;
-    map[DriveSpecField::centerDistance] = orLength(x.distanceOrBeltLengthCalculationTypeUnit);
-    for (auto field : {DriveSpecField::minCCTravelDistance, DriveSpecField::maxCCTravelDistance,
-                       DriveSpecField::maxDriveRDiameter, DriveSpecField::maxDriveNDiameter,
-                       DriveSpecField::maxDriveRWidth, DriveSpecField::maxDriveNWidth,
-                       DriveSpecField::driveShaftSize}) {
-      map[field] = length;
-    }
-    const std::string diameterUnit = orLength(x.driveDiameterUnit.value_or(""));
-    map[DriveSpecField::driveRDiameter] = diameterUnit;
-    map[DriveSpecField::driveNDiameter] = diameterUnit;
-    map[DriveSpecField::beltWidth] = orLength(x.beltWidthUnit.value_or(""));
-    s.fieldToUnitMap = map;
-    loadExistingLists(s, false);
-    const bool sync = type == DriveDesignType::existingTowPulleySynchronousBelt;
-    const std::string width = sync ? x.beltWidth : x.beltGrooves;
-    const auto& energy = record->energySavingsData;
-    s.energyCost = energy ? energy->energyCost : 0;
-    s.hoursPerWeek = energy ? energy->hoursPerWeek : 0;
-    s.weeksPerYear = energy ? energy->weeksPerYear : 0;
-    s.isDriverFlanged = x.driveRFlanged;
-    s.isDrivenFlanged = x.driveNFlanged;
-    s.driveDirection = x.isClockWise ? "Clockwise" : "Counter-Clockwise";
-    s.adjustableDrive = x.adjustablePulleyIndex == 1 ? "DriveN" : "DriveR";
-    s.engineLoad = x.powerLoad;
-    s.serviceFactorSynchronous = x.serviceFactorSynchronousBelt;
-    s.serviceFactorVBelt = x.serviceFactorVBelt;
-    s.selectedDriveRDiameterOrTeeth = x.driveRDiameter;
-    s.selectedDriveNDiameterOrTeeth = x.driveNDiameter;
-    s.selectedBeltWidthOrGroove = width;
-    s.driveRSpeed = x.driveRSpeed;
-    s.centerDistance = x.centerDistance;
-    s.driveSpecForCalculation = driveSpecTypeFromString(x.distanceOrBeltLengthCalculationType);
-    s.actualBeltLength = x.actualBeltLength;
-    s.stockBeltLength =
-        getNearestStockBeltLength(x.stockBeltLength, s.stockBeltLengthList).value_or(0);
-    s.beltDriveXY =
-        setUpExistingDrive(s, setCalculationParameter(x, map[DriveSpecField::centerDistance]));
-    if (auto f = s.figures(); f.present) s.driveNSpeed = f.driveNSpeed;
+  auto restored = restoredDesignOf(*record, state().next(), dimension, power);
+  if (!restored) return;
+  DriveDesignState& s = *restored;
+  const std::string cdUnit = s.unitOf(DriveSpecField::centerDistance);
+  if (!s.isExisting()) {
+    s.beltDriveXY = _provider.calculateData(s.driveRSpeed, s.driveNSpeed,
+                                            toMillimetres(cdUnit, s.centerDistance));
   } else {
-    return;
+    loadExistingLists(s, false);
+    s.stockBeltLength = nearestStockLength(s.stockBeltLength, s.stockBeltLengthList).value_or(0);
+    s.beltDriveXY =
+        setUpExistingDrive(s, setCalculationParameter(*record->existingDriveDesignData, cdUnit));
+    // The driven speed is the calculation's, from the restored pulleys.
+    if (auto f = s.figures(); f.present) s.driveNSpeed = f.driveNSpeed;
   }
-  s.isServiceFactorEmpty = false;
-  s.isServiceFactorEnabled = true;
-  s.serviceFactorChangedFlag = true;
   s.historyEntity = std::move(record);
   emitNext(std::move(s));
 }

@@ -120,6 +120,9 @@ class DriveDesignCubit : public Cubit<DriveDesignState, Identity> {
   // actual length) to the session drive again.
   void applyCalculationQuantity();
   double loadInKw(const DriveDesignState& s, double load) const;
+  // Whether the stock lengths of the first selected section are in inches (never for a new
+  // drive).
+  bool stockInches() const;
 
   QuorvaneBeltDataSdkProvider& _provider;
 };

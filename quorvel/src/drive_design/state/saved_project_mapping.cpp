@@ -1,6 +1,7 @@
 #include "drive_design/state/saved_project_mapping.h"
 
 #include "drive_design/models/drive_units.h"
+#include "drive_design/models/saved_project_units.h"
 
 namespace quorvel {
 
@@ -137,6 +138,81 @@ DriveHistoryEntity savedProjectOf(const DriveDesignState& design,
                             : "EXISTING_DRIVE_DESIGN";
   rewriteDesignOf(record, design, factors);
   return record;
+}
+
+namespace {
+
+void restoreNewDrive(DriveDesignState& s, const NewDriveDesignData& n,
+                     const EnergySavingsData* energy) {
+  s.isElectricMotorStandard = n.isElectricMotorStandard;
+  s.driveRSpeed = n.driveRSpeed;
+  s.driveNSpeed = n.driveNSpeed;
+  s.centerDistance = n.centerDistance;
+  s.minCCTravelDistance = n.minCCTravelDistance;
+  s.maxCCTravelDistance = n.maxCCTravelDistance;
+  s.maxDriveRDiameter = n.maxDriveRDiameter;
+  s.maxDriveNDiameter = n.maxDriveNDiameter;
+  s.maxDriveRWidth = n.maxDriveRWidth;
+  s.maxDriveNWidth = n.maxDriveNWidth;
+  s.driveNSpeedPositiveTolerance = n.driveNSpeedPositiveTolerance;
+  s.driveNSpeedNegativeTolerance = n.driveNSpeedNegativeTolerance;
+  s.engineLoad = n.powerLoad;
+  s.serviceFactorSynchronous = n.serviceFactorSynchronousBelt;
+  s.serviceFactorVBelt = n.serviceFactorVBelt;
+  s.selectedDriveRShaftSize = n.driveRShaftSize;
+  s.selectedDriveNShaftSize = n.driveNShaftSize;
+  // A record without energy data keeps the defaults.
+  if (energy) {
+    s.energyCost = energy->energyCost;
+    s.hoursPerWeek = energy->hoursPerWeek;
+    s.weeksPerYear = energy->weeksPerYear;
+  }
+}
+
+void restoreExistingDrive(DriveDesignState& s, const ExistingDriveDesignData& x,
+                          const EnergySavingsData* energy) {
+  const bool sync = s.driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt;
+  // An existing drive's energy values are those its calculation was set up with: none is 0.
+  s.energyCost = energy ? energy->energyCost : 0;
+  s.hoursPerWeek = energy ? energy->hoursPerWeek : 0;
+  s.weeksPerYear = energy ? energy->weeksPerYear : 0;
+  s.isDriverFlanged = x.driveRFlanged;
+  s.isDrivenFlanged = x.driveNFlanged;
+  s.driveDirection = driveDirectionOf(x.isClockWise);
+  s.adjustableDrive = adjustableDriveOf(x.adjustablePulleyIndex);
+  s.engineLoad = x.powerLoad;
+  s.serviceFactorSynchronous = x.serviceFactorSynchronousBelt;
+  s.serviceFactorVBelt = x.serviceFactorVBelt;
+  s.selectedDriveRDiameterOrTeeth = x.driveRDiameter;
+  s.selectedDriveNDiameterOrTeeth = x.driveNDiameter;
+  s.selectedBeltWidthOrGroove = sync ? x.beltWidth : x.beltGrooves;
+  s.driveRSpeed = x.driveRSpeed;
+  s.centerDistance = x.centerDistance;
+  s.driveSpecForCalculation = driveSpecTypeFromString(x.distanceOrBeltLengthCalculationType);
+  s.actualBeltLength = x.actualBeltLength;
+  s.stockBeltLength = x.stockBeltLength;
+}
+
+}  // namespace
+
+std::optional<DriveDesignState> restoredDesignOf(const DriveHistoryEntity& record,
+                                                 DriveDesignState base,
+                                                 const std::optional<std::string>& dimension,
+                                                 const std::optional<std::string>& power) {
+  const EnergySavingsData* energy = record.energySavingsData.get();
+  if (base.driveDesignType == DriveDesignType::newDriveDesign && record.newDriveDesignData) {
+    base.fieldToUnitMap = restoredUnitsOf(*record.newDriveDesignData, dimension, power);
+    restoreNewDrive(base, *record.newDriveDesignData, energy);
+  } else if (base.isExisting() && record.existingDriveDesignData) {
+    base.fieldToUnitMap = restoredUnitsOf(*record.existingDriveDesignData, dimension, power);
+    restoreExistingDrive(base, *record.existingDriveDesignData, energy);
+  } else {
+    return std::nullopt;
+  }
+  base.isServiceFactorEmpty = false;
+  base.isServiceFactorEnabled = true;
+  base.serviceFactorChangedFlag = true;
+  return base;
 }
 
 double convertToMm(const DriveDesignState& design, DriveSpecField field) {

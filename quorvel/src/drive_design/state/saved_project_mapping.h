@@ -1,8 +1,10 @@
 // The one translation between the design on screen (the design and service-factor states) and
-// the saved project records, and from the design to the new-drive calculation's inputs.
+// the saved project records, both ways, and from the design to the new-drive calculation's inputs.
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "belt_results/state/belt_result_cubit.h"
@@ -27,6 +29,17 @@ void rewriteDesignOf(DriveHistoryEntity& record, const DriveDesignState& design,
 // The design on screen as a two-pulley project of its design type, not yet saved.
 DriveHistoryEntity savedProjectOf(const DriveDesignState& design,
                                   const ServiceFactorState& factors);
+
+// The design a saved project holds, laid over `base`, whose design type chooses the sub-record:
+// every stored input in the unit its record names (units it does not name come from the profile
+// values `dimension` and `power`), the service factors confirmed. The session drive, the value
+// lists and what the calculation derives (an existing drive's driven speed) are `base`'s; the
+// stock length is the stored one, not yet matched to a stock list. None when the record lacks
+// the sub-record of the design type.
+std::optional<DriveDesignState> restoredDesignOf(const DriveHistoryEntity& record,
+                                                 DriveDesignState base,
+                                                 const std::optional<std::string>& dimension,
+                                                 const std::optional<std::string>& power);
 
 // A design input in the calculation's unit: "Hp" loads to kW, "In" lengths to mm; a field
 // without a unit entry is taken as it is.
