@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "drive_design/models/numeric_input.h"
-#include "drive_design/widgets/new_drive_layout.h"
+#include "drive_design/widgets/drive_form_blocks.h"
 #include "shared/format_double.h"
 #include "shared/widgets/custom_check_box.h"
 #include "shared/widgets/state_binding.h"
@@ -72,8 +72,31 @@ ExistingDriveLayout::ExistingDriveLayout(DriveDesignCubit& cubit,
   setObjectName(QStringLiteral("existing_drive_layout"));
   auto* column = new QVBoxLayout(this);
   column->setSpacing(8);
-  column->addWidget(driveSpecRow(new DriveSpecHeader(QStringLiteral("DriveR"), false, this),
-                                 new DriveSpecHeader(QStringLiteral("DriveN"), false, this), this));
+  column->addWidget(pulleyTitles(this));
+  column->addWidget(flangesDirectionAndLoad());
+  column->addWidget(serviceFactor());
+  column->addWidget(separatorLine(this));
+  column->addWidget(pulleysAndSpeeds());
+  column->addWidget(separatorLine(this));
+  column->addWidget(adjustablePulleyAndBelt());
+  column->addWidget(calculationQuantity());
+  column->addWidget(separatorLine(this));
+  _energy = new EnergySavingsInputs(
+      _cubit, [this](auto... args) { return field(args...); }, [this] { validateForm(); }, this);
+  column->addWidget(_energy);
+  column->addStretch(1);
+
+  _subscription = buildState(_cubit, this, [this](const DriveDesignState& s) { build(s); });
+  refreshStockFlag(_cubit.state());
+}
+
+std::function<std::string()> ExistingDriveLayout::unitOfField(DriveSpecField f) const {
+  return [this, f] { return _cubit.state().unitOf(f); };
+}
+
+QWidget* ExistingDriveLayout::flangesDirectionAndLoad() {
+  auto* block = new QWidget(this);
+  auto* column = formColumn(block);
   _driveRFlanged = new CustomCheckBox(QStringLiteral("Flanged"), this);
   _driveRFlanged->setObjectName(QStringLiteral("driveRFlanged"));
   _driveNFlanged = new CustomCheckBox(QStringLiteral("Flanged"), this);
@@ -88,9 +111,6 @@ ExistingDriveLayout::ExistingDriveLayout(DriveDesignCubit& cubit,
   _direction->onSelected = [this](const QString& d) {
     _cubit.updateDriveDirection(d.toStdString());
   };
-  auto unitOfField = [this](DriveSpecField f) {
-    return [this, f] { return _cubit.state().unitOf(f); };
-  };
   _load = field(QStringLiteral("Load*"), QStringLiteral("engineLoad"),
                 withRange(loadValidator(), DriveInput::load, unitOfField(DriveSpecField::load)));
   _load->addUnitSelector({QStringLiteral("Hp"), QStringLiteral("kW")}, [this](const QString& u) {
@@ -103,22 +123,13 @@ ExistingDriveLayout::ExistingDriveLayout(DriveDesignCubit& cubit,
   column->addWidget(
       driveSpecRow(captioned(caption(QStringLiteral("Direction"), this), _direction, nullptr, this),
                    _load, this));
+  return block;
+}
 
-  _sfHeader = new DriveSpecHeader(QStringLiteral("Service Factor*"), true, this);
-  _sfLink = new QLabel(QStringLiteral("<a href=\"#\">Calculate Service Factor</a>"), this);
-  _sfLink->setObjectName(QStringLiteral("calculate_service_factor_link"));
-  connect(_sfLink, &QLabel::linkActivated, this, [this] {
-    if (_log) _log(QStringLiteral("calculate_service_factor"));
-    if (_openDialog) _openDialog();
-  });
-  _sfHint = new QLabel(QStringLiteral("Check the \"Service factor\" box to proceed."), this);
-  _sfHint->setStyleSheet(QStringLiteral("color:#757575; font-size:11px;"));
-  auto* trailing = new QWidget(this);
-  auto* trailingRow = new QHBoxLayout(trailing);
-  trailingRow->setContentsMargins(0, 0, 0, 0);
-  trailingRow->addWidget(_sfLink);
-  trailingRow->addWidget(_sfHint);
-  _sfHeader->setTrailing(trailing);
+QWidget* ExistingDriveLayout::serviceFactor() {
+  auto* block = new QWidget(this);
+  auto* column = formColumn(block);
+  _sfHeader = new ServiceFactorHeader(_openDialog, _log, this);
   _sfHeader->onToggle = [this] { onServiceFactorHeader(); };
   column->addWidget(_sfHeader);
   _sfLabel = serviceFactorLabel(_cubit.state());
@@ -136,8 +147,12 @@ ExistingDriveLayout::ExistingDriveLayout(DriveDesignCubit& cubit,
                                 .isServiceFactorTextEdit = true});
   };
   column->addWidget(driveSpecRow(_serviceFactor, nullptr, this));
+  return block;
+}
 
-  column->addWidget(separatorLine(this));
+QWidget* ExistingDriveLayout::pulleysAndSpeeds() {
+  auto* block = new QWidget(this);
+  auto* column = formColumn(block);
   column->addWidget(new DriveSpecHeader(QStringLiteral("Enter Values to Calculate"), false, this));
   _driveRPulleyTitle = caption({}, this);
   _driveNPulleyTitle = caption({}, this);
@@ -170,8 +185,12 @@ ExistingDriveLayout::ExistingDriveLayout(DriveDesignCubit& cubit,
   _driveNSpeed =
       new DriveSpecTextWidget(QStringLiteral("DriveN Speed*"), QStringLiteral("driveNSpeed"), this);
   column->addWidget(driveSpecRow(_driveRSpeed, _driveNSpeed, this));
+  return block;
+}
 
-  column->addWidget(separatorLine(this));
+QWidget* ExistingDriveLayout::adjustablePulleyAndBelt() {
+  auto* block = new QWidget(this);
+  auto* column = formColumn(block);
   column->addWidget(
       new DriveSpecHeader(QStringLiteral("Adjustable Pulley & Belt Information"), false, this));
   _pulley = new DriveSpecDropdown(QStringLiteral("adjustablePulley"), this);
@@ -197,7 +216,12 @@ ExistingDriveLayout::ExistingDriveLayout(DriveDesignCubit& cubit,
   column->addWidget(
       driveSpecRow(captioned(caption(QStringLiteral("Pulley*"), this), _pulley, nullptr, this),
                    captioned(_beltTitle, _belt, _beltUnit, this), this));
+  return block;
+}
 
+QWidget* ExistingDriveLayout::calculationQuantity() {
+  auto* block = new QWidget(this);
+  auto* column = formColumn(block);
   _calcTitle = new QLabel(this);
   _calcTitle->setObjectName(QStringLiteral("calculate_by_title"));
   _calcTitle->setWordWrap(true);
@@ -275,36 +299,7 @@ ExistingDriveLayout::ExistingDriveLayout(DriveDesignCubit& cubit,
   column->addWidget(
       driveSpecRow(radioRow(_cdRadio, _cdStack), radioRow(_stockRadio, _stockStack), this));
   column->addWidget(driveSpecRow(radioRow(_actualRadio, _actualStack), nullptr, this));
-
-  column->addWidget(separatorLine(this));
-  column->addWidget(new DriveSpecHeader(QStringLiteral("Energy Savings Input"), false, this));
-  _hours =
-      field(QStringLiteral("Hours/Week"), QStringLiteral("hoursPerWeek"),
-            withRange(requiredValidator(QStringLiteral("Hours/Week")), DriveInput::hoursPerWeek));
-  _weeks =
-      field(QStringLiteral("Weeks/Year"), QStringLiteral("weeksPerYear"),
-            withRange(requiredValidator(QStringLiteral("Weeks/Year")), DriveInput::weeksPerYear));
-  _cost = field(
-      QStringLiteral("Energy Cost $/(kWh)"), QStringLiteral("energyCost"),
-      withRange(requiredValidator(QStringLiteral("Energy Cost $/(kWh)")), DriveInput::energyCost));
-  _hours->edit()->onChanged = [this](const QString& t) {
-    _cubit.updateEnergySavings(parseFieldNumber(t), std::nullopt, std::nullopt);
-    validateForm();
-  };
-  _weeks->edit()->onChanged = [this](const QString& t) {
-    _cubit.updateEnergySavings(std::nullopt, parseFieldNumber(t), std::nullopt);
-    validateForm();
-  };
-  _cost->edit()->onChanged = [this](const QString& t) {
-    _cubit.updateEnergySavings(std::nullopt, std::nullopt, parseFieldNumber(t));
-    validateForm();
-  };
-  column->addWidget(driveSpecRow(_hours, _weeks, this));
-  column->addWidget(driveSpecRow(_cost, nullptr, this));
-  column->addStretch(1);
-
-  _subscription = buildState(_cubit, this, [this](const DriveDesignState& s) { build(s); });
-  refreshStockFlag(_cubit.state());
+  return block;
 }
 
 void ExistingDriveLayout::takeTypedPulley(bool isDriveR, const QString& text) {
@@ -346,9 +341,7 @@ void ExistingDriveLayout::build(const DriveDesignState& s) {
   _direction->setEntries({QStringLiteral("Clockwise"), QStringLiteral("Counter-Clockwise")},
                          QString::fromStdString(s.driveDirection));
   _load->setUnit(QString::fromStdString(s.unitOf(DriveSpecField::load)));
-  _sfHeader->setChecked(s.isServiceFactorEnabled);
-  _sfLink->setVisible(s.isServiceFactorEnabled);
-  _sfHint->setVisible(!s.isServiceFactorEnabled);
+  _sfHeader->setConfirmed(s.isServiceFactorEnabled);
   _serviceFactor->setFieldEnabled(s.isServiceFactorEnabled);
   _driveRPulleyTitle->setText(sync ? QStringLiteral("DriveR Teeth")
                                    : QStringLiteral("DriveR Diameter"));
@@ -412,9 +405,7 @@ void ExistingDriveLayout::build(const DriveDesignState& s) {
 
 void ExistingDriveLayout::initializeFields(const DriveDesignState& s) {
   _driveRSpeed->setText(formatDouble(s.driveRSpeed));
-  _hours->setText(formatDouble(s.hoursPerWeek));
-  _weeks->setText(formatDouble(s.weeksPerYear));
-  _cost->setText(formatDouble(s.energyCost));
+  _energy->setFields(s);
   writeServiceFactors(s);
   updateTextFields(s);
 }

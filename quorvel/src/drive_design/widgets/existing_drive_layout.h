@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "drive_design/state/drive_design_cubit.h"
+#include "drive_design/widgets/drive_form_blocks.h"
 #include "drive_design/widgets/drive_spec_inputs.h"
 #include "drive_design/widgets/usage_events.h"
 
@@ -37,7 +38,14 @@ class ExistingDriveLayout : public QWidget {
  private:
   void build(const DriveDesignState& state);
   DriveSpecTextFormField* field(const QString& label, const QString& key, FieldValidator validator);
+  std::function<std::string()> unitOfField(DriveSpecField field) const;
   void onServiceFactorHeader();
+  // The form's blocks, top to bottom.
+  QWidget* flangesDirectionAndLoad();
+  QWidget* serviceFactor();
+  QWidget* pulleysAndSpeeds();
+  QWidget* adjustablePulleyAndBelt();
+  QWidget* calculationQuantity();
   void takeTypedPulley(bool isDriveR, const QString& text);
   void refreshStockFlag(const DriveDesignState& state);
 
@@ -50,8 +58,8 @@ class ExistingDriveLayout : public QWidget {
   std::vector<DriveSpecTextFormField*> _fields;
   QCheckBox *_driveRFlanged, *_driveNFlanged;
   DriveSpecDropdown *_direction, *_pulley, *_stockLength;
-  DriveSpecTextFormField *_load, *_serviceFactor, *_driveRSpeed, *_centerDistance, *_actualLength,
-      *_hours, *_weeks, *_cost;
+  DriveSpecTextFormField *_load, *_serviceFactor, *_driveRSpeed, *_centerDistance, *_actualLength;
+  EnergySavingsInputs* _energy;
   DriveSpecTextWidget* _driveNSpeed;
   DriveSpecTextWidget *_cdReadOnly, *_stockReadOnly, *_actualReadOnly;
   QLabel *_driveRPulleyTitle, *_driveNPulleyTitle, *_beltTitle, *_calcTitle, *_stockCaption;
@@ -59,8 +67,7 @@ class ExistingDriveLayout : public QWidget {
   DriveSpecEditableDropdown *_driveRPulley, *_driveNPulley, *_belt;
   DriveSpecDropdown* _diameterUnit;
   DriveSpecDropdown* _beltUnit;
-  DriveSpecHeader* _sfHeader;
-  QLabel *_sfLink, *_sfHint;
+  ServiceFactorHeader* _sfHeader;
   QRadioButton *_cdRadio, *_stockRadio, *_actualRadio;
   QStackedWidget *_cdStack, *_stockStack, *_actualStack;
 };

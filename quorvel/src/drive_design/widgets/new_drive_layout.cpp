@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "drive_design/models/numeric_input.h"
+#include "drive_design/widgets/drive_form_blocks.h"
 #include "shared/format_double.h"
 #include "shared/widgets/state_binding.h"
 
@@ -24,45 +25,6 @@ QString unitOf(const DriveDesignState& s, DriveSpecField field) {
 
 }  // namespace
 
-FieldValidator withRange(FieldValidator first, DriveInput input,
-                         std::function<std::string()> unit) {
-  return [first = std::move(first), input, unit = std::move(unit)](const QString& text) {
-    if (first) {
-      QString message = first(text);
-      if (!message.isEmpty()) return message;
-    }
-    const auto value = parseFieldNumber(text);
-    return value ? rangeMessage(input, *value, unit ? unit() : std::string()) : QString();
-  };
-}
-
-FieldValidator loadValidator() {
-  return [](const QString& text) {
-    if (text.isEmpty()) return QStringLiteral("Please enter Load*");
-    if (parseFieldNumber(text) == 0.0)
-      return QStringLiteral("Rated power must be greater than 0.0");
-    return QString();
-  };
-}
-
-FieldValidator positiveValidator(const QString& label, const QString& what) {
-  return [label, what](const QString& text) {
-    if (text.trimmed().isEmpty()) return QStringLiteral("Please enter ") + label;
-    const auto value = parseFieldNumber(text);
-    if (value && !(*value > 0)) return what + QStringLiteral(" must be greater than 0");
-    return QString();
-  };
-}
-
-FieldValidator serviceFactorValidator(const QString& label) {
-  return [label](const QString& text) {
-    if (text.trimmed().isEmpty()) return QStringLiteral("Please enter ") + label;
-    const auto value = parseFieldNumber(text);
-    if (value && *value < 1) return QStringLiteral("Service factor must be 1.0 or more");
-    return QString();
-  };
-}
-
 DriveSpecTextFormField* NewDriveLayout::field(const QString& label, const QString& key,
                                               FieldValidator validator) {
   auto* f = new DriveSpecTextFormField(label, key, std::move(validator), this);
@@ -81,15 +43,50 @@ NewDriveLayout::NewDriveLayout(DriveDesignCubit& cubit,
   setObjectName(QStringLiteral("new_drive_layout"));
   auto* column = new QVBoxLayout(this);
   column->setSpacing(8);
+  column->addWidget(requiredInputs());
+  column->addWidget(separatorLine(this));
+  column->addWidget(serviceFactors());
+  column->addWidget(separatorLine(this));
+  column->addWidget(travel());
+  column->addWidget(separatorLine(this));
+  column->addWidget(pulleyLimits());
+  column->addWidget(separatorLine(this));
+  column->addWidget(speedTolerance());
+  column->addWidget(separatorLine(this));
+  _energy = new EnergySavingsInputs(
+      _cubit, [this](auto... args) { return field(args...); }, [this] { validateForm(); }, this);
+  column->addWidget(_energy);
+  column->addStretch(1);
 
+  _subscription = buildState(_cubit, this, [this](const DriveDesignState& s) { build(s); });
+}
+
+std::function<std::string()> NewDriveLayout::unitOfField(DriveSpecField f) const {
+  return [this, f] { return _cubit.state().unitOf(f); };
+}
+
+DriveSpecTextFormField* NewDriveLayout::lengthField(
+    const QString& label, const QString& key, DriveSpecField unitField, DriveInput input,
+    std::function<void(std::optional<double>)> apply) {
+  auto* f = field(label, key, withRange(requiredValidator(label), input, unitOfField(unitField)));
+  f->addUnitSelector({QStringLiteral("In"), QStringLiteral("mm")},
+                     [this, unitField](const QString& u) {
+                       _cubit.updateSelectedFieldUnit(unitField, u.toStdString());
+                     });
+  f->edit()->onChanged = [this, apply = std::move(apply)](const QString& t) {
+    apply(parseFieldNumber(t));
+    validateForm();
+  };
+  return f;
+}
+
+QWidget* NewDriveLayout::requiredInputs() {
+  auto* block = new QWidget(this);
+  auto* column = formColumn(block);
   _motorHeader = new DriveSpecHeader(QStringLiteral("Electric Motor standard"), true, this);
   _motorHeader->onToggle = [this] { _cubit.toggleElectricMotorCheckBox(); };
   column->addWidget(_motorHeader);
   column->addWidget(new DriveSpecHeader(QStringLiteral("Required Input*"), false, this));
-
-  auto unitOfField = [this](DriveSpecField f) {
-    return [this, f] { return _cubit.state().unitOf(f); };
-  };
   _driveRSpeed =
       field(QStringLiteral("DriveR Speed*"), QStringLiteral("driveRSpeed"),
             withRange(requiredValidator(QStringLiteral("DriveR Speed*")), DriveInput::driveRSpeed));
@@ -129,23 +126,13 @@ NewDriveLayout::NewDriveLayout(DriveDesignCubit& cubit,
     _cubit.updateCenterDistance(parseFieldNumber(t));
   };
   column->addWidget(driveSpecRow(_load, _centerDistance, this));
+  return block;
+}
 
-  column->addWidget(separatorLine(this));
-  _sfHeader = new DriveSpecHeader(QStringLiteral("Service Factor*"), true, this);
-  _sfLink = new QLabel(QStringLiteral("<a href=\"#\">Calculate Service Factor</a>"), this);
-  _sfLink->setObjectName(QStringLiteral("calculate_service_factor_link"));
-  connect(_sfLink, &QLabel::linkActivated, this, [this] {
-    if (_log) _log(QStringLiteral("calculate_service_factor"));
-    if (_openDialog) _openDialog();
-  });
-  _sfHint = new QLabel(QStringLiteral("Check the \"Service factor\" box to proceed."), this);
-  _sfHint->setStyleSheet(QStringLiteral("color:#757575; font-size:11px;"));
-  auto* trailing = new QWidget(this);
-  auto* trailingRow = new QHBoxLayout(trailing);
-  trailingRow->setContentsMargins(0, 0, 0, 0);
-  trailingRow->addWidget(_sfLink);
-  trailingRow->addWidget(_sfHint);
-  _sfHeader->setTrailing(trailing);
+QWidget* NewDriveLayout::serviceFactors() {
+  auto* block = new QWidget(this);
+  auto* column = formColumn(block);
+  _sfHeader = new ServiceFactorHeader(_openDialog, _log, this);
   _sfHeader->onToggle = [this] { onServiceFactorHeader(); };
   column->addWidget(_sfHeader);
   _sfSync = field(QStringLiteral("Service Factor (Synchronous)*"),
@@ -171,8 +158,12 @@ NewDriveLayout::NewDriveLayout(DriveDesignCubit& cubit,
                                 .isServiceFactorTextEdit = true});
   };
   column->addWidget(driveSpecRow(_sfSync, _sfVBelt, this));
+  return block;
+}
 
-  column->addWidget(separatorLine(this));
+QWidget* NewDriveLayout::travel() {
+  auto* block = new QWidget(this);
+  auto* column = formColumn(block);
   auto* travelHeader =
       new DriveSpecHeader(QStringLiteral("Adjustable Pulley Travel*"), false, this);
   travelHeader->setInfo(
@@ -180,79 +171,75 @@ NewDriveLayout::NewDriveLayout(DriveDesignCubit& cubit,
                      "pulley can move\n from its nominal position to accommodate a longer and "
                      "shorter belt"));
   column->addWidget(travelHeader);
-  const QStringList lengthUnits{QStringLiteral("In"), QStringLiteral("mm")};
-  auto unitField = [&](const QString& label, const QString& key, DriveSpecField unitField,
-                       DriveInput input, std::function<void(std::optional<double>)> apply) {
-    auto* f = field(label, key, withRange(requiredValidator(label), input, unitOfField(unitField)));
-    f->addUnitSelector(lengthUnits, [this, unitField](const QString& u) {
-      _cubit.updateSelectedFieldUnit(unitField, u.toStdString());
-    });
-    f->edit()->onChanged = [this, apply](const QString& t) {
-      apply(parseFieldNumber(t));
-      validateForm();
-    };
-    return f;
-  };
-  _minTravel = unitField(QStringLiteral("Min. CC Travel Distance*"), QStringLiteral("minCCTravel"),
-                         DriveSpecField::minCCTravelDistance, DriveInput::travel,
-                         [this](auto v) { _cubit.updateTravelDistance(v, std::nullopt); });
-  _maxTravel = unitField(QStringLiteral("Max. CC Travel Distance*"), QStringLiteral("maxCCTravel"),
-                         DriveSpecField::maxCCTravelDistance, DriveInput::travel,
-                         [this](auto v) { _cubit.updateTravelDistance(std::nullopt, v); });
+  _minTravel =
+      lengthField(QStringLiteral("Min. CC Travel Distance*"), QStringLiteral("minCCTravel"),
+                  DriveSpecField::minCCTravelDistance, DriveInput::travel,
+                  [this](auto v) { _cubit.updateTravelDistance(v, std::nullopt); });
+  _maxTravel =
+      lengthField(QStringLiteral("Max. CC Travel Distance*"), QStringLiteral("maxCCTravel"),
+                  DriveSpecField::maxCCTravelDistance, DriveInput::travel,
+                  [this](auto v) { _cubit.updateTravelDistance(std::nullopt, v); });
   column->addWidget(driveSpecRow(_minTravel, _maxTravel, this));
+  return block;
+}
 
-  column->addWidget(separatorLine(this));
-  auto* titles = driveSpecRow(new DriveSpecHeader(QStringLiteral("DriveR"), false, this),
-                              new DriveSpecHeader(QStringLiteral("DriveN"), false, this), this);
-  column->addWidget(titles);
+QWidget* NewDriveLayout::pulleyLimits() {
+  auto* block = new QWidget(this);
+  auto* column = formColumn(block);
+  column->addWidget(pulleyTitles(this));
   _maxRDiameter =
-      unitField(QStringLiteral("Max. DriveR Diameter"), QStringLiteral("maxDriveRDiameter"),
-                DriveSpecField::maxDriveRDiameter, DriveInput::maxDiameter,
-                [this](auto v) { _cubit.updateMaxDiameter(v, std::nullopt); });
+      lengthField(QStringLiteral("Max. DriveR Diameter"), QStringLiteral("maxDriveRDiameter"),
+                  DriveSpecField::maxDriveRDiameter, DriveInput::maxDiameter,
+                  [this](auto v) { _cubit.updateMaxDiameter(v, std::nullopt); });
   _maxNDiameter =
-      unitField(QStringLiteral("Max. DriveN Diameter"), QStringLiteral("maxDriveNDiameter"),
-                DriveSpecField::maxDriveNDiameter, DriveInput::maxDiameter,
-                [this](auto v) { _cubit.updateMaxDiameter(std::nullopt, v); });
+      lengthField(QStringLiteral("Max. DriveN Diameter"), QStringLiteral("maxDriveNDiameter"),
+                  DriveSpecField::maxDriveNDiameter, DriveInput::maxDiameter,
+                  [this](auto v) { _cubit.updateMaxDiameter(std::nullopt, v); });
   column->addWidget(driveSpecRow(_maxRDiameter, _maxNDiameter, this));
-  _maxRWidth = unitField(QStringLiteral("Max. DriveR Width"), QStringLiteral("maxDriveRWidth"),
-                         DriveSpecField::maxDriveRWidth, DriveInput::maxWidth,
-                         [this](auto v) { _cubit.updateMaxWidth(v, std::nullopt); });
-  _maxNWidth = unitField(QStringLiteral("Max. DriveN Width"), QStringLiteral("maxDriveNWidth"),
-                         DriveSpecField::maxDriveNWidth, DriveInput::maxWidth,
-                         [this](auto v) { _cubit.updateMaxWidth(std::nullopt, v); });
+  _maxRWidth = lengthField(QStringLiteral("Max. DriveR Width"), QStringLiteral("maxDriveRWidth"),
+                           DriveSpecField::maxDriveRWidth, DriveInput::maxWidth,
+                           [this](auto v) { _cubit.updateMaxWidth(v, std::nullopt); });
+  _maxNWidth = lengthField(QStringLiteral("Max. DriveN Width"), QStringLiteral("maxDriveNWidth"),
+                           DriveSpecField::maxDriveNWidth, DriveInput::maxWidth,
+                           [this](auto v) { _cubit.updateMaxWidth(std::nullopt, v); });
   column->addWidget(driveSpecRow(_maxRWidth, _maxNWidth, this));
-
-  auto shaftBox = [&](const QString& label, const QString& key, DriveSpecDropdown*& list,
-                      DriveSpecDropdown*& unit, bool isDriveR) {
-    auto* box = new QWidget(this);
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(2);
-    auto* title = new QLabel(label, box);
-    title->setStyleSheet(QStringLiteral("color:#555; font-size:11px;"));
-    col->addWidget(title);
-    auto* row = new QHBoxLayout;
-    list = new DriveSpecDropdown(key, box);
-    unit = new DriveSpecDropdown(key + QStringLiteral("_unit"), box);
-    list->onSelected = [this, isDriveR](const QString& size) {
-      _cubit.updateDriveShaftSize(size.toStdString(), isDriveR);
-    };
-    unit->onSelected = [this](const QString& u) {
-      _cubit.updateSelectedFieldUnit(DriveSpecField::driveShaftSize, u.toStdString());
-    };
-    row->addWidget(list, 1);
-    row->addWidget(unit);
-    col->addLayout(row);
-    return box;
-  };
   column->addWidget(
       driveSpecRow(shaftBox(QStringLiteral("DriveR Shaft Size"), QStringLiteral("driveRShaftSize"),
                             _driveRShaft, _driveRShaftUnit, true),
                    shaftBox(QStringLiteral("DriveN Shaft Size"), QStringLiteral("driveNShaftSize"),
                             _driveNShaft, _driveNShaftUnit, false),
                    this));
+  return block;
+}
 
-  column->addWidget(separatorLine(this));
+QWidget* NewDriveLayout::shaftBox(const QString& label, const QString& key,
+                                  DriveSpecDropdown*& list, DriveSpecDropdown*& unit,
+                                  bool isDriveR) {
+  auto* box = new QWidget(this);
+  auto* col = new QVBoxLayout(box);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(2);
+  auto* title = new QLabel(label, box);
+  title->setStyleSheet(QStringLiteral("color:#555; font-size:11px;"));
+  col->addWidget(title);
+  auto* row = new QHBoxLayout;
+  list = new DriveSpecDropdown(key, box);
+  unit = new DriveSpecDropdown(key + QStringLiteral("_unit"), box);
+  list->onSelected = [this, isDriveR](const QString& size) {
+    _cubit.updateDriveShaftSize(size.toStdString(), isDriveR);
+  };
+  unit->onSelected = [this](const QString& u) {
+    _cubit.updateSelectedFieldUnit(DriveSpecField::driveShaftSize, u.toStdString());
+  };
+  row->addWidget(list, 1);
+  row->addWidget(unit);
+  col->addLayout(row);
+  return box;
+}
+
+QWidget* NewDriveLayout::speedTolerance() {
+  auto* block = new QWidget(this);
+  auto* column = formColumn(block);
   column->addWidget(new DriveSpecHeader(QStringLiteral("DriveN Speed Tolerance"), false, this));
   _plusTol = field(QStringLiteral("DriveN Speed + Tol."), QStringLiteral("driveNSpeedPlusTol"),
                    withRange(requiredValidator(QStringLiteral("DriveN Speed + Tol.")),
@@ -271,42 +258,12 @@ NewDriveLayout::NewDriveLayout(DriveDesignCubit& cubit,
     validateForm();
   };
   column->addWidget(driveSpecRow(_plusTol, _minusTol, this));
-
-  column->addWidget(separatorLine(this));
-  column->addWidget(new DriveSpecHeader(QStringLiteral("Energy Savings Input"), false, this));
-  _hours =
-      field(QStringLiteral("Hours/Week"), QStringLiteral("hoursPerWeek"),
-            withRange(requiredValidator(QStringLiteral("Hours/Week")), DriveInput::hoursPerWeek));
-  _weeks =
-      field(QStringLiteral("Weeks/Year"), QStringLiteral("weeksPerYear"),
-            withRange(requiredValidator(QStringLiteral("Weeks/Year")), DriveInput::weeksPerYear));
-  _cost = field(
-      QStringLiteral("Energy Cost $/(kWh)"), QStringLiteral("energyCost"),
-      withRange(requiredValidator(QStringLiteral("Energy Cost $/(kWh)")), DriveInput::energyCost));
-  _hours->edit()->onChanged = [this](const QString& t) {
-    _cubit.updateEnergySavings(parseFieldNumber(t), std::nullopt, std::nullopt);
-    validateForm();
-  };
-  _weeks->edit()->onChanged = [this](const QString& t) {
-    _cubit.updateEnergySavings(std::nullopt, parseFieldNumber(t), std::nullopt);
-    validateForm();
-  };
-  _cost->edit()->onChanged = [this](const QString& t) {
-    _cubit.updateEnergySavings(std::nullopt, std::nullopt, parseFieldNumber(t));
-    validateForm();
-  };
-  column->addWidget(driveSpecRow(_hours, _weeks, this));
-  column->addWidget(driveSpecRow(_cost, nullptr, this));
-  column->addStretch(1);
-
-  _subscription = buildState(_cubit, this, [this](const DriveDesignState& s) { build(s); });
+  return block;
 }
 
 void NewDriveLayout::build(const DriveDesignState& s) {
   _motorHeader->setChecked(s.isElectricMotorStandard);
-  _sfHeader->setChecked(s.isServiceFactorEnabled);
-  _sfLink->setVisible(s.isServiceFactorEnabled);
-  _sfHint->setVisible(!s.isServiceFactorEnabled);
+  _sfHeader->setConfirmed(s.isServiceFactorEnabled);
   _sfSync->setFieldEnabled(s.isServiceFactorEnabled);
   _sfVBelt->setFieldEnabled(s.isServiceFactorEnabled);
   _load->setUnit(unitOf(s, DriveSpecField::load));
@@ -332,9 +289,7 @@ void NewDriveLayout::initializeFields(const DriveDesignState& s) {
   _driveNSpeed->setText(formatDouble(s.driveNSpeed));
   _plusTol->setText(formatDouble(s.driveNSpeedPositiveTolerance));
   _minusTol->setText(formatDouble(s.driveNSpeedNegativeTolerance));
-  _hours->setText(formatDouble(s.hoursPerWeek));
-  _weeks->setText(formatDouble(s.weeksPerYear));
-  _cost->setText(formatDouble(s.energyCost));
+  _energy->setFields(s);
   writeServiceFactors(s);
   updateTextFields(s);
 }

@@ -9,10 +9,9 @@
 
 #include "drive_design/models/input_range_check.h"
 #include "drive_design/state/drive_design_cubit.h"
+#include "drive_design/widgets/drive_form_blocks.h"
 #include "drive_design/widgets/drive_spec_inputs.h"
 #include "drive_design/widgets/usage_events.h"
-
-class QLabel;
 
 namespace quorvel {
 
@@ -36,7 +35,20 @@ class NewDriveLayout : public QWidget {
  private:
   void build(const DriveDesignState& state);
   DriveSpecTextFormField* field(const QString& label, const QString& key, FieldValidator validator);
+  // A length input with its "In" / "mm" selector, handed to the holder as it is typed.
+  DriveSpecTextFormField* lengthField(const QString& label, const QString& key,
+                                      DriveSpecField unitField, DriveInput input,
+                                      std::function<void(std::optional<double>)> apply);
+  std::function<std::string()> unitOfField(DriveSpecField field) const;
   void onServiceFactorHeader();
+  // The form's blocks, top to bottom.
+  QWidget* requiredInputs();
+  QWidget* serviceFactors();
+  QWidget* travel();
+  QWidget* pulleyLimits();
+  QWidget* shaftBox(const QString& label, const QString& key, DriveSpecDropdown*& list,
+                    DriveSpecDropdown*& unit, bool isDriveR);
+  QWidget* speedTolerance();
 
   DriveDesignCubit& _cubit;
   std::function<void()> _openDialog;
@@ -45,22 +57,12 @@ class NewDriveLayout : public QWidget {
   bool _isFormValid = false;
   std::vector<DriveSpecTextFormField*> _fields;
   DriveSpecHeader* _motorHeader;
-  DriveSpecHeader* _sfHeader;
-  QLabel* _sfLink;
-  QLabel* _sfHint;
+  ServiceFactorHeader* _sfHeader;
+  EnergySavingsInputs* _energy;
   DriveSpecTextFormField *_driveRSpeed, *_driveNSpeed, *_load, *_centerDistance, *_sfSync,
       *_sfVBelt, *_minTravel, *_maxTravel, *_maxRDiameter, *_maxNDiameter, *_maxRWidth, *_maxNWidth,
-      *_plusTol, *_minusTol, *_hours, *_weeks, *_cost;
+      *_plusTol, *_minusTol;
   DriveSpecDropdown *_driveRShaft, *_driveNShaft, *_driveRShaftUnit, *_driveNShaftUnit;
 };
-
-// Checks shared by both forms.
-// `first`'s message when it has one; otherwise, for a text that parses, the range message of
-// the number in the unit `unit` gives (none: a unit-free input).
-FieldValidator withRange(FieldValidator first, DriveInput input,
-                         std::function<std::string()> unit = {});
-FieldValidator loadValidator();
-FieldValidator positiveValidator(const QString& label, const QString& what);
-FieldValidator serviceFactorValidator(const QString& label);
 
 }  // namespace quorvel
