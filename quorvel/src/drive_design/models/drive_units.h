@@ -21,4 +21,10 @@ inline double fromMillimetres(const std::string& unit, double lengthMm) {
   return unit == "In" ? lengthMm / kMmPerInch : lengthMm;
 }
 
+// A pulley of `type` as the calculation takes it: a V-belt diameter in millimetres (`unit` is the
+// diameters' unit); tooth counts of a synchronous drive are never converted.
+inline double pulleyForCalculation(DriveDesignType type, const std::string& unit, double value) {
+  return type == DriveDesignType::existingTwoPulleyVBelt ? toMillimetres(unit, value) : value;
+}
+
 }  // namespace quorvel

@@ -38,11 +38,7 @@ std::string diameterUnit(const DriveDesignState& s) {
 }
 
 double diameterForEngine(const DriveDesignState& s, double value) {
-  if (s.driveDesignType == DriveDesignType::existingTwoPulleyVBelt &&
-      s.unitOf(DriveSpecField::driveRDiameter) == "In") {
-    return value * kMmPerInch;
-  }
-  return value;
+  return pulleyForCalculation(s.driveDesignType, s.unitOf(DriveSpecField::driveRDiameter), value);
 }
 
 CalculationParameter parameterOf(const CalculationQuantity& quantity) {

@@ -39,5 +39,30 @@ TEST(DriveUnits, AMissingMapOrEntryHasNoUnit) {
   EXPECT_EQ(unitEntryOf(std::nullopt, DriveSpecField::load), std::nullopt);
 }
 
+TEST(DriveUnits, OnlyAnInchVBeltDiameterIsConvertedForTheCalculation) {
+  struct Case {
+    DriveDesignType type;
+    std::string unit;
+    double value;
+    double expected;
+  };
+  const Case cases[] = {
+      {DriveDesignType::existingTwoPulleyVBelt, "In", 7.87, 7.87 * kMmPerInch},
+      {DriveDesignType::existingTwoPulleyVBelt, "mm", 200, 200},
+      {DriveDesignType::existingTowPulleySynchronousBelt, "In", 22, 22},  // teeth stay teeth
+      {DriveDesignType::newDriveDesign, "In", 5, 5},
+  };
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(pulleyForCalculation(c.type, c.unit, c.value), c.expected)
+        << static_cast<int>(c.type) << " " << c.unit;
+  }
+}
+
+TEST(DriveUnits, MillimetresReadBackInTheFieldsUnit) {
+  EXPECT_DOUBLE_EQ(fromMillimetres("In", 762), 30);
+  EXPECT_DOUBLE_EQ(fromMillimetres("mm", 762), 762);
+  EXPECT_DOUBLE_EQ(fromMillimetres("", 762), 762);
+}
+
 }  // namespace
 }  // namespace quorvel
