@@ -353,8 +353,8 @@ TEST_F(CataloguePlausibility, StockLengthsServeShortAndLongDrives) {
       {"Dravik 3V", 3550},    {"Dravik 5V", 9000},   {"Dravik 8V", 14200},  {"Dravik SPA", 4500},
       {"Dravik SPB", 8000},   {"Dravik SPC", 12500}, {"Ostrel PJ", 2500},   {"Ostrel PK", 3000},
       {"Ostrel PL", 6000},    {"Ostrel PM", 15000},  {"Talvyn 5M", 2500},   {"Talvyn 8M", 4400},
-      {"Talvyn 14M", 6750},   {"Talvyn 20M", 6600},  {"Morvath 8M", 4400},  {"Morvath 14M", 6750},
-      {"Zentor XL", 1000},    {"Zentor L", 2250},    {"Zentor H", 4300},    {"Zentor XH", 4400},
+      {"Talvyn 14M", 6860},   {"Talvyn 20M", 6600},  {"Morvath 8M", 4400},  {"Morvath 14M", 6860},
+      {"Zentor XL", 1000},    {"Zentor L", 2250},    {"Zentor H", 4300},    {"Zentor XH", 4445},
       {"Zentor XXH", 4550},   {"Quessar 8M", 4400},  {"Quessar 14M", 6850}, {"Brenzo 8XVP", 4400},
       {"Brenzo 14XVP", 6850}, {"Lumeth C8M", 4400},  {"Lumeth C14M", 6850}};
   auto openLength = [](double centre, double d, double D) {
@@ -559,7 +559,7 @@ TEST_F(CataloguePlausibility, RatingsHaveThePublishedMagnitudes) {
       {"Dravik", "XPC", 315, 1450, 0, 31},       {"Dravik", "3VT", 100, 1450, 0, 2.7},
       {"Dravik", "5VT", 200, 1450, 0, 12.3},     {"Dravik", "8VT", 400, 970, 0, 40},
       {"Ostrel", "PJ", 50, 2900, 0, 0.22},       {"Ostrel", "PK", 100, 1450, 0, 0.55},
-      {"Ostrel", "PL", 150, 1450, 0, 1.6},       {"Ostrel", "PM", 300, 980, 0, 3.6},
+      {"Ostrel", "PL", 150, 1450, 0, 1.6},       {"Ostrel", "PM", 300, 980, 0, 5.6},
       {"Zentor", "XL", 22, 2900, 9.53, 0.27},    {"Zentor", "L", 22, 2900, 25.4, 2.37},
       {"Zentor", "H", 22, 2900, 76.2, 27.3},     {"Zentor", "XH", 28, 1450, 101.6, 55.9},
       {"Zentor", "XXH", 28, 1450, 127, 113},
@@ -622,6 +622,31 @@ TEST_F(CataloguePlausibility, RatingPerWidthRisesWithPitchAndPremiumLinesRateHig
         EXPECT_GT(perMm(higher, pair.higherSection, d, n), perMm(lower, pair.lowerSection, d, n))
             << pair.higherLine << " " << pair.higherSection << " over " << pair.lowerLine << " "
             << pair.lowerSection << " on " << d << " mm at " << n << " rpm";
+      }
+    }
+  }
+}
+
+TEST_F(CataloguePlausibility, RibbedRatingPerWidthRisesWithTheSection) {
+  // Per mm of rib width, on pulleys of the coarser section's usual sizes: a coarser ribbed section
+  // carries more than a finer one, as its deeper ribs and stronger cord do in published tables.
+  const Line& line = *std::find_if(lines_.begin(), lines_.end(),
+                                   [](const Line& l) { return l.kind == Kind::ribbed; });
+  auto perMm = [&](const std::string& section, double d, double n) {
+    const double ribWidth =
+        number(rowsOf(line.data->basicSectionData, section).front()->sectionWidth);
+    return rating(line, section, d, n, 1) / ribWidth;
+  };
+  const std::vector<std::pair<std::string, std::string>> pairs{
+      {"PJ", "PK"}, {"PK", "PL"}, {"PL", "PM"}};
+  for (const auto& [finer, coarser] : pairs) {
+    const double smallest = pulleySizes(line, coarser).front();
+    const double limit = std::min(ratedSpeedLimit(line, finer), ratedSpeedLimit(line, coarser));
+    for (const double d : {smallest * 1.5, smallest * 2.5}) {
+      for (const double n : {730.0, 1460.0, 2920.0}) {
+        if (kPi * d * n / 60000 > limit) continue;
+        EXPECT_GT(perMm(coarser, d, n), perMm(finer, d, n))
+            << coarser << " over " << finer << " on " << d << " mm at " << n << " rpm";
       }
     }
   }
