@@ -512,7 +512,7 @@ TEST(ReportDocumentTest, EachReportRecordsItsUsageEventAndTheAsyncCallsGiveTheSa
 // Long part numbers in every naming form the sample catalogues' product lines use, at their
 // longest stock lengths, widest belts and two-digit belt counts, and the numbers first seen
 // broken.
-const QStringList kLongPartNumbers{"6600-20M-340", "6776 14M 125", "1800 XXH 500", "14XVP 6860 90",
+const QStringList kLongPartNumbers{"6600-20M-340", "6860 14M 125", "1800 XXH 500", "14XVP 6860 90",
                                    "C14M 6860 90", "14M-6860",     "12 - 8VT5600", "12/8VF5600",
                                    "12 XPC 12500", "5988 M 20",    "2400-8M-30",   "1200-8M-20",
                                    "1200-8M-30"};
