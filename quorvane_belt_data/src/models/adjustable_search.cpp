@@ -190,7 +190,7 @@ bool AdjustableSearch::failsAtEnds(const BeltDriveXY& drive, const Point& start,
   // get as far as the remembered ends and stop there with nothing changed. Stock-length loops
   // ask for most lengths, so holdsPairOf and resting are made here in one pass, the cheapest
   // tests first (the answer is their conjunction, whatever the order).
-  if (!_rest || drive.solutionType == TSolutionType::stSpecific) return false;
+  if (!_accelerated || !_rest || drive.solutionType == TSolutionType::stSpecific) return false;
   const double length = drive.belt.length;
   const Rest& rest = *_rest;
   if (length == 0 || !_key || drive.pulleys.size() != 2 ||

@@ -264,8 +264,10 @@ class AdjustableSearch {
   class StockSkip {
    public:
     explicit StockSkip(AdjustableSearch& search) : _search(&search) {}
-    bool operator()(const BeltDriveXY& drive, const Point& start, double forwardTravel,
-                    double backwardTravel, double target) {
+    // True when the loop may skip this length: the call would fail at the travel ends, changing
+    // nothing. Always false with the accelerator off.
+    bool skipsLength(const BeltDriveXY& drive, const Point& start, double forwardTravel,
+                     double backwardTravel, double target) {
       _resting = _resting
                      ? _search->failsAtRestingEnds<false>(drive, start, forwardTravel,
                                                           backwardTravel, target)
@@ -276,7 +278,7 @@ class AdjustableSearch {
     // travels, bit for bit: the skip read the ends of these travels, which stay as they were.
     class FollowingLengths {
      public:
-      // What operator() answers at the next length when its travels are those of the skipped
+      // What skipsLength() answers at the next length when its travels are those of the skipped
       // one; false for other travels, which are to be asked in full.
       bool operator()(double forwardTravel, double backwardTravel, double target) const {
         if (keyOf(Point{forwardTravel, backwardTravel}) != _travels) return false;
@@ -294,7 +296,7 @@ class AdjustableSearch {
         if (target >= _farLength + kBeyondKnownEnd && _farthest <= _farC2) return true;
         return target <= _nearLength - kBeyondKnownEnd && _nearest >= _nearC2;
       }
-      // True when operator() answers true with these travels at every finite target at or above
+      // True when skipsLength() answers true with these travels at every finite target at or above
       // (below) `target`: each difference below moves with the target, its rounding too, and the
       // ends' lengths lie beyond it by more than the closed form's reach.
       bool skipsEveryTargetFrom(double target) const {
@@ -324,7 +326,7 @@ class AdjustableSearch {
       double _farthest = 0, _nearest = 0;
       double _farC2 = 0, _farLength = 0, _nearC2 = 0, _nearLength = 0;  // _knownEnds'
     };
-    // FollowingLengths for these travels, right after operator() answered true for them.
+    // FollowingLengths for these travels, right after skipsLength() answered true for them.
     FollowingLengths followingLengths(double forwardTravel, double backwardTravel) const {
       const AdjustableSearch& search = *_search;
       FollowingLengths a;
@@ -358,7 +360,7 @@ class AdjustableSearch {
       // index itself where the loop keeps no runs).
       std::size_t risingTo = 0;
     };
-    // After operator() skipped the length at `skipped` (with these travels), the index of the
+    // After skipsLength() skipped the length at `skipped` (with these travels), the index of the
     // last length of [skipped, end) skipped with it; the loop goes on after that one. `at(i)` gives
     // length i. Each following length with the same travels is judged by FollowingLengths alone;
     // within a run of rising lengths, the lengths beyond the remembered ends are judged all
