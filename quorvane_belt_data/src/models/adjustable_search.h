@@ -109,8 +109,6 @@ struct TwoPulleyGeometry {
 // length far from the target; validation's own arithmetic runs only for lengths near it, so the
 // answers, and the positions the search goes through, are those of validation.
 class AdjustableSearch {
-  struct PathStep;
-
  public:
   AdjustableSearch(const BeltDriveType& type, const BaseBeltData& data);
 
@@ -157,16 +155,14 @@ class AdjustableSearch {
     Halving(AdjustableSearch& search, const BeltDriveXY& drive, double target);
     Probe operator()(const Point& position);
 
-    // The steps of one halving from `longEnd` towards `shortEnd`, in the loop's order: next()
-    // gives the step's position, round3(add(longEnd, step)) of the loop's long end and step;
-    // probeNext() is operator() there; turn() tells whether the step moved the long end.
-    void begin(const Point& longEnd, const Point& shortEnd);
+    // The steps of one halving, in the loop's order: next() gives the step's position,
+    // round3(add(longEnd, step)) of the loop's long end and step; probeNext() is operator()
+    // there.
     Point next(const Point& longEnd, const Point& step);
     Probe probeNext();
     // Where probeNext() would give a stand-in, the side of the target it gives (-1 short of it,
     // 1 over it); else 0.
     int settledNext();
-    void turn(bool movedLong) { _turn = movedLong ? 1 : 0; }
     // The search's roundedEnd().
     Point roundedEnd(const Point& at, bool forward) const {
       return _search->roundedEnd(at, forward);
@@ -191,11 +187,11 @@ class AdjustableSearch {
     bool _fixedNear;
     double _reach2;
     bool _aimed = false;
-    double _wellApart2 = 0, _shortBelow = 0, _longAbove = 0, _nearFrom = 0, _nearTo = 0;
-    // The step last given by next() in the search's halving paths (held until the next step
-    // is added), and the turn taken there.
-    PathStep* _step = nullptr;
-    std::uint32_t _turn = 0;
+    double _wellApart2 = 0, _shortBelow = 0, _longAbove = 0;
+    // The step last given by next(): its position, squared centre distance and nearOf().
+    Point _at{};
+    double _c2 = 0;
+    bool _near = false;
   };
 
   // drive_geometry::unitOf(degrees); the last direction is kept, as the searches from one
@@ -256,11 +252,10 @@ class AdjustableSearch {
   bool failsAtEnds(const BeltDriveXY& drive, const Point& start, double forwardTravel,
                    double backwardTravel, double target);
   // failsAtEnds over the lengths of one stock-length loop, which skips the call wherever it
-  // says so. A true answer holds every test of the drive, the start and the resting memory;
-  // when the loop then goes straight on to the next length, none of them can have changed, so
-  // the next length is judged by its own target and travels alone. Any other answer ends that:
-  // the next length is asked in full. Nothing may touch the drive, the start or the search
-  // between a true answer and the next ask: one object serves one pass of one loop.
+  // says so; skipping saves 21-26 % of the one-thread new design over every offered type
+  // (BM_NewDesignEveryOfferedType, against calling at every length). A true answer holds every
+  // test of the drive, the start and the resting memory, and nothing may touch them between a
+  // skipped length and the next: one object serves one pass of one loop.
   class StockSkip {
    public:
     explicit StockSkip(AdjustableSearch& search) : _search(&search) {}
@@ -268,11 +263,7 @@ class AdjustableSearch {
     // nothing. Always false with the accelerator off.
     bool skipsLength(const BeltDriveXY& drive, const Point& start, double forwardTravel,
                      double backwardTravel, double target) {
-      _resting = _resting
-                     ? _search->failsAtRestingEnds<false>(drive, start, forwardTravel,
-                                                          backwardTravel, target)
-                     : _search->failsAtEnds(drive, start, forwardTravel, backwardTravel, target);
-      return _resting;
+      return _search->failsAtEnds(drive, start, forwardTravel, backwardTravel, target);
     }
     // The tests of the target that are left when a length follows a skipped one with the same
     // travels, bit for bit: the skip read the ends of these travels, which stay as they were.
@@ -360,6 +351,8 @@ class AdjustableSearch {
       // index itself where the loop keeps no runs).
       std::size_t risingTo = 0;
     };
+    // Judging the following lengths so saves 5-10 % of the one-thread new design, and the runs
+    // 2-5 % more (BM_NewDesignEveryOfferedType, against asking each length in full).
     // After skipsLength() skipped the length at `skipped` (with these travels), the index of the
     // last length of [skipped, end) skipped with it; the loop goes on after that one. `at(i)` gives
     // length i. Each following length with the same travels is judged by FollowingLengths alone;
@@ -400,7 +393,6 @@ class AdjustableSearch {
 
    private:
     AdjustableSearch* _search;
-    bool _resting = false;
   };
   // The travel ends of a search from the resting position with these travels; `ends` works
   // them out on first use.
@@ -448,17 +440,11 @@ class AdjustableSearch {
   // The pair and the resting pulley tests of failsAtEnds.
   bool stillResting(const BeltDriveXY& drive) const;
   // failsAtEnds once its tests of the drive's belt, the pair and the start have passed: the
-  // target's and the travel ends' tests, and stillResting where `checkPulleys`. Without it, the
-  // drive must be known to pass every test of the drive (see StockSkip).
-  template <bool checkPulleys>
+  // target's and the travel ends' tests, and stillResting.
   bool failsAtRestingEnds(const BeltDriveXY& drive, const Point& start, double forwardTravel,
                           double backwardTravel, double target);
   // validatedProbe, its geometry kept for the validation that may follow at the same position.
   Probe exactProbe(const BeltDriveXY& drive, const Point& position);
-  // probe() at a position where the closed form, if it holds, lies within kNear of `target`:
-  // probe() would work it out only to replace it by validation's length, which this works out
-  // at once, leaving the same probe remembered.
-  Probe probeNearTarget(const BeltDriveXY& drive, const Point& position, double target);
   // Works out _aim for `target`.
   void aimAt(double target);
   // The squared centre distance from which the closed form's own conditions hold with a wide
@@ -482,10 +468,6 @@ class AdjustableSearch {
   static constexpr double kFar = 1e7;
   // How far a stand-in length lies from its target.
   static constexpr double kStandInDistance = 0.02;
-  // How near the target the closed form must lie for probe() to be certain to work out
-  // validation's length: under kLengthTolerance plus kClosedFormBound by far more than its
-  // rounding.
-  static constexpr double kNear = 0.0105;
   // How far from the target the closed form must lie for a halving step to take a stand-in:
   // validation's length is then more than kLengthTolerance plus kClosedFormBound away, outside the
   // band.
@@ -550,10 +532,6 @@ class AdjustableSearch {
     double wellApart2 = std::numeric_limits<double>::infinity();
     double shortBelow = -std::numeric_limits<double>::infinity();
     double longAbove = std::numeric_limits<double>::infinity();
-    // Squared centre distances between which the closed form lies within kNear of the target
-    // (none by default).
-    double nearFrom = std::numeric_limits<double>::infinity();
-    double nearTo = -std::numeric_limits<double>::infinity();
   };
   std::optional<Aim> _aim;
   // The last closed-form length worked out for an aim, where the next solve starts.
@@ -565,31 +543,6 @@ class AdjustableSearch {
   std::optional<std::pair<std::uint64_t, Point>> _unit;
   // The last travel end roundedEnd() was asked for each way, by its bits, and its rounding.
   mutable std::optional<std::pair<PositionKey, Point>> _roundedEnds[2];
-  // The halving paths from the last pair of ends a halving began at. Each position a halving
-  // tries is fixed by its two ends and by which way every earlier step turned, so the searches
-  // of a stock-length loop, which mostly start from the same ends, share their first steps:
-  // a step's position and centre distance are worked out once, then read back by every later
-  // halving that turned the same way before it. Only the turns are decided per target.
-  struct PathEnds {
-    PositionKey longEnd, shortEnd, fixed;
-    bool ownFirst = false;
-    bool operator==(const PathEnds&) const = default;
-  };
-  struct PathStep {
-    Point at{};
-    double c2 = 0;      // as Halving::operator() works it out at `at`
-    bool near = false;  // Halving::nearOf(at)
-    // The step after this one by turn (Halving::turn), 0 while not taken: step 0 holds no
-    // position and stands for the ends.
-    std::uint32_t next[2] = {0, 0};
-  };
-  // Paths grow by one step per step not met before; beyond this many they start again.
-  static constexpr std::size_t kPathSteps = std::size_t{1} << 14;
-  // The ends of _paths, while it holds any step.
-  PathEnds _pathEnds;
-  std::vector<PathStep> _paths;
-  // Empties _paths for a halving between these ends.
-  void restartPaths(const PathEnds& ends);
 };
 
 inline AdjustableProbe AdjustableSearch::Halving::operator()(const Point& position) {
@@ -599,39 +552,17 @@ inline AdjustableProbe AdjustableSearch::Halving::operator()(const Point& positi
   return settle(position, d.x * d.x + d.y * d.y, nearOf(position));
 }
 
-inline void AdjustableSearch::Halving::begin(const Point& longEnd, const Point& shortEnd) {
-  // The centre distances kept belong to the fixed pulley and the order of the subtraction.
-  const PathEnds ends{.longEnd = keyOf(longEnd),
-                      .shortEnd = keyOf(shortEnd),
-                      .fixed = keyOf(_fixed),
-                      .ownFirst = _ownFirst};
-  AdjustableSearch& search = *_search;
-  if (search._paths.empty() || search._pathEnds != ends || search._paths.size() >= kPathSteps) {
-    search.restartPaths(ends);
-  }
-  _step = search._paths.data();
-  _turn = 0;
-}
-
 inline Point AdjustableSearch::Halving::next(const Point& longEnd, const Point& step) {
-  // The step's position depends on the ends, which begin() matched bit for bit, and on the
-  // turns before it, which lead here: a step met before is read back as worked out then.
-  std::uint32_t following = _step->next[_turn];
-  std::vector<PathStep>& paths = _search->_paths;
-  if (following == 0) {
-    const Point at = drive_geometry::round3(drive_geometry::add(longEnd, step));
-    const Point d = _ownFirst ? Point{_fixed.x - at.x, _fixed.y - at.y}
-                              : Point{at.x - _fixed.x, at.y - _fixed.y};
-    following = static_cast<std::uint32_t>(paths.size());
-    _step->next[_turn] = following;
-    paths.push_back(PathStep{.at = at, .c2 = d.x * d.x + d.y * d.y, .near = nearOf(at)});
-  }
-  _step = &paths[following];
-  return _step->at;
+  _at = drive_geometry::round3(drive_geometry::add(longEnd, step));
+  const Point d = _ownFirst ? Point{_fixed.x - _at.x, _fixed.y - _at.y}
+                            : Point{_at.x - _fixed.x, _at.y - _fixed.y};
+  _c2 = d.x * d.x + d.y * d.y;
+  _near = nearOf(_at);
+  return _at;
 }
 
 inline AdjustableProbe AdjustableSearch::Halving::probeNext() {
-  return settle(_step->at, _step->c2, _step->near);
+  return settle(_at, _c2, _near);
 }
 
 inline AdjustableProbe AdjustableSearch::Halving::settle(const Point& position, double c2,
@@ -644,7 +575,6 @@ inline AdjustableProbe AdjustableSearch::Halving::settle(const Point& position, 
                  .apart = true,
                  .exact = false};
   }
-  if (c2 >= _nearFrom && c2 <= _nearTo) return _search->probeNearTarget(*_drive, position, _target);
   return _search->probe(*_drive, position, _target);
 }
 
@@ -658,8 +588,6 @@ inline int AdjustableSearch::Halving::settledSide(double c2, bool near) {
     _wellApart2 = _search->_aim->wellApart2;
     _shortBelow = _search->_aim->shortBelow;
     _longAbove = _search->_aim->longAbove;
-    _nearFrom = _search->_aim->nearFrom;
-    _nearTo = _search->_aim->nearTo;
   }
   if (c2 >= _wellApart2 && (c2 <= _shortBelow || c2 >= _longAbove) && near) {
     return c2 <= _shortBelow ? -1 : 1;
@@ -668,8 +596,7 @@ inline int AdjustableSearch::Halving::settledSide(double c2, bool near) {
 }
 
 inline int AdjustableSearch::Halving::settledNext() {
-  const PathStep& step = *_step;
-  return step.c2 - _reach2 < 0 ? 0 : settledSide(step.c2, step.near);
+  return _c2 - _reach2 < 0 ? 0 : settledSide(_c2, _near);
 }
 
 inline bool AdjustableSearch::beyondKnownEnds(double farthest, double nearest,
@@ -686,7 +613,6 @@ inline bool AdjustableSearch::beyondKnownEnds(double farthest, double nearest,
   return target <= known.nearLength - kBeyondKnownEnd && nearest >= known.nearC2;
 }
 
-template <bool checkPulleys>
 inline bool AdjustableSearch::failsAtRestingEnds(const BeltDriveXY& drive, const Point& start,
                                                  double forwardTravel, double backwardTravel,
                                                  double target) {
@@ -712,9 +638,7 @@ inline bool AdjustableSearch::failsAtRestingEnds(const BeltDriveXY& drive, const
       const std::optional<std::pair<double, double>>& distances = _lastBounded->distances;
       // The cheaper test first.
       if (!distances) return false;
-      if constexpr (checkPulleys) {
-        if (!stillResting(drive)) return false;
-      }
+      if (!stillResting(drive)) return false;
       return beyondKnownEnds(distances->first, distances->second, target);
     }
     _lastEnds.emplace(
@@ -733,8 +657,7 @@ inline bool AdjustableSearch::failsAtRestingEnds(const BeltDriveXY& drive, const
     return false;
   }
   if ((target - ends.high) * (target - ends.low) < 0) return false;
-  if constexpr (checkPulleys) return stillResting(drive);
-  return true;
+  return stillResting(drive);
 }
 
 template <typename Value>
