@@ -115,8 +115,9 @@ class AdjustableSearch {
   // The memory of positions and the skip of stock lengths are an accelerator: with it off (for
   // every search made afterwards in the process) each search is the plain halving, probe by probe,
   // and no length is skipped. The rows are the same either way; on unless set. It pays: the whole
-  // new design over every offered type takes about 8 ms on one thread with it, 167 ms without
-  // (BM_NewDesignEveryOfferedType).
+  // new design over every offered type takes about 7 ms on one thread with it, 100-130 ms without
+  // (BM_NewDesignEveryOfferedType). Each shortcut below states what it saves of that figure,
+  // measured with it alone turned off.
   static void setAccelerated(bool on);
   static bool accelerated();
 
@@ -141,12 +142,14 @@ class AdjustableSearch {
   // The probe at `position` of the adjustable pulley, worked out on first use, as validation
   // gives it. Its length is validation's where it lies within kLengthTolerance plus
   // kClosedFormBound of `target`; elsewhere it may be the closed form's (exact false), which is on
-  // the same side of the target and outside the kLengthTolerance band.
+  // the same side of the target and outside the kLengthTolerance band. The closed form saves
+  // about 8 % (0-16 % over eight measurements) against validation at every new position.
   Probe probe(const BeltDriveXY& drive, const Point& position, double target);
   // probe() for a step of a search's halving towards `target`. Where the centre distance alone
   // shows the closed form at least kSettled from the target, the length given is a stand-in on
   // that side (exact false) and nothing is worked out or remembered; elsewhere it is probe()'s.
-  // The search's choices are those probe() gives, not the length: use it only there.
+  // The search's choices are those probe() gives, not the length: use it only there. The
+  // stand-ins save 20-23 %.
   Probe halvingProbe(const BeltDriveXY& drive, const Point& position, double target);
   // halvingProbe() over the probes of one search towards one target, with what stays the same
   // between them (the fixed pulley, the touching distance, the settling distances) read once.
@@ -195,7 +198,8 @@ class AdjustableSearch {
   };
 
   // drive_geometry::unitOf(degrees); the last direction is kept, as the searches from one
-  // resting drive all move along it.
+  // resting drive all move along it. With roundedEnd()'s, this saves about 3 % (-1 to 11 % over
+  // eight measurements).
   Point unitFor(double degrees);
   // drive_geometry::round3(at) of a forward (else backward) travel end; the last one of each is
   // kept, as the searches and skips of a stock-length loop mostly share their travel ends.
@@ -214,9 +218,11 @@ class AdjustableSearch {
   // True when validating the drive with the adjustable pulley at `position` and then again at
   // `back` leaves exactly what the second validation alone leaves, and neither can fail: two
   // pulleys standing apart at both positions, well enough that every figure is finite. A check
-  // that would place the pulley there and back only to measure can then just measure.
+  // that would place the pulley there and back only to measure can then just measure: the
+  // engines' clearance checks so save 9-15 %.
   bool leavesNoTrace(const BeltDriveXY& drive, const Point& position, const Point& back) const;
-  // The drive as validated at `position` (pulleys apart), when it was recorded before.
+  // The drive as validated at `position` (pulleys apart), when it was recorded before. Restoring
+  // it (or the last exact probe's geometry()) instead of validating again saves 18-34 %.
   const Validated* validated(const Point& position);
   // Records the drive as validated at `position`: `fill(state)` writes every field of the state,
   // in place.
@@ -226,7 +232,7 @@ class AdjustableSearch {
   }
   // True when the drive, of the remembered pair, has its adjustable pulley at `position` and
   // holds, bit for bit, what was recorded as validated there: validating it there again would
-  // change nothing.
+  // change nothing. Skipping that validation saves 5-7 %.
   bool holdsValidated(const BeltDriveXY& drive, const Point& position);
   // The geometry at `position` when it is where validation's own length was last worked out.
   const TwoPulleyGeometry* geometry(const Point& position) const;
@@ -238,7 +244,8 @@ class AdjustableSearch {
   };
   // A failed search left the drive validated at `start` (its adjustable pulley's own point
   // `origin`, held nowhere else): remembered, so that the next search from there can tell from
-  // its travel ends alone that it fails too, and then changes nothing.
+  // its travel ends alone that it fails too, and then changes nothing. Without this the new
+  // design takes 2.1-2.3 times as long.
   void rest(const Point& start, const Point* origin, double length, double adjustAngle);
   void leaveRest() { _rest.reset(); }
   // True when the drive still rests where the last failed search left it.
@@ -417,7 +424,8 @@ class AdjustableSearch {
   // True when a search of the pair from `start` along `u` with these travels is certain to stop
   // at its travel ends, without a probe: both ends lie no farther from (no nearer to) the fixed
   // pulley than a remembered travel end of the pair whose belt is kBeyondKnownEnd short of (over)
-  // the target, and neither touches the other pulley.
+  // the target, and neither touches the other pulley. Judging ends by the known ones (here and in
+  // the skip) saves about 6 % (-4 to 15 % over eight measurements).
   bool stopsAtKnownEnds(const Point& start, const Point& u, double forwardTravel,
                         double backwardTravel, double target) const;
 
