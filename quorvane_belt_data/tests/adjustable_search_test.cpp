@@ -782,6 +782,33 @@ TEST(AdjustableSearchSkip, AStockSkipAsksInFullAfterAnyCall) {
   }
 }
 
+TEST(AdjustableSearchSkip, TheAcceleratorSwitchedOffSkipsNoLength) {
+  // The same failed searches leave a length to skip with the accelerator on and none with it
+  // off; the calls answer the same either way and leave the pulley where it was.
+  struct Restore {
+    ~Restore() { AdjustableSearch::setAccelerated(true); }
+  } restore;
+  Catalogues catalogues;
+  const BeltDriveType& type = BeltDriveType::stNaTalvyn8M;
+  const Point start{800, 0};
+  for (const bool accelerated : {true, false}) {
+    SCOPED_TRACE(testing::Message() << "accelerated " << accelerated);
+    AdjustableSearch::setAccelerated(accelerated);
+    BeltDriveXY drive{.pulleys = {makePulley(200, {0, 0}), makePulley(120, start)}};
+    drive.belt.validate(drive, type, catalogues.sync);
+    AdjustableSearch search(type, catalogues.sync);
+    const double base = drive.belt.length;
+    for (const double far : {base + 900, base + 1000}) {
+      ASSERT_FALSE(drive.belt.moveAdjustable(drive, search, start, 40, 30, far));
+    }
+    AdjustableSearch::StockSkip skip(search);
+    EXPECT_EQ(skip.skipsLength(drive, start, 40, 30, base + 1100), accelerated);
+    EXPECT_FALSE(drive.belt.moveAdjustable(drive, search, start, 40, 30, base + 1100));
+    EXPECT_EQ(drive.pulleys[1].origin->x, start.x);
+    EXPECT_EQ(drive.pulleys[1].origin->y, start.y);
+  }
+}
+
 TEST(AdjustableSearchStart, ACollidingStartTakesThePlainPath) {
   // The pulleys overlap at the start: validation there keeps spans of earlier probes, so the
   // remembered search must end exactly as the probe-by-probe one.
