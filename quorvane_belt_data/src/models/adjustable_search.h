@@ -116,8 +116,8 @@ class AdjustableSearch {
   // every search made afterwards in the process) each search is the plain halving, probe by probe,
   // and no length is skipped. The rows are the same either way; on unless set. It pays: the whole
   // new design over every offered type takes about 7 ms on one thread with it, 100-130 ms without
-  // (BM_NewDesignEveryOfferedType). Each shortcut below states what it saves of that figure,
-  // measured with it alone turned off.
+  // (BM_NewDesignEveryOfferedType). Each shortcut below states what it saves: how much longer that
+  // figure takes with it alone turned off.
   static void setAccelerated(bool on);
   static bool accelerated();
 
