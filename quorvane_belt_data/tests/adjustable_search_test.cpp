@@ -426,7 +426,7 @@ TEST_P(AdjustableSearchTest, AStockSkipAnswersAsFailsAtEndsOverALoopOfLengths) {
     const Call& c = calls[i];
     SCOPED_TRACE(testing::Message() << l.name << " call " << i << " target " << c.target);
     const bool a = fullSearch.failsAtEnds(full, start, c.forward, c.backward, c.target);
-    const bool b = skip(skipping, start, c.forward, c.backward, c.target);
+    const bool b = skip.skipsLength(skipping, start, c.forward, c.backward, c.target);
     ASSERT_EQ(a, b);
     if (!a) {
       ASSERT_EQ(full.belt.moveAdjustable(full, fullSearch, start, c.forward, c.backward, c.target),
@@ -491,7 +491,7 @@ TEST_P(AdjustableSearchTest, FollowingLengthsAnswerAsTheSkipAtTheNextLengthOfThe
     const Call& c = calls[i];
     SCOPED_TRACE(testing::Message() << l.name << " call " << i << " target " << c.target);
     const bool judged = afterSkip && again(c.forward, c.backward, c.target);
-    const bool skipped = skip(drive, start, c.forward, c.backward, c.target);
+    const bool skipped = skip.skipsLength(drive, start, c.forward, c.backward, c.target);
     // Other travels are left to the skip.
     if (afterSkip && c.forward == last.forward && c.backward == last.backward) {
       ASSERT_EQ(judged, skipped);
@@ -543,7 +543,7 @@ TEST_P(AdjustableSearchTest, FollowingLengthsSkipBeyondATargetOnlyWhereTheySkipE
             drive.belt.moveAdjustable(drive, search, start, c.forward, c.backward, c.target));
       }
     }
-    ASSERT_TRUE(skip(drive, start, c.forward, c.backward, c.target));
+    ASSERT_TRUE(skip.skipsLength(drive, start, c.forward, c.backward, c.target));
     const AdjustableSearch::StockSkip::FollowingLengths again =
         skip.followingLengths(c.forward, c.backward);
     std::vector<double> targets;
@@ -775,10 +775,37 @@ TEST(AdjustableSearchSkip, AStockSkipAsksInFullAfterAnyCall) {
   for (std::size_t i = 0; i < std::size(steps); ++i) {
     const Step& step = steps[i];
     SCOPED_TRACE(testing::Message() << "step " << i);
-    ASSERT_EQ(skip(drive, start, 40, 30, step.target), step.skipped);
+    ASSERT_EQ(skip.skipsLength(drive, start, 40, 30, step.target), step.skipped);
     if (!step.skipped) {
       EXPECT_EQ(drive.belt.moveAdjustable(drive, search, start, 40, 30, step.target), step.reached);
     }
+  }
+}
+
+TEST(AdjustableSearchSkip, TheAcceleratorSwitchedOffSkipsNoLength) {
+  // The same failed searches leave a length to skip with the accelerator on and none with it
+  // off; the calls answer the same either way and leave the pulley where it was.
+  struct Restore {
+    ~Restore() { AdjustableSearch::setAccelerated(true); }
+  } restore;
+  Catalogues catalogues;
+  const BeltDriveType& type = BeltDriveType::stNaTalvyn8M;
+  const Point start{800, 0};
+  for (const bool accelerated : {true, false}) {
+    SCOPED_TRACE(testing::Message() << "accelerated " << accelerated);
+    AdjustableSearch::setAccelerated(accelerated);
+    BeltDriveXY drive{.pulleys = {makePulley(200, {0, 0}), makePulley(120, start)}};
+    drive.belt.validate(drive, type, catalogues.sync);
+    AdjustableSearch search(type, catalogues.sync);
+    const double base = drive.belt.length;
+    for (const double far : {base + 900, base + 1000}) {
+      ASSERT_FALSE(drive.belt.moveAdjustable(drive, search, start, 40, 30, far));
+    }
+    AdjustableSearch::StockSkip skip(search);
+    EXPECT_EQ(skip.skipsLength(drive, start, 40, 30, base + 1100), accelerated);
+    EXPECT_FALSE(drive.belt.moveAdjustable(drive, search, start, 40, 30, base + 1100));
+    EXPECT_EQ(drive.pulleys[1].origin->x, start.x);
+    EXPECT_EQ(drive.pulleys[1].origin->y, start.y);
   }
 }
 

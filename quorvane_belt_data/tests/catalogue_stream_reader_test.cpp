@@ -12,6 +12,7 @@
 #include "models/catalogue_cells.h"
 #include "models/shaft_data.h"
 #include "models/sync_belt_data.h"
+#include "models/text_lanes.h"
 #include "models/v_belt_data.h"
 #include "provider/catalogue_release.h"
 #include "provider/encrypted_file_provider.h"
@@ -19,6 +20,41 @@
 
 namespace quorvane {
 namespace {
+
+// The lane scans of the token reader answer as their scalar reference for every byte value at
+// every place of the window, over a filler each scan passes and over one it stops at.
+TEST(TextLanes, LaneScansAnswerAsTheScalarReference) {
+  struct Scan {
+    const char* name;
+    unsigned (*lanes)(const char*);
+    unsigned (*scalar)(const char*);
+    char passes;  // a byte the scan runs over
+  };
+  const Scan scans[] = {
+      {"firstNonBlank", TextLanes::firstNonBlank, TextLanes::firstNonBlankScalar, ' '},
+      {"firstStringStop", TextLanes::firstStringStop, TextLanes::firstStringStopScalar, 'a'},
+  };
+  for (const Scan& scan : scans) {
+    for (int value = 0; value < 256; ++value) {
+      for (std::size_t at = 0; at < TextLanes::kLane; ++at) {
+        for (const char after : {scan.passes, '"', '\t', static_cast<char>(0xC3)}) {
+          char window[TextLanes::kLane];
+          std::fill(window, window + at, scan.passes);
+          window[at] = static_cast<char>(value);
+          std::fill(window + at + 1, window + TextLanes::kLane, after);
+          ASSERT_EQ(scan.lanes(window), scan.scalar(window))
+              << scan.name << " byte " << value << " at " << at << " then " << int(after);
+        }
+      }
+    }
+  }
+  // The reference itself.
+  EXPECT_EQ(TextLanes::firstNonBlankScalar(" \t\r\n  x               "), 6u);
+  EXPECT_EQ(TextLanes::firstNonBlankScalar("                 "), 16u);
+  EXPECT_EQ(TextLanes::firstStringStopScalar("plain text\"more "), 10u);
+  EXPECT_EQ(TextLanes::firstStringStopScalar("caf\xC3\xA9 au lait   "), 3u);
+  EXPECT_EQ(TextLanes::firstStringStopScalar("sixteen letters!"), 16u);
+}
 
 // `text` with one to three small changes at random places: a character replaced, a few erased,
 // one inserted or (with `kinds` 4) a short run of the text copied elsewhere.

@@ -21,6 +21,7 @@
 #include "calculation/section_rows.h"
 #include "calculation/shaft_check.h"
 #include "calculation/standard_diameter_index.h"
+#include "calculation/stock_length_choice.h"
 #include "calculation/sync_engine_math.h"
 #include "calculation/synchronous_engine.h"
 #include "models/adjustable_search.h"
@@ -708,169 +709,142 @@ void FrictionEngine::evaluatePair(Run& run, int r, int n) {
 
 bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driverGrooves,
                                        const std::vector<double>& drivenGrooves) {
+  run.task.bestBeltCount = 9999;
+  if (!run.tables.stock) readStockSteps(run);
+
+  // The friction lines' part of the choice: the section's stock rows with their allowances read
+  // at load, a fit is a positive rating, and the passes choose groove counts.
+  struct Line {
+    FrictionEngine& engine;
+    Run& run;
+    const std::vector<double>& driverGrooves;
+    const std::vector<double>& drivenGrooves;
+    Point centre;
+
+    std::size_t lengthCount() const { return run.tables.stock->size(); }
+    StockLength lengthAt(std::size_t i) const {
+      const Belt& belt = run.drive.belt;
+      const Run::StockStep& step = (*run.tables.stock)[i];
+      if (step.length != 0) {
+        return StockLength{.length = step.length,
+                           .takeUpRoom = belt.upperLimit - step.minTakeUp,
+                           .installRoom = belt.lowerLimit - step.minSlackOff,
+                           .allowance = step.allowance,
+                           .risingTo = step.risingTo};
+      }
+      // A row without a length takes its allowance from the belt's current length.
+      const CentreDistanceAllowance& row = engine.allowanceFor(run.type, run.data, 0, belt.length);
+      return StockLength{.length = 0,
+                         .takeUpRoom = belt.upperLimit - parseLenient(row.minTakeUp),
+                         .installRoom = belt.lowerLimit - parseLenient(row.minSlackOff),
+                         .allowance = &row,
+                         .risingTo = i};
+    }
+    Point requestedCentre() const { return centre; }
+    bool fits() { return rate(run.drive, run.drive.belt, run.tables.rating); }
+    void offer(std::size_t /*i*/, const StockLength& /*stock*/) {
+      engine.offerGrooveCounts(run, driverGrooves, drivenGrooves, centre);
+    }
+    ChosenAllowance allowanceOf(double length) const {
+      const CentreDistanceAllowance& row =
+          engine.allowanceFor(run.type, run.data, length, run.drive.belt.length);
+      const CatalogueIndex::AllowanceLimits limits =
+          run.data.index().limitsOf(row, run.data.centreDistanceAllowances);
+      return ChosenAllowance{
+          .row = &row, .minTakeUp = limits.minTakeUp, .minSlackOff = limits.minSlackOff};
+    }
+  };
+  Line line{*this, run, driverGrooves, drivenGrooves, *run.drivenTemplate.origin};
+  return quorvane::chooseStockLength(run.drive, *run.search, run.task, line);
+}
+
+void FrictionEngine::readStockSteps(Run& run) const {
+  // The section's stock rows in file order, from the index rather than a scan of every section;
+  // kept only once complete.
+  std::vector<Run::StockStep> steps;
+  const CatalogueIndex& index = run.data.index();
+  const CatalogueIndex::Section* section = index.section(run.type);
+  if (!section) {
+    run.tables.stock.emplace();
+    return;
+  }
+  // Lengths and limits as read at load, in the order of the section's stock rows.
+  const std::vector<double>& lengths = card().stockLengths(*section);
+  const std::vector<const CentreDistanceAllowance*> allowances =
+      allowancesFor(run.type, run.data, lengths);
+  steps.reserve(lengths.size());
+  for (std::size_t i = 0; i < lengths.size(); ++i) {
+    const double length = lengths[i];
+    if (length == 0) {
+      steps.emplace_back();
+      continue;
+    }
+    const CentreDistanceAllowance& allowance = *allowances[i];
+    const CatalogueIndex::AllowanceLimits limits =
+        index.limitsOf(allowance, run.data.centreDistanceAllowances);
+    steps.push_back(Run::StockStep{.length = length,
+                                   .minTakeUp = limits.minTakeUp,
+                                   .minSlackOff = limits.minSlackOff,
+                                   .allowance = &allowance});
+  }
+  auto same = [](double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+  };
+  for (std::size_t i = steps.size(); i-- > 0;) {
+    Run::StockStep& step = steps[i];
+    step.risingTo = i;
+    if (i + 1 == steps.size()) continue;
+    const Run::StockStep& next = steps[i + 1];
+    if (step.length != 0 && next.length != 0 && std::isfinite(step.length) &&
+        std::isfinite(next.length) && next.length >= step.length &&
+        same(step.minTakeUp, next.minTakeUp) && same(step.minSlackOff, next.minSlackOff)) {
+      step.risingTo = next.risingTo;
+    }
+  }
+  run.tables.stock = std::move(steps);
+}
+
+void FrictionEngine::offerGrooveCounts(Run& run, const std::vector<double>& driverGrooves,
+                                       const std::vector<double>& drivenGrooves,
+                                       const Point& desired) {
   BeltDriveXY& drive = run.drive;
   ResultTask& task = run.task;
-  Belt& belt = drive.belt;
   const PulleyXY& driver = drive.pulleys.at(0);
   const PulleyXY& driven = drive.pulleys.at(1);
-  const Point desired = *run.drivenTemplate.origin;
-
-  belt.isStandardLength = true;
-  task.bestBeltCount = 9999;
-  task.bestDeviation = belt.length;
-  task.bestLength = 0;
-  if (!run.tables.stock) {
-    // The section's stock rows in file order, from the index rather than a scan of every
-    // section; kept only once complete.
-    std::vector<Run::StockStep> steps;
-    const CatalogueIndex& index = run.data.index();
-    if (const CatalogueIndex::Section* section = index.section(run.type)) {
-      // Lengths and limits as read at load, in the order of the section's stock rows.
-      const std::vector<double>& lengths = card().stockLengths(*section);
-      const std::vector<const CentreDistanceAllowance*> allowances =
-          allowancesFor(run.type, run.data, lengths);
-      steps.reserve(lengths.size());
-      for (std::size_t i = 0; i < lengths.size(); ++i) {
-        const double length = lengths[i];
-        if (length == 0) {
-          steps.emplace_back();
-          continue;
-        }
-        const CentreDistanceAllowance& allowance = *allowances[i];
-        const CatalogueIndex::AllowanceLimits limits =
-            index.limitsOf(allowance, run.data.centreDistanceAllowances);
-        steps.push_back(Run::StockStep{.length = length,
-                                       .minTakeUp = limits.minTakeUp,
-                                       .minSlackOff = limits.minSlackOff,
-                                       .allowance = &allowance});
-      }
-      auto same = [](double a, double b) {
-        return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-      };
-      for (std::size_t i = steps.size(); i-- > 0;) {
-        Run::StockStep& step = steps[i];
-        step.risingTo = i;
-        if (i + 1 == steps.size()) continue;
-        const Run::StockStep& next = steps[i + 1];
-        if (step.length != 0 && next.length != 0 && std::isfinite(step.length) &&
-            std::isfinite(next.length) && next.length >= step.length &&
-            same(step.minTakeUp, next.minTakeUp) && same(step.minSlackOff, next.minSlackOff)) {
-          step.risingTo = next.risingTo;
-        }
-      }
-    }
-    run.tables.stock = std::move(steps);
-  }
-  // The allowance of the length last tried is the task's. The passes read it through the task
-  // in place; the row is copied into the task once, when the search ends.
-  // All rows are the catalogue's own, which outlives the run.
-  const CentreDistanceAllowance* tried = nullptr;
-  const EngineSupport::LengthAllowanceInPlace inPlace(task);
-  auto settle = [&] {
-    if (tried) task.lengthAllowance = tried;
-    tried = nullptr;
-  };
-  // Nothing below touches the drive between a skipped length and the next.
-  AdjustableSearch::StockSkip skip(*run.search);
-  const std::vector<Run::StockStep>& stock = *run.tables.stock;
-  for (auto it = stock.begin(); it != stock.end(); ++it) {
-    const Run::StockStep& step = *it;
-    const double length = step.length;
-    double minTakeUp = step.minTakeUp;
-    double minSlackOff = step.minSlackOff;
-    if (length == 0) {
-      tried = &allowanceFor(run.type, run.data, length, belt.length);
-      minTakeUp = parseLenient(tried->minTakeUp);
-      minSlackOff = parseLenient(tried->minSlackOff);
-    } else {
-      tried = step.allowance;
-    }
-    const double takeUpRoom = belt.upperLimit - minTakeUp;
-    const double installationRoom = belt.lowerLimit - minSlackOff;
-    if (takeUpRoom + installationRoom < 0) continue;
-    // Most lengths lie beyond the travel ends the last failed search remembered.
-    if (skip(drive, desired, takeUpRoom, installationRoom, length)) {
-      const auto at = static_cast<std::size_t>(it - stock.begin());
-      const std::size_t last =
-          skip.lastSkipped(takeUpRoom, installationRoom, at, stock.size(), [&](std::size_t i) {
-            const Run::StockStep& next = stock[i];
-            return AdjustableSearch::StockSkip::Length{
-                .forwardTravel = belt.upperLimit - next.minTakeUp,
-                .backwardTravel = belt.lowerLimit - next.minSlackOff,
-                .target = next.length,
-                .risingTo = next.risingTo};
-          });
-      if (last != at) {
-        it = stock.begin() + static_cast<std::ptrdiff_t>(last);
-        tried = it->allowance;
-      }
-      continue;
-    }
-    if (!belt.moveAdjustable(drive, *run.search, desired, takeUpRoom, installationRoom, length)) {
-      continue;
-    }
-    if (!rate(drive, belt, run.tables.rating)) continue;
-    settle();
-    const double t = belt.theoreticalWidth;
-    if (driver.isStandard && driven.isStandard) {
-      const FilterResult f = run.sharedNearest(driverGrooves, drivenGrooves, t);
-      for (int k = 0; k < f.rhn; ++k) {
-        for (int l = 0; l < f.nhn; ++l) {
-          firstPass(driverGrooves, drivenGrooves, f.rh - k, f.nh - l, task, drive, desired,
-                    run.strict);
-        }
-      }
-    } else if (driver.isStandard) {
-      const FilterResult1 f = BeltDriveUtils::filterNearestDimensionIndices(driverGrooves, t);
-      for (int k = 0; k < f.highCount; ++k) {
-        firstPass(driverGrooves, drivenGrooves, f.highIndex - k, -1, task, drive, desired,
+  const double t = drive.belt.theoreticalWidth;
+  if (driver.isStandard && driven.isStandard) {
+    const FilterResult f = run.sharedNearest(driverGrooves, drivenGrooves, t);
+    for (int k = 0; k < f.rhn; ++k) {
+      for (int l = 0; l < f.nhn; ++l) {
+        firstPass(driverGrooves, drivenGrooves, f.rh - k, f.nh - l, task, drive, desired,
                   run.strict);
       }
-    } else if (driven.isStandard) {
-      const FilterResult1 f = BeltDriveUtils::filterNearestDimensionIndices(drivenGrooves, t);
-      for (int k = 0; k < f.highCount; ++k) {
-        firstPass(driverGrooves, drivenGrooves, -1, f.highIndex - k, task, drive, desired,
+    }
+  } else if (driver.isStandard) {
+    const FilterResult1 f = BeltDriveUtils::filterNearestDimensionIndices(driverGrooves, t);
+    for (int k = 0; k < f.highCount; ++k) {
+      firstPass(driverGrooves, drivenGrooves, f.highIndex - k, -1, task, drive, desired,
+                run.strict);
+    }
+  } else if (driven.isStandard) {
+    const FilterResult1 f = BeltDriveUtils::filterNearestDimensionIndices(drivenGrooves, t);
+    for (int k = 0; k < f.highCount; ++k) {
+      firstPass(driverGrooves, drivenGrooves, -1, f.highIndex - k, task, drive, desired,
+                run.strict);
+    }
+  } else {
+    // The up-rounded count is offered at the position of the list that holds it; a count the
+    // list does not hold is not offered.
+    const std::optional<int> count = ceilCount(t);
+    if (!count) return;
+    for (std::size_t i = 0; i < driverGrooves.size(); ++i) {
+      if (driverGrooves[i] == *count) {
+        firstPass(driverGrooves, drivenGrooves, static_cast<int>(i), 0, task, drive, desired,
                   run.strict);
-      }
-    } else {
-      // The up-rounded count is offered at the position of the list that holds it; a count the
-      // list does not hold is not offered.
-      const std::optional<int> count = ceilCount(t);
-      if (!count) continue;
-      for (std::size_t i = 0; i < driverGrooves.size(); ++i) {
-        if (driverGrooves[i] == *count) {
-          firstPass(driverGrooves, drivenGrooves, static_cast<int>(i), 0, task, drive, desired,
-                    run.strict);
-          break;
-        }
+        break;
       }
     }
   }
-  settle();
-  // A found length's row replaces the task's at once: the last tried one is copied out only when
-  // it stays.
-  if (!(task.bestLength > 0)) {
-    inPlace.copyOut();
-    return false;
-  }
-  inPlace.release();
-
-  const CentreDistanceAllowance& allowance =
-      allowanceFor(run.type, run.data, task.bestLength, belt.length);
-  const CatalogueIndex::AllowanceLimits limits =
-      run.data.index().limitsOf(allowance, run.data.centreDistanceAllowances);
-  belt.takeUpAllowance = limits.minTakeUp;
-  belt.slackOffAllowance = limits.minSlackOff;
-  task.centreDistanceAllowance = allowance;
-  // The search moved the pulley from stock to stock along a direction that follows the drive,
-  // so a length found at the very end of the travel may be missed from the requested position:
-  // the pulley then stays there, on a belt of no stock length, and the pair has no row.
-  if (!belt.moveAdjustable(drive, *run.search, desired, belt.upperLimit - belt.takeUpAllowance,
-                           belt.lowerLimit - belt.slackOffAllowance, task.bestLength)) {
-    return false;
-  }
-  task.centerDistance = distance(*driver.origin, *driven.origin);
-  return true;
 }
 
 bool FrictionEngine::travelEndsClear(Run& run) {

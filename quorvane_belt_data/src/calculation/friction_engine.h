@@ -275,8 +275,14 @@ class FrictionEngine {
   void evaluatePair(Run& run, int driverRow, int drivenRow);
   // Places the pair's pulleys and returns its speed ratio (the first step of every pair).
   double placePair(Run& run, int driverRow, int drivenRow);
+  // The stock length of a new design's pair (chooseStockLength of stock_length_choice.h).
   bool chooseStockLength(Run& run, const std::vector<double>& driverGrooves,
                          const std::vector<double>& drivenGrooves);
+  // Reads the section's stock rows into the run's tables.
+  void readStockSteps(Run& run) const;
+  // The groove counts tried at a stock length that fits, searched from `desired`.
+  void offerGrooveCounts(Run& run, const std::vector<double>& driverGrooves,
+                         const std::vector<double>& drivenGrooves, const Point& desired);
   bool travelEndsClear(Run& run);
   void runPasses(Run& run, int driverRow, int drivenRow, const std::vector<double>& driverGrooves,
                  const std::vector<double>& drivenGrooves);

@@ -144,9 +144,16 @@ class SynchronousEngine {
   // misses the window; the first pair after them, or last + 1.
   int skipPairsMissingWindow(RunContext& run, int r, int n, int last);
   void evaluateCandidate(RunContext& run, int r, int n);
+  // The stock length of a new design's pair (chooseStockLength of stock_length_choice.h).
   bool chooseNewDesignLength(RunContext& run, int flangeCase,
                              const std::vector<double>& driverWidths,
                              const std::vector<double>& drivenWidths);
+  // Reads the allowances of the section's stock lengths into the run's tables.
+  void readStockAllowances(RunContext& run) const;
+  // The widths tried at the stock length at `stockIndex` (of `length`) when it fits.
+  void offerWidths(RunContext& run, std::size_t stockIndex, double length,
+                   const std::vector<double>& driverWidths,
+                   const std::vector<double>& drivenWidths);
   void widthFanOut(RunContext& run, int r, int n, const std::vector<double>& driverWidths,
                    const std::vector<double>& drivenWidths);
   // Pulley step of the high- and low-side passes; false when the candidate is to be dropped.

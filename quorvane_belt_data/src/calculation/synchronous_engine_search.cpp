@@ -15,6 +15,7 @@
 #include "calculation/rejection_counters.h"
 #include "calculation/section_figures.h"
 #include "calculation/section_rows.h"
+#include "calculation/stock_length_choice.h"
 #include "calculation/sync_engine_math.h"
 #include "calculation/synchronous_engine.h"
 #include "models/adjustable_search.h"
@@ -575,152 +576,124 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
 bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
                                               const std::vector<double>& driverWidths,
                                               const std::vector<double>& drivenWidths) {
+  run.task.bestWidth = 1e10;
+  if (!run.stockAllowances) readStockAllowances(run);
+
+  // The synchronous lines' part of the choice: the section's stock lengths with the slack-off of
+  // the pair's flanges, a fit is a positive rating, and the passes choose widths.
+  struct Line {
+    SynchronousEngine& engine;
+    RunContext& run;
+    int flangeCase;
+    const std::vector<double>& driverWidths;
+    const std::vector<double>& drivenWidths;
+
+    std::size_t lengthCount() const { return run.stockLengths.size(); }
+    StockLength lengthAt(std::size_t i) const {
+      const Belt& belt = run.drive.belt;
+      const double length = run.stockLengths[i];
+      if (length != 0) {
+        const RunContext::StockAllowance& stock = (*run.stockAllowances)[i];
+        return StockLength{.length = length,
+                           .takeUpRoom = belt.upperLimit - stock.minTakeUp,
+                           .installRoom = belt.lowerLimit -
+                                          stock.slackOff[static_cast<std::size_t>(flangeCase + 1)],
+                           .allowance = stock.row,
+                           .risingTo = i};
+      }
+      // A row without a length takes its allowance from the belt's current length.
+      const CentreDistanceAllowance& row = engine.getCDALim(run.type, run.data, 0, belt.length);
+      return StockLength{.length = 0,
+                         .takeUpRoom = belt.upperLimit - minTakeUp(row),
+                         .installRoom = belt.lowerLimit - slackOff(row, flangeCase),
+                         .allowance = &row,
+                         .risingTo = i};
+    }
+    Point requestedCentre() const { return run.templateOrigin; }
+    bool fits() {
+      return engine.theoreticalCalculation(run.drive, run.drive.belt, run.data, run.type);
+    }
+    void offer(std::size_t i, const StockLength& stock) {
+      engine.offerWidths(run, i, stock.length, driverWidths, drivenWidths);
+    }
+    ChosenAllowance allowanceOf(double length) const {
+      const CentreDistanceAllowance& row =
+          engine.getCDALim(run.type, run.data, length, run.drive.belt.length);
+      const CatalogueIndex::AllowanceLimits limits = limitsOf(run.data, row);
+      return ChosenAllowance{.row = &row,
+                             .minTakeUp = limits.minTakeUp,
+                             .minSlackOff = MorvathData::getMSOA(limits, flangeCase)};
+    }
+  };
+  Line line{*this, run, flangeCase, driverWidths, drivenWidths};
+  return chooseStockLength(run.drive, *run.search, run.task, line);
+}
+
+void SynchronousEngine::readStockAllowances(RunContext& run) const {
+  std::vector<RunContext::StockAllowance> allowances;
+  allowances.reserve(run.stockLengths.size());
+  for (const double length : run.stockLengths) {
+    RunContext::StockAllowance& allowance = allowances.emplace_back();
+    if (length == 0) continue;
+    const CentreDistanceAllowance& row = getCDALim(run.type, run.data, length, 0);
+    allowance.row = &row;
+    // The row's cells as read at load (a row outside the table is read now).
+    const CatalogueIndex::AllowanceLimits limits = limitsOf(run.data, row);
+    allowance.minTakeUp = limits.minTakeUp;
+    for (int flanges = -1; flanges <= 2; ++flanges) {
+      allowance.slackOff[static_cast<std::size_t>(flanges + 1)] =
+          MorvathData::getMSOA(limits, flanges);
+    }
+  }
+  // Kept only once complete.
+  run.stockAllowances = std::move(allowances);
+}
+
+void SynchronousEngine::offerWidths(RunContext& run, std::size_t stockIndex, double length,
+                                    const std::vector<double>& driverWidths,
+                                    const std::vector<double>& drivenWidths) {
   BeltDriveXY& drive = run.drive;
   ResultTask& task = run.task;
-  const BeltDriveType& type = run.type;
-  const SyncBeltData& data = run.data;
-  Belt& belt = drive.belt;
+  const Belt& belt = drive.belt;
   const PulleyXY& driver = drive.pulleys[0];
   const PulleyXY& driven = drive.pulleys[1];
-
-  belt.isStandardLength = true;
-  task.bestWidth = 1e10;
-  task.bestDeviation = belt.length;
-  task.bestLength = 0;
-
-  // The minimum slack-off of the length in hand, for the strict runs' centre-distance check.
+  // The minimum slack-off of the length in hand, for the strict runs' centre-distance check. A
+  // stock length's row was read once for the run, in every column.
   double lengthSlackOff = 0;
+  if (run.strict) {
+    lengthSlackOff = length == 0
+                         ? card().centreDistanceSlackOff(task.allowance())
+                         : (*run.stockAllowances)[stockIndex]
+                               .slackOff[static_cast<std::size_t>(card().slackOffFlangeCase() + 1)];
+  }
   auto tryWidth = [&](const std::vector<double>& driverList, const std::vector<double>& drivenList,
                       int driverIndex, int drivenIndex) {
     initialMicroOptimization(driverList, drivenList, driverIndex, drivenIndex, task, drive,
-                             run.templateOrigin, type, run.strict, lengthSlackOff);
+                             run.templateOrigin, run.type, run.strict, lengthSlackOff);
   };
 
-  if (!run.stockAllowances) {
-    std::vector<RunContext::StockAllowance> allowances;
-    allowances.reserve(run.stockLengths.size());
-    for (const double length : run.stockLengths) {
-      RunContext::StockAllowance& allowance = allowances.emplace_back();
-      if (length == 0) continue;
-      const CentreDistanceAllowance& row = getCDALim(type, data, length, 0);
-      allowance.row = &row;
-      // The row's cells as read at load (a row outside the table is read now).
-      const CatalogueIndex::AllowanceLimits limits = limitsOf(data, row);
-      allowance.minTakeUp = limits.minTakeUp;
-      for (int flanges = -1; flanges <= 2; ++flanges) {
-        allowance.slackOff[static_cast<std::size_t>(flanges + 1)] =
-            MorvathData::getMSOA(limits, flanges);
-      }
+  if (belt.beltType == TBeltType::btManual) {
+    // The user's width is judged as it is at every stock length.
+    tryWidth(driverWidths, drivenWidths, -1, -1);
+  } else if (driver.isStandard && driven.isStandard) {
+    const FilterResult f = run.sharedNearest(driverWidths, drivenWidths, belt.theoreticalWidth);
+    for (int k = 0; k < f.rhn; ++k) {
+      for (int l = 0; l < f.nhn; ++l) tryWidth(driverWidths, drivenWidths, f.rh - k, f.nh - l);
     }
-    // Kept only once complete.
-    run.stockAllowances = std::move(allowances);
+  } else if (driver.isStandard) {
+    const FilterResult1 g =
+        BeltDriveUtils::filterNearestDimensionIndices(driverWidths, belt.theoreticalWidth);
+    for (int k = 0; k < g.highCount; ++k) tryWidth(driverWidths, drivenWidths, g.highIndex - k, -1);
+  } else if (driven.isStandard) {
+    const FilterResult1 g =
+        BeltDriveUtils::filterNearestDimensionIndices(drivenWidths, belt.theoreticalWidth);
+    for (int k = 0; k < g.highCount; ++k) tryWidth(driverWidths, drivenWidths, -1, g.highIndex - k);
+  } else {
+    const std::vector<double> widths = standardWidths(run.data, run.type);
+    const FilterResult f =
+        BeltDriveUtils::filterBeltDimensions(widths, widths, belt.theoreticalWidth);
+    tryWidth(widths, widths, f.rh, f.nh);
   }
-  // The allowance of the length last tried is the task's. The passes read it through the task
-  // in place; the row is copied into the task once, when the search ends.
-  // All rows are the catalogue's own, which outlives the run.
-  const CentreDistanceAllowance* tried = nullptr;
-  const EngineSupport::LengthAllowanceInPlace inPlace(task);
-  auto settle = [&] {
-    if (tried) task.lengthAllowance = tried;
-    tried = nullptr;
-  };
-  // Nothing below touches the drive between a skipped length and the next.
-  AdjustableSearch::StockSkip skip(*run.search);
-  for (std::size_t i = 0; i < run.stockLengths.size(); ++i) {
-    const double length = run.stockLengths[i];
-    const RunContext::StockAllowance& stock = (*run.stockAllowances)[i];
-    double takeUp = 0;
-    double installation = 0;
-    if (length == 0) {
-      tried = &getCDALim(type, data, length, belt.length);
-      takeUp = belt.upperLimit - minTakeUp(*tried);
-      installation = belt.lowerLimit - slackOff(*tried, flangeCase);
-    } else {
-      tried = stock.row;
-      takeUp = belt.upperLimit - stock.minTakeUp;
-      installation = belt.lowerLimit - stock.slackOff[static_cast<std::size_t>(flangeCase + 1)];
-    }
-    if (takeUp + installation < 0) continue;
-    // Most lengths lie beyond the travel ends the last failed search remembered.
-    if (skip(drive, run.templateOrigin, takeUp, installation, length)) {
-      const std::size_t slackOffAt = static_cast<std::size_t>(flangeCase + 1);
-      const std::size_t last =
-          skip.lastSkipped(takeUp, installation, i, run.stockLengths.size(), [&](std::size_t next) {
-            const RunContext::StockAllowance& following = (*run.stockAllowances)[next];
-            return AdjustableSearch::StockSkip::Length{
-                .forwardTravel = belt.upperLimit - following.minTakeUp,
-                .backwardTravel = belt.lowerLimit - following.slackOff[slackOffAt],
-                .target = run.stockLengths[next],
-                .risingTo = next};
-          });
-      if (last != i) {
-        i = last;
-        tried = (*run.stockAllowances)[i].row;
-      }
-      continue;
-    }
-    if (!belt.moveAdjustable(drive, *run.search, run.templateOrigin, takeUp, installation,
-                             length)) {
-      continue;
-    }
-    if (!theoreticalCalculation(drive, belt, data, type)) continue;
-    settle();
-    // A stock length's row was read once for the run, in every column.
-    if (run.strict) {
-      lengthSlackOff =
-          length == 0 ? card().centreDistanceSlackOff(task.allowance())
-                      : stock.slackOff[static_cast<std::size_t>(card().slackOffFlangeCase() + 1)];
-    }
-
-    if (belt.beltType == TBeltType::btManual) {
-      // The user's width is judged as it is at every stock length.
-      tryWidth(driverWidths, drivenWidths, -1, -1);
-    } else if (driver.isStandard && driven.isStandard) {
-      const FilterResult f = run.sharedNearest(driverWidths, drivenWidths, belt.theoreticalWidth);
-      for (int k = 0; k < f.rhn; ++k) {
-        for (int l = 0; l < f.nhn; ++l) tryWidth(driverWidths, drivenWidths, f.rh - k, f.nh - l);
-      }
-    } else if (driver.isStandard) {
-      const FilterResult1 g =
-          BeltDriveUtils::filterNearestDimensionIndices(driverWidths, belt.theoreticalWidth);
-      for (int k = 0; k < g.highCount; ++k)
-        tryWidth(driverWidths, drivenWidths, g.highIndex - k, -1);
-    } else if (driven.isStandard) {
-      const FilterResult1 g =
-          BeltDriveUtils::filterNearestDimensionIndices(drivenWidths, belt.theoreticalWidth);
-      for (int k = 0; k < g.highCount; ++k)
-        tryWidth(driverWidths, drivenWidths, -1, g.highIndex - k);
-    } else {
-      const std::vector<double> widths = standardWidths(data, type);
-      const FilterResult f =
-          BeltDriveUtils::filterBeltDimensions(widths, widths, belt.theoreticalWidth);
-      tryWidth(widths, widths, f.rh, f.nh);
-    }
-  }
-
-  settle();
-  // A found length's row replaces the task's at once: the last tried one is copied out only when
-  // it stays.
-  if (!(task.bestLength > 0)) {
-    inPlace.copyOut();
-    return false;
-  }
-  inPlace.release();
-  const CentreDistanceAllowance& row = getCDALim(type, data, task.bestLength, belt.length);
-  const CatalogueIndex::AllowanceLimits limits = limitsOf(data, row);
-  belt.takeUpAllowance = limits.minTakeUp;
-  belt.slackOffAllowance = MorvathData::getMSOA(limits, flangeCase);
-  task.centreDistanceAllowance = row;
-  // The search moved the pulley from stock to stock, so a length found at the very end of the
-  // travel may be missed from the requested position: the pulley then stays there, on a belt of
-  // no stock length, and the pair has no row.
-  if (!belt.moveAdjustable(drive, *run.search, run.templateOrigin,
-                           belt.upperLimit - belt.takeUpAllowance,
-                           belt.lowerLimit - belt.slackOffAllowance, task.bestLength)) {
-    return false;
-  }
-  task.centerDistance = distance(*driver.origin, *driven.origin);
-  return true;
 }
 
 void SynchronousEngine::widthFanOut(RunContext& run, int r, int n,

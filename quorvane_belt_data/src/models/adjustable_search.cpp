@@ -190,7 +190,7 @@ bool AdjustableSearch::failsAtEnds(const BeltDriveXY& drive, const Point& start,
   // get as far as the remembered ends and stop there with nothing changed. Stock-length loops
   // ask for most lengths, so holdsPairOf and resting are made here in one pass, the cheapest
   // tests first (the answer is their conjunction, whatever the order).
-  if (!_rest || drive.solutionType == TSolutionType::stSpecific) return false;
+  if (!_accelerated || !_rest || drive.solutionType == TSolutionType::stSpecific) return false;
   const double length = drive.belt.length;
   const Rest& rest = *_rest;
   if (length == 0 || !_key || drive.pulleys.size() != 2 ||
@@ -201,7 +201,7 @@ bool AdjustableSearch::failsAtEnds(const BeltDriveXY& drive, const Point& start,
       keyOf(start) != rest.start) {
     return false;
   }
-  return failsAtRestingEnds<true>(drive, start, forwardTravel, backwardTravel, target);
+  return failsAtRestingEnds(drive, start, forwardTravel, backwardTravel, target);
 }
 
 double AdjustableSearch::wellApartSquared(double r0, double r1) {
@@ -291,16 +291,6 @@ AdjustableSearch::Probe AdjustableSearch::probe(const BeltDriveXY& drive, const 
   return found;
 }
 
-AdjustableSearch::Probe AdjustableSearch::probeNearTarget(const BeltDriveXY& drive,
-                                                          const Point& position, double target) {
-  // exactProbe() starts with probe()'s touching test and gives its answer where they touch.
-  Probe& found = _probes.findOrInsert(position, [&] { return exactProbe(drive, position); });
-  if (!found.exact && std::abs(target - found.length) < kLengthTolerance + kClosedFormBound) {
-    found = exactProbe(drive, position);
-  }
-  return found;
-}
-
 AdjustableSearch::Probe AdjustableSearch::halvingProbe(const BeltDriveXY& drive,
                                                        const Point& position, double target) {
   const int adjustable = _key->adjustable;
@@ -337,12 +327,6 @@ AdjustableSearch::Halving::Halving(AdjustableSearch& search, const BeltDriveXY& 
   _ownFirst = adjustable == 0;
   _fixed = *drive.pulleys[static_cast<std::size_t>(1 - adjustable)].origin;
   _fixedNear = std::abs(_fixed.x) < kFar && std::abs(_fixed.y) < kFar;
-}
-
-void AdjustableSearch::restartPaths(const PathEnds& ends) {
-  _pathEnds = ends;
-  _paths.reserve(kPathSteps / 16);
-  _paths.assign(1, PathStep{});
 }
 
 void AdjustableSearch::aimAt(double target) {
@@ -405,15 +389,6 @@ void AdjustableSearch::aimAt(double target) {
       const double below = c - (kSettled + 5e-4 + miss) / slope;
       if (below >= nearest && *length + slopeAt(below) * (below - c) <= target - kSettled) {
         _aim->shortBelow = below * below;
-      }
-      // Between these the closed form lies within kNear of the target: from nearFrom on it lies
-      // above the tangent at c, which is target - kNear there, and up to nearTo below its length
-      // at nearTo, bounded by nearTo's own tangent (checked).
-      const double from = c - (kNear + miss) / slope;
-      const double to = c + (kNear - 5e-4 - miss) / slope;
-      if (from >= nearest && *length + slopeAt(to) * (to - c) <= target + kNear) {
-        _aim->nearFrom = from * from;
-        _aim->nearTo = to * to;
       }
       return;
     }

@@ -109,16 +109,15 @@ struct TwoPulleyGeometry {
 // length far from the target; validation's own arithmetic runs only for lengths near it, so the
 // answers, and the positions the search goes through, are those of validation.
 class AdjustableSearch {
-  struct PathStep;
-
  public:
   AdjustableSearch(const BeltDriveType& type, const BaseBeltData& data);
 
   // The memory of positions and the skip of stock lengths are an accelerator: with it off (for
   // every search made afterwards in the process) each search is the plain halving, probe by probe,
   // and no length is skipped. The rows are the same either way; on unless set. It pays: the whole
-  // new design over every offered type takes about 8 ms on one thread with it, 167 ms without
-  // (BM_NewDesignEveryOfferedType).
+  // new design over every offered type takes about 7 ms on one thread with it, 100-130 ms without
+  // (BM_NewDesignEveryOfferedType). Each shortcut below states what it saves: how much longer that
+  // figure takes with it alone turned off.
   static void setAccelerated(bool on);
   static bool accelerated();
 
@@ -143,12 +142,14 @@ class AdjustableSearch {
   // The probe at `position` of the adjustable pulley, worked out on first use, as validation
   // gives it. Its length is validation's where it lies within kLengthTolerance plus
   // kClosedFormBound of `target`; elsewhere it may be the closed form's (exact false), which is on
-  // the same side of the target and outside the kLengthTolerance band.
+  // the same side of the target and outside the kLengthTolerance band. The closed form saves
+  // about 8 % (0-16 % over eight measurements) against validation at every new position.
   Probe probe(const BeltDriveXY& drive, const Point& position, double target);
   // probe() for a step of a search's halving towards `target`. Where the centre distance alone
   // shows the closed form at least kSettled from the target, the length given is a stand-in on
   // that side (exact false) and nothing is worked out or remembered; elsewhere it is probe()'s.
-  // The search's choices are those probe() gives, not the length: use it only there.
+  // The search's choices are those probe() gives, not the length: use it only there. The
+  // stand-ins save 20-23 %.
   Probe halvingProbe(const BeltDriveXY& drive, const Point& position, double target);
   // halvingProbe() over the probes of one search towards one target, with what stays the same
   // between them (the fixed pulley, the touching distance, the settling distances) read once.
@@ -157,16 +158,14 @@ class AdjustableSearch {
     Halving(AdjustableSearch& search, const BeltDriveXY& drive, double target);
     Probe operator()(const Point& position);
 
-    // The steps of one halving from `longEnd` towards `shortEnd`, in the loop's order: next()
-    // gives the step's position, round3(add(longEnd, step)) of the loop's long end and step;
-    // probeNext() is operator() there; turn() tells whether the step moved the long end.
-    void begin(const Point& longEnd, const Point& shortEnd);
+    // The steps of one halving, in the loop's order: next() gives the step's position,
+    // round3(add(longEnd, step)) of the loop's long end and step; probeNext() is operator()
+    // there.
     Point next(const Point& longEnd, const Point& step);
     Probe probeNext();
     // Where probeNext() would give a stand-in, the side of the target it gives (-1 short of it,
     // 1 over it); else 0.
     int settledNext();
-    void turn(bool movedLong) { _turn = movedLong ? 1 : 0; }
     // The search's roundedEnd().
     Point roundedEnd(const Point& at, bool forward) const {
       return _search->roundedEnd(at, forward);
@@ -191,15 +190,16 @@ class AdjustableSearch {
     bool _fixedNear;
     double _reach2;
     bool _aimed = false;
-    double _wellApart2 = 0, _shortBelow = 0, _longAbove = 0, _nearFrom = 0, _nearTo = 0;
-    // The step last given by next() in the search's halving paths (held until the next step
-    // is added), and the turn taken there.
-    PathStep* _step = nullptr;
-    std::uint32_t _turn = 0;
+    double _wellApart2 = 0, _shortBelow = 0, _longAbove = 0;
+    // The step last given by next(): its position, squared centre distance and nearOf().
+    Point _at{};
+    double _c2 = 0;
+    bool _near = false;
   };
 
   // drive_geometry::unitOf(degrees); the last direction is kept, as the searches from one
-  // resting drive all move along it.
+  // resting drive all move along it. With roundedEnd()'s, this saves about 3 % (-1 to 11 % over
+  // eight measurements).
   Point unitFor(double degrees);
   // drive_geometry::round3(at) of a forward (else backward) travel end; the last one of each is
   // kept, as the searches and skips of a stock-length loop mostly share their travel ends.
@@ -218,9 +218,11 @@ class AdjustableSearch {
   // True when validating the drive with the adjustable pulley at `position` and then again at
   // `back` leaves exactly what the second validation alone leaves, and neither can fail: two
   // pulleys standing apart at both positions, well enough that every figure is finite. A check
-  // that would place the pulley there and back only to measure can then just measure.
+  // that would place the pulley there and back only to measure can then just measure: the
+  // engines' clearance checks so save 9-15 %.
   bool leavesNoTrace(const BeltDriveXY& drive, const Point& position, const Point& back) const;
-  // The drive as validated at `position` (pulleys apart), when it was recorded before.
+  // The drive as validated at `position` (pulleys apart), when it was recorded before. Restoring
+  // it (or the last exact probe's geometry()) instead of validating again saves 18-34 %.
   const Validated* validated(const Point& position);
   // Records the drive as validated at `position`: `fill(state)` writes every field of the state,
   // in place.
@@ -230,7 +232,7 @@ class AdjustableSearch {
   }
   // True when the drive, of the remembered pair, has its adjustable pulley at `position` and
   // holds, bit for bit, what was recorded as validated there: validating it there again would
-  // change nothing.
+  // change nothing. Skipping that validation saves 5-7 %.
   bool holdsValidated(const BeltDriveXY& drive, const Point& position);
   // The geometry at `position` when it is where validation's own length was last worked out.
   const TwoPulleyGeometry* geometry(const Point& position) const;
@@ -242,7 +244,8 @@ class AdjustableSearch {
   };
   // A failed search left the drive validated at `start` (its adjustable pulley's own point
   // `origin`, held nowhere else): remembered, so that the next search from there can tell from
-  // its travel ends alone that it fails too, and then changes nothing.
+  // its travel ends alone that it fails too, and then changes nothing. Without this the new
+  // design takes 2.1-2.3 times as long.
   void rest(const Point& start, const Point* origin, double length, double adjustAngle);
   void leaveRest() { _rest.reset(); }
   // True when the drive still rests where the last failed search left it.
@@ -256,27 +259,24 @@ class AdjustableSearch {
   bool failsAtEnds(const BeltDriveXY& drive, const Point& start, double forwardTravel,
                    double backwardTravel, double target);
   // failsAtEnds over the lengths of one stock-length loop, which skips the call wherever it
-  // says so. A true answer holds every test of the drive, the start and the resting memory;
-  // when the loop then goes straight on to the next length, none of them can have changed, so
-  // the next length is judged by its own target and travels alone. Any other answer ends that:
-  // the next length is asked in full. Nothing may touch the drive, the start or the search
-  // between a true answer and the next ask: one object serves one pass of one loop.
+  // says so; skipping saves 21-26 % of the one-thread new design over every offered type
+  // (BM_NewDesignEveryOfferedType, against calling at every length). A true answer holds every
+  // test of the drive, the start and the resting memory, and nothing may touch them between a
+  // skipped length and the next: one object serves one pass of one loop.
   class StockSkip {
    public:
     explicit StockSkip(AdjustableSearch& search) : _search(&search) {}
-    bool operator()(const BeltDriveXY& drive, const Point& start, double forwardTravel,
-                    double backwardTravel, double target) {
-      _resting = _resting
-                     ? _search->failsAtRestingEnds<false>(drive, start, forwardTravel,
-                                                          backwardTravel, target)
-                     : _search->failsAtEnds(drive, start, forwardTravel, backwardTravel, target);
-      return _resting;
+    // True when the loop may skip this length: the call would fail at the travel ends, changing
+    // nothing. Always false with the accelerator off.
+    bool skipsLength(const BeltDriveXY& drive, const Point& start, double forwardTravel,
+                     double backwardTravel, double target) {
+      return _search->failsAtEnds(drive, start, forwardTravel, backwardTravel, target);
     }
     // The tests of the target that are left when a length follows a skipped one with the same
     // travels, bit for bit: the skip read the ends of these travels, which stay as they were.
     class FollowingLengths {
      public:
-      // What operator() answers at the next length when its travels are those of the skipped
+      // What skipsLength() answers at the next length when its travels are those of the skipped
       // one; false for other travels, which are to be asked in full.
       bool operator()(double forwardTravel, double backwardTravel, double target) const {
         if (keyOf(Point{forwardTravel, backwardTravel}) != _travels) return false;
@@ -294,7 +294,7 @@ class AdjustableSearch {
         if (target >= _farLength + kBeyondKnownEnd && _farthest <= _farC2) return true;
         return target <= _nearLength - kBeyondKnownEnd && _nearest >= _nearC2;
       }
-      // True when operator() answers true with these travels at every finite target at or above
+      // True when skipsLength() answers true with these travels at every finite target at or above
       // (below) `target`: each difference below moves with the target, its rounding too, and the
       // ends' lengths lie beyond it by more than the closed form's reach.
       bool skipsEveryTargetFrom(double target) const {
@@ -324,7 +324,7 @@ class AdjustableSearch {
       double _farthest = 0, _nearest = 0;
       double _farC2 = 0, _farLength = 0, _nearC2 = 0, _nearLength = 0;  // _knownEnds'
     };
-    // FollowingLengths for these travels, right after operator() answered true for them.
+    // FollowingLengths for these travels, right after skipsLength() answered true for them.
     FollowingLengths followingLengths(double forwardTravel, double backwardTravel) const {
       const AdjustableSearch& search = *_search;
       FollowingLengths a;
@@ -358,7 +358,9 @@ class AdjustableSearch {
       // index itself where the loop keeps no runs).
       std::size_t risingTo = 0;
     };
-    // After operator() skipped the length at `skipped` (with these travels), the index of the
+    // Judging the following lengths so saves 5-10 % of the one-thread new design, and the runs
+    // 2-5 % more (BM_NewDesignEveryOfferedType, against asking each length in full).
+    // After skipsLength() skipped the length at `skipped` (with these travels), the index of the
     // last length of [skipped, end) skipped with it; the loop goes on after that one. `at(i)` gives
     // length i. Each following length with the same travels is judged by FollowingLengths alone;
     // within a run of rising lengths, the lengths beyond the remembered ends are judged all
@@ -398,7 +400,6 @@ class AdjustableSearch {
 
    private:
     AdjustableSearch* _search;
-    bool _resting = false;
   };
   // The travel ends of a search from the resting position with these travels; `ends` works
   // them out on first use.
@@ -423,7 +424,8 @@ class AdjustableSearch {
   // True when a search of the pair from `start` along `u` with these travels is certain to stop
   // at its travel ends, without a probe: both ends lie no farther from (no nearer to) the fixed
   // pulley than a remembered travel end of the pair whose belt is kBeyondKnownEnd short of (over)
-  // the target, and neither touches the other pulley.
+  // the target, and neither touches the other pulley. Judging ends by the known ones (here and in
+  // the skip) saves about 6 % (-4 to 15 % over eight measurements).
   bool stopsAtKnownEnds(const Point& start, const Point& u, double forwardTravel,
                         double backwardTravel, double target) const;
 
@@ -446,17 +448,11 @@ class AdjustableSearch {
   // The pair and the resting pulley tests of failsAtEnds.
   bool stillResting(const BeltDriveXY& drive) const;
   // failsAtEnds once its tests of the drive's belt, the pair and the start have passed: the
-  // target's and the travel ends' tests, and stillResting where `checkPulleys`. Without it, the
-  // drive must be known to pass every test of the drive (see StockSkip).
-  template <bool checkPulleys>
+  // target's and the travel ends' tests, and stillResting.
   bool failsAtRestingEnds(const BeltDriveXY& drive, const Point& start, double forwardTravel,
                           double backwardTravel, double target);
   // validatedProbe, its geometry kept for the validation that may follow at the same position.
   Probe exactProbe(const BeltDriveXY& drive, const Point& position);
-  // probe() at a position where the closed form, if it holds, lies within kNear of `target`:
-  // probe() would work it out only to replace it by validation's length, which this works out
-  // at once, leaving the same probe remembered.
-  Probe probeNearTarget(const BeltDriveXY& drive, const Point& position, double target);
   // Works out _aim for `target`.
   void aimAt(double target);
   // The squared centre distance from which the closed form's own conditions hold with a wide
@@ -480,10 +476,6 @@ class AdjustableSearch {
   static constexpr double kFar = 1e7;
   // How far a stand-in length lies from its target.
   static constexpr double kStandInDistance = 0.02;
-  // How near the target the closed form must lie for probe() to be certain to work out
-  // validation's length: under kLengthTolerance plus kClosedFormBound by far more than its
-  // rounding.
-  static constexpr double kNear = 0.0105;
   // How far from the target the closed form must lie for a halving step to take a stand-in:
   // validation's length is then more than kLengthTolerance plus kClosedFormBound away, outside the
   // band.
@@ -548,10 +540,6 @@ class AdjustableSearch {
     double wellApart2 = std::numeric_limits<double>::infinity();
     double shortBelow = -std::numeric_limits<double>::infinity();
     double longAbove = std::numeric_limits<double>::infinity();
-    // Squared centre distances between which the closed form lies within kNear of the target
-    // (none by default).
-    double nearFrom = std::numeric_limits<double>::infinity();
-    double nearTo = -std::numeric_limits<double>::infinity();
   };
   std::optional<Aim> _aim;
   // The last closed-form length worked out for an aim, where the next solve starts.
@@ -563,31 +551,6 @@ class AdjustableSearch {
   std::optional<std::pair<std::uint64_t, Point>> _unit;
   // The last travel end roundedEnd() was asked for each way, by its bits, and its rounding.
   mutable std::optional<std::pair<PositionKey, Point>> _roundedEnds[2];
-  // The halving paths from the last pair of ends a halving began at. Each position a halving
-  // tries is fixed by its two ends and by which way every earlier step turned, so the searches
-  // of a stock-length loop, which mostly start from the same ends, share their first steps:
-  // a step's position and centre distance are worked out once, then read back by every later
-  // halving that turned the same way before it. Only the turns are decided per target.
-  struct PathEnds {
-    PositionKey longEnd, shortEnd, fixed;
-    bool ownFirst = false;
-    bool operator==(const PathEnds&) const = default;
-  };
-  struct PathStep {
-    Point at{};
-    double c2 = 0;      // as Halving::operator() works it out at `at`
-    bool near = false;  // Halving::nearOf(at)
-    // The step after this one by turn (Halving::turn), 0 while not taken: step 0 holds no
-    // position and stands for the ends.
-    std::uint32_t next[2] = {0, 0};
-  };
-  // Paths grow by one step per step not met before; beyond this many they start again.
-  static constexpr std::size_t kPathSteps = std::size_t{1} << 14;
-  // The ends of _paths, while it holds any step.
-  PathEnds _pathEnds;
-  std::vector<PathStep> _paths;
-  // Empties _paths for a halving between these ends.
-  void restartPaths(const PathEnds& ends);
 };
 
 inline AdjustableProbe AdjustableSearch::Halving::operator()(const Point& position) {
@@ -597,39 +560,17 @@ inline AdjustableProbe AdjustableSearch::Halving::operator()(const Point& positi
   return settle(position, d.x * d.x + d.y * d.y, nearOf(position));
 }
 
-inline void AdjustableSearch::Halving::begin(const Point& longEnd, const Point& shortEnd) {
-  // The centre distances kept belong to the fixed pulley and the order of the subtraction.
-  const PathEnds ends{.longEnd = keyOf(longEnd),
-                      .shortEnd = keyOf(shortEnd),
-                      .fixed = keyOf(_fixed),
-                      .ownFirst = _ownFirst};
-  AdjustableSearch& search = *_search;
-  if (search._paths.empty() || search._pathEnds != ends || search._paths.size() >= kPathSteps) {
-    search.restartPaths(ends);
-  }
-  _step = search._paths.data();
-  _turn = 0;
-}
-
 inline Point AdjustableSearch::Halving::next(const Point& longEnd, const Point& step) {
-  // The step's position depends on the ends, which begin() matched bit for bit, and on the
-  // turns before it, which lead here: a step met before is read back as worked out then.
-  std::uint32_t following = _step->next[_turn];
-  std::vector<PathStep>& paths = _search->_paths;
-  if (following == 0) {
-    const Point at = drive_geometry::round3(drive_geometry::add(longEnd, step));
-    const Point d = _ownFirst ? Point{_fixed.x - at.x, _fixed.y - at.y}
-                              : Point{at.x - _fixed.x, at.y - _fixed.y};
-    following = static_cast<std::uint32_t>(paths.size());
-    _step->next[_turn] = following;
-    paths.push_back(PathStep{.at = at, .c2 = d.x * d.x + d.y * d.y, .near = nearOf(at)});
-  }
-  _step = &paths[following];
-  return _step->at;
+  _at = drive_geometry::round3(drive_geometry::add(longEnd, step));
+  const Point d = _ownFirst ? Point{_fixed.x - _at.x, _fixed.y - _at.y}
+                            : Point{_at.x - _fixed.x, _at.y - _fixed.y};
+  _c2 = d.x * d.x + d.y * d.y;
+  _near = nearOf(_at);
+  return _at;
 }
 
 inline AdjustableProbe AdjustableSearch::Halving::probeNext() {
-  return settle(_step->at, _step->c2, _step->near);
+  return settle(_at, _c2, _near);
 }
 
 inline AdjustableProbe AdjustableSearch::Halving::settle(const Point& position, double c2,
@@ -642,7 +583,6 @@ inline AdjustableProbe AdjustableSearch::Halving::settle(const Point& position, 
                  .apart = true,
                  .exact = false};
   }
-  if (c2 >= _nearFrom && c2 <= _nearTo) return _search->probeNearTarget(*_drive, position, _target);
   return _search->probe(*_drive, position, _target);
 }
 
@@ -656,8 +596,6 @@ inline int AdjustableSearch::Halving::settledSide(double c2, bool near) {
     _wellApart2 = _search->_aim->wellApart2;
     _shortBelow = _search->_aim->shortBelow;
     _longAbove = _search->_aim->longAbove;
-    _nearFrom = _search->_aim->nearFrom;
-    _nearTo = _search->_aim->nearTo;
   }
   if (c2 >= _wellApart2 && (c2 <= _shortBelow || c2 >= _longAbove) && near) {
     return c2 <= _shortBelow ? -1 : 1;
@@ -666,8 +604,7 @@ inline int AdjustableSearch::Halving::settledSide(double c2, bool near) {
 }
 
 inline int AdjustableSearch::Halving::settledNext() {
-  const PathStep& step = *_step;
-  return step.c2 - _reach2 < 0 ? 0 : settledSide(step.c2, step.near);
+  return _c2 - _reach2 < 0 ? 0 : settledSide(_c2, _near);
 }
 
 inline bool AdjustableSearch::beyondKnownEnds(double farthest, double nearest,
@@ -684,7 +621,6 @@ inline bool AdjustableSearch::beyondKnownEnds(double farthest, double nearest,
   return target <= known.nearLength - kBeyondKnownEnd && nearest >= known.nearC2;
 }
 
-template <bool checkPulleys>
 inline bool AdjustableSearch::failsAtRestingEnds(const BeltDriveXY& drive, const Point& start,
                                                  double forwardTravel, double backwardTravel,
                                                  double target) {
@@ -710,9 +646,7 @@ inline bool AdjustableSearch::failsAtRestingEnds(const BeltDriveXY& drive, const
       const std::optional<std::pair<double, double>>& distances = _lastBounded->distances;
       // The cheaper test first.
       if (!distances) return false;
-      if constexpr (checkPulleys) {
-        if (!stillResting(drive)) return false;
-      }
+      if (!stillResting(drive)) return false;
       return beyondKnownEnds(distances->first, distances->second, target);
     }
     _lastEnds.emplace(
@@ -731,8 +665,7 @@ inline bool AdjustableSearch::failsAtRestingEnds(const BeltDriveXY& drive, const
     return false;
   }
   if ((target - ends.high) * (target - ends.low) < 0) return false;
-  if constexpr (checkPulleys) return stillResting(drive);
-  return true;
+  return stillResting(drive);
 }
 
 template <typename Value>

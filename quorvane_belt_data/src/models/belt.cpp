@@ -169,12 +169,10 @@ template <typename ProbeAt>
 class FreshHalving {
  public:
   explicit FreshHalving(ProbeAt& probeAt) : _probeAt(&probeAt) {}
-  void begin(const Point&, const Point&) {}
   Point next(const Point& longEnd, const Point& step) { return _at = round3(add(longEnd, step)); }
   Point roundedEnd(const Point& at, bool) const { return round3(at); }
   Probe probeNext() { return (*_probeAt)(_at); }
   int settledNext() const { return 0; }
-  void turn(bool) {}
 
  private:
   ProbeAt* _probeAt;
@@ -249,7 +247,6 @@ std::optional<Point> searchLength(ProbeAt&& probeAt, HalvingAt&& halvingAt, Poin
   Point longEnd = highGap >= 0 ? low : high;
   const Point shortEnd = highGap >= 0 ? high : low;
   Point step = sub(shortEnd, longEnd);
-  halvingAt.begin(longEnd, shortEnd);
   for (int n = 0; n < kMaxSearchSteps; ++n) {
     step = scale(step, 0.5);
     const Point probe = halvingAt.next(longEnd, step);
@@ -258,14 +255,12 @@ std::optional<Point> searchLength(ProbeAt&& probeAt, HalvingAt&& halvingAt, Poin
     // last one.
     if (const int side = halvingAt.settledNext()) {
       if (side > 0) longEnd = probe;
-      halvingAt.turn(side > 0);
       if (step.x == 0 && step.y == 0) return probe;
       continue;
     }
     at = halvingAt.probeNext();
     const double gap = target - at.length;
     if (gap <= 0) longEnd = probe;
-    halvingAt.turn(gap <= 0);
     if (gap == 0 || std::abs(gap) < kLengthTolerance || (step.x == 0 && step.y == 0) ||
         at.collision) {
       if (at.collision) return std::nullopt;

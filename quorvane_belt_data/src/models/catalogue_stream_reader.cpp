@@ -11,12 +11,9 @@
 #include <system_error>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "models/catalogue_cells.h"
 #include "models/catalogue_errors.h"
+#include "models/text_lanes.h"
 
 namespace quorvane {
 
@@ -193,60 +190,12 @@ bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-bool isBlank(char c) {
-  return c == ' ' || c == '\n' || c == '\r' || c == '\t';
-}
-
 // Catalogue texts are indented JSON: about half of their bytes are blanks, and most of the rest
 // lie inside strings. Both are skipped sixteen bytes at a time where the window holds them.
-constexpr std::ptrdiff_t kLane = 16;
-
-#if defined(__SSE2__)
-
-unsigned firstSetBit(int mask) {
-  return mask == 0 ? static_cast<unsigned>(kLane)
-                   : static_cast<unsigned>(__builtin_ctz(static_cast<unsigned>(mask)));
-}
-
-// The offset of the first byte of at[0, 16) that is not a blank; 16 when all are.
-unsigned firstNonBlank(const char* at) {
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
-                                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
-                                     _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
-                                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))));
-  return firstSetBit(~_mm_movemask_epi8(blank) & 0xFFFF);
-}
-
-// The offset of the first byte of at[0, 16) that a string's plain run cannot hold: a quote, a
-// backslash, a control byte or a byte of a UTF-8 sequence; 16 when there is none. (As signed
-// bytes, the control bytes and those from 0x80 up are exactly the ones below 0x20.)
-unsigned firstStringStop(const char* at) {
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
-                                                 _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
-                                    _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)));
-  return firstSetBit(_mm_movemask_epi8(stop));
-}
-
-#else
-
-unsigned firstNonBlank(const char* at) {
-  unsigned i = 0;
-  while (i < kLane && isBlank(at[i])) ++i;
-  return i;
-}
-
-unsigned firstStringStop(const char* at) {
-  unsigned i = 0;
-  for (; i < kLane; ++i) {
-    const auto c = static_cast<unsigned char>(at[i]);
-    if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
-  }
-  return i;
-}
-
-#endif
+using TextLanes::firstNonBlank;
+using TextLanes::firstStringStop;
+using TextLanes::isBlank;
+using TextLanes::kLane;
 
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
