@@ -9,11 +9,11 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
-#include "belt_results/model/belt_result_filter_proxy.h"
-#include "belt_results/model/belt_result_table_model.h"
-#include "belt_results/state/belt_result_cubit.h"
-#include "provider/quorvane_belt_data_sdk_provider.h"
-#include "quorvane_belt_data.h"
+#include "quorvane_belt_data/quorvane_belt_data.h"
+#include "quorvel/belt_results/model/belt_result_filter_proxy.h"
+#include "quorvel/belt_results/model/belt_result_table_model.h"
+#include "quorvel/belt_results/state/belt_result_cubit.h"
+#include "quorvel/provider/quorvane_belt_data_sdk_provider.h"
 #include "support/test_assets.h"
 
 namespace {

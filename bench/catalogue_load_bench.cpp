@@ -14,15 +14,15 @@
 #include <string>
 #include <string_view>
 
-#include "models/catalogue_stream_reader.h"
-#include "models/v_belt_data.h"
-#include "provider/asset_reader.h"
-#include "provider/belt_data_provider.h"
-#include "provider/catalogue_cipher.h"
-#include "provider/catalogue_release.h"
-#include "provider/encrypted_file_provider.h"
+#include "quorvane_belt_data/models/catalogue_stream_reader.h"
+#include "quorvane_belt_data/models/v_belt_data.h"
+#include "quorvane_belt_data/provider/asset_reader.h"
+#include "quorvane_belt_data/provider/belt_data_provider.h"
+#include "quorvane_belt_data/provider/catalogue_cipher.h"
+#include "quorvane_belt_data/provider/catalogue_release.h"
+#include "quorvane_belt_data/provider/encrypted_file_provider.h"
+#include "quorvane_belt_data/util/large_buffer.h"
 #include "support/test_assets.h"
-#include "util/large_buffer.h"
 
 namespace {
 

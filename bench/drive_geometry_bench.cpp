@@ -3,10 +3,10 @@
 #include <memory>
 #include <numbers>
 
-#include "models/adjustable_search.h"
-#include "models/belt_drive_type.h"
-#include "models/belt_drive_xy.h"
-#include "models/sync_belt_data.h"
+#include "quorvane_belt_data/models/adjustable_search.h"
+#include "quorvane_belt_data/models/belt_drive_type.h"
+#include "quorvane_belt_data/models/belt_drive_xy.h"
+#include "quorvane_belt_data/models/sync_belt_data.h"
 #include "support/drive_fixtures.h"
 
 namespace {

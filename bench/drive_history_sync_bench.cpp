@@ -15,12 +15,12 @@
 #include <string>
 #include <type_traits>
 
-#include "drive_history/providers/drive_history_provider.h"
-#include "drive_history/repos/database.h"
-#include "drive_history/repos/drive_history_repo.h"
-#include "drive_history/repos/drive_history_service.h"
+#include "quorvel/drive_history/providers/drive_history_provider.h"
+#include "quorvel/drive_history/repos/database.h"
+#include "quorvel/drive_history/repos/drive_history_repo.h"
+#include "quorvel/drive_history/repos/drive_history_service.h"
+#include "service_emulator/testing/emulator_process.h"
 #include "support/memory_store.h"
-#include "testing/emulator_process.h"
 #include "vyrd/vyrd.h"
 #include "zelq/zelq.h"
 

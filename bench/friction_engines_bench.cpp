@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "calculation/dravik.h"
-#include "calculation/ostrel.h"
-#include "calculation/rejection_counters.h"
+#include "quorvane_belt_data/calculation/dravik.h"
+#include "quorvane_belt_data/calculation/ostrel.h"
+#include "quorvane_belt_data/calculation/rejection_counters.h"
 #include "support/drive_fixtures.h"
 #include "support/test_assets.h"
 

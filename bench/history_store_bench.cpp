@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "drive_history/models/drive_history_entity.h"
-#include "drive_history/repos/database.h"
 #include "object_store/database.h"
+#include "quorvel/drive_history/models/drive_history_entity.h"
+#include "quorvel/drive_history/repos/database.h"
 
 namespace {
 

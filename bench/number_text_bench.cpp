@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "util/number_text.h"
+#include "quorvane_belt_data/util/number_text.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // One calculation of a reference new design on each synchronous line of the second shape.
 #include <benchmark/benchmark.h>
 
-#include "calculation/brenzo.h"
-#include "calculation/lumeth.h"
-#include "calculation/quessar.h"
+#include "quorvane_belt_data/calculation/brenzo.h"
+#include "quorvane_belt_data/calculation/lumeth.h"
+#include "quorvane_belt_data/calculation/quessar.h"
 #include "support/test_assets.h"
 #include "sync_reference_drives.h"
 

@@ -7,10 +7,10 @@
 #include <sstream>
 #include <vector>
 
-#include "belt_data_manager.h"
-#include "calculation/result_table_generator.h"
-#include "calculation/solution_data.h"
-#include "models/adjustable_search.h"
+#include "quorvane_belt_data/belt_data_manager.h"
+#include "quorvane_belt_data/calculation/result_table_generator.h"
+#include "quorvane_belt_data/calculation/solution_data.h"
+#include "quorvane_belt_data/models/adjustable_search.h"
 #include "support/test_assets.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // One calculation of a reference new design on each synchronous line of the first shape.
 #include <benchmark/benchmark.h>
 
-#include "calculation/morvath.h"
-#include "calculation/talvyn.h"
-#include "calculation/zentor.h"
+#include "quorvane_belt_data/calculation/morvath.h"
+#include "quorvane_belt_data/calculation/talvyn.h"
+#include "quorvane_belt_data/calculation/zentor.h"
 #include "support/test_assets.h"
 #include "sync_reference_drives.h"
 

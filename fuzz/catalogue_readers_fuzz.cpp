@@ -11,13 +11,13 @@
 #include <string>
 #include <string_view>
 
-#include "models/catalogue_cells.h"
-#include "models/catalogue_errors.h"
-#include "models/catalogue_stream_reader.h"
-#include "models/shaft_data.h"
-#include "models/sync_belt_data.h"
-#include "models/v_belt_data.h"
-#include "provider/encrypted_file_provider.h"
+#include "quorvane_belt_data/models/catalogue_cells.h"
+#include "quorvane_belt_data/models/catalogue_errors.h"
+#include "quorvane_belt_data/models/catalogue_stream_reader.h"
+#include "quorvane_belt_data/models/shaft_data.h"
+#include "quorvane_belt_data/models/sync_belt_data.h"
+#include "quorvane_belt_data/models/v_belt_data.h"
+#include "quorvane_belt_data/provider/encrypted_file_provider.h"
 
 namespace {
 

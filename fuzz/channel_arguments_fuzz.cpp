@@ -8,8 +8,8 @@
 #include <QString>
 #include <QUrl>
 
-#include "file_selector/file_selector_plugin.h"
-#include "url_launcher/url_launcher_plugin.h"
+#include "quorvel_plugins/file_selector/file_selector_plugin.h"
+#include "quorvel_plugins/url_launcher/url_launcher_plugin.h"
 #include "vantro/method_channel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

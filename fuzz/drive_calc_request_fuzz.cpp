@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "drive_calc.h"
+#include "drive_calc/drive_calc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));

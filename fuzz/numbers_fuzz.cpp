@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "util/number_text.h"
+#include "quorvane_belt_data/util/number_text.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <QApplication>
 
-#include "engine_window.h"
-#include "platform/platform.h"
-#include "utils.h"
+#include "quorvel_host/engine_window.h"
+#include "quorvel_host/platform/platform.h"
+#include "quorvel_host/utils.h"
 #include "vantro/engine_project.h"
 
 int main(int argc, char** argv) {

@@ -12,13 +12,13 @@
 #include <iterator>
 #include <string>
 
-#include "models/shaft_data.h"
-#include "models/sync_belt_data.h"
-#include "models/v_belt_data.h"
-#include "provider/catalogue_cipher.h"
-#include "provider/catalogue_digest.h"
-#include "provider/catalogue_release.h"
-#include "provider/file_type.h"
+#include "quorvane_belt_data/models/shaft_data.h"
+#include "quorvane_belt_data/models/sync_belt_data.h"
+#include "quorvane_belt_data/models/v_belt_data.h"
+#include "quorvane_belt_data/provider/catalogue_cipher.h"
+#include "quorvane_belt_data/provider/catalogue_digest.h"
+#include "quorvane_belt_data/provider/catalogue_release.h"
+#include "quorvane_belt_data/provider/file_type.h"
 
 namespace {
 

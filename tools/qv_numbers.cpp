@@ -1,7 +1,7 @@
 // Prints the text forms the calculation uses for the numbers given on the command line.
 #include <iostream>
 
-#include "util/number_text.h"
+#include "quorvane_belt_data/util/number_text.h"
 
 int main(int argc, char** argv) {
   using namespace quorvane;

@@ -8,9 +8,9 @@
 #include <QImage>
 #include <QPainter>
 
-#include "drive_design/state/drive_design_cubit.h"
-#include "drive_design/widgets/drive_painter.h"
-#include "quorvane_belt_data.h"
+#include "quorvane_belt_data/quorvane_belt_data.h"
+#include "quorvel/drive_design/state/drive_design_cubit.h"
+#include "quorvel/drive_design/widgets/drive_painter.h"
 #include "support/test_assets.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QGuiApplication>
 #include <vector>
 
-#include "pdf/widgets/painter_pdf_repo.h"
+#include "quorvel/pdf/widgets/painter_pdf_repo.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine_window.h"
+#include "quorvel_host/engine_window.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

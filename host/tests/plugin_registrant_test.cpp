@@ -1,4 +1,4 @@
-#include "plugin_registrant.h"
+#include "quorvel_host/plugin_registrant.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

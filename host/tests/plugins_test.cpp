@@ -6,13 +6,13 @@
 #include <QScreen>
 #include <QTemporaryDir>
 
-#include "connectivity/connectivity_plugin.h"
-#include "connectivity/interface_monitor.h"
-#include "file_selector/file_selector_plugin.h"
+#include "quorvel_plugins/connectivity/connectivity_plugin.h"
+#include "quorvel_plugins/connectivity/interface_monitor.h"
+#include "quorvel_plugins/file_selector/file_selector_plugin.h"
+#include "quorvel_plugins/url_launcher/url_launcher_plugin.h"
+#include "quorvel_plugins/window_size/window_size_plugin.h"
 #include "support/test_support.h"
-#include "url_launcher/url_launcher_plugin.h"
 #include "vantro/event_channel.h"
-#include "window_size/window_size_plugin.h"
 
 namespace quorvane {
 namespace {

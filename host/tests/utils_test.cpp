@@ -1,4 +1,4 @@
-#include "utils.h"
+#include "quorvel_host/utils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "win32_window.h"
+#include "quorvel_host/win32_window.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
-#include "platform/platform.h"
+#include "quorvel_host/platform/platform.h"
 
 namespace quorvane {
 namespace {

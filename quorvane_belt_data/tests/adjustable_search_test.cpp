@@ -18,13 +18,13 @@
 #include <utility>
 #include <vector>
 
-#include "models/adjustable_search.h"
-#include "models/belt.h"
-#include "models/belt_drive_type.h"
-#include "models/belt_drive_xy.h"
-#include "models/drive_geometry.h"
-#include "models/sync_belt_data.h"
-#include "models/v_belt_data.h"
+#include "quorvane_belt_data/models/adjustable_search.h"
+#include "quorvane_belt_data/models/belt.h"
+#include "quorvane_belt_data/models/belt_drive_type.h"
+#include "quorvane_belt_data/models/belt_drive_xy.h"
+#include "quorvane_belt_data/models/drive_geometry.h"
+#include "quorvane_belt_data/models/sync_belt_data.h"
+#include "quorvane_belt_data/models/v_belt_data.h"
 #include "support/drive_fixtures.h"
 
 namespace quorvane {

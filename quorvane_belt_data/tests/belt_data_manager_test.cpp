@@ -1,4 +1,4 @@
-#include "belt_data_manager.h"
+#include "quorvane_belt_data/belt_data_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "provider/belt_data_provider.h"
-#include "quorvane_belt_data.h"
+#include "quorvane_belt_data/provider/belt_data_provider.h"
+#include "quorvane_belt_data/quorvane_belt_data.h"
 #include "support/edited_catalogues.h"
 #include "support/temp_dir.h"
 #include "support/test_assets.h"

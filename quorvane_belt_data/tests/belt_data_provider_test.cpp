@@ -1,4 +1,4 @@
-#include "provider/belt_data_provider.h"
+#include "quorvane_belt_data/provider/belt_data_provider.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@
 #include <variant>
 #include <vector>
 
-#include "provider/asset_reader.h"
-#include "provider/catalogue_cipher.h"
-#include "provider/catalogue_digest.h"
-#include "provider/catalogue_release.h"
-#include "provider/encrypted_file_provider.h"
+#include "quorvane_belt_data/provider/asset_reader.h"
+#include "quorvane_belt_data/provider/catalogue_cipher.h"
+#include "quorvane_belt_data/provider/catalogue_digest.h"
+#include "quorvane_belt_data/provider/catalogue_release.h"
+#include "quorvane_belt_data/provider/encrypted_file_provider.h"
 #include "support/temp_dir.h"
 #include "support/test_assets.h"
 

@@ -1,4 +1,4 @@
-#include "calculation/belt_drive_utils.h"
+#include "quorvane_belt_data/calculation/belt_drive_utils.h"
 
 #include <gtest/gtest.h>
 

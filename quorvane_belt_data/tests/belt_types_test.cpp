@@ -5,12 +5,12 @@
 #include <string>
 #include <unordered_set>
 
-#include "models/belt_category.h"
-#include "models/belt_drive_type.h"
-#include "models/belt_type.h"
-#include "models/belt_type_name_appendix.h"
-#include "models/drive_enums.h"
-#include "models/tuples.h"
+#include "quorvane_belt_data/models/belt_category.h"
+#include "quorvane_belt_data/models/belt_drive_type.h"
+#include "quorvane_belt_data/models/belt_type.h"
+#include "quorvane_belt_data/models/belt_type_name_appendix.h"
+#include "quorvane_belt_data/models/drive_enums.h"
+#include "quorvane_belt_data/models/tuples.h"
 
 namespace quorvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "calculation/calculation_pool.h"
+#include "quorvane_belt_data/calculation/calculation_pool.h"
 
 #include <gtest/gtest.h>
 

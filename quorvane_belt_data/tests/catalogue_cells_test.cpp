@@ -1,4 +1,4 @@
-#include "models/catalogue_cells.h"
+#include "quorvane_belt_data/models/catalogue_cells.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "models/shaft_data.h"
-#include "models/sync_belt_data.h"
-#include "models/v_belt_data.h"
+#include "quorvane_belt_data/models/shaft_data.h"
+#include "quorvane_belt_data/models/sync_belt_data.h"
+#include "quorvane_belt_data/models/v_belt_data.h"
 
 namespace quorvane {
 namespace {

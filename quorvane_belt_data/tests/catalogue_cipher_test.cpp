@@ -1,4 +1,4 @@
-#include "provider/catalogue_cipher.h"
+#include "quorvane_belt_data/provider/catalogue_cipher.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "provider/encrypted_file_provider.h"
+#include "quorvane_belt_data/provider/encrypted_file_provider.h"
 #include "support/temp_dir.h"
 
 namespace quorvane {

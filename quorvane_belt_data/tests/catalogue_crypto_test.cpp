@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "provider/catalogue_cipher.h"
-#include "provider/catalogue_digest.h"
+#include "quorvane_belt_data/provider/catalogue_cipher.h"
+#include "quorvane_belt_data/provider/catalogue_digest.h"
 
 namespace quorvane {
 namespace {

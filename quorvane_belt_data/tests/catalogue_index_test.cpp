@@ -1,4 +1,4 @@
-#include "models/catalogue_index.h"
+#include "quorvane_belt_data/models/catalogue_index.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +15,15 @@
 #include <utility>
 #include <vector>
 
-#include "calculation/data/dravik_data.h"
-#include "calculation/data/morvath_data.h"
-#include "calculation/data/ostrel_data.h"
-#include "calculation/data/zentor_data.h"
-#include "calculation/engine_support.h"
-#include "calculation/line_cards.h"
-#include "models/belt_drive_type.h"
-#include "models/v_belt_data.h"
-#include "util/number_text.h"
+#include "quorvane_belt_data/calculation/data/dravik_data.h"
+#include "quorvane_belt_data/calculation/data/morvath_data.h"
+#include "quorvane_belt_data/calculation/data/ostrel_data.h"
+#include "quorvane_belt_data/calculation/data/zentor_data.h"
+#include "quorvane_belt_data/calculation/engine_support.h"
+#include "quorvane_belt_data/calculation/line_cards.h"
+#include "quorvane_belt_data/models/belt_drive_type.h"
+#include "quorvane_belt_data/models/v_belt_data.h"
+#include "quorvane_belt_data/util/number_text.h"
 
 namespace quorvane {
 namespace {

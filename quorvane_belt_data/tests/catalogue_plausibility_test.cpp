@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "calculation/friction_engine.h"
-#include "calculation/second_shape_math.h"
-#include "calculation/sync_engine_math.h"
-#include "provider/belt_data_provider.h"
+#include "quorvane_belt_data/calculation/friction_engine.h"
+#include "quorvane_belt_data/calculation/second_shape_math.h"
+#include "quorvane_belt_data/calculation/sync_engine_math.h"
+#include "quorvane_belt_data/provider/belt_data_provider.h"
 #include "support/test_assets.h"
 
 namespace quorvane {

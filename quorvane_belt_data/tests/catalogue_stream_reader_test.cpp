@@ -1,4 +1,4 @@
-#include "models/catalogue_stream_reader.h"
+#include "quorvane_belt_data/models/catalogue_stream_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,13 @@
 #include <string>
 #include <typeinfo>
 
-#include "models/catalogue_cells.h"
-#include "models/shaft_data.h"
-#include "models/sync_belt_data.h"
-#include "models/text_lanes.h"
-#include "models/v_belt_data.h"
-#include "provider/catalogue_release.h"
-#include "provider/encrypted_file_provider.h"
+#include "quorvane_belt_data/models/catalogue_cells.h"
+#include "quorvane_belt_data/models/shaft_data.h"
+#include "quorvane_belt_data/models/sync_belt_data.h"
+#include "quorvane_belt_data/models/text_lanes.h"
+#include "quorvane_belt_data/models/v_belt_data.h"
+#include "quorvane_belt_data/provider/catalogue_release.h"
+#include "quorvane_belt_data/provider/encrypted_file_provider.h"
 #include "support/test_assets.h"
 
 namespace quorvane {

@@ -1,4 +1,4 @@
-#include "util/diagnostics.h"
+#include "quorvane_belt_data/util/diagnostics.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "belt_data_manager.h"
-#include "provider/asset_reader.h"
+#include "quorvane_belt_data/belt_data_manager.h"
+#include "quorvane_belt_data/provider/asset_reader.h"
 #include "support/temp_dir.h"
 #include "support/test_assets.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "calculation/dravik.h"
-#include "calculation/section_figures.h"
 #include "friction_engine_fixture.h"
+#include "quorvane_belt_data/calculation/dravik.h"
+#include "quorvane_belt_data/calculation/section_figures.h"
 
 namespace quorvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "calculation/drive_editing.h"
+#include "quorvane_belt_data/calculation/drive_editing.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "models/sync_belt_data.h"
-#include "models/v_belt_data.h"
-#include "provider/belt_data_provider.h"
+#include "quorvane_belt_data/models/sync_belt_data.h"
+#include "quorvane_belt_data/models/v_belt_data.h"
+#include "quorvane_belt_data/provider/belt_data_provider.h"
 #include "support/test_assets.h"
 
 namespace quorvane {

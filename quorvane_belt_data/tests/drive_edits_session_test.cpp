@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "belt_data_manager.h"
-#include "calculation/rejection_counters.h"
-#include "calculation/result_table_generator.h"
-#include "calculation/solution_data.h"
+#include "quorvane_belt_data/belt_data_manager.h"
+#include "quorvane_belt_data/calculation/rejection_counters.h"
+#include "quorvane_belt_data/calculation/result_table_generator.h"
+#include "quorvane_belt_data/calculation/solution_data.h"
 #include "support/edited_catalogues.h"
 #include "support/temp_dir.h"
 #include "support/test_assets.h"

@@ -1,4 +1,4 @@
-#include "calculation/drive_efficiency.h"
+#include "quorvane_belt_data/calculation/drive_efficiency.h"
 
 #include <gtest/gtest.h>
 

@@ -8,16 +8,16 @@
 #include <random>
 #include <vector>
 
-#include "calculation/math_utils.h"
-#include "models/belt.h"
-#include "models/belt_drive_type.h"
-#include "models/belt_drive_xy.h"
-#include "models/drive_geometry.h"
-#include "models/sync_belt_data.h"
-#include "models/tensioner_xy.h"
-#include "models/v_belt_data.h"
+#include "quorvane_belt_data/calculation/math_utils.h"
+#include "quorvane_belt_data/models/belt.h"
+#include "quorvane_belt_data/models/belt_drive_type.h"
+#include "quorvane_belt_data/models/belt_drive_xy.h"
+#include "quorvane_belt_data/models/drive_geometry.h"
+#include "quorvane_belt_data/models/sync_belt_data.h"
+#include "quorvane_belt_data/models/tensioner_xy.h"
+#include "quorvane_belt_data/models/v_belt_data.h"
+#include "quorvane_belt_data/util/number_text.h"
 #include "support/drive_fixtures.h"
-#include "util/number_text.h"
 
 namespace quorvane {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "models/belt.h"
-#include "models/belt_drive_xy.h"
-#include "models/pulley_xy.h"
+#include "quorvane_belt_data/models/belt.h"
+#include "quorvane_belt_data/models/belt_drive_xy.h"
+#include "quorvane_belt_data/models/pulley_xy.h"
 
 namespace quorvane {
 namespace {

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "models/catalogue_stream_reader.h"
-#include "models/shaft_data.h"
-#include "models/sync_belt_data.h"
-#include "models/v_belt_data.h"
-#include "provider/asset_reader.h"
-#include "provider/belt_data_provider.h"
-#include "provider/catalogue_cipher.h"
-#include "provider/catalogue_digest.h"
-#include "provider/catalogue_release.h"
-#include "provider/encrypted_file_provider.h"
+#include "quorvane_belt_data/models/catalogue_stream_reader.h"
+#include "quorvane_belt_data/models/shaft_data.h"
+#include "quorvane_belt_data/models/sync_belt_data.h"
+#include "quorvane_belt_data/models/v_belt_data.h"
+#include "quorvane_belt_data/provider/asset_reader.h"
+#include "quorvane_belt_data/provider/belt_data_provider.h"
+#include "quorvane_belt_data/provider/catalogue_cipher.h"
+#include "quorvane_belt_data/provider/catalogue_digest.h"
+#include "quorvane_belt_data/provider/catalogue_release.h"
+#include "quorvane_belt_data/provider/encrypted_file_provider.h"
 #include "support/temp_dir.h"
 #include "support/test_assets.h"
 

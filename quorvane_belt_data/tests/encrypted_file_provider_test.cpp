@@ -1,13 +1,13 @@
-#include "provider/encrypted_file_provider.h"
+#include "quorvane_belt_data/provider/encrypted_file_provider.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "provider/asset_reader.h"
-#include "provider/catalogue_cipher.h"
-#include "provider/catalogue_digest.h"
+#include "quorvane_belt_data/provider/asset_reader.h"
+#include "quorvane_belt_data/provider/catalogue_cipher.h"
+#include "quorvane_belt_data/provider/catalogue_digest.h"
 #include "support/temp_dir.h"
 
 namespace quorvane {

@@ -1,4 +1,4 @@
-#include "calculation/finished_stock_bores.h"
+#include "quorvane_belt_data/calculation/finished_stock_bores.h"
 
 #include <gtest/gtest.h>
 

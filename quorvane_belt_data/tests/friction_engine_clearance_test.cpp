@@ -6,9 +6,9 @@
 #include <optional>
 #include <utility>
 
-#include "calculation/dravik.h"
-#include "calculation/rejection_counters.h"
 #include "friction_engine_fixture.h"
+#include "quorvane_belt_data/calculation/dravik.h"
+#include "quorvane_belt_data/calculation/rejection_counters.h"
 
 namespace quorvane {
 namespace {

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "calculation/dravik.h"
-#include "calculation/ostrel.h"
-#include "calculation/rejection_counters.h"
-#include "models/shaft_data.h"
-#include "models/v_belt_data.h"
+#include "quorvane_belt_data/calculation/dravik.h"
+#include "quorvane_belt_data/calculation/ostrel.h"
+#include "quorvane_belt_data/calculation/rejection_counters.h"
+#include "quorvane_belt_data/models/shaft_data.h"
+#include "quorvane_belt_data/models/v_belt_data.h"
 #include "support/drive_fixtures.h"
 
 namespace quorvane::friction_testing {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "calculation/data/dravik_data.h"
-#include "calculation/data/ostrel_data.h"
 #include "friction_engine_fixture.h"
+#include "quorvane_belt_data/calculation/data/dravik_data.h"
+#include "quorvane_belt_data/calculation/data/ostrel_data.h"
 #include "support/test_assets.h"
 
 namespace quorvane {

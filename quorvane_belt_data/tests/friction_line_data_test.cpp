@@ -1,4 +1,4 @@
-#include "calculation/data/friction_line_data.h"
+#include "quorvane_belt_data/calculation/data/friction_line_data.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "calculation/belt_drive_utils.h"
-#include "calculation/data/catalogue_lookup.h"
-#include "calculation/data/dravik_data.h"
-#include "calculation/data/ostrel_data.h"
-#include "calculation/data/talvyn_data.h"
-#include "models/sync_belt_data.h"
-#include "models/v_belt_data.h"
-#include "util/number_text.h"
+#include "quorvane_belt_data/calculation/belt_drive_utils.h"
+#include "quorvane_belt_data/calculation/data/catalogue_lookup.h"
+#include "quorvane_belt_data/calculation/data/dravik_data.h"
+#include "quorvane_belt_data/calculation/data/ostrel_data.h"
+#include "quorvane_belt_data/calculation/data/talvyn_data.h"
+#include "quorvane_belt_data/models/sync_belt_data.h"
+#include "quorvane_belt_data/models/v_belt_data.h"
+#include "quorvane_belt_data/util/number_text.h"
 
 namespace quorvane {
 namespace {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "calculation/friction_engine.h"
+#include "quorvane_belt_data/calculation/friction_engine.h"
 
 namespace quorvane {
 namespace {

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "calculation/data/dravik_data.h"
-#include "calculation/data/ostrel_data.h"
-#include "calculation/motor_standards.h"
 #include "friction_engine_fixture.h"
+#include "quorvane_belt_data/calculation/data/dravik_data.h"
+#include "quorvane_belt_data/calculation/data/ostrel_data.h"
+#include "quorvane_belt_data/calculation/motor_standards.h"
 
 namespace quorvane {
 namespace {

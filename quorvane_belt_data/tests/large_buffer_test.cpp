@@ -1,4 +1,4 @@
-#include "util/large_buffer.h"
+#include "quorvane_belt_data/util/large_buffer.h"
 
 #include <gtest/gtest.h>
 

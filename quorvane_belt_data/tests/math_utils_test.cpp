@@ -1,4 +1,4 @@
-#include "calculation/math_utils.h"
+#include "quorvane_belt_data/calculation/math_utils.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "util/number_text.h"
+#include "quorvane_belt_data/util/number_text.h"
 
 namespace quorvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "calculation/motor_standards.h"
+#include "quorvane_belt_data/calculation/motor_standards.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "util/number_text.h"
+#include "quorvane_belt_data/util/number_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pdf_data_manager.h"
+#include "quorvane_belt_data/pdf_data_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "belt_data_manager.h"
-#include "calculation/solution_data.h"
+#include "quorvane_belt_data/belt_data_manager.h"
+#include "quorvane_belt_data/calculation/solution_data.h"
 #include "support/edited_catalogues.h"
 #include "support/temp_dir.h"
 

@@ -1,7 +1,7 @@
 // One table over every belt type: the product line the code table names, the line whose
 // catalogue accessor lists the type, the catalogue the session reads, the engine whose rows
 // come back and the card that engine reads must all be the same line.
-#include "models/product_line.h"
+#include "quorvane_belt_data/models/product_line.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "belt_data_manager.h"
-#include "calculation/brenzo.h"
-#include "calculation/dravik.h"
-#include "calculation/line_cards.h"
-#include "calculation/lumeth.h"
-#include "calculation/morvath.h"
-#include "calculation/ostrel.h"
-#include "calculation/product_line_visitor.h"
-#include "calculation/quessar.h"
-#include "calculation/solution_data.h"
-#include "calculation/talvyn.h"
-#include "calculation/zentor.h"
+#include "quorvane_belt_data/belt_data_manager.h"
+#include "quorvane_belt_data/calculation/brenzo.h"
+#include "quorvane_belt_data/calculation/dravik.h"
+#include "quorvane_belt_data/calculation/line_cards.h"
+#include "quorvane_belt_data/calculation/lumeth.h"
+#include "quorvane_belt_data/calculation/morvath.h"
+#include "quorvane_belt_data/calculation/ostrel.h"
+#include "quorvane_belt_data/calculation/product_line_visitor.h"
+#include "quorvane_belt_data/calculation/quessar.h"
+#include "quorvane_belt_data/calculation/solution_data.h"
+#include "quorvane_belt_data/calculation/talvyn.h"
+#include "quorvane_belt_data/calculation/zentor.h"
 #include "support/test_assets.h"
 
 namespace quorvane {

@@ -2,8 +2,8 @@
 // diameter differential). Flange diameters never enter it, whatever the pulleys' flags.
 #include <gtest/gtest.h>
 
-#include "calculation/quessar.h"
-#include "calculation/rejection_counters.h"
+#include "quorvane_belt_data/calculation/quessar.h"
+#include "quorvane_belt_data/calculation/rejection_counters.h"
 #include "support/test_assets.h"
 #include "sync_reference_drives.h"
 

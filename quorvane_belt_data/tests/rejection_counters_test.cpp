@@ -1,4 +1,4 @@
-#include "calculation/rejection_counters.h"
+#include "quorvane_belt_data/calculation/rejection_counters.h"
 
 #include <gtest/gtest.h>
 

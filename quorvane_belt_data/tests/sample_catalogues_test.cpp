@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "provider/belt_data_provider.h"
+#include "quorvane_belt_data/provider/belt_data_provider.h"
 #include "support/test_assets.h"
 
 namespace quorvane {

@@ -12,21 +12,21 @@
 #include <utility>
 #include <vector>
 
-#include "calculation/brenzo.h"
-#include "calculation/data/catalogue_lookup.h"
-#include "calculation/lumeth.h"
-#include "calculation/quessar.h"
-#include "calculation/rejection_counters.h"
-#include "calculation/second_shape_engine.h"
-#include "calculation/second_shape_math.h"
-#include "calculation/section_figures.h"
-#include "calculation/section_rows.h"
-#include "calculation/sync_engine_math.h"
-#include "models/sync_belt_data.h"
-#include "provider/belt_data_provider.h"
+#include "quorvane_belt_data/calculation/brenzo.h"
+#include "quorvane_belt_data/calculation/data/catalogue_lookup.h"
+#include "quorvane_belt_data/calculation/lumeth.h"
+#include "quorvane_belt_data/calculation/quessar.h"
+#include "quorvane_belt_data/calculation/rejection_counters.h"
+#include "quorvane_belt_data/calculation/second_shape_engine.h"
+#include "quorvane_belt_data/calculation/second_shape_math.h"
+#include "quorvane_belt_data/calculation/section_figures.h"
+#include "quorvane_belt_data/calculation/section_rows.h"
+#include "quorvane_belt_data/calculation/sync_engine_math.h"
+#include "quorvane_belt_data/models/sync_belt_data.h"
+#include "quorvane_belt_data/provider/belt_data_provider.h"
+#include "quorvane_belt_data/util/number_text.h"
 #include "support/test_assets.h"
 #include "sync_engine_fixture.h"
-#include "util/number_text.h"
 
 namespace quorvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "calculation/second_shape_math.h"
+#include "quorvane_belt_data/calculation/second_shape_math.h"
 
 #include <gtest/gtest.h>
 

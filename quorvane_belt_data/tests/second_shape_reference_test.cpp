@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "calculation/brenzo.h"
-#include "calculation/lumeth.h"
-#include "calculation/quessar.h"
-#include "calculation/rejection_counters.h"
-#include "calculation/sync_engine_math.h"
+#include "quorvane_belt_data/calculation/brenzo.h"
+#include "quorvane_belt_data/calculation/lumeth.h"
+#include "quorvane_belt_data/calculation/quessar.h"
+#include "quorvane_belt_data/calculation/rejection_counters.h"
+#include "quorvane_belt_data/calculation/sync_engine_math.h"
+#include "quorvane_belt_data/util/number_text.h"
 #include "support/pinned_rows.h"
 #include "support/test_assets.h"
 #include "sync_reference_drives.h"
-#include "util/number_text.h"
 
 namespace quorvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "calculation/section_figures.h"
+#include "quorvane_belt_data/calculation/section_figures.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "models/sync_belt_data.h"
+#include "quorvane_belt_data/models/sync_belt_data.h"
 
 namespace quorvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "service_factor_data_manager.h"
+#include "quorvane_belt_data/service_factor_data_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string_view>
 #include <utility>
 
-#include "provider/asset_reader.h"
-#include "provider/service_factor_provider.h"
+#include "quorvane_belt_data/provider/asset_reader.h"
+#include "quorvane_belt_data/provider/service_factor_provider.h"
 #include "support/test_assets.h"
 
 namespace quorvane {

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "belt_data_manager.h"
-#include "calculation/belt_drive_utils.h"
-#include "calculation/rejection_counters.h"
-#include "calculation/result_table_generator.h"
-#include "calculation/shaft_check.h"
-#include "calculation/solution_data.h"
-#include "provider/belt_data_provider.h"
+#include "quorvane_belt_data/belt_data_manager.h"
+#include "quorvane_belt_data/calculation/belt_drive_utils.h"
+#include "quorvane_belt_data/calculation/rejection_counters.h"
+#include "quorvane_belt_data/calculation/result_table_generator.h"
+#include "quorvane_belt_data/calculation/shaft_check.h"
+#include "quorvane_belt_data/calculation/solution_data.h"
+#include "quorvane_belt_data/provider/belt_data_provider.h"
 #include "support/edited_catalogues.h"
 #include "support/temp_dir.h"
 #include "support/test_assets.h"

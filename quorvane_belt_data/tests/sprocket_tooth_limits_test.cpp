@@ -1,4 +1,4 @@
-#include "calculation/sprocket_tooth_limits.h"
+#include "quorvane_belt_data/calculation/sprocket_tooth_limits.h"
 
 #include <gtest/gtest.h>
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "calculation/data/morvath_data.h"
-#include "calculation/sync_engine_math.h"
-#include "calculation/synchronous_engine.h"
-#include "models/shaft_data.h"
-#include "models/sync_belt_data.h"
+#include "quorvane_belt_data/calculation/data/morvath_data.h"
+#include "quorvane_belt_data/calculation/sync_engine_math.h"
+#include "quorvane_belt_data/calculation/synchronous_engine.h"
+#include "quorvane_belt_data/models/shaft_data.h"
+#include "quorvane_belt_data/models/sync_belt_data.h"
 #include "support/drive_fixtures.h"
 
 namespace quorvane::testing {

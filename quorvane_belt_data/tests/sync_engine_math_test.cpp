@@ -1,4 +1,4 @@
-#include "calculation/sync_engine_math.h"
+#include "quorvane_belt_data/calculation/sync_engine_math.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "calculation/rejection_counters.h"
+#include "quorvane_belt_data/calculation/rejection_counters.h"
 
 namespace quorvane {
 namespace {

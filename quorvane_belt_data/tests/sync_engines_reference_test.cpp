@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "calculation/morvath.h"
-#include "calculation/rejection_counters.h"
-#include "calculation/sync_engine_math.h"
-#include "calculation/talvyn.h"
-#include "calculation/zentor.h"
+#include "quorvane_belt_data/calculation/morvath.h"
+#include "quorvane_belt_data/calculation/rejection_counters.h"
+#include "quorvane_belt_data/calculation/sync_engine_math.h"
+#include "quorvane_belt_data/calculation/talvyn.h"
+#include "quorvane_belt_data/calculation/zentor.h"
+#include "quorvane_belt_data/util/number_text.h"
 #include "support/pinned_rows.h"
 #include "support/test_assets.h"
 #include "sync_reference_drives.h"
-#include "util/number_text.h"
 
 namespace quorvane {
 namespace {

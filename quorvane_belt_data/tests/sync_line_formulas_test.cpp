@@ -3,10 +3,10 @@
 #include <cmath>
 #include <limits>
 
-#include "calculation/morvath.h"
-#include "calculation/sync_engine_math.h"
-#include "calculation/talvyn.h"
-#include "calculation/zentor.h"
+#include "quorvane_belt_data/calculation/morvath.h"
+#include "quorvane_belt_data/calculation/sync_engine_math.h"
+#include "quorvane_belt_data/calculation/talvyn.h"
+#include "quorvane_belt_data/calculation/zentor.h"
 #include "support/test_assets.h"
 #include "sync_engine_fixture.h"
 

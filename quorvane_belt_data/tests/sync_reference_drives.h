@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "calculation/rejection_counters.h"
-#include "calculation/result_task.h"
-#include "calculation/solution_data.h"
-#include "calculation/synchronous_engine.h"
-#include "models/belt_drive_type.h"
-#include "models/belt_drive_xy.h"
+#include "quorvane_belt_data/calculation/rejection_counters.h"
+#include "quorvane_belt_data/calculation/result_task.h"
+#include "quorvane_belt_data/calculation/solution_data.h"
+#include "quorvane_belt_data/calculation/synchronous_engine.h"
+#include "quorvane_belt_data/models/belt_drive_type.h"
+#include "quorvane_belt_data/models/belt_drive_xy.h"
 #include "support/drive_fixtures.h"
 
 namespace quorvane::testing {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "calculation/rejection_counters.h"
-#include "calculation/synchronous_engine.h"
+#include "quorvane_belt_data/calculation/rejection_counters.h"
+#include "quorvane_belt_data/calculation/synchronous_engine.h"
 #include "sync_engine_fixture.h"
 
 namespace quorvane {

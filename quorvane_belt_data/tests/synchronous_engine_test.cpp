@@ -1,4 +1,4 @@
-#include "calculation/synchronous_engine.h"
+#include "quorvane_belt_data/calculation/synchronous_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "calculation/drive_efficiency.h"
-#include "calculation/motor_standards.h"
-#include "calculation/rejection_counters.h"
-#include "calculation/section_figures.h"
-#include "models/catalogue_errors.h"
+#include "quorvane_belt_data/calculation/drive_efficiency.h"
+#include "quorvane_belt_data/calculation/motor_standards.h"
+#include "quorvane_belt_data/calculation/rejection_counters.h"
+#include "quorvane_belt_data/calculation/section_figures.h"
+#include "quorvane_belt_data/models/catalogue_errors.h"
 #include "sync_engine_fixture.h"
 
 namespace quorvane {

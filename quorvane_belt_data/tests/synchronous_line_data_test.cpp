@@ -1,4 +1,4 @@
-#include "calculation/data/synchronous_line_data.h"
+#include "quorvane_belt_data/calculation/data/synchronous_line_data.h"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +8,16 @@
 #include <optional>
 #include <string>
 
-#include "calculation/data/brenzo_data.h"
-#include "calculation/data/catalogue_lookup.h"
-#include "calculation/data/lumeth_data.h"
-#include "calculation/data/morvath_data.h"
-#include "calculation/data/quessar_data.h"
-#include "calculation/data/talvyn_data.h"
-#include "calculation/data/zentor_data.h"
-#include "calculation/section_figures.h"
-#include "models/sync_belt_data.h"
-#include "util/number_text.h"
+#include "quorvane_belt_data/calculation/data/brenzo_data.h"
+#include "quorvane_belt_data/calculation/data/catalogue_lookup.h"
+#include "quorvane_belt_data/calculation/data/lumeth_data.h"
+#include "quorvane_belt_data/calculation/data/morvath_data.h"
+#include "quorvane_belt_data/calculation/data/quessar_data.h"
+#include "quorvane_belt_data/calculation/data/talvyn_data.h"
+#include "quorvane_belt_data/calculation/data/zentor_data.h"
+#include "quorvane_belt_data/calculation/section_figures.h"
+#include "quorvane_belt_data/models/sync_belt_data.h"
+#include "quorvane_belt_data/util/number_text.h"
 
 namespace quorvane {
 namespace {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "calculation/talvyn.h"
-#include "models/sync_belt_data.h"
-#include "provider/belt_data_provider.h"
+#include "quorvane_belt_data/calculation/talvyn.h"
+#include "quorvane_belt_data/models/sync_belt_data.h"
+#include "quorvane_belt_data/provider/belt_data_provider.h"
 #include "support/drive_fixtures.h"
 #include "support/test_assets.h"
 

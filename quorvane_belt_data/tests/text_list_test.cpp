@@ -1,4 +1,4 @@
-#include "models/text_list.h"
+#include "quorvane_belt_data/models/text_list.h"
 
 #include <gtest/gtest.h>
 

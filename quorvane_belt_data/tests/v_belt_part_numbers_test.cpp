@@ -1,10 +1,10 @@
-#include "calculation/v_belt_part_numbers.h"
+#include "quorvane_belt_data/calculation/v_belt_part_numbers.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-#include "util/number_text.h"
+#include "quorvane_belt_data/util/number_text.h"
 
 namespace quorvane {
 namespace {

@@ -15,16 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "calculation/belt_drive_utils.h"
-#include "calculation/product_line_visitor.h"
-#include "models/adjustable_search.h"
-#include "models/belt.h"
-#include "models/belt_drive_type.h"
-#include "models/belt_drive_xy.h"
-#include "models/drive_geometry.h"
-#include "models/product_line.h"
-#include "models/sync_belt_data.h"
-#include "models/v_belt_data.h"
+#include "quorvane_belt_data/calculation/belt_drive_utils.h"
+#include "quorvane_belt_data/calculation/product_line_visitor.h"
+#include "quorvane_belt_data/models/adjustable_search.h"
+#include "quorvane_belt_data/models/belt.h"
+#include "quorvane_belt_data/models/belt_drive_type.h"
+#include "quorvane_belt_data/models/belt_drive_xy.h"
+#include "quorvane_belt_data/models/drive_geometry.h"
+#include "quorvane_belt_data/models/product_line.h"
+#include "quorvane_belt_data/models/sync_belt_data.h"
+#include "quorvane_belt_data/models/v_belt_data.h"
 #include "support/drive_fixtures.h"
 #include "support/test_assets.h"
 

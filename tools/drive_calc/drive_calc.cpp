@@ -1,4 +1,4 @@
-#include "drive_calc.h"
+#include "drive_calc/drive_calc.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,21 +16,21 @@
 #include <utility>
 #include <vector>
 
-#include "belt_data_manager.h"
-#include "calculation/rejection_counters.h"
-#include "calculation/solution_data.h"
-#include "models/belt_drive_type.h"
-#include "models/input_ranges.h"
-#include "models/pdf_data.h"
-#include "models/shaft_data.h"
-#include "provider/asset_reader.h"
-#include "provider/belt_data_provider.h"
-#include "provider/catalogue_release.h"
-#include "provider/encrypted_file_provider.h"
-#include "provider/file_type.h"
-#include "quorvane_belt_data.h"
-#include "util/diagnostics.h"
-#include "util/number_text.h"
+#include "quorvane_belt_data/belt_data_manager.h"
+#include "quorvane_belt_data/calculation/rejection_counters.h"
+#include "quorvane_belt_data/calculation/solution_data.h"
+#include "quorvane_belt_data/models/belt_drive_type.h"
+#include "quorvane_belt_data/models/input_ranges.h"
+#include "quorvane_belt_data/models/pdf_data.h"
+#include "quorvane_belt_data/models/shaft_data.h"
+#include "quorvane_belt_data/provider/asset_reader.h"
+#include "quorvane_belt_data/provider/belt_data_provider.h"
+#include "quorvane_belt_data/provider/catalogue_release.h"
+#include "quorvane_belt_data/provider/encrypted_file_provider.h"
+#include "quorvane_belt_data/provider/file_type.h"
+#include "quorvane_belt_data/quorvane_belt_data.h"
+#include "quorvane_belt_data/util/diagnostics.h"
+#include "quorvane_belt_data/util/number_text.h"
 
 namespace quorvane::drive_calc {
 namespace {

@@ -38,8 +38,8 @@
 // without the blanks around them.
 #include <iostream>
 
-#include "calculation/section_figures.h"
-#include "drive_calc.h"
+#include "drive_calc/drive_calc.h"
+#include "quorvane_belt_data/calculation/section_figures.h"
 
 int main() {
   // One calculation per process: figures kept for a next run would only stay resident.

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "theme/qvel_colors.h"
-#include "theme/qvel_text_styles.h"
-#include "theme/theme_style.h"
+#include "velmora_ui/theme/qvel_colors.h"
+#include "velmora_ui/theme/qvel_text_styles.h"
+#include "velmora_ui/theme/theme_style.h"
 
 namespace velmora {
 namespace {

@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "theme/qvel_colors.h"
-#include "theme/qvel_text_styles.h"
-#include "theme/theme_fonts.h"
+#include "velmora_ui/theme/qvel_colors.h"
+#include "velmora_ui/theme/qvel_text_styles.h"
+#include "velmora_ui/theme/theme_fonts.h"
 
 namespace velmora {
 namespace {

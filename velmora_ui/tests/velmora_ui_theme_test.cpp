@@ -3,8 +3,8 @@
 #include <QDialog>
 #include <QWidget>
 
-#include "theme/app_theme.h"
-#include "theme/theme_style.h"
+#include "velmora_ui/theme/app_theme.h"
+#include "velmora_ui/theme/theme_style.h"
 
 namespace velmora {
 namespace {

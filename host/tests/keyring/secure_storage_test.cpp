@@ -9,7 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "secure_storage/secure_storage_plugin.h"
+#include "quorvel_plugins/secure_storage/secure_storage_plugin.h"
 #include "support/test_support.h"
 
 namespace quorvane {

@@ -6,11 +6,11 @@
 
 #include <memory>
 
-#include "models/arc_xy.h"
-#include "models/point.h"
-#include "models/pulley_xy.h"
-#include "models/span_xy.h"
-#include "models/tensioner_xy.h"
+#include "quorvane_belt_data/models/arc_xy.h"
+#include "quorvane_belt_data/models/point.h"
+#include "quorvane_belt_data/models/pulley_xy.h"
+#include "quorvane_belt_data/models/span_xy.h"
+#include "quorvane_belt_data/models/tensioner_xy.h"
 
 namespace quorvane::test_support {
 

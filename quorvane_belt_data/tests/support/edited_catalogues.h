@@ -15,11 +15,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "provider/asset_reader.h"
-#include "provider/belt_data_provider.h"
-#include "provider/catalogue_cipher.h"
-#include "provider/catalogue_release.h"
-#include "provider/file_type.h"
+#include "quorvane_belt_data/provider/asset_reader.h"
+#include "quorvane_belt_data/provider/belt_data_provider.h"
+#include "quorvane_belt_data/provider/catalogue_cipher.h"
+#include "quorvane_belt_data/provider/catalogue_release.h"
+#include "quorvane_belt_data/provider/file_type.h"
 #include "support/temp_dir.h"
 #include "support/test_assets.h"
 

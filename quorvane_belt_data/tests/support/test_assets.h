@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "provider/asset_reader.h"
-#include "provider/belt_data_provider.h"
-#include "provider/catalogue_release.h"
+#include "quorvane_belt_data/provider/asset_reader.h"
+#include "quorvane_belt_data/provider/belt_data_provider.h"
+#include "quorvane_belt_data/provider/catalogue_release.h"
 
 namespace quorvane::test_support {
 

@@ -1,5 +1,5 @@
 // The analytics sender and the logger's replay against the local emulator's collector.
-#include "logging/analytics_sender.h"
+#include "quorvel/logging/analytics_sender.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "drive_history/repos/database.h"
-#include "http/http_certificates.h"
-#include "logging/app_events_logger.h"
-#include "shared/settings/app_settings.h"
-#include "testing/emulator_process.h"
+#include "quorvel/drive_history/repos/database.h"
+#include "quorvel/logging/app_events_logger.h"
+#include "quorvel/shared/settings/app_settings.h"
+#include "service_emulator/testing/emulator_process.h"
+#include "vyrd/http/http_certificates.h"
 
 namespace quorvel_test {
 namespace {

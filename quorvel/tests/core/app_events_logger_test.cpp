@@ -1,4 +1,4 @@
-#include "logging/app_events_logger.h"
+#include "quorvel/logging/app_events_logger.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/state/start_up.h"
-#include "drive_history/repos/database.h"
+#include "quorvel/app/state/start_up.h"
+#include "quorvel/drive_history/repos/database.h"
 #include "store_test_support.h"
 
 namespace quorvel_test {

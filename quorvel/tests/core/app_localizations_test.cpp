@@ -1,4 +1,4 @@
-#include "localization/app_localizations.h"
+#include "quorvel/localization/app_localizations.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shared/settings/app_settings.h"
+#include "quorvel/shared/settings/app_settings.h"
 
 namespace quorvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "shared/state/bloc.h"
+#include "quorvel/shared/state/bloc.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 
 #include "event_loop_wait.h"
 #include "fake_platform_channels.h"
-#include "shared/async/off_thread.h"
-#include "shared/secure_storage/secure_storage_provider.h"
+#include "quorvel/shared/async/off_thread.h"
+#include "quorvel/shared/secure_storage/secure_storage_provider.h"
 
 namespace quorvel {
 namespace {

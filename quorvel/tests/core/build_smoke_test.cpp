@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "shared/settings/app_settings.h"
+#include "quorvel/shared/settings/app_settings.h"
 
 TEST(QuorvelCore, RunsInsideAnApplication) {
   EXPECT_NE(QCoreApplication::instance(), nullptr);

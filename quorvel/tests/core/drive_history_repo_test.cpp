@@ -1,4 +1,4 @@
-#include "drive_history/repos/drive_history_repo.h"
+#include "quorvel/drive_history/repos/drive_history_repo.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "drive_history/repos/database.h"
+#include "quorvel/drive_history/repos/database.h"
 #include "store_test_support.h"
 
 namespace quorvel_test {

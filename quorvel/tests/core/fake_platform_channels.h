@@ -12,7 +12,7 @@
 
 #include <QMetaObject>
 
-#include "shared/platform/platform_channels.h"
+#include "quorvel/shared/platform/platform_channels.h"
 
 namespace quorvel::testing {
 

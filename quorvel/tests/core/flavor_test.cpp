@@ -1,4 +1,4 @@
-#include "shared/flavor/flavor.h"
+#include "quorvel/shared/flavor/flavor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shared/launch_the_url.h"
+#include "quorvel/shared/launch_the_url.h"
 
 #include <gtest/gtest.h>
 

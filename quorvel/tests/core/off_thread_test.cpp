@@ -1,4 +1,4 @@
-#include "shared/async/off_thread.h"
+#include "quorvel/shared/async/off_thread.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 
 #include "event_loop_wait.h"
-#include "shared/models/result.h"
+#include "quorvel/shared/models/result.h"
 
 namespace quorvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "shared/state/provider.h"
+#include "quorvel/shared/state/provider.h"
 
 #include <gtest/gtest.h>
 

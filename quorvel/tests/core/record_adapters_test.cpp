@@ -4,9 +4,9 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "drive_history/repos/database.h"
-#include "logging/app_events_logger_entity.h"
 #include "object_store/binary_io.h"
+#include "quorvel/drive_history/repos/database.h"
+#include "quorvel/logging/app_events_logger_entity.h"
 #include "store_test_support.h"
 
 namespace quorvel_test {

@@ -4,9 +4,9 @@
 #include <limits>
 #include <string>
 
-#include "drive_design/drive_design_size_config/drive_design_size_config.h"
-#include "shared/format_double.h"
-#include "shared/responsiveness_extentions.h"
+#include "quorvel/drive_design/drive_design_size_config/drive_design_size_config.h"
+#include "quorvel/shared/format_double.h"
+#include "quorvel/shared/responsiveness_extentions.h"
 
 namespace quorvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "shared/secure_storage/secure_storage_provider.h"
+#include "quorvel/shared/secure_storage/secure_storage_provider.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 #include "event_loop_wait.h"
 #include "fake_platform_channels.h"
-#include "shared/secure_storage/secure_store_keys.h"
+#include "quorvel/shared/secure_storage/secure_store_keys.h"
 
 namespace quorvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "shared/state/state_holder.h"
+#include "quorvel/shared/state/state_holder.h"
 
 #include <gtest/gtest.h>
 

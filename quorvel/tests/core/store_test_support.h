@@ -16,9 +16,9 @@
 
 #include <sqlite3.h>
 
-#include "drive_history/models/drive_history_entity.h"
 #include "object_store/key.h"
-#include "store/store.h"
+#include "quorvel/drive_history/models/drive_history_entity.h"
+#include "vyrd_store/store/store.h"
 
 namespace quorvel_test {
 

@@ -13,19 +13,19 @@
 #include <QTableView>
 #include <set>
 
-#include "authentication/widgets/account_controls.h"
-#include "belt_results/model/belt_result.h"
-#include "belt_results/model/belt_result_table_model.h"
-#include "belt_results/state/belt_result_cubit.h"
-#include "belt_selection/widgets/belt_type_selection_item.h"
-#include "drive_design/state/drive_design_cubit.h"
-#include "drive_history/repos/drive_history_repo.h"
-#include "drive_history/state/drive_history_cubit.h"
 #include "journeys/journey_fixture.h"
-#include "profile/state/profile_bloc.h"
-#include "shared/widgets/custom_elevated_button.h"
-#include "shared/widgets/floating_label_text_form_field.h"
-#include "user/widgets/verify_account.h"
+#include "quorvel/belt_results/model/belt_result.h"
+#include "quorvel/belt_results/model/belt_result_table_model.h"
+#include "quorvel/belt_results/state/belt_result_cubit.h"
+#include "quorvel/belt_selection/widgets/belt_type_selection_item.h"
+#include "quorvel/drive_design/state/drive_design_cubit.h"
+#include "quorvel/drive_history/repos/drive_history_repo.h"
+#include "quorvel/drive_history/state/drive_history_cubit.h"
+#include "quorvel/profile/state/profile_bloc.h"
+#include "quorvel/shared/widgets/account_controls.h"
+#include "quorvel/shared/widgets/custom_elevated_button.h"
+#include "quorvel/shared/widgets/floating_label_text_form_field.h"
+#include "quorvel/user/widgets/verify_account.h"
 #include "zelq/zelq.h"
 
 namespace quorvel::journeys {

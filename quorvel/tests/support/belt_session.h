@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "provider/quorvane_belt_data_sdk_provider.h"
-#include "quorvane_belt_data.h"
+#include "quorvane_belt_data/quorvane_belt_data.h"
+#include "quorvel/provider/quorvane_belt_data_sdk_provider.h"
 #include "support/test_assets.h"
 
 namespace quorvel::testing {

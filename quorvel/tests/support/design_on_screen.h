@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "drive_design/state/saved_project_mapping.h"
+#include "quorvel/drive_design/state/saved_project_mapping.h"
 
 namespace quorvel::testing {
 

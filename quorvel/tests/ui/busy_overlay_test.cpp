@@ -11,8 +11,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "shared/state/loader_manager.h"
-#include "shared/widgets/busy_overlay.h"
+#include "quorvel/shared/state/loader_manager.h"
+#include "quorvel/shared/widgets/busy_overlay.h"
 #include "support/ui_harness.h"
 
 namespace quorvel {

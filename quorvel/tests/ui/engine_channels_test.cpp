@@ -1,4 +1,4 @@
-#include "shared/widgets/engine_channels.h"
+#include "quorvel/shared/widgets/engine_channels.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/event_loop_wait.h"
-#include "shared/secure_storage/secure_storage_provider.h"
+#include "quorvel/shared/secure_storage/secure_storage_provider.h"
 #include "vantro/binary_messenger.h"
 #include "vantro/method_channel.h"
 

@@ -7,21 +7,21 @@
 #include <QGridLayout>
 #include <QLabel>
 
-#include "shared/state/loader_manager.h"
-#include "shared/widgets/app_icons.h"
-#include "shared/widgets/busy_overlay.h"
-#include "shared/widgets/custom_drop_down.h"
-#include "shared/widgets/custom_elevated_button.h"
-#include "shared/widgets/custom_iconed_button.h"
-#include "shared/widgets/custom_outlined_button.h"
-#include "shared/widgets/custom_switch.h"
-#include "shared/widgets/custom_text_form_field.h"
-#include "shared/widgets/error_dialog.h"
-#include "shared/widgets/floating_label_text_form_field.h"
-#include "shared/widgets/toast_manager.h"
+#include "quorvel/shared/state/loader_manager.h"
+#include "quorvel/shared/widgets/app_icons.h"
+#include "quorvel/shared/widgets/busy_overlay.h"
+#include "quorvel/shared/widgets/custom_drop_down.h"
+#include "quorvel/shared/widgets/custom_elevated_button.h"
+#include "quorvel/shared/widgets/custom_iconed_button.h"
+#include "quorvel/shared/widgets/custom_outlined_button.h"
+#include "quorvel/shared/widgets/custom_switch.h"
+#include "quorvel/shared/widgets/custom_text_form_field.h"
+#include "quorvel/shared/widgets/error_dialog.h"
+#include "quorvel/shared/widgets/floating_label_text_form_field.h"
+#include "quorvel/shared/widgets/toast_manager.h"
 #include "support/ui_harness.h"
-#include "theme/app_theme.h"
-#include "theme/theme_fonts.h"
+#include "velmora_ui/theme/app_theme.h"
+#include "velmora_ui/theme/theme_fonts.h"
 
 namespace quorvel {
 namespace {

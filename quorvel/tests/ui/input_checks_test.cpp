@@ -15,9 +15,9 @@
 #include <QTest>
 
 #include "core/event_loop_wait.h"
-#include "drive_design/widgets/drive_spec_inputs.h"
-#include "shared/validation/email_input.h"
-#include "shared/validation/password_input.h"
+#include "quorvel/drive_design/widgets/drive_spec_inputs.h"
+#include "quorvel/shared/validation/email_input.h"
+#include "quorvel/shared/validation/password_input.h"
 
 namespace quorvel {
 namespace {

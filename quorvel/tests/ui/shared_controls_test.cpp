@@ -7,14 +7,14 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "shared/widgets/custom_drop_down.h"
-#include "shared/widgets/custom_elevated_button.h"
-#include "shared/widgets/custom_switch.h"
-#include "shared/widgets/custom_text_form_field.h"
-#include "shared/widgets/error_dialog.h"
-#include "shared/widgets/floating_label_text_form_field.h"
+#include "quorvel/shared/widgets/custom_drop_down.h"
+#include "quorvel/shared/widgets/custom_elevated_button.h"
+#include "quorvel/shared/widgets/custom_switch.h"
+#include "quorvel/shared/widgets/custom_text_form_field.h"
+#include "quorvel/shared/widgets/error_dialog.h"
+#include "quorvel/shared/widgets/floating_label_text_form_field.h"
 #include "support/ui_harness.h"
-#include "theme/app_theme.h"
+#include "velmora_ui/theme/app_theme.h"
 
 namespace quorvel {
 namespace {

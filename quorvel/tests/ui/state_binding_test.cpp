@@ -1,4 +1,4 @@
-#include "shared/widgets/state_binding.h"
+#include "quorvel/shared/widgets/state_binding.h"
 
 #include <gtest/gtest.h>
 

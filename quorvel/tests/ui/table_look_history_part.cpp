@@ -1,4 +1,4 @@
-#include "drive_history/widgets/drive_history_grid.h"
+#include "quorvel/drive_history/widgets/drive_history_grid.h"
 
 namespace quorvel {
 

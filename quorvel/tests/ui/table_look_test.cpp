@@ -1,5 +1,5 @@
 // The results grid, the drive-history grid and the dashboard's history list wear one look.
-#include "shared/widgets/table_look.h"
+#include "quorvel/shared/widgets/table_look.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "belt_results/widgets/belt_result_grid.h"
-#include "dashboard/widgets/drive_history_header.h"
-#include "dashboard/widgets/drive_history_item.h"
+#include "quorvel/belt_results/widgets/belt_result_grid.h"
+#include "quorvel/dashboard/widgets/drive_history_header.h"
+#include "quorvel/dashboard/widgets/drive_history_item.h"
 #include "support/ui_harness.h"
-#include "theme/app_theme.h"
-#include "theme/qvel_colors.h"
+#include "velmora_ui/theme/app_theme.h"
+#include "velmora_ui/theme/qvel_colors.h"
 
 namespace quorvel {
 

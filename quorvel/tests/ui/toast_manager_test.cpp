@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QPointer>
 
-#include "shared/widgets/toast_manager.h"
+#include "quorvel/shared/widgets/toast_manager.h"
 #include "support/ui_harness.h"
 
 namespace quorvel {

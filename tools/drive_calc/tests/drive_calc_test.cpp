@@ -1,4 +1,4 @@
-#include "drive_calc.h"
+#include "drive_calc/drive_calc.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "models/belt_drive_type.h"
+#include "quorvane_belt_data/models/belt_drive_type.h"
 #include "support/edited_catalogues.h"
 #include "support/temp_dir.h"
 #include "support/test_assets.h"

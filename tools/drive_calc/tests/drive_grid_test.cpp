@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "drive_calc.h"
-#include "models/belt_drive_type.h"
+#include "drive_calc/drive_calc.h"
+#include "quorvane_belt_data/models/belt_drive_type.h"
 #include "support/test_assets.h"
 
 namespace quorvane {

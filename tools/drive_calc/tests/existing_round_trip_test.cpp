@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "belt_data_manager.h"
-#include "calculation/rejection_counters.h"
-#include "drive_calc.h"
-#include "models/belt_drive_type.h"
+#include "drive_calc/drive_calc.h"
+#include "quorvane_belt_data/belt_data_manager.h"
+#include "quorvane_belt_data/calculation/rejection_counters.h"
+#include "quorvane_belt_data/models/belt_drive_type.h"
+#include "quorvane_belt_data/util/number_text.h"
 #include "support/test_assets.h"
-#include "util/number_text.h"
 
 namespace quorvane {
 namespace {

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "drive_calc.h"
-#include "models/adjustable_search.h"
+#include "drive_calc/drive_calc.h"
+#include "quorvane_belt_data/models/adjustable_search.h"
 #include "support/test_assets.h"
 
 namespace quorvane {

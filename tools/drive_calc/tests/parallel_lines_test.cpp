@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "calculation/result_table_generator.h"
-#include "drive_calc.h"
+#include "drive_calc/drive_calc.h"
+#include "quorvane_belt_data/calculation/result_table_generator.h"
 #include "support/test_assets.h"
 
 namespace quorvane {

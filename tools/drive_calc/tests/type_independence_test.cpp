@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "belt_data_manager.h"
-#include "calculation/solution_data.h"
-#include "models/belt_drive_type.h"
+#include "quorvane_belt_data/belt_data_manager.h"
+#include "quorvane_belt_data/calculation/solution_data.h"
+#include "quorvane_belt_data/models/belt_drive_type.h"
+#include "quorvane_belt_data/util/diagnostics.h"
+#include "quorvane_belt_data/util/number_text.h"
 #include "support/test_assets.h"
-#include "util/diagnostics.h"
-#include "util/number_text.h"
 
 namespace quorvane {
 namespace {

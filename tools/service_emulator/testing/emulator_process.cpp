@@ -1,4 +1,4 @@
-#include "testing/emulator_process.h"
+#include "service_emulator/testing/emulator_process.h"
 
 #include <fcntl.h>
 #include <poll.h>

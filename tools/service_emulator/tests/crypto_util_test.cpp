@@ -1,5 +1,5 @@
-#include "crypto_util.h"
-#include "emulator_options.h"
+#include "service_emulator/crypto_util.h"
+#include "service_emulator/emulator_options.h"
 
 #include <gtest/gtest.h>
 

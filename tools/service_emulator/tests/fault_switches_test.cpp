@@ -1,6 +1,6 @@
 // The decisions of the fault switches per service call, without a server: which calls count,
 // which answer an error and which are held back.
-#include "fault_switches.h"
+#include "service_emulator/fault_switches.h"
 
 #include <gtest/gtest.h>
 

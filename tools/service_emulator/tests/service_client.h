@@ -3,8 +3,8 @@
 // Raw requests to the emulator as the service clients send them (appClientId on every call,
 // JSON bodies, "userToken" on token endpoints), for what the SDKs never send.
 
-#include "crypto_util.h"
-#include "testing/emulator_process.h"
+#include "service_emulator/crypto_util.h"
+#include "service_emulator/testing/emulator_process.h"
 
 #include <gtest/gtest.h>
 

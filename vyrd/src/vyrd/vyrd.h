@@ -5,15 +5,15 @@
 #include <memory>
 #include <mutex>
 
-#include "authentication/authentication_manager.h"
-#include "configuration/configuration.h"
-#include "consent_option/consent_option_manager.h"
-#include "http/http.h"
-#include "image/image_manager.h"
-#include "profile/profile_manager.h"
-#include "secret/secret_manager.h"
-#include "user/user_manager.h"
-#include "user_consent/user_consent_manger.h"
+#include "vyrd/authentication/authentication_manager.h"
+#include "vyrd/configuration/configuration.h"
+#include "vyrd/consent_option/consent_option_manager.h"
+#include "vyrd/http/http.h"
+#include "vyrd/image/image_manager.h"
+#include "vyrd/profile/profile_manager.h"
+#include "vyrd/secret/secret_manager.h"
+#include "vyrd/user/user_manager.h"
+#include "vyrd/user_consent/user_consent_manger.h"
 
 namespace vyrd {
 

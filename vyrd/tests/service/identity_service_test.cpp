@@ -2,12 +2,12 @@
 // profile, picture and consent endpoints, and the pinned trust.
 #include <gtest/gtest.h>
 
-#include "errors/errors.h"
-#include "provider/authentication_repo.h"
-#include "provider/belt_data_provider.h"
-#include "provider/vyrd_sdk_provider.h"
+#include "quorvane_belt_data/provider/belt_data_provider.h"
 #include "support/emulator_fixture.h"
 #include "support/test_assets.h"
+#include "vyrd/errors/errors.h"
+#include "vyrd/provider/authentication_repo.h"
+#include "vyrd/provider/vyrd_sdk_provider.h"
 
 namespace vyrd {
 namespace {

@@ -5,9 +5,9 @@
 #include <atomic>
 #include <thread>
 
-#include "errors/errors.h"
-#include "provider/vyrd_sdk_provider.h"
 #include "support/emulator_fixture.h"
+#include "vyrd/errors/errors.h"
+#include "vyrd/provider/vyrd_sdk_provider.h"
 
 namespace vyrd {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "errors/errors.h"
 #include "support/emulator_fixture.h"
+#include "vyrd/errors/errors.h"
 
 namespace vyrd {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <functional>
 
-#include "errors/errors.h"
 #include "support/memory_store.h"
 #include "support/recording_server.h"
 #include "support/tokens.h"
+#include "vyrd/errors/errors.h"
 #include "vyrd/vyrd.h"
 
 namespace vyrd {

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "service_emulator/testing/emulator_process.h"
 #include "support/memory_store.h"
 #include "support/recording_server.h"
-#include "testing/emulator_process.h"
 #include "vyrd/vyrd.h"
 
 namespace vyrd::testing {

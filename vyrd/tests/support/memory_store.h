@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string>
 
-#include "store/store.h"
+#include "vyrd_store/store/store.h"
 
 namespace vyrd::testing {
 

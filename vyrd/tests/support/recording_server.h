@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "testing/emulator_process.h"
+#include "service_emulator/testing/emulator_process.h"
 
 namespace vyrd::testing {
 

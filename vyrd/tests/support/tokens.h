@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "utils/encoding.h"
-#include "utils/json_text.h"
+#include "vyrd/utils/encoding.h"
+#include "vyrd/utils/json_text.h"
 
 namespace vyrd::testing {
 

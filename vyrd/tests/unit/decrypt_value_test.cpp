@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "utils/crypto_utils.h"
+#include "vyrd/utils/crypto_utils.h"
 
 namespace vyrd {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "http/http.h"
-#include "image/image_manager.h"
-#include "utils/encoding.h"
-#include "utils/json_text.h"
-#include "utils/jwt.h"
+#include "vyrd/http/http.h"
+#include "vyrd/image/image_manager.h"
+#include "vyrd/utils/encoding.h"
+#include "vyrd/utils/json_text.h"
+#include "vyrd/utils/jwt.h"
 
 namespace vyrd {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "configuration/configuration.h"
-#include "errors/errors.h"
-#include "http/http.h"
-#include "http/http_certificates.h"
+#include "vyrd/configuration/configuration.h"
+#include "vyrd/errors/errors.h"
+#include "vyrd/http/http.h"
+#include "vyrd/http/http_certificates.h"
 
 namespace vyrd {
 namespace {

@@ -2,14 +2,14 @@
 
 #include <functional>
 
-#include "authentication/authentication_records.h"
-#include "consent_option/consent_option_records.h"
-#include "errors/errors.h"
-#include "image/image_records.h"
-#include "profile/profile_records.h"
-#include "secret/secret_records.h"
-#include "user/user_records.h"
-#include "user_consent/user_consent_records.h"
+#include "vyrd/authentication/authentication_records.h"
+#include "vyrd/consent_option/consent_option_records.h"
+#include "vyrd/errors/errors.h"
+#include "vyrd/image/image_records.h"
+#include "vyrd/profile/profile_records.h"
+#include "vyrd/secret/secret_records.h"
+#include "vyrd/user/user_records.h"
+#include "vyrd/user_consent/user_consent_records.h"
 
 namespace vyrd {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <chrono>
 
-#include "errors/errors.h"
-#include "http/http_certificates.h"
-#include "provider/authentication_repo.h"
-#include "provider/vyrd_sdk_provider.h"
 #include "support/memory_store.h"
+#include "vyrd/errors/errors.h"
+#include "vyrd/http/http_certificates.h"
+#include "vyrd/provider/authentication_repo.h"
+#include "vyrd/provider/vyrd_sdk_provider.h"
 #include "vyrd/vyrd.h"
 
 namespace vyrd {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "utils/encoding.h"
+#include "vyrd/utils/encoding.h"
 
 namespace zelq {
 

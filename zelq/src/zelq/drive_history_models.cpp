@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "utils/json_text.h"
+#include "vyrd/utils/json_text.h"
 #include "zelq/errors.h"
 
 namespace zelq {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "drive_history/models/drive_history_create_response.h"
+#include "zelq/drive_history/models/drive_history_create_response.h"
 #include "zelq/http.h"
 #include "zelq/request.h"
 #include "zelq/response.h"

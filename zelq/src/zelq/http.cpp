@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "errors/errors.h"  // the identity SDK's transport errors
-#include "utils/json_text.h"
+#include "vyrd/errors/errors.h"  // the identity SDK's transport errors
+#include "vyrd/utils/json_text.h"
 #include "zelq/errors.h"
 
 namespace zelq {

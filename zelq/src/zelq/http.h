@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "http/http.h"  // the identity SDK's transport
+#include "vyrd/http/http.h"  // the identity SDK's transport
 
 namespace zelq {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "store/store.h"
+#include "vyrd_store/store/store.h"
 #include "zelq/http.h"
 
 namespace zelq {

@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "errors/errors.h"  // the identity SDK's transport errors
 #include "support/emulator_fixture.h"
+#include "vyrd/errors/errors.h"  // the identity SDK's transport errors
 #include "zelq/errors.h"
 #include "zelq/zelq.h"
 

@@ -4,8 +4,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "cookie_consent/state/cookie_consent_cubit.h"
 #include "core/accounts/identity_fixture.h"
+#include "quorvel/cookie_consent/state/cookie_consent_cubit.h"
 
 namespace quorvel_test {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "core/event_loop_wait.h"
 #include "core/store_test_support.h"
-#include "testing/emulator_process.h"
+#include "service_emulator/testing/emulator_process.h"
 #include "vyrd/vyrd.h"
 
 namespace quorvel_test {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/accounts/identity_fixture.h"
-#include "user/state/change_password_cubit.h"
-#include "user/state/forgot_password_cubit.h"
+#include "quorvel/user/state/change_password_cubit.h"
+#include "quorvel/user/state/forgot_password_cubit.h"
 
 namespace quorvel_test {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/accounts/identity_fixture.h"
-#include "errors/errors.h"
-#include "profile/state/profile_bloc.h"
+#include "quorvel/profile/state/profile_bloc.h"
+#include "vyrd/errors/errors.h"
 
 namespace quorvel_test {
 namespace {

@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "authentication/state/login_bloc.h"
 #include "core/accounts/identity_fixture.h"
-#include "user/repos/user_repo_provider.h"
-#include "user/state/registration_bloc.h"
+#include "quorvel/authentication/state/login_bloc.h"
+#include "quorvel/user/repos/user_repo_provider.h"
+#include "quorvel/user/state/registration_bloc.h"
 
 namespace quorvel_test {
 namespace {

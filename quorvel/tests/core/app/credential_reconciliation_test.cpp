@@ -1,4 +1,4 @@
-#include "app/models/credential_reconciliation.h"
+#include "quorvel/app/models/credential_reconciliation.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the emulator's: the user's store opened from the profile map, loaded and synchronised; pending
 // records and the offline banner reaching the dashboard's list; a lost session reaching the
 // frame; and the sign-out reset.
-#include "app/state/drive_history_link.h"
+#include "quorvel/app/state/drive_history_link.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@
 
 #include "../event_loop_wait.h"
 #include "../store_test_support.h"
-#include "app/state/app_state.h"
-#include "drive_history/repos/database.h"
-#include "drive_history/repos/drive_history_repo.h"
-#include "drive_history/state/drive_history_cubit.h"
+#include "quorvel/app/state/app_state.h"
+#include "quorvel/drive_history/repos/database.h"
+#include "quorvel/drive_history/repos/drive_history_repo.h"
+#include "quorvel/drive_history/state/drive_history_cubit.h"
 #include "support/emulator_fixture.h"
 
 namespace quorvel {

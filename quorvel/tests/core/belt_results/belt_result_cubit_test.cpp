@@ -1,4 +1,4 @@
-#include "belt_results/state/belt_result_cubit.h"
+#include "quorvel/belt_results/state/belt_result_cubit.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <QPromise>
 
 #include "core/event_loop_wait.h"
-#include "drive_design/state/saved_project_mapping.h"
+#include "quorvel/drive_design/state/saved_project_mapping.h"
 #include "support/belt_session.h"
 
 namespace quorvel {

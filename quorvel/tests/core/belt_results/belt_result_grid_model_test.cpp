@@ -3,13 +3,13 @@
 #include <QAbstractItemModelTester>
 #include <numeric>
 
-#include "belt_results/helper/belt_result_column.h"
-#include "belt_results/helper/custom_text_filter_type.h"
-#include "belt_results/helper/range_filter_type.h"
-#include "belt_results/helper/result_item_column_type.h"
-#include "belt_results/model/belt_result_cell_item.h"
-#include "belt_results/model/belt_result_filter_proxy.h"
-#include "belt_results/model/belt_result_table_model.h"
+#include "quorvel/belt_results/helper/belt_result_column.h"
+#include "quorvel/belt_results/helper/custom_text_filter_type.h"
+#include "quorvel/belt_results/helper/range_filter_type.h"
+#include "quorvel/belt_results/helper/result_item_column_type.h"
+#include "quorvel/belt_results/model/belt_result_cell_item.h"
+#include "quorvel/belt_results/model/belt_result_filter_proxy.h"
+#include "quorvel/belt_results/model/belt_result_table_model.h"
 
 namespace quorvel {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "belt_results/model/belt_result.h"
-#include "belt_results/model/no_solution_explanation.h"
+#include "quorvel/belt_results/model/belt_result.h"
+#include "quorvel/belt_results/model/no_solution_explanation.h"
 
 namespace quorvel {
 namespace {

@@ -1,6 +1,6 @@
 // The saved-project record: the wire maps of both drive kinds, the local record read back from
 // them, copies, change detection against a saved record and the mapping of send failures.
-#include "belt_results/repos/belt_result_repo.h"
+#include "quorvel/belt_results/repos/belt_result_repo.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <stdexcept>
 
 #include "core/store_test_support.h"
-#include "errors/errors.h"
 #include "support/design_on_screen.h"
+#include "vyrd/errors/errors.h"
 #include "zelq/errors.h"
 
 namespace quorvel {

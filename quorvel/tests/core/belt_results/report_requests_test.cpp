@@ -2,9 +2,9 @@
 // pages, which pages are rendered from which data, and failures that must end the loading.
 #include <gtest/gtest.h>
 
-#include "belt_results/state/belt_result_cubit.h"
 #include "core/event_loop_wait.h"
 #include "core/store_test_support.h"
+#include "quorvel/belt_results/state/belt_result_cubit.h"
 
 namespace quorvel {
 namespace {

@@ -1,6 +1,6 @@
 // Saving and copying a project through the save dialog's holder, with the real local store:
 // what is stored and which state ends each flow, the service's answer varied.
-#include "belt_results/state/save_project_cubit.h"
+#include "quorvel/belt_results/state/save_project_cubit.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include "core/event_loop_wait.h"
 
 #include "core/store_test_support.h"
-#include "drive_history/repos/database.h"
-#include "errors/errors.h"
+#include "quorvel/drive_history/repos/database.h"
 #include "support/design_on_screen.h"
+#include "vyrd/errors/errors.h"
 #include "zelq/errors.h"
 
 namespace quorvel {

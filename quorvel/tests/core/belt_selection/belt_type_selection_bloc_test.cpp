@@ -1,4 +1,4 @@
-#include "belt_selection/state/belt_type_selection_bloc.h"
+#include "quorvel/belt_selection/state/belt_type_selection_bloc.h"
 
 #include <gtest/gtest.h>
 

@@ -3,14 +3,14 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
-#include "belt_results/repos/belt_result_calculator.h"
 #include "core/event_loop_wait.h"
 #include "core/store_test_support.h"
-#include "dashboard/models/drive_history_item.h"
-#include "dashboard/state/design_road_actions.h"
-#include "dashboard/state/recent_projects.h"
-#include "drive_history/repos/database.h"
-#include "shared/format_date.h"
+#include "quorvel/belt_results/repos/belt_result_calculator.h"
+#include "quorvel/dashboard/models/drive_history_item.h"
+#include "quorvel/dashboard/state/design_road_actions.h"
+#include "quorvel/dashboard/state/recent_projects.h"
+#include "quorvel/drive_history/repos/database.h"
+#include "quorvel/shared/format_date.h"
 #include "support/belt_session.h"
 
 namespace quorvel {

@@ -1,4 +1,4 @@
-#include "drive_design/state/drive_design_cubit.h"
+#include "quorvel/drive_design/state/drive_design_cubit.h"
 
 #include <gtest/gtest.h>
 

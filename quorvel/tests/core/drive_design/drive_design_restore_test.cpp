@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "drive_design/state/drive_design_cubit.h"
-#include "drive_history/models/drive_history_entity.h"
-#include "drive_history/models/energy_savings_data.h"
-#include "drive_history/models/existing_drive_design_data.h"
-#include "drive_history/models/new_drive_design_data.h"
+#include "quorvel/drive_design/state/drive_design_cubit.h"
+#include "quorvel/drive_history/models/drive_history_entity.h"
+#include "quorvel/drive_history/models/energy_savings_data.h"
+#include "quorvel/drive_history/models/existing_drive_design_data.h"
+#include "quorvel/drive_history/models/new_drive_design_data.h"
 #include "support/belt_session.h"
 
 namespace quorvel {

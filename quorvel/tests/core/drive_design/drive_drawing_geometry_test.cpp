@@ -1,4 +1,4 @@
-#include "drive_design/models/drive_drawing_geometry.h"
+#include "quorvel/drive_design/models/drive_drawing_geometry.h"
 
 #include <gtest/gtest.h>
 

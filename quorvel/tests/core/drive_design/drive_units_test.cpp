@@ -1,5 +1,5 @@
 // Unit look-ups and the conversion of one design input to the calculation's units.
-#include "drive_design/models/drive_units.h"
+#include "quorvel/drive_design/models/drive_units.h"
 
 #include <gtest/gtest.h>
 

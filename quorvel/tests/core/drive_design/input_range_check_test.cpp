@@ -1,4 +1,4 @@
-#include "drive_design/models/input_range_check.h"
+#include "quorvel/drive_design/models/input_range_check.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <functional>
 #include <limits>
 
-#include "drive_design/state/drive_design_cubit.h"
-#include "drive_design/state/drive_input_check.h"
+#include "quorvel/drive_design/state/drive_design_cubit.h"
+#include "quorvel/drive_design/state/drive_input_check.h"
 #include "support/belt_session.h"
 
 namespace quorvel {

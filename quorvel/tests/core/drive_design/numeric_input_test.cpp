@@ -1,4 +1,4 @@
-#include "drive_design/models/numeric_input.h"
+#include "quorvel/drive_design/models/numeric_input.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +87,7 @@ TEST(NumericInput, TextsThatAreNoNumberSendNoValue) {
 }  // namespace
 }  // namespace quorvel
 
-#include "drive_design/models/proceed_checks.h"
+#include "quorvel/drive_design/models/proceed_checks.h"
 
 namespace quorvel {
 namespace {

@@ -1,6 +1,6 @@
 // The design on screen to a saved project and back: every stored input survives the round trip,
 // and older or partial records restore what they hold.
-#include "drive_design/state/saved_project_mapping.h"
+#include "quorvel/drive_design/state/saved_project_mapping.h"
 
 #include <gtest/gtest.h>
 

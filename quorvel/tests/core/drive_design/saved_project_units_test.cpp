@@ -1,5 +1,5 @@
 // The units of a reopened saved project: the record's, else the profile's.
-#include "drive_design/models/saved_project_units.h"
+#include "quorvel/drive_design/models/saved_project_units.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Stock lengths and the quantity that fixes an existing drive's geometry.
-#include "drive_design/models/stock_length.h"
+#include "quorvel/drive_design/models/stock_length.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "drive_history/state/drive_history_errors.h"
+#include "quorvel/drive_history/state/drive_history_errors.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "../store_test_support.h"
-#include "drive_history/repos/drive_history_repo.h"
-#include "errors/errors.h"
+#include "quorvel/drive_history/repos/drive_history_repo.h"
+#include "vyrd/errors/errors.h"
 #include "zelq/errors.h"
 
 namespace quorvel {

@@ -1,7 +1,7 @@
 // The design-inputs layouts (keys, order, value forms) and the reading of service records.
 #include <gtest/gtest.h>
 
-#include "drive_history/providers/drive_history_provider.h"
+#include "quorvel/drive_history/providers/drive_history_provider.h"
 #include "zelq/errors.h"
 
 namespace quorvel {

@@ -1,7 +1,7 @@
 // The provider against the emulator: records travel both ways intact, and listings end.
 #include <gtest/gtest.h>
 
-#include "drive_history/providers/drive_history_provider.h"
+#include "quorvel/drive_history/providers/drive_history_provider.h"
 #include "support/emulator_fixture.h"
 #include "zelq/errors.h"
 

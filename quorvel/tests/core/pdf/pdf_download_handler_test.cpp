@@ -1,7 +1,7 @@
 // Saving reports in a temporary home: the Downloads folder, the Documents fallback, names,
 // counted names instead of replacement, refused names and a failing save among several.
 
-#include "pdf/repos/pdf_download_handler.h"
+#include "quorvel/pdf/repos/pdf_download_handler.h"
 
 #include <gtest/gtest.h>
 

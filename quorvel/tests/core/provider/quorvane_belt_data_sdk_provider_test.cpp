@@ -1,4 +1,4 @@
-#include "provider/quorvane_belt_data_sdk_provider.h"
+#include "quorvel/provider/quorvane_belt_data_sdk_provider.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "calculation/rejection_counters.h"
+#include "quorvane_belt_data/calculation/rejection_counters.h"
 
 #include "core/event_loop_wait.h"
 #include "support/belt_session.h"

@@ -1,13 +1,13 @@
 // The report pages' copy of the library's report data and result rows: every field lands in its
 // own place (pairs keep driver first, the triple keeps the belt last).
 
-#include "provider/report_data_mapping.h"
+#include "quorvel/provider/report_data_mapping.h"
 
 #include <gtest/gtest.h>
 
-#include "calculation/solution_data.h"
-#include "models/pdf_data.h"
-#include "provider/report_number_text.h"
+#include "quorvane_belt_data/calculation/solution_data.h"
+#include "quorvane_belt_data/models/pdf_data.h"
+#include "quorvel/provider/report_number_text.h"
 
 namespace quorvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "provider/session_gate.h"
+#include "quorvel/provider/session_gate.h"
 
 #include <gtest/gtest.h>
 

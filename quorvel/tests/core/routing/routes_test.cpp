@@ -1,8 +1,8 @@
-#include "routing/models/routes.h"
+#include "quorvel/routing/models/routes.h"
 
 #include <gtest/gtest.h>
 
-#include "routing/models/redirect.h"
+#include "quorvel/routing/models/redirect.h"
 
 namespace quorvel {
 namespace {

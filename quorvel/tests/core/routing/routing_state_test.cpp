@@ -6,13 +6,13 @@
 
 #include <QTemporaryDir>
 
-#include "app/state/start_up.h"
 #include "core/event_loop_wait.h"
 #include "core/fake_platform_channels.h"
-#include "layouts/state/layout_cubit.h"
 #include "object_store/database.h"
-#include "routing/state/app_router.h"
-#include "routing/state/routing_bloc.h"
+#include "quorvel/app/state/start_up.h"
+#include "quorvel/layouts/state/layout_cubit.h"
+#include "quorvel/routing/state/app_router.h"
+#include "quorvel/routing/state/routing_bloc.h"
 
 namespace quorvel {
 namespace {

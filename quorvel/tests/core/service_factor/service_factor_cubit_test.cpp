@@ -1,4 +1,4 @@
-#include "service_factor/state/service_factor_cubit.h"
+#include "quorvel/service_factor/state/service_factor_cubit.h"
 
 #include <gtest/gtest.h>
 

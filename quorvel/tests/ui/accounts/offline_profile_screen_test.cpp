@@ -10,10 +10,10 @@
 #include <QTest>
 #include <QThreadPool>
 
-#include "app/widgets/app_view.h"
-#include "profile/widgets/profile_screen.h"
-#include "shared/widgets/custom_drop_down.h"
-#include "shared/widgets/floating_label_text_form_field.h"
+#include "quorvel/app/widgets/app_view.h"
+#include "quorvel/profile/widgets/profile_screen.h"
+#include "quorvel/shared/widgets/custom_drop_down.h"
+#include "quorvel/shared/widgets/floating_label_text_form_field.h"
 #include "ui/shell/shell_fixture.h"
 
 namespace quorvel {

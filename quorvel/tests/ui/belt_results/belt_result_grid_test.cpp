@@ -1,6 +1,6 @@
 // The results grid's columns: part numbers are never cut at the window sizes people use, and a
 // cell that cannot hold its text shows the whole text on hover.
-#include "belt_results/widgets/belt_result_grid.h"
+#include "quorvel/belt_results/widgets/belt_result_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <QToolTip>
 
 #include "support/ui_harness.h"
-#include "theme/app_theme.h"
-#include "theme/velmora_ui_theme.h"
+#include "velmora_ui/theme/app_theme.h"
+#include "velmora_ui/theme/velmora_ui_theme.h"
 
 namespace quorvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "belt_results/widgets/belt_results_screen.h"
+#include "quorvel/belt_results/widgets/belt_results_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +12,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "belt_results/widgets/belt_result_grid.h"
-#include "belt_selection/widgets/empty_belt_result_widget.h"
-#include "drive_design/state/saved_project_mapping.h"
-#include "pdf/widgets/painter_pdf_repo.h"
-#include "provider/provider_report_source.h"
-#include "shared/widgets/custom_check_box.h"
-#include "shared/widgets/toast_manager.h"
+#include "quorvel/belt_results/widgets/belt_result_grid.h"
+#include "quorvel/belt_selection/widgets/empty_belt_result_widget.h"
+#include "quorvel/drive_design/state/saved_project_mapping.h"
+#include "quorvel/pdf/widgets/painter_pdf_repo.h"
+#include "quorvel/provider/provider_report_source.h"
+#include "quorvel/shared/widgets/custom_check_box.h"
+#include "quorvel/shared/widgets/toast_manager.h"
 #include "support/belt_session.h"
 #include "support/ui_harness.h"
-#include "theme/app_theme.h"
-#include "theme/velmora_ui_theme.h"
+#include "velmora_ui/theme/app_theme.h"
+#include "velmora_ui/theme/velmora_ui_theme.h"
 
 namespace quorvel {
 namespace {

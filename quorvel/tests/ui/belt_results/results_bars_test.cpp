@@ -7,8 +7,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "belt_results/widgets/belt_result_download_layout.h"
-#include "belt_results/widgets/drive_solution_summary_header.h"
+#include "quorvel/belt_results/widgets/belt_result_download_layout.h"
+#include "quorvel/belt_results/widgets/drive_solution_summary_header.h"
 #include "support/ui_harness.h"
 
 namespace quorvel {

@@ -11,21 +11,21 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "belt_results/widgets/belt_result_grid.h"
-#include "belt_results/widgets/belt_results_screen.h"
-#include "belt_selection/widgets/empty_belt_result_widget.h"
 #include "core/store_test_support.h"
-#include "drive_design/state/saved_project_mapping.h"
-#include "drive_history/repos/database.h"
-#include "pdf/widgets/painter_pdf_repo.h"
-#include "provider/provider_report_source.h"
-#include "service_factor/state/service_factor_cubit.h"
-#include "shared/widgets/floating_label_text_form_field.h"
+#include "quorvel/belt_results/widgets/belt_result_grid.h"
+#include "quorvel/belt_results/widgets/belt_results_screen.h"
+#include "quorvel/belt_selection/widgets/empty_belt_result_widget.h"
+#include "quorvel/drive_design/state/saved_project_mapping.h"
+#include "quorvel/drive_history/repos/database.h"
+#include "quorvel/pdf/widgets/painter_pdf_repo.h"
+#include "quorvel/provider/provider_report_source.h"
+#include "quorvel/service_factor/state/service_factor_cubit.h"
+#include "quorvel/shared/widgets/floating_label_text_form_field.h"
 #include "support/belt_session.h"
 #include "support/emulator_fixture.h"
 #include "support/ui_harness.h"
-#include "theme/app_theme.h"
-#include "theme/velmora_ui_theme.h"
+#include "velmora_ui/theme/app_theme.h"
+#include "velmora_ui/theme/velmora_ui_theme.h"
 
 namespace quorvel {
 namespace {

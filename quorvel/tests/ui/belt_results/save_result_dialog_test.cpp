@@ -1,6 +1,6 @@
 // The save dialog as a person uses it: name rules, the update use's change detection, double
 // presses, the copy use and the success panel, offline included.
-#include "belt_results/widgets/save_result_dialog.h"
+#include "quorvel/belt_results/widgets/save_result_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 #include <QTemporaryDir>
 #include <future>
 
-#include "belt_results/widgets/drive_solution_summary_header.h"
 #include "core/store_test_support.h"
-#include "drive_history/repos/database.h"
-#include "shared/widgets/custom_elevated_button.h"
-#include "shared/widgets/floating_label_text_form_field.h"
+#include "quorvel/belt_results/widgets/drive_solution_summary_header.h"
+#include "quorvel/drive_history/repos/database.h"
+#include "quorvel/shared/widgets/custom_elevated_button.h"
+#include "quorvel/shared/widgets/floating_label_text_form_field.h"
 #include "support/design_on_screen.h"
 #include "support/ui_harness.h"
 #include "zelq/errors.h"

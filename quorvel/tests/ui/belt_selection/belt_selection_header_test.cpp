@@ -1,11 +1,11 @@
-#include "belt_selection/widgets/belt_selection_header.h"
+#include "quorvel/belt_selection/widgets/belt_selection_header.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
 
-#include "belt_selection/widgets/dashed_line_painter.h"
-#include "belt_selection/widgets/empty_belt_result_widget.h"
+#include "quorvel/belt_selection/widgets/dashed_line_painter.h"
+#include "quorvel/belt_selection/widgets/empty_belt_result_widget.h"
 
 namespace quorvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "belt_selection/widgets/belt_selection_screen.h"
+#include "quorvel/belt_selection/widgets/belt_selection_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +10,19 @@
 #include <QTest>
 #include <map>
 
-#include "belt_selection/widgets/belt_sub_type_header.h"
-#include "belt_selection/widgets/belt_type_header.h"
-#include "belt_selection/widgets/belt_type_search_bar.h"
-#include "belt_selection/widgets/belt_type_selection_item.h"
-#include "belt_selection/widgets/empty_belt_result_widget.h"
-#include "belt_selection/widgets/selection_colors.h"
-#include "belt_selection/widgets/tutorial_dialog.h"
-#include "shared/widgets/custom_check_box.h"
-#include "shared/widgets/custom_elevated_button.h"
+#include "quorvel/belt_selection/widgets/belt_sub_type_header.h"
+#include "quorvel/belt_selection/widgets/belt_type_header.h"
+#include "quorvel/belt_selection/widgets/belt_type_search_bar.h"
+#include "quorvel/belt_selection/widgets/belt_type_selection_item.h"
+#include "quorvel/belt_selection/widgets/empty_belt_result_widget.h"
+#include "quorvel/belt_selection/widgets/selection_colors.h"
+#include "quorvel/belt_selection/widgets/tutorial_dialog.h"
+#include "quorvel/shared/widgets/custom_check_box.h"
+#include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "support/belt_session.h"
 #include "support/ui_harness.h"
-#include "theme/app_theme.h"
-#include "theme/velmora_ui_theme.h"
+#include "velmora_ui/theme/app_theme.h"
+#include "velmora_ui/theme/velmora_ui_theme.h"
 
 namespace quorvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "dashboard/widgets/dashboard_screen.h"
+#include "quorvel/dashboard/widgets/dashboard_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -11,24 +11,24 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "belt_results/repos/belt_result_calculator.h"
-#include "belt_selection/widgets/belt_selection_screen.h"
-#include "belt_selection/widgets/belt_type_search_bar.h"
-#include "belt_selection/widgets/belt_type_selection_item.h"
-#include "belt_selection/widgets/empty_belt_result_widget.h"
 #include "core/store_test_support.h"
-#include "dashboard/state/recent_projects.h"
-#include "dashboard/widgets/dashboard_record_dialogs.h"
-#include "dashboard/widgets/drive_history_item.h"
-#include "drive_design/widgets/drive_design_screen.h"
-#include "drive_history/repos/database.h"
-#include "shared/widgets/app_assets.h"
-#include "shared/widgets/custom_elevated_button.h"
-#include "shared/widgets/floating_label_text_form_field.h"
+#include "quorvel/belt_results/repos/belt_result_calculator.h"
+#include "quorvel/belt_selection/widgets/belt_selection_screen.h"
+#include "quorvel/belt_selection/widgets/belt_type_search_bar.h"
+#include "quorvel/belt_selection/widgets/belt_type_selection_item.h"
+#include "quorvel/belt_selection/widgets/empty_belt_result_widget.h"
+#include "quorvel/dashboard/state/recent_projects.h"
+#include "quorvel/dashboard/widgets/dashboard_record_dialogs.h"
+#include "quorvel/dashboard/widgets/drive_history_item.h"
+#include "quorvel/drive_design/widgets/drive_design_screen.h"
+#include "quorvel/drive_history/repos/database.h"
+#include "quorvel/shared/widgets/app_assets.h"
+#include "quorvel/shared/widgets/custom_elevated_button.h"
+#include "quorvel/shared/widgets/floating_label_text_form_field.h"
 #include "support/belt_session.h"
 #include "support/ui_harness.h"
-#include "theme/app_theme.h"
-#include "theme/velmora_ui_theme.h"
+#include "velmora_ui/theme/app_theme.h"
+#include "velmora_ui/theme/velmora_ui_theme.h"
 
 namespace quorvel {
 namespace {

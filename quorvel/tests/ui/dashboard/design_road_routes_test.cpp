@@ -5,14 +5,14 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "belt_results/repos/belt_result_calculator.h"
-#include "belt_selection/widgets/belt_selection_screen.h"
-#include "belt_selection/widgets/belt_type_selection_item.h"
 #include "core/fake_platform_channels.h"
-#include "dashboard/state/recent_projects.h"
-#include "dashboard/widgets/dashboard_screen.h"
-#include "routing/widgets/router_view.h"
-#include "shared/secure_storage/secure_storage_provider.h"
+#include "quorvel/belt_results/repos/belt_result_calculator.h"
+#include "quorvel/belt_selection/widgets/belt_selection_screen.h"
+#include "quorvel/belt_selection/widgets/belt_type_selection_item.h"
+#include "quorvel/dashboard/state/recent_projects.h"
+#include "quorvel/dashboard/widgets/dashboard_screen.h"
+#include "quorvel/routing/widgets/router_view.h"
+#include "quorvel/shared/secure_storage/secure_storage_provider.h"
 #include "support/belt_session.h"
 #include "support/ui_harness.h"
 

@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "documents/widgets/help_dialog.h"
-#include "documents/widgets/help_screen.h"
+#include "quorvel/documents/widgets/help_dialog.h"
+#include "quorvel/documents/widgets/help_screen.h"
 #include "support/ui_harness.h"
 
 namespace quorvel {

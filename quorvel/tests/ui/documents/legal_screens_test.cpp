@@ -5,9 +5,9 @@
 #include <QLabel>
 #include <QTextBrowser>
 
-#include "documents/widgets/cookie_policy_screen.h"
-#include "documents/widgets/privacy_notice_screen.h"
-#include "documents/widgets/terms_of_use_screen.h"
+#include "quorvel/documents/widgets/cookie_policy_screen.h"
+#include "quorvel/documents/widgets/privacy_notice_screen.h"
+#include "quorvel/documents/widgets/terms_of_use_screen.h"
 #include "support/ui_harness.h"
 
 namespace quorvel {

@@ -1,4 +1,4 @@
-#include "drive_design/widgets/drive_design_screen.h"
+#include "quorvel/drive_design/widgets/drive_design_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +18,17 @@
 #include <QTest>
 
 #include "core/event_loop_wait.h"
-#include "drive_design/widgets/drive_painter.h"
-#include "service_factor/widgets/service_factor_dialog.h"
-#include "shared/format_double.h"
-#include "shared/widgets/custom_check_box.h"
-#include "shared/widgets/custom_elevated_button.h"
-#include "shared/widgets/custom_outlined_button.h"
-#include "shared/widgets/error_dialog.h"
+#include "quorvel/drive_design/widgets/drive_painter.h"
+#include "quorvel/service_factor/widgets/service_factor_dialog.h"
+#include "quorvel/shared/format_double.h"
+#include "quorvel/shared/widgets/custom_check_box.h"
+#include "quorvel/shared/widgets/custom_elevated_button.h"
+#include "quorvel/shared/widgets/custom_outlined_button.h"
+#include "quorvel/shared/widgets/error_dialog.h"
 #include "support/belt_session.h"
-#include "theme/app_theme.h"
-#include "theme/qvel_colors.h"
-#include "theme/velmora_ui_theme.h"
+#include "velmora_ui/theme/app_theme.h"
+#include "velmora_ui/theme/qvel_colors.h"
+#include "velmora_ui/theme/velmora_ui_theme.h"
 
 namespace quorvel {
 namespace {

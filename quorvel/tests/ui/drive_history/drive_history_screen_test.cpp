@@ -1,7 +1,7 @@
 // The history screen driven as a person would: the grid's numbering, sorting and filtering, the
 // record dialog's change detection and the delete confirmation, over a real local store. The
 // service is unreachable here, so every synchronisation the actions start fails quietly.
-#include "drive_history/widgets/drive_history_screen.h"
+#include "quorvel/drive_history/widgets/drive_history_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +13,15 @@
 #include <QTest>
 
 #include "core/store_test_support.h"
-#include "drive_history/repos/database.h"
-#include "drive_history/widgets/drive_history_dialogs.h"
-#include "drive_history/widgets/drive_history_grid.h"
-#include "shared/settings/app_settings.h"
-#include "shared/widgets/app_assets.h"
-#include "shared/widgets/floating_label_text_form_field.h"
+#include "quorvel/drive_history/repos/database.h"
+#include "quorvel/drive_history/widgets/drive_history_dialogs.h"
+#include "quorvel/drive_history/widgets/drive_history_grid.h"
+#include "quorvel/shared/settings/app_settings.h"
+#include "quorvel/shared/widgets/app_assets.h"
+#include "quorvel/shared/widgets/floating_label_text_form_field.h"
 #include "support/ui_harness.h"
-#include "theme/app_theme.h"
-#include "theme/velmora_ui_theme.h"
+#include "velmora_ui/theme/app_theme.h"
+#include "velmora_ui/theme/velmora_ui_theme.h"
 
 namespace quorvel {
 namespace {

@@ -7,14 +7,14 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "app/state/app_state.h"
 #include "core/fake_platform_channels.h"
 #include "core/store_test_support.h"
-#include "drive_history/repos/database.h"
-#include "drive_history/state/drive_history_cubit.h"
-#include "drive_history/widgets/drive_history_dialogs.h"
-#include "layouts/widgets/main_layout_view.h"
-#include "shared/settings/app_settings.h"
+#include "quorvel/app/state/app_state.h"
+#include "quorvel/drive_history/repos/database.h"
+#include "quorvel/drive_history/state/drive_history_cubit.h"
+#include "quorvel/drive_history/widgets/drive_history_dialogs.h"
+#include "quorvel/layouts/widgets/main_layout_view.h"
+#include "quorvel/shared/settings/app_settings.h"
 #include "support/ui_harness.h"
 #include "zelq/zelq.h"
 

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "pdf/models/report_data.h"
+#include "quorvel/pdf/models/report_data.h"
 
 namespace quorvel::test {
 

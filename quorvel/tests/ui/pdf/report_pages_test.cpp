@@ -11,10 +11,10 @@
 #include <cmath>
 #include <limits>
 
-#include "pdf/widgets/drive_details_page.h"
-#include "pdf/widgets/painter_pdf_repo.h"
-#include "pdf/widgets/report_layout.h"
-#include "pdf/widgets/result_table_page.h"
+#include "quorvel/pdf/widgets/drive_details_page.h"
+#include "quorvel/pdf/widgets/painter_pdf_repo.h"
+#include "quorvel/pdf/widgets/report_layout.h"
+#include "quorvel/pdf/widgets/result_table_page.h"
 #include "ui/pdf/report_fixtures.h"
 
 namespace quorvel {

@@ -7,8 +7,8 @@
 #include <QDeadlineTimer>
 #include <QThreadPool>
 
-#include "app/state/app_state.h"
-#include "cookie_consent/state/cookie_consent_cubit.h"
+#include "quorvel/app/state/app_state.h"
+#include "quorvel/cookie_consent/state/cookie_consent_cubit.h"
 
 namespace quorvel::testing {
 

@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 #include <mutex>
 
-#include "app/widgets/app_view.h"
-#include "localization/app_localizations.h"
-#include "routing/widgets/router_view.h"
+#include "quorvel/app/widgets/app_view.h"
+#include "quorvel/localization/app_localizations.h"
+#include "quorvel/routing/widgets/router_view.h"
 #include "ui/shell/shell_fixture.h"
 
 namespace quorvel {

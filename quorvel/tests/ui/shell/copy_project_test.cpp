@@ -9,10 +9,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
-#include "belt_results/widgets/save_result_dialog.h"
-#include "dashboard/widgets/dashboard_screen.h"
-#include "drive_history/widgets/drive_history_screen.h"
-#include "shared/widgets/floating_label_text_form_field.h"
+#include "quorvel/belt_results/widgets/save_result_dialog.h"
+#include "quorvel/dashboard/widgets/dashboard_screen.h"
+#include "quorvel/drive_history/widgets/drive_history_screen.h"
+#include "quorvel/shared/widgets/floating_label_text_form_field.h"
 #include "ui/shell/signed_in_fixture.h"
 
 namespace quorvel {

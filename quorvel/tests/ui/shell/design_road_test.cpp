@@ -11,13 +11,13 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/widgets/app_view.h"
-#include "belt_results/state/belt_result_cubit.h"
-#include "belt_selection/state/belt_type_selection_bloc.h"
-#include "drive_design/state/drive_design_cubit.h"
-#include "layouts/state/main_layout_links.h"
-#include "layouts/widgets/main_layout_view.h"
-#include "routing/widgets/router_view.h"
+#include "quorvel/app/widgets/app_view.h"
+#include "quorvel/belt_results/state/belt_result_cubit.h"
+#include "quorvel/belt_selection/state/belt_type_selection_bloc.h"
+#include "quorvel/drive_design/state/drive_design_cubit.h"
+#include "quorvel/layouts/state/main_layout_links.h"
+#include "quorvel/layouts/widgets/main_layout_view.h"
+#include "quorvel/routing/widgets/router_view.h"
 #include "ui/shell/shell_fixture.h"
 
 namespace quorvel {

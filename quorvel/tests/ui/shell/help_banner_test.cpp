@@ -6,12 +6,12 @@
 
 #include <QTemporaryDir>
 
-#include "app/widgets/app_view.h"
 #include "core/store_test_support.h"
-#include "drive_history/repos/database.h"
-#include "drive_history/repos/drive_history_repo.h"
-#include "drive_history/state/drive_history_cubit.h"
-#include "routing/widgets/router_view.h"
+#include "quorvel/app/widgets/app_view.h"
+#include "quorvel/drive_history/repos/database.h"
+#include "quorvel/drive_history/repos/drive_history_repo.h"
+#include "quorvel/drive_history/state/drive_history_cubit.h"
+#include "quorvel/routing/widgets/router_view.h"
 #include "ui/shell/shell_app_fixture.h"
 
 namespace quorvel {

@@ -8,15 +8,15 @@
 #include <QTest>
 #include <QThreadPool>
 
-#include "app/widgets/app_view.h"
-#include "belt_results/state/belt_result_cubit.h"
-#include "belt_results/widgets/save_result_dialog.h"
-#include "cookie_consent/state/cookie_consent_cubit.h"
 #include "core/store_test_support.h"
-#include "drive_design/state/drive_design_cubit.h"
-#include "drive_history/repos/database.h"
-#include "drive_history/state/drive_history_cubit.h"
-#include "routing/widgets/router_view.h"
+#include "quorvel/app/widgets/app_view.h"
+#include "quorvel/belt_results/state/belt_result_cubit.h"
+#include "quorvel/belt_results/widgets/save_result_dialog.h"
+#include "quorvel/cookie_consent/state/cookie_consent_cubit.h"
+#include "quorvel/drive_design/state/drive_design_cubit.h"
+#include "quorvel/drive_history/repos/database.h"
+#include "quorvel/drive_history/state/drive_history_cubit.h"
+#include "quorvel/routing/widgets/router_view.h"
 #include "ui/shell/shell_app_fixture.h"
 
 namespace quorvel {

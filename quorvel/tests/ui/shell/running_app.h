@@ -12,15 +12,15 @@
 #include <memory>
 #include <string>
 
-#include "app/state/app_state.h"
-#include "app/widgets/app_view.h"
-#include "authentication/widgets/account_controls.h"
 #include "core/fake_platform_channels.h"
-#include "shared/secure_storage/secure_storage_provider.h"
-#include "shared/widgets/outlined_text_field.h"
+#include "quorvel/app/state/app_state.h"
+#include "quorvel/app/widgets/app_view.h"
+#include "quorvel/shared/secure_storage/secure_storage_provider.h"
+#include "quorvel/shared/widgets/account_controls.h"
+#include "quorvel/shared/widgets/outlined_text_field.h"
+#include "service_emulator/testing/emulator_process.h"
 #include "support/emulator_fixture.h"
 #include "support/ui_harness.h"
-#include "testing/emulator_process.h"
 #include "ui/shell/account_checks.h"
 
 namespace quorvel::testing {

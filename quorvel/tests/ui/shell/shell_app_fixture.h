@@ -5,9 +5,9 @@
 
 #include <QTemporaryDir>
 
-#include "app/widgets/app_view.h"
-#include "drive_history/repos/database.h"
-#include "routing/widgets/router_view.h"
+#include "quorvel/app/widgets/app_view.h"
+#include "quorvel/drive_history/repos/database.h"
+#include "quorvel/routing/widgets/router_view.h"
 #include "ui/shell/shell_fixture.h"
 
 namespace quorvel::testing {

@@ -13,13 +13,13 @@
 #include <memory>
 #include <vector>
 
-#include "app/state/app_state.h"
 #include "core/event_loop_wait.h"
 #include "core/fake_platform_channels.h"
-#include "layouts/state/connectivity.h"
-#include "routing/state/session_gateway.h"
-#include "shared/secure_storage/secure_storage_provider.h"
-#include "shared/settings/app_settings.h"
+#include "quorvel/app/state/app_state.h"
+#include "quorvel/layouts/state/connectivity.h"
+#include "quorvel/routing/state/session_gateway.h"
+#include "quorvel/shared/secure_storage/secure_storage_provider.h"
+#include "quorvel/shared/settings/app_settings.h"
 #include "support/belt_session.h"
 #include "ui/shell/account_checks.h"
 

@@ -11,10 +11,10 @@
 #include <atomic>
 #include <future>
 
-#include "app/widgets/app_bootstrap.h"
-#include "landing/widgets/landing_page.h"
-#include "layouts/widgets/footers.h"
-#include "layouts/widgets/navigation_rail.h"
+#include "quorvel/app/widgets/app_bootstrap.h"
+#include "quorvel/landing/widgets/landing_page.h"
+#include "quorvel/layouts/widgets/footers.h"
+#include "quorvel/layouts/widgets/navigation_rail.h"
 #include "support/ui_harness.h"
 
 namespace quorvel {

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "belt_results/state/belt_result_cubit.h"
-#include "belt_results/widgets/save_result_dialog.h"
-#include "drive_design/state/drive_design_cubit.h"
-#include "profile/state/profile_bloc.h"
-#include "shared/widgets/floating_label_text_form_field.h"
+#include "quorvel/belt_results/state/belt_result_cubit.h"
+#include "quorvel/belt_results/widgets/save_result_dialog.h"
+#include "quorvel/drive_design/state/drive_design_cubit.h"
+#include "quorvel/profile/state/profile_bloc.h"
+#include "quorvel/shared/widgets/floating_label_text_form_field.h"
 #include "ui/shell/signed_in_fixture.h"
 
 namespace quorvel {

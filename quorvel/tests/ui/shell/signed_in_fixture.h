@@ -12,24 +12,24 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrent>
 
-#include "app/state/app_state.h"
-#include "app/widgets/app_view.h"
-#include "authentication/widgets/account_controls.h"
-#include "cookie_consent/state/cookie_consent_cubit.h"
 #include "core/fake_platform_channels.h"
 #include "core/store_test_support.h"
-#include "drive_history/repos/database.h"
-#include "drive_history/repos/drive_history_repo.h"
-#include "drive_history/state/drive_history_cubit.h"
-#include "layouts/state/connectivity.h"
-#include "shared/secure_storage/secure_storage_provider.h"
-#include "shared/widgets/app_assets.h"
-#include "shared/widgets/outlined_text_field.h"
+#include "quorvel/app/state/app_state.h"
+#include "quorvel/app/widgets/app_view.h"
+#include "quorvel/cookie_consent/state/cookie_consent_cubit.h"
+#include "quorvel/drive_history/repos/database.h"
+#include "quorvel/drive_history/repos/drive_history_repo.h"
+#include "quorvel/drive_history/state/drive_history_cubit.h"
+#include "quorvel/layouts/state/connectivity.h"
+#include "quorvel/shared/secure_storage/secure_storage_provider.h"
+#include "quorvel/shared/widgets/account_controls.h"
+#include "quorvel/shared/widgets/app_assets.h"
+#include "quorvel/shared/widgets/outlined_text_field.h"
+#include "service_emulator/testing/emulator_process.h"
 #include "support/belt_session.h"
 #include "support/ui_harness.h"
-#include "testing/emulator_process.h"
-#include "theme/theme_fonts.h"
 #include "ui/shell/running_app.h"
+#include "velmora_ui/theme/theme_fonts.h"
 
 namespace quorvel::testing {
 

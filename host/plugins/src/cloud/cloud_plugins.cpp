@@ -1,9 +1,0 @@
-#include "cloud/cloud_plugins.h"
-
-namespace quorvane {
-
-void registerCloudStorePlugin(vantro::PluginRegistrar* /*registrar*/) {}
-
-void registerCloudCorePlugin(vantro::PluginRegistrar* /*registrar*/) {}
-
-}  // namespace quorvane

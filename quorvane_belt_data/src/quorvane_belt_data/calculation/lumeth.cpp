@@ -1,0 +1,72 @@
+#include "quorvane_belt_data/calculation/lumeth.h"
+
+#include <limits>
+#include <optional>
+
+#include "quorvane_belt_data/calculation/data/lumeth_data.h"
+#include "quorvane_belt_data/calculation/second_shape_math.h"
+#include "quorvane_belt_data/calculation/section_figures.h"
+#include "quorvane_belt_data/calculation/section_rows.h"
+#include "quorvane_belt_data/models/sync_belt_data.h"
+#include "quorvane_belt_data/provider/belt_data_provider.h"
+#include "quorvane_belt_data/util/number_text.h"
+
+namespace quorvane {
+
+namespace {
+
+struct LumethRating {
+  double rating;          // corrected rating of the reference width, kW
+  double referenceWidth;  // mm
+};
+
+// Corrected rating Pr; none for a type of another line.
+std::optional<LumethRating> lumethRating(const BeltDriveXY& drive, const SyncBeltData& data,
+                                         const BeltDriveType& type) {
+  if (!CatalogueLookup::contains(LumethData::belts, type)) return std::nullopt;
+  const auto k = SectionFigures::of<SecondShapeMath::LumethConstants>(data, type, [&] {
+    SecondShapeMath::LumethConstants read;
+    if (const auto* row = SectionRows::first(data.powerRatingConstants, type.shortName)) {
+      read.lkf = parseLenient(row->lkf);
+      read.tw1 = parseLenient(row->tw1);
+      read.a = firstCoefficient(row->a, type, "A");
+      read.b = firstCoefficient(row->b, type, "B");
+      read.c = firstCoefficient(row->c, type, "C");
+    }
+    return read;
+  });
+  const SecondShapeRatingInputs in = secondShapeRatingInputs(drive, data, type, LumethData::belts);
+  if (!in.teeth) return LumethRating{std::numeric_limits<double>::quiet_NaN(), k.tw1};
+  const double base = SecondShapeMath::lumethBaseRating(k, *in.teeth, in.n);
+  return LumethRating{in.teethCorrection * in.lengthCorrection * base, k.tw1};
+}
+
+}  // namespace
+
+bool Lumeth::theoreticalCalculation(BeltDriveXY& drive, Belt& belt, const SyncBeltData& beltData,
+                                    const BeltDriveType& type) {
+  const auto r = lumethRating(drive, beltData, type);
+  if (!r || !(r->rating > 0)) return false;
+  belt.theoreticalWidth =
+      SecondShapeMath::referenceWidthForPower(r->referenceWidth, belt.designPower, r->rating);
+  return true;
+}
+
+void Lumeth::powerRatingCalculation(BeltDriveXY& drive, const BeltDriveType& type) {
+  const std::shared_ptr<const SyncBeltData> catalogue = lineData();
+  const auto r = lumethRating(drive, *catalogue, type);
+  if (!r) return;
+  drive.belt.ratedPower =
+      SecondShapeMath::powerForWidth(r->rating, drive.belt.width, r->referenceWidth);
+}
+
+void Lumeth::noiseCalculation(const BeltDriveType& type, BeltDriveXY& drive) {
+  if (type == BeltDriveType::stNaLumethC8M) {
+    drive.belt.noise = SyncEngineMath::noiseFromBands(SecondShapeMath::kNoise8mm, drive.belt.speed,
+                                                      drive.belt.width);
+  } else if (type == BeltDriveType::stNaLumethC14M) {
+    drive.belt.noise = SyncEngineMath::noiseFromBands(SecondShapeMath::kNoise14mm, drive.belt.speed,
+                                                      drive.belt.width);
+  }
+}
+}  // namespace quorvane

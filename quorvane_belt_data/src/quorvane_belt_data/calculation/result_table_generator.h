@@ -1,0 +1,43 @@
+#pragma once
+
+#include <vector>
+
+#include "quorvane_belt_data/calculation/input_config.h"
+#include "quorvane_belt_data/calculation/rejection_counters.h"
+#include "quorvane_belt_data/calculation/solution_data.h"
+#include "quorvane_belt_data/models/belt_drive_xy.h"
+
+namespace quorvane {
+
+// The rows of one calculation and its rejection counts, together.
+struct CalculationRun {
+  std::vector<SolutionData> rows;
+  RejectionCounts counts;
+};
+
+// Threads that one calculation's product lines run on, the calling thread included (at least 1;
+// 4 unless set). Rows and counts do not depend on it.
+void setCalculationThreads(unsigned threads);
+unsigned getCalculationThreads();
+
+// Runs every selected belt type through the engine of its product line and collects the rows.
+// One generator per calculation; the nine rejection counters are reset at the start of each
+// collection. Throws std::logic_error when no selection has been made.
+class ResultTableGenerator {
+ public:
+  ResultTableGenerator(InputConfig inputConfig, BeltDriveXY beltDrive);
+
+  InputConfig inputConfig;
+  BeltDriveXY beltDrive;  // the drive the engines work on
+
+  // New design: strict runs on the generator's drive. Prints the row count to the diagnostics sink.
+  // The process-wide counters hold the run's counts afterwards.
+  CalculationRun runCalculation();
+  std::vector<SolutionData> getCalculationResult();
+  // Existing drive: the drive is first replaced by a copy with the same pulleys, no section
+  // and travels of 65 mm, which each type then replaces by its line's allowances.
+  CalculationRun runExistingSolution(bool strict);
+  std::vector<SolutionData> calculateExistingSolutionResults(bool strict);
+};
+
+}  // namespace quorvane

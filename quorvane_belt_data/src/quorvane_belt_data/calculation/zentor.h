@@ -1,0 +1,23 @@
+#pragma once
+
+// The Zentor synchronous belt engine: the shared first-shape algorithm with the Zentor catalogue,
+// rating and noise formulas. One instance per process.
+
+#include <memory>
+
+#include "quorvane_belt_data/calculation/data/zentor_data.h"
+#include "quorvane_belt_data/calculation/synchronous_engine.h"
+#include "quorvane_belt_data/calculation/synchronous_line_engine.h"
+
+namespace quorvane {
+
+class Zentor final
+    : public SynchronousLineEngine<Zentor, SynchronousEngine, ZentorData, LineCards::zentor> {
+ public:
+  bool theoreticalCalculation(BeltDriveXY& drive, Belt& belt, const SyncBeltData& beltData,
+                              const BeltDriveType& type) override;
+  void powerRatingCalculation(BeltDriveXY& drive, const BeltDriveType& type) override;
+  void noiseCalculation(const BeltDriveType& type, BeltDriveXY& drive) override;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,30 @@
+#include "quorvane_belt_data/models/common_belt_models/back_side_diameter_differential.h"
+
+#include <nlohmann/json.hpp>
+
+#include "quorvane_belt_data/models/catalogue_cells.h"
+
+namespace quorvane {
+
+namespace {
+
+template <class Cells>
+BackSideDiameterDifferential readRow(const Cells& json) {
+  BackSideDiameterDifferential row;
+  row.section = CatalogueCells::text(json, "Section");
+  row.backsideDiameterDifferential =
+      CatalogueCells::text(json, "Backside diameter differential [mm]");
+  return row;
+}
+
+}  // namespace
+
+BackSideDiameterDifferential BackSideDiameterDifferential::fromJson(const nlohmann::json& json) {
+  return readRow(json);
+}
+
+BackSideDiameterDifferential BackSideDiameterDifferential::fromCells(const CatalogueRow& row) {
+  return readRow(row);
+}
+
+}  // namespace quorvane

@@ -1,0 +1,30 @@
+#include "quorvane_belt_data/models/common_belt_models/outside_diameter_differential.h"
+
+#include <nlohmann/json.hpp>
+
+#include "quorvane_belt_data/models/catalogue_cells.h"
+
+namespace quorvane {
+
+namespace {
+
+template <class Cells>
+OutsideDiameterDifferential readRow(const Cells& json) {
+  OutsideDiameterDifferential row;
+  row.section = CatalogueCells::text(json, "Section");
+  row.outsideDiameterDifferential =
+      CatalogueCells::text(json, "Outside diameter differential [mm]");
+  return row;
+}
+
+}  // namespace
+
+OutsideDiameterDifferential OutsideDiameterDifferential::fromJson(const nlohmann::json& json) {
+  return readRow(json);
+}
+
+OutsideDiameterDifferential OutsideDiameterDifferential::fromCells(const CatalogueRow& row) {
+  return readRow(row);
+}
+
+}  // namespace quorvane

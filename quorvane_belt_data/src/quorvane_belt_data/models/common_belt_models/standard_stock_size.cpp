@@ -1,0 +1,43 @@
+#include "quorvane_belt_data/models/common_belt_models/standard_stock_size.h"
+
+#include <nlohmann/json.hpp>
+
+#include "quorvane_belt_data/models/catalogue_cells.h"
+
+namespace quorvane {
+
+namespace {
+
+template <class Cells>
+StandardStockSize readRow(const Cells& json) {
+  StandardStockSize row;
+  row.section = CatalogueCells::text(json, "Section");
+  row.pitchLength = CatalogueCells::textOfAnyValue(json, "Standard belt pitch length [mm]");
+  row.beltWidthA = CatalogueCells::textListCell(json, "Belt Width[mm]");
+  row.beltWidthB = CatalogueCells::textListCell(json, "Belt width [mm]");
+  row.beltCost = CatalogueCells::textListCell(json, "Belt Cost[$]");
+  row.extraColumnName1 = getSapList(CatalogueCells::cell(json, "Extra Column Name 1"));
+  row.extraColumnName2 = CatalogueCells::textListCell(json, "Extra Column Name 2");
+  row.datumLength = CatalogueCells::textOfAnyValue(json, "Standard belt datum length [mm]");
+  row.effectiveLength = CatalogueCells::textOfAnyValue(json, "Standard belt effective length [mm]");
+  row.bName = CatalogueCells::textListCell(json, "BName");
+  row.cost = CatalogueCells::text(json, "Cost [$] ");
+  row.productLine = CatalogueCells::textListCell(json, "Product Line");
+  row.description = CatalogueCells::textListCell(json, "Description");
+  row.sap = getSapList(CatalogueCells::cell(json, "SAP"));
+  row.industryStandard = CatalogueCells::textListCell(json, "Industry Standard");
+  row.listPrice = getPriceList(CatalogueCells::cell(json, "List Price (USD)"));
+  return row;
+}
+
+}  // namespace
+
+StandardStockSize StandardStockSize::fromJson(const nlohmann::json& json) {
+  return readRow(json);
+}
+
+StandardStockSize StandardStockSize::fromCells(const CatalogueRow& row) {
+  return readRow(row);
+}
+
+}  // namespace quorvane

@@ -1,5 +1,0 @@
-#include "authentication/authentication_log.h"
-
-namespace quorvel {
-Q_LOGGING_CATEGORY(lcAuthentication, "quorvel.authentication")
-}  // namespace quorvel

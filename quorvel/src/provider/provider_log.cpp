@@ -1,5 +1,0 @@
-#include "provider/provider_log.h"
-
-namespace quorvel {
-Q_LOGGING_CATEGORY(lcProvider, "quorvel.provider")
-}  // namespace quorvel

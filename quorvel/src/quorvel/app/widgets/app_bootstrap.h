@@ -1,0 +1,40 @@
+// The module's start-up with its error guard: runs the start-up body, then puts the root view
+// into the host's root widget. A failed start-up shows why in the window instead of leaving it
+// empty, and prints the error.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "quorvel/app/state/start_up.h"
+
+namespace quorvel {
+
+// Builds the root view for the started application state.
+using RootBuilder = std::function<QWidget*(AppState& appState)>;
+
+// Fills `root`; completes when the root view or the failure message is shown. The application
+// state lives as long as `root`.
+QCoro::Task<> appBootstrap(QWidget* root, PlatformChannels& channels, StartUpOptions options,
+                           RootBuilder builder);
+
+// The plain message of a failed start-up.
+class StartUpErrorView : public QWidget {
+  Q_OBJECT
+
+ public:
+  StartUpErrorView(const QString& reason, QWidget* parent = nullptr);
+};
+
+// Waits until the shared thread pool has no work left, answering meanwhile what the work asks of
+// the UI thread (secure-store reads wait on it). False when `bound` passed first. Work on the pool
+// uses the application state's services, so the state may only go once this is true.
+bool drainBackgroundWork(std::chrono::milliseconds bound);
+
+// Prints an error as the guard does: its text, " => " and what is known of where it came from.
+void printStartUpError(const std::exception_ptr& error);
+
+}  // namespace quorvel

@@ -1,0 +1,98 @@
+#include "quorvel/app/widgets/first_frame_probe.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPixmap>
+#include <QPointer>
+#include <QTimer>
+#include <cstdio>
+
+namespace quorvel {
+
+namespace {
+
+class FirstFrameProbe : public QObject {
+ public:
+  FirstFrameProbe(QWidget* root, QString file, bool close)
+      : QObject(root), _root(root), _file(std::move(file)), _close(close) {
+    qApp->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (_done || !_root || event->type() != QEvent::Paint) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->window() == _root->window() && ready()) {
+      _done = true;
+      // After this paint has finished.
+      QTimer::singleShot(0, this, [this] { capture(); });
+    }
+    return false;
+  }
+
+ private:
+  bool ready() const {
+    // The landing page, a routed page's frame or the start-up failure has been laid in.
+    for (const char* name : {"landing_page", "placeholder_page", "main_layout_view",
+                             "restricted_access_layout_view", "start_up_error"}) {
+      if (auto* widget = _root->findChild<QWidget*>(name); widget && widget->isVisible()) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  void capture() {
+    QWidget* window = _root->window();
+    const bool saved = window->grab().save(_file, "PNG");
+    std::printf("first-frame %s\n", saved ? "saved" : "not-saved");
+    std::fflush(stdout);
+    if (_close) window->close();
+  }
+
+  QPointer<QWidget> _root;
+  QString _file;
+  bool _close;
+  bool _done = false;
+};
+
+// Closes the window right after its first paint.
+class EarlyClose : public QObject {
+ public:
+  explicit EarlyClose(QWidget* root) : QObject(root), _root(root) {
+    qApp->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (_done || !_root || event->type() != QEvent::Paint) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->window() == _root->window()) {
+      _done = true;
+      QTimer::singleShot(0, this, [this] {
+        std::printf("closing\n");
+        std::fflush(stdout);
+        _root->window()->close();
+      });
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> _root;
+  bool _done = false;
+};
+
+}  // namespace
+
+void installFirstFrameProbe(QWidget* root) {
+  if (qEnvironmentVariable("QV_CLOSE_AT_FIRST_PAINT") == "1") {
+    new EarlyClose(root);
+    return;
+  }
+  const QString file = qEnvironmentVariable("QV_FIRST_FRAME_FILE");
+  if (file.isEmpty()) return;
+  new FirstFrameProbe(root, file, qEnvironmentVariable("QV_CLOSE_AFTER_FIRST_FRAME") == "1");
+}
+
+}  // namespace quorvel

@@ -1,0 +1,339 @@
+#include "quorvel/belt_results/state/belt_result_cubit.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#include <QLoggingCategory>
+
+#include "quorvel/provider/report_data_mapping.h"
+#include "quorvel/shared/async/off_thread.h"
+
+namespace quorvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcResults, "quorvel.belt_results")
+
+std::string shaftText(const std::string& size) {
+  return size == "Unknown" ? "-1" : size;
+}
+}  // namespace
+
+NewDriveInputs toAdapterInputs(const NewDriveRequest& r) {
+  NewDriveInputs in{};
+  in.drivenShaftSize = shaftText(r.driveNShaftSize);
+  in.driverShaftSize = shaftText(r.driveRShaftSize);
+  in.shaftUnit = r.shaftSizeUnit;
+  in.motorStandard = r.isElectricMotorStandard;
+  in.centreDistance = r.centerDistance;
+  in.drivenSpeed = r.driveNSpeed;
+  in.driverSpeed = r.driveRSpeed;
+  in.energyCost = r.energyCost;
+  in.hoursPerWeek = r.hoursPerWeek;
+  in.takeUpTravel = r.maxCCTravelDistance;
+  in.drivenMaxDiameter = r.maxDriveNDiameter;
+  in.drivenMaxWidth = r.maxDriveNWidth;
+  in.driverMaxDiameter = r.maxDriveRDiameter;
+  in.driverMaxWidth = r.maxDriveRWidth;
+  in.drivenSpeedPlusTolerance = r.speedTolerancePlus;
+  in.installationTravel = r.minCCTravelDistance;
+  in.drivenSpeedMinusTolerance = r.speedToleranceMinus;
+  in.power = r.load;
+  in.syncServiceFactor = r.serviceFactorSynchronous.value_or(kDefaultSyncServiceFactor);
+  in.vBeltServiceFactor = r.serviceFactorVBelt.value_or(kDefaultVBeltServiceFactor);
+  in.weeksPerYear = r.weeksPerYear;
+  return in;
+}
+
+BeltResultCubit::BeltResultCubit(BeltResultCalculator& calculator, QObject* parent)
+    : Cubit(BeltResultState::empty(), parent), _calculator(calculator) {}
+
+void BeltResultCubit::startRun() {
+  ++_latestRun;
+  BeltResultState next = state().next();
+  next.beltResultList.reset();
+  next.isLoading = true;
+  next.errorMessage.reset();
+  emitState(std::move(next));
+}
+
+QCoro::Task<> BeltResultCubit::calculateResult(NewDriveRequest request) {
+  startRun();
+  const NewDriveInputs inputs = toAdapterInputs(request);
+  auto calculation = _calculator.calculateResult(inputs);
+  co_await run(std::move(calculation), true);
+}
+
+QCoro::Task<> BeltResultCubit::calculateExistingSolutionResult(
+    std::optional<double> vBeltServiceFactor, std::optional<double> syncServiceFactor) {
+  startRun();
+  auto calculation = _calculator.calculateExistingSolutionResult(
+      state().isLimitedSolution, vBeltServiceFactor.value_or(kDefaultVBeltServiceFactor),
+      syncServiceFactor.value_or(kDefaultSyncServiceFactor));
+  co_await run(std::move(calculation), false);
+}
+
+QCoro::Task<> BeltResultCubit::run(QCoro::Task<CalculationOutcome> calculation,
+                                   bool sortByCostIndex) {
+  const std::uint64_t thisRun = _latestRun;
+  CalculationOutcome outcome;
+  std::optional<std::string> failure;
+  try {
+    outcome = co_await guarded(this, std::move(calculation));
+  } catch (const ContextDestroyed&) {
+    co_return;  // the holder is gone: touch nothing
+  } catch (const std::exception& error) {
+    failure = error.what();
+  } catch (...) {
+    failure = "unknown error";
+  }
+  // A newer calculation was started meanwhile: its result is the one to show.
+  if (thisRun != _latestRun) co_return;
+
+  BeltResultState next = state().next();
+  next.isLoading = false;
+  if (failure) {
+    qCWarning(lcResults) << "calculation failed:" << failure->c_str();
+    next.beltResultList.reset();
+    next.solutionDataList.reset();
+    next.selectedResultId.reset();
+    next.shouldShowWarningMessages = false;
+    next.rejections = {};
+    next.errorMessage = "The calculation failed: " + *failure;
+    emitState(std::move(next));
+    co_return;
+  }
+  auto solutions = std::make_shared<const std::vector<SolutionData>>(std::move(outcome.rows));
+  auto rows = std::make_shared<const std::vector<BeltResult>>(
+      buildBeltResults(*solutions, sortByCostIndex));
+  next.rejections = outcome.rejections;
+  if (rows->empty()) {
+    next.beltResultList.reset();
+    next.solutionDataList.reset();
+    next.selectedResultId.reset();  // no stale id may index a later list
+    next.shouldShowWarningMessages = true;
+  } else {
+    next.selectedResultId = rows->front().id;
+    next.beltResultList = std::move(rows);
+    next.solutionDataList = std::move(solutions);
+    next.shouldShowWarningMessages = false;
+  }
+  emitState(std::move(next));
+}
+
+void BeltResultCubit::toggleLimitingSolution(std::optional<double> vBeltServiceFactor,
+                                             std::optional<double> syncServiceFactor) {
+  BeltResultState next = state().next();
+  next.isLimitedSolution = !next.isLimitedSolution;
+  emitState(std::move(next));
+  calculateExistingSolutionResult(vBeltServiceFactor, syncServiceFactor);
+}
+
+void BeltResultCubit::changeBeltResultSelection(const std::string& id) {
+  BeltResultState next = state().next();
+  next.selectedResultId = id;
+  emitState(std::move(next));
+}
+
+void BeltResultCubit::clearFilter() {
+  BeltResultState next = state().next();
+  next.clearFilter = true;
+  emitState(std::move(next));
+}
+
+void BeltResultCubit::clearPreviousResultData() {
+  // A calculation still running belongs to the design being left.
+  ++_latestRun;
+  emitState(BeltResultState::clear(state().customerInformation));
+}
+
+void BeltResultCubit::setHistoryData(std::shared_ptr<const DriveHistoryEntity> record) {
+  BeltResultState next = state().next();
+  next.historyEntity = std::move(record);
+  emitState(std::move(next));
+}
+
+void BeltResultCubit::updateDriveLayoutImage(QByteArray png) {
+  BeltResultState next = state().next();
+  next.driveLayoutImage = std::move(png);
+  emitState(std::move(next));
+}
+
+void BeltResultCubit::updateCustomerInformation(std::string text) {
+  BeltResultState next = state().next();
+  next.customerInformation = std::move(text);
+  emitState(std::move(next));
+}
+
+}  // namespace quorvel
+
+namespace quorvel {
+
+BeltResultCubit::BeltResultCubit(BeltResultCalculator& calculator, BeltReportSource& reports,
+                                 PdfRepo& pdfRepo, QObject* parent)
+    : BeltResultCubit(calculator, parent) {
+  _reports = &reports;
+  _pdfRepo = &pdfRepo;
+}
+
+void BeltResultCubit::toggleAllPDFFormat(bool value) {
+  BeltResultState next = state().next();
+  next.isAllFormatSelected = value;
+  next.isTableFormatSelected = value;
+  next.isDriveLayoutFormatSelected = value;
+  next.isBeltTensionFormatSelected = value;
+  emitState(std::move(next));
+}
+
+void BeltResultCubit::toggleTablePDFFormat(bool value) {
+  BeltResultState next = state().next();
+  next.isTableFormatSelected = value;
+  next.isAllFormatSelected =
+      value && next.isDriveLayoutFormatSelected && next.isBeltTensionFormatSelected;
+  emitState(std::move(next));
+}
+
+void BeltResultCubit::toggleDriveLayoutPDFFormat(bool value) {
+  BeltResultState next = state().next();
+  next.isDriveLayoutFormatSelected = value;
+  next.isAllFormatSelected =
+      value && next.isTableFormatSelected && next.isBeltTensionFormatSelected;
+  emitState(std::move(next));
+}
+
+void BeltResultCubit::toggleBeltTensionPDFFormat(bool value) {
+  BeltResultState next = state().next();
+  next.isBeltTensionFormatSelected = value;
+  next.isAllFormatSelected =
+      value && next.isTableFormatSelected && next.isDriveLayoutFormatSelected;
+  emitState(std::move(next));
+}
+
+void BeltResultCubit::clearPdfData() {
+  BeltResultState next = state().next();
+  next.isPdfGenerationCompleted = false;
+  next.driveLayoutBytes.reset();
+  next.beltTensioningBytes.reset();
+  next.resultTableBytes.reset();
+  next.reportError.reset();
+  next.isLoading = false;
+  emitState(std::move(next));
+}
+
+ReportSettings reportSettingsOf(ReportSettings profile, const std::string& customerInformation) {
+  const auto is = [&](const char* key, const char* value) {
+    return profile.value(QString::fromLatin1(key)).toString() == QString::fromLatin1(value);
+  };
+  const bool mm = is("dimension", "Millimetre");
+  const bool kw = is("power", "Kilowatts");
+  const bool newton = is("force", "Newton");
+  profile[QStringLiteral("dimension")] = mm ? QStringLiteral("mm") : QStringLiteral("Inch");
+  profile[QStringLiteral("power")] = kw ? QStringLiteral("kW") : QStringLiteral("Hp");
+  profile[QStringLiteral("force")] = newton ? QStringLiteral("N") : QStringLiteral("Lbs");
+  profile[QStringLiteral("customerInfo")] = QString::fromStdString(customerInformation);
+  return profile;
+}
+
+QString reportFileName(const QString& kind, const QDateTime& time) {
+  return kind + QLatin1Char('_') + time.toString(QStringLiteral("yyyyMMdd_HHmm")) +
+         QStringLiteral(".pdf");
+}
+
+QCoro::Task<> BeltResultCubit::generatePdf(ReportSettings settings) {
+  const BeltResultState start = state();
+  const bool table = start.isTableFormatSelected || start.isAllFormatSelected;
+  const bool layout = start.isDriveLayoutFormatSelected || start.isAllFormatSelected;
+  const bool tension = start.isBeltTensionFormatSelected || start.isAllFormatSelected;
+  if (!start.selectedResultId || start.selectedResultId->empty()) co_return;
+  if (!table && !layout && !tension) co_return;
+  {
+    BeltResultState next = start.next();
+    next.isLoading = true;
+    next.reportError.reset();
+    emitState(std::move(next));
+  }
+  settings = reportSettingsOf(std::move(settings), start.customerInformation);
+
+  std::vector<std::string> failures;
+  std::optional<QByteArray> layoutBytes;
+  std::optional<QByteArray> tensionBytes;
+  std::optional<QByteArray> tableBytes;
+  const SolutionData* solution = start.selectedSolution();
+  std::optional<ReportData> data;
+  std::optional<std::string> dataFailure;
+  if (!_reports || !_pdfRepo) {
+    dataFailure = "the report services are not available";
+  } else if (!solution) {
+    dataFailure = "the selected row is not among the solutions";
+  } else if (layout || tension) {
+    try {
+      data = _reports->calculatePdfValues(tension, layout, settings, *solution);
+      if (!data) dataFailure = "no report data for this solution";
+    } catch (const std::exception& e) {
+      dataFailure = e.what();
+    }
+  }
+  // Each page on its own: one that fails does not keep the others back.
+  const auto render = [&](QCoro::Task<Result<QByteArray>> task, const char* page,
+                          std::optional<QByteArray>& out) -> QCoro::Task<> {
+    const Result<QByteArray> result = co_await guarded(this, std::move(task));
+    if (result) {
+      out = result.value();
+    } else {
+      failures.push_back(std::string(page) + ": " + result.failure().message);
+    }
+  };
+  try {
+    if (layout) {
+      if (dataFailure) {
+        failures.push_back("Drive layout: " + *dataFailure);
+      } else if (!start.driveLayoutImage || start.driveLayoutImage->isEmpty()) {
+        failures.push_back("Drive layout: the drive drawing was not captured");
+      } else {
+        co_await render(_pdfRepo->generateLayoutPDF(*start.driveLayoutImage, *data, settings),
+                        "Drive layout", layoutBytes);
+      }
+    }
+    if (tension) {
+      if (dataFailure) {
+        failures.push_back("Belt tensioning: " + *dataFailure);
+      } else {
+        co_await render(_pdfRepo->generateTensioningPDF(*data, settings), "Belt tensioning",
+                        tensionBytes);
+      }
+    }
+    if (table) {
+      if (!_pdfRepo) {
+        failures.push_back("Result table: the report services are not available");
+      } else {
+        // Cheapest first, solutions without a cost (-1) before all; equal costs keep their
+        // order. The list the rows' ids index stays as it is.
+        std::vector<SolutionData> ordered = start.solutions();
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [](const auto& a, const auto& b) { return a.driveCost < b.driveCost; });
+        co_await render(_pdfRepo->generateResultTablePDF(settings, toReportSolutionRows(ordered)),
+                        "Result table", tableBytes);
+      }
+    }
+  } catch (const ContextDestroyed&) {
+    co_return;
+  }
+
+  // A copy of the state as it is now: a selection made meanwhile survives.
+  BeltResultState next = state().next();
+  next.driveLayoutBytes = std::move(layoutBytes);
+  next.beltTensioningBytes = std::move(tensionBytes);
+  next.resultTableBytes = std::move(tableBytes);
+  next.isPdfGenerationCompleted = true;
+  if (!failures.empty()) {
+    std::string text = "These reports could not be produced: ";
+    for (std::size_t i = 0; i < failures.size(); ++i) {
+      text += (i ? "; " : "") + failures[i];
+    }
+    qCWarning(lcResults) << text.c_str();
+    next.reportError = text;
+  }
+  emitState(std::move(next));
+}
+
+}  // namespace quorvel

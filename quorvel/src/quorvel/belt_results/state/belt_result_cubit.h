@@ -1,0 +1,108 @@
+// The app-wide holder of the results: runs a new or an existing drive's calculation on the
+// worker, turns the solutions into grid rows and keeps the row selection. A calculation started
+// while another is running supersedes it: only the latest run's rows and rejection counts are
+// shown. A failed calculation ends loading with an error message.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <qcoro/qcorotask.h>
+#include <QDateTime>
+
+#include "quorvel/belt_results/repos/belt_report_source.h"
+#include "quorvel/belt_results/repos/belt_result_calculator.h"
+#include "quorvel/belt_results/state/belt_result_state.h"
+#include "quorvel/pdf/repos/pdf_repo.h"
+#include "quorvel/provider/quorvane_belt_data_sdk_provider.h"
+#include "quorvel/shared/state/state_holder.h"
+
+namespace quorvel {
+
+inline constexpr double kDefaultVBeltServiceFactor = 1.2;
+inline constexpr double kDefaultSyncServiceFactor = 1.7;
+
+// The 21 inputs of a new-drive calculation as the results screen hands them over.
+struct NewDriveRequest {
+  std::optional<double> serviceFactorVBelt;
+  std::optional<double> serviceFactorSynchronous;
+  std::string driveRShaftSize;
+  std::string driveNShaftSize;
+  std::string shaftSizeUnit = "Mm";
+  double driveRSpeed = 0;
+  double driveNSpeed = 0;
+  double centerDistance = 0;  // mm
+  double speedTolerancePlus = 0;
+  double speedToleranceMinus = 0;
+  double load = 0;  // kW
+  double maxDriveRDiameter = 0;
+  double maxDriveNDiameter = 0;
+  double maxDriveRWidth = 0;
+  double maxDriveNWidth = 0;
+  double minCCTravelDistance = 0;
+  double maxCCTravelDistance = 0;
+  double hoursPerWeek = 0;
+  double weeksPerYear = 0;
+  double energyCost = 0;
+  bool isElectricMotorStandard = false;
+};
+
+// What the adapter receives: "Unknown" shaft sizes become "-1", missing factors their defaults.
+NewDriveInputs toAdapterInputs(const NewDriveRequest& request);
+
+class BeltResultCubit : public Cubit<BeltResultState, Identity> {
+ public:
+  explicit BeltResultCubit(BeltResultCalculator& calculator, QObject* parent = nullptr);
+  // With the report services: the report data of the current drive and the PDF pages.
+  BeltResultCubit(BeltResultCalculator& calculator, BeltReportSource& reports, PdfRepo& pdfRepo,
+                  QObject* parent = nullptr);
+
+  QCoro::Task<> calculateResult(NewDriveRequest request);
+  QCoro::Task<> calculateExistingSolutionResult(std::optional<double> vBeltServiceFactor,
+                                                std::optional<double> syncServiceFactor);
+  // Flips the limited flag and recalculates the existing drive without waiting.
+  void toggleLimitingSolution(std::optional<double> vBeltServiceFactor,
+                              std::optional<double> syncServiceFactor);
+
+  void changeBeltResultSelection(const std::string& id);
+  void clearFilter();
+  void clearPreviousResultData();
+  void setHistoryData(std::shared_ptr<const DriveHistoryEntity> record);
+  void updateDriveLayoutImage(QByteArray png);
+  void updateCustomerInformation(std::string text);
+
+  // Report formats; "All" is set exactly when the three pages are.
+  void toggleAllPDFFormat(bool value);
+  void toggleTablePDFFormat(bool value);
+  void toggleDriveLayoutPDFFormat(bool value);
+  void toggleBeltTensionPDFFormat(bool value);
+  // Renders the chosen pages of the selected solution with the profile's settings (a copy of
+  // the profile map). Ignored without a selected row or a chosen page. A page that cannot be
+  // rendered is named in reportError; the others are delivered.
+  QCoro::Task<> generatePdf(ReportSettings settings);
+  void clearPdfData();
+
+ private:
+  QCoro::Task<> run(QCoro::Task<CalculationOutcome> calculation, bool sortByCostIndex);
+  void startRun();
+
+  BeltResultCalculator& _calculator;
+  BeltReportSource* _reports = nullptr;
+  PdfRepo* _pdfRepo = nullptr;
+  std::uint64_t _latestRun = 0;
+};
+
+}  // namespace quorvel
+
+namespace quorvel {
+
+// The report settings of a request: the profile's entries with "dimension", "power" and
+// "force" rewritten to the report units and "customerInfo" added.
+ReportSettings reportSettingsOf(ReportSettings profile, const std::string& customerInformation);
+
+// The report file name of `kind` ("driveLayout", "beltTensioning", "resultTable") at `time`.
+QString reportFileName(const QString& kind, const QDateTime& time);
+
+}  // namespace quorvel

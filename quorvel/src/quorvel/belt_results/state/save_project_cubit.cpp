@@ -1,0 +1,107 @@
+#include "quorvel/belt_results/state/save_project_cubit.h"
+
+#include <exception>
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+namespace quorvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcSave, "quorvel.save_project")
+
+// Stores what the repository built and gives the state that ends the request. Runs on after
+// the dialog (and its holder) closed: the repositories are app-wide.
+QCoro::Task<SaveProjectState> storeOutcome(BeltResultRepo& repo, DriveHistoryRepo& history,
+                                           vyrd::ApiResult result,
+                                           std::shared_ptr<DriveHistoryEntity> record,
+                                           SaveNewRecordOptions options, std::string name,
+                                           std::string description) {
+  if (result == vyrd::ApiResult::unauthorized) co_return SaveProjectState::unAuthorised();
+  if (repo.invalidRequestMessage) {
+    // A record the service can never accept would fail every later synchronisation.
+    co_return SaveProjectState::failed(
+        name, description, "The project cannot be saved: " + *repo.invalidRequestMessage + ".");
+  }
+  if (!record) {
+    co_return SaveProjectState::failed(name, description,
+                                       "The project cannot be saved: there is no record.");
+  }
+  const auto response = repo.createResponse;
+  options.clientRecordId = repo.clientRecordId;
+  const bool online = result == vyrd::ApiResult::success && response && response->historyId &&
+                      !response->historyId->empty();
+  std::optional<std::string> failure;
+  try {
+    co_await history.saveNewRecord(response, record, options);
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  if (failure) {
+    qCWarning(lcSave) << "storing the project failed:" << failure->c_str();
+    co_return SaveProjectState::failed(
+        name, description, "The project could not be saved on this computer: " + *failure);
+  }
+  co_return SaveProjectState::saved(!online);
+}
+
+}  // namespace
+
+SaveProjectCubit::SaveProjectCubit(BeltResultRepo& beltResultRepo,
+                                   DriveHistoryRepo& driveHistoryRepo,
+                                   std::optional<std::string> name,
+                                   std::optional<std::string> description,
+                                   std::optional<bool> isProjectDetailsUpdated, QObject* parent)
+    : Cubit(SaveProjectState::editing(name.value_or(""), description.value_or(""),
+                                      isProjectDetailsUpdated.value_or(false)),
+            parent),
+      _beltResultRepo(beltResultRepo),
+      _driveHistoryRepo(driveHistoryRepo) {}
+
+void SaveProjectCubit::updateDriveName(std::string name) {
+  emitState(SaveProjectState::editing(std::move(name), state().description,
+                                      state().isProjectDetailsUpdated));
+}
+
+void SaveProjectCubit::updateDriveDescription(std::string description) {
+  emitState(SaveProjectState::editing(state().name, std::move(description),
+                                      state().isProjectDetailsUpdated));
+}
+
+QCoro::Task<> SaveProjectCubit::saveProject(std::string name, std::string description,
+                                            DriveHistoryEntity design) {
+  const std::string shownName = state().name;
+  const std::string shownDescription = state().description;
+  emitState(SaveProjectState::requested(shownName, shownDescription));
+  QPointer<SaveProjectCubit> self(this);
+  BeltResultRepo& repo = _beltResultRepo;
+  DriveHistoryRepo& history = _driveHistoryRepo;
+  const ProjectStored onStored = _onProjectStored;
+  const vyrd::ApiResult result =
+      co_await repo.saveProject(std::move(name), std::move(description), std::move(design));
+  // Taken now: the repository is app-wide and a later save replaces its record.
+  const std::shared_ptr<DriveHistoryEntity> record = repo.historyEntity;
+  // Named: GCC 12 destroys an aggregate temporary of a co_await expression twice.
+  const SaveNewRecordOptions options;
+  SaveProjectState end =
+      co_await storeOutcome(repo, history, result, record, options, shownName, shownDescription);
+  if (end.kind == SaveProjectState::Kind::saved && onStored) onStored(record);
+  if (self) self->emitState(std::move(end));
+}
+
+QCoro::Task<> SaveProjectCubit::saveCopyProject(std::shared_ptr<const DriveHistoryEntity> record,
+                                                std::string name, std::string description) {
+  emitState(SaveProjectState::requested(name, description));
+  QPointer<SaveProjectCubit> self(this);
+  BeltResultRepo& repo = _beltResultRepo;
+  DriveHistoryRepo& history = _driveHistoryRepo;
+  const vyrd::ApiResult result = co_await repo.saveDriveDesignRecord(record, name, description);
+  // The store makes the clone; the saved record itself is left as it is.
+  auto source = std::const_pointer_cast<DriveHistoryEntity>(record);
+  const SaveNewRecordOptions options{name, description, true};
+  SaveProjectState end =
+      co_await storeOutcome(repo, history, result, source, options, name, description);
+  if (self) self->emitState(std::move(end));
+}
+
+}  // namespace quorvel

@@ -1,0 +1,46 @@
+// The head of one design type inside a belt panel: its name, the no-longer-sold note, and the
+// per-type "Select All" and "Unselect" links coloured by what is ticked.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QWidget>
+
+#include "quorvel/belt_selection/model/belt_sub_type_selection_state.h"
+
+class QLabel;
+
+namespace quorvel {
+
+inline constexpr const char* kNoLongerSoldNote =
+    "Morvath is no longer sold and should only be calculated for already installed drive "
+    "systems.";
+
+class BeltSubTypeHeader : public QWidget {
+ public:
+  struct Params {
+    QString title;
+    std::optional<BeltSubTypeSelectionState> subTypeSelectionState;
+    std::function<void()> onSelectAll;
+    std::function<void()> onUnselectAll;
+    bool showSelectionLinks = true;
+    bool isNoLongerSold = false;
+  };
+
+  explicit BeltSubTypeHeader(Params params, QWidget* parent = nullptr);
+
+  // The link colours now drawn (for tests).
+  QColor selectAllColor() const { return _selectAllColor; }
+  QColor unselectColor() const { return _unselectColor; }
+
+ private:
+  QLabel* link(const QString& text, const QString& name, const QColor& color,
+               std::function<void()> action);
+
+  Params _params;
+  QColor _selectAllColor;
+  QColor _unselectColor;
+};
+
+}  // namespace quorvel

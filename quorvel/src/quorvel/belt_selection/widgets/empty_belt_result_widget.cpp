@@ -1,0 +1,59 @@
+#include "quorvel/belt_selection/widgets/empty_belt_result_widget.h"
+
+#include <QFile>
+#include <QIcon>
+#include <QVBoxLayout>
+
+namespace quorvel {
+
+namespace {
+QString& assetFolder() {
+  static QString folder;
+  return folder;
+}
+}  // namespace
+
+void EmptyBeltResultWidget::setAssetFolder(const QString& folder) {
+  assetFolder() = folder;
+}
+
+EmptyBeltResultWidget::EmptyBeltResultWidget(bool hideSearchMessage, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("belt_type_no_belt"));
+  auto* layout = new QVBoxLayout(this);
+  layout->addStretch(1);
+  _picture = new QLabel(this);
+  _picture->setAlignment(Qt::AlignCenter);
+  const QString path = assetFolder() + QStringLiteral("/images/folder_search.svg");
+  if (!assetFolder().isEmpty() && QFile::exists(path))
+    _picture->setPixmap(QIcon(path).pixmap(96, 96));
+  layout->addWidget(_picture);
+  auto* title = new QLabel(QStringLiteral("No result found"), this);
+  title->setObjectName(QStringLiteral("no_result_title"));
+  title->setAlignment(Qt::AlignCenter);
+  QFont bold = title->font();
+  bold.setBold(true);
+  bold.setPointSizeF(bold.pointSizeF() * 1.2);
+  title->setFont(bold);
+  layout->addWidget(title);
+  if (!hideSearchMessage) {
+    auto* line = new QLabel(QStringLiteral("We couldn\u2019t find any search results."), this);
+    line->setObjectName(QStringLiteral("no_result_message"));
+    line->setAlignment(Qt::AlignCenter);
+    layout->addWidget(line);
+  }
+  _reason = new QLabel(this);
+  _reason->setObjectName(QStringLiteral("no_result_reason"));
+  _reason->setAlignment(Qt::AlignCenter);
+  _reason->setWordWrap(true);
+  _reason->hide();
+  layout->addWidget(_reason);
+  layout->addStretch(1);
+}
+
+void EmptyBeltResultWidget::setReason(const QString& reason) {
+  _reason->setText(reason);
+  _reason->setVisible(!reason.isEmpty());
+}
+
+}  // namespace quorvel

@@ -1,0 +1,123 @@
+#include "quorvel/dashboard/state/recent_projects.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "quorvel/dashboard/dashboard_log.h"
+#include "quorvel/shared/async/off_thread.h"
+
+namespace quorvel {
+
+namespace {
+
+std::int64_t nowSeconds() {
+  using namespace std::chrono;
+  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+RecentProjects::RecentProjects(QObject* parent) : Cubit(RecentHistoryView{}, parent) {}
+
+void RecentProjects::attachRepo(DriveHistoryRepo* repo) {
+  _repo = repo;
+  loadNonDeletedRecords();
+}
+
+void RecentProjects::setOffline(bool offline) {
+  RecentHistoryView next = state();
+  next.shouldShowOfflineBanner = offline;
+  emitState(std::move(next));
+}
+
+void RecentProjects::loadNonDeletedRecords() {
+  [](RecentProjects* self) -> QCoro::Task<> {
+    try {
+      co_await guarded(self, self->reload(true));
+    } catch (const ContextDestroyed&) {
+    }
+  }(this);
+}
+
+QCoro::Task<> RecentProjects::reload(bool showLoading) {
+  if (!_repo) {
+    RecentHistoryView empty;
+    empty.shouldShowOfflineBanner = state().shouldShowOfflineBanner;
+    emitState(std::move(empty));
+    co_return;
+  }
+  if (showLoading) {
+    RecentHistoryView loading = state();
+    loading.isLoading = true;
+    emitState(std::move(loading));
+  }
+  RecentHistoryView next = state();
+  next.isLoading = false;
+  try {
+    auto all = co_await guarded(this, _repo->getAllDriveHistories());
+    next.unreadableRecordCount = co_await guarded(this, _repo->unreadableRecordCount());
+    std::erase_if(all, [](const auto& r) { return !r || r->syncStatus == "deleted"; });
+    std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
+      return a->lastModificationDate > b->lastModificationDate;
+    });
+    if (all.size() > kRecentCount) all.resize(kRecentCount);
+    next.recentHistoryList = std::move(all);
+    next.shouldShowEmptyPlaceHolder = next.recentHistoryList.empty();
+  } catch (const ContextDestroyed&) {
+    throw;
+  } catch (const std::exception& error) {
+    qCWarning(lcDashboard).noquote() << "Loading Failed:" << error.what();
+  }
+  emitState(std::move(next));
+}
+
+QCoro::Task<bool> RecentProjects::updateRecord(std::shared_ptr<DriveHistoryEntity> record) {
+  if (!_repo || !record) co_return false;
+  if (record->isSynced) record->syncStatus = "modified";
+  record->lastModificationDate = nowSeconds();
+  record->isSynced = false;
+  try {
+    co_await guarded(this, _repo->saveDriveHistory(record));
+  } catch (const ContextDestroyed&) {
+    throw;
+  } catch (const std::exception& error) {
+    qCWarning(lcDashboard).noquote() << "Update Failed:" << error.what();
+    co_return false;
+  }
+  co_await reload(false);
+  co_return true;
+}
+
+QCoro::Task<bool> RecentProjects::deleteRecord(std::shared_ptr<DriveHistoryEntity> record) {
+  if (!_repo || !record) co_return false;
+  try {
+    if (!record->isSynced && record->syncStatus == "created") {
+      // Never reached the service: nothing to tell it, the record just goes.
+      auto box = co_await guarded(this, _repo->_getTable());
+      const std::string key = record->historyId;
+      auto remove = [box, key] { box->remove(key); };
+      co_await offThread(this, remove);
+    } else {
+      record->syncStatus = "deleted";
+      record->isDeleted = true;
+      record->lastModificationDate = nowSeconds();
+      record->isSynced = false;
+      co_await guarded(this, _repo->saveDriveHistory(record));
+    }
+  } catch (const ContextDestroyed&) {
+    throw;
+  } catch (const std::exception& error) {
+    qCWarning(lcDashboard).noquote() << "Deletion Failed:" << error.what();
+    co_return false;
+  }
+  co_await reload(false);
+  co_return true;
+}
+
+QCoro::Task<std::shared_ptr<DriveHistoryEntity>> RecentProjects::getHistoryItem(
+    std::string historyId) {
+  if (!_repo) co_return std::shared_ptr<DriveHistoryEntity>{};
+  co_return co_await guarded(this, _repo->getDriveHistory(historyId));
+}
+
+}  // namespace quorvel

@@ -1,0 +1,80 @@
+#include "quorvel/dashboard/widgets/drive_history_item.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "quorvel/dashboard/widgets/drive_history_header.h"
+#include "quorvel/shared/widgets/app_icons.h"
+#include "quorvel/shared/widgets/table_look.h"
+#include "velmora_ui/theme/theme_style.h"
+
+namespace quorvel {
+
+DriveHistoryItem::DriveHistoryItem(DriveHistoryListItem item, std::function<void()> onEdit,
+                                   std::function<void()> onDelete, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("drive_history_item_") + item.serialNumber);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  const TableLook look = TableLook::of(this);
+  setMinimumHeight(look.rowHeight);
+  auto* row = new QHBoxLayout();
+  row->setContentsMargins(16, 8, 16, 8);
+  auto text = [this](const QString& value) {
+    auto* label = new QLabel(value, this);
+    label->setWordWrap(true);
+    return label;
+  };
+  auto* name = new QLabel(this);
+  name->setObjectName(QStringLiteral("drive_history_name"));
+  name->setWordWrap(true);
+  // At most two lines, cut with an ellipsis.
+  const QFontMetrics metrics(name->font());
+  const QString elided = metrics.elidedText(item.name, Qt::ElideRight, 2 * 260);
+  name->setText(elided);
+  name->setMaximumHeight(metrics.lineSpacing() * 2 + 2);
+  name->setToolTip(item.name);
+
+  auto* moreCell = new QWidget(this);
+  auto* moreLayout = new QHBoxLayout(moreCell);
+  moreLayout->setContentsMargins(0, 0, 0, 0);
+  auto* more = new QToolButton(moreCell);
+  moreLayout->addWidget(more);
+  moreLayout->addStretch(1);
+  more->setObjectName(QStringLiteral("drive_history_more"));
+  more->setText(QStringLiteral("\u22EE"));
+  more->setAutoRaise(true);
+  more->setCursor(Qt::PointingHandCursor);
+  _menu = new QMenu(this);
+  // Drawn icons: the symbol characters are missing from the theme's faces.
+  QAction* edit = _menu->addAction(appIcon(AppIcon::editOutlined, QColor(0x4D, 0x4D, 0x4D), 18),
+                                   QStringLiteral("Edit"));
+  edit->setObjectName(QStringLiteral("drive_history_edit"));
+  QAction* remove = _menu->addAction(appIcon(AppIcon::deleteOutlined, QColor(0x4D, 0x4D, 0x4D), 18),
+                                     QStringLiteral("Delete"));
+  remove->setObjectName(QStringLiteral("drive_history_delete"));
+  connect(edit, &QAction::triggered, this, [onEdit = std::move(onEdit)] {
+    if (onEdit) onEdit();
+  });
+  connect(remove, &QAction::triggered, this, [onDelete = std::move(onDelete)] {
+    if (onDelete) onDelete();
+  });
+  connect(more, &QToolButton::clicked, this,
+          [this, more] { _menu->popup(more->mapToGlobal(QPoint(0, more->height()))); });
+
+  addDriveHistoryCells(
+      row, {text(item.serialNumber), name, text(item.dateOfCreation), text(item.lastModified),
+            text(item.driveType), text(item.solutionType), more});
+  outer->addLayout(row);
+  auto* line = new QWidget(this);
+  line->setFixedHeight(1);
+  line->setAttribute(Qt::WA_StyledBackground);
+  line->setStyleSheet(QStringLiteral("background: %1;").arg(velmora::cssColor(look.gridLine)));
+  outer->addWidget(line);
+}
+
+}  // namespace quorvel

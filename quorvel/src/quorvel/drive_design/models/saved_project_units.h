@@ -1,0 +1,27 @@
+// The unit map of a reopened saved project: the units its record names, and where a record
+// names none (an empty text, an older record), the profile's ("In" / "Hp" without a profile).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "quorvel/drive_design/models/drive_design_type.h"
+#include "quorvel/drive_history/models/existing_drive_design_data.h"
+#include "quorvel/drive_history/models/new_drive_design_data.h"
+
+namespace quorvel {
+
+// The diameter, width and belt-width units a new drive does not store come from the profile.
+FieldUnitMap restoredUnitsOf(const NewDriveDesignData& record,
+                             const std::optional<std::string>& dimension,
+                             const std::optional<std::string>& power);
+// The limits and shaft sizes an existing drive does not store come from the profile.
+FieldUnitMap restoredUnitsOf(const ExistingDriveDesignData& record,
+                             const std::optional<std::string>& dimension,
+                             const std::optional<std::string>& power);
+
+// The texts the form uses for stored choices.
+std::string adjustableDriveOf(int adjustablePulleyIndex);
+std::string driveDirectionOf(bool isClockWise);
+
+}  // namespace quorvel

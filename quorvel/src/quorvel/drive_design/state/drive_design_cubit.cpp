@@ -1,0 +1,761 @@
+#include "quorvel/drive_design/state/drive_design_cubit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "quorvel/drive_design/models/drive_units.h"
+#include "quorvel/drive_design/models/input_range_check.h"
+#include "quorvel/drive_design/models/stock_length.h"
+#include "quorvel/drive_design/state/saved_project_mapping.h"
+#include "quorvel/drive_history/models/drive_history_entity.h"
+#include "quorvel/drive_history/models/existing_drive_design_data.h"
+#include "quorvel/shared/format_double.h"
+
+namespace quorvel {
+
+namespace {
+
+using Provider = QuorvaneBeltDataSdkProvider;
+
+std::string widthForEngine(const DriveDesignState& s, const std::string& text) {
+  if (s.driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt &&
+      s.unitOf(DriveSpecField::beltWidth) == "In") {
+    if (auto n = Provider::tryParseNumber(text)) return Provider::decimalText(*n * kMmPerInch);
+  }
+  return text;
+}
+
+// An edit carrying a value outside its accepted range is refused as a whole: the state and the
+// session drive keep what they had, and the field shows the range message.
+bool refused(DriveInput input, const std::optional<double>& value, const std::string& unit = {}) {
+  return value && !isInRange(input, *value, unit);
+}
+
+std::string diameterUnit(const DriveDesignState& s) {
+  return s.driveDesignType == DriveDesignType::existingTwoPulleyVBelt
+             ? s.unitOf(DriveSpecField::driveRDiameter)
+             : std::string();
+}
+
+double diameterForEngine(const DriveDesignState& s, double value) {
+  return pulleyForCalculation(s.driveDesignType, s.unitOf(DriveSpecField::driveRDiameter), value);
+}
+
+CalculationParameter parameterOf(const CalculationQuantity& quantity) {
+  return {quantity.key, Provider::decimalText(quantity.value)};
+}
+
+}  // namespace
+
+DriveDesignCubit::DriveDesignCubit(QuorvaneBeltDataSdkProvider& beltDataSdkProvider,
+                                   QObject* parent)
+    : Cubit(DriveDesignState{}, parent), _provider(beltDataSdkProvider) {}
+
+void DriveDesignCubit::clear() {
+  emitNext(DriveDesignState{});
+}
+
+void DriveDesignCubit::clearDriveSelectionEvent(bool clearHistoryEntity) {
+  DriveDesignState fresh;
+  fresh.beltDriveXY = _provider.clearBeltDrive();
+  if (!clearHistoryEntity) fresh.historyEntity = state().historyEntity;
+  emitNext(std::move(fresh));
+}
+
+// ---- units and conversions ----
+
+std::optional<bool> DriveDesignCubit::isExistingStockBeltLengthInch() const {
+  if (!state().isExisting()) return std::nullopt;
+  return _provider.isStockBeltLengthInch();
+}
+
+bool DriveDesignCubit::stockInches() const {
+  return isExistingStockBeltLengthInch().value_or(false);
+}
+
+double DriveDesignCubit::getCalculatedStockBeltLengthOnSelectedBelt(double lengthMm) const {
+  return stockUnitsFromMillimetres(lengthMm, stockInches());
+}
+
+double DriveDesignCubit::convertActualBeltLengthToStockBeltLengthUOM(const std::string& unit,
+                                                                     double length) const {
+  return stockUnitsFrom(unit, length, stockInches());
+}
+
+bool DriveDesignCubit::isStockLength(const std::string& unit, double lengthInCdUnit) const {
+  return showsAsStockLength(state().stockBeltLengthList, stockInches(), unit, lengthInCdUnit);
+}
+
+CalculationParameter DriveDesignCubit::getCalculationParameter(const std::string& unit) const {
+  const auto& s = state();
+  return parameterOf(calculationQuantityOf(s.driveSpecForCalculation, s.centerDistance,
+                                           s.stockBeltLength, s.actualBeltLength, unit,
+                                           stockInches()));
+}
+
+void DriveDesignCubit::updateSelectedFieldUnit(DriveSpecField field, const std::string& unit) {
+  DriveDesignState s = state().next();
+  FieldUnitMap map = s.fieldToUnitMap.value_or(FieldUnitMap{});
+  const std::string old = map.count(field) ? map[field] : std::string();
+  auto c = [&](double& v) {
+    if (auto converted = convertData(old, unit, v)) v = *converted;
+  };
+  auto setPartner = [&] {
+    if (auto partner = partnerOf(field)) map[*partner] = unit;
+  };
+  switch (field) {
+    case DriveSpecField::load:
+      if (old == "Hp" && unit == "kW") s.engineLoad /= kHpPerKw;
+      if (old == "kW" && unit == "Hp") s.engineLoad *= kHpPerKw;
+      break;
+    case DriveSpecField::centerDistance:
+      c(s.centerDistance);
+      if (s.isExisting()) c(s.actualBeltLength);
+      break;
+    case DriveSpecField::minCCTravelDistance:
+    case DriveSpecField::maxCCTravelDistance:
+      c(s.minCCTravelDistance);
+      c(s.maxCCTravelDistance);
+      setPartner();
+      break;
+    case DriveSpecField::maxDriveRDiameter:
+    case DriveSpecField::maxDriveNDiameter:
+      c(s.maxDriveRDiameter);
+      c(s.maxDriveNDiameter);
+      setPartner();
+      break;
+    case DriveSpecField::maxDriveRWidth:
+    case DriveSpecField::maxDriveNWidth:
+      c(s.maxDriveRWidth);
+      c(s.maxDriveNWidth);
+      setPartner();
+      break;
+    case DriveSpecField::driveShaftSize:
+      s.selectedDriveRShaftSize = shaftSizesFor(unit).front();
+      s.selectedDriveNShaftSize = shaftSizesFor(unit).front();
+      break;
+    case DriveSpecField::driveRDiameter:
+    case DriveSpecField::driveNDiameter:
+      if (s.driveDesignType != DriveDesignType::existingTwoPulleyVBelt) break;
+      c(s.selectedDriveRDiameterOrTeeth);
+      c(s.selectedDriveNDiameterOrTeeth);
+      setPartner();
+      if (unit == "In") {
+        for (double& d : s.driveRDiameterOrTeethList) c(d);
+        for (double& d : s.driveNDiameterOrTeethList) c(d);
+      } else {
+        s.driveRDiameterOrTeethList = _provider.getDriveRDiameterList();
+        s.driveNDiameterOrTeethList = _provider.getDriveNDiameterList();
+      }
+      break;
+    case DriveSpecField::beltWidth: {
+      if (s.driveDesignType != DriveDesignType::existingTowPulleySynchronousBelt) break;
+      auto convertText = [&](std::string& text) {
+        if (auto n = Provider::tryParseNumber(text)) {
+          double v = *n;
+          if (auto converted = convertData(old, unit, v)) {
+            text = formatDouble(*converted).toStdString();
+          }
+        }
+      };
+      if (unit == "In") {
+        for (auto& entry : s.beltWidthOrGrooveList) convertText(entry);
+      } else {
+        s.beltWidthOrGrooveList = _provider.getBeltWidthGrooveList();
+      }
+      convertText(s.selectedBeltWidthOrGroove);
+      break;
+    }
+  }
+  map[field] = unit;
+  s.fieldToUnitMap = std::move(map);
+  s.updateTextFields = true;
+  emitNext(std::move(s));
+}
+
+// ---- plain edits ----
+
+void DriveDesignCubit::updateSpeedTolerance(std::optional<double> positiveValue,
+                                            std::optional<double> negativeValue) {
+  if (refused(DriveInput::speedTolerance, positiveValue) ||
+      refused(DriveInput::speedTolerance, negativeValue)) {
+    return;
+  }
+  auto s = state().next();
+  if (positiveValue) s.driveNSpeedPositiveTolerance = *positiveValue;
+  if (negativeValue) s.driveNSpeedNegativeTolerance = *negativeValue;
+  emitNext(std::move(s));
+}
+
+void DriveDesignCubit::updateDriveShaftSize(const std::string& size, bool isDriveR) {
+  auto s = state().next();
+  (isDriveR ? s.selectedDriveRShaftSize : s.selectedDriveNShaftSize) = size;
+  emitNext(std::move(s));
+}
+
+void DriveDesignCubit::updateMaxWidth(std::optional<double> driveRValue,
+                                      std::optional<double> driveNValue) {
+  const auto& c = state();
+  if (refused(DriveInput::maxWidth, driveRValue, c.unitOf(DriveSpecField::maxDriveRWidth)) ||
+      refused(DriveInput::maxWidth, driveNValue, c.unitOf(DriveSpecField::maxDriveNWidth))) {
+    return;
+  }
+  auto s = state().next();
+  if (driveRValue) s.maxDriveRWidth = *driveRValue;
+  if (driveNValue) s.maxDriveNWidth = *driveNValue;
+  emitNext(std::move(s));
+}
+
+void DriveDesignCubit::updateMaxDiameter(std::optional<double> driveRValue,
+                                         std::optional<double> driveNValue) {
+  const auto& c = state();
+  if (refused(DriveInput::maxDiameter, driveRValue, c.unitOf(DriveSpecField::maxDriveRDiameter)) ||
+      refused(DriveInput::maxDiameter, driveNValue, c.unitOf(DriveSpecField::maxDriveNDiameter))) {
+    return;
+  }
+  auto s = state().next();
+  if (driveRValue) s.maxDriveRDiameter = *driveRValue;
+  if (driveNValue) s.maxDriveNDiameter = *driveNValue;
+  emitNext(std::move(s));
+}
+
+void DriveDesignCubit::updateTravelDistance(std::optional<double> minValue,
+                                            std::optional<double> maxValue) {
+  const auto& c = state();
+  if (refused(DriveInput::travel, minValue, c.unitOf(DriveSpecField::minCCTravelDistance)) ||
+      refused(DriveInput::travel, maxValue, c.unitOf(DriveSpecField::maxCCTravelDistance))) {
+    return;
+  }
+  auto s = state().next();
+  if (minValue) s.minCCTravelDistance = *minValue;
+  if (maxValue) s.maxCCTravelDistance = *maxValue;
+  emitNext(std::move(s));
+}
+
+void DriveDesignCubit::updateEnergySavings(std::optional<double> hoursPerWeek,
+                                           std::optional<double> weeksPerYear,
+                                           std::optional<double> energyCost) {
+  if (refused(DriveInput::hoursPerWeek, hoursPerWeek) ||
+      refused(DriveInput::weeksPerYear, weeksPerYear) ||
+      refused(DriveInput::energyCost, energyCost)) {
+    return;
+  }
+  auto s = state().next();
+  if (hoursPerWeek) s.hoursPerWeek = *hoursPerWeek;
+  if (weeksPerYear) s.weeksPerYear = *weeksPerYear;
+  if (energyCost) s.energyCost = *energyCost;
+  emitNext(std::move(s));
+}
+
+void DriveDesignCubit::toggleElectricMotorCheckBox() {
+  auto s = state().next();
+  s.isElectricMotorStandard = !s.isElectricMotorStandard;
+  emitNext(std::move(s));
+}
+
+void DriveDesignCubit::toggleServiceCheckBox() {
+  auto s = state().next();
+  s.isServiceFactorEnabled = !s.isServiceFactorEnabled;
+  emitNext(std::move(s));
+}
+
+void DriveDesignCubit::updateState() {
+  emitNext(state().next());
+}
+
+double DriveDesignCubit::loadInKw(const DriveDesignState& s, double load) const {
+  return toCalculationUnit(DriveSpecField::load, load, s.unitOf(DriveSpecField::load));
+}
+
+void DriveDesignCubit::updateEngineLoad(std::optional<double> load) {
+  if (refused(DriveInput::load, load, state().unitOf(DriveSpecField::load))) return;
+  auto s = state().next();
+  // A cleared field sends nothing: the drive keeps the load the state holds, which is what the
+  // field shows again when it is refilled (a unit change), so the two never differ.
+  if (load) {
+    if (s.isExisting()) _provider.setPowerLoad(loadInKw(s, *load));
+    s.engineLoad = *load;
+  }
+  emitNext(std::move(s));
+}
+
+void DriveDesignCubit::updateAdjustableDrive(const std::string& pulley) {
+  _provider.setAdjustablePulley(pulley);
+  auto s = state().next();
+  s.adjustableDrive = pulley;
+  emitNext(std::move(s));
+}
+
+void DriveDesignCubit::updateDriveDirection(const std::string& direction) {
+  _provider.setDriveDirection(direction);
+  auto s = state().next();
+  s.driveDirection = direction;
+  emitNext(std::move(s));
+}
+
+void DriveDesignCubit::toggleDriverFlangedCheckBox() {
+  auto s = state().next();
+  s.isDriverFlanged = !s.isDriverFlanged;
+  _provider.setDriveRFlanged(s.isDriverFlanged);
+  emitNext(std::move(s));
+}
+
+void DriveDesignCubit::toggleDrivenFlangedCheckBox() {
+  auto s = state().next();
+  s.isDrivenFlanged = !s.isDrivenFlanged;
+  _provider.setDriveNFlanged(s.isDrivenFlanged);
+  emitNext(std::move(s));
+}
+
+void DriveDesignCubit::updateSelectedBeltWidthOrGroove(const std::string& text) {
+  auto s = state().next();
+  _provider.setBeltWidthGroove(widthForEngine(s, text));
+  s.selectedBeltWidthOrGroove = text;
+  emitNext(std::move(s));
+}
+
+void DriveDesignCubit::updateDriveRDiameterOrTeeth(std::optional<double> value) {
+  updatePulley(true, value);
+}
+
+void DriveDesignCubit::updateDriveNDiameterOrTeeth(std::optional<double> value) {
+  updatePulley(false, value);
+}
+
+void DriveDesignCubit::updatePulley(bool isDriveR, std::optional<double> value) {
+  if (refused(DriveInput::pulleyDiameterOrTeeth, value, diameterUnit(state()))) return;
+  auto s = state().next();
+  // No value is no pulley: the drive keeps the one it has.
+  if (value) {
+    _provider.setDriveDiameterTeeth(isDriveR, diameterForEngine(s, *value));
+    (isDriveR ? s.selectedDriveRDiameterOrTeeth : s.selectedDriveNDiameterOrTeeth) = *value;
+  }
+  if (auto f = s.figures(); f.present) s.driveNSpeed = f.driveNSpeed;
+  emitNext(std::move(s));
+  // New pulleys give a new belt length at the same centre distance: the quantity the user chose
+  // fixes the geometry again, so the lengths shown are those the calculation will use.
+  if (value && state().isExisting()) applyCalculationQuantity();
+}
+
+bool DriveDesignCubit::isClassicalExistingSelected() const {
+  return _provider.isClassicalExistingSelected();
+}
+
+// ---- edits with logic ----
+
+template <typename F>
+void DriveDesignCubit::withDriveNAdjustable(F&& call) {
+  const bool switchPulley = state().adjustableDrive != "DriveN";
+  if (switchPulley) _provider.setAdjustablePulley("DriveN");
+  call();
+  if (switchPulley) _provider.setAdjustablePulley("DriveR");
+}
+
+double DriveDesignCubit::sessionCenterDistance() const {
+  const auto figures = state().figures();
+  return fromMillimetres(state().unitOf(DriveSpecField::centerDistance),
+                         figures.present ? figures.centerDistance : 0);
+}
+
+void DriveDesignCubit::updateDriveRRPM(double speed) {
+  if (refused(DriveInput::driveRSpeed, speed)) return;
+  auto s = state().next();
+  if (!s.isExisting()) {
+    s.beltDriveXY = _provider.updateDriveRSpeed(speed);
+    s.driveRSpeed = speed;
+  } else {
+    _provider.setDriveRSpeed(speed);
+    s.driveRSpeed = speed;
+    if (auto f = s.figures(); f.present) s.driveNSpeed = f.driveNSpeed;
+  }
+  emitNext(std::move(s));
+}
+
+void DriveDesignCubit::updateDriveRPM(std::optional<double> speed) {
+  // A driven speed of 0 or less has no speed ratio: it never reaches the calculation.
+  if (refused(DriveInput::driveNSpeed, speed)) return;
+  auto s = state().next();
+  const double driveN = speed.value_or(s.driveNSpeed);
+  if (!(driveN > 0)) return;
+  s.beltDriveXY = _provider.calculateData(
+      s.driveRSpeed, driveN,
+      toMillimetres(s.unitOf(DriveSpecField::centerDistance), s.centerDistance));
+  if (speed) s.driveNSpeed = *speed;
+  emitNext(std::move(s));
+}
+
+void DriveDesignCubit::updateCenterDistance(std::optional<double> value) {
+  const auto& current = state();
+  const std::string unit = current.unitOf(DriveSpecField::centerDistance);
+  const double cd = value.value_or(current.centerDistance);
+  // A centre distance of 0 or less is no drive: it never reaches the calculation.
+  if (refused(DriveInput::centerDistance, cd, unit)) return;
+  if (!current.isExisting()) {
+    auto s = current.next();
+    s.beltDriveXY = _provider.updateCenterDistance(toMillimetres(unit, cd));
+    s.centerDistance = cd;
+    emitNext(std::move(s));
+    return;
+  }
+  if (!value) return;
+  withDriveNAdjustable([&] { _provider.updatePulleyCenterDistance(toMillimetres(unit, cd)); });
+  auto s = state().next();
+  s.centerDistance = cd;
+  if (auto f = s.figures(); f.present) {
+    const double stockUnits = getCalculatedStockBeltLengthOnSelectedBelt(f.beltLength);
+    s.stockBeltLength =
+        getNearestStockBeltLength(stockUnits, s.stockBeltLengthList).value_or(s.stockBeltLength);
+    s.actualBeltLength = fromMillimetres(unit, f.beltLength);
+  }
+  s.updateTextFields = true;
+  emitNext(std::move(s));
+}
+
+void DriveDesignCubit::updateActualBeltLength(std::optional<double> value) {
+  const std::string unit = state().unitOf(DriveSpecField::centerDistance);
+  if (!value || refused(DriveInput::beltLength, value, unit)) return;
+  const double stockUnits = convertActualBeltLengthToStockBeltLengthUOM(unit, *value);
+  withDriveNAdjustable([&] { _provider.setBeltLength(Provider::decimalText(stockUnits)); });
+  const double cd = sessionCenterDistance();
+  if (cd == state().centerDistance) {
+    updateCenterDistance(state().centerDistance);
+    return;
+  }
+  auto s = state().next();
+  s.actualBeltLength = *value;
+  s.stockBeltLength =
+      getNearestStockBeltLength(stockUnits, s.stockBeltLengthList).value_or(s.stockBeltLength);
+  s.centerDistance = cd;
+  s.updateTextFields = true;
+  emitNext(std::move(s));
+}
+
+void DriveDesignCubit::updateStockBeltLength(double value) {
+  const std::string unit = state().unitOf(DriveSpecField::centerDistance);
+  withDriveNAdjustable([&] { _provider.setBeltLength(Provider::decimalText(value)); });
+  const double cd = sessionCenterDistance();
+  if (cd == state().centerDistance) {
+    updateCenterDistance(state().centerDistance);
+    return;
+  }
+  auto s = state().next();
+  s.stockBeltLength = value;
+  s.actualBeltLength = lengthFromStockUnits(value, unit, stockInches());
+  s.centerDistance = cd;
+  s.updateTextFields = true;
+  emitNext(std::move(s));
+}
+
+void DriveDesignCubit::updateDriveSpecForCalculation(DriveSpecTypeForCalculation kind) {
+  auto s = state().next();
+  s.driveSpecForCalculation = kind;
+  emitNext(std::move(s));
+  applyCalculationQuantity();
+}
+
+void DriveDesignCubit::applyCalculationQuantity() {
+  switch (state().driveSpecForCalculation) {
+    case DriveSpecTypeForCalculation::actualBeltLength:
+      updateActualBeltLength(state().actualBeltLength);
+      break;
+    case DriveSpecTypeForCalculation::stockBeltLength:
+      updateStockBeltLength(state().stockBeltLength);
+      break;
+    case DriveSpecTypeForCalculation::centerDistance:
+      updateCenterDistance(state().centerDistance);
+      break;
+  }
+}
+
+std::optional<double> DriveDesignCubit::getNearestStockBeltLength(std::optional<double> target,
+                                                                  const std::vector<double>& list) {
+  return nearestStockLength(target, list);
+}
+
+void DriveDesignCubit::reCalculateParameter() {
+  const auto parameter = getCalculationParameter(state().unitOf(DriveSpecField::centerDistance));
+  withDriveNAdjustable([&] {
+    if (parameter.key == "centerDistance") {
+      _provider.updatePulleyCenterDistance(Provider::parseNumber(parameter.value));
+    } else {
+      _provider.setBeltLength(parameter.value);
+    }
+  });
+}
+
+void DriveDesignCubit::updateServiceFactor(const ServiceFactorUpdate& update) {
+  if (!update.syncValue && !update.vBeltValue) return;
+  // One factor typed below 1 changes neither; the copy still reaches the form.
+  if (update.isServiceFactorTextEdit && !(update.syncValue && update.vBeltValue) &&
+      update.syncValue.value_or(update.vBeltValue.value_or(0)) < 1) {
+    return emitNext(state().next());
+  }
+  if (refused(DriveInput::serviceFactor, update.syncValue) ||
+      refused(DriveInput::serviceFactor, update.vBeltValue)) {
+    return;
+  }
+  auto s = state().next();
+  std::optional<double> sync = update.syncValue;
+  std::optional<double> vBelt = update.vBeltValue;
+  std::optional<bool> changed = update.isServiceFactorChanged;
+  if (update.isServiceFactorTextEdit) {
+    if (sync && !vBelt) {
+      if (*sync < 1) return emitNext(std::move(s));
+      vBelt = std::max(*sync - 0.5, 1.0);
+      changed = true;
+    } else if (vBelt && !sync) {
+      if (*vBelt < 1) return emitNext(std::move(s));
+      sync = *vBelt + 0.5;
+      changed = true;
+    }
+    s.clearServiceFactorDriveType = true;
+  }
+  if (s.isExisting() && sync && vBelt) _provider.setServiceFactor(*vBelt, *sync);
+  s.serviceFactorSynchronous = sync;
+  s.serviceFactorVBelt = vBelt;
+  s.isServiceFactorEmpty = false;
+  if (update.isServiceFactorEnabled) s.isServiceFactorEnabled = *update.isServiceFactorEnabled;
+  s.serviceFactorChangedFlag = changed;
+  emitNext(std::move(s));
+}
+
+void DriveDesignCubit::setSyncServiceFactor(std::optional<double> value) {
+  if (refused(DriveInput::serviceFactor, value)) return;
+  auto s = state().next();
+  s.serviceFactorSynchronous = value;
+  emitNext(std::move(s));
+}
+
+void DriveDesignCubit::setVBeltServiceFactor() {
+  auto s = state().next();
+  s.serviceFactorVBelt = 1.2;
+  emitNext(std::move(s));
+}
+
+// ---- set-up ----
+
+void DriveDesignCubit::loadExistingLists(DriveDesignState& s, bool displayFormat) {
+  s.driveRDiameterOrTeethList = _provider.getDriveRDiameterList();
+  s.driveNDiameterOrTeethList = _provider.getDriveNDiameterList();
+  if (s.driveDesignType == DriveDesignType::existingTwoPulleyVBelt &&
+      s.unitOf(DriveSpecField::driveRDiameter) == "In") {
+    for (double& d : s.driveRDiameterOrTeethList) d /= kMmPerInch;
+    for (double& d : s.driveNDiameterOrTeethList) d /= kMmPerInch;
+  }
+  s.stockBeltLengthList.clear();
+  for (const auto& text : _provider.getBeltLengthList()) {
+    s.stockBeltLengthList.push_back(Provider::parseNumber(text));
+  }
+  s.beltWidthOrGrooveList = _provider.getBeltWidthGrooveList();
+  if (s.driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt &&
+      s.unitOf(DriveSpecField::beltWidth) == "In") {
+    for (auto& entry : s.beltWidthOrGrooveList) {
+      if (auto n = Provider::tryParseNumber(entry)) {
+        entry = displayFormat ? formatDouble(*n / kMmPerInch).toStdString()
+                              : Provider::decimalText(*n / kMmPerInch);
+      }
+    }
+  }
+}
+
+BeltDriveXY* DriveDesignCubit::setUpExistingDrive(const DriveDesignState& s,
+                                                  const CalculationParameter& parameter,
+                                                  std::optional<std::string> firstWidth,
+                                                  std::optional<double> driveRValue,
+                                                  std::optional<double> driveNValue) {
+  ExistingDriveInputs inputs{
+      .widthGroove = firstWidth ? *firstWidth : widthForEngine(s, s.selectedBeltWidthOrGroove),
+      .dimensionKey = parameter.key,
+      .dimensionValue = parameter.value,
+      .clockwise = s.driveDirection == "Clockwise",
+      .drivenAdjustable = s.adjustableDrive == "DriveN",
+      .flanged = s.isDriverFlanged,
+      .drivenDiameter =
+          driveNValue ? *driveNValue : diameterForEngine(s, s.selectedDriveNDiameterOrTeeth),
+      .driverDiameter =
+          driveRValue ? *driveRValue : diameterForEngine(s, s.selectedDriveRDiameterOrTeeth),
+      .energyCost = s.energyCost,
+      .hoursPerWeek = s.hoursPerWeek,
+      .power = loadInKw(s, s.engineLoad),
+      .syncServiceFactor = s.serviceFactorSynchronous.value_or(1.7),
+      .vBeltServiceFactor = s.serviceFactorVBelt.value_or(1.2),
+      .weeksPerYear = s.weeksPerYear,
+  };
+  BeltDriveXY* drive = _provider.getBeltDriveData(inputs);
+  // The set-up call only takes the driver's flange; the driven pulley's must reach the
+  // calculation too, as its toggle does.
+  _provider.setDriveNFlanged(s.isDrivenFlanged);
+  return drive;
+}
+
+void DriveDesignCubit::setDriveDesign(DriveDesignType type,
+                                      const std::vector<BeltDriveType>& sections, bool forget,
+                                      const std::optional<std::string>& dimension,
+                                      const std::optional<std::string>& power) {
+  const auto currentType = state().driveDesignType;
+  if (isExistingDesign(currentType) && isExistingDesign(type) && currentType != type) {
+    clearDriveSelectionEvent(forget);
+  }
+  mutableState().driveDesignType = type;
+  mutableState().selectedBelts = sections;
+  if (sections.empty()) return;
+  BeltDriveXY* drive = _provider.initBeltDrive(sections, type);
+  auto s = state().next();
+  s.beltDriveXY = drive;
+  if (s.isSetUp()) {
+    if (!s.isExisting()) {
+      s.beltDriveXY = _provider.calculateData(
+          s.driveRSpeed, s.driveNSpeed,
+          toMillimetres(s.unitOf(DriveSpecField::centerDistance), s.centerDistance));
+    } else {
+      loadExistingLists(s, true);
+      s.beltDriveXY =
+          setUpExistingDrive(s, getCalculationParameter(s.unitOf(DriveSpecField::centerDistance)));
+    }
+    emitNext(std::move(s));
+    return;
+  }
+  const FieldUnitMap map = profileUnitMap(dimension, power);
+  const bool cdInch = map.at(DriveSpecField::centerDistance) == "In";
+  if (!s.isExisting()) {
+    s.selectedDriveRShaftSize = "Unknown";
+    s.selectedDriveNShaftSize = "Unknown";
+    s.fieldToUnitMap = map;
+    s.centerDistance = cdInch ? 30 : 800;
+    if (map.at(DriveSpecField::maxCCTravelDistance) == "In") {
+      s.maxCCTravelDistance /= kMmPerInch;
+    }
+    if (map.at(DriveSpecField::minCCTravelDistance) == "In") {
+      s.minCCTravelDistance /= kMmPerInch;
+    }
+    s.beltDriveXY = _provider.calculateData(s.driveRSpeed, s.driveNSpeed, cdInch ? 762 : 800);
+    emitNext(std::move(s));
+    return;
+  }
+  // First set-up of an existing drive: the lists and units come from the profile map, which
+  // `initialize` stores when the screen opens.
+  DriveDesignState withMap = s;
+  withMap.fieldToUnitMap = map;
+  loadExistingLists(withMap, true);
+  const auto engineWidths = _provider.getBeltWidthGrooveList();
+  const bool vBelt = type == DriveDesignType::existingTwoPulleyVBelt;
+  auto engineDiameter = [&](double selected, const std::vector<double>& teeth) {
+    if (selected != 0) return diameterForEngine(withMap, selected);
+    if (vBelt) return 200.0;
+    return teeth.empty() ? 200.0 : teeth.front();
+  };
+  const double rEngine =
+      engineDiameter(s.selectedDriveRDiameterOrTeeth, withMap.driveRDiameterOrTeethList);
+  const double nEngine =
+      engineDiameter(s.selectedDriveNDiameterOrTeeth, withMap.driveNDiameterOrTeethList);
+  BeltDriveXY* set = setUpExistingDrive(withMap, {"centerDistance", cdInch ? "762" : "800"},
+                                        engineWidths.empty() ? std::string() : engineWidths.front(),
+                                        rEngine, nEngine);
+  s.driveRDiameterOrTeethList = withMap.driveRDiameterOrTeethList;
+  s.driveNDiameterOrTeethList = withMap.driveNDiameterOrTeethList;
+  s.stockBeltLengthList = withMap.stockBeltLengthList;
+  s.beltWidthOrGrooveList = withMap.beltWidthOrGrooveList;
+  const bool diameterInch = map.at(DriveSpecField::driveRDiameter) == "In";
+  auto pick = [&](double selected, const std::vector<double>& list) {
+    if (selected != 0) return selected;
+    if (vBelt) return diameterInch ? 7.87 : 200.0;
+    return list.empty() ? selected : list.front();
+  };
+  s.selectedDriveRDiameterOrTeeth =
+      pick(s.selectedDriveRDiameterOrTeeth, s.driveRDiameterOrTeethList);
+  s.selectedDriveNDiameterOrTeeth =
+      pick(s.selectedDriveNDiameterOrTeeth, s.driveNDiameterOrTeethList);
+  if (s.centerDistance == 0) s.centerDistance = cdInch ? 30 : 800;
+  if (s.selectedBeltWidthOrGroove.empty() && !s.beltWidthOrGrooveList.empty()) {
+    s.selectedBeltWidthOrGroove = s.beltWidthOrGrooveList.front();
+  }
+  s.beltDriveXY = set;
+  const auto f = s.figures();
+  const bool inList = std::find(s.stockBeltLengthList.begin(), s.stockBeltLengthList.end(),
+                                s.stockBeltLength) != s.stockBeltLengthList.end();
+  if (!inList) {
+    s.stockBeltLength =
+        getNearestStockBeltLength(getCalculatedStockBeltLengthOnSelectedBelt(f.beltLength),
+                                  s.stockBeltLengthList)
+            .value_or(s.stockBeltLength);
+  }
+  s.actualBeltLength = fromMillimetres(map.at(DriveSpecField::centerDistance), f.beltLength);
+  emitNext(std::move(s));
+}
+
+void DriveDesignCubit::initialize(const std::optional<std::string>& dimension,
+                                  const std::optional<std::string>& power) {
+  auto s = state().next();
+  if (s.isSetUp()) {
+    if (!s.isExisting()) {
+      s.beltDriveXY = _provider.calculateData(
+          s.driveRSpeed, s.driveNSpeed,
+          toMillimetres(s.unitOf(DriveSpecField::centerDistance), s.centerDistance));
+    } else {
+      s.beltDriveXY =
+          setUpExistingDrive(s, getCalculationParameter(s.unitOf(DriveSpecField::centerDistance)));
+    }
+    emitNext(std::move(s));
+    return;
+  }
+  const FieldUnitMap map = profileUnitMap(dimension, power);
+  s.fieldToUnitMap = map;
+  if (!s.isExisting()) {
+    s.selectedDriveRShaftSize = "Unknown";
+    s.selectedDriveNShaftSize = "Unknown";
+    s.beltDriveXY = _provider.calculateData(
+        s.driveRSpeed, s.driveNSpeed,
+        toMillimetres(map.at(DriveSpecField::centerDistance), s.centerDistance));
+    emitNext(std::move(s));
+    return;
+  }
+  const bool cdInch = map.at(DriveSpecField::centerDistance) == "In";
+  s.beltDriveXY = setUpExistingDrive(s, {"centerDistance", cdInch ? "762" : "800"});
+  if (auto f = s.figures(); f.present) {
+    s.stockBeltLength =
+        getNearestStockBeltLength(getCalculatedStockBeltLengthOnSelectedBelt(f.beltLength),
+                                  s.stockBeltLengthList)
+            .value_or(s.stockBeltLength);
+    s.actualBeltLength = fromMillimetres(map.at(DriveSpecField::centerDistance), f.beltLength);
+  }
+  s.updateTextFields = true;
+  emitNext(std::move(s));
+}
+
+CalculationParameter DriveDesignCubit::setCalculationParameter(
+    const ExistingDriveDesignData& record, const std::string& unit) const {
+  return parameterOf(calculationQuantityOf(
+      driveSpecTypeFromString(record.distanceOrBeltLengthCalculationType), record.centerDistance,
+      record.stockBeltLength, record.actualBeltLength, unit, stockInches()));
+}
+
+void DriveDesignCubit::setDriveHistoryData(std::shared_ptr<const DriveHistoryEntity> record,
+                                           DriveDesignType type,
+                                           const std::vector<BeltDriveType>& sections,
+                                           const std::optional<std::string>& dimension,
+                                           const std::optional<std::string>& power) {
+  clearDriveSelectionEvent(false);
+  mutableState().driveDesignType = type;
+  mutableState().selectedBelts = sections;
+  if (sections.empty() || !record) return;
+  _provider.initBeltDrive(sections, type);
+  auto restored = restoredDesignOf(*record, state().next(), dimension, power);
+  if (!restored) return;
+  DriveDesignState& s = *restored;
+  const std::string cdUnit = s.unitOf(DriveSpecField::centerDistance);
+  if (!s.isExisting()) {
+    s.beltDriveXY = _provider.calculateData(s.driveRSpeed, s.driveNSpeed,
+                                            toMillimetres(cdUnit, s.centerDistance));
+  } else {
+    loadExistingLists(s, false);
+    s.stockBeltLength = nearestStockLength(s.stockBeltLength, s.stockBeltLengthList).value_or(0);
+    s.beltDriveXY =
+        setUpExistingDrive(s, setCalculationParameter(*record->existingDriveDesignData, cdUnit));
+    // The driven speed is the calculation's, from the restored pulleys.
+    if (auto f = s.figures(); f.present) s.driveNSpeed = f.driveNSpeed;
+  }
+  s.historyEntity = std::move(record);
+  emitNext(std::move(s));
+}
+
+}  // namespace quorvel

@@ -1,0 +1,249 @@
+#include "quorvel/drive_design/state/saved_project_mapping.h"
+
+#include "quorvel/drive_design/models/drive_units.h"
+#include "quorvel/drive_design/models/saved_project_units.h"
+
+namespace quorvel {
+
+namespace {
+
+std::string unitOrEmpty(const DriveDesignState& design, DriveSpecField field) {
+  return unitEntryOf(design.fieldToUnitMap, field).value_or("");
+}
+
+double valueOf(const DriveDesignState& d, DriveSpecField field) {
+  switch (field) {
+    case DriveSpecField::load:
+      return d.engineLoad;
+    case DriveSpecField::centerDistance:
+      return d.centerDistance;
+    case DriveSpecField::minCCTravelDistance:
+      return d.minCCTravelDistance;
+    case DriveSpecField::maxCCTravelDistance:
+      return d.maxCCTravelDistance;
+    case DriveSpecField::maxDriveRDiameter:
+      return d.maxDriveRDiameter;
+    case DriveSpecField::maxDriveNDiameter:
+      return d.maxDriveNDiameter;
+    case DriveSpecField::maxDriveRWidth:
+      return d.maxDriveRWidth;
+    case DriveSpecField::maxDriveNWidth:
+      return d.maxDriveNWidth;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+std::vector<int> selectedBeltCodesOf(const DriveDesignState& design) {
+  std::vector<int> codes;
+  if (design.selectedBelts) {
+    for (const auto& belt : *design.selectedBelts) codes.push_back(belt.code);
+  }
+  return codes;
+}
+
+std::shared_ptr<NewDriveDesignData> newDriveDesignDataOf(const DriveDesignState& s,
+                                                         const ServiceFactorState& factors) {
+  auto d = std::make_shared<NewDriveDesignData>();
+  // Both shafts share the one shaft-size unit.
+  const std::string shaftUnit =
+      unitOrEmpty(s, DriveSpecField::driveShaftSize) == "mm" ? "MilliMeter" : "Inch";
+  const auto driver = factors.getSelectedDriverType();
+  const auto driven = factors.getSelectedDrivenType();
+  d->isElectricMotorStandard = s.isElectricMotorStandard;
+  d->driveRSpeed = s.driveRSpeed;
+  d->driveNSpeed = s.driveNSpeed;
+  d->powerLoad = s.engineLoad;
+  d->centerDistance = s.centerDistance;
+  d->serviceFactorSynchronousBelt = s.serviceFactorSynchronous.value_or(0);
+  d->serviceFactorVBelt = s.serviceFactorVBelt.value_or(0);
+  d->serviceFactorOperatingCondition = operatingConditionName(factors.operatingCondition);
+  d->serviceFactorDriveRId = driver ? driver->id : "";
+  d->serviceFactorDriveNId = driven ? driven->id : "";
+  d->minCCTravelDistance = s.minCCTravelDistance;
+  d->maxCCTravelDistance = s.maxCCTravelDistance;
+  d->maxDriveRDiameter = s.maxDriveRDiameter;
+  d->maxDriveNDiameter = s.maxDriveNDiameter;
+  d->maxDriveRWidth = s.maxDriveRWidth;
+  d->maxDriveNWidth = s.maxDriveNWidth;
+  d->driveRShaftSize = s.selectedDriveRShaftSize;
+  d->driveRShaftUnit = shaftUnit;
+  d->driveNSpeedPositiveTolerance = s.driveNSpeedPositiveTolerance;
+  d->driveNSpeedNegativeTolerance = s.driveNSpeedNegativeTolerance;
+  d->driveNShaftSize = s.selectedDriveNShaftSize;
+  d->driveNShaftUnit = shaftUnit;
+  d->maxDriveWidthUnit = unitOrEmpty(s, DriveSpecField::maxDriveRWidth);
+  d->maxDriveDiameterUnit = unitOrEmpty(s, DriveSpecField::maxDriveRDiameter);
+  d->cCTravelDistanceUnit = unitOrEmpty(s, DriveSpecField::maxCCTravelDistance);
+  d->centerDistanceUnit = unitOrEmpty(s, DriveSpecField::centerDistance);
+  d->powerLoadUnit = unitOrEmpty(s, DriveSpecField::load);
+  return d;
+}
+
+std::shared_ptr<ExistingDriveDesignData> existingDriveDesignDataOf(
+    const DriveDesignState& s, const ServiceFactorState& factors) {
+  auto d = std::make_shared<ExistingDriveDesignData>();
+  const bool vBelt = s.driveDesignType == DriveDesignType::existingTwoPulleyVBelt;
+  const bool synchronous = s.driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt;
+  const auto driver = factors.getSelectedDriverType();
+  const auto driven = factors.getSelectedDrivenType();
+  d->isVBelt = vBelt;
+  d->driveRFlanged = s.isDriverFlanged;
+  d->driveNFlanged = s.isDrivenFlanged;
+  d->isClockWise = s.driveDirection == "Clockwise";
+  d->serviceFactorSynchronousBelt = factors.selectedSyncServiceFactor;
+  d->serviceFactorVBelt = factors.selectedVBeltServiceFactor;
+  d->serviceFactorOperatingCondition = operatingConditionName(factors.operatingCondition);
+  d->serviceFactorDriveRId = driver ? driver->id : "";
+  d->serviceFactorDriveNId = driven ? driven->id : "";
+  d->driveRDiameter = s.selectedDriveRDiameterOrTeeth;
+  d->driveNDiameter = s.selectedDriveNDiameterOrTeeth;
+  d->driveRSpeed = s.driveRSpeed;
+  d->driveNSpeed = s.driveNSpeed;
+  d->adjustablePulleyIndex = s.adjustableDrive == "DriveR" ? 0 : 1;
+  d->beltWidth = synchronous ? s.selectedBeltWidthOrGroove : "";
+  d->beltGrooves = vBelt ? s.selectedBeltWidthOrGroove : "";
+  d->centerDistance = s.centerDistance;
+  d->stockBeltLength = s.stockBeltLength;
+  d->actualBeltLength = s.actualBeltLength;
+  d->powerLoad = s.engineLoad;
+  d->distanceOrBeltLengthCalculationType = driveSpecTypeText(s.driveSpecForCalculation);
+  d->powerLoadUnit = unitOrEmpty(s, DriveSpecField::load);
+  d->driveDiameterUnit = unitOrEmpty(s, DriveSpecField::driveRDiameter);
+  d->beltWidthUnit = unitOrEmpty(s, DriveSpecField::beltWidth);
+  d->distanceOrBeltLengthCalculationTypeUnit = unitOrEmpty(s, DriveSpecField::centerDistance);
+  return d;
+}
+
+void rewriteDesignOf(DriveHistoryEntity& record, const DriveDesignState& s,
+                     const ServiceFactorState& factors) {
+  record.selectedBelt = std::make_shared<std::vector<int>>(selectedBeltCodesOf(s));
+  record.energySavingsData = std::make_shared<EnergySavingsData>(
+      EnergySavingsData{s.hoursPerWeek, s.weeksPerYear, s.energyCost});
+  if (record.solutionType == "NEW_DRIVE_DESIGN") {
+    record.newDriveDesignData = newDriveDesignDataOf(s, factors);
+  } else {
+    record.existingDriveDesignData = existingDriveDesignDataOf(s, factors);
+  }
+}
+
+DriveHistoryEntity savedProjectOf(const DriveDesignState& design,
+                                  const ServiceFactorState& factors) {
+  DriveHistoryEntity record;
+  record.driveType = "TWO_PULLEY";
+  record.solutionType = design.driveDesignType == DriveDesignType::newDriveDesign
+                            ? "NEW_DRIVE_DESIGN"
+                            : "EXISTING_DRIVE_DESIGN";
+  rewriteDesignOf(record, design, factors);
+  return record;
+}
+
+namespace {
+
+void restoreNewDrive(DriveDesignState& s, const NewDriveDesignData& n,
+                     const EnergySavingsData* energy) {
+  s.isElectricMotorStandard = n.isElectricMotorStandard;
+  s.driveRSpeed = n.driveRSpeed;
+  s.driveNSpeed = n.driveNSpeed;
+  s.centerDistance = n.centerDistance;
+  s.minCCTravelDistance = n.minCCTravelDistance;
+  s.maxCCTravelDistance = n.maxCCTravelDistance;
+  s.maxDriveRDiameter = n.maxDriveRDiameter;
+  s.maxDriveNDiameter = n.maxDriveNDiameter;
+  s.maxDriveRWidth = n.maxDriveRWidth;
+  s.maxDriveNWidth = n.maxDriveNWidth;
+  s.driveNSpeedPositiveTolerance = n.driveNSpeedPositiveTolerance;
+  s.driveNSpeedNegativeTolerance = n.driveNSpeedNegativeTolerance;
+  s.engineLoad = n.powerLoad;
+  s.serviceFactorSynchronous = n.serviceFactorSynchronousBelt;
+  s.serviceFactorVBelt = n.serviceFactorVBelt;
+  s.selectedDriveRShaftSize = n.driveRShaftSize;
+  s.selectedDriveNShaftSize = n.driveNShaftSize;
+  // A record without energy data keeps the defaults.
+  if (energy) {
+    s.energyCost = energy->energyCost;
+    s.hoursPerWeek = energy->hoursPerWeek;
+    s.weeksPerYear = energy->weeksPerYear;
+  }
+}
+
+void restoreExistingDrive(DriveDesignState& s, const ExistingDriveDesignData& x,
+                          const EnergySavingsData* energy) {
+  const bool sync = s.driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt;
+  // An existing drive's energy values are those its calculation was set up with: none is 0.
+  s.energyCost = energy ? energy->energyCost : 0;
+  s.hoursPerWeek = energy ? energy->hoursPerWeek : 0;
+  s.weeksPerYear = energy ? energy->weeksPerYear : 0;
+  s.isDriverFlanged = x.driveRFlanged;
+  s.isDrivenFlanged = x.driveNFlanged;
+  s.driveDirection = driveDirectionOf(x.isClockWise);
+  s.adjustableDrive = adjustableDriveOf(x.adjustablePulleyIndex);
+  s.engineLoad = x.powerLoad;
+  s.serviceFactorSynchronous = x.serviceFactorSynchronousBelt;
+  s.serviceFactorVBelt = x.serviceFactorVBelt;
+  s.selectedDriveRDiameterOrTeeth = x.driveRDiameter;
+  s.selectedDriveNDiameterOrTeeth = x.driveNDiameter;
+  s.selectedBeltWidthOrGroove = sync ? x.beltWidth : x.beltGrooves;
+  s.driveRSpeed = x.driveRSpeed;
+  s.centerDistance = x.centerDistance;
+  s.driveSpecForCalculation = driveSpecTypeFromString(x.distanceOrBeltLengthCalculationType);
+  s.actualBeltLength = x.actualBeltLength;
+  s.stockBeltLength = x.stockBeltLength;
+}
+
+}  // namespace
+
+std::optional<DriveDesignState> restoredDesignOf(const DriveHistoryEntity& record,
+                                                 DriveDesignState base,
+                                                 const std::optional<std::string>& dimension,
+                                                 const std::optional<std::string>& power) {
+  const EnergySavingsData* energy = record.energySavingsData.get();
+  if (base.driveDesignType == DriveDesignType::newDriveDesign && record.newDriveDesignData) {
+    base.fieldToUnitMap = restoredUnitsOf(*record.newDriveDesignData, dimension, power);
+    restoreNewDrive(base, *record.newDriveDesignData, energy);
+  } else if (base.isExisting() && record.existingDriveDesignData) {
+    base.fieldToUnitMap = restoredUnitsOf(*record.existingDriveDesignData, dimension, power);
+    restoreExistingDrive(base, *record.existingDriveDesignData, energy);
+  } else {
+    return std::nullopt;
+  }
+  base.isServiceFactorEmpty = false;
+  base.isServiceFactorEnabled = true;
+  base.serviceFactorChangedFlag = true;
+  return base;
+}
+
+double convertToMm(const DriveDesignState& design, DriveSpecField field) {
+  return toCalculationUnit(field, valueOf(design, field),
+                           unitEntryOf(design.fieldToUnitMap, field));
+}
+
+NewDriveRequest newDriveRequestFrom(const DriveDesignState& d) {
+  NewDriveRequest r;
+  r.serviceFactorVBelt = d.serviceFactorVBelt;
+  r.serviceFactorSynchronous = d.serviceFactorSynchronous;
+  r.driveRShaftSize = d.selectedDriveRShaftSize;
+  r.driveNShaftSize = d.selectedDriveNShaftSize;
+  r.shaftSizeUnit = unitEntryOf(d.fieldToUnitMap, DriveSpecField::driveShaftSize).value_or("Mm");
+  r.driveRSpeed = d.driveRSpeed;
+  r.driveNSpeed = d.driveNSpeed;
+  r.centerDistance = convertToMm(d, DriveSpecField::centerDistance);
+  r.speedTolerancePlus = d.driveNSpeedPositiveTolerance;
+  r.speedToleranceMinus = d.driveNSpeedNegativeTolerance;
+  r.load = convertToMm(d, DriveSpecField::load);
+  r.maxDriveRDiameter = convertToMm(d, DriveSpecField::maxDriveRDiameter);
+  r.maxDriveNDiameter = convertToMm(d, DriveSpecField::maxDriveNDiameter);
+  r.maxDriveRWidth = convertToMm(d, DriveSpecField::maxDriveRWidth);
+  r.maxDriveNWidth = convertToMm(d, DriveSpecField::maxDriveNWidth);
+  r.minCCTravelDistance = convertToMm(d, DriveSpecField::minCCTravelDistance);
+  r.maxCCTravelDistance = convertToMm(d, DriveSpecField::maxCCTravelDistance);
+  r.hoursPerWeek = d.hoursPerWeek;
+  r.weeksPerYear = d.weeksPerYear;
+  r.energyCost = d.energyCost;
+  r.isElectricMotorStandard = d.isElectricMotorStandard;
+  return r;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,122 @@
+#include "quorvel/drive_design/widgets/drive_form_blocks.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "quorvel/drive_design/models/input_range_check.h"
+#include "quorvel/drive_design/models/numeric_input.h"
+#include "quorvel/shared/format_double.h"
+
+namespace quorvel {
+
+FieldValidator withRange(FieldValidator first, DriveInput input,
+                         std::function<std::string()> unit) {
+  return [first = std::move(first), input, unit = std::move(unit)](const QString& text) {
+    if (first) {
+      QString message = first(text);
+      if (!message.isEmpty()) return message;
+    }
+    const auto value = parseFieldNumber(text);
+    return value ? rangeMessage(input, *value, unit ? unit() : std::string()) : QString();
+  };
+}
+
+FieldValidator loadValidator() {
+  return [](const QString& text) {
+    if (text.isEmpty()) return QStringLiteral("Please enter Load*");
+    if (parseFieldNumber(text) == 0.0)
+      return QStringLiteral("Rated power must be greater than 0.0");
+    return QString();
+  };
+}
+
+FieldValidator positiveValidator(const QString& label, const QString& what) {
+  return [label, what](const QString& text) {
+    if (text.trimmed().isEmpty()) return QStringLiteral("Please enter ") + label;
+    const auto value = parseFieldNumber(text);
+    if (value && !(*value > 0)) return what + QStringLiteral(" must be greater than 0");
+    return QString();
+  };
+}
+
+FieldValidator serviceFactorValidator(const QString& label) {
+  return [label](const QString& text) {
+    if (text.trimmed().isEmpty()) return QStringLiteral("Please enter ") + label;
+    const auto value = parseFieldNumber(text);
+    if (value && *value < 1) return QStringLiteral("Service factor must be 1.0 or more");
+    return QString();
+  };
+}
+
+QVBoxLayout* formColumn(QWidget* block) {
+  auto* column = new QVBoxLayout(block);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(8);
+  return column;
+}
+
+ServiceFactorHeader::ServiceFactorHeader(std::function<void()> openDialog, UsageLogger log,
+                                         QWidget* parent)
+    : DriveSpecHeader(QStringLiteral("Service Factor*"), true, parent) {
+  _link = new QLabel(QStringLiteral("<a href=\"#\">Calculate Service Factor</a>"), this);
+  _link->setObjectName(QStringLiteral("calculate_service_factor_link"));
+  connect(_link, &QLabel::linkActivated, this,
+          [openDialog = std::move(openDialog), log = std::move(log)] {
+            if (log) log(QStringLiteral("calculate_service_factor"));
+            if (openDialog) openDialog();
+          });
+  _hint = new QLabel(QStringLiteral("Check the \"Service factor\" box to proceed."), this);
+  _hint->setStyleSheet(QStringLiteral("color:#757575; font-size:11px;"));
+  auto* trailing = new QWidget(this);
+  auto* trailingRow = new QHBoxLayout(trailing);
+  trailingRow->setContentsMargins(0, 0, 0, 0);
+  trailingRow->addWidget(_link);
+  trailingRow->addWidget(_hint);
+  setTrailing(trailing);
+}
+
+void ServiceFactorHeader::setConfirmed(bool confirmed) {
+  setChecked(confirmed);
+  _link->setVisible(confirmed);
+  _hint->setVisible(!confirmed);
+}
+
+QWidget* pulleyTitles(QWidget* parent) {
+  return driveSpecRow(new DriveSpecHeader(QStringLiteral("DriveR"), false, parent),
+                      new DriveSpecHeader(QStringLiteral("DriveN"), false, parent), parent);
+}
+
+EnergySavingsInputs::EnergySavingsInputs(DriveDesignCubit& cubit, const FormFieldFactory& field,
+                                         std::function<void()> validate, QWidget* parent)
+    : QWidget(parent) {
+  auto* column = formColumn(this);
+  column->addWidget(new DriveSpecHeader(QStringLiteral("Energy Savings Input"), false, this));
+  auto input = [&](const QString& label, const QString& key, DriveInput range,
+                   std::function<void(std::optional<double>)> apply) {
+    auto* f = field(label, key, withRange(requiredValidator(label), range));
+    f->edit()->onChanged = [apply = std::move(apply), validate](const QString& t) {
+      apply(parseFieldNumber(t));
+      validate();
+    };
+    return f;
+  };
+  _hours =
+      input(QStringLiteral("Hours/Week"), QStringLiteral("hoursPerWeek"), DriveInput::hoursPerWeek,
+            [&cubit](auto v) { cubit.updateEnergySavings(v, std::nullopt, std::nullopt); });
+  _weeks =
+      input(QStringLiteral("Weeks/Year"), QStringLiteral("weeksPerYear"), DriveInput::weeksPerYear,
+            [&cubit](auto v) { cubit.updateEnergySavings(std::nullopt, v, std::nullopt); });
+  _cost = input(QStringLiteral("Energy Cost $/(kWh)"), QStringLiteral("energyCost"),
+                DriveInput::energyCost,
+                [&cubit](auto v) { cubit.updateEnergySavings(std::nullopt, std::nullopt, v); });
+  column->addWidget(driveSpecRow(_hours, _weeks, this));
+  column->addWidget(driveSpecRow(_cost, nullptr, this));
+}
+
+void EnergySavingsInputs::setFields(const DriveDesignState& s) {
+  _hours->setText(formatDouble(s.hoursPerWeek));
+  _weeks->setText(formatDouble(s.weeksPerYear));
+  _cost->setText(formatDouble(s.energyCost));
+}
+
+}  // namespace quorvel

@@ -1,0 +1,62 @@
+// Blocks both drive forms share: the service-factor heading, the DriveR / DriveN titles and the
+// energy inputs. Each block hands its inputs to the design holder; the form that holds it keeps
+// the fields in its own validity check.
+#pragma once
+
+#include <functional>
+
+#include <QWidget>
+
+#include "quorvel/drive_design/models/input_range_check.h"
+#include "quorvel/drive_design/state/drive_design_cubit.h"
+#include "quorvel/drive_design/widgets/drive_spec_inputs.h"
+#include "quorvel/shared/models/usage_events.h"
+
+class QLabel;
+class QVBoxLayout;
+
+namespace quorvel {
+
+// Checks shared by both forms.
+// `first`'s message when it has one; otherwise, for a text that parses, the range message of
+// the number in the unit `unit` gives (none: a unit-free input).
+FieldValidator withRange(FieldValidator first, DriveInput input,
+                         std::function<std::string()> unit = {});
+FieldValidator loadValidator();
+FieldValidator positiveValidator(const QString& label, const QString& what);
+FieldValidator serviceFactorValidator(const QString& label);
+
+// Makes a field that the form checks with the others.
+using FormFieldFactory = std::function<DriveSpecTextFormField*(
+    const QString& label, const QString& key, FieldValidator validator)>;
+
+// A column of rows with the forms' own spacing and no margin of its own.
+QVBoxLayout* formColumn(QWidget* block);
+
+// "Service Factor*" with its tick box, the link to the service-factor dialog (while a factor is
+// confirmed) and the hint to tick the box (while none is).
+class ServiceFactorHeader : public DriveSpecHeader {
+ public:
+  ServiceFactorHeader(std::function<void()> openDialog, UsageLogger log, QWidget* parent);
+  void setConfirmed(bool confirmed);
+
+ private:
+  QLabel* _link;
+  QLabel* _hint;
+};
+
+// The "DriveR" and "DriveN" headings over the two pulley columns.
+QWidget* pulleyTitles(QWidget* parent);
+
+// "Energy Savings Input": hours per week, weeks per year and the energy cost.
+class EnergySavingsInputs : public QWidget {
+ public:
+  EnergySavingsInputs(DriveDesignCubit& cubit, const FormFieldFactory& field,
+                      std::function<void()> validate, QWidget* parent);
+  void setFields(const DriveDesignState& state);
+
+ private:
+  DriveSpecTextFormField *_hours, *_weeks, *_cost;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,466 @@
+#include "quorvel/drive_design/widgets/existing_drive_layout.h"
+
+#include <cmath>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "quorvel/drive_design/models/numeric_input.h"
+#include "quorvel/drive_design/widgets/drive_form_blocks.h"
+#include "quorvel/shared/format_double.h"
+#include "quorvel/shared/widgets/custom_check_box.h"
+#include "quorvel/shared/widgets/state_binding.h"
+
+namespace quorvel {
+
+namespace {
+
+QString numberText(double v, bool twoDecimals) {
+  return twoDecimals ? QString::number(v, 'f', 2)
+                     : QString::fromStdString(QuorvaneBeltDataSdkProvider::decimalText(v));
+}
+
+QLabel* caption(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setStyleSheet(QStringLiteral("color:#555; font-size:11px;"));
+  return label;
+}
+
+bool isSynchronous(const DriveDesignState& s) {
+  return s.driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt;
+}
+
+// The one factor field is labelled after the drive's belt line.
+QString serviceFactorLabel(const DriveDesignState& s) {
+  return isSynchronous(s) ? QStringLiteral("Service Factor (Synchronous)*")
+                          : QStringLiteral("Service Factor (V-Belts)*");
+}
+
+QWidget* captioned(QLabel* title, QWidget* control, QWidget* extra, QWidget* parent) {
+  auto* box = new QWidget(parent);
+  auto* col = new QVBoxLayout(box);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(2);
+  col->addWidget(title);
+  auto* row = new QHBoxLayout;
+  row->addWidget(control, 1);
+  if (extra) row->addWidget(extra);
+  col->addLayout(row);
+  return box;
+}
+
+}  // namespace
+
+DriveSpecTextFormField* ExistingDriveLayout::field(const QString& label, const QString& key,
+                                                   FieldValidator validator) {
+  auto* f = new DriveSpecTextFormField(label, key, std::move(validator), this);
+  _fields.push_back(f);
+  f->edit()->onChanged = [this](const QString&) { validateForm(); };
+  return f;
+}
+
+ExistingDriveLayout::ExistingDriveLayout(DriveDesignCubit& cubit,
+                                         std::function<void()> openServiceFactorDialog,
+                                         UsageLogger log, QWidget* parent)
+    : QWidget(parent),
+      _cubit(cubit),
+      _openDialog(std::move(openServiceFactorDialog)),
+      _log(std::move(log)) {
+  setObjectName(QStringLiteral("existing_drive_layout"));
+  auto* column = new QVBoxLayout(this);
+  column->setSpacing(8);
+  column->addWidget(pulleyTitles(this));
+  column->addWidget(flangesDirectionAndLoad());
+  column->addWidget(serviceFactor());
+  column->addWidget(separatorLine(this));
+  column->addWidget(pulleysAndSpeeds());
+  column->addWidget(separatorLine(this));
+  column->addWidget(adjustablePulleyAndBelt());
+  column->addWidget(calculationQuantity());
+  column->addWidget(separatorLine(this));
+  _energy = new EnergySavingsInputs(
+      _cubit, [this](auto... args) { return field(args...); }, [this] { validateForm(); }, this);
+  column->addWidget(_energy);
+  column->addStretch(1);
+
+  _subscription = buildState(_cubit, this, [this](const DriveDesignState& s) { build(s); });
+  refreshStockFlag(_cubit.state());
+}
+
+std::function<std::string()> ExistingDriveLayout::unitOfField(DriveSpecField f) const {
+  return [this, f] { return _cubit.state().unitOf(f); };
+}
+
+QWidget* ExistingDriveLayout::flangesDirectionAndLoad() {
+  auto* block = new QWidget(this);
+  auto* column = formColumn(block);
+  _driveRFlanged = new CustomCheckBox(QStringLiteral("Flanged"), this);
+  _driveRFlanged->setObjectName(QStringLiteral("driveRFlanged"));
+  _driveNFlanged = new CustomCheckBox(QStringLiteral("Flanged"), this);
+  _driveNFlanged->setObjectName(QStringLiteral("driveNFlanged"));
+  connect(_driveRFlanged, &QCheckBox::clicked, this,
+          [this] { _cubit.toggleDriverFlangedCheckBox(); });
+  connect(_driveNFlanged, &QCheckBox::clicked, this,
+          [this] { _cubit.toggleDrivenFlangedCheckBox(); });
+  column->addWidget(driveSpecRow(_driveRFlanged, _driveNFlanged, this));
+
+  _direction = new DriveSpecDropdown(QStringLiteral("driveDirection"), this);
+  _direction->onSelected = [this](const QString& d) {
+    _cubit.updateDriveDirection(d.toStdString());
+  };
+  _load = field(QStringLiteral("Load*"), QStringLiteral("engineLoad"),
+                withRange(loadValidator(), DriveInput::load, unitOfField(DriveSpecField::load)));
+  _load->addUnitSelector({QStringLiteral("Hp"), QStringLiteral("kW")}, [this](const QString& u) {
+    _cubit.updateSelectedFieldUnit(DriveSpecField::load, u.toStdString());
+  });
+  _load->edit()->onChanged = [this](const QString& t) {
+    _cubit.updateEngineLoad(parseFieldNumber(t));
+    validateForm();
+  };
+  column->addWidget(
+      driveSpecRow(captioned(caption(QStringLiteral("Direction"), this), _direction, nullptr, this),
+                   _load, this));
+  return block;
+}
+
+QWidget* ExistingDriveLayout::serviceFactor() {
+  auto* block = new QWidget(this);
+  auto* column = formColumn(block);
+  _sfHeader = new ServiceFactorHeader(_openDialog, _log, this);
+  _sfHeader->onToggle = [this] { onServiceFactorHeader(); };
+  column->addWidget(_sfHeader);
+  _sfLabel = serviceFactorLabel(_cubit.state());
+  _serviceFactor = field(_sfLabel, QStringLiteral("serviceFactor"), [this](const QString& t) {
+    return withRange(serviceFactorValidator(_sfLabel), DriveInput::serviceFactor)(t);
+  });
+  _serviceFactor->edit()->onFocusLost = [this](const QString& t) {
+    const bool sync =
+        _cubit.state().driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt;
+    const auto v = parseFieldNumber(t);
+    _cubit.updateServiceFactor({.syncValue = sync ? v : std::nullopt,
+                                .vBeltValue = sync ? std::nullopt : v,
+                                .isServiceFactorEnabled = std::nullopt,
+                                .isServiceFactorChanged = std::nullopt,
+                                .isServiceFactorTextEdit = true});
+  };
+  column->addWidget(driveSpecRow(_serviceFactor, nullptr, this));
+  return block;
+}
+
+QWidget* ExistingDriveLayout::pulleysAndSpeeds() {
+  auto* block = new QWidget(this);
+  auto* column = formColumn(block);
+  column->addWidget(new DriveSpecHeader(QStringLiteral("Enter Values to Calculate"), false, this));
+  _driveRPulleyTitle = caption({}, this);
+  _driveNPulleyTitle = caption({}, this);
+  _driveRPulley = new DriveSpecEditableDropdown(QStringLiteral("driveRDiameterOrTeeth"), this);
+  _driveNPulley = new DriveSpecEditableDropdown(QStringLiteral("driveNDiameterOrTeeth"), this);
+  _diameterUnit = new DriveSpecDropdown(QStringLiteral("driveDiameterUnit"), this);
+  _diameterUnit->onSelected = [this](const QString& u) {
+    _cubit.updateSelectedFieldUnit(DriveSpecField::driveRDiameter, u.toStdString());
+  };
+  _driveRPulley->onSelected = [this](const QString& t) {
+    _cubit.updateDriveRDiameterOrTeeth(parseFieldNumber(t));
+  };
+  _driveNPulley->onSelected = [this](const QString& t) {
+    _cubit.updateDriveNDiameterOrTeeth(parseFieldNumber(t));
+  };
+  _driveRPulley->onFocusLost = [this](const QString& t) { takeTypedPulley(true, t); };
+  _driveNPulley->onFocusLost = [this](const QString& t) { takeTypedPulley(false, t); };
+  column->addWidget(driveSpecRow(captioned(_driveRPulleyTitle, _driveRPulley, nullptr, this),
+                                 captioned(_driveNPulleyTitle, _driveNPulley, _diameterUnit, this),
+                                 this));
+
+  _driveRSpeed =
+      field(QStringLiteral("DriveR Speed*"), QStringLiteral("driveRSpeed"),
+            withRange(requiredValidator(QStringLiteral("DriveR Speed*")), DriveInput::driveRSpeed));
+  _driveRSpeed->setSuffix(QStringLiteral("RPM"));
+  _driveRSpeed->edit()->onChanged = [this](const QString& t) {
+    _cubit.updateDriveRRPM(parseFieldNumber(t).value_or(0));
+    validateForm();
+  };
+  _driveNSpeed =
+      new DriveSpecTextWidget(QStringLiteral("DriveN Speed*"), QStringLiteral("driveNSpeed"), this);
+  column->addWidget(driveSpecRow(_driveRSpeed, _driveNSpeed, this));
+  return block;
+}
+
+QWidget* ExistingDriveLayout::adjustablePulleyAndBelt() {
+  auto* block = new QWidget(this);
+  auto* column = formColumn(block);
+  column->addWidget(
+      new DriveSpecHeader(QStringLiteral("Adjustable Pulley & Belt Information"), false, this));
+  _pulley = new DriveSpecDropdown(QStringLiteral("adjustablePulley"), this);
+  _pulley->onSelected = [this](const QString& p) { _cubit.updateAdjustableDrive(p.toStdString()); };
+  _beltTitle = caption({}, this);
+  _belt = new DriveSpecEditableDropdown(QStringLiteral("beltWidthOrGroove"), this);
+  _belt->allowText();
+  _beltUnit = new DriveSpecDropdown(QStringLiteral("beltWidthUnit"), this);
+  _beltUnit->onSelected = [this](const QString& u) {
+    _cubit.updateSelectedFieldUnit(DriveSpecField::beltWidth, u.toStdString());
+  };
+  _belt->onSelected = [this](const QString& t) {
+    _cubit.updateSelectedBeltWidthOrGroove(t.toStdString());
+  };
+  _belt->onFocusLost = [this](const QString& t) {
+    const auto v = parseFieldNumber(t);
+    if (t.trimmed().isEmpty() || (v && *v == 0) || (!v && _belt->findText(t) < 0)) {
+      _cubit.updateState();
+      return;
+    }
+    _cubit.updateSelectedBeltWidthOrGroove(t.trimmed().toStdString());
+  };
+  column->addWidget(
+      driveSpecRow(captioned(caption(QStringLiteral("Pulley*"), this), _pulley, nullptr, this),
+                   captioned(_beltTitle, _belt, _beltUnit, this), this));
+  return block;
+}
+
+QWidget* ExistingDriveLayout::calculationQuantity() {
+  auto* block = new QWidget(this);
+  auto* column = formColumn(block);
+  _calcTitle = new QLabel(this);
+  _calcTitle->setObjectName(QStringLiteral("calculate_by_title"));
+  _calcTitle->setWordWrap(true);
+  _calcTitle->setStyleSheet(QStringLiteral("font-weight:600;"));
+  // Apart from the row above it, as the other section titles are.
+  column->addSpacing(12);
+  column->addWidget(_calcTitle);
+  auto radio = [this](const QString& name, DriveSpecTypeForCalculation kind) {
+    auto* r = new QRadioButton(this);
+    r->setObjectName(QStringLiteral("check_box_DriveSpecTypeForCalculation.") + name);
+    connect(r, &QRadioButton::clicked, this,
+            [this, kind] { _cubit.updateDriveSpecForCalculation(kind); });
+    return r;
+  };
+  _cdRadio = radio(QStringLiteral("centerDistance"), DriveSpecTypeForCalculation::centerDistance);
+  _stockRadio =
+      radio(QStringLiteral("stockBeltLength"), DriveSpecTypeForCalculation::stockBeltLength);
+  _actualRadio =
+      radio(QStringLiteral("actualBeltLength"), DriveSpecTypeForCalculation::actualBeltLength);
+  // Checked only while chosen (validateForm).
+  _centerDistance =
+      field(QStringLiteral("Center Distance*"), QStringLiteral("centerDistance"),
+            withRange(requiredValidator(QStringLiteral("Center Distance*")),
+                      DriveInput::centerDistance, unitOfField(DriveSpecField::centerDistance)));
+  _centerDistance->addUnitSelector(
+      {QStringLiteral("In"), QStringLiteral("mm")}, [this](const QString& u) {
+        _cubit.updateSelectedFieldUnit(DriveSpecField::centerDistance, u.toStdString());
+      });
+  _centerDistance->edit()->onFocusLost = [this](const QString& t) {
+    _cubit.updateCenterDistance(parseFieldNumber(t));
+  };
+  // The message names the belt length under the datum label of classical sections as well.
+  _actualLength =
+      field(QStringLiteral("Actual Belt Length"), QStringLiteral("actualBeltLength"),
+            withRange(requiredValidator(QStringLiteral("Actual Belt Length")),
+                      DriveInput::beltLength, unitOfField(DriveSpecField::centerDistance)));
+  _actualLength->edit()->onFocusLost = [this](const QString& t) {
+    _cubit.updateActualBeltLength(parseFieldNumber(t));
+    refreshStockFlag(_cubit.state());
+  };
+  _stockLength = new DriveSpecDropdown(QStringLiteral("stockBeltLength"), this);
+  // The entry by its place: the shown text groups thousands ("1,250") and reads as no number.
+  _stockLength->onSelected = [this](const QString&) {
+    const auto& list = _cubit.state().stockBeltLengthList;
+    const int index = _stockLength->currentIndex();
+    if (index < 0 || index >= static_cast<int>(list.size())) return;
+    _isStockBeltLength = true;
+    _cubit.updateStockBeltLength(list[static_cast<std::size_t>(index)]);
+  };
+  _cdReadOnly = new DriveSpecTextWidget(QStringLiteral("Center Distance*"),
+                                        QStringLiteral("centerDistance_read_only"), this);
+  _stockReadOnly = new DriveSpecTextWidget(QStringLiteral("Stock Belt Length"),
+                                           QStringLiteral("stockBeltLength_read_only"), this);
+  _actualReadOnly = new DriveSpecTextWidget(QStringLiteral("Actual Belt Length"),
+                                            QStringLiteral("actualBeltLength_read_only"), this);
+  auto stack = [this](QWidget* editable, QWidget* readOnly) {
+    auto* s = new QStackedWidget(this);
+    s->addWidget(editable);
+    s->addWidget(readOnly);
+    return s;
+  };
+  _cdStack = stack(_centerDistance, _cdReadOnly);
+  _stockCaption = caption(QStringLiteral("Stock Belt Length"), this);
+  _stockCaption->setObjectName(QStringLiteral("stockBeltLength_label"));
+  _stockStack = stack(captioned(_stockCaption, _stockLength, nullptr, this), _stockReadOnly);
+  _actualStack = stack(_actualLength, _actualReadOnly);
+  auto radioRow = [this](QRadioButton* r, QWidget* content) {
+    auto* w = new QWidget(this);
+    auto* row = new QHBoxLayout(w);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(r, 0, Qt::AlignTop);
+    row->addWidget(content, 1);
+    return w;
+  };
+  column->addWidget(
+      driveSpecRow(radioRow(_cdRadio, _cdStack), radioRow(_stockRadio, _stockStack), this));
+  column->addWidget(driveSpecRow(radioRow(_actualRadio, _actualStack), nullptr, this));
+  return block;
+}
+
+void ExistingDriveLayout::takeTypedPulley(bool isDriveR, const QString& text) {
+  const auto& s = _cubit.state();
+  const auto value = parseFieldNumber(text);
+  const bool sync = s.driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt;
+  // Tooth counts are whole numbers; V-belt diameters may carry decimals.
+  const std::string unit = sync ? std::string() : s.unitOf(DriveSpecField::driveRDiameter);
+  const bool accepted = value && isInRange(DriveInput::pulleyDiameterOrTeeth, *value, unit) &&
+                        (!sync || std::floor(*value) == *value);
+  if (!accepted) {
+    _cubit.updateState();
+    return;
+  }
+  if (isDriveR) {
+    _cubit.updateDriveRDiameterOrTeeth(value);
+  } else {
+    _cubit.updateDriveNDiameterOrTeeth(value);
+  }
+}
+
+void ExistingDriveLayout::refreshStockFlag(const DriveDesignState& s) {
+  if (s.driveSpecForCalculation == DriveSpecTypeForCalculation::stockBeltLength) {
+    _isStockBeltLength = true;
+    return;
+  }
+  // The length the calculation will use: typed, or derived from the centre distance and the
+  // pulleys as they stand (the holder refreshes it after every change of the geometry).
+  _isStockBeltLength =
+      _cubit.isStockLength(s.unitOf(DriveSpecField::centerDistance), s.actualBeltLength);
+}
+
+void ExistingDriveLayout::build(const DriveDesignState& s) {
+  const bool sync = s.driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt;
+  const bool classical = s.isExisting() && s.selectedBelts && !s.selectedBelts->empty() &&
+                         _cubit.isClassicalExistingSelected();
+  _driveRFlanged->setChecked(s.isDriverFlanged);
+  _driveNFlanged->setChecked(s.isDrivenFlanged);
+  _direction->setEntries({QStringLiteral("Clockwise"), QStringLiteral("Counter-Clockwise")},
+                         QString::fromStdString(s.driveDirection));
+  _load->setUnit(QString::fromStdString(s.unitOf(DriveSpecField::load)));
+  _sfHeader->setConfirmed(s.isServiceFactorEnabled);
+  _serviceFactor->setFieldEnabled(s.isServiceFactorEnabled);
+  _driveRPulleyTitle->setText(sync ? QStringLiteral("DriveR Teeth")
+                                   : QStringLiteral("DriveR Diameter"));
+  _driveNPulleyTitle->setText(sync ? QStringLiteral("DriveN Teeth")
+                                   : QStringLiteral("DriveN Diameter"));
+  QStringList rList, nList;
+  for (double d : s.driveRDiameterOrTeethList) rList << numberText(d, !sync);
+  for (double d : s.driveNDiameterOrTeethList) nList << numberText(d, !sync);
+  _driveRPulley->setEntries(rList, numberText(s.selectedDriveRDiameterOrTeeth, !sync));
+  _driveNPulley->setEntries(nList, numberText(s.selectedDriveNDiameterOrTeeth, !sync));
+  _diameterUnit->setVisible(!sync);
+  _diameterUnit->setEntries({QStringLiteral("In"), QStringLiteral("mm")},
+                            QString::fromStdString(s.unitOf(DriveSpecField::driveRDiameter)));
+  _driveNSpeed->setValue(formatDouble(s.driveNSpeed), QStringLiteral("RPM"));
+  _pulley->setEntries({QStringLiteral("DriveR"), QStringLiteral("DriveN")},
+                      QString::fromStdString(s.adjustableDrive));
+  _beltTitle->setText(sync ? QStringLiteral("Belt Width")
+                           : QStringLiteral("Number of Belt Grooves"));
+  QStringList widths;
+  for (const auto& w : s.beltWidthOrGrooveList) widths << QString::fromStdString(w);
+  _belt->setEntries(widths, QString::fromStdString(s.selectedBeltWidthOrGroove));
+  _beltUnit->setVisible(sync);
+  _beltUnit->setEntries({QStringLiteral("In"), QStringLiteral("mm")},
+                        QString::fromStdString(s.unitOf(DriveSpecField::beltWidth)));
+  _sfLabel = serviceFactorLabel(s);
+  _serviceFactor->setLabel(_sfLabel);
+  const QString stockLabel =
+      classical ? QStringLiteral("Stock Datum Length") : QStringLiteral("Stock Belt Length");
+  const QString actualLabel =
+      classical ? QStringLiteral("Actual Datum Length") : QStringLiteral("Actual Belt Length");
+  _stockCaption->setText(stockLabel);
+  _stockReadOnly->setLabel(stockLabel);
+  _actualLength->setLabel(actualLabel);
+  _actualReadOnly->setLabel(actualLabel);
+  _calcTitle->setText(classical
+                          ? QStringLiteral("Calculate by Choosing Any 1 (Center Distance, Stock "
+                                           "Datum Length or Actual Datum Length)")
+                          : QStringLiteral("Calculate by Choosing Any 1 (Center Distance, Stock "
+                                           "Belt Length or Actual Belt Length)"));
+  const auto kind = s.driveSpecForCalculation;
+  _cdRadio->setChecked(kind == DriveSpecTypeForCalculation::centerDistance);
+  _stockRadio->setChecked(kind == DriveSpecTypeForCalculation::stockBeltLength);
+  _actualRadio->setChecked(kind == DriveSpecTypeForCalculation::actualBeltLength);
+  _cdStack->setCurrentIndex(kind == DriveSpecTypeForCalculation::centerDistance ? 0 : 1);
+  _stockStack->setCurrentIndex(kind == DriveSpecTypeForCalculation::stockBeltLength ? 0 : 1);
+  _actualStack->setCurrentIndex(kind == DriveSpecTypeForCalculation::actualBeltLength ? 0 : 1);
+  const QString cdUnit = QString::fromStdString(s.unitOf(DriveSpecField::centerDistance));
+  _centerDistance->setUnit(cdUnit);
+  const QString stockUnit = _cubit.isExistingStockBeltLengthInch().value_or(false)
+                                ? QStringLiteral("In")
+                                : QStringLiteral("mm");
+  QStringList stock;
+  for (double l : s.stockBeltLengthList) stock << formatDouble(l);
+  _stockLength->setEntries(stock, formatDouble(s.stockBeltLength));
+  _cdReadOnly->setValue(formatDouble(s.centerDistance), cdUnit);
+  _stockReadOnly->setValue(formatDouble(s.stockBeltLength), stockUnit);
+  _actualReadOnly->setValue(formatDouble(s.actualBeltLength), cdUnit);
+  refreshStockFlag(s);
+  validateForm();
+}
+
+void ExistingDriveLayout::initializeFields(const DriveDesignState& s) {
+  _driveRSpeed->setText(formatDouble(s.driveRSpeed));
+  _energy->setFields(s);
+  writeServiceFactors(s);
+  updateTextFields(s);
+}
+
+void ExistingDriveLayout::updateTextFields(const DriveDesignState& s) {
+  _load->setText(formatDouble(s.engineLoad));
+  _centerDistance->setText(formatDouble(s.centerDistance));
+  _actualLength->setText(formatDouble(s.actualBeltLength));
+  validateForm();
+}
+
+void ExistingDriveLayout::writeServiceFactors(const DriveDesignState& s) {
+  const bool sync = s.driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt;
+  const auto& v = sync ? s.serviceFactorSynchronous : s.serviceFactorVBelt;
+  _serviceFactor->setText(v ? QString::fromStdString(QuorvaneBeltDataSdkProvider::decimalText(*v))
+                            : QString());
+  validateForm();
+}
+
+void ExistingDriveLayout::validateForm() {
+  const auto kind = _cubit.state().driveSpecForCalculation;
+  bool valid = true;
+  for (auto* f : _fields) {
+    // A quantity that is not chosen has no check.
+    if (f == _centerDistance && kind != DriveSpecTypeForCalculation::centerDistance) continue;
+    if (f == _actualLength && kind != DriveSpecTypeForCalculation::actualBeltLength) continue;
+    valid = f->validate() && valid;
+  }
+  if (valid != _isFormValid) {
+    _isFormValid = valid;
+    if (onValidityChanged) onValidityChanged(valid);
+  }
+}
+
+void ExistingDriveLayout::onServiceFactorHeader() {
+  if (!_cubit.state().isServiceFactorEnabled) {
+    if (_log) _log(QStringLiteral("check_service_factor"));
+    if (_openDialog) _openDialog();
+    return;
+  }
+  const bool sync =
+      _cubit.state().driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt;
+  if (_serviceFactor->edit()->text().isEmpty()) {
+    _serviceFactor->edit()->setText(sync ? QStringLiteral("1.7") : QStringLiteral("1.2"));
+    if (sync) {
+      _cubit.setSyncServiceFactor(1.7);
+    } else {
+      _cubit.setVBeltServiceFactor();
+    }
+  }
+  QTimer::singleShot(100, this, [this] { _cubit.toggleServiceCheckBox(); });
+}
+
+ExistingDriveLayout::~ExistingDriveLayout() {
+  _subscription.cancel();
+}
+
+}  // namespace quorvel

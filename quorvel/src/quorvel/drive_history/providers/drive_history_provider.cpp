@@ -1,0 +1,329 @@
+#include "quorvel/drive_history/providers/drive_history_provider.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <set>
+
+#include "zelq/errors.h"
+
+namespace quorvel {
+
+namespace {
+
+using zelq::Json;
+
+[[noreturn]] void wrongKind(const char* key, const char* kind) {
+  throw zelq::MalformedAnswerError(std::string("driveDesignInputs: \"") + key + "\" is not " +
+                                   kind);
+}
+
+const Json* valueOf(const Json* map, const char* key) {
+  if (!map || !map->is_object()) return nullptr;
+  auto it = map->find(key);
+  if (it == map->end() || it->is_null()) return nullptr;
+  return &*it;
+}
+
+double readNumber(const Json* map, const char* key) {
+  const Json* v = valueOf(map, key);
+  if (!v) return 0;
+  const std::string text = v->is_string() ? v->get<std::string>() : v->dump();
+  char* end = nullptr;
+  double value = std::strtod(text.c_str(), &end);
+  if (text.empty() || end != text.c_str() + text.size()) return 0;
+  return value;
+}
+
+bool readBool(const Json* map, const char* key) {
+  const Json* v = valueOf(map, key);
+  if (!v) return false;
+  if (!v->is_boolean()) wrongKind(key, "a boolean");
+  return v->get<bool>();
+}
+
+std::string readText(const Json* map, const char* key) {
+  const Json* v = valueOf(map, key);
+  if (!v) return "";
+  if (!v->is_string()) wrongKind(key, "a text");
+  return v->get<std::string>();
+}
+
+std::optional<std::string> readOptionalText(const Json* map, const char* key) {
+  const Json* v = valueOf(map, key);
+  if (!v) return std::nullopt;
+  if (!v->is_string()) wrongKind(key, "a text");
+  return v->get<std::string>();
+}
+
+int readInteger(const Json* map, const char* key) {
+  const Json* v = valueOf(map, key);
+  if (!v) return 0;
+  if (!v->is_number_integer()) wrongKind(key, "an integer");
+  return v->get<int>();
+}
+
+Json newLayout(const NewDriveDesignData* d) {
+  Json m = Json::object();
+  auto put = [&](const char* key, auto value) { m[key] = d ? Json(value) : Json(nullptr); };
+  NewDriveDesignData none;
+  const NewDriveDesignData& v = d ? *d : none;
+  put("isElectricMotorStandard", v.isElectricMotorStandard);
+  put("driveRSpeed", v.driveRSpeed);
+  put("driveNSpeed", v.driveNSpeed);
+  put("powerLoad", v.powerLoad);
+  put("centerDistance", v.centerDistance);
+  put("serviceFactorSynchronousBelt", v.serviceFactorSynchronousBelt);
+  put("serviceFactorVBelt", v.serviceFactorVBelt);
+  put("serviceFactorOperatingCondition", v.serviceFactorOperatingCondition);
+  put("serviceFactorDriveRId", v.serviceFactorDriveRId);
+  put("serviceFactorDriveNId", v.serviceFactorDriveNId);
+  put("minCCTravelDistance", v.minCCTravelDistance);
+  put("maxCCTravelDistance", v.maxCCTravelDistance);
+  put("maxDriveRDiameter", v.maxDriveRDiameter);
+  put("maxDriveNDiameter", v.maxDriveNDiameter);
+  put("maxDriveRWidth", v.maxDriveRWidth);
+  put("maxDriveNWidth", v.maxDriveNWidth);
+  put("driveRShaftSize", v.driveRShaftSize);
+  put("driveRShaftUnit", v.driveRShaftUnit);
+  put("driveNShaftSize", v.driveNShaftSize);
+  put("driveNShaftUnit", v.driveNShaftUnit);
+  put("driveNSpeedPositiveTolerance", v.driveNSpeedPositiveTolerance);
+  put("driveNSpeedNegativeTolerance", v.driveNSpeedNegativeTolerance);
+  put("maxDriveWidthUnit", v.maxDriveWidthUnit);
+  put("maxDriveDiameterUnit", v.maxDriveDiameterUnit);
+  put("cCTravelDistanceUnit", v.cCTravelDistanceUnit);
+  put("centerDistanceUnit", v.centerDistanceUnit);
+  put("powerLoadUnit", v.powerLoadUnit);
+  return m;
+}
+
+Json existingLayout(const ExistingDriveDesignData* d) {
+  Json m = Json::object();
+  ExistingDriveDesignData none;
+  const ExistingDriveDesignData& v = d ? *d : none;
+  auto put = [&](const char* key, Json value) { m[key] = d ? std::move(value) : Json(nullptr); };
+  auto optional = [](const std::optional<std::string>& t) { return t ? Json(*t) : Json(nullptr); };
+  put("isVBelt", v.isVBelt);
+  put("driveRFlanged", v.driveRFlanged);
+  put("driveNFlanged", v.driveNFlanged);
+  put("isClockWise", v.isClockWise);
+  put("serviceFactorSynchronousBelt", v.serviceFactorSynchronousBelt);
+  put("serviceFactorVBelt", v.serviceFactorVBelt);
+  put("serviceFactorOperatingCondition", v.serviceFactorOperatingCondition);
+  put("serviceFactorDriveRId", v.serviceFactorDriveRId);
+  put("serviceFactorDriveNId", v.serviceFactorDriveNId);
+  put("driveRDiameter", v.driveRDiameter);
+  put("driveNDiameter", v.driveNDiameter);
+  put("driveRSpeed", v.driveRSpeed);
+  put("driveNSpeed", v.driveNSpeed);
+  put("adjustablePulleyIndex", v.adjustablePulleyIndex);
+  put("beltWidth", v.beltWidth);
+  put("beltGrooves", v.beltGrooves);
+  put("centerDistance", decimalText(v.centerDistance));
+  put("stockBeltLength", decimalText(v.stockBeltLength));
+  put("actualBeltLength", decimalText(v.actualBeltLength));
+  put("powerLoad", v.powerLoad);
+  put("distanceOrBeltLengthCalculationType", v.distanceOrBeltLengthCalculationType);
+  put("powerLoadUnit", v.powerLoadUnit);
+  put("driveDiameterUnit", optional(v.driveDiameterUnit));
+  put("beltWidthUnit", optional(v.beltWidthUnit));
+  put("distanceOrBeltLengthCalculationTypeUnit", v.distanceOrBeltLengthCalculationTypeUnit);
+  return m;
+}
+
+std::shared_ptr<NewDriveDesignData> readNew(const Json* m) {
+  auto d = std::make_shared<NewDriveDesignData>();
+  d->isElectricMotorStandard = readBool(m, "isElectricMotorStandard");
+  d->driveRSpeed = readNumber(m, "driveRSpeed");
+  d->driveNSpeed = readNumber(m, "driveNSpeed");
+  d->powerLoad = readNumber(m, "powerLoad");
+  d->centerDistance = readNumber(m, "centerDistance");
+  d->serviceFactorSynchronousBelt = readNumber(m, "serviceFactorSynchronousBelt");
+  d->serviceFactorVBelt = readNumber(m, "serviceFactorVBelt");
+  d->serviceFactorOperatingCondition = readText(m, "serviceFactorOperatingCondition");
+  d->serviceFactorDriveRId = readText(m, "serviceFactorDriveRId");
+  d->serviceFactorDriveNId = readText(m, "serviceFactorDriveNId");
+  d->minCCTravelDistance = readNumber(m, "minCCTravelDistance");
+  d->maxCCTravelDistance = readNumber(m, "maxCCTravelDistance");
+  d->maxDriveRDiameter = readNumber(m, "maxDriveRDiameter");
+  d->maxDriveNDiameter = readNumber(m, "maxDriveNDiameter");
+  d->maxDriveRWidth = readNumber(m, "maxDriveRWidth");
+  d->maxDriveNWidth = readNumber(m, "maxDriveNWidth");
+  d->driveRShaftSize = readText(m, "driveRShaftSize");
+  d->driveRShaftUnit = readText(m, "driveRShaftUnit");
+  d->driveNShaftSize = readText(m, "driveNShaftSize");
+  d->driveNShaftUnit = readText(m, "driveNShaftUnit");
+  d->driveNSpeedPositiveTolerance = readNumber(m, "driveNSpeedPositiveTolerance");
+  d->driveNSpeedNegativeTolerance = readNumber(m, "driveNSpeedNegativeTolerance");
+  d->maxDriveWidthUnit = readText(m, "maxDriveWidthUnit");
+  d->maxDriveDiameterUnit = readText(m, "maxDriveDiameterUnit");
+  d->cCTravelDistanceUnit = readText(m, "cCTravelDistanceUnit");
+  d->centerDistanceUnit = readText(m, "centerDistanceUnit");
+  d->powerLoadUnit = readText(m, "powerLoadUnit");
+  return d;
+}
+
+std::shared_ptr<ExistingDriveDesignData> readExisting(const Json* m) {
+  auto d = std::make_shared<ExistingDriveDesignData>();
+  d->isVBelt = readBool(m, "isVBelt");
+  d->driveRFlanged = readBool(m, "driveRFlanged");
+  d->driveNFlanged = readBool(m, "driveNFlanged");
+  d->isClockWise = readBool(m, "isClockWise");
+  d->serviceFactorSynchronousBelt = readNumber(m, "serviceFactorSynchronousBelt");
+  d->serviceFactorVBelt = readNumber(m, "serviceFactorVBelt");
+  d->serviceFactorOperatingCondition = readText(m, "serviceFactorOperatingCondition");
+  d->serviceFactorDriveRId = readText(m, "serviceFactorDriveRId");
+  d->serviceFactorDriveNId = readText(m, "serviceFactorDriveNId");
+  d->driveRDiameter = readNumber(m, "driveRDiameter");
+  d->driveNDiameter = readNumber(m, "driveNDiameter");
+  d->driveRSpeed = readNumber(m, "driveRSpeed");
+  d->driveNSpeed = readNumber(m, "driveNSpeed");
+  d->adjustablePulleyIndex = readInteger(m, "adjustablePulleyIndex");
+  d->beltWidth = readText(m, "beltWidth");
+  d->beltGrooves = readText(m, "beltGrooves");
+  d->centerDistance = readNumber(m, "centerDistance");
+  d->stockBeltLength = readNumber(m, "stockBeltLength");
+  d->actualBeltLength = readNumber(m, "actualBeltLength");
+  d->powerLoad = readNumber(m, "powerLoad");
+  d->distanceOrBeltLengthCalculationType = readText(m, "distanceOrBeltLengthCalculationType");
+  d->powerLoadUnit = readText(m, "powerLoadUnit");
+  d->driveDiameterUnit = readOptionalText(m, "driveDiameterUnit");
+  d->beltWidthUnit = readOptionalText(m, "beltWidthUnit");
+  d->distanceOrBeltLengthCalculationTypeUnit =
+      readText(m, "distanceOrBeltLengthCalculationTypeUnit");
+  return d;
+}
+
+template <typename Energy>
+Energy energyOf(const DriveHistoryEntity& record) {
+  Energy e;
+  if (record.energySavingsData) {
+    e.hoursPerWeek = record.energySavingsData->hoursPerWeek;
+    e.weeksPerYear = record.energySavingsData->weeksPerYear;
+    e.energyCost = record.energySavingsData->energyCost;
+  }
+  return e;
+}
+
+std::vector<std::int64_t> belts(const DriveHistoryEntity& record) {
+  if (!record.selectedBelt) return {};
+  return {record.selectedBelt->begin(), record.selectedBelt->end()};
+}
+
+}  // namespace
+
+std::string decimalText(double value) {
+  char buffer[64];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  std::string text(buffer, ec == std::errc() ? end : buffer);
+  if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
+  return text;
+}
+
+Json driveDesignInputs(const DriveHistoryEntity& record) {
+  if (record.solutionType == "NEW_DRIVE_DESIGN") return newLayout(record.newDriveDesignData.get());
+  return existingLayout(record.existingDriveDesignData.get());
+}
+
+std::shared_ptr<DriveHistoryEntity> entityFromService(const zelq::DriveHistory& record) {
+  auto entity = std::make_shared<DriveHistoryEntity>();
+  const Json* map = record.driveDesignInputs ? &*record.driveDesignInputs : nullptr;
+  if (record.solutionType.value_or("") == "NEW_DRIVE_DESIGN") {
+    entity->newDriveDesignData = readNew(map);
+  } else {
+    entity->existingDriveDesignData = readExisting(map);
+  }
+  entity->historyId = record.historyId.value_or("");
+  entity->name = record.name.value_or("");
+  entity->dateOfCreation = record.dateOfCreation.value_or(0);
+  entity->lastModificationDate = record.lastModificationDate.value_or(0);
+  entity->driveType = record.driveType.value_or("");
+  entity->solutionType = record.solutionType.value_or("");
+  entity->description = record.description.value_or("");
+  entity->isDeleted = record.isDeleted.value_or(false);
+  entity->selectedBelt =
+      std::make_shared<std::vector<int>>(record.selectedBelt.begin(), record.selectedBelt.end());
+  const auto& e = record.energySavingsInput;
+  entity->energySavingsData = std::make_shared<EnergySavingsData>(EnergySavingsData{
+      e.hoursPerWeek.value_or(0), e.weeksPerYear.value_or(0), e.energyCost.value_or(0)});
+  entity->isSynced = true;
+  entity->syncStatus = "synced";
+  entity->lastSyncedAt = record.lastModificationDate.value_or(0);
+  entity->clientRecordId = record.clientRecordId.value_or("");
+  return entity;
+}
+
+DriveHistoryProvider::DriveHistoryProvider(zelq::ZELQ& zelq, vyrd::VYRD& vyrd)
+    : zelq_(zelq), vyrdSdkProvider_(vyrd) {}
+
+zelq::DriveHistoryCreateResponse DriveHistoryProvider::saveDriveDesignRecord(
+    const DriveHistoryEntity& record, std::optional<std::string> clientRecordId) {
+  zelq::DriveHistoryCreateRequest request;
+  request.name = record.name;
+  request.description = record.description;
+  request.driveType = record.driveType;
+  request.solutionType = record.solutionType;
+  request.selectedBelt = belts(record);
+  request.energySavingsInput = energyOf<zelq::EnergySavingsInput>(record);
+  request.driveDesignInputs = driveDesignInputs(record);
+  if (clientRecordId && !clientRecordId->empty()) request.clientRecordId = clientRecordId;
+  return vyrdSdkProvider_.handleApiCallBack(
+      [&] { return zelq_.driveHistoryManager().saveDriveDesignProject(request); });
+}
+
+zelq::DriveHistoryUpdateResponse DriveHistoryProvider::updateDriveDesignRecord(
+    const DriveHistoryEntity& record) {
+  zelq::DriveHistoryUpdateRequest request;
+  request.name = record.name;
+  request.driveType = record.driveType;
+  request.solutionType = record.solutionType;
+  request.selectedBelt = belts(record);
+  request.energySavingsInput = energyOf<zelq::EnergySavingsInputs>(record);
+  request.driveDesignInputs = driveDesignInputs(record);
+  return vyrdSdkProvider_.handleApiCallBack([&] {
+    return zelq_.driveHistoryManager().updateDriveDesignProject(request, record.historyId);
+  });
+}
+
+zelq::DriveHistoryDeleteResponse DriveHistoryProvider::deleteDriveDesignRecord(
+    const std::string& historyId) {
+  return vyrdSdkProvider_.handleApiCallBack(
+      [&] { return zelq_.driveHistoryManager().deleteDriveDesignProject(historyId); });
+}
+
+std::vector<std::shared_ptr<DriveHistoryEntity>>& DriveHistoryProvider::getHistoryList(
+    std::vector<std::shared_ptr<DriveHistoryEntity>>& list,
+    std::optional<std::int64_t> updatedSince, std::optional<std::string> offset) {
+  std::vector<std::shared_ptr<DriveHistoryEntity>> gathered;
+  std::set<std::string> cursors;
+  for (int page = 0;; ++page) {
+    if (page >= kMaxPages) {
+      throw DriveHistoryPagingError("The drive history listing did not end after " +
+                                    std::to_string(kMaxPages) + " pages.");
+    }
+    zelq::DriveHistoryListRequest request;
+    request.limit = kPageLimit;
+    // The first page's time only; the cursor of later pages carries the original query.
+    request.updatedSince = page == 0 ? updatedSince.value_or(0) : 0;
+    request.offset = offset;
+    request.filter = {{"deleted", "true:false"}};
+    auto answer = vyrdSdkProvider_.handleApiCallBack(
+        [&] { return zelq_.driveHistoryManager().list(request); });
+    for (const auto& record : answer.data) gathered.push_back(entityFromService(record));
+    const std::string& next = answer.pagination.next;
+    if (next.empty()) break;
+    if (!cursors.insert(next).second) {
+      throw DriveHistoryPagingError("The drive history listing repeated a page.");
+    }
+    offset = next;
+  }
+  list.insert(list.end(), gathered.begin(), gathered.end());
+  return list;
+}
+
+zelq::DriveHistory DriveHistoryProvider::getHistoryItem(const std::string& historyId) {
+  return vyrdSdkProvider_.handleApiCallBack(
+      [&] { return zelq_.driveHistoryManager().fetchDriveHistory(historyId); });
+}
+
+}  // namespace quorvel

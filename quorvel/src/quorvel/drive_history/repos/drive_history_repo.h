@@ -1,0 +1,167 @@
+// The current user's encrypted box of saved projects: opened on first use after the repository
+// is switched to a user, read from memory, written through at once. Store work runs on a worker
+// thread; failures reach the caller as DriveHistoryStoreError, and nothing is ever wiped.
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "object_store/box.h"
+#include "object_store/database.h"
+#include "quorvel/drive_history/models/drive_history_entity.h"
+#include "vyrd_store/store/store.h"
+#include "zelq/drive_history/models/drive_history_create_response.h"
+
+namespace quorvel {
+
+// A failure the history state can show as it is: the message names what went wrong for the user
+// and never carries the key.
+class DriveHistoryStoreError : public std::runtime_error {
+ public:
+  enum class Kind {
+    // The account's key text is not 32 bytes of URL-safe Base64.
+    invalidKey,
+    // The box exists but the account's key does not open it.
+    undecryptable,
+    // The box file or a record in it fails its integrity check.
+    damaged,
+    // The stored "last_sync_timestamp" is not an integer text.
+    invalidTimestamp,
+    // Anything else the store reports.
+    storage,
+  };
+  DriveHistoryStoreError(Kind kind, const std::string& message)
+      : std::runtime_error(message), kind_(kind) {}
+  Kind kind() const { return kind_; }
+
+ private:
+  Kind kind_;
+};
+
+struct SaveNewRecordOptions {
+  std::string title = "";
+  std::string description = "";
+  bool shouldCloneObject = false;
+  // The id the create request carried (decimal microseconds): without an answer the record is
+  // stored under it, so that the next push repeats that very create.
+  std::string clientRecordId = "";
+};
+
+class DriveHistoryRepo {
+ public:
+  using HistoryBox = object_store::Box<DriveHistoryEntity>;
+  static constexpr const char* kBoxPrefix = "drive_history_";
+  static constexpr const char* kLastSyncTimestampKey = "last_sync_timestamp";
+  static constexpr const char* kLastSyncAccountKey = "last_sync_account";
+
+  // secureStore: the "qvel_collection" store; it is read on a worker thread.
+  DriveHistoryRepo(std::string userId, std::string uniqueKey, object_store::Database& database,
+                   vyrd_store::Store<std::string>& secureStore);
+
+  const std::string& userId() const { return userId_; }
+  const std::string& uniqueKey() const { return uniqueKey_; }
+  std::shared_ptr<HistoryBox> box() const { return box_; }
+
+  // The same user id does nothing (a new key for the same user is not taken). Another user
+  // closes the held box and makes the next access open that user's box.
+  void initializeRepo(const std::string& userId, const std::string& uniqueKey);
+  // Sign-out: closes the held box and forgets the user, so that nothing reaches that user's box
+  // until the next initializeRepo (every access fails with DriveHistoryStoreError till then).
+  void closeRepo();
+  // The box "drive_history_" + userId with the key made of uniqueKey; a box the store already
+  // has open is returned as it is.
+  QCoro::Task<std::shared_ptr<HistoryBox>> openDriveHistoryBox(std::string userId,
+                                                               std::string uniqueKey);
+  // The URL-safe Base64 decoding of the key text; invalidKey unless it is exactly 32 bytes.
+  static std::vector<std::uint8_t> _getEncryptionKey(const std::string& uniqueKey);
+  // The held box, opened when none is held or the held one was closed.
+  QCoro::Task<std::shared_ptr<HistoryBox>> _getTable();
+  // The current user's box was made new by this repository (there was no box file) and no
+  // synchronisation has completed into it since: it must be filled from the start.
+  bool boxIsNew() const { return !userId_.empty() && newBoxUser_ == userId_; }
+  void markBoxFilled() { newBoxUser_.clear(); }
+  QCoro::Task<> _closeTable();
+
+  // Every record, deleted ones included, in the store's key order.
+  QCoro::Task<std::vector<std::shared_ptr<DriveHistoryEntity>>> getAllDriveHistories();
+  // How many records of the box could not be read (failed their integrity check); they are kept
+  // in the file untouched and are in no list.
+  QCoro::Task<std::size_t> unreadableRecordCount();
+  // The record stored under that key, or null.
+  QCoro::Task<std::shared_ptr<DriveHistoryEntity>> getDriveHistory(std::string historyId);
+  // The box's own object for the project with that id: the one stored under it as key, else
+  // the first whose historyId it is (records that came from the service sit under automatic
+  // keys); null when the box holds none.
+  QCoro::Task<std::shared_ptr<DriveHistoryEntity>> findLiveRecord(std::string historyId);
+  // Of the project's live records, the one stored under its id as key (what an online save
+  // writes) is kept and every other one (a copy a synchronisation pulled while the save ran)
+  // removed. Returns the kept record; null, with nothing removed, when none sits under the id.
+  QCoro::Task<std::shared_ptr<DriveHistoryEntity>> dropPulledCopies(std::string historyId);
+  // Stores the record under its historyId, replacing what was there.
+  QCoro::Task<> saveDriveHistory(std::shared_ptr<DriveHistoryEntity> record);
+  // Stores the record under a new automatic integer key (records that came from the service).
+  QCoro::Task<> addDriveHistory(std::shared_ptr<DriveHistoryEntity> record);
+  // Writes a record of the box back under the key it is held by, whatever its historyId now
+  // says; a record of no box is stored under its historyId.
+  QCoro::Task<> updateDriveHistory(std::shared_ptr<DriveHistoryEntity> record);
+  // Removes the record from the box it is held by (nothing when it belongs to none).
+  QCoro::Task<> removeDriveHistory(std::shared_ptr<DriveHistoryEntity> record);
+  // Same field values, sub-records and belt list shared with the source; belongs to no box.
+  static std::shared_ptr<DriveHistoryEntity> cloneObject(const DriveHistoryEntity& record);
+  // Stores a newly saved project. A create answer with an id makes it a synced record under
+  // that id; without one (no answer, or an answer without an id) it is a new unsynced record
+  // ("created") under the save time in microseconds.
+  QCoro::Task<> saveNewRecord(std::optional<zelq::DriveHistoryCreateResponse> createResponse,
+                              std::shared_ptr<DriveHistoryEntity> record,
+                              SaveNewRecordOptions options = {});
+
+ private:
+  object_store::Database& database_;
+  vyrd_store::Store<std::string>& secureStore_;
+  std::string userId_;
+  std::string uniqueKey_;
+  std::shared_ptr<HistoryBox> box_;
+  std::string newBoxUser_;
+  // Writes of one record land in the order they were asked for: each takes a ticket on the
+  // calling thread, and a write that finds a later one of the same record of the same box already
+  // done is dropped, so an older state never overwrites a newer one.
+  struct WriteOrder {
+    std::mutex mutex;
+    std::atomic<std::uint64_t> next{0};
+    std::map<std::pair<const void*, object_store::Key>, std::uint64_t> done;
+
+    // Runs write (on the worker) unless a later ticket of that record already landed.
+    template <typename F>
+    void land(const void* box, const object_store::Key& key, std::uint64_t ticket, F write) {
+      std::lock_guard lock(mutex);
+      std::uint64_t& last = done[{box, key}];
+      if (last > ticket) return;
+      write();
+      last = ticket;
+    }
+  };
+  std::shared_ptr<WriteOrder> writeOrder_ = std::make_shared<WriteOrder>();
+
+  // Writes the bytes taken now under the key, in the order of the calls.
+  QCoro::Task<> putInOrder(std::shared_ptr<HistoryBox> box, object_store::Key key,
+                           std::shared_ptr<DriveHistoryEntity> record);
+  // removeDriveHistory and dropPulledCopies on a given box. They use nothing of the repository,
+  // so that a save may finish with them after its record is stored even when whoever waited
+  // for that record has let the repository go.
+  static QCoro::Task<> removeFrom(std::shared_ptr<HistoryBox> box,
+                                  std::shared_ptr<WriteOrder> order,
+                                  std::shared_ptr<DriveHistoryEntity> record);
+  static QCoro::Task<std::shared_ptr<DriveHistoryEntity>> dropPulledCopiesFrom(
+      std::shared_ptr<HistoryBox> box, std::shared_ptr<WriteOrder> order, std::string historyId);
+};
+
+}  // namespace quorvel

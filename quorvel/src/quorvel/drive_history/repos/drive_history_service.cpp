@@ -1,0 +1,545 @@
+#include "quorvel/drive_history/repos/drive_history_service.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+#include <charconv>
+#include <chrono>
+#include <unordered_map>
+
+#include <qcoro/qcorosignal.h>
+
+#include "quorvel/shared/async/off_thread.h"
+#include "zelq/errors.h"
+
+namespace quorvel {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcSync, "quorvel.drive_history.sync")
+
+// How many finished runs keep their outcome for callers that still wait on them.
+constexpr std::size_t kKeptOutcomes = 32;
+
+// The next pull asks again for this many seconds before the newest service time the last pull
+// saw: a change the service stamped a little earlier but had not yet listed is still seen. What
+// comes twice is recognised by its id and time.
+constexpr std::int64_t kSinceOverlap = 60;
+
+using Records = std::vector<std::shared_ptr<DriveHistoryEntity>>;
+
+std::int64_t parseTimestamp(const std::string& text) {
+  std::int64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
+    throw DriveHistoryStoreError(
+        DriveHistoryStoreError::Kind::invalidTimestamp,
+        "The last synchronisation time stored for your account is not valid; sign in again to "
+        "reset it.");
+  }
+  return value;
+}
+
+bool isNotFound(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const zelq::HttpRequestError& e) {
+    return e.statusCode == 404;
+  } catch (...) {
+    return false;
+  }
+}
+
+// What the service keeps of a record (no description, no local state), for telling whether a
+// listed copy is one this computer already knows.
+zelq::Json serviceContent(const DriveHistoryEntity& record) {
+  const EnergySavingsData energy =
+      record.energySavingsData ? *record.energySavingsData : EnergySavingsData{};
+  return zelq::Json{
+      {"name", record.name},
+      {"driveType", record.driveType},
+      {"solutionType", record.solutionType},
+      {"selectedBelt", record.selectedBelt ? *record.selectedBelt : std::vector<int>{}},
+      {"energy", {energy.hoursPerWeek, energy.weeksPerYear, energy.energyCost}},
+      {"inputs", driveDesignInputs(record)},
+  };
+}
+
+}  // namespace
+
+DriveHistoryEntity detachedCopy(const DriveHistoryEntity& record) {
+  DriveHistoryEntity copy = record;
+  if (record.selectedBelt)
+    copy.selectedBelt = std::make_shared<std::vector<int>>(*record.selectedBelt);
+  if (record.newDriveDesignData) {
+    copy.newDriveDesignData = std::make_shared<NewDriveDesignData>(*record.newDriveDesignData);
+  }
+  if (record.existingDriveDesignData) {
+    copy.existingDriveDesignData =
+        std::make_shared<ExistingDriveDesignData>(*record.existingDriveDesignData);
+  }
+  if (record.energySavingsData) {
+    copy.energySavingsData = std::make_shared<EnergySavingsData>(*record.energySavingsData);
+  }
+  return copy;
+}
+
+std::int64_t historyNowSeconds() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() / 1000;
+}
+
+bool isRecordRefusal(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const zelq::HttpRequestError& e) {
+    return e.statusCode >= 400 && e.statusCode < 500 && e.statusCode != 401;
+  } catch (const zelq::InvalidRequestException&) {
+    return true;
+  } catch (const DriveHistoryAnswerWithoutId&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+DriveHistoryService::DriveHistoryService(DriveHistoryRepo& driveHistoryRepo,
+                                         DriveHistoryProvider& driveHistoryProvider,
+                                         vyrd_store::Store<std::string>& secureStorageProvider,
+                                         QObject* parent)
+    : QObject(parent),
+      _repo(driveHistoryRepo),
+      _provider(driveHistoryProvider),
+      _secureStore(secureStorageProvider) {}
+
+void DriveHistoryService::initialize(const std::string& userId, const std::string& uniqueKey) {
+  _repo.initializeRepo(userId, uniqueKey);
+}
+
+QCoro::Task<std::vector<std::shared_ptr<DriveHistoryEntity>>>
+DriveHistoryService::loadUnSyncedRecords() {
+  Records all = co_await _repo.getAllDriveHistories();
+  Records out;
+  for (auto& record : all) {
+    if (record->syncStatus != sync_status::synced) out.push_back(record);
+  }
+  co_return out;
+}
+
+QCoro::Task<std::vector<std::shared_ptr<DriveHistoryEntity>>>
+DriveHistoryService::loadNonDeletedRecords() {
+  Records all = co_await _repo.getAllDriveHistories();
+  Records out;
+  for (auto& record : all) {
+    if (record->syncStatus != sync_status::deleted) out.push_back(record);
+  }
+  co_return out;
+}
+
+QCoro::Task<bool> DriveHistoryService::syncWithServer() {
+  if (_running) {
+    // Changes made since the running pull started may be missed by it: one more run follows.
+    _rerun = true;
+    const qint64 target = _startedRuns + 1;
+    while (_finishedRuns < target) {
+      co_await qCoro(this, &DriveHistoryService::syncRunFinished);
+    }
+    const auto found = _outcomes.find(target);
+    if (found != _outcomes.end() && found->second) std::rethrow_exception(found->second);
+    co_return true;
+  }
+  _running = true;
+  // The service may be closed (the application quitting) while a run awaits: from then on the
+  // run must not touch it.
+  const QPointer<DriveHistoryService> alive(this);
+  qint64 firstRun = 0;
+  do {
+    _rerun = false;
+    const qint64 run = ++_startedRuns;
+    if (firstRun == 0) firstRun = run;
+    std::exception_ptr error;
+    try {
+      co_await _runOnce();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    if (!alive) throw ContextDestroyed();
+    _outcomes[run] = error;
+    while (_outcomes.size() > kKeptOutcomes) _outcomes.erase(_outcomes.begin());
+    _finishedRuns = run;
+    emit syncRunFinished(run);
+  } while (_rerun);
+  _running = false;
+  const auto found = _outcomes.find(firstRun);
+  if (found != _outcomes.end() && found->second) std::rethrow_exception(found->second);
+  co_return true;
+}
+
+void DriveHistoryService::_requireRunUser() const {
+  if (_repo.userId() != _runUser) {
+    throw DriveHistoryStoreError(DriveHistoryStoreError::Kind::storage,
+                                 "The account changed during the synchronisation; it stopped "
+                                 "without touching the other account's projects.");
+  }
+}
+
+QCoro::Task<> DriveHistoryService::_runOnce() {
+  // A run belongs to the account whose box was open when it started: after a sign-out or a
+  // switch of user, nothing it received may be written into another account's box.
+  if (_runUser != _repo.userId()) _knownAtService.clear();
+  _runUser = _repo.userId();
+  // The box first: one found new or empty holds none of the account's projects, so this pull
+  // starts from the beginning whatever time was stored.
+  const Records local = co_await _repo.getAllDriveHistories();
+  _requireRunUser();
+  std::int64_t since = co_await _readLastSyncTimestamp();
+  const bool refill = local.empty() || _repo.boxIsNew();
+  if (refill) since = 0;
+  // The next pull's time is the service's own, taken from what this pull received.
+  const std::int64_t next = co_await _pullRemoteChangesFromServer(since);
+  co_await _pushLocalChangesToServer();
+  co_await _writeLastSyncTimestamp(next);
+  if (refill) _repo.markBoxFilled();
+}
+
+QCoro::Task<std::int64_t> DriveHistoryService::_readLastSyncTimestamp() {
+  vyrd_store::Store<std::string>* store = &_secureStore;
+  auto read = [store] {
+    return std::make_pair(store->get(DriveHistoryRepo::kLastSyncTimestampKey),
+                          store->get(DriveHistoryRepo::kLastSyncAccountKey));
+  };
+  const auto [stored, account] = co_await offThread(this, read);
+  _requireRunUser();
+  const std::int64_t since = parseTimestamp(stored.value_or("0"));
+  // A time taken for another account's box (or by a version that did not say whose) says
+  // nothing about this one.
+  co_return account == _runUser ? since : 0;
+}
+
+QCoro::Task<> DriveHistoryService::_writeLastSyncTimestamp(std::int64_t seconds) {
+  _requireRunUser();
+  vyrd_store::Store<std::string>* store = &_secureStore;
+  auto write = [store, seconds, user = _runUser] {
+    store->add(DriveHistoryRepo::kLastSyncTimestampKey, std::to_string(seconds));
+    store->add(DriveHistoryRepo::kLastSyncAccountKey, user);
+  };
+  co_await offThread(this, write);
+}
+
+QCoro::Task<std::int64_t> DriveHistoryService::_pullRemoteChangesFromServer(std::int64_t since) {
+  DriveHistoryProvider* provider = &_provider;
+  auto list = [provider, since] {
+    Records received;
+    provider->getHistoryList(received, since);
+    return received;
+  };
+  Records listed = co_await offThread(this, list);
+  _requireRunUser();
+
+  // One version per project, the newest (a record changed while the pages were read is listed
+  // twice); the next pull starts a little before the newest time listed.
+  std::int64_t next = since;
+  std::unordered_map<std::string, std::size_t> newest;
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    next = std::max(next, listed[i]->lastModificationDate - kSinceOverlap);
+    auto [at, added] = newest.try_emplace(listed[i]->historyId, i);
+    if (!added && listed[at->second]->lastModificationDate <= listed[i]->lastModificationDate) {
+      at->second = i;
+    }
+  }
+  Records received;
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    if (newest.at(listed[i]->historyId) == i) received.push_back(listed[i]);
+  }
+
+  // The first local record of each id, kept current as records are added and removed.
+  Records local = co_await _repo.getAllDriveHistories();
+  std::unordered_map<std::string, std::shared_ptr<DriveHistoryEntity>> byId;
+  for (auto& record : local) byId.try_emplace(record->historyId, record);
+
+  for (auto& remote : received) {
+    _requireRunUser();
+    auto found = byId.find(remote->historyId);
+    if (found == byId.end() && !remote->clientRecordId.empty()) {
+      // This computer's own create, stored by the service though its answer never came back:
+      // the local record (still under the id the create carried) is that project.
+      const auto own = byId.find(remote->clientRecordId);
+      if (own != byId.end() && own->second->isInBox() &&
+          (own->second->syncStatus == sync_status::created ||
+           (own->second->syncStatus == sync_status::deleted && !own->second->isSynced))) {
+        auto adopted = own->second;
+        byId.erase(own);
+        co_await _adoptCreated(adopted, remote);
+        if (adopted->isInBox()) byId.emplace(adopted->historyId, adopted);
+        continue;
+      }
+    }
+    if (found == byId.end()) {
+      if (remote->isDeleted) continue;
+      // Saved on this computer after the snapshot above (an online save while this runs): the
+      // service's copy is that record, not a new one.
+      if (auto saved = co_await _repo.findLiveRecord(remote->historyId)) {
+        byId.emplace(remote->historyId, saved);
+        continue;
+      }
+      emit addingPulledRecord();
+      remote->isSynced = true;
+      remote->syncStatus = sync_status::synced;
+      remote->lastSyncedAt = remote->lastModificationDate;
+      _knownAtService[remote->historyId] = serviceContent(*remote);
+      co_await _repo.addDriveHistory(remote);
+      // An online save of this project may have been stored while the add was under way (it
+      // looked for a pulled copy before this one landed): the saved record is kept.
+      auto kept = co_await _repo.dropPulledCopies(remote->historyId);
+      byId.emplace(remote->historyId, kept ? kept : remote);
+      continue;
+    }
+    auto current = found->second;
+    if (!current->isInBox()) {
+      // Removed on this computer meanwhile (a record the service never had): nothing to
+      // settle, and writing it would bring it back.
+      byId.erase(found);
+      continue;
+    }
+    co_await _resolveConflict(current, remote);
+    if (!current->isInBox()) byId.erase(remote->historyId);
+  }
+  co_return next;
+}
+
+QCoro::Task<> DriveHistoryService::_adoptCreated(std::shared_ptr<DriveHistoryEntity> local,
+                                                 std::shared_ptr<DriveHistoryEntity> remote) {
+  if (local->syncStatus == sync_status::deleted || remote->isDeleted) {
+    // Deleted here before the create was confirmed, or at the service since: it goes.
+    if (!remote->isDeleted) {
+      local->historyId = remote->historyId;
+      local->isSynced = true;
+      local->isDeleted = true;
+      co_await _repo.updateDriveHistory(local);
+    } else {
+      co_await _repo.removeDriveHistory(local);
+    }
+    co_return;
+  }
+  // The local record is based on the version that create stored; any later change of the
+  // service's copy was made elsewhere.
+  local->historyId = remote->historyId;
+  local->syncStatus = sync_status::modified;
+  local->isSynced = false;
+  local->lastSyncedAt = remote->dateOfCreation;
+  co_await _resolveConflict(local, remote);
+  // Stored under its new id either way (the rule writes only what it changed).
+  if (local->isInBox()) co_await _repo.updateDriveHistory(local);
+}
+
+QCoro::Task<> DriveHistoryService::_resolveConflict(std::shared_ptr<DriveHistoryEntity> local,
+                                                    std::shared_ptr<DriveHistoryEntity> remote) {
+  if (remote->isDeleted) {
+    co_await _repo.removeDriveHistory(local);
+    co_return;
+  }
+  // Decided by service times only (this computer's clock may be off by any amount): the
+  // version a local change was based on against the versions the service has had since.
+  if (local->syncStatus == sync_status::synced) {
+    // The very version this record holds, listed again: nothing to take.
+    if (remote->lastModificationDate == local->lastSyncedAt &&
+        serviceContent(*remote) == serviceContent(*local)) {
+      co_return;
+    }
+    co_await _updateLocalRecord(local, remote);
+    co_return;
+  }
+  // A local change waiting to be sent stands when the service has had no other version since
+  // the one it was based on, or when the listed version is the one this computer sent itself.
+  // Otherwise the project was changed elsewhere after that base: the change that reached the
+  // service first wins, and the local one gives way to it.
+  const auto known = _knownAtService.find(remote->historyId);
+  const bool ownVersion =
+      known != _knownAtService.end() && known->second == serviceContent(*remote);
+  if (remote->lastModificationDate <= local->lastSyncedAt || ownVersion) {
+    if (remote->lastModificationDate > local->lastSyncedAt) {
+      local->lastSyncedAt = remote->lastModificationDate;
+      co_await _repo.updateDriveHistory(local);
+    }
+    co_return;  // the push sends the local change
+  }
+  co_await _updateLocalRecord(local, remote);
+}
+
+QCoro::Task<> DriveHistoryService::_updateLocalRecord(std::shared_ptr<DriveHistoryEntity> local,
+                                                      std::shared_ptr<DriveHistoryEntity> remote) {
+  local->name = remote->name;
+  local->dateOfCreation = remote->dateOfCreation;
+  local->lastModificationDate = remote->lastModificationDate;
+  local->driveType = remote->driveType;
+  local->solutionType = remote->solutionType;
+  // The service is never sent a description, so an empty one says nothing: the local text
+  // stays.
+  if (!remote->description.empty()) local->description = remote->description;
+  local->isDeleted = remote->isDeleted;
+  local->selectedBelt = remote->selectedBelt;
+  local->newDriveDesignData = remote->newDriveDesignData;
+  local->existingDriveDesignData = remote->existingDriveDesignData;
+  local->energySavingsData = remote->energySavingsData;
+  local->isSynced = true;
+  local->syncStatus = sync_status::synced;
+  local->lastSyncedAt = remote->lastModificationDate;
+  _knownAtService[local->historyId] = serviceContent(*remote);
+  co_await _repo.updateDriveHistory(local);
+}
+
+QCoro::Task<> DriveHistoryService::_pushLocalChangesToServer() {
+  Records all = co_await _repo.getAllDriveHistories();
+  Records pending;
+  for (auto& record : all) {
+    if (record->syncStatus != sync_status::synced) pending.push_back(record);
+  }
+  std::exception_ptr firstRefusal;
+  int refusals = 0;
+  for (auto& record : pending) {
+    _requireRunUser();
+    std::exception_ptr error;
+    try {
+      if (record->syncStatus == sync_status::deleted) {
+        co_await _deleteRecordOnServer(record);
+      } else {
+        co_await _saveRecordToServer(record);
+      }
+    } catch (const ContextDestroyed&) {
+      throw;
+    } catch (...) {
+      error = std::current_exception();
+    }
+    if (!error) continue;
+    qCWarning(lcSync).noquote() << "Failed to sync record " +
+                                       QString::fromStdString(record->historyId) + ": " +
+                                       QString::fromStdString(detail::describe(error));
+    // One refused record must not hold back the others; anything else (lost session, service
+    // or connection down, local store) ends the push here.
+    if (!isRecordRefusal(error)) std::rethrow_exception(error);
+    if (!firstRefusal) firstRefusal = error;
+    ++refusals;
+  }
+  if (firstRefusal) {
+    qCWarning(lcSync) << refusals << "record(s) refused by the service";
+    std::rethrow_exception(firstRefusal);
+  }
+}
+
+QCoro::Task<> DriveHistoryService::_deleteRecordOnServer(
+    std::shared_ptr<DriveHistoryEntity> record) {
+  if (record->isSynced) {
+    DriveHistoryProvider* provider = &_provider;
+    const std::string id = record->historyId;
+    auto remove = [provider, id] {
+      try {
+        provider->deleteDriveDesignRecord(id);
+      } catch (...) {
+        // Already gone at the service: the deletion has happened.
+        if (!isNotFound(std::current_exception())) throw;
+      }
+    };
+    co_await offThread(this, remove);
+    _requireRunUser();
+  }
+  co_await _repo.removeDriveHistory(record);
+}
+
+QCoro::Task<> DriveHistoryService::_saveRecordToServer(std::shared_ptr<DriveHistoryEntity> record) {
+  DriveHistoryProvider* provider = &_provider;
+  // What goes out, sub-records included, as it is now: the worker reads this copy only, and
+  // the answer is checked against it, so an edit while the request is on its way (even within
+  // the same second) is never taken for sent.
+  const auto sent = std::make_shared<const DriveHistoryEntity>(detachedCopy(*record));
+  const std::string sentStatus = sent->syncStatus;
+  std::optional<std::string> yielded;
+  std::optional<std::int64_t> storedAt;
+  if (sentStatus == sync_status::created) {
+    // Sent with the id the record was saved under: a repeat of a create whose answer was lost
+    // is answered with the project the service stored then.
+    auto create = [provider, sent] {
+      return provider->saveDriveDesignRecord(*sent, sent->historyId);
+    };
+    const zelq::DriveHistoryCreateResponse answer = co_await offThread(this, create);
+    yielded = answer.historyId;
+    storedAt = answer.updatedDate;
+    if (!yielded || yielded->empty()) {
+      throw DriveHistoryAnswerWithoutId("the service accepted the record without giving its id");
+    }
+  } else if (sentStatus == sync_status::modified) {
+    // Known before it is sent: when the answer is lost, the listing of this version is still
+    // recognised as this computer's own and not taken for a change made elsewhere.
+    _knownAtService[sent->historyId] = serviceContent(*sent);
+    auto update = [provider, sent] { return provider->updateDriveDesignRecord(*sent); };
+    const zelq::DriveHistoryUpdateResponse answer = co_await offThread(this, update);
+    yielded = answer.driveSolutionId;
+    storedAt = answer.lastModificationDate;
+  }
+  _requireRunUser();
+  const bool unchanged = *record == *sent;
+  if (yielded && !yielded->empty()) record->historyId = *yielded;
+  if (sentStatus == sync_status::created) {
+    // A repeated create is answered with a project a pull may have brought in already (the
+    // first create's answer was lost while a pull ran): that copy and this record are one.
+    const Records all = co_await _repo.getAllDriveHistories();
+    for (auto& other : all) {
+      if (other != record && other->historyId == record->historyId) {
+        co_await _repo.removeDriveHistory(other);
+      }
+    }
+    _requireRunUser();
+  }
+  if (sentStatus == sync_status::created || sentStatus == sync_status::modified) {
+    _knownAtService[record->historyId] = serviceContent(*sent);
+  }
+  // The version now at the service is what later local changes are based on (an answer without
+  // its time leaves the older base; the sent content, known above, still marks it as ours).
+  if (storedAt) record->lastSyncedAt = *storedAt;
+  if (record->isInBox() && unchanged) {
+    record->syncStatus = sync_status::synced;
+    record->isSynced = true;
+  } else if (!record->isInBox() || record->syncStatus == sync_status::deleted) {
+    // Deleted while it was on its way: the service holds a copy now, so the deletion has to
+    // reach it with the next push.
+    record->syncStatus = sync_status::deleted;
+    record->isDeleted = true;
+    record->isSynced = true;
+  } else {
+    // Edited while it was on its way: the newer values go out as an edit of the service's copy.
+    record->syncStatus = sync_status::modified;
+    record->isSynced = false;
+  }
+  co_await _repo.updateDriveHistory(record);
+}
+
+QCoro::Task<std::shared_ptr<DriveHistoryEntity>> DriveHistoryService::getHistoryItem(
+    std::string historyId) {
+  std::shared_ptr<DriveHistoryEntity> local;
+  try {
+    local = co_await _repo.getDriveHistory(historyId);
+    if (!local) {
+      // Records that came from the service sit under automatic keys: found by their id, so
+      // that a pulled project reopens without the service.
+      Records all = co_await _repo.getAllDriveHistories();
+      for (auto& record : all) {
+        if (record->historyId == historyId) {
+          local = record;
+          break;
+        }
+      }
+    }
+  } catch (const ContextDestroyed&) {
+    throw;
+  } catch (...) {
+    qCWarning(lcSync) << "Db access exception";
+  }
+  if (local) co_return local;
+  DriveHistoryProvider* provider = &_provider;
+  auto fetch = [provider, historyId] {
+    return entityFromService(provider->getHistoryItem(historyId));
+  };
+  co_return co_await offThread(this, fetch);
+}
+
+}  // namespace quorvel
+
+#include "moc_drive_history_service.cpp"

@@ -1,0 +1,128 @@
+// Between the user's local box of saved projects and the drive-history service: the record
+// lists, one record (box first, then the service), and the two-way synchronisation (pull the
+// service's changes since the last one, settle conflicts, push the local changes, remember the
+// time).
+//
+// Synchronisations run one at a time: a request while one runs joins a single follow-up run,
+// so no record is added twice locally or created twice at the service. An edit made while its
+// record is on its way is sent by that follow-up run: the push marks a record synced only when
+// it is still what was sent, and a listed copy that is only what this computer sent or took
+// before never overwrites a newer local edit.
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <qcoro/qcorotask.h>
+
+#include "quorvel/drive_history/models/drive_history_entity.h"
+#include "quorvel/drive_history/providers/drive_history_provider.h"
+#include "quorvel/drive_history/repos/drive_history_repo.h"
+#include "vyrd_store/store/store.h"
+
+namespace quorvel {
+
+namespace sync_status {
+inline constexpr const char* created = "created";
+inline constexpr const char* modified = "modified";
+inline constexpr const char* synced = "synced";
+inline constexpr const char* deleted = "deleted";
+}  // namespace sync_status
+
+// Whole seconds since the epoch (milliseconds divided by 1000, truncated).
+std::int64_t historyNowSeconds();
+
+// The same field values with sub-records and belt list of its own; belongs to no box.
+DriveHistoryEntity detachedCopy(const DriveHistoryEntity& record);
+
+// A create answer without an id: the record cannot be told apart at the service, so it stays
+// "created" and the push reports it.
+class DriveHistoryAnswerWithoutId : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A failure the service gave for one record on purpose: a 4xx answer other than 401, or a
+// request that fails its own check before it is sent. The push goes on with the other records
+// and reports the first such failure at its end.
+bool isRecordRefusal(const std::exception_ptr& error);
+
+class DriveHistoryService : public QObject {
+  Q_OBJECT
+
+ public:
+  // `secureStore` holds "last_sync_timestamp"; its blocking door is used off the UI thread.
+  DriveHistoryService(DriveHistoryRepo& driveHistoryRepo,
+                      DriveHistoryProvider& driveHistoryProvider,
+                      vyrd_store::Store<std::string>& secureStorageProvider,
+                      QObject* parent = nullptr);
+
+  DriveHistoryRepo& driveHistoryRepo() const { return _repo; }
+
+  void initialize(const std::string& userId, const std::string& uniqueKey);
+  // Every record whose status is not "synced", in the box's order.
+  QCoro::Task<std::vector<std::shared_ptr<DriveHistoryEntity>>> loadUnSyncedRecords();
+  // Every record whose status is not "deleted", in the box's order.
+  QCoro::Task<std::vector<std::shared_ptr<DriveHistoryEntity>>> loadNonDeletedRecords();
+  // Pull, push, then store the time taken before the pull. Any failure reaches the caller and
+  // leaves the stored time. Called while a synchronisation runs, it waits for one more run
+  // after it and answers that run's outcome.
+  QCoro::Task<bool> syncWithServer();
+  bool isSyncRunning() const { return _running; }
+  // The clock of sync times (whole seconds since the epoch); the wall clock unless replaced.
+  void setClock(std::function<std::int64_t()> clock) { _now = std::move(clock); }
+  std::int64_t now() const { return _now(); }
+  // The record stored under that box key, else the service's copy (not stored); null when
+  // neither has it.
+  QCoro::Task<std::shared_ptr<DriveHistoryEntity>> getHistoryItem(std::string historyId);
+
+ signals:
+  // A synchronisation run ended (its number counts from 1).
+  void syncRunFinished(qint64 run);
+  // The pull found no local copy of a listed project and is about to add the service's.
+  void addingPulledRecord();
+
+ private:
+  QCoro::Task<> _runOnce();
+  // Throws when the repository was switched to another user (or to none) since the run began.
+  void _requireRunUser() const;
+  // Answers the "since" of the next pull, taken from the service's times it received.
+  QCoro::Task<std::int64_t> _pullRemoteChangesFromServer(std::int64_t since);
+  // A local record still "created" that the service lists under the id its create carried.
+  QCoro::Task<> _adoptCreated(std::shared_ptr<DriveHistoryEntity> local,
+                              std::shared_ptr<DriveHistoryEntity> remote);
+  QCoro::Task<> _resolveConflict(std::shared_ptr<DriveHistoryEntity> local,
+                                 std::shared_ptr<DriveHistoryEntity> remote);
+  QCoro::Task<> _updateLocalRecord(std::shared_ptr<DriveHistoryEntity> local,
+                                   std::shared_ptr<DriveHistoryEntity> remote);
+  QCoro::Task<> _pushLocalChangesToServer();
+  QCoro::Task<> _deleteRecordOnServer(std::shared_ptr<DriveHistoryEntity> record);
+  QCoro::Task<> _saveRecordToServer(std::shared_ptr<DriveHistoryEntity> record);
+  QCoro::Task<std::int64_t> _readLastSyncTimestamp();
+  QCoro::Task<> _writeLastSyncTimestamp(std::int64_t seconds);
+
+  DriveHistoryRepo& _repo;
+  DriveHistoryProvider& _provider;
+  vyrd_store::Store<std::string>& _secureStore;
+
+  std::function<std::int64_t()> _now = historyNowSeconds;
+  std::string _runUser;
+  // By service id: what the service holds of each record as this computer last sent or took
+  // it (this session, this user).
+  std::map<std::string, zelq::Json> _knownAtService;
+  bool _running = false;
+  bool _rerun = false;
+  qint64 _startedRuns = 0;
+  qint64 _finishedRuns = 0;
+  // Outcome of recent runs (null: success), kept for callers still waiting on them.
+  std::map<qint64, std::exception_ptr> _outcomes;
+};
+
+}  // namespace quorvel

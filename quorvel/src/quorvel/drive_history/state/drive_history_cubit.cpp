@@ -1,0 +1,195 @@
+#include "quorvel/drive_history/state/drive_history_cubit.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "quorvel/drive_design/state/drive_design_state.h"
+#include "quorvel/drive_design/state/saved_project_mapping.h"
+#include "quorvel/drive_history/state/drive_history_errors.h"
+#include "quorvel/service_factor/state/service_factor_state.h"
+#include "quorvel/shared/async/off_thread.h"
+
+namespace quorvel {
+
+namespace {
+
+using Records = std::vector<std::shared_ptr<DriveHistoryEntity>>;
+
+std::string requiredText(const nlohmann::json& map, const char* key) {
+  const auto found = map.find(key);
+  if (found == map.end() || !found->is_string()) {
+    throw std::invalid_argument(std::string("the profile has no text under \"") + key + "\"");
+  }
+  return found->get<std::string>();
+}
+
+}  // namespace
+
+DriveHistoryCubit::DriveHistoryCubit(DriveHistoryService& driveHistoryService,
+                                     vyrd_store::Store<std::string>& secureStore, QObject* parent)
+    : Cubit(DriveHistoryState{}, parent),
+      _service(driveHistoryService),
+      _secureStore(secureStore) {}
+
+void DriveHistoryCubit::initializeRepo(const nlohmann::json& profileMap) {
+  if (profileMap.is_null() || profileMap.empty()) return;
+  const std::string userId = requiredText(profileMap, "userId");
+  const std::string uniqueKey = requiredText(profileMap, "uniqueKey");
+  _service.initialize(userId, uniqueKey);
+  vyrd_store::Store<std::string>* store = &_secureStore;
+  const std::string text = profileMap.dump();
+  offThread(
+      this, [store, text] { store->add(kProfileMapKey, text); }, [] {});
+  _isRepoInitialized = true;
+}
+
+QCoro::Task<> DriveHistoryCubit::_refreshLists() {
+  Records list = co_await guarded(this, _service.loadNonDeletedRecords());
+  const std::size_t unreadable =
+      co_await guarded(this, _service.driveHistoryRepo().unreadableRecordCount());
+  std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+    return a->lastModificationDate > b->lastModificationDate;
+  });
+  Records recent(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(
+                                                  std::min(list.size(), kRecentHistoryCount)));
+  const bool empty = recent.empty();
+  DriveHistoryState next = state().copyWith(std::move(list), std::move(recent), false, empty);
+  next.storeError.clear();
+  next.unreadableRecordCount = unreadable;
+  emitState(std::move(next));
+}
+
+QCoro::Task<> DriveHistoryCubit::loadNonDeletedRecords() {
+  emitState(state().copyWith(std::nullopt, std::nullopt, true));
+  co_await _reloadLists();
+}
+
+QCoro::Task<> DriveHistoryCubit::_reloadLists() {
+  const std::exception_ptr error = (co_await attempt(_refreshLists())).error;
+  if (!error) co_return;
+  logHistoryFailure("Loading Failed: ", error);
+  DriveHistoryState next = state().copyWith(std::nullopt, std::nullopt, false);
+  const Failure failure = historyFailure(error);
+  if (failure.kind == FailureKind::storage) next.storeError = failure.message;
+  emitState(std::move(next));
+}
+
+QCoro::Task<std::vector<std::shared_ptr<DriveHistoryEntity>>>
+DriveHistoryCubit::loadUnSyncedRecords() {
+  Attempt<Records> loaded = co_await attempt(guarded(this, _service.loadUnSyncedRecords()));
+  if (loaded.error) {
+    logHistoryFailure("Loading Failed: ", loaded.error);
+    co_return Records{};
+  }
+  co_return std::move(*loaded.value);
+}
+
+QCoro::Task<Result<void>> DriveHistoryCubit::deleteRecord(
+    std::shared_ptr<DriveHistoryEntity> record) {
+  DriveHistoryRepo& repo = _service.driveHistoryRepo();
+  if (record->syncStatus == sync_status::created) {
+    // No create of it was confirmed, but one may have been stored with its answer lost: it
+    // stays hidden until the next synchronisation, whose pull finds such a copy (then deleted
+    // at the service) and whose push removes it otherwise, sending nothing.
+    record->syncStatus = sync_status::deleted;
+    record->isDeleted = true;
+    record->isSynced = false;
+    record->lastModificationDate = _service.now();
+    QCoro::Task<> mark = repo.updateDriveHistory(record);
+    co_return co_await _storeAndSync(std::move(mark), "Deletion Failed: ");
+  }
+  // The service has a copy (the record was synced once, even if edited since): it is deleted
+  // there by the next push, so that a full pull does not bring it back.
+  record->syncStatus = sync_status::deleted;
+  record->isDeleted = true;
+  record->isSynced = true;
+  record->lastModificationDate = _service.now();
+  QCoro::Task<> mark = repo.updateDriveHistory(record);
+  co_return co_await _storeAndSync(std::move(mark), "Deletion Failed: ");
+}
+
+QCoro::Task<Result<void>> DriveHistoryCubit::updateRecord(
+    std::shared_ptr<DriveHistoryEntity> record) {
+  if (!record->isInBox()) {
+    // An edit that comes as a new object of a stored project goes into the box's own object:
+    // a synchronisation that holds that object (its upload on the way) then sees the edit, and
+    // never writes its older copy over it. Its id and sync state are the box's, which may have
+    // moved on since the edit's object was made.
+    Attempt<std::shared_ptr<DriveHistoryEntity>> found = co_await attempt(
+        guarded(this, _service.driveHistoryRepo().findLiveRecord(record->historyId)));
+    if (found.error) {
+      logHistoryFailure("Update Failed: ", found.error);
+      co_return historyFailure(found.error);
+    }
+    std::shared_ptr<DriveHistoryEntity> live = std::move(*found.value);
+    if (live) {
+      live->name = record->name;
+      live->description = record->description;
+      live->driveType = record->driveType;
+      live->solutionType = record->solutionType;
+      live->selectedBelt = record->selectedBelt;
+      live->newDriveDesignData = record->newDriveDesignData;
+      live->existingDriveDesignData = record->existingDriveDesignData;
+      live->energySavingsData = record->energySavingsData;
+      record = live;
+    }
+  }
+  if (record->isSynced) record->syncStatus = sync_status::modified;
+  record->lastModificationDate = _service.now();
+  record->isSynced = false;
+  QCoro::Task<> write = _service.driveHistoryRepo().updateDriveHistory(record);
+  co_return co_await _storeAndSync(std::move(write), "Update Failed: ");
+}
+
+QCoro::Task<Result<void>> DriveHistoryCubit::_storeAndSync(QCoro::Task<> write,
+                                                           const char* failurePrefix) {
+  const std::exception_ptr error = (co_await attempt(guarded(this, std::move(write)))).error;
+  if (error) {
+    logHistoryFailure(failurePrefix, error);
+    co_return historyFailure(error);
+  }
+  syncWithServer();
+  const std::exception_ptr reload = (co_await attempt(_refreshLists())).error;
+  if (reload) logHistoryFailure(failurePrefix, reload);
+  co_return Result<void>::success();
+}
+
+QCoro::Task<Result<void>> DriveHistoryCubit::createUpdatedRecord(
+    std::shared_ptr<DriveHistoryEntity> record, std::string name, std::string description,
+    const DriveDesignState& s, const ServiceFactorState& factors) {
+  record->name = std::move(name);
+  record->description = std::move(description);
+  rewriteDesignOf(*record, s, factors);
+  co_return co_await updateRecord(record);
+}
+
+QCoro::Task<bool> DriveHistoryCubit::syncWithServer() {
+  ++_syncing;
+  emitState(state().copyWith(std::nullopt, std::nullopt, true));
+  std::exception_ptr error = (co_await attempt(guarded(this, _service.syncWithServer()))).error;
+  if (!error) error = (co_await attempt(_refreshLists())).error;
+  --_syncing;
+  if (!error) co_return true;
+  logHistoryFailure("Sync Failed -> ", error);
+  if (isLostSession(error)) {
+    emitState(state().copyWith(std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
+    co_return false;
+  }
+  co_await _reloadLists();
+  co_return false;
+}
+
+void DriveHistoryCubit::toggleBannerVisibilityStatus(bool value) {
+  emitState(state().copyWith(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                             value));
+}
+
+void DriveHistoryCubit::clear() {
+  // Signed out: until the next profile opens its user's box, nothing may be read from or
+  // written to the previous user's.
+  _isRepoInitialized = false;
+  _service.driveHistoryRepo().closeRepo();
+  emitState(DriveHistoryState{});
+}
+
+}  // namespace quorvel

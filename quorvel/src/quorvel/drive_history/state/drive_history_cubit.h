@@ -1,0 +1,80 @@
+// The app-wide holder of the saved projects: switches the local store to the signed-in user,
+// keeps the lists the history screen and the dashboard show, edits and deletes records, starts
+// synchronisations and turns a lost session into isTokenExpired, which the main layout answers
+// with sign-out.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <qcoro/qcorotask.h>
+
+#include "quorvel/drive_history/repos/drive_history_service.h"
+#include "quorvel/drive_history/state/drive_history_errors.h"
+#include "quorvel/drive_history/state/drive_history_state.h"
+#include "quorvel/shared/models/result.h"
+#include "quorvel/shared/state/state_holder.h"
+
+namespace quorvel {
+
+struct DriveDesignState;
+struct ServiceFactorState;
+
+inline constexpr const char* kProfileMapKey = "profile_map_key";
+inline constexpr std::size_t kRecentHistoryCount = 10;
+
+class DriveHistoryCubit : public Cubit<DriveHistoryState, Identity> {
+ public:
+  // `secureStore` receives the profile map; its blocking door is used off the UI thread.
+  DriveHistoryCubit(DriveHistoryService& driveHistoryService,
+                    vyrd_store::Store<std::string>& secureStore, QObject* parent = nullptr);
+
+  DriveHistoryService& driveHistoryService() const { return _service; }
+  bool isSyncing() const { return _syncing > 0; }
+  bool isRepoInitialized() const { return _isRepoInitialized; }
+
+  // An empty map changes nothing. Otherwise "userId" and "uniqueKey" must be texts
+  // (std::invalid_argument before anything changes); the store is switched to that user and
+  // the map is written under "profile_map_key" in the background.
+  void initializeRepo(const nlohmann::json& profileMap);
+  QCoro::Task<> loadNonDeletedRecords();
+  // Failures give an empty list.
+  QCoro::Task<std::vector<std::shared_ptr<DriveHistoryEntity>>> loadUnSyncedRecords();
+  // A record the service has never had ("created") is removed at once; any other is marked
+  // deleted so that the next synchronisation deletes it at the service too. Then a
+  // synchronisation starts and the lists are reloaded. The answer is the local outcome.
+  QCoro::Task<Result<void>> deleteRecord(std::shared_ptr<DriveHistoryEntity> record);
+  // The caller has written the new name and description into the record. A record that is no
+  // object of the box (a project rebuilt from its design) has its content copied into the box's
+  // object of the same project, which is the one stored.
+  QCoro::Task<Result<void>> updateRecord(std::shared_ptr<DriveHistoryEntity> record);
+  // Rebuilds the record from the design and service-factor states, then updateRecord.
+  QCoro::Task<Result<void>> createUpdatedRecord(std::shared_ptr<DriveHistoryEntity> record,
+                                                std::string name, std::string description,
+                                                const DriveDesignState& designState,
+                                                const ServiceFactorState& factorState);
+  // Synchronises and reloads; false when the synchronisation failed.
+  QCoro::Task<bool> syncWithServer();
+  void toggleBannerVisibilityStatus(bool value);
+  // Sign-out: empty state, and the repository lets go of the user's box (isRepoInitialized
+  // false until the next initializeRepo).
+  void clear();
+
+ private:
+  QCoro::Task<> _refreshLists();
+  // Refreshes the lists; a failure is logged and ends the loading state.
+  QCoro::Task<> _reloadLists();
+  // Awaits the local write of a changed record; once stored, starts a synchronisation and
+  // reloads the lists. The result is the write's outcome; a failed reload is only logged.
+  QCoro::Task<Result<void>> _storeAndSync(QCoro::Task<> write, const char* failurePrefix);
+
+  DriveHistoryService& _service;
+  vyrd_store::Store<std::string>& _secureStore;
+  int _syncing = 0;  // synchronisations started and not yet ended
+  bool _isRepoInitialized = false;
+};
+
+}  // namespace quorvel

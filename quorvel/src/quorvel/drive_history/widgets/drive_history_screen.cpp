@@ -1,0 +1,282 @@
+#include "quorvel/drive_history/widgets/drive_history_screen.h"
+
+#include "quorvel/drive_history/models/unreadable_projects.h"
+
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorotask.h>
+
+#include "quorvel/app/state/app_state.h"
+#include "quorvel/drive_history/repos/drive_history_repo.h"
+#include "quorvel/drive_history/widgets/drive_history_dialogs.h"
+#include "quorvel/drive_history/widgets/drive_history_grid.h"
+#include "quorvel/routing/widgets/project_save_dialogs.h"
+#include "quorvel/routing/widgets/shell_context.h"
+#include "quorvel/shared/widgets/custom_elevated_button.h"
+#include "quorvel/shared/widgets/state_binding.h"
+#include "quorvel/shared/widgets/toast_manager.h"
+#include "quorvel/shared/widgets/toast_overlay.h"
+
+namespace quorvel {
+
+namespace {
+
+// Runs the holder's operation and reports its real outcome, unless the screen went first.
+QCoro::Task<> reportOutcome(QPointer<DriveHistoryScreen> screen, QCoro::Task<Result<void>> work,
+                            std::function<void(const Result<void>&)> report) {
+  const Result<void> result = co_await std::move(work);
+  if (screen) report(result);
+}
+
+}  // namespace
+
+DriveHistoryScreen::DriveHistoryScreen(DriveHistoryCubit& cubit, Actions actions, QWidget* parent)
+    : QWidget(parent), _cubit(cubit), _actions(std::move(actions)) {
+  setObjectName(QStringLiteral("drive_history_screen"));
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  setPalette(pal);
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  _banner = new QLabel(QString::fromUtf8(kHistoryOfflineBannerText), this);
+  _banner->setObjectName(QStringLiteral("offline_banner"));
+  _banner->setAlignment(Qt::AlignCenter);
+  _banner->setWordWrap(true);
+  _banner->setMaximumHeight(_banner->fontMetrics().lineSpacing() * 2 + 16);
+  _banner->setStyleSheet(QStringLiteral("QLabel{background:#1565C0;color:white;padding:8px;}"));
+  column->addWidget(_banner);
+
+  auto* body = new QVBoxLayout();
+  body->setContentsMargins(24, 16, 24, 16);
+  body->setSpacing(12);
+  auto* title = new QLabel(QStringLiteral("Drive History"), this);
+  title->setObjectName(QStringLiteral("drive_history_title"));
+  QFont titleFont = title->font();
+  titleFont.setPixelSize(24);
+  titleFont.setWeight(QFont::DemiBold);
+  title->setFont(titleFont);
+  title->setStyleSheet(QStringLiteral("color:black;"));
+  body->addWidget(title);
+
+  auto* row = new QHBoxLayout();
+  row->addStretch(1);
+  auto* newCalculation = new CustomElevatedButton(QStringLiteral("New Calculation"), this);
+  newCalculation->setObjectName(QStringLiteral("new_calculation_button"));
+  markToastHeader(newCalculation);
+  newCalculation->setOnPressed([this] {
+    if (_actions.newCalculation) _actions.newCalculation();
+  });
+  row->addWidget(newCalculation);
+  body->addLayout(row);
+
+  _loading = new QProgressBar(this);
+  _loading->setObjectName(QStringLiteral("history_loading"));
+  _loading->setRange(0, 0);
+  _loading->setTextVisible(false);
+  _loading->setMaximumWidth(240);
+  body->addWidget(_loading, 0, Qt::AlignHCenter);
+
+  _storeError = new QLabel(this);
+  _storeError->setObjectName(QStringLiteral("history_store_error"));
+  _storeError->setWordWrap(true);
+  _storeError->setStyleSheet(
+      QStringLiteral("QLabel{background:#FDECEA;color:#B71C1C;border:1px solid #E57373;"
+                     "border-radius:4px;padding:10px;}"));
+  _storeError->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+  _storeError->hide();
+  body->addWidget(_storeError);
+
+  _unreadable = new QLabel(this);
+  _unreadable->setObjectName(QStringLiteral("history_unreadable_records"));
+  _unreadable->setWordWrap(true);
+  _unreadable->setStyleSheet(
+      QStringLiteral("QLabel{background:#FFF4E5;color:#8A4B00;border:1px solid #FFB74D;"
+                     "border-radius:4px;padding:8px;}"));
+  _unreadable->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+  _unreadable->hide();
+  body->addWidget(_unreadable);
+
+  _grid = new DriveHistoryGrid(
+      [this](std::shared_ptr<DriveHistoryEntity> record) { editRecord(std::move(record)); },
+      [this](std::shared_ptr<DriveHistoryEntity> record) { confirmDelete(std::move(record)); },
+      this);
+  body->addWidget(_grid, 1);
+  body->addStretch(0);  // takes the room of the hidden grid, so the message keeps its height
+  column->addLayout(body, 1);
+
+  buildState(_cubit, this, [this](const DriveHistoryState& state) { build(state); });
+}
+
+bool DriveHistoryScreen::isLoadingShown() const {
+  return _loading->isVisibleTo(this);
+}
+
+void DriveHistoryScreen::build(const DriveHistoryState& state) {
+  _banner->setVisible(state.shouldShowOfflineBanner);
+  _loading->setVisible(state.isLoading);
+  _storeError->setText(QString::fromStdString(state.storeError));
+  _storeError->setVisible(!state.isLoading && !state.storeError.empty());
+  _grid->setVisible(!state.isLoading && state.storeError.empty());
+  _unreadable->setText(QString::fromStdString(unreadableProjectsText(state.unreadableRecordCount)));
+  _unreadable->setVisible(!state.isLoading && state.storeError.empty() &&
+                          state.unreadableRecordCount > 0);
+  if (!state.isLoading) {
+    _grid->refreshGrid(state.historyList);
+    _grid->setShowEmptyPlaceHolder(state.shouldShowEmptyPlaceHolder);
+  }
+}
+
+void DriveHistoryScreen::editRecord(std::shared_ptr<DriveHistoryEntity> record) {
+  QPointer<DriveHistoryScreen> self(this);
+  auto* dialog = new EditRecordDialog(
+      record,
+      [self, record] {
+        if (self) self->copy(record);
+      },
+      [self, record] {
+        if (!self) return;
+        self->log(QStringLiteral("open_drive_story"));
+        if (self->_actions.open) self->_actions.open(record);
+      },
+      [self, record](const QString& name, const QString& description) {
+        if (self) self->update(record, name, description);
+      },
+      this);
+  _dialog = dialog;
+  showHistoryDialog(dialog);
+}
+
+void DriveHistoryScreen::confirmDelete(std::shared_ptr<DriveHistoryEntity> record) {
+  QPointer<DriveHistoryScreen> self(this);
+  auto* dialog = new DeleteConfirmDialog(
+      [self, record] {
+        if (!self) return;
+        // The dialog is closed first, then the record goes.
+        if (self->_dialog) self->_dialog->accept();
+        self->remove(record);
+      },
+      [self](const QString& name) {
+        if (self) self->log(name);
+      },
+      this);
+  _dialog = dialog;
+  showHistoryDialog(dialog);
+}
+
+void DriveHistoryScreen::update(std::shared_ptr<DriveHistoryEntity> record, const QString& name,
+                                const QString& description) {
+  log(QStringLiteral("update_drive_history"));
+  const std::string oldName = record->name;
+  const std::string oldDescription = record->description;
+  record->name = name.toStdString();
+  record->description = description.toStdString();
+  QPointer<DriveHistoryScreen> self(this);
+  reportOutcome(self, _cubit.updateRecord(record),
+                [self, record, oldName, oldDescription](const Result<void>& result) {
+                  if (result.ok()) {
+                    self->success(QStringLiteral("Record updated successfully"),
+                                  QStringLiteral("Update"));
+                    return;
+                  }
+                  // Not stored: the list shows what the store holds.
+                  record->name = oldName;
+                  record->description = oldDescription;
+                  self->_grid->table()->viewport()->update();
+                  self->failure(QStringLiteral("The record could not be updated: ") +
+                                    QString::fromStdString(result.failure().message),
+                                QStringLiteral("Update"));
+                });
+}
+
+void DriveHistoryScreen::remove(std::shared_ptr<DriveHistoryEntity> record) {
+  QPointer<DriveHistoryScreen> self(this);
+  reportOutcome(self, _cubit.deleteRecord(record), [self](const Result<void>& result) {
+    if (result.ok()) {
+      self->success(QStringLiteral("Record deleted successfully"), QStringLiteral("Delete"));
+    } else {
+      self->failure(QStringLiteral("The record could not be deleted: ") +
+                        QString::fromStdString(result.failure().message),
+                    QStringLiteral("Delete"));
+    }
+  });
+}
+
+void DriveHistoryScreen::copy(std::shared_ptr<DriveHistoryEntity> record) {
+  if (!_actions.copy) return;
+  QPointer<DriveHistoryScreen> self(this);
+  _actions.copy(record, [self](bool saved) {
+    if (!saved || !self) return;
+    QTimer::singleShot(0, self, [self] {
+      if (self) self->_cubit.loadNonDeletedRecords();
+    });
+    self->success(QStringLiteral("Record copied successfully"), QStringLiteral("Copy"));
+  });
+}
+
+void DriveHistoryScreen::log(const QString& name) const {
+  if (_actions.logEvent) _actions.logEvent(name);
+}
+
+void DriveHistoryScreen::success(const QString& message, const QString& title) const {
+  if (_actions.showSuccess) {
+    _actions.showSuccess(message, title);
+  } else {
+    ToastManager::instance().showSuccess(message, title);
+  }
+}
+
+void DriveHistoryScreen::failure(const QString& message, const QString& title) const {
+  if (_actions.showFailure) {
+    _actions.showFailure(message, title);
+  } else {
+    ToastManager::instance().showWarning(message, title);
+  }
+}
+
+}  // namespace quorvel
+
+namespace quorvel {
+
+QWidget* makeDriveHistoryScreen(const ShellContext& shell) {
+  if (!shell.appState || !shell.appState->hasDriveHistory()) {
+    auto* page = new QLabel(QStringLiteral("Drive History is not available."));
+    page->setAlignment(Qt::AlignCenter);
+    return page;
+  }
+  AppState* appState = shell.appState;
+  AppRouter* router = shell.router;
+  DriveHistoryScreen::Actions actions;
+  actions.newCalculation = [router] {
+    if (router) goToRoute(*router, Routes::dashboard);
+  };
+  actions.open = [router](std::shared_ptr<DriveHistoryEntity> record) {
+    if (router) {
+      pushRoute(*router, Routes::savedBeltTypeSelection,
+                {{QStringLiteral("id"), QString::fromStdString(record->historyId)}});
+    }
+  };
+  // Copy: the save dialog in copy mode over this page, with the record's name and description.
+  auto shown = std::make_shared<QPointer<QWidget>>();
+  if (hasSaveDialog(shell)) {
+    actions.copy = [shell, shown](std::shared_ptr<DriveHistoryEntity> record,
+                                  std::function<void(bool)> done) {
+      const QString name = copyNameOf(*record);
+      const std::optional<QString> description = copyDescriptionOf(*record);
+      openCopyDialog(shell, std::move(record), name, description, shown->data(),
+                     [done = std::move(done)] { done(true); });
+    };
+  }
+  actions.logEvent = shell.logEvent;
+  auto* screen = new DriveHistoryScreen(appState->driveHistoryCubit(), std::move(actions));
+  *shown = screen;
+  return screen;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,82 @@
+// The full-page list of the signed-in user's saved projects: the offline banner, the title, the
+// "New Calculation" button and the grid (or the activity indicator while the lists load). From a
+// row the user reopens, copies, renames or deletes a project; each outcome is reported as it
+// really ended.
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "quorvel/drive_history/state/drive_history_cubit.h"
+
+class QProgressBar;
+
+namespace quorvel {
+
+class DriveHistoryGrid;
+struct ShellContext;
+
+inline constexpr const char* kHistoryOfflineBannerText =
+    "You\u2019re currently offline. Some records haven\u2019t been synced yet. Please connect to "
+    "the internet to sync your data.";
+
+class DriveHistoryScreen : public QWidget {
+  Q_OBJECT
+
+ public:
+  struct Actions {
+    // "New Calculation": the dashboard.
+    std::function<void()> newCalculation;
+    // Reopens the saved project (belt selection, then design and results).
+    std::function<void(std::shared_ptr<DriveHistoryEntity>)> open;
+    // Copies the project under a new name; `done(true)` once the copy was saved.
+    std::function<void(std::shared_ptr<DriveHistoryEntity>, std::function<void(bool)> done)> copy;
+    std::function<void(const QString& name)> logEvent;
+    // Toasts; the application's toast manager when unset.
+    std::function<void(const QString& message, const QString& title)> showSuccess;
+    std::function<void(const QString& message, const QString& title)> showFailure;
+  };
+
+  DriveHistoryScreen(DriveHistoryCubit& cubit, Actions actions, QWidget* parent = nullptr);
+
+  DriveHistoryGrid* grid() const { return _grid; }
+  bool isLoadingShown() const;
+  QLabel* offlineBanner() const { return _banner; }
+  QLabel* storeErrorLabel() const { return _storeError; }
+  QLabel* unreadableRecordsLabel() const { return _unreadable; }
+  // The dialog currently open over the screen, if any.
+  QDialog* openDialog() const { return _dialog; }
+
+  // The row actions, as the grid calls them.
+  void editRecord(std::shared_ptr<DriveHistoryEntity> record);
+  void confirmDelete(std::shared_ptr<DriveHistoryEntity> record);
+
+ private:
+  void build(const DriveHistoryState& state);
+  void update(std::shared_ptr<DriveHistoryEntity> record, const QString& name,
+              const QString& description);
+  void remove(std::shared_ptr<DriveHistoryEntity> record);
+  void copy(std::shared_ptr<DriveHistoryEntity> record);
+  void log(const QString& name) const;
+  void success(const QString& message, const QString& title) const;
+  void failure(const QString& message, const QString& title) const;
+
+  DriveHistoryCubit& _cubit;
+  Actions _actions;
+  QLabel* _banner = nullptr;
+  QLabel* _storeError = nullptr;
+  QLabel* _unreadable = nullptr;
+  QProgressBar* _loading = nullptr;
+  DriveHistoryGrid* _grid = nullptr;
+  QPointer<QDialog> _dialog;
+};
+
+// The screen for the route, over the application's history holder; without one (screen tests
+// of the shell) a page saying the history is not available.
+QWidget* makeDriveHistoryScreen(const ShellContext& shell);
+
+}  // namespace quorvel

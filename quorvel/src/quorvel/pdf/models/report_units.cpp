@@ -1,0 +1,63 @@
+#include "quorvel/pdf/models/report_units.h"
+
+#include "quorvel/provider/report_number_text.h"
+
+namespace quorvel {
+
+namespace {
+QString joined(const QString& number, const QString& unit) {
+  return number + QLatin1Char(' ') + unit;
+}
+}  // namespace
+
+QString settingText(const ReportSettings& settings, const QString& key) {
+  const auto it = settings.constFind(key);
+  if (it == settings.constEnd()) return {};
+  return it->toString().trimmed();
+}
+
+ReportUnits ReportUnits::from(const ReportSettings& settings) {
+  ReportUnits units;
+  if (const QString d = settingText(settings, "dimension"); !d.isEmpty()) units.length = d;
+  if (const QString p = settingText(settings, "power"); !p.isEmpty()) units.power = p;
+  if (const QString f = settingText(settings, "force"); !f.isEmpty()) units.force = f;
+  return units;
+}
+
+QString ReportUnits::lengthText(double mm, int decimals) const {
+  const double value = metricLength() ? mm : mm / 25.4;
+  return joined(report_numbers::fixed(value, decimals), length);
+}
+
+QString ReportUnits::powerText(double kw, int decimals) const {
+  const double value = power == QLatin1String("kW") ? kw : kw * 1.34102;
+  return joined(report_numbers::fixed(value, decimals), power);
+}
+
+QString ReportUnits::layoutForceText(double newtons, int decimals) const {
+  const double value = force == QLatin1String("N") ? newtons : newtons / 0.45359237 / 9.81;
+  return joined(report_numbers::fixed(value, decimals), force);
+}
+
+QString ReportUnits::layoutWeightText(double kg, int decimals) const {
+  if (force == QLatin1String("N")) return joined(report_numbers::fixed(kg, decimals), "kg");
+  return joined(report_numbers::fixed(kg * 2.20462, decimals), force);
+}
+
+QString ReportUnits::tensioningForceText(double newtons, int decimals) const {
+  const double value = force == QLatin1String("N") ? newtons : newtons * 0.224809;
+  return joined(report_numbers::fixed(value, decimals), force);
+}
+
+QString companyLine(const ReportSettings& settings) {
+  const QString company = settingText(settings, "company");
+  const QString designation = settingText(settings, "designation");
+  if (!company.isEmpty() && !designation.isEmpty()) return company + " | " + designation;
+  return company.isEmpty() ? designation : company;
+}
+
+QString personLine(const ReportSettings& settings) {
+  return settingText(settings, "firstName") + QLatin1Char(' ') + settingText(settings, "lastname");
+}
+
+}  // namespace quorvel

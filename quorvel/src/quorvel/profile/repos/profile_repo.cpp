@@ -1,0 +1,134 @@
+#include "quorvel/profile/repos/profile_repo.h"
+
+#include <QByteArray>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include "vyrd/errors/errors.h"
+
+namespace quorvel {
+
+const std::vector<std::string>& ProfileRepo::profileKeys() {
+  static const std::vector<std::string> keys{"userId",      "firstName", "lastname", "company",
+                                             "designation", "dimension", "force",    "power",
+                                             "imageId",     "phone",     "uniqueKey"};
+  return keys;
+}
+
+ProfileMap ProfileRepo::fromJson(const vyrd::ProfileMap& json) {
+  ProfileMap map;
+  if (!json.is_object()) return map;
+  for (auto it = json.begin(); it != json.end(); ++it) {
+    if (it.value().is_string()) {
+      map.insert(QString::fromStdString(it.key()),
+                 QString::fromStdString(it.value().get<std::string>()));
+    } else if (!it.value().is_null()) {
+      map.insert(QString::fromStdString(it.key()), QString::fromStdString(it.value().dump()));
+    }
+  }
+  return map;
+}
+
+vyrd::AuthenticationStoreDataResponse ProfileRepo::storedSession() const {
+  return vyrd.authenticationManager().getAuthenticationStoreData();
+}
+
+vyrd::ApiResult ProfileRepo::fetchUserProfile() {
+  try {
+    vyrd::ProfileGetRequest request{storedSession().userId, profileKeys()};
+    auto call = [&] { return vyrd.profileManager().get(request); };
+    const auto response = vyrdSdkProvider.handleApiCallBack(call);
+    profileResponse = fromJson(response.profile);
+    return vyrd::ApiResult::success;
+  } catch (const vyrd::UnauthorizedException&) {
+    return vyrd::ApiResult::unauthorized;
+  } catch (const vyrd::HttpRequestError& e) {
+    if (e.statusCode == 401) return vyrd::ApiResult::unauthorized;
+    if (e.statusCode == 404 && e.code == "SRV_10020") return vyrd::ApiResult::notFound;
+    return vyrd::ApiResult::failure;
+  } catch (...) {
+    return vyrd::ApiResult::failure;
+  }
+}
+
+namespace {
+vyrd::ProfileMap toJson(const ProfileMap& map, const std::vector<std::string>& order) {
+  vyrd::ProfileMap json = vyrd::Json::object();
+  for (const auto& key : order) {
+    const QString k = QString::fromStdString(key);
+    if (map.contains(k)) json[key] = map.value(k).toStdString();
+  }
+  for (auto it = map.begin(); it != map.end(); ++it) {
+    const std::string key = it.key().toStdString();
+    if (!ProfileRepo::isLocalOnlyKey(it.key()) && !json.contains(key)) {
+      json[key] = it.value().toStdString();
+    }
+  }
+  return json;
+}
+}  // namespace
+
+vyrd::ApiResult ProfileRepo::createProfile(const ProfileMap& map, const std::string& userId) {
+  try {
+    vyrd::ProfileCreateRequest request{"developer", toJson(map, profileKeys()), userId};
+    auto call = [&] { return vyrd.profileManager().create(request); };
+    vyrdSdkProvider.handleApiCallBack(call);
+    return vyrd::ApiResult::success;
+  } catch (const vyrd::UnauthorizedException&) {
+    return vyrd::ApiResult::unauthorized;
+  } catch (const vyrd::HttpRequestError& e) {
+    return e.statusCode == 401 ? vyrd::ApiResult::unauthorized : vyrd::ApiResult::failure;
+  } catch (...) {
+    return vyrd::ApiResult::failure;
+  }
+}
+
+std::optional<vyrd::ProfileUpdateResponse> ProfileRepo::updateUserProfile(const std::string& userId,
+                                                                          const ProfileMap& map) {
+  vyrd::ProfileUpdateRequest request{userId, "developer", toJson(map, profileKeys())};
+  auto call = [&] { return vyrd.profileManager().update(request); };
+  return vyrdSdkProvider.handleApiCallBack(call);
+}
+
+bool ProfileRepo::logoutUser() {
+  vyrd::LogoutUserRequest request{storedSession().email};
+  auto call = [&] { return vyrd.authenticationManager().logoutUser(request); };
+  const auto answer = vyrdSdkProvider.handleApiCallBack(call);
+  return answer && !answer->message.empty();
+}
+
+QString ProfileRepo::mimeTypeFor(const QString& fileName) {
+  const qsizetype dot = fileName.lastIndexOf('.');
+  const QString extension = dot < 0 ? QString() : fileName.mid(dot + 1).toLower();
+  if (extension == "gif") return "image/gif";
+  if (extension == "jpeg" || extension == "jpg") return "image/jpeg";
+  if (extension == "png") return "image/png";
+  return {};
+}
+
+std::optional<std::string> ProfileRepo::uploadPhoto(const QString& path) {
+  const QString name = QFileInfo(path).fileName();
+  const QString mime = mimeTypeFor(name);
+  if (mime.isEmpty()) return std::nullopt;
+  // The service's check compares the extension in lower case; the bytes keep their name.
+  const qsizetype dot = name.lastIndexOf('.');
+  const QString checkedName = name.left(dot + 1) + name.mid(dot + 1).toLower();
+  try {
+    vyrd::ImageUploadRequest request{checkedName.toStdString(), path.toStdString(),
+                                     mime.toStdString()};
+    auto call = [&] { return vyrd.imageManager().upload(request); };
+    const auto answer = vyrdSdkProvider.handleApiCallBack(call);
+    if (!answer || answer->imageId.empty() || answer->imageId == "null") return std::nullopt;
+    return answer->imageId;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+QString ProfileRepo::newUniqueKey() {
+  QByteArray bytes(32, Qt::Uninitialized);
+  QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
+  return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding));
+}
+
+}  // namespace quorvel

@@ -1,0 +1,5 @@
+#include "quorvel/provider/provider_log.h"
+
+namespace quorvel {
+Q_LOGGING_CATEGORY(lcProvider, "quorvel.provider")
+}  // namespace quorvel

@@ -1,0 +1,20 @@
+// Turns the belt library's report data and solution rows into the report pages' plain values.
+#pragma once
+
+#include <vector>
+
+#include "quorvel/pdf/models/report_data.h"
+
+namespace quorvane {
+struct PdfData;
+struct SolutionData;
+}  // namespace quorvane
+
+namespace quorvel {
+
+ReportData toReportData(const quorvane::PdfData& data);
+ReportSolutionRow toReportSolutionRow(const quorvane::SolutionData& row);
+std::vector<ReportSolutionRow> toReportSolutionRows(
+    const std::vector<quorvane::SolutionData>& rows);
+
+}  // namespace quorvel

@@ -1,0 +1,67 @@
+#include "quorvel/provider/session_gate.h"
+
+#include <exception>
+
+#include <QLoggingCategory>
+
+namespace quorvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcProvider, "quorvel.provider")
+
+void warnAndAssert(const char* operation) {
+  qCWarning(lcProvider) << "session edit during a calculation, applied after it:" << operation;
+  Q_ASSERT_X(false, operation, "session edit during a calculation");
+}
+}  // namespace
+
+SessionGate::SessionGate(QObject* parent) : QObject(parent), _editDuringCalculation(warnAndAssert) {
+  _worker.setMaxThreadCount(1);
+  _worker.setObjectName(QStringLiteral("calculation_worker"));
+}
+
+SessionGate::~SessionGate() {
+  _worker.waitForDone();
+  _queue.clear();
+  auto abandon = std::move(_abandon);
+  for (auto& [id, end] : abandon) end();
+}
+
+void SessionGate::edit(const char* operation, std::function<void()> change) {
+  if (!_running) {
+    change();
+    return;
+  }
+  if (_editDuringCalculation) _editDuringCalculation(operation);
+  enqueue(Step{false, [operation, change = std::move(change)] {
+                 try {
+                   change();
+                 } catch (const std::exception& error) {
+                   qCWarning(lcProvider)
+                       << "queued session edit failed:" << operation << error.what();
+                 } catch (...) {
+                   qCWarning(lcProvider) << "queued session edit failed:" << operation;
+                 }
+               }});
+}
+
+void SessionGate::enqueue(Step step) {
+  _queue.push_back(std::move(step));
+  if (!_running) advance();
+}
+
+void SessionGate::advance() {
+  while (!_running && !_queue.empty()) {
+    Step step = std::move(_queue.front());
+    _queue.pop_front();
+    _running = step.calculation;
+    step.run();
+  }
+}
+
+void SessionGate::calculationEnded() {
+  _running = false;
+  advance();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,204 @@
+#include "quorvel/routing/widgets/screen_table.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <chrono>
+
+#include "quorvel/app/state/app_state.h"
+#include "quorvel/authentication/widgets/login_screen.h"
+#include "quorvel/belt_results/state/belt_result_cubit.h"
+#include "quorvel/belt_selection/widgets/belt_selection_screen.h"
+#include "quorvel/dashboard/state/recent_projects.h"
+#include "quorvel/dashboard/widgets/dashboard_screen.h"
+#include "quorvel/drive_design/state/drive_design_cubit.h"
+#include "quorvel/drive_history/state/drive_history_cubit.h"
+#include "quorvel/drive_history/widgets/drive_history_screen.h"
+#include "quorvel/landing/widgets/landing_page.h"
+#include "quorvel/profile/state/profile_bloc.h"
+#include "quorvel/profile/widgets/profile_screen.h"
+#include "quorvel/routing/widgets/design_road_screens.h"
+#include "quorvel/routing/widgets/project_save_dialogs.h"
+#include "quorvel/routing/widgets/router_view.h"
+#include "quorvel/service_factor/state/service_factor_cubit.h"
+#include "quorvel/shared/state/loader_manager.h"
+#include "quorvel/shared/widgets/toast_manager.h"
+#include "quorvel/user/widgets/registration_screen.h"
+// Help and legal pages.
+#include "quorvel/documents/widgets/cookie_policy_screen.h"
+#include "quorvel/documents/widgets/help_screen.h"
+#include "quorvel/documents/widgets/privacy_notice_screen.h"
+#include "quorvel/documents/widgets/terms_of_use_screen.h"
+#include "quorvel/shared/widgets/app_assets.h"
+
+namespace quorvel {
+
+namespace {
+
+// Belt selection and dashboard.
+
+// The profile's unit preferences, when the profile holder has a profile.
+ProfileUnits profileUnitsOf(ProviderScope* providers) {
+  ProfileUnits units;
+  if (!providers || !providers->has<ProfileBloc>()) return units;
+  const auto& map = providers->get<ProfileBloc>().state().profileMap;
+  if (!map) return units;
+  if (map->contains("dimension")) units.dimension = map->value("dimension").toStdString();
+  if (map->contains("power")) units.power = map->value("power").toStdString();
+  return units;
+}
+
+// Whether the root provides every holder the design road's screens need (screen tests of the
+// shell may run without them); without them the route shows a page naming its screen.
+bool hasDesignRoad(const ShellContext& s) {
+  ProviderScope* p = s.providers;
+  return p && s.router && p->has<BeltTypeSelectionBloc>() && p->has<DriveDesignCubit>() &&
+         p->has<ServiceFactorCubit>() && p->has<BeltResultCubit>() && p->has<RecentProjects>();
+}
+
+QWidget* unavailable(Routes route) {
+  auto* page = new QLabel(screenNameOf(route));
+  page->setAlignment(Qt::AlignCenter);
+  return page;
+}
+
+QWidget* beltSelectionScreen(const ShellContext& s, const QString& id) {
+  if (!hasDesignRoad(s)) {
+    return unavailable(id.isEmpty() ? Routes::beltTypeSelection : Routes::savedBeltTypeSelection);
+  }
+  ProviderScope& p = *s.providers;
+  BeltSelectionScreenArgs args;
+  if (!id.isEmpty()) args.id = id;
+  ProviderScope* providers = s.providers;
+  args.profileUnits = [providers] { return profileUnitsOf(providers); };
+  AppRouter* router = s.router;
+  args.openDriveDesign = [router](const std::optional<QString>& savedId) {
+    if (savedId) {
+      pushRoute(*router, Routes::savedDriveDesign, {{QStringLiteral("id"), *savedId}});
+    } else {
+      pushRoute(*router, Routes::driveDesign);
+    }
+  };
+  args.goToDashboard = [router] { goToRoute(*router, Routes::dashboard); };
+  args.back = [router] {
+    if (!router->pop()) goToRoute(*router, Routes::dashboard);
+  };
+  args.isBusyOverlayShown = [] { return LoaderManager::instance().activeCount() > 0; };
+  args.logEvent = s.logEvent;
+  args.logScreenView = s.logScreenView;
+  return new BeltSelectionScreen(p.get<BeltTypeSelectionBloc>(), p.get<DriveDesignCubit>(),
+                                 p.get<ServiceFactorCubit>(), std::move(args));
+}
+
+QWidget* dashboardScreen(const ShellContext& s) {
+  if (!hasDesignRoad(s)) return unavailable(Routes::dashboard);
+  ProviderScope& p = *s.providers;
+  DashboardScreenArgs args;
+  AppRouter* router = s.router;
+  args.openBeltSelection = [router] { pushRoute(*router, Routes::beltTypeSelection); };
+  args.openSavedProject = [router](const QString& id) {
+    pushRoute(*router, Routes::savedBeltTypeSelection, {{QStringLiteral("id"), id}});
+  };
+  args.viewAll = [router] { goToRoute(*router, Routes::driveHistory); };
+  args.toast = [](const QString& title, const QString& message, bool success) {
+    if (success) {
+      ToastManager::instance().showSuccess(message, title);
+    } else {
+      ToastManager::instance().showAlert(AlertType::error, std::chrono::seconds(4), message, title);
+    }
+  };
+  args.logEvent = s.logEvent;
+  args.logScreenView = s.logScreenView;
+  // Copy: the save dialog in copy mode, over the dashboard.
+  auto shown = std::make_shared<QPointer<QWidget>>();
+  if (hasSaveDialog(s)) {
+    args.openCopyDialog = [s, shown](std::shared_ptr<DriveHistoryEntity> record,
+                                     const QString& name, const std::optional<QString>& description,
+                                     std::function<void()> onCopied) {
+      openCopyDialog(s, std::move(record), name, description, shown->data(), std::move(onCopied));
+    };
+  }
+  DesignRoadActions actions(p.get<BeltResultCubit>(), p.get<BeltTypeSelectionBloc>(),
+                            p.get<DriveDesignCubit>(), p.get<ServiceFactorCubit>());
+  auto* screen = new DashboardScreen(actions, p.get<RecentProjects>(), std::move(args));
+  *shown = screen;
+  return screen;
+}
+
+// Help and legal pages: the links they follow.
+LegalLinks legalLinks(const ShellContext& s) {
+  LegalLinks links;
+  links.channels = s.channels;
+  links.logScreenView = s.logScreenView;
+  AppRouter* router = s.router;
+  links.pushRoute = [router](const QString& route) {
+    if (!router) return;
+    pushRoute(*router,
+              route == QLatin1String("termsOfUse") ? Routes::termsOfUse : Routes::privacyNotice);
+  };
+  return links;
+}
+
+void registerDocumentScreens(RouterView& view) {
+  view.setScreen(Routes::help, [](const ShellContext& s, const QString&) {
+    auto* screen = new HelpScreen(HelpScope{s.channels, assetFolder()});
+    // The banner follows the drive history's offline flag, which the main frame sets from the
+    // connection and the records waiting to be sent.
+    if (s.appState && s.appState->hasDriveHistory()) {
+      DriveHistoryCubit& history = s.appState->driveHistoryCubit();
+      screen->setOfflineBannerVisible(history.state().shouldShowOfflineBanner);
+      history.listen(screen, [screen](const DriveHistoryState& state) {
+        screen->setOfflineBannerVisible(state.shouldShowOfflineBanner);
+      });
+    }
+    return screen;
+  });
+  const auto terms = [](const ShellContext& s, const QString&) {
+    return new TermsOfUseScreen(legalLinks(s));
+  };
+  view.setScreen(Routes::termsOfUse, terms);
+  view.setScreen(Routes::termsOfCondition, terms);
+  const auto privacy = [](const ShellContext& s, const QString&) {
+    static const AppLocalizationsEn english;
+    return new PrivacyNoticeScreen(english, legalLinks(s));
+  };
+  view.setScreen(Routes::privacyNotice, privacy);
+  view.setScreen(Routes::privacyPolicy, privacy);
+  view.setScreen(Routes::cookiePolicy,
+                 [](const ShellContext&, const QString&) { return new CookiePolicyScreen(); });
+}
+
+}  // namespace
+
+void registerScreens(RouterView& view) {
+  view.setScreen(Routes::landing,
+                 [](const ShellContext& s, const QString&) { return new LandingPage(s); });
+  // Drive design and results (driveDesign, savedDriveDesign, beltResult, savedBeltResults).
+  registerDesignRoadScreens(view);
+  // Belt selection and dashboard.
+  // Each waits for a running calculation before it touches the session drive.
+  view.setScreen(Routes::dashboard, [](const ShellContext& s, const QString&) {
+    return whenCalculationEnds(s, [s] { return dashboardScreen(s); });
+  });
+  view.setScreen(Routes::beltTypeSelection, [](const ShellContext& s, const QString&) {
+    return whenCalculationEnds(s, [s] { return beltSelectionScreen(s, QString()); });
+  });
+  view.setScreen(Routes::savedBeltTypeSelection, [](const ShellContext& s, const QString& id) {
+    return whenCalculationEnds(s, [s, id] { return beltSelectionScreen(s, id); });
+  });
+  // Accounts: sign-in, registration and the profile need the application state.
+  view.setScreen(Routes::login, [](const ShellContext& s, const QString&) -> QWidget* {
+    return s.appState ? new LoginScreen(s, *s.appState) : new QWidget();
+  });
+  view.setScreen(Routes::registration, [](const ShellContext& s, const QString&) -> QWidget* {
+    return s.appState ? new RegistrationScreen(s, *s.appState) : new QWidget();
+  });
+  view.setScreen(Routes::profile, [](const ShellContext& s, const QString&) -> QWidget* {
+    return s.appState ? new ProfileScreen(s, *s.appState) : new QWidget();
+  });
+  // Help and legal pages.
+  registerDocumentScreens(view);
+  view.setScreen(Routes::driveHistory,
+                 [](const ShellContext& s, const QString&) { return makeDriveHistoryScreen(s); });
+}
+
+}  // namespace quorvel

@@ -1,0 +1,30 @@
+#include "quorvel/shared/state/state_holder.h"
+
+#include <QLoggingCategory>
+
+#include "quorvel/shared/async/off_thread.h"
+#include "quorvel/shared/state/bloc.h"
+
+namespace quorvel::detail {
+
+namespace {
+Q_LOGGING_CATEGORY(lcState, "quorvel.shared.state")
+}
+
+void logListenerError(const std::exception_ptr& error) {
+  qCWarning(lcState) << "state listener failed:" << describe(error).c_str();
+}
+
+}  // namespace quorvel::detail
+
+namespace quorvel::detail {
+
+void logUnhandledEvent(const char* typeName) {
+  qCWarning(lcState) << "event without a handler dropped:" << typeName;
+}
+
+void logHandlerError(const std::exception_ptr& error) {
+  qCWarning(lcState) << "event handler failed:" << describe(error).c_str();
+}
+
+}  // namespace quorvel::detail

@@ -1,0 +1,102 @@
+#include "quorvel/shared/widgets/custom_drop_down.h"
+
+#include <QAbstractItemView>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "quorvel/shared/widgets/app_icons.h"
+#include "quorvel/shared/widgets/theme_lookup.h"
+#include "velmora_ui/theme/theme_style.h"
+#include "velmora_ui/theme/velmora_ui_theme.h"
+
+namespace quorvel {
+
+CustomDropDown::CustomDropDown(Options options, QWidget* parent)
+    : QWidget(parent), _options(std::move(options)), _combo(new QComboBox(this)) {
+  const QMargins padding = _options.contentPadding.value_or(QMargins(12, 12, 16, 8));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(padding.left(), padding.top(), padding.right(), padding.bottom());
+  layout->addWidget(_combo);
+  for (const QString& item : _options.items) _combo->addItem(getLocalisedText(item), item);
+  _combo->setCurrentIndex(_combo->findData(_options.value));
+  connect(_combo, &QComboBox::activated, this, [this](int index) {
+    if (_onChanged) _onChanged(_combo->itemData(index).toString());
+  });
+  applyStyle();
+}
+
+void CustomDropDown::setOnChanged(std::function<void(const QString&)> onChanged) {
+  _onChanged = std::move(onChanged);
+}
+
+QString CustomDropDown::value() const {
+  return _combo->currentData().toString();
+}
+
+QString CustomDropDown::getLocalisedText(const QString& value) {
+  static const QStringList known = {
+      QStringLiteral("Inches"),  QStringLiteral("Millimetre"), QStringLiteral("Newton"),
+      QStringLiteral("Lbs"),     QStringLiteral("Horsepower"), QStringLiteral("Kilowatts"),
+      QStringLiteral("English"), QStringLiteral("Spanish"),    QStringLiteral("French")};
+  return known.contains(value) ? value : QString();
+}
+
+void CustomDropDown::applyStyle() {
+  const ControlTheme theme = ControlTheme::of(this);
+  const velmora::ColorScheme light = velmora::velmoraUIThemeLight().colorScheme;
+  const velmora::TextStyle item = theme.style(&velmora::QvelTextStyles::nunitoRegular14)
+                                      .copyWith(std::nullopt, std::nullopt, QColor(Qt::black));
+  _combo->setFont(item.font());
+  _combo->setPalette(velmora::paletteFor(light, nullptr));
+  _combo->view()->setPalette(velmora::paletteFor(light, nullptr));
+  _combo->setStyleSheet(
+      QStringLiteral("QComboBox { border: none; background: transparent; color: black; "
+                     "padding-right: 24px; } "
+                     "QComboBox::drop-down { border: none; width: 24px; } "
+                     "QComboBox QAbstractItemView { border: 1px solid %1; border-radius: 4px; "
+                     "background: %2; color: black; selection-background-color: %3; "
+                     "selection-color: black; }")
+          .arg(velmora::cssColor(theme.scheme.outline), velmora::cssColor(light.surface),
+               velmora::cssColor(light.primaryContainer)));
+  update();
+}
+
+void CustomDropDown::paintEvent(QPaintEvent*) {
+  const ControlTheme theme = ControlTheme::of(this);
+  const velmora::TextStyle labelStyle =
+      theme.style(&velmora::QvelTextStyles::nunitoRegular12)
+          .copyWith(std::nullopt, std::nullopt,
+                    theme.color(&velmora::QvelColors::bodyText, Qt::black));
+  const QFont font = labelStyle.font();
+  const QFontMetricsF metrics(font);
+  const qreal top = metrics.height() / 2;
+  const QRectF frame(0.5, top + 0.5, width() - 1.0, height() - top - 1.0);
+
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.save();
+  if (!_options.label.isEmpty()) {
+    QRegion clip(rect());
+    clip -= QRegion(QRectF(8, 0, metrics.horizontalAdvance(_options.label) + 8, metrics.height())
+                        .toAlignedRect());
+    p.setClipRegion(clip);
+  }
+  p.setPen(QPen(theme.scheme.outline, 1));
+  p.drawRoundedRect(frame, 4, 4);
+  p.restore();
+  p.setFont(font);
+  p.setPen(*labelStyle.color);
+  p.drawText(QPointF(12, metrics.ascent()), _options.label);
+  // The drop-down arrow at the right end of the frame.
+  const QPixmap arrow = appIconPixmap(AppIcon::arrowDropDown, Qt::black, 24, devicePixelRatioF());
+  p.drawPixmap(QPointF(width() - 8 - 24, frame.center().y() - 12), arrow);
+}
+
+void CustomDropDown::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ParentChange) applyStyle();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,73 @@
+#include "quorvel/shared/widgets/custom_elevated_button.h"
+
+#include <QEvent>
+
+#include "quorvel/shared/widgets/theme_lookup.h"
+#include "velmora_ui/theme/theme_style.h"
+
+namespace quorvel {
+
+CustomElevatedButton::CustomElevatedButton(const QString& text, QWidget* parent)
+    : QPushButton(text, parent) {
+  setCursor(Qt::PointingHandCursor);
+  setEnabled(false);
+  connect(this, &QPushButton::clicked, this, [this] {
+    if (_onPressed) _onPressed();
+  });
+  applyStyle();
+}
+
+void CustomElevatedButton::setOnPressed(std::function<void()> onPressed) {
+  _onPressed = std::move(onPressed);
+  setEnabled(static_cast<bool>(_onPressed));
+  applyStyle();
+}
+
+void CustomElevatedButton::setIsEnabled(bool isEnabled) {
+  _isEnabled = isEnabled;
+  applyStyle();
+}
+
+void CustomElevatedButton::setDisabledColor(std::optional<QColor> color) {
+  _disabledColor = std::move(color);
+  applyStyle();
+}
+
+QColor CustomElevatedButton::fillColor() const {
+  const ControlTheme theme = ControlTheme::of(this);
+  if (_isEnabled) return theme.scheme.primary;
+  if (_disabledColor) return *_disabledColor;
+  // The theme's own disabled fill is 12 % of a pale grey and vanishes on the light pages; a
+  // solid grey keeps the button's shape.
+  return theme.color(&velmora::QvelColors::greyPanel, QColor(0, 0, 0, 31));
+}
+
+QColor CustomElevatedButton::textColor() const {
+  const ControlTheme theme = ControlTheme::of(this);
+  if (_isEnabled) return theme.scheme.onPrimary;
+  // The theme's disabled text colour is all but transparent; the label stays legible.
+  return theme.color(&velmora::QvelColors::secondaryText, Qt::darkGray);
+}
+
+void CustomElevatedButton::changeEvent(QEvent* event) {
+  QPushButton::changeEvent(event);
+  if (event->type() == QEvent::ParentChange) applyStyle();
+}
+
+void CustomElevatedButton::showEvent(QShowEvent* event) {
+  applyStyle();
+  QPushButton::showEvent(event);
+}
+
+void CustomElevatedButton::applyStyle() {
+  const ControlTheme theme = ControlTheme::of(this);
+  const QColor text = textColor();
+  const QString look = QStringLiteral(
+                           "padding: 0 24px; min-height: 40px; border: none; border-radius: 20px; "
+                           "background-color: %1; color: %2; %3")
+                           .arg(velmora::cssColor(fillColor()), velmora::cssColor(text),
+                                theme.style(&velmora::QvelTextStyles::robotoMedium14).css());
+  setStyleSheet(QStringLiteral("QPushButton { %1 }").arg(look));
+}
+
+}  // namespace quorvel

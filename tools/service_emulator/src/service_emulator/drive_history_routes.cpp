@@ -1,0 +1,422 @@
+// Drive-history service: each user's saved projects, soft deletes, and paged listing by
+// modification time with opaque cursors.
+#include "service_emulator/crypto_util.h"
+#include "service_emulator/emulator.h"
+#include "service_emulator/route_helpers.h"
+
+#include <charconv>
+
+namespace service_emulator {
+namespace {
+
+constexpr const char* kCollection = "/drive-history/+drive-history";
+constexpr std::int64_t kMaxLimit = 1000;
+
+std::optional<std::int64_t> parseInteger(const std::string& text) {
+  std::int64_t value = 0;
+  const auto* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// The checks the client runs before sending, repeated here: the first failure answers 400.
+std::optional<std::string> invalidBody(const Json& body) {
+  const auto name = textMember(body, "name");
+  if (!name || trim(*name).empty()) {
+    return "name is missing";
+  }
+  const auto driveType = textMember(body, "driveType");
+  if (!driveType || (*driveType != "TWO_PULLEY" && *driveType != "MULTI_PULLEY")) {
+    return "invalid drive type";
+  }
+  const auto solutionType = textMember(body, "solutionType");
+  if (!solutionType ||
+      (*solutionType != "NEW_DRIVE_DESIGN" && *solutionType != "EXISTING_DRIVE_DESIGN")) {
+    return "invalid solution type";
+  }
+  const auto belts = body.find("selectedBelt");
+  if (belts == body.end() || !belts->is_array() || belts->empty()) {
+    return "belt list missing";
+  }
+  for (const auto& belt : *belts) {
+    if (!belt.is_number_integer()) {
+      return "belt list must hold integers";
+    }
+  }
+  const auto inputs = body.find("driveDesignInputs");
+  if (inputs == body.end() || !inputs->is_object() || inputs->empty()) {
+    return "drive design input values missing";
+  }
+  const auto energy = body.find("energySavingsInput");
+  if (energy != body.end() && !energy->is_null() && !energy->is_object()) {
+    return "energySavingsInput must be an object";
+  }
+  const auto description = body.find("description");
+  if (description != body.end() && !description->is_null() && !description->is_string()) {
+    return "description must be a text";
+  }
+  const auto clientRecordId = body.find("clientRecordId");
+  if (clientRecordId != body.end() && !clientRecordId->is_null() &&
+      (!clientRecordId->is_string() || clientRecordId->get<std::string>().empty() ||
+       clientRecordId->get<std::string>().size() > 200)) {
+    return "clientRecordId must be a text of 1 to 200 characters";
+  }
+  return std::nullopt;
+}
+
+struct Record {
+  std::string id;
+  Json json;
+  std::int64_t updatedAt = 0;
+};
+
+// Which record each client-made id created, per account: a create that repeats one is answered
+// with that record instead of storing the project again.
+constexpr const char* kClientIdSchema = R"sql(
+CREATE TABLE IF NOT EXISTS drive_history_client_ids (
+  user_id TEXT NOT NULL, client_record_id TEXT NOT NULL, id TEXT NOT NULL,
+  PRIMARY KEY (user_id, client_record_id));
+)sql";
+
+constexpr const char* kRecordColumns =
+    "SELECT id, name, description, drive_type, solution_type, selected_belt, energy, inputs, "
+    "created_at, updated_at, is_deleted, (SELECT c.client_record_id FROM "
+    "drive_history_client_ids c WHERE c.user_id = drive_history.user_id AND c.id = "
+    "drive_history.id) FROM drive_history";
+
+Record readRecord(const SqliteStatement& stmt) {
+  Record r;
+  r.id = stmt.text(0);
+  r.updatedAt = stmt.integer(9);
+  Json& j = r.json;
+  j["historyId"] = r.id;
+  j["name"] = stmt.text(1);
+  if (const auto description = stmt.optionalText(2)) {
+    j["description"] = *description;
+  }
+  j["solutionType"] = stmt.text(4);
+  j["driveType"] = stmt.text(3);
+  j["selectedBelt"] = Json::parse(stmt.text(5));
+  j["dateOfCreation"] = stmt.integer(8);
+  j["lastModificationDate"] = r.updatedAt;
+  j["isDeleted"] = stmt.integer(10) != 0;
+  const auto energy = stmt.optionalText(6);
+  j["energySavingsInput"] = energy ? Json::parse(*energy) : Json(nullptr);
+  j["driveDesignInputs"] = Json::parse(stmt.text(7));
+  if (const auto clientRecordId = stmt.optionalText(11)) {
+    j["clientRecordId"] = *clientRecordId;
+  }
+  return r;
+}
+
+// Opaque cursor: the listing's own updatedSince and deleted filter plus the last position,
+// tagged so that only cursors this state issued are accepted.
+struct Cursor {
+  std::int64_t since = 0;
+  std::string deleted;
+  std::int64_t lastTime = -1;
+  std::string lastId;
+};
+
+std::string encodeCursor(const Emulator& em, const Cursor& c) {
+  Json j;
+  j["s"] = c.since;
+  j["d"] = c.deleted;
+  j["t"] = c.lastTime;
+  j["i"] = c.lastId;
+  const std::string payload = base64UrlEncode(j.dump());
+  return payload + "." + em.tag(payload);
+}
+
+std::optional<Cursor> decodeCursor(const Emulator& em, const std::string& text) {
+  const auto dot = text.find('.');
+  if (dot == std::string::npos) {
+    return std::nullopt;
+  }
+  const std::string payload = text.substr(0, dot);
+  if (!constantTimeEquals(text.substr(dot + 1), em.tag(payload))) {
+    return std::nullopt;
+  }
+  const auto decoded = base64UrlDecode(payload);
+  if (!decoded) {
+    return std::nullopt;
+  }
+  const Json j = Json::parse(*decoded, nullptr, false);
+  if (!j.is_object() || !j.contains("s") || !j["s"].is_number_integer() || !j.contains("t") ||
+      !j["t"].is_number_integer() || !j.contains("i") || !j["i"].is_string() || !j.contains("d") ||
+      !j["d"].is_string()) {
+    return std::nullopt;
+  }
+  return Cursor{j["s"].get<std::int64_t>(), j["d"].get<std::string>(), j["t"].get<std::int64_t>(),
+                j["i"].get<std::string>()};
+}
+
+void list(Emulator& em, const httplib::Request& req, httplib::Response& res,
+          const TokenClaims& claims) {
+  std::int64_t limit = 100;
+  if (req.has_param("limit")) {
+    const auto value = parseInteger(req.get_param_value("limit"));
+    if (!value || *value < 1 || *value > kMaxLimit) {
+      sendError(res, 400, "SRV_10400", "invalid limit", "limit must be from 1 to 1000");
+      return;
+    }
+    limit = *value;
+  }
+  Cursor cursor;
+  if (req.has_param("offset") && !req.get_param_value("offset").empty()) {
+    // A later page: the cursor carries the original query, whatever updatedSince says now.
+    const auto decoded = decodeCursor(em, req.get_param_value("offset"));
+    if (!decoded) {
+      sendError(res, 400, "SRV_10400", "invalid offset", "offset is not a cursor of this service");
+      return;
+    }
+    cursor = *decoded;
+  } else {
+    if (req.has_param("updatedSince")) {
+      const auto value = parseInteger(req.get_param_value("updatedSince"));
+      if (!value || *value < 0) {
+        sendError(res, 400, "SRV_10400", "invalid updatedSince",
+                  "updatedSince must be whole seconds since 1970");
+        return;
+      }
+      cursor.since = *value;
+    }
+    cursor.deleted = req.has_param("deleted") ? req.get_param_value("deleted") : "false";
+  }
+  int deletedMin = 0;
+  int deletedMax = 0;
+  if (cursor.deleted == "true:false" || cursor.deleted == "false:true") {
+    deletedMax = 1;
+  } else if (cursor.deleted == "true") {
+    deletedMin = deletedMax = 1;
+  } else if (cursor.deleted != "false") {
+    sendError(res, 400, "SRV_10400", "invalid deleted filter",
+              "deleted must be true, false or true:false");
+    return;
+  }
+  auto stmt =
+      em.db().prepare((std::string(kRecordColumns) +
+                       " WHERE user_id = ? AND updated_at >= ? AND is_deleted BETWEEN ? AND ? "
+                       "AND (updated_at > ? OR (updated_at = ? AND id > ?)) "
+                       "ORDER BY updated_at, id LIMIT ?")
+                          .c_str());
+  stmt.bind(1, claims.subject)
+      .bind(2, cursor.since)
+      .bind(3, deletedMin)
+      .bind(4, deletedMax)
+      .bind(5, cursor.lastTime)
+      .bind(6, cursor.lastTime)
+      .bind(7, cursor.lastId)
+      .bind(8, limit + 1);
+  Json data = Json::array();
+  std::int64_t rows = 0;
+  bool more = false;
+  Cursor next = cursor;
+  while (stmt.step()) {
+    if (rows == limit) {
+      more = true;
+      break;
+    }
+    const Record record = readRecord(stmt);
+    data.push_back(record.json);
+    next.lastTime = record.updatedAt;
+    next.lastId = record.id;
+    ++rows;
+  }
+  if (em.faults().malformedRecord()) {
+    Json bad;
+    bad["historyId"] = "malformed-record";
+    bad["name"] = "Malformed";
+    bad["selectedBelt"] = Json::array({"not-a-belt"});
+    bad["dateOfCreation"] = "yesterday";
+    bad["isDeleted"] = "no";
+    bad["driveDesignInputs"] = "not an object";
+    data.push_back(bad);
+  }
+  std::string nextText = more ? encodeCursor(em, next) : "";
+  if (em.faults().repeatingNext()) {
+    Cursor first;
+    first.since = cursor.since;
+    first.deleted = cursor.deleted;
+    nextText = encodeCursor(em, first);
+  }
+  Json answer;
+  answer["data"] = data;
+  answer["pagination"] = {{"next", nextText},
+                          {"prev", ""},
+                          {"limit", limit},
+                          {"offset", req.has_param("offset") ? req.get_param_value("offset") : ""},
+                          {"count", static_cast<std::int64_t>(data.size())}};
+  sendJson(res, 200, answer);
+}
+
+std::optional<Record> findRecord(Emulator& em, const std::string& userId, const std::string& id) {
+  auto stmt =
+      em.db().prepare((std::string(kRecordColumns) + " WHERE user_id = ? AND id = ?").c_str());
+  if (!stmt.bind(1, userId).bind(2, id).step()) {
+    return std::nullopt;
+  }
+  return readRecord(stmt);
+}
+
+void sendNotFound(httplib::Response& res) {
+  sendError(res, 404, "SRV_10404", "Not found", "no such drive-history record");
+}
+
+}  // namespace
+
+void registerDriveHistoryRoutes(Emulator& em) {
+  em.db().exec(kClientIdSchema);
+  auto& svr = em.server();
+  svr.Get(kCollection,
+          userRoute(em, [&em](const httplib::Request& req, httplib::Response& res,
+                              const TokenClaims& claims) { list(em, req, res, claims); }));
+
+  svr.Get(std::string(kCollection) + "/+([^/]+)",
+          userRoute(em, [&em](const httplib::Request& req, httplib::Response& res,
+                              const TokenClaims& claims) {
+            const auto record = findRecord(em, claims.subject, req.matches[1]);
+            if (!record) {
+              sendNotFound(res);
+              return;
+            }
+            sendJson(res, 200, record->json);
+          }));
+
+  svr.Post(kCollection, userBodyRoute(em, [&em](const httplib::Request&, httplib::Response& res,
+                                                const TokenClaims& claims, const Json& body) {
+             if (const auto problem = invalidBody(body)) {
+               sendError(res, 400, "SRV_10400", *problem);
+               return;
+             }
+             const auto clientRecordId = textMember(body, "clientRecordId");
+             if (clientRecordId) {
+               // A repeat of a create this account already made: the first one stands.
+               auto known = em.db().prepare(
+                   "SELECT id FROM drive_history_client_ids WHERE user_id = ? AND "
+                   "client_record_id = ?");
+               if (known.bind(1, claims.subject).bind(2, *clientRecordId).step()) {
+                 const auto record = findRecord(em, claims.subject, known.text(0));
+                 if (record) {
+                   Json answer;
+                   answer["historyId"] = record->id;
+                   answer["createdDate"] = record->json["dateOfCreation"];
+                   answer["updatedDate"] = record->updatedAt;
+                   sendJson(res, 200, answer);
+                   return;
+                 }
+               }
+             }
+             const std::string id = randomId();
+             const std::int64_t now = em.clock().now();
+             auto insert = em.db().prepare(
+                 "INSERT INTO drive_history (id, user_id, name, description, drive_type, "
+                 "solution_type, selected_belt, energy, inputs, created_at, updated_at, "
+                 "is_deleted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)");
+             insert.bind(1, id)
+                 .bind(2, claims.subject)
+                 .bind(3, body.at("name").get<std::string>())
+                 .bindNull(4)
+                 .bind(5, body.at("driveType").get<std::string>())
+                 .bind(6, body.at("solutionType").get<std::string>())
+                 .bind(7, body.at("selectedBelt").dump())
+                 .bindNull(8)
+                 .bind(9, body.at("driveDesignInputs").dump())
+                 .bind(10, now)
+                 .bind(11, now);
+             if (const auto d = textMember(body, "description")) {
+               insert.bind(4, *d);
+             }
+             if (body.contains("energySavingsInput") && body.at("energySavingsInput").is_object()) {
+               insert.bind(8, body.at("energySavingsInput").dump());
+             }
+             insert.run();
+             if (clientRecordId) {
+               em.db()
+                   .prepare(
+                       "INSERT OR REPLACE INTO drive_history_client_ids (user_id, "
+                       "client_record_id, id) VALUES (?, ?, ?)")
+                   .bind(1, claims.subject)
+                   .bind(2, *clientRecordId)
+                   .bind(3, id)
+                   .run();
+             }
+             Json answer;
+             answer["historyId"] = id;
+             answer["createdDate"] = now;
+             answer["updatedDate"] = now;
+             sendJson(res, 200, answer);
+           }));
+
+  svr.Put(std::string(kCollection) + "/+([^/]+)",
+          userBodyRoute(em, [&em](const httplib::Request& req, httplib::Response& res,
+                                  const TokenClaims& claims, const Json& body) {
+            const std::string id = req.matches[1];
+            const auto record = findRecord(em, claims.subject, id);
+            if (!record || record->json["isDeleted"].get<bool>()) {
+              sendNotFound(res);
+              return;
+            }
+            if (const auto problem = invalidBody(body)) {
+              sendError(res, 400, "SRV_10400", *problem);
+              return;
+            }
+            const std::int64_t now = em.clock().now();
+            auto update = em.db().prepare(
+                "UPDATE drive_history SET name = ?, drive_type = ?, solution_type = ?, "
+                "selected_belt = ?, energy = ?, inputs = ?, updated_at = ?, "
+                "description = COALESCE(?, description) WHERE user_id = ? AND id = ?");
+            update.bind(1, body.at("name").get<std::string>())
+                .bind(2, body.at("driveType").get<std::string>())
+                .bind(3, body.at("solutionType").get<std::string>())
+                .bind(4, body.at("selectedBelt").dump())
+                .bindNull(5)
+                .bind(6, body.at("driveDesignInputs").dump())
+                .bind(7, now)
+                .bindNull(8)
+                .bind(9, claims.subject)
+                .bind(10, id);
+            if (body.contains("energySavingsInput") && body.at("energySavingsInput").is_object()) {
+              update.bind(5, body.at("energySavingsInput").dump());
+            }
+            if (const auto d = textMember(body, "description")) {
+              update.bind(8, *d);
+            }
+            update.run();
+            Json answer;
+            answer["driveSolutionId"] = id;
+            answer["dateOfCreation"] = record->json["dateOfCreation"];
+            answer["lastModificationDate"] = now;
+            sendJson(res, 200, answer);
+          }));
+
+  svr.Delete(std::string(kCollection) + "/+([^/]+)",
+             userRoute(em, [&em](const httplib::Request& req, httplib::Response& res,
+                                 const TokenClaims& claims) {
+               const std::string id = req.matches[1];
+               const auto record = findRecord(em, claims.subject, id);
+               if (!record) {
+                 sendNotFound(res);
+                 return;
+               }
+               // Soft delete with a new modification time, so other devices' pulls see it.
+               if (!record->json["isDeleted"].get<bool>()) {
+                 em.db()
+                     .prepare(
+                         "UPDATE drive_history SET is_deleted = 1, updated_at = ? "
+                         "WHERE user_id = ? AND id = ?")
+                     .bind(1, em.clock().now())
+                     .bind(2, claims.subject)
+                     .bind(3, id)
+                     .run();
+               }
+               Json answer;
+               answer["message"] = "success";
+               sendJson(res, 200, answer);
+             }));
+}
+
+}  // namespace service_emulator

@@ -1,0 +1,55 @@
+#include "velmora_ui/theme/theme_style.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "velmora_ui/theme/qvel_colors.h"
+
+namespace velmora {
+namespace {
+
+int lerpChannel(int a, int b, double t) {
+  return std::clamp(static_cast<int>(std::lround(a + (b - a) * t)), 0, 255);
+}
+
+}  // namespace
+
+QColor lerpColor(const QColor& a, const QColor& b, double t) {
+  return QColor(lerpChannel(a.red(), b.red(), t), lerpChannel(a.green(), b.green(), t),
+                lerpChannel(a.blue(), b.blue(), t), lerpChannel(a.alpha(), b.alpha(), t));
+}
+
+QString cssColor(const QColor& color) {
+  return QStringLiteral("rgba(%1, %2, %3, %4)")
+      .arg(color.red())
+      .arg(color.green())
+      .arg(color.blue())
+      .arg(color.alpha());
+}
+
+QPalette paletteFor(const ColorScheme& scheme, const QvelColors* colors) {
+  QPalette p;
+  const QColor page = colors ? colors->pageBackground : scheme.background;
+  const QColor text = colors ? colors->bodyText : scheme.onBackground;
+  const QColor base = colors ? colors->surfaceWhite : scheme.surface;
+  p.setColor(QPalette::Window, page);
+  p.setColor(QPalette::WindowText, text);
+  p.setColor(QPalette::Base, base);
+  p.setColor(QPalette::AlternateBase, colors ? colors->dialogBackground : scheme.surfaceContainer);
+  p.setColor(QPalette::Text, text);
+  p.setColor(QPalette::Button, page);
+  p.setColor(QPalette::ButtonText, colors ? QColor(Qt::black) : scheme.onSurface);
+  p.setColor(QPalette::Highlight, scheme.primary);
+  p.setColor(QPalette::HighlightedText, scheme.onPrimary);
+  p.setColor(QPalette::PlaceholderText, colors ? colors->fieldLabel : scheme.outline);
+  p.setColor(QPalette::ToolTipBase, colors ? colors->tooltipBackground : scheme.inverseSurface);
+  p.setColor(QPalette::ToolTipText, colors ? colors->tooltipText : scheme.onInverseSurface);
+  p.setColor(QPalette::Link, colors ? colors->linkText : scheme.primary);
+  const QColor disabled = colors ? colors->hintGrey : scheme.outline;
+  p.setColor(QPalette::Disabled, QPalette::Text, disabled);
+  p.setColor(QPalette::Disabled, QPalette::WindowText, disabled);
+  p.setColor(QPalette::Disabled, QPalette::ButtonText, disabled);
+  return p;
+}
+
+}  // namespace velmora

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+#include <QString>
+
+#include "velmora_ui/theme/color_scheme.h"
+
+namespace velmora {
+
+class QvelColors;
+
+// Per-channel blend of two colours at t (0 gives a, 1 gives b), rounded to whole channels.
+QColor lerpColor(const QColor& a, const QColor& b, double t);
+
+// "rgba(r, g, b, a)" with alpha as 0-255, the form style sheets take.
+QString cssColor(const QColor& color);
+
+// The palette of the application theme: the scheme's accents and, where the extension is
+// present, its light page, field and text colours.
+QPalette paletteFor(const ColorScheme& scheme, const QvelColors* colors);
+
+}  // namespace velmora
