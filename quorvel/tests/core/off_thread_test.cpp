@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 #include <future>
@@ -10,6 +11,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "event_loop_wait.h"
 #include "quorvel/shared/models/result.h"
@@ -123,6 +126,91 @@ TEST(OffThread, AwaitedWorkWithoutAContextRunsOnThePoolAndResumesOnTheCallersThr
   EXPECT_NE(*workedOn, uiThread());
   EXPECT_EQ(*resumedOn, uiThread());
   EXPECT_EQ(*error, "disk full");
+}
+
+// Jobs queued behind a running one on a one-thread pool: the pool thread takes each from Qt's
+// queue without waiting, so only the hand-overs of our own code order what the caller built
+// (the work's captures) before the worker reads it, and what the worker left (the outcome)
+// before the caller reads it. The race checker reports the reads where that is missing; here
+// every queued job also proves it ran in order, on the pool, and finished on the caller's
+// thread. A job the pool dropped unrun still ends: a Result's caller gets a failure, others
+// nothing.
+TEST(OffThread, JobsQueuedBehindABusyWorkerHandOverTheirWorkAndOutcome) {
+  QThreadPool pool;
+  pool.setMaxThreadCount(1);
+  QObject context;
+  // Qt's semaphore waits without any lock the race checker sees.
+  QSemaphore opened;
+  bool firstDone = false;
+  offThread(
+      pool, &context, [&opened] { opened.acquire(); }, [&] { firstDone = true; });
+  std::vector<std::string> texts;
+  std::vector<QThread*> doneThreads;
+  constexpr int kQueued = 8;
+  for (int i = 0; i < kQueued; ++i) {
+    std::string text = "job " + std::to_string(i) + std::string(40, 'x');  // on the heap
+    offThread(
+        pool, &context, [text] { return text + " ran"; },
+        [&](std::string ran) {
+          texts.push_back(std::move(ran));
+          doneThreads.push_back(QThread::currentThread());
+        });
+  }
+  opened.release();
+  ASSERT_TRUE(testing::waitUntil([&] { return texts.size() == kQueued; }));
+  EXPECT_TRUE(firstDone);
+  for (int i = 0; i < kQueued; ++i) {
+    EXPECT_EQ(texts[i], "job " + std::to_string(i) + std::string(40, 'x') + " ran");
+    EXPECT_EQ(doneThreads[i], uiThread());
+  }
+
+  // Dropped unrun: one Result job and one plain job wait behind a blocked one, then the pool's
+  // queue is cleared.
+  std::optional<Result<int>> dropped;
+  bool plainDone = false;
+  offThread(
+      pool, &context, [&opened] { opened.acquire(); }, [] {});
+  offThread(
+      pool, &context, []() -> Result<int> { return 1; },
+      [&](Result<int> r) { dropped = std::move(r); });
+  offThread(
+      pool, &context, [] { return 2; }, [&](int) { plainDone = true; });
+  pool.clear();
+  opened.release();
+  ASSERT_TRUE(testing::waitUntil([&] { return dropped.has_value(); }));
+  ASSERT_FALSE(dropped->ok());
+  EXPECT_EQ(dropped->failure().kind, FailureKind::unexpected);
+  pool.waitForDone();
+  testing::drainEvents();
+  EXPECT_FALSE(plainDone);
+}
+
+// A call posted from another thread runs on the receiver's thread with everything it carries,
+// and is dropped with a receiver that died first.
+TEST(PostTo, CarriesItsCallToTheReceiversThread) {
+  QObject receiver;
+  std::string carried;
+  QThread* ranOn = nullptr;
+  std::thread worker([&] {
+    std::string text = "posted from a worker" + std::string(40, '!');  // on the heap
+    postTo(&receiver, [text, &carried, &ranOn] {
+      carried = text;
+      ranOn = QThread::currentThread();
+    });
+  });
+  // Joined only afterwards: joining orders the worker's writes by itself.
+  const bool ran = testing::waitUntil([&] { return ranOn != nullptr; });
+  worker.join();
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(carried, "posted from a worker" + std::string(40, '!'));
+  EXPECT_EQ(ranOn, uiThread());
+
+  auto gone = std::make_unique<QObject>();
+  bool dropped = true;
+  postTo(gone.get(), [&dropped] { dropped = false; });
+  gone.reset();
+  testing::drainEvents();
+  EXPECT_TRUE(dropped);
 }
 
 TEST(Result, HoldsAValueOrAFailureAndRefusesTheWrongRead) {

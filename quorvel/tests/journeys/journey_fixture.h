@@ -17,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrent>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -35,6 +34,7 @@
 #include "quorvel/belt_selection/widgets/empty_belt_result_widget.h"
 #include "quorvel/cookie_consent/state/cookie_consent_cubit.h"
 #include "quorvel/drive_history/repos/database.h"
+#include "quorvel/shared/async/off_thread.h"
 #include "quorvel/shared/flavor/flavor.h"
 #include "quorvel/shared/secure_storage/secure_storage_provider.h"
 #include "quorvel/shared/settings/app_settings.h"
@@ -149,9 +149,9 @@ class HostChannels : public testing::FakePlatformChannels {
 // Runs `work` on a worker thread while the UI thread keeps serving the channels.
 template <typename F>
 auto offUi(F work) {
-  auto future = QtConcurrent::run(std::move(work));
-  EXPECT_TRUE(waitUntil([&] { return future.isFinished(); }));
-  return future.result();
+  auto task = offThread(work);
+  EXPECT_TRUE(waitUntil([&] { return task.isReady(); }));
+  return QCoro::waitFor(std::move(task));
 }
 
 // One installation of the application: start-up's steps over a temporary home, then the root

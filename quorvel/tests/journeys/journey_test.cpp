@@ -381,6 +381,14 @@ TEST_F(Journeys, ExistingDriveIsCalculatedSavedReopenedAndUpdated) {
   calculate(m);
   BeltResultCubit& results = m.view->providers().get<BeltResultCubit>();
   ASSERT_FALSE(results.state().rows().empty());
+  // Back to the design and calculated again with nothing changed: the same rows.
+  const auto firstRows = results.state().beltResultList;
+  m.press("back_button");
+  ASSERT_NE(m.waitFor("existing_drive_layout"), nullptr);
+  calculate(m);
+  ASSERT_EQ(results.state().rows().size(), firstRows->size());
+  EXPECT_EQ(results.state().rows().front().id, firstRows->front().id);
+  EXPECT_EQ(design.state().stockBeltLength, stockLength);
   EXPECT_EQ(saveProject(m, "Kiln drive as built", "Existing A-section drive"),
             "Project Saved Successfully");
 

@@ -7,7 +7,6 @@
 // (the screens wait for the calculation): debug builds assert on it.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -67,12 +66,8 @@ class SessionGate : public QObject {
   void advance();
   void calculationEnded();
 
+  // The session passes to the worker and back through offThread's hand-overs.
   QThreadPool _worker;
-  // The session passes to the worker and back through the pool's queue and the future's result,
-  // both synchronised inside Qt, out of a race checker's sight; this counter states each
-  // hand-over in our own code as well (release on giving the session away, acquire on taking it).
-  std::shared_ptr<std::atomic<std::uint64_t>> _handOver =
-      std::make_shared<std::atomic<std::uint64_t>>(0);
   std::deque<Step> _queue;
   bool _running = false;
   std::uint64_t _nextId = 0;
@@ -94,16 +89,9 @@ QCoro::Task<R> SessionGate::calculate(std::function<R()> work) {
     promise->addResult(std::move(outcome));
     promise->finish();
   });
-  enqueue(Step{true, [this, id, work = std::move(work), promise, handOver = _handOver] {
-                 handOver->fetch_add(1, std::memory_order_release);
-                 auto caught = [work, handOver] {
-                   handOver->load(std::memory_order_acquire);
-                   Outcome outcome = detail::runCaught(work);
-                   handOver->fetch_add(1, std::memory_order_release);
-                   return outcome;
-                 };
-                 offThread(_worker, this, caught, [this, id, promise, handOver](Outcome outcome) {
-                   handOver->load(std::memory_order_acquire);
+  enqueue(Step{true, [this, id, work = std::move(work), promise] {
+                 auto caught = [work] { return detail::runCaught(work); };
+                 offThread(_worker, this, caught, [this, id, promise](Outcome outcome) {
                    // The gate moves on first, so the caller resumes to a session it may edit.
                    _abandon.erase(id);
                    calculationEnded();

@@ -209,6 +209,31 @@ TEST_F(ExistingDriveProviderTest, EverySessionEditWaitsForTheRunningCalculation)
   }
 }
 
+// Checking the same installed drive again (after nothing, after the same values entered again,
+// or after a limited check) gives the same rows: a check leaves nothing in the session that the
+// next check would see.
+TEST_F(ExistingDriveProviderTest, CheckingTheSameDriveAgainGivesTheSameRows) {
+  struct Case {
+    const char* name;
+    bool enterAgain;
+    bool limitedBetween;
+  };
+  for (const Case& c : {Case{"again", false, false}, Case{"entered again", true, false},
+                        Case{"after a limited check", false, true}}) {
+    setUpInstalled("900");
+    const CalculationOutcome first = QCoro::waitFor(check());
+    ASSERT_FALSE(first.rows.empty()) << c.name;
+    if (c.limitedBetween) QCoro::waitFor(provider.calculateExistingSolutionResult(true, 1.2, 1.7));
+    if (c.enterAgain) {
+      provider.getBeltDriveData(testing::installedClassicalA("900"));
+      provider.setDriveRSpeed(1750);
+    }
+    const CalculationOutcome second = QCoro::waitFor(check());
+    EXPECT_EQ(second.rows.size(), first.rows.size()) << c.name;
+    EXPECT_EQ(second.rejections, first.rejections) << c.name;
+  }
+}
+
 // A calculation that fails still ends: the edits behind it are applied and the next one runs.
 TEST_F(ExistingDriveProviderTest, AFailedCalculationLetsTheQueuedStepsRun) {
   // A fresh session has no belt selected: the calculation throws.

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <map>
 
 #include "quorvel/belt_results/widgets/belt_result_grid.h"
 #include "quorvel/belt_selection/widgets/empty_belt_result_widget.h"
@@ -195,6 +196,39 @@ TEST_F(BeltResultsScreenTest, ARejectedExistingDriveNamesTheRuleInTheEmptyGrid) 
             "Center distance too short to enable slack off and take up: the pulleys would come "
             "closer than 0.55 times the sum of their outside diameters.");
   testing::grabToPng(screen.get(), testing::grabFolder() + "/belt_results_rejected_drive.png");
+}
+
+// An existing drive checked again shows the same rows again: limited, all, limited and all again
+// on the same screen, then on the screen opened anew with nothing changed.
+TEST_F(BeltResultsScreenTest, AnExistingDriveCheckedAgainShowsTheSameRows) {
+  designCubit.setDriveDesign(DriveDesignType::existingTwoPulleyVBelt,
+                             {BeltDriveType::stNaClassicalA}, true, "Millimetre", "Kilowatts");
+  provider.getBeltDriveData(testing::installedClassicalA("900"));
+  provider.setDriveRSpeed(1750);
+  open();
+  ASSERT_TRUE(finished());
+  ASSERT_TRUE(results.state().isLimitedSolution);
+  std::map<bool, std::size_t> rows;  // by "limited"
+  rows[true] = results.state().rows().size();
+  results.toggleLimitingSolution(1.2, 1.7);
+  ASSERT_TRUE(finished());
+  rows[false] = results.state().rows().size();
+  ASSERT_GT(rows[false], 0u);
+  const auto shows = [&](const char* when) {
+    ASSERT_TRUE(finished()) << when;
+    const bool limited = results.state().isLimitedSolution;
+    EXPECT_EQ(results.state().rows().size(), rows[limited]) << when << " limited " << limited;
+    EXPECT_EQ(static_cast<std::size_t>(screen->grid()->proxy().rowCount()), rows[limited])
+        << when << " limited " << limited;
+    EXPECT_EQ(screen->grid()->isPlaceholderShown(), rows[limited] == 0) << when;
+  };
+  for (const char* when : {"limited again", "all again"}) {
+    results.toggleLimitingSolution(1.2, 1.7);
+    shows(when);
+  }
+  screen.reset();
+  open();
+  shows("opened anew");
 }
 
 TEST_F(BeltResultsScreenTest, BeginNewCalculationClearsOnlyForASavedProject) {

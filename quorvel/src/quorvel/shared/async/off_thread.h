@@ -6,7 +6,10 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -14,10 +17,12 @@
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
 #include <QFutureWatcher>
+#include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QPromise>
+#include <QRunnable>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "quorvel/shared/models/result.h"
 
@@ -75,7 +80,88 @@ R unwrap(Outcome<R>&& outcome) {
 
 void logDroppedError(const std::exception_ptr& error);
 
+// Qt's hand-overs between threads (the pool's queue, posted events, a future's end) order what
+// one side wrote before them and what the other reads after them, but inside Qt's libraries,
+// where a race checker cannot see it. Every hand-over of ours therefore also passes this mutex:
+// the giving side unlocks it once all it hands over is written, the taking side locks it before
+// it reads any of that. Nothing is done while holding it, so it costs next to nothing.
+inline constinit std::mutex handOverMutex;
+
+// Giving side, once everything handed over is written; taking side, before reading any of it.
+inline void passHandOver() {
+  std::lock_guard pass(handOverMutex);
+}
+
+// Where a pool job leaves its outcome for the thread that awaits it.
+template <typename R>
+using OutcomeSlot = std::shared_ptr<std::optional<Outcome<R>>>;
+
+// The outcome a finished job left, read after the hand-over; a job dropped unrun (its pool was
+// cleared) left none.
+template <typename R>
+Outcome<R> takeOutcome(const OutcomeSlot<R>& slot) {
+  passHandOver();
+  if (*slot) return std::move(**slot);
+  Outcome<R> dropped;
+  dropped.error = std::make_exception_ptr(std::runtime_error("background work dropped unrun"));
+  return dropped;
+}
+
+// A pool job that reads nothing it was given before the hand-over, and hands its outcome back
+// through `slot` (not through the future's result store, which lives inside Qt).
+template <typename F>
+class PoolJob final : public QRunnable {
+ public:
+  using R = std::invoke_result_t<F&>;
+
+  PoolJob(F work, OutcomeSlot<R> slot, QPromise<void> done)
+      : _work(std::move(work)), _slot(std::move(slot)), _done(std::move(done)) {}
+
+  void run() override {
+    passHandOver();
+    Outcome<R> outcome = runCaught(*_work);
+    _work.reset();  // its captures go before the awaiting side runs
+    *_slot = std::move(outcome);
+    passHandOver();
+    _done.finish();
+  }
+
+ private:
+  std::optional<F> _work;
+  OutcomeSlot<R> _slot;
+  QPromise<void> _done;
+};
+
+// Starts a copy of `work` on `pool`; the future ends when the outcome is in `slot`.
+template <typename F>
+QFuture<void> startJob(QThreadPool& pool, F work,
+                       const OutcomeSlot<std::invoke_result_t<F&>>& slot) {
+  QPromise<void> done;
+  QFuture<void> future = done.future();
+  done.start();
+  auto* job = new PoolJob<F>(std::move(work), slot, std::move(done));
+  passHandOver();
+  pool.start(job);
+  return future;
+}
+
 }  // namespace detail
+
+// Runs `call` on `receiver`'s thread, later, from its event loop (dropped when `receiver` dies
+// first). The hand-over of `call` is stated in our own code, as for pool jobs.
+template <typename F>
+void postTo(QObject* receiver, F call) {
+  // Held until the event is posted: the receiver's thread may run it at once, and then waits
+  // here until every byte of `call` has been written.
+  std::unique_lock giving(detail::handOverMutex);
+  QMetaObject::invokeMethod(
+      receiver,
+      [call = std::move(call)]() mutable {
+        detail::passHandOver();
+        call();
+      },
+      Qt::QueuedConnection);
+}
 
 // Runs `work` (a copy of it) on the shared pool and awaits it; the coroutine resumes on its own
 // thread. When `context` died meanwhile, ContextDestroyed is thrown instead of returning. An
@@ -91,9 +177,10 @@ template <typename F>
 auto offThread(QObject* context, F& work) -> QCoro::Task<std::invoke_result_t<F&>> {
   using R = std::invoke_result_t<F&>;
   QPointer<QObject> guard(context);
-  QFuture<detail::Outcome<R>> future = QtConcurrent::run(
-      QThreadPool::globalInstance(), [work]() mutable { return detail::runCaught(work); });
-  detail::Outcome<R> outcome = co_await future;
+  auto slot = std::make_shared<std::optional<detail::Outcome<R>>>();
+  QFuture<void> finished = detail::startJob(*QThreadPool::globalInstance(), work, slot);
+  co_await finished;
+  detail::Outcome<R> outcome = detail::takeOutcome<R>(slot);
   if (!guard) throw ContextDestroyed();
   co_return detail::unwrap<R>(std::move(outcome));
 }
@@ -103,10 +190,10 @@ auto offThread(QObject* context, F& work) -> QCoro::Task<std::invoke_result_t<F&
 template <typename F>
 auto offThread(F& work) -> QCoro::Task<std::invoke_result_t<F&>> {
   using R = std::invoke_result_t<F&>;
-  QFuture<detail::Outcome<R>> future = QtConcurrent::run(
-      QThreadPool::globalInstance(), [work]() mutable { return detail::runCaught(work); });
-  detail::Outcome<R> outcome = co_await future;
-  co_return detail::unwrap<R>(std::move(outcome));
+  auto slot = std::make_shared<std::optional<detail::Outcome<R>>>();
+  QFuture<void> finished = detail::startJob(*QThreadPool::globalInstance(), work, slot);
+  co_await finished;
+  co_return detail::unwrap<R>(detail::takeOutcome<R>(slot));
 }
 
 // Runs `work` on `pool`; `done` gets its value on `context`'s thread, unless `context` died
@@ -115,11 +202,12 @@ auto offThread(F& work) -> QCoro::Task<std::invoke_result_t<F&>> {
 template <typename F, typename Done>
 void offThread(QThreadPool& pool, QObject* context, F work, Done done) {
   using R = std::invoke_result_t<F&>;
-  auto* watcher = new QFutureWatcher<detail::Outcome<R>>(context);
+  auto slot = std::make_shared<std::optional<detail::Outcome<R>>>();
+  auto* watcher = new QFutureWatcher<void>(context);
   QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,
-                   [watcher, done = std::move(done)]() mutable {
+                   [watcher, slot, done = std::move(done)]() mutable {
                      watcher->deleteLater();
-                     detail::Outcome<R> outcome = watcher->future().takeResult();
+                     detail::Outcome<R> outcome = detail::takeOutcome<R>(slot);
                      if (outcome.error && !IsResult<R>::value) {
                        detail::logDroppedError(outcome.error);
                        return;
@@ -130,8 +218,7 @@ void offThread(QThreadPool& pool, QObject* context, F work, Done done) {
                        done(detail::unwrap<R>(std::move(outcome)));
                      }
                    });
-  watcher->setFuture(QtConcurrent::run(
-      &pool, [work = std::move(work)]() mutable { return detail::runCaught(work); }));
+  watcher->setFuture(detail::startJob(pool, std::move(work), slot));
 }
 
 // The same on the shared pool.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <QMetaObject>
+#include "quorvel/shared/async/off_thread.h"
 
 namespace quorvel {
 
@@ -34,18 +34,15 @@ ChannelReply BlockingChannelCalls::call(const std::string& channel, const std::s
     std::erase_if(_waiting, [](const auto& waiting) { return waiting.expired(); });
     _waiting.push_back(promise);
     PlatformChannels* channels = _channels;
-    QMetaObject::invokeMethod(
-        channels,
-        [channels, channel, method, arguments, promise = std::move(promise)]() {
-          channels->invokeMethod(channel, method, arguments, [promise](const ChannelReply& answer) {
-            try {
-              promise->set_value(answer);
-            } catch (const std::future_error&) {
-              // already answered (or closed): the first counts
-            }
-          });
-        },
-        Qt::QueuedConnection);
+    postTo(channels, [channels, channel, method, arguments, promise = std::move(promise)]() {
+      channels->invokeMethod(channel, method, arguments, [promise](const ChannelReply& answer) {
+        try {
+          promise->set_value(answer);
+        } catch (const std::future_error&) {
+          // already answered (or closed): the first counts
+        }
+      });
+    });
   }
   try {
     return reply.get();
