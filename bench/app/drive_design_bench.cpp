@@ -10,7 +10,7 @@
 
 #include "quorvane_belt_data/quorvane_belt_data.h"
 #include "quorvel/drive_design/state/drive_design_cubit.h"
-#include "quorvel/drive_design/widgets/drive_painter.h"
+#include "quorvel/shared/widgets/drive_painter.h"
 #include "support/test_assets.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "quorvel/shared/widgets/account_controls.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/floating_label_text_form_field.h"
-#include "quorvel/user/widgets/verify_account.h"
+#include "quorvel/shared/widgets/verify_account.h"
 #include "zelq/zelq.h"
 
 namespace quorvel::journeys {

@@ -1,11 +1,11 @@
-#include "quorvel/belt_selection/widgets/belt_selection_header.h"
+#include "quorvel/shared/widgets/belt_selection_header.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
 
-#include "quorvel/belt_selection/widgets/dashed_line_painter.h"
-#include "quorvel/belt_selection/widgets/empty_belt_result_widget.h"
+#include "quorvel/shared/widgets/dashed_line_painter.h"
+#include "quorvel/shared/widgets/empty_belt_result_widget.h"
 
 namespace quorvel {
 namespace {

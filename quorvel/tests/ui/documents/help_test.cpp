@@ -8,8 +8,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "quorvel/documents/widgets/help_dialog.h"
 #include "quorvel/documents/widgets/help_screen.h"
+#include "quorvel/pdf/widgets/manual_pdf.h"
+#include "quorvel/shared/widgets/help_dialog.h"
 #include "support/ui_harness.h"
 
 namespace quorvel {
@@ -17,6 +18,10 @@ namespace {
 
 QString assetsRoot() {
   return QDir(QStringLiteral(QV_TEST_ASSET_DIR "/..")).absolutePath();
+}
+
+HelpScope helpScope() {
+  return HelpScope{nullptr, assetsRoot(), manualPdf};
 }
 
 // The text poppler reads from PDF bytes.
@@ -52,25 +57,28 @@ TEST_F(HelpTest, EachManualIsRenderedFromItsSourceWithTitleAndPageNumbers) {
                            "Installation and Maintenance Guide"};
   for (int i = 0; i < 3; ++i) {
     const char* name = HelpInfoLayout::kManualFiles[i];
-    const auto bytes = DownloadHelpManualWidget::manualBytes(assetsRoot(), name);
+    const auto bytes = DownloadHelpManualWidget::manualBytes(helpScope(), name);
     ASSERT_TRUE(bytes) << name << ": " << bytes.failure().message;
     EXPECT_TRUE(bytes.value().startsWith("%PDF"));
     const QString text = pdfText(bytes.value(), home.path());
     EXPECT_TRUE(text.contains(QString::fromLatin1(titles[i]))) << name;
     EXPECT_TRUE(text.contains("Page 1 of")) << name;
   }
-  const auto missing = DownloadHelpManualWidget::manualBytes(assetsRoot(), "absent.pdf");
+  const auto missing = DownloadHelpManualWidget::manualBytes(helpScope(), "absent.pdf");
   EXPECT_FALSE(missing);
+  // Without a renderer the manual fails instead of saving nothing.
+  EXPECT_FALSE(DownloadHelpManualWidget::manualBytes(HelpScope{nullptr, assetsRoot(), {}},
+                                                     HelpInfoLayout::kManualFiles[0]));
   // A copy to look at.
   const auto guide =
-      DownloadHelpManualWidget::manualBytes(assetsRoot(), HelpInfoLayout::kManualFiles[2]);
+      DownloadHelpManualWidget::manualBytes(helpScope(), HelpInfoLayout::kManualFiles[2]);
   QFile out(testing::grabFolder() + "/help_manual_guide.pdf");
   QDir().mkpath(testing::grabFolder());
   if (out.open(QIODevice::WriteOnly)) out.write(guide.value());
 }
 
 TEST_F(HelpTest, DownloadButtonsSaveTheirManualsUnderTheirOwnNames) {
-  HelpScreen screen(HelpScope{nullptr, assetsRoot()});
+  HelpScreen screen(helpScope());
   screen.resize(1300, 900);
   testing::showAndSettle(&screen);
   const auto buttons = screen.findChildren<QPushButton*>("download_manual_button");
@@ -91,7 +99,7 @@ TEST_F(HelpTest, DownloadButtonsSaveTheirManualsUnderTheirOwnNames) {
 // The two recommendation tables side by side: their headings line up whatever the tables'
 // heights, at a wide and a narrow window.
 TEST_F(HelpTest, TheRecommendationHeadingsLineUp) {
-  HelpScreen screen(HelpScope{nullptr, assetsRoot()});
+  HelpScreen screen(helpScope());
   for (const QSize size : {QSize(1300, 900), QSize(1100, 700)}) {
     screen.resize(size);
     testing::showAndSettle(&screen);
@@ -106,7 +114,7 @@ TEST_F(HelpTest, TheRecommendationHeadingsLineUp) {
 }
 
 TEST_F(HelpTest, TheDialogClosesOnlyByItsCloseButton) {
-  HelpDialog dialog(HelpScope{nullptr, assetsRoot()});
+  HelpDialog dialog(helpScope());
   testing::showAndSettle(&dialog);
   EXPECT_FALSE(dialog.findChild<QWidget*>("offline_banner"));
   testing::grabToPng(&dialog, testing::grabFolder() + "/help_dialog.png");

@@ -18,13 +18,13 @@
 #include <QTest>
 
 #include "core/event_loop_wait.h"
-#include "quorvel/drive_design/widgets/drive_painter.h"
-#include "quorvel/service_factor/widgets/service_factor_dialog.h"
 #include "quorvel/shared/format_double.h"
 #include "quorvel/shared/widgets/custom_check_box.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/custom_outlined_button.h"
+#include "quorvel/shared/widgets/drive_painter.h"
 #include "quorvel/shared/widgets/error_dialog.h"
+#include "quorvel/shared/widgets/service_factor_dialog.h"
 #include "support/belt_session.h"
 #include "velmora_ui/theme/app_theme.h"
 #include "velmora_ui/theme/qvel_colors.h"

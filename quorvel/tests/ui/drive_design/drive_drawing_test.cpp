@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QTransform>
 
-#include "quorvel/drive_design/widgets/drive_painter.h"
+#include "quorvel/shared/widgets/drive_painter.h"
 
 namespace quorvel {
 namespace {

@@ -10,10 +10,10 @@
 #include "quorvel/shared/widgets/custom_outlined_button.h"
 #include "quorvel/shared/widgets/custom_switch.h"
 #include "quorvel/shared/widgets/custom_text_form_field.h"
+#include "quorvel/shared/widgets/forgot_password_dialog.h"
 #include "quorvel/shared/widgets/primary_action.h"
 #include "quorvel/shared/widgets/state_binding.h"
-#include "quorvel/user/widgets/forgot_password_dialog.h"
-#include "quorvel/user/widgets/verify_account.h"
+#include "quorvel/shared/widgets/verify_account.h"
 
 namespace quorvel {
 

@@ -13,7 +13,7 @@
 #include "quorvel/belt_results/helper/custom_text_filter_type.h"
 #include "quorvel/belt_results/helper/range_filter_type.h"
 #include "quorvel/belt_results/model/no_solution_explanation.h"
-#include "quorvel/belt_selection/widgets/empty_belt_result_widget.h"
+#include "quorvel/shared/widgets/empty_belt_result_widget.h"
 #include "quorvel/shared/widgets/state_binding.h"
 #include "quorvel/shared/widgets/table_look.h"
 #include "quorvel/shared/widgets/theme_lookup.h"

@@ -5,10 +5,10 @@
 #include <QLoggingCategory>
 #include <QTimer>
 
-#include "quorvel/documents/widgets/help_dialog.h"
 #include "quorvel/shared/launch_the_url.h"
 #include "quorvel/shared/settings/app_settings.h"
 #include "quorvel/shared/widgets/custom_iconed_button.h"
+#include "quorvel/shared/widgets/help_dialog.h"
 #include "quorvel/shared/widgets/line_icons.h"
 #include "quorvel/shared/widgets/state_binding.h"
 #include "quorvel/shared/widgets/theme_lookup.h"

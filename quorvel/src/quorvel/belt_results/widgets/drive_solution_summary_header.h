@@ -10,7 +10,7 @@
 
 #include "quorvel/belt_results/state/belt_result_cubit.h"
 #include "quorvel/belt_results/widgets/save_result_dialog.h"
-#include "quorvel/documents/widgets/help_info_layout.h"
+#include "quorvel/shared/widgets/help_info_layout.h"
 
 namespace quorvel {
 

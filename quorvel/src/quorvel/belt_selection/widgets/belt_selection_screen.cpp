@@ -10,16 +10,16 @@
 #include <QVBoxLayout>
 #include <set>
 
-#include "quorvel/belt_selection/widgets/belt_selection_header.h"
 #include "quorvel/belt_selection/widgets/belt_sub_type_header.h"
 #include "quorvel/belt_selection/widgets/belt_type_header.h"
 #include "quorvel/belt_selection/widgets/belt_type_search_bar.h"
 #include "quorvel/belt_selection/widgets/belt_type_selection_item.h"
-#include "quorvel/belt_selection/widgets/empty_belt_result_widget.h"
 #include "quorvel/belt_selection/widgets/selection_colors.h"
 #include "quorvel/belt_selection/widgets/tutorial_dialog.h"
+#include "quorvel/shared/widgets/belt_selection_header.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/custom_outlined_button.h"
+#include "quorvel/shared/widgets/empty_belt_result_widget.h"
 
 namespace quorvel {
 

@@ -10,17 +10,17 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "quorvel/belt_selection/widgets/belt_selection_header.h"
 #include "quorvel/drive_design/models/proceed_checks.h"
 #include "quorvel/drive_design/state/drive_input_check.h"
-#include "quorvel/drive_design/widgets/drive_painter.h"
 #include "quorvel/drive_design/widgets/existing_drive_layout.h"
 #include "quorvel/drive_design/widgets/new_drive_layout.h"
-#include "quorvel/service_factor/widgets/service_factor_dialog.h"
 #include "quorvel/shared/format_double.h"
+#include "quorvel/shared/widgets/belt_selection_header.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/custom_outlined_button.h"
+#include "quorvel/shared/widgets/drive_painter.h"
 #include "quorvel/shared/widgets/error_dialog.h"
+#include "quorvel/shared/widgets/service_factor_dialog.h"
 #include "quorvel/shared/widgets/state_binding.h"
 #include "quorvel/shared/widgets/theme_lookup.h"
 

@@ -5,9 +5,9 @@
 #include <QByteArray>
 #include <QDate>
 
-#include "quorvel/drive_design/widgets/drive_painter.h"
 #include "quorvel/pdf/models/report_data.h"
 #include "quorvel/shared/models/result.h"
+#include "quorvel/shared/widgets/drive_painter.h"
 
 namespace quorvel {
 

@@ -1,4 +1,5 @@
 #include "quorvel/routing/widgets/design_road_screens.h"
+#include "quorvel/pdf/widgets/manual_pdf.h"
 
 #include <QBuffer>
 #include <QProgressBar>
@@ -77,7 +78,7 @@ void addSavingAndReports(const ShellContext& shell, BeltResultsScreen::Actions& 
   };
   header.save.logEvent = shell.logEvent;
   header.save.onSessionLost = signOutOnLostSession(shell);
-  header.help = HelpScope{shell.channels, assetFolder()};
+  header.help = HelpScope{shell.channels, assetFolder(), manualPdf};
   actions.header = std::move(header);
 
   DownloadLayoutScope downloads;

@@ -9,8 +9,8 @@
 #include "quorvel/shared/widgets/account_controls.h"
 #include "quorvel/shared/widgets/custom_text_form_field.h"
 #include "quorvel/shared/widgets/state_binding.h"
-#include "quorvel/user/widgets/success_layout.h"
-#include "quorvel/user/widgets/verify_account.h"
+#include "quorvel/shared/widgets/success_layout.h"
+#include "quorvel/shared/widgets/verify_account.h"
 
 namespace quorvel {
 

@@ -1,4 +1,4 @@
-#include "quorvel/belt_selection/widgets/empty_belt_result_widget.h"
+#include "quorvel/shared/widgets/empty_belt_result_widget.h"
 
 #include <QFile>
 #include <QIcon>

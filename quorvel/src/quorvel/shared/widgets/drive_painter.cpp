@@ -1,4 +1,4 @@
-#include "quorvel/drive_design/widgets/drive_painter.h"
+#include "quorvel/shared/widgets/drive_painter.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "quorvel/belt_selection/widgets/dashed_line_painter.h"
+#include "quorvel/shared/widgets/dashed_line_painter.h"
 
 #include <QPen>
 

@@ -14,11 +14,17 @@
 
 namespace quorvel {
 
-// What the help body uses: the host's channels for phone and mail links and the folder that
-// holds "assets/" (the manuals' text sources and the pictures).
+// Turns a manual's text source into PDF bytes, with the reports' layout and frame read from the
+// assets under `assetsRoot`.
+using ManualRenderer =
+    std::function<Result<QByteArray>(const QString& assetsRoot, const QString& source)>;
+
+// What the help body uses: the host's channels for phone and mail links, the folder that holds
+// "assets/" (the manuals' text sources and the pictures) and the manuals' renderer.
 struct HelpScope {
   PlatformChannels* channels = nullptr;
   QString assetsRoot;
+  ManualRenderer renderManual;
 };
 
 class HelpSectionHeader : public QLabel {
@@ -39,7 +45,7 @@ class DownloadHelpManualWidget : public QWidget {
   DownloadHelpManualWidget(const QString& title, const QString& fileName, HelpScope scope,
                            QWidget* parent = nullptr);
   // The manual's PDF bytes, rendered from "assets/documents/" + the name's stem + ".txt".
-  static Result<QByteArray> manualBytes(const QString& assetsRoot, const QString& fileName);
+  static Result<QByteArray> manualBytes(const HelpScope& scope, const QString& fileName);
 };
 
 class ContactInfoWidget : public QWidget {

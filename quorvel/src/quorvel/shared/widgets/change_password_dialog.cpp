@@ -1,14 +1,14 @@
-#include "quorvel/user/widgets/change_password_dialog.h"
+#include "quorvel/shared/widgets/change_password_dialog.h"
 
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include "quorvel/profile/state/profile_bloc.h"
-#include "quorvel/profile/widgets/success_dialog.h"
 #include "quorvel/shared/widgets/floating_label_text_form_field.h"
+#include "quorvel/shared/widgets/password_field.h"
 #include "quorvel/shared/widgets/primary_action.h"
 #include "quorvel/shared/widgets/state_binding.h"
-#include "quorvel/user/widgets/password_field.h"
+#include "quorvel/shared/widgets/success_dialog.h"
 
 namespace quorvel {
 

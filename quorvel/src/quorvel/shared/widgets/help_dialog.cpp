@@ -1,4 +1,4 @@
-#include "quorvel/documents/widgets/help_dialog.h"
+#include "quorvel/shared/widgets/help_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

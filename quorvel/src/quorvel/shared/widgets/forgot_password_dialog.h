@@ -5,8 +5,8 @@
 #include <QSet>
 
 #include "quorvel/shared/widgets/account_controls.h"
+#include "quorvel/shared/widgets/resend_code_count_down.h"
 #include "quorvel/user/state/forgot_password_cubit.h"
-#include "quorvel/user/widgets/resend_code_count_down.h"
 
 class QVBoxLayout;
 

@@ -1,4 +1,4 @@
-#include "quorvel/service_factor/widgets/service_factor_dialog.h"
+#include "quorvel/shared/widgets/service_factor_dialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

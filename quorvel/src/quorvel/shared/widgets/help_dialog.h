@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "quorvel/documents/widgets/help_info_layout.h"
+#include "quorvel/shared/widgets/help_info_layout.h"
 
 namespace quorvel {
 

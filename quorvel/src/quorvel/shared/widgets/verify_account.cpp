@@ -1,4 +1,4 @@
-#include "quorvel/user/widgets/verify_account.h"
+#include "quorvel/shared/widgets/verify_account.h"
 
 #include <QHBoxLayout>
 #include <QStackedLayout>
@@ -9,7 +9,7 @@
 #include "quorvel/shared/widgets/floating_label_text_form_field.h"
 #include "quorvel/shared/widgets/primary_action.h"
 #include "quorvel/shared/widgets/state_binding.h"
-#include "quorvel/user/widgets/success_layout.h"
+#include "quorvel/shared/widgets/success_layout.h"
 #include "velmora_ui/theme/app_theme.h"
 
 namespace quorvel {

@@ -1,10 +1,10 @@
-#include "quorvel/belt_selection/widgets/belt_selection_header.h"
+#include "quorvel/shared/widgets/belt_selection_header.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 
-#include "quorvel/belt_selection/widgets/dashed_line_painter.h"
+#include "quorvel/shared/widgets/dashed_line_painter.h"
 #include "quorvel/shared/widgets/theme_lookup.h"
 #include "quorvel/shared/widgets/toast_overlay.h"
 

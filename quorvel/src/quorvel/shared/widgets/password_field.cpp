@@ -1,4 +1,4 @@
-#include "quorvel/user/widgets/password_field.h"
+#include "quorvel/shared/widgets/password_field.h"
 
 #include <QToolButton>
 

@@ -1,4 +1,4 @@
-#include "quorvel/user/widgets/success_layout.h"
+#include "quorvel/shared/widgets/success_layout.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "quorvel/user/widgets/resend_code_count_down.h"
+#include "quorvel/shared/widgets/resend_code_count_down.h"
 
 #include <QHBoxLayout>
 

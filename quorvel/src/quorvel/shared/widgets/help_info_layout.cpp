@@ -1,4 +1,4 @@
-#include "quorvel/documents/widgets/help_info_layout.h"
+#include "quorvel/shared/widgets/help_info_layout.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +12,6 @@
 #include <QVBoxLayout>
 
 #include "quorvel/pdf/repos/pdf_download_handler.h"
-#include "quorvel/pdf/widgets/manual_pdf.h"
 #include "quorvel/shared/launch_the_url.h"
 #include "quorvel/shared/settings/app_settings.h"
 #include "quorvel/shared/widgets/line_icons.h"
@@ -123,16 +122,20 @@ BeltSelectionGuideItem::BeltSelectionGuideItem(const QString& title, const QStri
   row->addLayout(column, 1);
 }
 
-Result<QByteArray> DownloadHelpManualWidget::manualBytes(const QString& assetsRoot,
+Result<QByteArray> DownloadHelpManualWidget::manualBytes(const HelpScope& scope,
                                                          const QString& fileName) {
+  if (!scope.renderManual) {
+    return Result<QByteArray>::fail(FailureKind::unexpected,
+                                    "the manual " + fileName.toStdString() + " cannot be rendered");
+  }
   const QString source = QStringLiteral("%1/assets/documents/%2.txt")
-                             .arg(assetsRoot, QFileInfo(fileName).completeBaseName());
+                             .arg(scope.assetsRoot, QFileInfo(fileName).completeBaseName());
   QFile file(source);
   if (!file.open(QIODevice::ReadOnly)) {
     return Result<QByteArray>::fail(FailureKind::storage,
                                     "the manual " + fileName.toStdString() + " is missing");
   }
-  return manualPdf(assetsRoot, QString::fromUtf8(file.readAll()));
+  return scope.renderManual(scope.assetsRoot, QString::fromUtf8(file.readAll()));
 }
 
 DownloadHelpManualWidget::DownloadHelpManualWidget(const QString& title, const QString& fileName,
@@ -154,8 +157,8 @@ DownloadHelpManualWidget::DownloadHelpManualWidget(const QString& title, const Q
       "QPushButton{background:#FFA500;color:white;border:none;border-radius:4px;padding:6px 14px;"
       "font-weight:600;}"));
   column->addWidget(button, 0, Qt::AlignHCenter);
-  connect(button, &QPushButton::clicked, this, [root = scope.assetsRoot, fileName] {
-    auto bytes = manualBytes(root, fileName);
+  connect(button, &QPushButton::clicked, this, [scope, fileName] {
+    auto bytes = manualBytes(scope, fileName);
     if (!bytes) {
       ToastManager::instance().showWarning(
           QStringLiteral("The manual could not be prepared: %1")

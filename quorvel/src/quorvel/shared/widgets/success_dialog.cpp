@@ -1,4 +1,4 @@
-#include "quorvel/profile/widgets/success_dialog.h"
+#include "quorvel/shared/widgets/success_dialog.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

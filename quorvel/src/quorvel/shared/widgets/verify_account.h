@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "quorvel/routing/widgets/shell_context.h"
+#include "quorvel/shared/widgets/resend_code_count_down.h"
 #include "quorvel/user/state/registration_bloc.h"
-#include "quorvel/user/widgets/resend_code_count_down.h"
 
 class QStackedLayout;
 class QWidget;

@@ -1,14 +1,14 @@
-#include "quorvel/user/widgets/forgot_password_dialog.h"
+#include "quorvel/shared/widgets/forgot_password_dialog.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "quorvel/shared/validation/email_input.h"
 #include "quorvel/shared/widgets/floating_label_text_form_field.h"
+#include "quorvel/shared/widgets/password_field.h"
 #include "quorvel/shared/widgets/primary_action.h"
 #include "quorvel/shared/widgets/state_binding.h"
-#include "quorvel/user/widgets/password_field.h"
-#include "quorvel/user/widgets/success_layout.h"
+#include "quorvel/shared/widgets/success_layout.h"
 
 namespace quorvel {
 
