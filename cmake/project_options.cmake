@@ -1,6 +1,7 @@
 # Warnings are errors for our own code only; third-party headers come in as system includes.
-# The clang fuzzing build (scripts/fuzz) turns QV_WERROR off: another compiler's new warnings
-# must not stop the fuzzers.
+# The clang fuzzing build (scripts/fuzz) and the release preset turn QV_WERROR off: another
+# compiler's new warnings must not stop the fuzzers, nor an optimiser's false alarm the user's run
+# command; the test build keeps every warning an error.
 option(QV_WERROR "Treat warnings of our own code as errors" ON)
 function(qv_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)

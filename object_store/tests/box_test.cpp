@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <random>
 
+#include "object_store/box.h"
 #include "object_store/database.h"
 #include "test_records.h"
 
@@ -55,6 +56,11 @@ TEST(KeyOrder, IntegersBeforeTextsTextsByBytesInMemoryAndOnDisk) {
   for (std::size_t i = 1; i < inOrder.size(); ++i) {
     EXPECT_LT(inOrder[i - 1], inOrder[i]);
     EXPECT_LT(inOrder[i - 1].encoded(), inOrder[i].encoded());
+    // The set-aside keys' own order is the same byte order, prefixes first.
+    const object_store::EncodedKeyLess less;
+    EXPECT_TRUE(less(inOrder[i - 1].encoded(), inOrder[i].encoded()));
+    EXPECT_FALSE(less(inOrder[i].encoded(), inOrder[i - 1].encoded()));
+    EXPECT_FALSE(less(inOrder[i].encoded(), inOrder[i].encoded()));
   }
 }
 

@@ -20,8 +20,8 @@ void BoxBase::load(std::unique_ptr<BoxFile> file) {
   encrypted_ = file->encrypted();
   BoxFile::Contents contents = file->readAll();
   std::map<Key, Entry> entries;
-  std::set<std::vector<std::uint8_t>> unreadable(contents.unreadable.begin(),
-                                                 contents.unreadable.end());
+  std::set<std::vector<std::uint8_t>, EncodedKeyLess> unreadable(contents.unreadable.begin(),
+                                                                 contents.unreadable.end());
   const auto setAside = [&](const Key& key) { unreadable.insert(key.encoded()); };
   for (auto& [key, bytes] : contents.records) {
     // A record that cannot be read is set aside, so the others can still be used.

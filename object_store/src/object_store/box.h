@@ -2,7 +2,9 @@
 // object), every change written through to the box file at once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -23,6 +25,16 @@ namespace object_store {
 class Database;
 template <typename T>
 class Box;
+
+// Byte order of encoded keys. std::less on the vectors would do, but GCC 12 at -O3 takes its
+// three-way compare for a memcmp of unbounded length (-Wstringop-overread) and stops the build.
+struct EncodedKeyLess {
+  bool operator()(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) const {
+    const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+    const int order = common == 0 ? 0 : std::memcmp(a.data(), b.data(), common);
+    return order != 0 ? order < 0 : a.size() < b.size();
+  }
+};
 
 // A record's bytes taken at one moment, to be written later (on another thread, say) while the
 // thread that owns the object goes on changing it.
@@ -103,7 +115,7 @@ class BoxBase : public std::enable_shared_from_this<BoxBase> {
   std::unique_ptr<BoxFile> file_;
   std::map<Key, Entry> entries_;
   // Encoded keys of the records set aside when the box was opened.
-  std::set<std::vector<std::uint8_t>> unreadable_;
+  std::set<std::vector<std::uint8_t>, EncodedKeyLess> unreadable_;
   std::int64_t nextAutoKey_ = 0;
 };
 
