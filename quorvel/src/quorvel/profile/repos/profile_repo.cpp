@@ -40,7 +40,9 @@ vyrd::ApiResult ProfileRepo::failureResult(const std::exception_ptr& error) {
     std::rethrow_exception(error);
   } catch (const vyrd::UnauthorizedException& e) {
     result = vyrd::ApiResult::unauthorized;
-    message = e.what();
+    message = e.message();
+  } catch (const vyrd::BaseException& e) {
+    message = e.message();
   } catch (const vyrd::HttpRequestError& e) {
     if (e.statusCode == 401) result = vyrd::ApiResult::unauthorized;
     if (e.statusCode == 404 && e.code == "SRV_10020") result = vyrd::ApiResult::notFound;
