@@ -636,8 +636,12 @@ void FrictionEngine::evaluatePair(Run& run, int r, int n) {
     countRejection(otherReasonsCount);
     return;
   }
+  const bool existing = drive.solutionType == TSolutionType::stSpecific;
   if (task.centerDistance < 0.55 * task.outsideDiameterSum) {
     countRejection(otherReasonsCount);
+    if (existing) {
+      noteExistingDriveRejection(belt.isCollision ? kOverlapRejection : kEnteredCentreRejection);
+    }
     return;
   }
 
@@ -648,6 +652,7 @@ void FrictionEngine::evaluatePair(Run& run, int r, int n) {
   }
   if (belt.speed > run.tables.overallSpeed) {
     countRejection(otherReasonsCount);
+    if (existing) noteExistingDriveRejection(kOverallSpeedRejection);
     return;
   }
 

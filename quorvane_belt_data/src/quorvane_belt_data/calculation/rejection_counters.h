@@ -29,6 +29,13 @@ inline const char* existingDriveRejection = nullptr;
 inline constexpr const char* kSlackOffTakeUpRejection =
     "Center distance too short to enable slack off and take up: the pulleys would come closer "
     "than 0.55 times the sum of their outside diameters.";
+inline constexpr const char* kEnteredCentreRejection =
+    "Center distance too short: at the entered center distance the pulleys are closer than 0.55 "
+    "times the sum of their outside diameters.";
+inline constexpr const char* kOverlapRejection =
+    "The pulleys overlap at the entered center distance.";
+inline constexpr const char* kOverallSpeedRejection =
+    "Belt speed exceeds the overall limit of this belt section.";
 inline constexpr const char* kStockSizeRejection =
     "The belt of this drive is not a stock size: this belt line is offered in its stock lengths "
     "and widths only.";

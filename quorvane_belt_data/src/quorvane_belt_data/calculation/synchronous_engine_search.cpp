@@ -415,6 +415,9 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
   }
   if (task.centerDistance < 0.55 * task.outsideDiameterSum) {
     countRejection(otherReasonsCount);
+    if (!run.multiple) {
+      noteExistingDriveRejection(belt.isCollision ? kOverlapRejection : kEnteredCentreRejection);
+    }
     return;
   }
 
@@ -425,6 +428,7 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
   }
   if (belt.speed > run.overallSpeed) {
     countRejection(otherReasonsCount);
+    if (!run.multiple) noteExistingDriveRejection(kOverallSpeedRejection);
     return;
   }
 
@@ -519,6 +523,7 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
     if (moved || !run.search->holdsValidated(drive, base)) belt.validate(drive, type, data);
     if (!clear) {
       countRejection(otherReasonsCount);
+      if (!run.multiple) noteExistingDriveRejection(kSlackOffTakeUpRejection);
       return;
     }
   }
