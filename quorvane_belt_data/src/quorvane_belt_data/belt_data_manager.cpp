@@ -270,6 +270,10 @@ std::vector<SolutionData> BeltDataManager::calculateResult(const NewDriveInputs&
 }
 
 CalculationRun BeltDataManager::runCalculation(const NewDriveInputs& in) {
+  return runPreparedCalculation(prepareCalculation(in));
+}
+
+BeltDataManager::PreparedCalculation BeltDataManager::prepareCalculation(const NewDriveInputs& in) {
   const bool flanged = beltDrive.solutionType == TSolutionType::stMultipleGen ||
                        beltDrive.solutionType == TSolutionType::stMultiplePos;
   const TShaftType shaftType = in.shaftUnit == "In" ? TShaftType::stSAE : TShaftType::stMetric;
@@ -310,7 +314,11 @@ CalculationRun BeltDataManager::runCalculation(const NewDriveInputs& in) {
 
   BeltDriveXY copy = beltDrive.clone();
   for (PulleyXY& pulley : copy.pulleys) pulley = detachedCopy(pulley);
-  ResultTableGenerator generator(inputConfig, std::move(copy));
+  return PreparedCalculation{inputConfig, std::move(copy)};
+}
+
+CalculationRun BeltDataManager::runPreparedCalculation(PreparedCalculation prepared) {
+  ResultTableGenerator generator(std::move(prepared.inputConfig), std::move(prepared.beltDrive));
   return generator.runCalculation();
 }
 

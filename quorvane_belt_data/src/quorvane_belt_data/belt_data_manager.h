@@ -100,6 +100,15 @@ class BeltDataManager {
                                                              double syncServiceFactor);
   // The same two calculations with the run's rejection counts beside its rows, as one value.
   CalculationRun runCalculation(const NewDriveInputs& inputs);
+  // runCalculation in two steps, for callers that run the calculation on another thread: the
+  // first sets the session drive up as runCalculation does and returns what the calculation
+  // reads, as copies that share nothing with the session; the second calculates on those alone.
+  struct PreparedCalculation {
+    InputConfig inputConfig;
+    BeltDriveXY beltDrive;
+  };
+  PreparedCalculation prepareCalculation(const NewDriveInputs& inputs);
+  static CalculationRun runPreparedCalculation(PreparedCalculation prepared);
   CalculationRun runExistingSolution(bool strict, double vBeltServiceFactor,
                                      double syncServiceFactor);
 

@@ -30,11 +30,16 @@ CalculationOutcome outcomeOf(quorvane::CalculationRun run) {
 
 QCoro::Task<CalculationOutcome> QuorvaneBeltDataSdkProvider::calculateResult(
     NewDriveInputs inputs) {
+  // The session is set up and copied on this thread; the worker calculates on the copy alone.
   auto data = _quorvaneBeltData;
-  std::function<CalculationOutcome()> work = [data, inputs] {
-    return outcomeOf(data->beltDataManger.runCalculation(inputs));
+  std::function<std::function<CalculationOutcome()>()> prepare = [data, inputs] {
+    auto prepared = std::make_shared<quorvane::BeltDataManager::PreparedCalculation>(
+        data->beltDataManger.prepareCalculation(inputs));
+    return std::function<CalculationOutcome()>([prepared] {
+      return outcomeOf(quorvane::BeltDataManager::runPreparedCalculation(std::move(*prepared)));
+    });
   };
-  co_return co_await _gate.calculate(std::move(work));
+  co_return co_await _gate.calculatePrepared(std::move(prepare));
 }
 
 QCoro::Task<CalculationOutcome> QuorvaneBeltDataSdkProvider::calculateExistingSolutionResult(

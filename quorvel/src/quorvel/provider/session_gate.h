@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -49,6 +50,11 @@ class SessionGate : public QObject {
   // or exception reaches the awaiting caller after the gate has moved on to the next step.
   template <typename R>
   QCoro::Task<R> calculate(std::function<R()> work);
+  // The same, with the work made on the UI thread when its turn has come: `prepare` may read
+  // and set up the session there and returns work that touches only what it was given, so the
+  // worker writes nothing the UI thread reads. An exception of `prepare` reaches the caller.
+  template <typename R>
+  QCoro::Task<R> calculatePrepared(std::function<std::function<R()>()> prepare);
 
   // Replaces what happens on an edit during a calculation (by default: a warning, and a failed
   // assertion in debug builds). The edit is queued either way.
@@ -79,6 +85,12 @@ class SessionGate : public QObject {
 
 template <typename R>
 QCoro::Task<R> SessionGate::calculate(std::function<R()> work) {
+  std::function<std::function<R()>()> prepare = [work = std::move(work)] { return work; };
+  co_return co_await calculatePrepared(std::move(prepare));
+}
+
+template <typename R>
+QCoro::Task<R> SessionGate::calculatePrepared(std::function<std::function<R()>()> prepare) {
   using Outcome = detail::Outcome<R>;
   auto promise = std::make_shared<QPromise<Outcome>>();
   QFuture<Outcome> future = promise->future();
@@ -90,7 +102,15 @@ QCoro::Task<R> SessionGate::calculate(std::function<R()> work) {
     promise->addResult(std::move(outcome));
     promise->finish();
   });
-  enqueue(Step{true, [this, id, work = std::move(work), promise] {
+  enqueue(Step{true, [this, id, prepare = std::move(prepare), promise] {
+                 std::function<R()> work;
+                 try {
+                   work = prepare();
+                 } catch (...) {
+                   work = [error = std::current_exception()]() -> R {
+                     std::rethrow_exception(error);
+                   };
+                 }
                  auto caught = [work] { return detail::runCaught(work); };
                  offThread(_worker.pool(), this, caught, [this, id, promise](Outcome outcome) {
                    // The gate moves on first, so the caller resumes to a session it may edit.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <qcoro/qcorotask.h>
+#include <QCoreApplication>
 
 #include "quorvane_belt_data/calculation/rejection_counters.h"
 
@@ -107,6 +108,63 @@ TEST_F(ProviderTest, CalculationCompletesLaterWithRowsAndRejectionsTogether) {
   EXPECT_EQ(a.rows.size(), b.rows.size());
   // Serialised runs give each outcome its own, identical counters.
   EXPECT_EQ(a.rejections, b.rejections);
+}
+
+// The UI thread reads the drive's figures, its value lists and a row's report data while a new
+// drive is calculated: the calculation works on a copy made on the UI thread and writes nothing
+// the UI thread reads (the ThreadSanitizer run checks this), and the session drive keeps what
+// the calculation was asked with.
+TEST_F(ProviderTest, FiguresAndReportDataAreReadWhileACalculationRuns) {
+  provider.initBeltDrive({BeltDriveType::stNaTalvyn8M}, DriveDesignType::newDriveDesign);
+  provider.calculateData(1750, 875, 800);
+  NewDriveInputs inputs{.drivenShaftSize = "-1",
+                        .driverShaftSize = "-1",
+                        .shaftUnit = "mm",
+                        .motorStandard = false,
+                        .centreDistance = 800,
+                        .drivenSpeed = 875,
+                        .driverSpeed = 1750,
+                        .energyCost = 0.15,
+                        .hoursPerWeek = 168,
+                        .takeUpTravel = 65,
+                        .drivenMaxDiameter = 0,
+                        .drivenMaxWidth = 0,
+                        .driverMaxDiameter = 0,
+                        .driverMaxWidth = 0,
+                        .drivenSpeedPlusTolerance = 3,
+                        .installationTravel = 65,
+                        .drivenSpeedMinusTolerance = 3,
+                        .power = 7.5,
+                        .syncServiceFactor = 1.7,
+                        .vBeltServiceFactor = 1.2,
+                        .weeksPerYear = 52};
+  const CalculationOutcome earlier = QCoro::waitFor(provider.calculateResult(inputs));
+  ASSERT_FALSE(earlier.rows.empty());
+  const SolutionData row = earlier.rows.front();
+  const ReportSettings settings{
+      {"dimension", "Millimetre"}, {"power", "Kilowatts"}, {"force", "Newton"}};
+  const std::optional<ReportData> before = provider.calculatePdfValues(true, true, settings, row);
+  ASSERT_TRUE(before);
+
+  inputs.power = 11;
+  auto running = provider.calculateResult(inputs);
+  ASSERT_TRUE(provider.calculationRunning());
+  int reads = 0;
+  while (!running.isReady()) {
+    const DriveFigures figures = QuorvaneBeltDataSdkProvider::figuresOf(provider.getBeltDrive());
+    EXPECT_DOUBLE_EQ(figures.driveRSpeed, 1750);
+    EXPECT_DOUBLE_EQ(provider.getBeltDrive()->pulleys.at(0).power, 11);
+    EXPECT_FALSE(provider.getDriveRDiameterList().empty());
+    const auto report = provider.calculatePdfValues(true, true, settings, row);
+    ASSERT_TRUE(report);
+    EXPECT_DOUBLE_EQ(report->centerDistance, before->centerDistance);
+    ++reads;
+    QCoreApplication::processEvents();
+  }
+  const CalculationOutcome outcome = QCoro::waitFor(running);
+  EXPECT_FALSE(outcome.rows.empty());
+  EXPECT_GT(reads, 0);
+  EXPECT_FALSE(provider.calculationRunning());
 }
 
 class ExistingDriveProviderTest : public ProviderTest {
