@@ -53,6 +53,7 @@ QCoro::Task<> RecentProjects::reload(bool showLoading) {
   }
   RecentHistoryView next = state();
   next.isLoading = false;
+  next.storeError.clear();
   try {
     auto all = co_await guarded(this, _repo->getAllDriveHistories());
     next.unreadableRecordCount = co_await guarded(this, _repo->unreadableRecordCount());
@@ -65,6 +66,16 @@ QCoro::Task<> RecentProjects::reload(bool showLoading) {
     next.shouldShowEmptyPlaceHolder = next.recentHistoryList.empty();
   } catch (const ContextDestroyed&) {
     throw;
+  } catch (const DriveHistoryStoreError& error) {
+    // Said, not shown as an empty history.
+    qCWarning(lcDashboard).noquote() << "Loading Failed:" << error.what();
+    next.recentHistoryList.clear();
+    next.shouldShowEmptyPlaceHolder = false;
+    next.unreadableRecordCount = 0;
+    next.storeError = error.what();
+    if (error.kind() == DriveHistoryStoreError::Kind::damaged) {
+      next.storeError += " You can recover the projects on the History page.";
+    }
   } catch (const std::exception& error) {
     qCWarning(lcDashboard).noquote() << "Loading Failed:" << error.what();
   }
