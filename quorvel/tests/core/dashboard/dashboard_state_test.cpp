@@ -229,13 +229,14 @@ TEST_F(RecentProjectsTest, AStoreThatCannotBeReadIsSaidNotShownEmpty) {
   EXPECT_FALSE(projects.state().shouldShowEmptyPlaceHolder);
   EXPECT_NE(projects.state().storeError.find("is damaged"), std::string::npos)
       << projects.state().storeError;
-  EXPECT_NE(projects.state().storeError.find("recover"), std::string::npos);
+  EXPECT_TRUE(projects.state().storeRecoverable);
 
   // Recovered: the list is back (the damaged page's projects come from the service later).
   EXPECT_GT(await(repo->recoverDamagedBox()), 30u);
   projects.loadNonDeletedRecords();
   ASSERT_TRUE(loaded());
   EXPECT_TRUE(projects.state().storeError.empty());
+  EXPECT_FALSE(projects.state().storeRecoverable);
   EXPECT_EQ(projects.state().recentHistoryList.size(), 10u);
 
   repo->closeRepo();
@@ -244,7 +245,7 @@ TEST_F(RecentProjectsTest, AStoreThatCannotBeReadIsSaidNotShownEmpty) {
   ASSERT_TRUE(loaded());
   EXPECT_NE(projects.state().storeError.find("cannot be opened"), std::string::npos)
       << projects.state().storeError;
-  EXPECT_EQ(projects.state().storeError.find("recover"), std::string::npos);
+  EXPECT_FALSE(projects.state().storeRecoverable);
 }
 
 TEST_F(RecentProjectsTest, EmptyStoreShowsThePlaceholderAndOfflineFlagIsKept) {

@@ -25,6 +25,8 @@ struct RecentHistoryView {
   std::size_t unreadableRecordCount = 0;
   // Why the saved projects cannot be read at all (wrong key, damaged file); empty when they can.
   std::string storeError;
+  // The file is damaged: the History page can recover it.
+  bool storeRecoverable = false;
 };
 
 class DashboardHistorySource {

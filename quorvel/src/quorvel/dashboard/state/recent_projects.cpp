@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "quorvel/dashboard/dashboard_log.h"
+#include "quorvel/drive_history/state/drive_history_errors.h"
 #include "quorvel/shared/async/off_thread.h"
 
 namespace quorvel {
@@ -54,6 +54,7 @@ QCoro::Task<> RecentProjects::reload(bool showLoading) {
   RecentHistoryView next = state();
   next.isLoading = false;
   next.storeError.clear();
+  next.storeRecoverable = false;
   try {
     auto all = co_await guarded(this, _repo->getAllDriveHistories());
     next.unreadableRecordCount = co_await guarded(this, _repo->unreadableRecordCount());
@@ -68,16 +69,14 @@ QCoro::Task<> RecentProjects::reload(bool showLoading) {
     throw;
   } catch (const DriveHistoryStoreError& error) {
     // Said, not shown as an empty history.
-    qCWarning(lcDashboard).noquote() << "Loading Failed:" << error.what();
+    logHistoryFailure("Loading Failed: ", std::current_exception());
     next.recentHistoryList.clear();
     next.shouldShowEmptyPlaceHolder = false;
     next.unreadableRecordCount = 0;
-    next.storeError = error.what();
-    if (error.kind() == DriveHistoryStoreError::Kind::damaged) {
-      next.storeError += " You can recover the projects on the History page.";
-    }
-  } catch (const std::exception& error) {
-    qCWarning(lcDashboard).noquote() << "Loading Failed:" << error.what();
+    next.storeError = historyFailure(std::current_exception()).message;
+    next.storeRecoverable = error.kind() == DriveHistoryStoreError::Kind::damaged;
+  } catch (...) {
+    logHistoryFailure("Loading Failed: ", std::current_exception());
   }
   emitState(std::move(next));
 }
@@ -91,8 +90,8 @@ QCoro::Task<bool> RecentProjects::updateRecord(std::shared_ptr<DriveHistoryEntit
     co_await guarded(this, _repo->saveDriveHistory(record));
   } catch (const ContextDestroyed&) {
     throw;
-  } catch (const std::exception& error) {
-    qCWarning(lcDashboard).noquote() << "Update Failed:" << error.what();
+  } catch (...) {
+    logHistoryFailure("Update Failed: ", std::current_exception());
     co_return false;
   }
   co_await reload(false);
@@ -117,8 +116,8 @@ QCoro::Task<bool> RecentProjects::deleteRecord(std::shared_ptr<DriveHistoryEntit
     }
   } catch (const ContextDestroyed&) {
     throw;
-  } catch (const std::exception& error) {
-    qCWarning(lcDashboard).noquote() << "Deletion Failed:" << error.what();
+  } catch (...) {
+    logHistoryFailure("Deletion Failed: ", std::current_exception());
     co_return false;
   }
   co_await reload(false);

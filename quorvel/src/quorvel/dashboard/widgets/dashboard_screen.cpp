@@ -198,7 +198,10 @@ void DashboardScreen::rebuild(const RecentHistoryView& view) {
   _offlineBanner->setVisible(view.shouldShowOfflineBanner);
   _unreadable->setText(QString::fromStdString(unreadableProjectsText(view.unreadableRecordCount)));
   _unreadable->setVisible(!view.isLoading && view.unreadableRecordCount > 0);
-  _storeError->setText(QString::fromStdString(view.storeError));
+  _storeError->setText(QString::fromStdString(view.storeError) +
+                       (view.storeRecoverable
+                            ? QStringLiteral(" You can recover the projects on the History page.")
+                            : QString()));
   _storeError->setVisible(!view.isLoading && !view.storeError.empty());
   const auto& records = view.recentHistoryList;
   _listTitle->setText(QStringLiteral("Most Recent Drive History (") +
