@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "object_store/store_error.h"
 
@@ -19,6 +20,8 @@ constexpr const char* kCipherNone = "none";
 constexpr const char* kCipherGcm = "aes-256-gcm";
 // Sealed at creation with the box key; opening it proves the key before any record is read.
 constexpr const char* kKeyCheckText = "object-store key check";
+// A box file and the files SQLite keeps beside it.
+constexpr const char* kSideSuffixes[] = {"", "-journal", "-wal", "-shm"};
 
 std::vector<std::uint8_t> bytesOf(const std::string& text) {
   return std::vector<std::uint8_t>(text.begin(), text.end());
@@ -175,8 +178,51 @@ void syncFolder(const std::filesystem::path& folder) {
 
 void removeScratch(const std::filesystem::path& scratch) {
   std::error_code ec;
-  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+  for (const char* suffix : kSideSuffixes) {
     std::filesystem::remove(scratch.string() + suffix, ec);
+  }
+}
+
+}  // namespace
+
+std::filesystem::path asideName(const std::filesystem::path& path) {
+  std::error_code ec;
+  for (int n = 1; n <= 1000; ++n) {
+    const std::string aside = path.string() + "-unreadable-" + std::to_string(n);
+    bool taken = false;
+    for (const char* suffix : kSideSuffixes) {
+      taken = taken || std::filesystem::exists(aside + suffix, ec) || ec;
+    }
+    if (!taken) return aside;
+  }
+  throw StoreError(StoreError::Kind::io,
+                   "No free name to set " + path.filename().string() + " aside beside it.");
+}
+
+namespace {
+
+// Log files left beside a box file that is gone belong to that lost box: SQLite would replay
+// them into a new file of the same name (bringing back old records or damaging it). They are
+// moved aside under the name a set-aside box gets, never deleted.
+void setAsideOrphanedSideFiles(const std::filesystem::path& path, const std::string& name) {
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) return;
+  std::vector<std::string> found;
+  for (const char* suffix : kSideSuffixes) {
+    if (*suffix != '\0' && std::filesystem::exists(path.string() + suffix, ec)) {
+      found.push_back(suffix);
+    }
+  }
+  if (found.empty()) return;
+  const std::filesystem::path aside = asideName(path);
+  for (const std::string& suffix : found) {
+    std::filesystem::rename(path.string() + suffix, aside.string() + suffix, ec);
+    if (ec) {
+      throw StoreError(StoreError::Kind::io, "Box \"" + name +
+                                                 "\" could not be created: its old log files "
+                                                 "cannot be moved aside: " +
+                                                 ec.message());
+    }
   }
 }
 
@@ -208,6 +254,7 @@ void createBoxFile(const std::filesystem::path& path, const std::string& name,
     }
     tx.commit();
   }
+  setAsideOrphanedSideFiles(path, name);
   const int error = renameNoReplace(scratch, path);
   if (error == EEXIST) {
     // Another opener made it meanwhile: that one is the box.
@@ -233,8 +280,13 @@ Meta readMeta(sqlite3* db, const std::string& name) {
   std::optional<std::vector<std::uint8_t>> format, storedName, cipherName;
   Meta meta;
   try {
-    Statement tables(db, "SELECT count(*) FROM sqlite_master");
-    if (!tables.step() || tables.integer(0) == 0) throwDamaged(name);
+    // Both tables, the records with their columns: a file missing either is damaged, whatever
+    // else it holds.
+    Statement tables(db,
+                     "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                     "('meta', 'records')");
+    if (!tables.step() || tables.integer(0) != 2) throwDamaged(name);
+    Statement records(db, "SELECT key, payload FROM records LIMIT 0");
     format = metaValue(db, "format");
     storedName = metaValue(db, "box");
     cipherName = metaValue(db, "cipher");
@@ -300,7 +352,8 @@ std::unique_ptr<BoxFile> BoxFile::open(const std::filesystem::path& path, const 
     throw StoreError(StoreError::Kind::undecryptable,
                      "Box \"" + name + "\" cannot be decrypted with the given key.");
   }
-  exec(db.get(), "PRAGMA journal_mode=WAL");
+  // The switch to WAL writes the file's header: it waits for the first write, so a box whose
+  // records then fail to load is left exactly as it was.
   exec(db.get(), "PRAGMA synchronous=FULL");
   return std::unique_ptr<BoxFile>(new BoxFile(db.release(), name, std::move(cipher)));
 }
@@ -343,6 +396,85 @@ bool BoxFile::sealInPlace(const std::filesystem::path& path, const std::string& 
   return true;
 }
 
+std::vector<BoxFile::StoredRow> BoxFile::salvage(const std::filesystem::path& path,
+                                                 const std::string& name,
+                                                 const std::optional<BoxCipher>& cipher) {
+  sqlite3* raw = nullptr;
+  const int rc =
+      sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr);
+  std::unique_ptr<sqlite3, DbCloser> db(raw);
+  if (rc != SQLITE_OK) {
+    throw StoreError(StoreError::Kind::io, "Box \"" + name + "\" could not be opened: " +
+                                               (raw ? sqlite3_errmsg(raw) : "out of memory"));
+  }
+  sqlite3_extended_result_codes(db.get(), 0);
+  Meta meta;
+  try {
+    meta = readMeta(db.get(), name);
+  } catch (const StoreError&) {
+    throwDamaged(name);
+  }
+  if (meta.encrypted != cipher.has_value()) {
+    throw StoreError(StoreError::Kind::undecryptable, "Box \"" + name + "\" needs another key.");
+  }
+  if (cipher && !opensCheck(*cipher, meta.check, labelledAad(name, kCheckLabel)) &&
+      !keyProven(db.get(), name, *cipher, meta)) {
+    throw StoreError(StoreError::Kind::undecryptable,
+                     "Box \"" + name + "\" cannot be decrypted with the given key.");
+  }
+  std::vector<StoredRow> rows;
+  sqlite3_stmt* raw_st = nullptr;
+  if (sqlite3_prepare_v2(db.get(),
+                         "SELECT rowid, key, payload FROM records WHERE rowid > ?1 ORDER BY rowid",
+                         -1, &raw_st, nullptr) != SQLITE_OK) {
+    return rows;
+  }
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw_st, &sqlite3_finalize);
+  const auto blobOf = [&st](int column) {
+    const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(st.get(), column));
+    const int size = sqlite3_column_bytes(st.get(), column);
+    return data == nullptr ? std::vector<std::uint8_t>{}
+                           : std::vector<std::uint8_t>(data, data + size);
+  };
+  // Past a page that cannot be read one row id at a time; a bound ends a run of failures that
+  // no readable row follows.
+  constexpr int kMaxSkips = 200000;
+  std::int64_t after = std::numeric_limits<std::int64_t>::min();
+  for (int skips = 0; skips < kMaxSkips;) {
+    sqlite3_reset(st.get());
+    sqlite3_bind_int64(st.get(), 1, after);
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(st.get())) == SQLITE_ROW) {
+      after = sqlite3_column_int64(st.get(), 0);
+      skips = 0;
+      StoredRow row{blobOf(1), blobOf(2)};
+      try {
+        (void)Key::decode(row.first);
+      } catch (const std::exception&) {
+        continue;
+      }
+      if (cipher && !cipher->open(row.second, recordAad(name, row.first))) continue;
+      rows.push_back(std::move(row));
+    }
+    if (step == SQLITE_DONE || after == std::numeric_limits<std::int64_t>::max()) break;
+    ++after;
+    ++skips;
+  }
+  return rows;
+}
+
+void BoxFile::putStored(const std::vector<StoredRow>& rows) {
+  prepareForWrites();
+  Transaction tx(db_);
+  for (const auto& [key, payload] : rows) {
+    Statement st(db_, "INSERT OR REPLACE INTO records(key, payload) VALUES(?1, ?2)");
+    st.bindBlob(1, key);
+    st.bindBlob(2, payload);
+    st.step();
+  }
+  tx.commit();
+}
+
 BoxFile::Contents BoxFile::readAll() {
   Contents out;
   // Blob comparison is byte order, which is the key order by construction of the encoding.
@@ -372,10 +504,17 @@ BoxFile::Contents BoxFile::readAll() {
   return out;
 }
 
+void BoxFile::prepareForWrites() {
+  if (walMode_) return;
+  exec(db_, "PRAGMA journal_mode=WAL");
+  walMode_ = true;
+}
+
 void BoxFile::put(const Key& key, const std::vector<std::uint8_t>& plaintext) {
   const std::vector<std::uint8_t> encodedKey = key.encoded();
   const std::vector<std::uint8_t> payload =
       cipher_ ? cipher_->seal(plaintext, associatedData(encodedKey)) : plaintext;
+  prepareForWrites();
   Transaction tx(db_);
   Statement st(db_, "INSERT OR REPLACE INTO records(key, payload) VALUES(?1, ?2)");
   st.bindBlob(1, encodedKey);
@@ -385,6 +524,7 @@ void BoxFile::put(const Key& key, const std::vector<std::uint8_t>& plaintext) {
 }
 
 void BoxFile::remove(const Key& key) {
+  prepareForWrites();
   Transaction tx(db_);
   Statement st(db_, "DELETE FROM records WHERE key = ?1");
   st.bindBlob(1, key.encoded());

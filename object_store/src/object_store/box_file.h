@@ -16,11 +16,16 @@ struct sqlite3;
 
 namespace object_store {
 
+// The first free "<path>-unreadable-<n>" (n from 1) that neither names a file nor has side files
+// of that name; a box or its orphaned log files are moved there, never deleted.
+std::filesystem::path asideName(const std::filesystem::path& path);
+
 class BoxFile {
  public:
-  // Opens the file, creating it complete when missing. An existing file is only read until its
-  // format, box name and key check pass; on any failure it is left exactly as it was. A file
-  // without the box's tables (emptied, truncated to 0 bytes) is damaged, not new.
+  // Opens the file, creating it complete when missing (log files a lost box left beside it are
+  // first moved to asideName). An existing file is only read, until the first write; on any
+  // failure it is left exactly as it was. A file without both of the box's tables (emptied,
+  // truncated to 0 bytes) is damaged, not new.
   static std::unique_ptr<BoxFile> open(const std::filesystem::path& path, const std::string& name,
                                        std::optional<BoxCipher> cipher);
   // Seals every record of a plain box with the key in one transaction, then rebuilds the file so
@@ -28,6 +33,15 @@ class BoxFile {
   // already encrypted. The box must not be open.
   static bool sealInPlace(const std::filesystem::path& path, const std::string& name,
                           const BoxCipher& cipher);
+  // A row as stored: the encoded key and the payload (sealed in an encrypted box).
+  using StoredRow = std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>>;
+  // The rows of a damaged box file that can still be read, only reading it: every row whose
+  // key is a key and whose payload opens with the cipher (any payload in a plain box), found
+  // by row id so that a page that cannot be read costs only its own rows. StoreError: damaged
+  // when the meta table cannot be read or names another box, undecryptable when the file is
+  // sealed and the cipher provably not its key (or given for a plain box, or missing).
+  static std::vector<StoredRow> salvage(const std::filesystem::path& path, const std::string& name,
+                                        const std::optional<BoxCipher>& cipher);
   ~BoxFile();
   BoxFile(const BoxFile&) = delete;
   BoxFile& operator=(const BoxFile&) = delete;
@@ -43,14 +57,19 @@ class BoxFile {
   // One transaction each.
   void put(const Key& key, const std::vector<std::uint8_t>& plaintext);
   void remove(const Key& key);
+  // Writes the rows as they are, all in one transaction.
+  void putStored(const std::vector<StoredRow>& rows);
 
   bool encrypted() const { return cipher_.has_value(); }
 
  private:
   BoxFile(sqlite3* db, std::string name, std::optional<BoxCipher> cipher);
   std::vector<std::uint8_t> associatedData(const std::vector<std::uint8_t>& encodedKey) const;
+  // Switches the file to WAL before its first write in this session.
+  void prepareForWrites();
 
   sqlite3* db_;
+  bool walMode_ = false;
   std::string name_;
   std::optional<BoxCipher> cipher_;
 };
