@@ -714,9 +714,9 @@ TEST_F(DriveDesignScreenTest, PulleyChangesRefreshTheShownLengthAndTheWarning) {
   EXPECT_NEAR(drive.centerDistance, before.centerDistance, 1e-6);
   EXPECT_GT(drive.beltLength, before.beltLength + 400);
   EXPECT_NEAR(cubit.state().actualBeltLength, drive.beltLength, 1e-6);
-  EXPECT_EQ(find<QLabel>("footer_value_2")->text(), formatDouble(drive.beltLength) + " mm");
+  EXPECT_EQ(find<QLabel>("footer_value_2")->text(), formatLength(drive.beltLength) + " mm");
   EXPECT_EQ(find<QLabel>("actualBeltLength_read_only")->text(),
-            formatDouble(drive.beltLength) + "  mm");
+            formatLength(drive.beltLength) + "  mm");
   pressProceed();
   auto* box = openBox();
   ASSERT_NE(box, nullptr);
@@ -724,6 +724,39 @@ TEST_F(DriveDesignScreenTest, PulleyChangesRefreshTheShownLengthAndTheWarning) {
   QTest::mouseClick(box->findChild<QPushButton*>("text_cancel_button"), Qt::LeftButton);
   testing::drainEvents();
   EXPECT_EQ(pushes, 1);
+}
+
+// A chosen stock length is what the form shows, picked pulley or not, and every shown length has
+// two decimals: the summary, the read-only box and the list say "4,000.00", never the few
+// thousandths the belt measures off it.
+TEST_F(DriveDesignScreenTest, AChosenStockLengthShowsAsChosen) {
+  open(DriveDesignType::existingTowPulleySynchronousBelt, BeltDriveType::stNaTalvyn8M);
+  confirmServiceFactor();
+  const auto& list = cubit.state().stockBeltLengthList;
+  const auto at = std::find(list.begin(), list.end(), 4000.0);
+  ASSERT_NE(at, list.end());
+  const int index = static_cast<int>(at - list.begin());
+  choose("stockBeltLength");
+  auto* stock = find<QComboBox>("stockBeltLength");
+  stock->setCurrentIndex(index);
+  emit stock->activated(index);
+  testing::drainEvents();
+  ASSERT_EQ(cubit.state().stockBeltLength, 4000);
+  const QString teeth = formatDouble(cubit.state().selectedDriveRDiameterOrTeeth);
+  for (const QString& pulley : {teeth, teeth, QStringLiteral("30")}) {
+    SCOPED_TRACE(pulley.toStdString());
+    typeInList("driveRDiameterOrTeeth", pulley);
+    EXPECT_EQ(find<QLabel>("footer_value_2")->text(), "4,000.00 mm");
+    choose("actualBeltLength");
+    // The input takes digits and a point only.
+    EXPECT_EQ(find<QLineEdit>("actualBeltLength")->text(), QStringLiteral("4000.00"));
+    choose("stockBeltLength");
+    EXPECT_EQ(find<QComboBox>("stockBeltLength")->currentText(), "4,000.00");
+    choose("centerDistance");
+    EXPECT_EQ(find<QLabel>("actualBeltLength_read_only")->text(), "4,000.00  mm");
+    EXPECT_EQ(find<QLabel>("stockBeltLength_read_only")->text(), "4,000.00  mm");
+    choose("stockBeltLength");
+  }
 }
 
 // A field in inches shows two decimals; leaving it sends that value back. Shown for a stock
@@ -752,7 +785,7 @@ TEST_F(DriveDesignScreenTest, ActualLengthShownInInchesStaysAStockLength) {
 
   choose("actualBeltLength");
   auto* actual = find<QLineEdit>("actualBeltLength");
-  EXPECT_EQ(actual->text(), formatDouble(list[index] / 25.4));
+  EXPECT_EQ(actual->text(), formatLength(list[index] / 25.4));
   actual->setFocus();
   QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
   QApplication::sendEvent(actual, &out);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "quorvel/dashboard/dashboard_log.h"
+#include "quorvel/drive_history/state/drive_history_errors.h"
 #include "quorvel/shared/async/off_thread.h"
 
 namespace quorvel {
@@ -65,8 +65,8 @@ QCoro::Task<> RecentProjects::reload(bool showLoading) {
     next.shouldShowEmptyPlaceHolder = next.recentHistoryList.empty();
   } catch (const ContextDestroyed&) {
     throw;
-  } catch (const std::exception& error) {
-    qCWarning(lcDashboard).noquote() << "Loading Failed:" << error.what();
+  } catch (...) {
+    logHistoryFailure("Loading Failed: ", std::current_exception());
   }
   emitState(std::move(next));
 }
@@ -80,8 +80,8 @@ QCoro::Task<bool> RecentProjects::updateRecord(std::shared_ptr<DriveHistoryEntit
     co_await guarded(this, _repo->saveDriveHistory(record));
   } catch (const ContextDestroyed&) {
     throw;
-  } catch (const std::exception& error) {
-    qCWarning(lcDashboard).noquote() << "Update Failed:" << error.what();
+  } catch (...) {
+    logHistoryFailure("Update Failed: ", std::current_exception());
     co_return false;
   }
   co_await reload(false);
@@ -106,8 +106,8 @@ QCoro::Task<bool> RecentProjects::deleteRecord(std::shared_ptr<DriveHistoryEntit
     }
   } catch (const ContextDestroyed&) {
     throw;
-  } catch (const std::exception& error) {
-    qCWarning(lcDashboard).noquote() << "Deletion Failed:" << error.what();
+  } catch (...) {
+    logHistoryFailure("Deletion Failed: ", std::current_exception());
     co_return false;
   }
   co_await reload(false);
