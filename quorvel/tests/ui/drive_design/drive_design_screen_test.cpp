@@ -13,8 +13,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "core/event_loop_wait.h"
@@ -440,6 +443,61 @@ TEST_F(DriveDesignScreenTest, ServiceFactorDialogBackRestoresTheOpeningChoice) {
   EXPECT_EQ(serviceFactor.state().operatingCondition, OperatingCondition::normal);
   EXPECT_EQ(serviceFactor.state().selectedSyncServiceFactor, 1.7);
   EXPECT_FALSE(cubit.state().isServiceFactorEnabled);
+}
+
+// A choice keeps both lists where they were; a list opened with a chosen entry shows it.
+TEST_F(DriveDesignScreenTest, ServiceFactorListsKeepTheChoiceInView) {
+  open(DriveDesignType::newDriveDesign, BeltDriveType::stNaTalvyn8M);
+  auto openDialog = [this] {
+    screen->openServiceFactorDialog();
+    auto* dialog = screen->findChild<ServiceFactorDialog*>();
+    testing::drainEvents();
+    return dialog;
+  };
+  auto list = [this](ServiceFactorDialog* dialog, const char* panel) {
+    return find<QScrollArea>("drive_type_list", find<QWidget>(panel, dialog));
+  };
+  auto inView = [](QScrollArea* scroll, QWidget* row) {
+    const QRect place(row->mapTo(scroll->viewport(), QPoint()), row->size());
+    return scroll->viewport()->rect().contains(place);
+  };
+  ServiceFactorDialog* dialog = openDialog();
+  ASSERT_NE(dialog, nullptr);
+  QScrollArea* drivers = list(dialog, "driver_type_panel");
+  QScrollArea* driven = list(dialog, "driven_type_panel");
+  ASSERT_GT(drivers->verticalScrollBar()->maximum(), 0) << "the driver list does not scroll";
+  ASSERT_GT(driven->verticalScrollBar()->maximum(), 0) << "the driven list does not scroll";
+
+  // Down to the last driver type, half way down the driven ones; choose the last driver type.
+  drivers->verticalScrollBar()->setValue(drivers->verticalScrollBar()->maximum());
+  driven->verticalScrollBar()->setValue(driven->verticalScrollBar()->maximum() / 2);
+  const int driversAt = drivers->verticalScrollBar()->value();
+  const int drivenAt = driven->verticalScrollBar()->value();
+  QRadioButton* last = drivers->widget()->findChildren<QRadioButton*>("radio_drive_type").last();
+  ASSERT_TRUE(inView(drivers, last->parentWidget()));
+  QTest::mouseClick(last, Qt::LeftButton);
+  testing::drainEvents();
+  last = drivers->widget()->findChildren<QRadioButton*>("radio_drive_type").last();
+  EXPECT_TRUE(last->isChecked());
+  EXPECT_EQ(drivers->verticalScrollBar()->value(), driversAt);
+  EXPECT_EQ(driven->verticalScrollBar()->value(), drivenAt);
+  EXPECT_TRUE(inView(drivers, last->parentWidget()));
+
+  // Proceed, and open the dialog again: the chosen type is in view.
+  QTest::mouseClick(find<QPushButton>("proceed_with_drive_specs_button", dialog), Qt::LeftButton);
+  testing::drainEvents();
+  ASSERT_TRUE(serviceFactor.state().getSelectedDriverType());
+  QPointer<ServiceFactorDialog> closed(dialog);
+  ASSERT_TRUE(testing::waitUntil([&] { return closed.isNull(); }));
+  dialog = openDialog();
+  ASSERT_NE(dialog, nullptr);
+  drivers = list(dialog, "driver_type_panel");
+  QRadioButton* chosen = nullptr;
+  for (auto* radio : drivers->widget()->findChildren<QRadioButton*>("radio_drive_type")) {
+    if (radio->isChecked()) chosen = radio;
+  }
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_TRUE(inView(drivers, chosen->parentWidget()));
 }
 
 // The dialog's buttons and cards and the screen's Proceed take the application theme's colours:

@@ -49,6 +49,9 @@ QWidget* captioned(QLabel* title, QWidget* control, QWidget* extra, QWidget* par
   row->addWidget(control, 1);
   if (extra) row->addWidget(extra);
   col->addLayout(row);
+  if (auto* list = dynamic_cast<DriveSpecEditableDropdown*>(control)) {
+    col->addWidget(list->makeRefusalLabel(box));
+  }
   return box;
 }
 
