@@ -147,6 +147,33 @@ QCoro::Task<std::shared_ptr<DriveHistoryRepo::HistoryBox>> DriveHistoryRepo::ope
   co_return box;
 }
 
+QCoro::Task<std::size_t> DriveHistoryRepo::recoverDamagedBox() {
+  if (userId_.empty()) {
+    throw DriveHistoryStoreError(Kind::storage,
+                                 "No account is signed in, so no saved projects are open.");
+  }
+  co_await _closeTable();
+  const std::string userId = userId_;
+  auto key = _getEncryptionKey(uniqueKey_);
+  const std::string name = kBoxPrefix + userId;
+  object_store::Database* database = &database_;
+  vyrd_store::Store<std::string>* store = &secureStore_;
+  auto recover = storeWork([database, store, name, key] {
+    const auto recovery = database->recoverBox(name, key);
+    // The projects not carried over are still at the service: the next synchronisation pulls
+    // them all, whatever the last one was.
+    try {
+      store->del(kLastSyncTimestampKey);
+    } catch (...) {
+      // The repository remembers it for this run as well.
+    }
+    return recovery ? recovery->carried : std::size_t{0};
+  });
+  const std::size_t carried = co_await offThread(recover);
+  if (userId == userId_) newBoxUser_ = userId;
+  co_return carried;
+}
+
 QCoro::Task<std::shared_ptr<DriveHistoryRepo::HistoryBox>> DriveHistoryRepo::_getTable() {
   // An explicit copy: the compiler may move from a member named in co_return.
   if (box_ && box_->isOpen()) co_return std::shared_ptr<HistoryBox>(box_);
@@ -303,7 +330,17 @@ QCoro::Task<> DriveHistoryRepo::saveNewRecord(
     record->dateOfCreation = nowSeconds();
     record->lastModificationDate = record->dateOfCreation;
   }
-  if (answered) {
+  if (answered && createResponse->repeated) {
+    // An earlier attempt of this save stored the project (its local write failed) and this one
+    // stored nothing: what this record holds beyond the version that attempt stored (a new
+    // name, say) goes out with the next synchronisation as an edit of it, unless the project
+    // was changed or deleted elsewhere since.
+    record->historyId = *createResponse->historyId;
+    record->syncStatus = "modified";
+    record->isSynced = false;
+    record->lastSyncedAt = createResponse->createdDate.value_or(
+        createResponse->updatedDate.value_or(record->lastModificationDate));
+  } else if (answered) {
     record->historyId = *createResponse->historyId;
     record->syncStatus = "synced";
     record->isSynced = true;
@@ -323,6 +360,9 @@ QCoro::Task<> DriveHistoryRepo::saveNewRecord(
     const std::string& sentId = options.clientRecordId;
     if (!sentId.empty() && !taken(object_store::Key(sentId))) {
       record->historyId = sentId;
+      // A create went out: it may land later, so a deletion of this record has to reach the
+      // service (the mark stands for content this computer did not keep a mark of).
+      record->ownVersions = kCreateSentMark;
     } else {
       std::int64_t micros = nowMicroseconds();
       while (taken(object_store::Key(std::to_string(micros)))) ++micros;

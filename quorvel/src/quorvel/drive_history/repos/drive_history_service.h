@@ -105,6 +105,10 @@ class DriveHistoryService : public QObject {
   QCoro::Task<> _pushLocalChangesToServer();
   QCoro::Task<> _deleteRecordOnServer(std::shared_ptr<DriveHistoryEntity> record);
   QCoro::Task<> _saveRecordToServer(std::shared_ptr<DriveHistoryEntity> record);
+  // A create answered as a repeat of an earlier one: takes the service's record under that id
+  // as the project's base and sends what the local record holds beyond it as an edit.
+  QCoro::Task<> _settleRepeatedCreate(std::shared_ptr<DriveHistoryEntity> record,
+                                      std::string historyId);
   QCoro::Task<std::int64_t> _readLastSyncTimestamp();
   QCoro::Task<> _writeLastSyncTimestamp(std::int64_t seconds);
 
@@ -114,9 +118,6 @@ class DriveHistoryService : public QObject {
 
   std::function<std::int64_t()> _now = historyNowSeconds;
   std::string _runUser;
-  // By service id: what the service holds of each record as this computer last sent or took
-  // it (this session, this user).
-  std::map<std::string, zelq::Json> _knownAtService;
   bool _running = false;
   bool _rerun = false;
   qint64 _startedRuns = 0;

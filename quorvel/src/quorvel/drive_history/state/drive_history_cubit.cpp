@@ -55,6 +55,7 @@ QCoro::Task<> DriveHistoryCubit::_refreshLists() {
   const bool empty = recent.empty();
   DriveHistoryState next = state().copyWith(std::move(list), std::move(recent), false, empty);
   next.storeError.clear();
+  next.storeRecoverable = false;
   next.unreadableRecordCount = unreadable;
   emitState(std::move(next));
 }
@@ -71,7 +72,27 @@ QCoro::Task<> DriveHistoryCubit::_reloadLists() {
   DriveHistoryState next = state().copyWith(std::nullopt, std::nullopt, false);
   const Failure failure = historyFailure(error);
   if (failure.kind == FailureKind::storage) next.storeError = failure.message;
+  next.storeRecoverable = false;
+  try {
+    std::rethrow_exception(error);
+  } catch (const DriveHistoryStoreError& e) {
+    next.storeRecoverable = e.kind() == DriveHistoryStoreError::Kind::damaged;
+  } catch (...) {
+  }
   emitState(std::move(next));
+}
+
+QCoro::Task<Result<std::size_t>> DriveHistoryCubit::recoverDamagedStore() {
+  emitState(state().copyWith(std::nullopt, std::nullopt, true));
+  Attempt<std::size_t> recovered =
+      co_await attempt(guarded(this, _service.driveHistoryRepo().recoverDamagedBox()));
+  co_await _reloadLists();
+  if (recovered.error) {
+    logHistoryFailure("Recovery Failed: ", recovered.error);
+    co_return historyFailure(recovered.error);
+  }
+  if (!isSyncing()) syncWithServer();
+  co_return Result<std::size_t>::success(*recovered.value);
 }
 
 QCoro::Task<std::vector<std::shared_ptr<DriveHistoryEntity>>>
@@ -88,9 +109,9 @@ QCoro::Task<Result<void>> DriveHistoryCubit::deleteRecord(
     std::shared_ptr<DriveHistoryEntity> record) {
   DriveHistoryRepo& repo = _service.driveHistoryRepo();
   if (record->syncStatus == sync_status::created) {
-    // No create of it was confirmed, but one may have been stored with its answer lost: it
-    // stays hidden until the next synchronisation, whose pull finds such a copy (then deleted
-    // at the service) and whose push removes it otherwise, sending nothing.
+    // No create of it was confirmed, but one may have been stored with its answer lost, or may
+    // still land: it stays hidden until a synchronisation has made sure the service holds no
+    // live copy (nothing is sent when no create of it ever went out).
     record->syncStatus = sync_status::deleted;
     record->isDeleted = true;
     record->isSynced = false;
@@ -110,6 +131,16 @@ QCoro::Task<Result<void>> DriveHistoryCubit::deleteRecord(
 
 QCoro::Task<Result<void>> DriveHistoryCubit::updateRecord(
     std::shared_ptr<DriveHistoryEntity> record) {
+  co_return co_await _updateRecord(std::move(record), false);
+}
+
+QCoro::Task<Result<void>> DriveHistoryCubit::updateRecordAndConfirm(
+    std::shared_ptr<DriveHistoryEntity> record) {
+  co_return co_await _updateRecord(std::move(record), true);
+}
+
+QCoro::Task<Result<void>> DriveHistoryCubit::_updateRecord(
+    std::shared_ptr<DriveHistoryEntity> record, bool waitForSync) {
   if (!record->isInBox()) {
     // An edit that comes as a new object of a stored project goes into the box's own object:
     // a synchronisation that holds that object (its upload on the way) then sees the edit, and
@@ -138,7 +169,19 @@ QCoro::Task<Result<void>> DriveHistoryCubit::updateRecord(
   record->lastModificationDate = _service.now();
   record->isSynced = false;
   QCoro::Task<> write = _service.driveHistoryRepo().updateDriveHistory(record);
-  co_return co_await _storeAndSync(std::move(write), "Update Failed: ");
+  if (!waitForSync) co_return co_await _storeAndSync(std::move(write), "Update Failed: ");
+  const std::exception_ptr error = (co_await attempt(guarded(this, std::move(write)))).error;
+  if (error) {
+    logHistoryFailure("Update Failed: ", error);
+    co_return historyFailure(error);
+  }
+  // Waited for, so that the caller learns when the project was deleted elsewhere; without the
+  // service the edit stays stored here and goes out with a later synchronisation.
+  co_await syncWithServer();
+  if (record->deletedElsewhere) {
+    co_return deletedElsewhereFailure();
+  }
+  co_return Result<void>::success();
 }
 
 QCoro::Task<Result<void>> DriveHistoryCubit::_storeAndSync(QCoro::Task<> write,
