@@ -194,7 +194,12 @@ void DriveSpecTextFormField::setLabel(const QString& label) {
 
 void DriveSpecTextFormField::setText(const QString& text) {
   if (_edit->hasFocus() || _edit->text() == text) return;
+  // A value from the state (a saved project's -5 or a long number) is shown as it is: the typing
+  // rules would drop its sign or cut it, and the field's check says what is wrong with it.
+  const QValidator* typing = _edit->validator();
+  _edit->setValidator(nullptr);
   _edit->setText(text);
+  _edit->setValidator(typing);
   _edit->setCursorPosition(0);
 }
 

@@ -43,6 +43,9 @@ struct DriveHistoryEntity : object_store::StoredObject {
   std::int64_t lastSyncedAt = 0;
   // Not stored: the client-made id a listed service record was created with (empty otherwise).
   std::string clientRecordId;
+  // Not stored: why a listed service record could not be read (empty when it could). Such a
+  // record carries only the service's id, name, times and deletion mark.
+  std::string unreadableReason;
 
   // Field by field (the stored fields); sub-records and belt lists by content.
   bool operator==(const DriveHistoryEntity& other) const;

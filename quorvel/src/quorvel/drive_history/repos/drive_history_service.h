@@ -79,6 +79,8 @@ class DriveHistoryService : public QObject {
   // The clock of sync times (whole seconds since the epoch); the wall clock unless replaced.
   void setClock(std::function<std::int64_t()> clock) { _now = std::move(clock); }
   std::int64_t now() const { return _now(); }
+  // How many projects the last pull received that could not be read (left out, nothing changed).
+  std::size_t unreadableAtService() const { return _unreadableAtService; }
   // The record stored under that box key, else the service's copy (not stored); null when
   // neither has it.
   QCoro::Task<std::shared_ptr<DriveHistoryEntity>> getHistoryItem(std::string historyId);
@@ -105,6 +107,8 @@ class DriveHistoryService : public QObject {
   QCoro::Task<> _pushLocalChangesToServer();
   QCoro::Task<> _deleteRecordOnServer(std::shared_ptr<DriveHistoryEntity> record);
   QCoro::Task<> _saveRecordToServer(std::shared_ptr<DriveHistoryEntity> record);
+  // The latest time the service can have reached by now, as far as this computer can tell.
+  std::int64_t _presentBound() const;
   QCoro::Task<std::int64_t> _readLastSyncTimestamp();
   QCoro::Task<> _writeLastSyncTimestamp(std::int64_t seconds);
 
@@ -117,6 +121,9 @@ class DriveHistoryService : public QObject {
   // By service id: what the service holds of each record as this computer last sent or took
   // it (this session, this user).
   std::map<std::string, zelq::Json> _knownAtService;
+  std::size_t _unreadableAtService = 0;
+  // The newest service time given in an answer to this computer's own change.
+  std::int64_t _serviceTimeSeen = 0;
   bool _running = false;
   bool _rerun = false;
   qint64 _startedRuns = 0;
