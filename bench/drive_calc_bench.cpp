@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -63,5 +64,47 @@ void BM_DriveCalcNewDesignExampleProcess(benchmark::State& state) {
   fs::remove(request);
 }
 BENCHMARK(BM_DriveCalcNewDesignExampleProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A request whose drive object has state.range(0) members, the last one a repeat: the driver
+// refuses it after the repeated-key check, so the run is the parse and the check (linear in the
+// member count).
+void BM_DriveCalcRepeatedKeyCheckProcess(benchmark::State& state) {
+  std::ifstream in(fs::path(QV_EXAMPLES_DIR) / "new_design.json");
+  std::string text = nlohmann::json::parse(in).dump();
+  std::string members;
+  for (std::int64_t i = 0; i < state.range(0); ++i) members += "\"m" + std::to_string(i) + "\":0,";
+  text.insert(text.find("\"drive\":{") + 9, members + "\"m0\":1,");
+  const fs::path request =
+      fs::temp_directory_path() / ("qv_bench_drive_calc_keys_" + std::to_string(::getpid()));
+  std::ofstream(request) << text;
+  for (auto _ : state) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, request.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    char program[] = QV_DRIVE_CALC_EXECUTABLE;
+    char* argv[] = {program, nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+      state.SkipWithError("cannot start drive_calc");
+      break;
+    }
+    int status = 0;
+    // Status 2: the request was refused as bad input, as it must be.
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 2) {
+      state.SkipWithError("drive_calc did not refuse the repeated key");
+      break;
+    }
+  }
+  fs::remove(request);
+}
+BENCHMARK(BM_DriveCalcRepeatedKeyCheckProcess)
+    ->Arg(80000)
+    ->Arg(160000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

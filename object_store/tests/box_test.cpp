@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 
 #include "object_store/box.h"
@@ -83,6 +84,57 @@ TEST(AutoKeys, QueueOrderSurvivesRemovalsAndRestarts) {
   std::vector<std::string> titles;
   for (const auto& note : box->values()) titles.push_back(note->title);
   EXPECT_EQ(titles, (std::vector<std::string>{"a", "c", "d"}));
+}
+
+// Automatic keys stop at the top of the integer range: add() refuses rather than wrap onto a key
+// in use or set aside, and nothing stored changes.
+TEST(AutoKeys, TheTopOfTheRangeEndsAddWithoutTouchingAnyRecord) {
+  constexpr std::int64_t kTop = std::numeric_limits<std::int64_t>::max();
+  const auto addRefused = [](Box<Note>& box) {
+    try {
+      box.add(makeNote("extra", 9));
+      ADD_FAILURE() << "add gave a key";
+    } catch (const StoreError& e) {
+      EXPECT_EQ(e.kind(), StoreError::Kind::invalidArgument) << e.what();
+    }
+  };
+  TempFolder folder;
+  {
+    Database db(folder.path());
+    registerTestAdapters(db);
+    auto box = db.openBox<Note>("queue");
+    box->put(Key(std::numeric_limits<std::int64_t>::min()), makeNote("lowest", 0));
+    box->put(Key(kTop - 1), makeNote("below top", 1));
+    EXPECT_EQ(box->add(makeNote("top", 2)), Key(kTop));
+    addRefused(*box);
+    EXPECT_EQ(
+        describe(box->keys()),
+        (std::vector<std::string>{"#" + std::to_string(std::numeric_limits<std::int64_t>::min()),
+                                  "#" + std::to_string(kTop - 1), "#" + std::to_string(kTop)}));
+  }
+  // The top key's record damaged on disk: set aside, and still never reused.
+  {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open((folder.path() / "queue.qvbox").c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "UPDATE records SET payload = substr(payload, 1, 5) WHERE key = "
+                           "X'00FFFFFFFFFFFFFFFF'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+  }
+  Database db(folder.path());
+  registerTestAdapters(db);
+  auto box = db.openBox<Note>("queue");
+  EXPECT_EQ(describe(box->unreadableKeys()),
+            (std::vector<std::string>{"#" + std::to_string(kTop)}));
+  addRefused(*box);
+  EXPECT_EQ(box->length(), 2u);
+  EXPECT_EQ(box->unreadableCount(), 1u);
+  EXPECT_EQ(box->get(Key(std::numeric_limits<std::int64_t>::min()))->title, "lowest");
+  // Explicit keys still work.
+  box->put("text", makeNote("text key", 3));
+  EXPECT_EQ(box->length(), 3u);
 }
 
 TEST(LiveObjects, SameObjectOnEveryReadAndInPlaceSaveAndDelete) {

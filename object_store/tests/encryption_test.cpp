@@ -271,6 +271,85 @@ TEST(BoxFiles, AnEmptiedBoxFileIsDamagedNotNewAndIsKept) {
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "fresh.qvbox-new"));
 }
 
+// A file that keeps its meta table but lost its records table is no box: whatever journal mode
+// it is in, opening (or sealing) it reports it damaged and leaves every byte as it was.
+TEST(BoxFiles, ABoxFileWithoutItsRecordsTableIsDamagedAndUntouched) {
+  for (const bool encrypted : {true, false}) {
+    for (const char* journal : {"DELETE", "WAL"}) {
+      SCOPED_TRACE(std::string(encrypted ? "sealed, " : "plain, ") + journal);
+      TempFolder folder;
+      const auto file = folder.path() / "app_events.qvbox";
+      const auto key = encrypted ? std::optional(keyOf(7)) : std::nullopt;
+      {
+        Database db(folder.path());
+        registerTestAdapters(db);
+        db.openBox<Note>("app_events", key)->add(makeNote("queued", 1));
+      }
+      sqlite3* raw = nullptr;
+      ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+      const std::string sql = std::string("PRAGMA journal_mode=") + journal +
+                              "; DROP TABLE records; PRAGMA wal_checkpoint(TRUNCATE);";
+      ASSERT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(raw);
+      const auto before = fileBytes(file);
+
+      Database db(folder.path());
+      registerTestAdapters(db);
+      const std::function<void()> attempts[] = {
+          [&] { db.openBox<Note>("app_events", key); },
+          [&] { db.encryptBox("app_events", keyOf(7)); },
+      };
+      for (const auto& attempt : attempts) {
+        try {
+          attempt();
+          ADD_FAILURE() << "the box was taken for one";
+        } catch (const StoreError& e) {
+          EXPECT_EQ(e.kind(), StoreError::Kind::damaged) << e.what();
+        }
+      }
+      EXPECT_EQ(fileBytes(file), before);
+    }
+  }
+}
+
+// A box file lost while its write-ahead log stayed: a new box under the name must not take the
+// old log for its own (old records back, or "malformed" for good).
+TEST(BoxFiles, ALostBoxsLeftoverLogIsSetAsideBeforeANewBoxTakesTheName) {
+  for (const bool encrypted : {true, false}) {
+    SCOPED_TRACE(encrypted ? "sealed" : "plain");
+    TempFolder folder;
+    const auto file = folder.path() / "drive_history_u1.qvbox";
+    const auto key = encrypted ? std::optional(keyOf(7)) : std::nullopt;
+    std::vector<char> log;
+    {
+      Database db(folder.path());
+      registerTestAdapters(db);
+      auto box = db.openBox<Note>("drive_history_u1", key);
+      for (int i = 0; i < 20; ++i) box->put("p" + std::to_string(i), makeNote("old", i));
+      // The log as a killed process leaves it: every write still in it.
+      log = fileBytes(file.string() + "-wal");
+      ASSERT_FALSE(log.empty());
+    }
+    std::filesystem::remove(file);
+    writeFileBytes(file.string() + "-wal", log);
+    {
+      Database db(folder.path());
+      registerTestAdapters(db);
+      auto box = db.openBox<Note>("drive_history_u1", key);
+      EXPECT_EQ(box->length(), 0u);
+      EXPECT_EQ(box->unreadableCount(), 0u);
+      box->put("new", makeNote("saved at once", 1));
+    }
+    // The old log is kept aside, whole; the new box reopens with what was written to it.
+    EXPECT_EQ(fileBytes(file.string() + "-unreadable-1-wal"), log);
+    Database db(folder.path());
+    registerTestAdapters(db);
+    auto box = db.openBox<Note>("drive_history_u1", key);
+    ASSERT_EQ(box->length(), 1u);
+    EXPECT_EQ(box->get("new")->title, "saved at once");
+  }
+}
+
 TEST(BoxFiles, APlainBoxIsEncryptedInPlaceWithNoPlainTextLeft) {
   TempFolder folder;
   const auto file = folder.path() / "app_events.qvbox";

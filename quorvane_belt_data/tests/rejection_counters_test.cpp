@@ -128,6 +128,42 @@ TEST_F(RejectionCountersTest, ScopesNestAndRestoreTheOuterRun) {
   EXPECT_EQ(countedRejections(), 1);
 }
 
+// An engine called by itself is a run of its own: what it has counted so far is read from its
+// own counts (the process-wide ones do not move until it ends), and at its end they are added to
+// the process-wide counters. Inside a run it leaves the counting to that run.
+TEST_F(RejectionCountersTest, AnEngineCallOutsideARunIsARunOfItsOwn) {
+  countRejection(optimalBeltTypeCount);  // counted before the engine call
+  {
+    const EngineRunScope engine;
+    countRejection(serviceFactorCount);
+    EXPECT_EQ(countedRejections(), 1);
+    EXPECT_EQ(totalRejectedCount, 1);
+    EXPECT_EQ(serviceFactorCount, 0);
+    countRejection(otherReasonsCount);
+    countAlso(bothBushingsCount);
+    noteExistingDriveRejection(kStockSizeRejection);
+    EXPECT_EQ(existingDriveRejection, nullptr);
+  }
+  EXPECT_EQ(optimalBeltTypeCount, 1);
+  EXPECT_EQ(serviceFactorCount, 1);
+  EXPECT_EQ(otherReasonsCount, 1);
+  EXPECT_EQ(bothBushingsCount, 1);
+  EXPECT_EQ(totalRejectedCount, 3);
+  EXPECT_EQ(existingDriveRejection, kStockSizeRejection);
+
+  RejectionCounts run;
+  {
+    RejectionCountScope scope(run);
+    const EngineRunScope engine;
+    countRejection(maxBeltSpeedCount);
+    EXPECT_EQ(countedRejections(), 1);
+  }
+  EXPECT_EQ(run.maxBeltSpeed, 1);
+  EXPECT_EQ(run.totalRejected, 1);
+  EXPECT_EQ(maxBeltSpeedCount, 0);
+  EXPECT_EQ(totalRejectedCount, 3);
+}
+
 // The first rule noted in a run names it; sums keep the earliest; publishing and resetting
 // carry it with the counters.
 TEST_F(RejectionCountersTest, TheFirstNotedRejectionOfARunIsKept) {

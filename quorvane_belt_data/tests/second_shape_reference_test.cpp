@@ -237,6 +237,34 @@ TEST_F(SecondShapeReference, ExistingDrivePulleyMustMatchACatalogueRow) {
   }
 }
 
+// Inside a session's run the process-wide counters stand still: a pair the band has already
+// rejected must not be counted once more under other reasons. An existing C8M drive of 36/72
+// teeth, strict, with a required factor its one belt cannot reach.
+TEST_F(SecondShapeReference, AnExistingDriveRejectedForItsBandIsCountedOnceInARun) {
+  for (const char* width : {"Standard", "12"}) {
+    ReferenceDrive r{"band", &BeltDriveType::stNaLumethC8M, 1750, 0.5, 875, 550, 0};
+    r.solution = TSolutionType::stSpecific;
+    r.existingDriver = 91.67;
+    r.existingDriven = 183.35;
+    if (std::string(width) != "Standard") {
+      r.widthMode = TBeltType::btManual;
+      r.manualWidth = 12;
+    }
+    testing::Calculation c = testing::prepare(r);
+    c.drive.pulleys[1].serviceFactor->y = 4.0;
+    RejectionCounts counts;
+    {
+      RejectionCountScope run(counts);
+      Lumeth::instance().calculateResults(*r.type, c.drive, c.task, *c.drivenTemplate, true);
+    }
+    EXPECT_TRUE(Lumeth::instance().results.empty()) << width;
+    EXPECT_EQ(counts.serviceFactor, 1) << width;
+    EXPECT_EQ(counts.otherReasons, 0) << width;
+    EXPECT_EQ(counts.totalRejected, 1) << width;
+    EXPECT_EQ(totalRejectedCount, 0) << width;  // published by the session, not by the engine
+  }
+}
+
 TEST_F(SecondShapeReference, QuessarLeavesFlangesAloneAndHasNoChart) {
   // A faster shaft at 7000 rpm lies above both 8 mm selection charts.
   ReferenceDrive light{"fast", &BeltDriveType::stNaQuessar8M, 7000, 8, 3500, 400, 120};

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -235,7 +236,8 @@ struct Request {
 json parseRequest(const std::string& textIn) {
   struct Level {
     std::string path;
-    std::vector<std::string> keys;
+    // Hashed: an object with many members is checked in linear time.
+    std::unordered_set<std::string> keys;
   };
   std::vector<Level> levels;
   std::string lastKey;
@@ -254,11 +256,8 @@ json parseRequest(const std::string& textIn) {
       case json::parse_event_t::key: {
         lastKey = parsed.get<std::string>();
         if (levels.empty()) break;
-        std::vector<std::string>& keys = levels.back().keys;
-        if (std::find(keys.begin(), keys.end(), lastKey) != keys.end()) {
-          if (!repeated) repeated = joinPath(levels.back().path, lastKey);
-        } else {
-          keys.push_back(lastKey);
+        if (!levels.back().keys.insert(lastKey).second && !repeated) {
+          repeated = joinPath(levels.back().path, lastKey);
         }
         break;
       }

@@ -1,6 +1,7 @@
 #include "object_store/box.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 #include "object_store/binary_io.h"
@@ -45,12 +46,12 @@ void BoxBase::load(std::unique_ptr<BoxFile> file) {
   // Automatic keys never land on a record set aside.
   nextAutoKey_ = 0;
   for (const auto& [key, entry] : entries) {
-    if (key.isInt()) nextAutoKey_ = std::max(nextAutoKey_, key.intValue() + 1);
+    if (key.isInt()) noteIntKey(key.intValue());
   }
   for (const auto& encoded : unreadable) {
     try {
       const Key key = Key::decode(encoded);
-      if (key.isInt()) nextAutoKey_ = std::max(nextAutoKey_, key.intValue() + 1);
+      if (key.isInt()) noteIntKey(key.intValue());
     } catch (const std::exception&) {
     }
   }
@@ -60,6 +61,23 @@ void BoxBase::load(std::unique_ptr<BoxFile> file) {
   for (auto& [key, entry] : entries_) {
     if (entry.stored != nullptr) entry.stored->attach(weak_from_this(), key);
   }
+}
+
+void BoxBase::noteIntKey(std::int64_t key) {
+  if (!nextAutoKey_) return;
+  if (key == std::numeric_limits<std::int64_t>::max()) {
+    nextAutoKey_.reset();
+  } else {
+    nextAutoKey_ = std::max(*nextAutoKey_, key + 1);
+  }
+}
+
+Key BoxBase::nextAutoKey() const {
+  if (!nextAutoKey_) {
+    throw StoreError(StoreError::Kind::invalidArgument,
+                     "Box \"" + name_ + "\" has no automatic key left.");
+  }
+  return Key(*nextAutoKey_);
 }
 
 std::size_t BoxBase::unreadableCount() const {
@@ -155,7 +173,7 @@ void BoxBase::putLocked(const Key& key, std::shared_ptr<void> object, StoredObje
     entries_.emplace(key, Entry{std::move(object), stored});
   }
   if (stored != nullptr) stored->attach(weak_from_this(), key);
-  if (key.isInt()) nextAutoKey_ = std::max(nextAutoKey_, key.intValue() + 1);
+  if (key.isInt()) noteIntKey(key.intValue());
 }
 
 void BoxBase::putAny(const Key& key, std::shared_ptr<void> object, StoredObject* stored) {
@@ -165,7 +183,7 @@ void BoxBase::putAny(const Key& key, std::shared_ptr<void> object, StoredObject*
 
 Key BoxBase::addAny(std::shared_ptr<void> object, StoredObject* stored) {
   std::lock_guard lock(mutex_);
-  const Key key(nextAutoKey_);
+  const Key key = nextAutoKey();
   putLocked(key, std::move(object), stored, nullptr);
   return key;
 }
@@ -179,7 +197,7 @@ void BoxBase::putEncodedAny(const Key& key, std::shared_ptr<void> object, Stored
 Key BoxBase::addEncodedAny(std::shared_ptr<void> object, StoredObject* stored,
                            std::vector<std::uint8_t> bytes) {
   std::lock_guard lock(mutex_);
-  const Key key(nextAutoKey_);
+  const Key key = nextAutoKey();
   putLocked(key, std::move(object), stored, &bytes);
   return key;
 }

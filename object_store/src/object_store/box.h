@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -116,7 +117,11 @@ class BoxBase : public std::enable_shared_from_this<BoxBase> {
   std::map<Key, Entry> entries_;
   // Encoded keys of the records set aside when the box was opened.
   std::set<std::vector<std::uint8_t>, EncodedKeyLess> unreadable_;
-  std::int64_t nextAutoKey_ = 0;
+  // One above the largest integer key seen; empty once a key at the top of the range was seen,
+  // so add() refuses instead of wrapping onto a key in use or set aside.
+  std::optional<std::int64_t> nextAutoKey_ = 0;
+  void noteIntKey(std::int64_t key);
+  Key nextAutoKey() const;
 };
 
 template <typename T>
@@ -138,6 +143,7 @@ class Box : public BoxBase {
   void put(const Key& key, std::shared_ptr<T> record) { putAny(key, record, storedOf(record)); }
   // Stores the object under the next automatic integer key (one above every integer key the box
   // has held in this session or holds on disk, unreadable records included) and returns that key.
+  // Once the box has held the largest integer key there is none: StoreError (invalidArgument).
   Key add(std::shared_ptr<T> record) { return addAny(record, storedOf(record)); }
 
   // The record's bytes as it is now. Encoding reads the object: call it on the thread that

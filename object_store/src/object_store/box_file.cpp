@@ -19,6 +19,8 @@ constexpr const char* kCipherNone = "none";
 constexpr const char* kCipherGcm = "aes-256-gcm";
 // Sealed at creation with the box key; opening it proves the key before any record is read.
 constexpr const char* kKeyCheckText = "object-store key check";
+// A box file and the files SQLite keeps beside it.
+constexpr const char* kSideSuffixes[] = {"", "-journal", "-wal", "-shm"};
 
 std::vector<std::uint8_t> bytesOf(const std::string& text) {
   return std::vector<std::uint8_t>(text.begin(), text.end());
@@ -175,8 +177,51 @@ void syncFolder(const std::filesystem::path& folder) {
 
 void removeScratch(const std::filesystem::path& scratch) {
   std::error_code ec;
-  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+  for (const char* suffix : kSideSuffixes) {
     std::filesystem::remove(scratch.string() + suffix, ec);
+  }
+}
+
+}  // namespace
+
+std::filesystem::path asideName(const std::filesystem::path& path) {
+  std::error_code ec;
+  for (int n = 1; n <= 1000; ++n) {
+    const std::string aside = path.string() + "-unreadable-" + std::to_string(n);
+    bool taken = false;
+    for (const char* suffix : kSideSuffixes) {
+      taken = taken || std::filesystem::exists(aside + suffix, ec) || ec;
+    }
+    if (!taken) return aside;
+  }
+  throw StoreError(StoreError::Kind::io,
+                   "No free name to set " + path.filename().string() + " aside beside it.");
+}
+
+namespace {
+
+// Log files left beside a box file that is gone belong to that lost box: SQLite would replay
+// them into a new file of the same name (bringing back old records or damaging it). They are
+// moved aside under the name a set-aside box gets, never deleted.
+void setAsideOrphanedSideFiles(const std::filesystem::path& path, const std::string& name) {
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) return;
+  std::vector<std::string> found;
+  for (const char* suffix : kSideSuffixes) {
+    if (*suffix != '\0' && std::filesystem::exists(path.string() + suffix, ec)) {
+      found.push_back(suffix);
+    }
+  }
+  if (found.empty()) return;
+  const std::filesystem::path aside = asideName(path);
+  for (const std::string& suffix : found) {
+    std::filesystem::rename(path.string() + suffix, aside.string() + suffix, ec);
+    if (ec) {
+      throw StoreError(StoreError::Kind::io, "Box \"" + name +
+                                                 "\" could not be created: its old log files "
+                                                 "cannot be moved aside: " +
+                                                 ec.message());
+    }
   }
 }
 
@@ -208,6 +253,7 @@ void createBoxFile(const std::filesystem::path& path, const std::string& name,
     }
     tx.commit();
   }
+  setAsideOrphanedSideFiles(path, name);
   const int error = renameNoReplace(scratch, path);
   if (error == EEXIST) {
     // Another opener made it meanwhile: that one is the box.
@@ -233,8 +279,13 @@ Meta readMeta(sqlite3* db, const std::string& name) {
   std::optional<std::vector<std::uint8_t>> format, storedName, cipherName;
   Meta meta;
   try {
-    Statement tables(db, "SELECT count(*) FROM sqlite_master");
-    if (!tables.step() || tables.integer(0) == 0) throwDamaged(name);
+    // Both tables, the records with their columns: a file missing either is damaged, whatever
+    // else it holds.
+    Statement tables(db,
+                     "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                     "('meta', 'records')");
+    if (!tables.step() || tables.integer(0) != 2) throwDamaged(name);
+    Statement records(db, "SELECT key, payload FROM records LIMIT 0");
     format = metaValue(db, "format");
     storedName = metaValue(db, "box");
     cipherName = metaValue(db, "cipher");
@@ -300,7 +351,8 @@ std::unique_ptr<BoxFile> BoxFile::open(const std::filesystem::path& path, const 
     throw StoreError(StoreError::Kind::undecryptable,
                      "Box \"" + name + "\" cannot be decrypted with the given key.");
   }
-  exec(db.get(), "PRAGMA journal_mode=WAL");
+  // The switch to WAL writes the file's header: it waits for the first write, so a box whose
+  // records then fail to load is left exactly as it was.
   exec(db.get(), "PRAGMA synchronous=FULL");
   return std::unique_ptr<BoxFile>(new BoxFile(db.release(), name, std::move(cipher)));
 }
@@ -372,10 +424,17 @@ BoxFile::Contents BoxFile::readAll() {
   return out;
 }
 
+void BoxFile::prepareForWrites() {
+  if (walMode_) return;
+  exec(db_, "PRAGMA journal_mode=WAL");
+  walMode_ = true;
+}
+
 void BoxFile::put(const Key& key, const std::vector<std::uint8_t>& plaintext) {
   const std::vector<std::uint8_t> encodedKey = key.encoded();
   const std::vector<std::uint8_t> payload =
       cipher_ ? cipher_->seal(plaintext, associatedData(encodedKey)) : plaintext;
+  prepareForWrites();
   Transaction tx(db_);
   Statement st(db_, "INSERT OR REPLACE INTO records(key, payload) VALUES(?1, ?2)");
   st.bindBlob(1, encodedKey);
@@ -385,6 +444,7 @@ void BoxFile::put(const Key& key, const std::vector<std::uint8_t>& plaintext) {
 }
 
 void BoxFile::remove(const Key& key) {
+  prepareForWrites();
   Transaction tx(db_);
   Statement st(db_, "DELETE FROM records WHERE key = ?1");
   st.bindBlob(1, key.encoded());

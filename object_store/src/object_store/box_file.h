@@ -16,11 +16,16 @@ struct sqlite3;
 
 namespace object_store {
 
+// The first free "<path>-unreadable-<n>" (n from 1) that neither names a file nor has side files
+// of that name; a box or its orphaned log files are moved there, never deleted.
+std::filesystem::path asideName(const std::filesystem::path& path);
+
 class BoxFile {
  public:
-  // Opens the file, creating it complete when missing. An existing file is only read until its
-  // format, box name and key check pass; on any failure it is left exactly as it was. A file
-  // without the box's tables (emptied, truncated to 0 bytes) is damaged, not new.
+  // Opens the file, creating it complete when missing (log files a lost box left beside it are
+  // first moved to asideName). An existing file is only read, until the first write; on any
+  // failure it is left exactly as it was. A file without both of the box's tables (emptied,
+  // truncated to 0 bytes) is damaged, not new.
   static std::unique_ptr<BoxFile> open(const std::filesystem::path& path, const std::string& name,
                                        std::optional<BoxCipher> cipher);
   // Seals every record of a plain box with the key in one transaction, then rebuilds the file so
@@ -49,8 +54,11 @@ class BoxFile {
  private:
   BoxFile(sqlite3* db, std::string name, std::optional<BoxCipher> cipher);
   std::vector<std::uint8_t> associatedData(const std::vector<std::uint8_t>& encodedKey) const;
+  // Switches the file to WAL before its first write in this session.
+  void prepareForWrites();
 
   sqlite3* db_;
+  bool walMode_ = false;
   std::string name_;
   std::optional<BoxCipher> cipher_;
 };

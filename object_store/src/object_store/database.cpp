@@ -95,22 +95,18 @@ std::optional<std::filesystem::path> Database::setAsideBox(const std::string& na
   const std::filesystem::path path = boxPath(name);
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return std::nullopt;
-  for (int n = 1; n <= 1000; ++n) {
-    const std::filesystem::path aside = path.string() + "-unreadable-" + std::to_string(n);
-    if (std::filesystem::exists(aside, ec)) continue;
-    // The side files first: a committed write left in the log stays with its file.
-    for (const char* suffix : {"-wal", "-shm"}) {
-      const std::filesystem::path side = path.string() + suffix;
-      if (std::filesystem::exists(side, ec)) {
-        std::filesystem::rename(side, aside.string() + suffix, ec);
-        if (ec) throw StoreError(StoreError::Kind::io, "Box \"" + name + "\" cannot be set aside.");
-      }
+  const std::filesystem::path aside = asideName(path);
+  // The side files first: a committed write left in the log stays with its file.
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    const std::filesystem::path side = path.string() + suffix;
+    if (std::filesystem::exists(side, ec)) {
+      std::filesystem::rename(side, aside.string() + suffix, ec);
+      if (ec) throw StoreError(StoreError::Kind::io, "Box \"" + name + "\" cannot be set aside.");
     }
-    std::filesystem::rename(path, aside, ec);
-    if (ec) throw StoreError(StoreError::Kind::io, "Box \"" + name + "\" cannot be set aside.");
-    return aside;
   }
-  throw StoreError(StoreError::Kind::io, "Box \"" + name + "\" cannot be set aside.");
+  std::filesystem::rename(path, aside, ec);
+  if (ec) throw StoreError(StoreError::Kind::io, "Box \"" + name + "\" cannot be set aside.");
+  return aside;
 }
 
 bool Database::isBoxOpen(const std::string& name) const {

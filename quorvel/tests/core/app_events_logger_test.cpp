@@ -1,6 +1,7 @@
 #include "quorvel/logging/app_events_logger.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QTemporaryDir>
 #include <atomic>
@@ -208,7 +209,7 @@ TEST(AppEventsLoggerTime, TwelveHourClockWithTheLocaleMarker) {
 // (key lost, file emptied) is set aside beside it and a new one made.
 TEST(SealedEventsBox, OpensSealedAndKeepsOrSetsAsideWhatWasThere) {
   const std::vector<std::uint8_t> key(32, 0x42);
-  enum class Before { none, plainQueue, otherKey, emptied };
+  enum class Before { none, plainQueue, otherKey, emptied, noRecordsTable };
   struct Case {
     const char* what;
     Before before;
@@ -223,6 +224,7 @@ TEST(SealedEventsBox, OpensSealedAndKeepsOrSetsAsideWhatWasThere) {
        false},
       {"queue sealed with a lost key", Before::otherKey, {}, true},
       {"emptied file", Before::emptied, {}, true},
+      {"plain queue without its records table, rollback journal", Before::noRecordsTable, {}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -232,7 +234,8 @@ TEST(SealedEventsBox, OpensSealedAndKeepsOrSetsAsideWhatWasThere) {
     {
       object_store::Database earlier(path);
       quorvel::Database::registerAdapters(earlier);
-      if (c.before == Before::plainQueue || c.before == Before::otherKey) {
+      if (c.before == Before::plainQueue || c.before == Before::otherKey ||
+          c.before == Before::noRecordsTable) {
         auto box = earlier.openBox<AppEventsLoggerEntity>(
             "app_events", c.before == Before::otherKey
                               ? std::optional(std::vector<std::uint8_t>(32, 0x17))
@@ -247,6 +250,14 @@ TEST(SealedEventsBox, OpensSealedAndKeepsOrSetsAsideWhatWasThere) {
       }
     }
     if (c.before == Before::emptied) std::ofstream(file, std::ios::binary | std::ios::trunc);
+    if (c.before == Before::noRecordsTable) {
+      sqlite3* raw = nullptr;
+      ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(raw, "PRAGMA journal_mode=DELETE; DROP TABLE records", nullptr,
+                             nullptr, nullptr),
+                SQLITE_OK);
+      sqlite3_close(raw);
+    }
 
     object_store::Database database(path);
     quorvel::Database::registerAdapters(database);

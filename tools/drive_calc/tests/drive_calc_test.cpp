@@ -586,6 +586,20 @@ TEST(DriveCalcTest, RepeatedKeysAreRefused) {
                  "field drive.power is given more than once", "same value");
   // The same name in different objects is no repetition.
   EXPECT_EQ(runText(text).status, drive_calc::kOk);
+
+  // Wide objects: the repeat is found however many members come first, and members of a
+  // sibling object never count.
+  std::string members;
+  constexpr int kWide = 20000;
+  for (int i = 0; i < kWide; ++i) members += "\"m" + std::to_string(i) + "\":0,";
+  std::string wide = text;
+  wide.insert(wide.find("\"drive\":{") + 9, members + "\"m" + std::to_string(kWide - 1) + "\":1,");
+  expectBadInput(runText(wide), "field drive.m19999 is given more than once", "wide object");
+  std::string siblings = text;
+  siblings.insert(siblings.find('{') + 1, "\"other\":{" + members + "\"last\":0},");
+  siblings.insert(siblings.find("\"drive\":{") + 9, members);
+  const Outcome unrepeated = runText(siblings);
+  EXPECT_EQ(unrepeated.err.find("more than once"), std::string::npos) << unrepeated.err;
 }
 
 // Texts that hold numbers are read without the blanks around them, in every field alike.

@@ -293,6 +293,14 @@ TEST_F(ExistingRoundTrip, RejectedExistingDrivesNameTheRule) {
       {{"stNaQuessar14M", 30, 90, "Standard", 1750, 5.5}, "1000", kStockSizeRejection},
       // The slack-off position is closer than 0.55 times the outside diameters.
       {{"stNaClassicalA", 75, 450, "1", 1750, 5.5}, "300", kSlackOffTakeUpRejection},
+      {{"stNaTalvyn8M", 22, 144, "Standard", 1750, 5.5}, "234", kSlackOffTakeUpRejection},
+      // Already the entered position is (0.55 x 538.2 mm = 296 mm).
+      {{"stNaClassicalA", 75, 450, "1", 1750, 5.5}, "280", kEnteredCentreRejection},
+      // Closer than half the diameters' sum: the pulleys overlap.
+      {{"stNaClassicalA", 75, 450, "1", 1750, 5.5}, "200", kOverlapRejection},
+      {{"stNaTalvyn8M", 22, 144, "Standard", 1750, 5.5}, "70", kOverlapRejection},
+      // 400 mm at 3000 rpm: about 63 m/s.
+      {{"stNaOlvendSPA", 400, 400, "1", 3000, 5.5}, "1000", kOverallSpeedRejection},
   };
   for (const Case& c : cases) {
     const std::string name = std::string(c.drive.type) + " " + formatDouble(c.drive.driver) + "/" +

@@ -1,5 +1,6 @@
-// Golden rows: every example request and a small grid of new designs, their rows (and report
-// data) written one JSON line per row and compared byte for byte with the files under golden/.
+// Golden rows: every example request and a small grid of new designs, their rows (with the
+// rejection counters and report data) written one JSON line per row and compared byte for byte
+// with the files under golden/.
 // Any change of a number, a text or the row order shows. After a deliberate change, run with
 // QV_REPIN=1 to rewrite the files, then review the diff.
 #include <gtest/gtest.h>
@@ -47,11 +48,11 @@ ordered calculate(const ordered& request) {
                                    : ordered{{"rows", ordered::array()}};
 }
 
-// One line per row, then the warnings and the report; the rejection counters are left out (their
-// counting rules are not rows).
+// One line per row, then the rejection counters, the warnings and the report.
 std::string goldenText(const ordered& response) {
   std::string text;
   for (const ordered& row : response["rows"]) text += row.dump() + "\n";
+  text += "counters " + response.value("counters", ordered(nullptr)).dump() + "\n";
   text += "warnings " + response.value("warnings", ordered::array()).dump() + "\n";
   text += "report " + response.value("report", ordered(nullptr)).dump() + "\n";
   return text;
@@ -89,6 +90,13 @@ std::vector<GoldenCase> goldenCases() {
     const std::string file = std::string("existing_") + line + ".json";
     cases.push_back({std::string("existing_") + line, readExample(file)});
   }
+  // Strict, with a required factor the drive's one belt cannot meet: one band rejection, and
+  // nothing else counted.
+  ordered strictLumeth = readExample("existing_lumeth.json");
+  strictLumeth["strict"] = true;
+  strictLumeth["drive"]["syncServiceFactor"] = 4.0;
+  strictLumeth["drive"]["power"] = 0.5;
+  cases.push_back({"existing_lumeth_strict", strictLumeth});
   cases.push_back({"new_design", readExample("new_design.json")});
   cases.push_back({"grid_small_power", gridRequest(0.75, 2900, 1450, 400)});
   cases.push_back({"grid_large_ratio", gridRequest(22, 1450, 290, 1200)});

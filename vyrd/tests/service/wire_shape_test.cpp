@@ -215,6 +215,29 @@ TEST_F(WireTest, NonObjectAnswersAreWrappedForGetAndPostButNotForPut) {
   EXPECT_THROW(vyrd.http().put(server.url() + "/x", Json::object()), MalformedAnswerError);
 }
 
+TEST_F(WireTest, DeeplyNestedAnswersAreRefusedAsMalformed) {
+  store->add("access_token", "t");
+  // About 140 KB: far under the answer cap, far over any stack the parser could recurse on.
+  const std::string deep = std::string(70000, '[') + std::string(70000, ']');
+  server.answer(200, R"({"userId":"u-1","firstName":)" + deep + "}");
+  EXPECT_THROW(vyrd.profileManager().get({"u-1", {"firstName"}}), MalformedAnswerError);
+  server.answer(200, deep);
+  EXPECT_THROW(vyrd.http().get(server.url() + "/x"), MalformedAnswerError);
+  // An error answer stays the service's refusal, its unreadable members "null".
+  server.answer(400, R"({"code":"SRV_10417","message":)" + deep + "}");
+  try {
+    vyrd.profileManager().get({"u-1", {"firstName"}});
+    ADD_FAILURE();
+  } catch (const HttpRequestError& e) {
+    EXPECT_EQ(e.statusCode, 400);
+    EXPECT_EQ(e.message, "null");
+    EXPECT_EQ(e.code, "null");
+  }
+  // Brackets inside text are no nesting.
+  server.answer(200, R"({"userId":"u-1","firstName":")" + deep + R"("})");
+  EXPECT_EQ(vyrd.profileManager().get({"u-1", {"firstName"}}).profile["firstName"], deep);
+}
+
 TEST_F(WireTest, AnswersAreReadMemberByMember) {
   store->add("access_token", "t");
   // Profile: a flat answer; requested keys in request order, absent ones null.

@@ -53,6 +53,37 @@ TEST(JwtTest, ClaimsOfTheMiddlePart) {
   }
 }
 
+TEST(JsonDepthTest, NestingIsCountedOutsideStringsOnly) {
+  const auto nested = [](std::size_t levels, const std::string& inner = "1") {
+    return std::string(levels, '[') + inner + std::string(levels, ']');
+  };
+  const struct {
+    std::string text;
+    bool tooDeep;
+  } cases[] = {
+      {nested(kMaxJsonDepth), false},
+      {nested(kMaxJsonDepth + 1), true},
+      {"{\"a\":" + nested(kMaxJsonDepth - 1) + "}", false},
+      {"{\"a\":" + nested(kMaxJsonDepth) + "}", true},
+      // Brackets in strings, escaped quotes included, are text.
+      {"[\"" + std::string(1000, '[') + "\\\"" + std::string(1000, '{') + "\"]", false},
+      // Closed levels are not counted twice.
+      {nested(kMaxJsonDepth) + "," + nested(kMaxJsonDepth), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(nestedDeeperThan(c.text), c.tooDeep) << c.text.substr(0, 80);
+  }
+}
+
+TEST(JwtTest, DeepPayloadIsRefusedWithoutParsing) {
+  const std::string payload = "{\"sub\":" + std::string(70000, '[') + std::string(70000, ']') + "}";
+  std::string part = base64Encode(payload);
+  for (char& c : part) c = c == '+' ? '-' : c == '/' ? '_' : c;
+  part.erase(part.find_last_not_of('=') + 1);
+  const std::string token = "e30." + part + ".sig";
+  EXPECT_THROW(jwtClaims(token), std::invalid_argument);
+}
+
 TEST(UrlOriginTest, SchemeAndAuthorityOnly) {
   EXPECT_EQ(urlOrigin("HTTPS://Host:8443/images/x?y"), "https://host:8443");
   EXPECT_EQ(urlOrigin("https://host:8443"), "https://host:8443");

@@ -33,7 +33,10 @@ DriveHistory DriveHistoryHttpClient::getDriveHistoryItem(const std::string& hist
 DriveHistoryCreateResponse DriveHistoryHttpClient::saveDriveDesignProject(
     const DriveHistoryCreateRequest& request, const Headers& auth) const {
   const Json answer = _http.post(url(), request.toJson(), auth);
-  return DriveHistoryCreateResponse::fromJson(nlohmann::json::parse(answer.dump()));
+  // A body that was not JSON arrives as text and may not be UTF-8: replaced, not refused, it
+  // reads as an answer without an id.
+  return DriveHistoryCreateResponse::fromJson(
+      nlohmann::json::parse(answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
 }
 
 DriveHistoryUpdateResponse DriveHistoryHttpClient::updateDriveDesignProject(

@@ -10,9 +10,11 @@ namespace zelq {
 
 namespace {
 
-Json decodeBody(const std::string& text, bool& empty) {
+// An answer nested too deeply is not parsed: tooDeep is set and null is given.
+Json decodeBody(const std::string& text, bool& empty, bool& tooDeep) {
   empty = text.find_first_not_of(" \t\r\n") == std::string::npos;
-  if (empty) return nullptr;
+  tooDeep = vyrd::nestedDeeperThan(text);
+  if (empty || tooDeep) return nullptr;
   Json parsed = Json::parse(text, nullptr, false);
   if (parsed.is_discarded()) return Json(text);
   return parsed;
@@ -38,10 +40,15 @@ Json HTTP::request(const char* method, const std::string& url, const Json* body,
   if (body) text = body->dump();
   vyrd::RawHttpAnswer raw = _transport->send(method, url, body ? &text : nullptr, extra);
   bool empty = false;
-  Json decoded = decodeBody(raw.body, empty);
+  bool tooDeep = false;
+  Json decoded = decodeBody(raw.body, empty, tooDeep);
   if (raw.status < 200 || raw.status > 299) {
     throw HttpRequestError("HTTP", url, method, raw.status, vyrd::memberText(decoded, "message"),
                            vyrd::memberText(decoded, "code"), vyrd::memberText(decoded, "error"));
+  }
+  if (tooDeep) {
+    throw MalformedAnswerError(std::string("HTTP: ") + method + " answer nests deeper than " +
+                               std::to_string(vyrd::kMaxJsonDepth) + " levels");
   }
   if (decoded.is_object()) return decoded;
   if (wrapNonObject) return Json{{"list", std::move(decoded)}};

@@ -463,6 +463,8 @@ bool FrictionEngine::rate(const BeltDriveXY& drive, Belt& belt, const SectionRat
 void FrictionEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& drive,
                                       ResultTask& task, const PulleyXY& drivenTemplate,
                                       bool strict) {
+  // Counts into the run's own counts, also when called outside a session's run.
+  const EngineRunScope counting;
   const std::shared_ptr<const VBeltData> catalogue = lineData();
   // Held here for the run; the engine hands out copies that own nothing.
   const RunCatalogues<VBeltData>::Run pinned = run_.begin(catalogue);
@@ -634,8 +636,12 @@ void FrictionEngine::evaluatePair(Run& run, int r, int n) {
     countRejection(otherReasonsCount);
     return;
   }
+  const bool existing = drive.solutionType == TSolutionType::stSpecific;
   if (task.centerDistance < 0.55 * task.outsideDiameterSum) {
     countRejection(otherReasonsCount);
+    if (existing) {
+      noteExistingDriveRejection(belt.isCollision ? kOverlapRejection : kEnteredCentreRejection);
+    }
     return;
   }
 
@@ -646,6 +652,7 @@ void FrictionEngine::evaluatePair(Run& run, int r, int n) {
   }
   if (belt.speed > run.tables.overallSpeed) {
     countRejection(otherReasonsCount);
+    if (existing) noteExistingDriveRejection(kOverallSpeedRejection);
     return;
   }
 

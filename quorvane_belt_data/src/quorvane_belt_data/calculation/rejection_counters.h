@@ -4,7 +4,9 @@
 // the results screen explains an empty result from: the session zeroes them before the first
 // engine call and fills them from the run's counts at the end. While a run collects its counts
 // on a thread (RejectionCountScope), the engines' additions on that thread go to the run's own
-// counts, so product lines can run side by side and be summed.
+// counts, so product lines can run side by side and be summed. Nothing inside a run reads the
+// process-wide counters (they stand still until the run ends): what a run has counted so far is
+// `countedRejections()`.
 
 namespace quorvane {
 
@@ -27,6 +29,13 @@ inline const char* existingDriveRejection = nullptr;
 inline constexpr const char* kSlackOffTakeUpRejection =
     "Center distance too short to enable slack off and take up: the pulleys would come closer "
     "than 0.55 times the sum of their outside diameters.";
+inline constexpr const char* kEnteredCentreRejection =
+    "Center distance too short: at the entered center distance the pulleys are closer than 0.55 "
+    "times the sum of their outside diameters.";
+inline constexpr const char* kOverlapRejection =
+    "The pulleys overlap at the entered center distance.";
+inline constexpr const char* kOverallSpeedRejection =
+    "Belt speed exceeds the overall limit of this belt section.";
 inline constexpr const char* kStockSizeRejection =
     "The belt of this drive is not a stock size: this belt line is offered in its stock lengths "
     "and widths only.";
@@ -94,6 +103,23 @@ class RejectionCountScope {
   RejectionCounts* previous_;
 };
 
+// Makes an engine call a run of its own where no run collects on this thread (an engine called
+// by itself, as tests and benchmarks call it): its counts are added to the process-wide
+// counters once, at its end. Inside a run it changes nothing.
+class EngineRunScope {
+ public:
+  EngineRunScope() : own_(rejection_detail::runCounts == nullptr) {
+    if (own_) rejection_detail::runCounts = &counts_;
+  }
+  ~EngineRunScope();
+  EngineRunScope(const EngineRunScope&) = delete;
+  EngineRunScope& operator=(const EngineRunScope&) = delete;
+
+ private:
+  bool own_;
+  RejectionCounts counts_;
+};
+
 // Sets all nine counters to 0.
 inline void resetRejectionCounters() {
   maxBeltSpeedCount = 0;
@@ -120,6 +146,23 @@ inline void publishRejectionCounts(const RejectionCounts& counts) {
   bothBushingsCount = counts.bothBushings;
   totalRejectedCount = counts.totalRejected;
   existingDriveRejection = counts.existingDriveReason;
+}
+
+inline EngineRunScope::~EngineRunScope() {
+  if (!own_) return;
+  rejection_detail::runCounts = nullptr;
+  RejectionCounts sum = counts_;
+  sum.maxBeltSpeed += maxBeltSpeedCount;
+  sum.optimalBeltType += optimalBeltTypeCount;
+  sum.otherReasons += otherReasonsCount;
+  sum.minCenterDistance += minCenterDistanceCount;
+  sum.serviceFactor += serviceFactorCount;
+  sum.driveRBushing += driveRBushingCount;
+  sum.driveNBushing += driveNBushingCount;
+  sum.bothBushings += bothBushingsCount;
+  sum.totalRejected += totalRejectedCount;
+  if (existingDriveRejection) sum.existingDriveReason = existingDriveRejection;
+  publishRejectionCounts(sum);
 }
 
 // Notes why an existing drive's candidate was rejected; the first note of a run is kept.

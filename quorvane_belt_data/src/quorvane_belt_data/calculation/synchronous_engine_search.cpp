@@ -180,6 +180,8 @@ struct SynchronousEngine::RunContext {
 void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& drive,
                                          ResultTask& task, const PulleyXY& drivenTemplate,
                                          bool strict) {
+  // Counts into the run's own counts, also when called outside a session's run.
+  const EngineRunScope counting;
   const std::shared_ptr<const SyncBeltData> catalogue = lineData();
   // Held here for the run; the engine hands out copies that own nothing.
   const RunCatalogues<SyncBeltData>::Run pinned = run_.begin(catalogue);
@@ -413,6 +415,9 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
   }
   if (task.centerDistance < 0.55 * task.outsideDiameterSum) {
     countRejection(otherReasonsCount);
+    if (!run.multiple) {
+      noteExistingDriveRejection(belt.isCollision ? kOverlapRejection : kEnteredCentreRejection);
+    }
     return;
   }
 
@@ -423,6 +428,7 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
   }
   if (belt.speed > run.overallSpeed) {
     countRejection(otherReasonsCount);
+    if (!run.multiple) noteExistingDriveRejection(kOverallSpeedRejection);
     return;
   }
 
@@ -517,6 +523,7 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
     if (moved || !run.search->holdsValidated(drive, base)) belt.validate(drive, type, data);
     if (!clear) {
       countRejection(otherReasonsCount);
+      if (!run.multiple) noteExistingDriveRejection(kSlackOffTakeUpRejection);
       return;
     }
   }
@@ -550,7 +557,7 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
   // share or none beyond the required one, a shaft no listed bore takes, a pulley wider than
   // allowed or an entry the line does not offer: counted, so an empty result names a reason.
   const std::size_t rowsBefore = results.size();
-  const int countedBefore = totalRejectedCount;
+  const int countedBefore = countedRejections();
   switch (belt.beltType) {
     case TBeltType::btOptimal:
       if (run.strict && !SyncEngineMath::marginInBand(margin)) {
@@ -568,7 +575,7 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
       widthFanOut(run, r, n, driverWidths, drivenWidths);
       break;
   }
-  if (results.size() == rowsBefore && totalRejectedCount == countedBefore) {
+  if (results.size() == rowsBefore && countedRejections() == countedBefore) {
     countRejection(otherReasonsCount);
   }
 }

@@ -159,8 +159,10 @@ HttpTransportError abortedError(const char* method) {
                             std::string("HTTP: ") + method + " ended: the application is closing");
 }
 
-Json decodeBody(const std::string& text) {
-  if (text.empty()) return nullptr;
+// An answer nested too deeply is not parsed: tooDeep is set and null is given.
+Json decodeBody(const std::string& text, bool& tooDeep) {
+  tooDeep = nestedDeeperThan(text);
+  if (text.empty() || tooDeep) return nullptr;
   Json parsed = Json::parse(text, nullptr, false);
   if (parsed.is_discarded()) return Json(text);
   return parsed;
@@ -285,10 +287,15 @@ struct HTTP::Impl {
     std::string text;
     if (body) text = body->dump();
     RawAnswer raw = perform(method, url.url, body ? &text : nullptr, extra);
-    Json decoded = decodeBody(raw.body);
+    bool tooDeep = false;
+    Json decoded = decodeBody(raw.body, tooDeep);
     if (raw.status < 200 || raw.status > 299) {
       throw HttpRequestError("HTTP", url.shown, method, raw.status, memberText(decoded, "message"),
                              memberText(decoded, "code"), memberText(decoded, "error"));
+    }
+    if (tooDeep) {
+      throw MalformedAnswerError(std::string("HTTP: ") + method + " answer nests deeper than " +
+                                 std::to_string(kMaxJsonDepth) + " levels");
     }
     if (!decoded.is_object()) {
       if (!wrapNonObject) throw MalformedAnswerError("HTTP: PUT answer is not a JSON object");

@@ -1,0 +1,89 @@
+// Answers no honest service gives, from a scripted HTTPS peer: each is refused or read as the
+// record tables allow, never a crash or the JSON library's own exception.
+#include <gtest/gtest.h>
+
+#include "support/memory_store.h"
+#include "support/recording_server.h"
+#include "vyrd/utils/json_text.h"
+#include "zelq/errors.h"
+#include "zelq/zelq.h"
+
+namespace zelq {
+namespace {
+
+class HostileAnswersTest : public ::testing::Test {
+ protected:
+  HostileAnswersTest()
+      : store(std::make_shared<vyrd::testing::MemoryStore>()),
+        zelq(store,
+             Configuration{"zc5x8wemh2ky07dqf3bnua6tiv", server.url() + "/drive-history-api",
+                           vyrd::testing::readFile(qv_testing::EmulatorProcess::rootPemPath())}) {
+    store->add("access_token", "t");
+  }
+
+  static DriveHistoryCreateRequest request() {
+    DriveHistoryCreateRequest r;
+    r.name = "Fan";
+    r.driveType = "TWO_PULLEY";
+    r.solutionType = "NEW_DRIVE_DESIGN";
+    r.selectedBelt = {101};
+    r.energySavingsInput = {40.0, 50.0, 0.12};
+    r.driveDesignInputs = Json{{"DriveType", "TWO_PULLEY"}};
+    return r;
+  }
+
+  DriveHistoryManager& manager() { return zelq.driveHistoryManager(); }
+
+  vyrd::testing::RecordingServer server;
+  std::shared_ptr<vyrd::testing::MemoryStore> store;
+  ZELQ zelq;
+};
+
+// About 140 KB: far under the answer cap, far deeper than any stack the parse could recurse on.
+const std::string kDeep = std::string(70000, '[') + std::string(70000, ']');
+
+TEST_F(HostileAnswersTest, DeeplyNestedAnswersAreMalformedAndErrorsStayRefusals) {
+  const std::string record = R"({"historyId":"h1","name":)" + kDeep + "}";
+  server.answer(200, R"({"data":[)" + record + R"(],"pagination":{"next":null}})");
+  EXPECT_THROW(manager().list({}), MalformedAnswerError);
+  server.answer(200, R"({"historyId":"h1","driveDesignInputs":)" + kDeep + "}");
+  EXPECT_THROW(manager().fetchDriveHistory("h1"), MalformedAnswerError);
+  server.answer(201, kDeep);
+  EXPECT_THROW(manager().saveDriveDesignProject(request()), MalformedAnswerError);
+
+  server.answer(500, R"({"code":"SRV_10500","message":)" + kDeep + "}");
+  try {
+    manager().list({});
+    ADD_FAILURE();
+  } catch (const HttpRequestError& e) {
+    EXPECT_EQ(e.statusCode, 500);
+    EXPECT_EQ(e.serviceMessage, "null");
+  }
+
+  // Nesting up to the bound is read.
+  const std::string bounded =
+      std::string(vyrd::kMaxJsonDepth - 1, '[') + std::string(vyrd::kMaxJsonDepth - 1, ']');
+  server.answer(201, R"({"historyId":"h2","extra":)" + bounded + "}");
+  EXPECT_EQ(manager().saveDriveDesignProject(request()).historyId, "h2");
+}
+
+TEST_F(HostileAnswersTest, CreateAnswerThatIsNoJsonHasNoId) {
+  const struct {
+    const char* name;
+    std::string body;
+  } cases[] = {
+      {"plain text", "created"},
+      {"bytes that are no UTF-8", std::string("\xff\xfe\x80 ok", 6)},
+      {"truncated JSON with a stray byte", std::string("{\"historyId\":\"h\xc3", 16)},
+      {"empty", ""},
+  };
+  for (const auto& c : cases) {
+    server.answer(200, c.body);
+    std::optional<std::string> id = "unset";
+    EXPECT_NO_THROW(id = manager().saveDriveDesignProject(request()).historyId) << c.name;
+    EXPECT_EQ(id, std::nullopt) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace zelq
