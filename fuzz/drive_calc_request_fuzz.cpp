@@ -1,5 +1,7 @@
 // The calculation driver on arbitrary requests: it always answers with a status, writes a
-// response only on success and otherwise exactly one JSON error line, and never crashes.
+// response only on success and otherwise exactly one JSON error line, and never crashes. The
+// sample catalogues are loaded once, so every input reaches the checks and the calculation
+// behind the catalogue load (the seeds name the fuzz build's packed samples as their assets).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,12 +10,19 @@
 #include <string>
 
 #include "drive_calc/drive_calc.h"
+#include "support/test_assets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   std::ostringstream out;
   std::ostringstream err;
-  const int status = quorvane::drive_calc::run(in, out, err);
+  static const bool loaded = [] {
+    quorvane::test_support::loadSampleCatalogues();
+    return true;
+  }();
+  (void)loaded;
+  const int status =
+      quorvane::drive_calc::run(in, out, err, quorvane::drive_calc::Catalogues::alreadyLoaded);
   const std::string error = err.str();
   if (status == quorvane::drive_calc::kOk) {
     if (!error.empty()) std::abort();

@@ -350,6 +350,75 @@ TEST(BoxFiles, ALostBoxsLeftoverLogIsSetAsideBeforeANewBoxTakesTheName) {
   }
 }
 
+// One unreadable page of a big box makes the whole file damaged; recovering it keeps the file
+// aside as it was and carries every record still readable into a new box under the name.
+TEST(BoxFiles, ADamagedPageCostsOnlyItsOwnRecordsWhenTheBoxIsRecovered) {
+  for (const bool encrypted : {true, false}) {
+    SCOPED_TRACE(encrypted ? "sealed" : "plain");
+    TempFolder folder;
+    const std::string name = "drive_history_u1";
+    const auto file = folder.path() / (name + ".qvbox");
+    const auto key = encrypted ? std::optional(keyOf(7)) : std::nullopt;
+    constexpr int kRecords = 300;
+    const auto keyText = [](int i) {
+      return "p" + std::string(i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i);
+    };
+    {
+      Database db(folder.path());
+      registerTestAdapters(db);
+      auto box = db.openBox<Note>(name, key);
+      for (int i = 0; i < kRecords; ++i) {
+        box->put(keyText(i), makeNote("project " + std::string(120, 'x'), i));
+      }
+    }
+    // The table page that holds record p150 (a table leaf, type 13) gets an invalid type.
+    auto bytes = fileBytes(file);
+    constexpr std::size_t kPage = 4096;
+    const std::string needle = "\x01p150";
+    std::size_t damagedPage = 0;
+    for (std::size_t page = 1; page * kPage < bytes.size(); ++page) {
+      const std::string text(bytes.begin() + static_cast<std::ptrdiff_t>(page * kPage),
+                             bytes.begin() + static_cast<std::ptrdiff_t>((page + 1) * kPage));
+      if (text[0] == 13 && text.find(needle) != std::string::npos) damagedPage = page;
+    }
+    ASSERT_NE(damagedPage, 0u);
+    bytes[damagedPage * kPage] = static_cast<char>(0x7F);
+    writeFileBytes(file, bytes);
+
+    Database db(folder.path());
+    registerTestAdapters(db);
+    try {
+      db.openBox<Note>(name, key);
+      ADD_FAILURE() << "the damaged box opened";
+    } catch (const StoreError& e) {
+      EXPECT_EQ(e.kind(), StoreError::Kind::damaged) << e.what();
+    }
+    if (encrypted) {
+      // Another key is no damage to recover from: nothing moves.
+      EXPECT_THROW(db.recoverBox(name, keyOf(8)), StoreError);
+      EXPECT_FALSE(std::filesystem::exists(file.string() + "-unreadable-1"));
+    }
+    const auto recovery = db.recoverBox(name, key);
+    ASSERT_TRUE(recovery);
+    EXPECT_EQ(recovery->setAside, std::filesystem::path(file.string() + "-unreadable-1"));
+    EXPECT_EQ(fileBytes(recovery->setAside), bytes);
+    EXPECT_LT(recovery->carried, static_cast<std::size_t>(kRecords));
+    EXPECT_GT(recovery->carried, static_cast<std::size_t>(kRecords) * 9 / 10);
+
+    auto box = db.openBox<Note>(name, key);
+    EXPECT_EQ(box->length(), recovery->carried);
+    EXPECT_EQ(box->unreadableCount(), 0u);
+    EXPECT_FALSE(box->get("p150"));
+    for (const int i : {0, kRecords - 1}) {
+      ASSERT_TRUE(box->get(keyText(i))) << i;
+      EXPECT_EQ(box->get(keyText(i))->count, i);
+    }
+    EXPECT_THROW(db.recoverBox(name, key), StoreError);  // open
+    box->close();
+    EXPECT_EQ(db.recoverBox("missing", key), std::nullopt);
+  }
+}
+
 TEST(BoxFiles, APlainBoxIsEncryptedInPlaceWithNoPlainTextLeft) {
   TempFolder folder;
   const auto file = folder.path() / "app_events.qvbox";

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "object_store/store_error.h"
 
@@ -393,6 +394,85 @@ bool BoxFile::sealInPlace(const std::filesystem::path& path, const std::string& 
   exec(db.get(), "VACUUM");
   exec(db.get(), "PRAGMA wal_checkpoint(TRUNCATE)");
   return true;
+}
+
+std::vector<BoxFile::StoredRow> BoxFile::salvage(const std::filesystem::path& path,
+                                                 const std::string& name,
+                                                 const std::optional<BoxCipher>& cipher) {
+  sqlite3* raw = nullptr;
+  const int rc =
+      sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr);
+  std::unique_ptr<sqlite3, DbCloser> db(raw);
+  if (rc != SQLITE_OK) {
+    throw StoreError(StoreError::Kind::io, "Box \"" + name + "\" could not be opened: " +
+                                               (raw ? sqlite3_errmsg(raw) : "out of memory"));
+  }
+  sqlite3_extended_result_codes(db.get(), 0);
+  Meta meta;
+  try {
+    meta = readMeta(db.get(), name);
+  } catch (const StoreError&) {
+    throwDamaged(name);
+  }
+  if (meta.encrypted != cipher.has_value()) {
+    throw StoreError(StoreError::Kind::undecryptable, "Box \"" + name + "\" needs another key.");
+  }
+  if (cipher && !opensCheck(*cipher, meta.check, labelledAad(name, kCheckLabel)) &&
+      !keyProven(db.get(), name, *cipher, meta)) {
+    throw StoreError(StoreError::Kind::undecryptable,
+                     "Box \"" + name + "\" cannot be decrypted with the given key.");
+  }
+  std::vector<StoredRow> rows;
+  sqlite3_stmt* raw_st = nullptr;
+  if (sqlite3_prepare_v2(db.get(),
+                         "SELECT rowid, key, payload FROM records WHERE rowid > ?1 ORDER BY rowid",
+                         -1, &raw_st, nullptr) != SQLITE_OK) {
+    return rows;
+  }
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw_st, &sqlite3_finalize);
+  const auto blobOf = [&st](int column) {
+    const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(st.get(), column));
+    const int size = sqlite3_column_bytes(st.get(), column);
+    return data == nullptr ? std::vector<std::uint8_t>{}
+                           : std::vector<std::uint8_t>(data, data + size);
+  };
+  // Past a page that cannot be read one row id at a time; a bound ends a run of failures that
+  // no readable row follows.
+  constexpr int kMaxSkips = 200000;
+  std::int64_t after = std::numeric_limits<std::int64_t>::min();
+  for (int skips = 0; skips < kMaxSkips;) {
+    sqlite3_reset(st.get());
+    sqlite3_bind_int64(st.get(), 1, after);
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(st.get())) == SQLITE_ROW) {
+      after = sqlite3_column_int64(st.get(), 0);
+      skips = 0;
+      StoredRow row{blobOf(1), blobOf(2)};
+      try {
+        (void)Key::decode(row.first);
+      } catch (const std::exception&) {
+        continue;
+      }
+      if (cipher && !cipher->open(row.second, recordAad(name, row.first))) continue;
+      rows.push_back(std::move(row));
+    }
+    if (step == SQLITE_DONE || after == std::numeric_limits<std::int64_t>::max()) break;
+    ++after;
+    ++skips;
+  }
+  return rows;
+}
+
+void BoxFile::putStored(const std::vector<StoredRow>& rows) {
+  prepareForWrites();
+  Transaction tx(db_);
+  for (const auto& [key, payload] : rows) {
+    Statement st(db_, "INSERT OR REPLACE INTO records(key, payload) VALUES(?1, ?2)");
+    st.bindBlob(1, key);
+    st.bindBlob(2, payload);
+    st.step();
+  }
+  tx.commit();
 }
 
 BoxFile::Contents BoxFile::readAll() {

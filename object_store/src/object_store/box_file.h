@@ -33,6 +33,15 @@ class BoxFile {
   // already encrypted. The box must not be open.
   static bool sealInPlace(const std::filesystem::path& path, const std::string& name,
                           const BoxCipher& cipher);
+  // A row as stored: the encoded key and the payload (sealed in an encrypted box).
+  using StoredRow = std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>>;
+  // The rows of a damaged box file that can still be read, only reading it: every row whose
+  // key is a key and whose payload opens with the cipher (any payload in a plain box), found
+  // by row id so that a page that cannot be read costs only its own rows. StoreError: damaged
+  // when the meta table cannot be read or names another box, undecryptable when the file is
+  // sealed and the cipher provably not its key (or given for a plain box, or missing).
+  static std::vector<StoredRow> salvage(const std::filesystem::path& path, const std::string& name,
+                                        const std::optional<BoxCipher>& cipher);
   ~BoxFile();
   BoxFile(const BoxFile&) = delete;
   BoxFile& operator=(const BoxFile&) = delete;
@@ -48,6 +57,8 @@ class BoxFile {
   // One transaction each.
   void put(const Key& key, const std::vector<std::uint8_t>& plaintext);
   void remove(const Key& key);
+  // Writes the rows as they are, all in one transaction.
+  void putStored(const std::vector<StoredRow>& rows);
 
   bool encrypted() const { return cipher_.has_value(); }
 

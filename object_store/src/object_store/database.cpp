@@ -109,6 +109,33 @@ std::optional<std::filesystem::path> Database::setAsideBox(const std::string& na
   return aside;
 }
 
+std::optional<Database::Recovery> Database::recoverBox(
+    const std::string& name, const std::optional<std::vector<std::uint8_t>>& key) {
+  std::optional<BoxCipher> cipher;
+  if (key) cipher.emplace(*key);
+  std::lock_guard lock(mutex_);
+  if (boxes_.count(name) != 0) {
+    throw StoreError(StoreError::Kind::invalidArgument,
+                     "Box \"" + name + "\" is open and cannot be recovered.");
+  }
+  const std::filesystem::path path = boxPath(name);
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return std::nullopt;
+  std::vector<BoxFile::StoredRow> rows;
+  try {
+    rows = BoxFile::salvage(path, name, cipher);
+  } catch (const StoreError& e) {
+    // Without a readable meta table nothing can be told apart: the file is only set aside.
+    if (e.kind() != StoreError::Kind::damaged) throw;
+  }
+  Recovery recovery;
+  recovery.setAside = *setAsideBox(name);
+  auto file = BoxFile::open(path, name, cipher);
+  file->putStored(rows);
+  recovery.carried = rows.size();
+  return recovery;
+}
+
 bool Database::isBoxOpen(const std::string& name) const {
   std::lock_guard lock(mutex_);
   return boxes_.count(name) != 0;

@@ -61,6 +61,19 @@ class Database {
   // Returns the new path; none when there is no such file. StoreError (invalidArgument) while
   // the box is open.
   std::optional<std::filesystem::path> setAsideBox(const std::string& name);
+  struct Recovery {
+    // Where the damaged file is kept (see setAsideBox).
+    std::filesystem::path setAside;
+    // Records carried over into the new box.
+    std::size_t carried = 0;
+  };
+  // Recovers a damaged box: the records that can still be read from its file (see
+  // BoxFile::salvage; none when even its meta table is lost) are carried over as they are
+  // stored into a new box of the name, and the damaged file is set aside, unchanged. None when
+  // there is no such file. StoreError: invalidArgument while the box is open, undecryptable
+  // when the key provably is not the box's.
+  std::optional<Recovery> recoverBox(const std::string& name,
+                                     const std::optional<std::vector<std::uint8_t>>& key = {});
   // The file that holds the box: every byte outside [A-Za-z0-9_-] of the name is written as
   // %XX, so no name can leave the folder.
   std::filesystem::path boxPath(const std::string& name) const;

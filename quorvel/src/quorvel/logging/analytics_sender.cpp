@@ -125,7 +125,6 @@ AnalyticsSenderConfig AnalyticsSenderConfig::fromSettings(
 MeasurementProtocolSender::MeasurementProtocolSender(AnalyticsSenderConfig config)
     : config_(std::move(config)) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
-  worker_ = std::thread([this] { run(); });
 }
 
 MeasurementProtocolSender::~MeasurementProtocolSender() {
@@ -133,8 +132,7 @@ MeasurementProtocolSender::~MeasurementProtocolSender() {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
-  wake_.notify_all();
-  worker_.join();
+  worker_.waitForDone();
   curl_global_cleanup();
 }
 
@@ -212,29 +210,17 @@ void MeasurementProtocolSender::sendEvent(const std::string& name,
   body["client_id"] = "windows";
   body["user_id"] = installationId_;
   body["events"] = nlohmann::ordered_json::array({{{"name", name}, {"params", params}}});
-  queue_.push_back(body.dump());
-  wake_.notify_one();
+  ++pending_;
+  worker_.post([this, body = body.dump()] {
+    (post(body) ? completed_ : failed_)++;
+    std::lock_guard done(mutex_);
+    if (--pending_ == 0) idle_.notify_all();
+  });
 }
 
 bool MeasurementProtocolSender::waitUntilIdle(std::chrono::milliseconds bound) {
   std::unique_lock lock(mutex_);
-  return idle_.wait_for(lock, bound, [this] { return queue_.empty() && !busy_; });
-}
-
-void MeasurementProtocolSender::run() {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-    if (queue_.empty()) return;  // stopping with nothing left
-    std::string body = std::move(queue_.front());
-    queue_.pop_front();
-    busy_ = true;
-    lock.unlock();
-    (post(body) ? completed_ : failed_)++;
-    lock.lock();
-    busy_ = false;
-    if (queue_.empty()) idle_.notify_all();
-  }
+  return idle_.wait_for(lock, bound, [this] { return pending_ == 0; });
 }
 
 bool MeasurementProtocolSender::post(const std::string& body) {

@@ -1,20 +1,19 @@
 // Posts usage events to the analytics collector over its measurement protocol: one HTTPS post
-// per event, trusting only the pinned roots, on the sender's own thread (fire and forget, no
-// retry). Names the protocol reserves are dropped, and so are parameters that look like
-// credentials.
+// per event, trusting only the pinned roots, one at a time on the sender's serial worker (fire
+// and forget, no retry). Names the protocol reserves are dropped, and so are parameters that look
+// like credentials.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "object_store/value.h"
+#include "quorvel/shared/async/serial_worker.h"
 
 namespace quorvel {
 
@@ -62,16 +61,14 @@ class MeasurementProtocolSender : public AnalyticsSender {
   std::uint64_t failedPosts() const { return failed_; }
 
  private:
-  void run();
   bool post(const std::string& body);
 
   const AnalyticsSenderConfig config_;
   std::string collectUrl_;
   mutable std::mutex mutex_;
-  std::condition_variable wake_;
   std::condition_variable idle_;
-  std::deque<std::string> queue_;
-  bool busy_ = false;
+  // Posts handed to the worker and not yet ended.
+  std::size_t pending_ = 0;
   bool stopping_ = false;
   bool enabled_ = false;
   std::string installationId_;
@@ -79,7 +76,8 @@ class MeasurementProtocolSender : public AnalyticsSender {
   std::chrono::steady_clock::time_point sessionStart_;
   std::atomic<std::uint64_t> completed_{0};
   std::atomic<std::uint64_t> failed_{0};
-  std::thread worker_;
+  // Last: its jobs use everything above, so it goes first.
+  SerialWorker worker_{QStringLiteral("analytics_sender")};
 };
 
 }  // namespace quorvel

@@ -46,30 +46,10 @@ void AppEventsLogger::setInstanceDependencies(Dependencies dependencies) {
   instanceSlot() = std::make_unique<AppEventsLogger>(std::move(dependencies));
 }
 
-AppEventsLogger::AppEventsLogger(Dependencies dependencies) : deps_(std::move(dependencies)) {
-  worker_ = std::thread([this] { runWorker(); });
-}
+AppEventsLogger::AppEventsLogger(Dependencies dependencies) : deps_(std::move(dependencies)) {}
 
 AppEventsLogger::~AppEventsLogger() {
-  {
-    std::lock_guard lock(queueMutex_);
-    stopping_ = true;
-  }
-  queueWake_.notify_all();
-  worker_.join();
-}
-
-void AppEventsLogger::runWorker() {
-  std::unique_lock lock(queueMutex_);
-  for (;;) {
-    queueWake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-    if (queue_.empty()) return;
-    auto job = std::move(queue_.front());
-    queue_.pop_front();
-    lock.unlock();
-    job();
-    lock.lock();
-  }
+  worker_.waitForDone();
 }
 
 std::string AppEventsLogger::formatEventTime(const QDateTime& time, const QLocale& locale) {
@@ -93,19 +73,15 @@ QFuture<void> AppEventsLogger::onWorker(std::function<void()> work) {
   auto promise = std::make_shared<QPromise<void>>();
   QFuture<void> future = promise->future();
   promise->start();
-  {
-    std::lock_guard lock(queueMutex_);
-    queue_.push_back([promise, work = std::move(work)] {
-      try {
-        work();
-      } catch (const std::exception& e) {
-        // A failed box write loses that one event; the caller is never blocked by it.
-        qCWarning(lcEvents) << "usage event not recorded:" << e.what();
-      }
-      promise->finish();
-    });
-  }
-  queueWake_.notify_one();
+  worker_.post([promise, work = std::move(work)] {
+    try {
+      work();
+    } catch (const std::exception& e) {
+      // A failed box write loses that one event; the caller is never blocked by it.
+      qCWarning(lcEvents) << "usage event not recorded:" << e.what();
+    }
+    promise->finish();
+  });
   return future;
 }
 

@@ -1,24 +1,22 @@
 // The one usage-event logger: screen views, user actions and the signed-in user's id go to the
 // analytics sender when online, or wait in the box "app_events" until connectivity returns.
-// Every operation runs on the logger's own single worker, in call order, so the UI thread never
-// waits on the disk or the network and two replays never overlap.
+// Every operation runs on the logger's serial worker, in call order, so the UI thread never waits
+// on the disk or the network and two replays never overlap.
 #pragma once
 
 #include <QDateTime>
 #include <QFuture>
 #include <QLocale>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "object_store/box.h"
 #include "quorvel/logging/analytics_sender.h"
 #include "quorvel/logging/app_events_logger_entity.h"
 #include "quorvel/logging/connectivity.h"
+#include "quorvel/shared/async/serial_worker.h"
 
 namespace quorvel {
 
@@ -66,21 +64,14 @@ class AppEventsLogger {
   void print(const std::string& line);
   std::string now() const;
 
-  void runWorker();
-
   Dependencies deps_;
-  // One thread, strictly in call order (a thread pool may run a waited-for task early on the
-  // waiting thread, out of order).
-  std::thread worker_;
-  std::mutex queueMutex_;
-  std::condition_variable queueWake_;
-  std::deque<std::function<void()>> queue_;
-  bool stopping_ = false;
   std::mutex mutex_;
   bool production_ = false;
   bool console_ = false;
   QFuture<void> pendingReplay_;
   bool replayPending_ = false;
+  // Last: its jobs use everything above, so it goes first.
+  SerialWorker worker_{QStringLiteral("app_events_logger")};
 };
 
 }  // namespace quorvel

@@ -16,7 +16,11 @@ BeltDataFacade::BeltDataFacade(std::shared_ptr<quorvane::QuorvaneBeltData> facad
 BeltDataFacade::~BeltDataFacade() = default;
 
 bool BeltDataFacade::loadBeltData(const std::string& key) {
-  return _facade->beltDataManger.loadBeltData(key);
+  std::lock_guard lock(_loadMutex);
+  if (!key.empty() && key == _loadedKey) return true;
+  const bool loaded = _facade->beltDataManger.loadBeltData(key);
+  if (loaded) _loadedKey = key;
+  return loaded;
 }
 
 }  // namespace quorvel

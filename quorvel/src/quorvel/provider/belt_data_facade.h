@@ -1,8 +1,9 @@
 // The application's one door to the belt data package's facade: created at start-up, owned by
-// the application state, and the catalogue load of the main frame.
+// the application state, and the one catalogue load of the application.
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace quorvane {
@@ -18,7 +19,9 @@ class BeltDataFacade {
   static std::unique_ptr<BeltDataFacade> create(const std::string& assetRoot);
   ~BeltDataFacade();
 
-  // Opens the catalogues with the catalogue key; false when they could not be opened.
+  // Opens the catalogues with the catalogue key; false when they could not be opened. Once
+  // they are open with a key, asking again with that key (every new main frame does) opens
+  // nothing again: a calculation may be reading them. Blocking; safe from any thread.
   bool loadBeltData(const std::string& key);
   quorvane::QuorvaneBeltData& quorvaneBeltData() const { return *_facade; }
   // The same package facade, for the design adapter that shares it.
@@ -27,6 +30,9 @@ class BeltDataFacade {
  private:
   explicit BeltDataFacade(std::shared_ptr<quorvane::QuorvaneBeltData> facade);
   std::shared_ptr<quorvane::QuorvaneBeltData> _facade;
+  std::mutex _loadMutex;
+  // The key the catalogues are open with; empty until a load succeeded.
+  std::string _loadedKey;
 };
 
 }  // namespace quorvel

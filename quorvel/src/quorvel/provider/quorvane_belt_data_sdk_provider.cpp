@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "quorvane_belt_data/util/number_text.h"
+#include "quorvel/provider/report_data_mapping.h"
 
 namespace quorvel {
 
@@ -209,6 +210,21 @@ DriveFigures QuorvaneBeltDataSdkProvider::figuresOf(const BeltDriveXY* drive) {
   figures.isCollision = drive->belt.isCollision;
   figures.driveNAdjustable = drive->belt.adjustableIndex != 0;
   return figures;
+}
+
+std::optional<ReportData> QuorvaneBeltDataSdkProvider::calculatePdfValues(
+    bool tensioning, bool layout, const ReportSettings& settings, const SolutionData& solution) {
+  const BeltDriveXY* drive = sessionDrive();
+  quorvane::PdfSettings packageSettings;
+  for (auto it = settings.cbegin(); it != settings.cend(); ++it) {
+    packageSettings[it.key().toStdString()] = it.value().toString().toStdString();
+  }
+  const auto data = _quorvaneBeltData->pdfDataManager.calculatePdfValues(*drive, tensioning, layout,
+                                                                         packageSettings, solution);
+  if (!data) return std::nullopt;
+  ReportData report = toReportData(*data);
+  report.isDriveNAdjustable = drive->belt.adjustableIndex == 1;
+  return report;
 }
 
 std::string QuorvaneBeltDataSdkProvider::decimalText(double value) {

@@ -20,7 +20,8 @@
 #include "quorvane_belt_data/calculation/result_table_generator.h"
 #include "quorvane_belt_data/calculation/solution_data.h"
 #include "quorvane_belt_data/quorvane_belt_data.h"
-#include "quorvel/drive_design/models/drive_design_type.h"
+#include "quorvel/provider/drive_design_type.h"
+#include "quorvel/provider/report_data.h"
 #include "quorvel/provider/session_gate.h"
 
 namespace quorvel {
@@ -124,6 +125,13 @@ class QuorvaneBeltDataSdkProvider : public QObject {
                                                                     bool reduce) const;
 
   static DriveFigures figuresOf(const BeltDriveXY* drive);
+
+  // The report data of `solution` on the session drive: the drive layout data (which also carry
+  // the tension values) when `layout`, else the belt tensioning data when `tensioning`, else
+  // none. Throws what the belt data package throws.
+  std::optional<ReportData> calculatePdfValues(bool tensioning, bool layout,
+                                               const ReportSettings& settings,
+                                               const SolutionData& solution);
 
   // Number texts handed to the package: shortest round trip, ".0" for whole numbers.
   static std::string decimalText(double value);

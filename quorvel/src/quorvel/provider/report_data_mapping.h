@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "quorvel/pdf/models/report_data.h"
+#include "quorvel/provider/report_data.h"
 
 namespace quorvane {
 struct PdfData;

@@ -2,12 +2,11 @@
 
 #include <exception>
 
-#include <QLoggingCategory>
+#include "quorvel/provider/provider_log.h"
 
 namespace quorvel {
 
 namespace {
-Q_LOGGING_CATEGORY(lcProvider, "quorvel.provider")
 
 void warnAndAssert(const char* operation) {
   qCWarning(lcProvider) << "session edit during a calculation, applied after it:" << operation;
@@ -15,10 +14,8 @@ void warnAndAssert(const char* operation) {
 }
 }  // namespace
 
-SessionGate::SessionGate(QObject* parent) : QObject(parent), _editDuringCalculation(warnAndAssert) {
-  _worker.setMaxThreadCount(1);
-  _worker.setObjectName(QStringLiteral("calculation_worker"));
-}
+SessionGate::SessionGate(QObject* parent)
+    : QObject(parent), _editDuringCalculation(warnAndAssert) {}
 
 SessionGate::~SessionGate() {
   _worker.waitForDone();

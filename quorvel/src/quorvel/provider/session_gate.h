@@ -22,6 +22,7 @@
 #include <QThreadPool>
 
 #include "quorvel/shared/async/off_thread.h"
+#include "quorvel/shared/async/serial_worker.h"
 
 namespace quorvel {
 
@@ -67,7 +68,7 @@ class SessionGate : public QObject {
   void calculationEnded();
 
   // The session passes to the worker and back through offThread's hand-overs.
-  QThreadPool _worker;
+  SerialWorker _worker{QStringLiteral("calculation_worker")};
   std::deque<Step> _queue;
   bool _running = false;
   std::uint64_t _nextId = 0;
@@ -91,7 +92,7 @@ QCoro::Task<R> SessionGate::calculate(std::function<R()> work) {
   });
   enqueue(Step{true, [this, id, work = std::move(work), promise] {
                  auto caught = [work] { return detail::runCaught(work); };
-                 offThread(_worker, this, caught, [this, id, promise](Outcome outcome) {
+                 offThread(_worker.pool(), this, caught, [this, id, promise](Outcome outcome) {
                    // The gate moves on first, so the caller resumes to a session it may edit.
                    _abandon.erase(id);
                    calculationEnded();

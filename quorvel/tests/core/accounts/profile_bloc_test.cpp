@@ -4,6 +4,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <exception>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "core/accounts/identity_fixture.h"
@@ -149,6 +152,62 @@ TEST_F(ProfileBlocTest, ChangeDetectionAndSaveWithoutLocalOnlyEntries) {
   EXPECT_TRUE(saved["email"].is_null());
   EXPECT_TRUE(saved["imageUrl"].is_null());
   (void)pictureId;
+}
+
+// Every failure of a profile call, whether the repository or the holder met it, goes through
+// the repository's one translation: the same result for the same failure, and its message kept
+// for the holder (never the request line, which names the account).
+TEST_F(ProfileBlocTest, EveryFailureGoesThroughTheRepositorysOneTranslation) {
+  struct Case {
+    const char* name;
+    std::exception_ptr error;
+    vyrd::ApiResult result;
+    std::string message;
+  } cases[] = {
+      {"unauthorised", std::make_exception_ptr(vyrd::UnauthorizedException("t", "session ended")),
+       vyrd::ApiResult::unauthorized, "session ended"},
+      {"401",
+       std::make_exception_ptr(
+           vyrd::HttpRequestError("t", "https://h/u/me@x", "GET", 401, "token expired", "C1", "e")),
+       vyrd::ApiResult::unauthorized, "token expired"},
+      {"no profile",
+       std::make_exception_ptr(vyrd::HttpRequestError("t", "https://h/u/me@x", "GET", 404,
+                                                      "no profile", "SRV_10020", "")),
+       vyrd::ApiResult::notFound, "no profile"},
+      {"other 404",
+       std::make_exception_ptr(
+           vyrd::HttpRequestError("t", "https://h/u/me@x", "GET", 404, "", "SRV_1", "missing")),
+       vyrd::ApiResult::failure, "missing"},
+      {"500",
+       std::make_exception_ptr(
+           vyrd::HttpRequestError("t", "https://h/u/me@x", "GET", 500, "server down", "", "")),
+       vyrd::ApiResult::failure, "server down"},
+      {"local", std::make_exception_ptr(std::runtime_error("disk full")), vyrd::ApiResult::failure,
+       "disk full"},
+      {"unknown", std::make_exception_ptr(42), vyrd::ApiResult::failure, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(repo.failureResult(c.error), c.result) << c.name;
+    EXPECT_EQ(repo.lastFailureMessage(), c.message) << c.name;
+  }
+
+  // The holder's own calls (saving, signing out) end in the repository's translation too.
+  signedInUser("tr@example.com");
+  create();
+  bloc.add(quorvel::LoadProfileEvent{});
+  ASSERT_TRUE(idle());
+  repo.failureResult(std::make_exception_ptr(42));
+  emulator.setFaults({{"serverErrorStatus", 500}, {"serverErrorCount", 10}});
+  bloc.add(quorvel::UpdateProfileEvent{*bloc.state().profileMap});
+  ASSERT_TRUE(idle());
+  EXPECT_TRUE(bloc.state().is(K::ProfileApiFailedState));
+  EXPECT_FALSE(repo.lastFailureMessage().empty());
+  repo.failureResult(std::make_exception_ptr(42));
+  bloc.add(quorvel::LogoutUserEvent{});
+  ASSERT_TRUE(idle());
+  EXPECT_TRUE(bloc.state().is(K::ProfileApiFailedState));
+  EXPECT_FALSE(repo.lastFailureMessage().empty());
+  emulator.clearFaults();
 }
 
 TEST_F(ProfileBlocTest, PhotoChecksTypeAndSize) {

@@ -12,12 +12,12 @@
 #include <QTemporaryDir>
 
 #include "core/store_test_support.h"
+#include "quorvel/belt_results/repos/provider_report_source.h"
 #include "quorvel/belt_results/widgets/belt_result_grid.h"
 #include "quorvel/belt_results/widgets/belt_results_screen.h"
 #include "quorvel/drive_design/state/saved_project_mapping.h"
 #include "quorvel/drive_history/repos/database.h"
 #include "quorvel/pdf/widgets/painter_pdf_repo.h"
-#include "quorvel/provider/provider_report_source.h"
 #include "quorvel/service_factor/state/service_factor_cubit.h"
 #include "quorvel/shared/widgets/empty_belt_result_widget.h"
 #include "quorvel/shared/widgets/floating_label_text_form_field.h"

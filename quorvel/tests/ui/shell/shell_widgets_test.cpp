@@ -151,3 +151,35 @@ TEST(ExitDrainTest, WorkWaitingOnTheUiThreadIsAnsweredWhileExitWaits) {
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// At close the application state goes only once no background work can use it, and the UI
+// thread never waits for that work: here the work waits for the UI thread itself, so any wait
+// for it would never end.
+TEST(CloseTest, TheStateGoesOnceTheWorkEndedWithoutTheUiThreadWaitingForIt) {
+  std::promise<void> answer;
+  std::future<void> answered = answer.get_future();
+  std::atomic<bool> workRunning = true;
+  QObject uiContext;
+  (void)QtConcurrent::run(QThreadPool::globalInstance(), [&] {
+    QMetaObject::invokeMethod(
+        &uiContext, [&answer] { answer.set_value(); }, Qt::QueuedConnection);
+    answered.wait();
+    workRunning = false;
+  });
+  bool destroyed = false;
+  destroyWhenIdle([&] { return workRunning.load(); }, [&] { destroyed = true; });
+  EXPECT_FALSE(destroyed);
+  ASSERT_TRUE(testing::waitUntil([&] { return destroyed; }));
+  EXPECT_FALSE(workRunning);
+
+  // Nothing running: at once.
+  bool now = false;
+  destroyWhenIdle([] { return false; }, [&] { now = true; });
+  EXPECT_TRUE(now);
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QPointer>
 #include <QThreadPool>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
 #include <memory>
@@ -67,6 +68,18 @@ bool drainBackgroundWork(std::chrono::milliseconds bound) {
   return true;
 }
 
+void destroyWhenIdle(std::function<bool()> busy, std::function<void()> destroy) {
+  if (!busy()) {
+    destroy();
+    return;
+  }
+  // The pool has no signal for "idle": look again shortly, from the event loop.
+  QTimer::singleShot(std::chrono::milliseconds(10), QCoreApplication::instance(),
+                     [busy = std::move(busy), destroy = std::move(destroy)]() mutable {
+                       destroyWhenIdle(std::move(busy), std::move(destroy));
+                     });
+}
+
 void printStartUpError(const std::exception_ptr& error) {
   std::fprintf(stderr, "%s => start-up of the application module\n", describe(error).c_str());
 }
@@ -91,8 +104,8 @@ QCoro::Task<> appBootstrap(QWidget* root, PlatformChannels& channels, StartUpOpt
   // destroys the root at once, from the close itself: from then on nothing on the pool may wait
   // for this thread (secure-store calls end at once with a failure) or for the network
   // (transfers end), so the work in progress ends quickly; local writes in progress finish.
-  // Only then the state goes; should work still be running after the bound, it is left to the
-  // process's end rather than freed under it.
+  // The state goes once no pool job and no calculation runs any more; this thread never waits
+  // for them.
   AppState* state = appState.release();
   QObject::connect(qApp, &QCoreApplication::aboutToQuit, root,
                    [] { drainBackgroundWork(std::chrono::minutes(2)); });
@@ -101,11 +114,12 @@ QCoro::Task<> appBootstrap(QWidget* root, PlatformChannels& channels, StartUpOpt
     blockingCalls->close();
     state->vyrd().http().abortTransfers();
     state->zelq().http().abortTransfers();
-    if (QThreadPool::globalInstance()->waitForDone(30000)) {
-      delete state;
-    } else {
-      std::fprintf(stderr, "Background work still running at exit; application state kept\n");
-    }
+    destroyWhenIdle(
+        [state] {
+          return QThreadPool::globalInstance()->activeThreadCount() > 0 ||
+                 state->quorvaneBeltDataSdkProvider().calculationRunning();
+        },
+        [state] { delete state; });
   });
   QWidget* view = nullptr;
   try {

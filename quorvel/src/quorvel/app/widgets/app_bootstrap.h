@@ -34,6 +34,12 @@ class StartUpErrorView : public QWidget {
 // uses the application state's services, so the state may only go once this is true.
 bool drainBackgroundWork(std::chrono::milliseconds bound);
 
+// Calls `destroy` on this thread as soon as `busy` says no background work may still use what
+// it destroys: now, or later from the event loop, checked without ever waiting for the work.
+// Should the event loop end first, `destroy` is never called: what it would free is left to the
+// process's end rather than freed under work that still uses it.
+void destroyWhenIdle(std::function<bool()> busy, std::function<void()> destroy);
+
 // Prints an error as the guard does: its text, " => " and what is known of where it came from.
 void printStartUpError(const std::exception_ptr& error);
 

@@ -2,13 +2,13 @@
 
 #include <exception>
 
-#include <QLoggingCategory>
 #include <QPointer>
+
+#include "quorvel/drive_history/state/drive_history_errors.h"
 
 namespace quorvel {
 
 namespace {
-Q_LOGGING_CATEGORY(lcSave, "quorvel.save_project")
 
 // Stores what the repository built and gives the state that ends the request. Runs on after
 // the dialog (and its holder) closed: the repositories are app-wide.
@@ -31,16 +31,12 @@ QCoro::Task<SaveProjectState> storeOutcome(BeltResultRepo& repo, DriveHistoryRep
   options.clientRecordId = repo.clientRecordId;
   const bool online = result == vyrd::ApiResult::success && response && response->historyId &&
                       !response->historyId->empty();
-  std::optional<std::string> failure;
-  try {
-    co_await history.saveNewRecord(response, record, options);
-  } catch (const std::exception& e) {
-    failure = e.what();
-  }
-  if (failure) {
-    qCWarning(lcSave) << "storing the project failed:" << failure->c_str();
+  const Attempt<void> stored = co_await attempt(history.saveNewRecord(response, record, options));
+  if (stored.error) {
+    logHistoryFailure("storing the project failed: ", stored.error);
     co_return SaveProjectState::failed(
-        name, description, "The project could not be saved on this computer: " + *failure);
+        name, description,
+        "The project could not be saved on this computer: " + historyFailure(stored.error).message);
   }
   co_return SaveProjectState::saved(!online);
 }

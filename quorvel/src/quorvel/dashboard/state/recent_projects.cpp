@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "quorvel/dashboard/dashboard_log.h"
+#include "quorvel/drive_history/state/drive_history_errors.h"
 
 namespace quorvel {
 
@@ -66,8 +66,8 @@ QCoro::Task<> RecentProjects::reload(bool showLoading) {
     next.shouldShowEmptyPlaceHolder = next.recentHistoryList.empty();
   } catch (const ContextDestroyed&) {
     throw;
-  } catch (const std::exception& error) {
-    qCWarning(lcDashboard).noquote() << "Loading Failed:" << error.what();
+  } catch (...) {
+    logHistoryFailure("Loading Failed: ", std::current_exception());
   }
   emitState(std::move(next));
 }
@@ -89,8 +89,8 @@ QCoro::Task<bool> RecentProjects::updateRecord(std::shared_ptr<DriveHistoryEntit
     co_await guarded(this, _repo->updateDriveHistory(record));
   } catch (const ContextDestroyed&) {
     throw;
-  } catch (const std::exception& error) {
-    qCWarning(lcDashboard).noquote() << "Update Failed:" << error.what();
+  } catch (...) {
+    logHistoryFailure("Update Failed: ", std::current_exception());
     record->syncStatus = before.syncStatus;
     record->lastModificationDate = before.lastModificationDate;
     record->isSynced = before.isSynced;
@@ -123,8 +123,8 @@ QCoro::Task<bool> RecentProjects::deleteRecord(std::shared_ptr<DriveHistoryEntit
     }
   } catch (const ContextDestroyed&) {
     throw;
-  } catch (const std::exception& error) {
-    qCWarning(lcDashboard).noquote() << "Deletion Failed:" << error.what();
+  } catch (...) {
+    logHistoryFailure("Deletion Failed: ", std::current_exception());
     // Not stored: the record stays what the box holds.
     record->syncStatus = before.syncStatus;
     record->isDeleted = before.isDeleted;

@@ -7,17 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "quorvel/provider/drive_design_type.h"
+
 namespace quorvel {
-
-enum class DriveDesignType {
-  newDriveDesign,
-  existingTowPulleySynchronousBelt,
-  existingTwoPulleyVBelt,
-};
-
-inline bool isExistingDesign(DriveDesignType type) {
-  return type != DriveDesignType::newDriveDesign;
-}
 
 // The twelve inputs that carry a unit, keys of the unit map.
 enum class DriveSpecField {

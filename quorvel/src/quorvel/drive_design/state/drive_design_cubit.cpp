@@ -1,9 +1,9 @@
 #include "quorvel/drive_design/state/drive_design_cubit.h"
 
+#include <QLoggingCategory>
 #include <algorithm>
 #include <cmath>
 
-#include "quorvel/drive_design/drive_design_log.h"
 #include "quorvel/drive_design/models/drive_units.h"
 #include "quorvel/drive_design/models/input_range_check.h"
 #include "quorvel/drive_design/models/stock_length.h"
@@ -15,6 +15,8 @@
 namespace quorvel {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcDriveDesign, "quorvel.drive_design")
 
 using Provider = QuorvaneBeltDataSdkProvider;
 

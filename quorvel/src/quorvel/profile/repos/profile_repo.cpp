@@ -33,6 +33,36 @@ vyrd::AuthenticationStoreDataResponse ProfileRepo::storedSession() const {
   return vyrd.authenticationManager().getAuthenticationStoreData();
 }
 
+vyrd::ApiResult ProfileRepo::failureResult(const std::exception_ptr& error) {
+  vyrd::ApiResult result = vyrd::ApiResult::failure;
+  std::string message;
+  try {
+    std::rethrow_exception(error);
+  } catch (const vyrd::UnauthorizedException& e) {
+    result = vyrd::ApiResult::unauthorized;
+    message = e.message();
+  } catch (const vyrd::BaseException& e) {
+    message = e.message();
+  } catch (const vyrd::HttpRequestError& e) {
+    if (e.statusCode == 401) result = vyrd::ApiResult::unauthorized;
+    if (e.statusCode == 404 && e.code == "SRV_10020") result = vyrd::ApiResult::notFound;
+    // The service's own words; never the request line, which names the account.
+    message = !e.message.empty() ? e.message : e.error;
+    if (message.empty()) message = "the service answered " + std::to_string(e.statusCode);
+  } catch (const std::exception& e) {
+    message = e.what();
+  } catch (...) {
+  }
+  std::lock_guard lock(_failureMutex);
+  _lastFailureMessage = std::move(message);
+  return result;
+}
+
+std::string ProfileRepo::lastFailureMessage() const {
+  std::lock_guard lock(_failureMutex);
+  return _lastFailureMessage;
+}
+
 vyrd::ApiResult ProfileRepo::fetchUserProfile() {
   try {
     vyrd::ProfileGetRequest request{storedSession().userId, profileKeys()};
@@ -40,14 +70,8 @@ vyrd::ApiResult ProfileRepo::fetchUserProfile() {
     const auto response = vyrdSdkProvider.handleApiCallBack(call);
     profileResponse = fromJson(response.profile);
     return vyrd::ApiResult::success;
-  } catch (const vyrd::UnauthorizedException&) {
-    return vyrd::ApiResult::unauthorized;
-  } catch (const vyrd::HttpRequestError& e) {
-    if (e.statusCode == 401) return vyrd::ApiResult::unauthorized;
-    if (e.statusCode == 404 && e.code == "SRV_10020") return vyrd::ApiResult::notFound;
-    return vyrd::ApiResult::failure;
   } catch (...) {
-    return vyrd::ApiResult::failure;
+    return failureResult(std::current_exception());
   }
 }
 
@@ -74,12 +98,10 @@ vyrd::ApiResult ProfileRepo::createProfile(const ProfileMap& map, const std::str
     auto call = [&] { return vyrd.profileManager().create(request); };
     vyrdSdkProvider.handleApiCallBack(call);
     return vyrd::ApiResult::success;
-  } catch (const vyrd::UnauthorizedException&) {
-    return vyrd::ApiResult::unauthorized;
-  } catch (const vyrd::HttpRequestError& e) {
-    return e.statusCode == 401 ? vyrd::ApiResult::unauthorized : vyrd::ApiResult::failure;
   } catch (...) {
-    return vyrd::ApiResult::failure;
+    // Only success and unauthorized lead anywhere particular after a creation.
+    const vyrd::ApiResult result = failureResult(std::current_exception());
+    return result == vyrd::ApiResult::unauthorized ? result : vyrd::ApiResult::failure;
   }
 }
 
@@ -121,6 +143,7 @@ std::optional<std::string> ProfileRepo::uploadPhoto(const QString& path) {
     if (!answer || answer->imageId.empty() || answer->imageId == "null") return std::nullopt;
     return answer->imageId;
   } catch (...) {
+    failureResult(std::current_exception());
     return std::nullopt;
   }
 }

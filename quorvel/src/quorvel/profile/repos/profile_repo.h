@@ -4,6 +4,8 @@
 
 #include <QMap>
 #include <QString>
+#include <exception>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -49,6 +51,13 @@ class ProfileRepo {
 
   static ProfileMap fromJson(const vyrd::ProfileMap& json);
 
+  // The one translation of this repository's failures (also of those its calls let through to
+  // the holder): the design's result, and the failure's message kept in lastFailureMessage. A
+  // 401 or an unauthorised error is unauthorized; the service's 404 with "SRV_10020" notFound.
+  vyrd::ApiResult failureResult(const std::exception_ptr& error);
+  // The message of the last failure failureResult translated; empty when it had none.
+  std::string lastFailureMessage() const;
+
   vyrd::VYRD& vyrd;
   vyrd::VyrdSdkProvider vyrdSdkProvider;
   // The last successful profile fetch's map.
@@ -56,6 +65,10 @@ class ProfileRepo {
   // What the design and result screens read for the unit preferences; emptied at sign-out so
   // the next user never sees the previous user's map or store key.
   std::optional<ProfileMap> userProfileMap;
+
+ private:
+  mutable std::mutex _failureMutex;
+  std::string _lastFailureMessage;
 };
 
 }  // namespace quorvel

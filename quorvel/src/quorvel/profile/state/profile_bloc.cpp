@@ -4,7 +4,6 @@
 
 #include "quorvel/shared/secure_storage/secure_store_keys.h"
 #include "quorvel/shared/state/loader_manager.h"
-#include "vyrd/errors/errors.h"
 
 namespace quorvel {
 
@@ -158,10 +157,11 @@ QCoro::Task<> ProfileBloc::onLoad() {
         loaded.map.insert("imageUrl", QString::fromStdString(url));
         const std::string bytes = images.download(url);
         loaded.photo = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
-      } catch (const vyrd::UnauthorizedException&) {
-        loaded.result = vyrd::ApiResult::unauthorized;
       } catch (...) {
-        // The profile is shown without its photo.
+        // Unless the session is gone, the profile is shown without its photo.
+        if (repo->failureResult(std::current_exception()) == vyrd::ApiResult::unauthorized) {
+          loaded.result = vyrd::ApiResult::unauthorized;
+        }
       }
     }
     return loaded;
@@ -237,12 +237,10 @@ QCoro::Task<> ProfileBloc::onUpdate(UpdateProfileEvent event) {
       const auto userId = repo->storedSession().userId.value_or("");
       const auto answer = repo->updateUserProfile(userId, map);
       return answer && !answer->message.empty() ? Outcome::saved : Outcome::failed;
-    } catch (const vyrd::UnauthorizedException&) {
-      return Outcome::unauthorized;
-    } catch (const vyrd::HttpRequestError& e) {
-      return e.statusCode == 401 ? Outcome::unauthorized : Outcome::failed;
     } catch (...) {
-      return Outcome::failed;
+      return repo->failureResult(std::current_exception()) == vyrd::ApiResult::unauthorized
+                 ? Outcome::unauthorized
+                 : Outcome::failed;
     }
   };
   const Outcome outcome = co_await offThread(this, call);
@@ -343,10 +341,10 @@ QCoro::Task<> ProfileBloc::onLogout() {
       store.del(secure_store_keys::lastSyncTimestamp);
       store.del(secure_store_keys::profileMapKey);
       return Outcome::signedOut;
-    } catch (const vyrd::UnauthorizedException&) {
-      return Outcome::unauthorized;
     } catch (...) {
-      return Outcome::unconfirmed;
+      return repo->failureResult(std::current_exception()) == vyrd::ApiResult::unauthorized
+                 ? Outcome::unauthorized
+                 : Outcome::unconfirmed;
     }
   };
   const Outcome outcome = co_await offThread(this, call);

@@ -1,15 +1,11 @@
 #include "quorvel/shared/widgets/toast_manager.h"
 
-#include <QLoggingCategory>
 #include <QProcess>
 #include <QUrl>
 
+#include "quorvel/shared/widgets/toast_log.h"
+
 namespace quorvel {
-namespace {
-
-Q_LOGGING_CATEGORY(lcToast, "quorvel.toast")
-
-}  // namespace
 
 ToastManager& ToastManager::instance() {
   static ToastManager* manager = new ToastManager;  // lives for the process, like the overlay

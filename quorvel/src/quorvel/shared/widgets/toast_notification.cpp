@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -10,14 +9,13 @@
 
 #include "quorvel/shared/widgets/app_icons.h"
 #include "quorvel/shared/widgets/theme_lookup.h"
+#include "quorvel/shared/widgets/toast_log.h"
 #include "quorvel/shared/widgets/toast_overlay.h"
 #include "velmora_ui/theme/theme_style.h"
 #include "velmora_ui/theme/velmora_ui_theme.h"
 
 namespace quorvel {
 namespace {
-
-Q_LOGGING_CATEGORY(lcToast, "quorvel.toast")
 
 constexpr int kShadow = 6;  // room around the card for its shadow
 

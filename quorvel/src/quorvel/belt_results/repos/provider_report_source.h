@@ -1,5 +1,4 @@
-// The report data of the design adapter's current drive, from the belt data package's report
-// data manager.
+// The report data of the design adapter's current drive, as the door hands them out.
 #pragma once
 
 #include "quorvel/belt_results/repos/belt_report_source.h"

@@ -1,0 +1,61 @@
+// Drive-history answers as the SDK reads them (bounded parse, the record tables) and as the
+// application maps them (a pulled record as a project and its design inputs sent back): every
+// answer is read or refused as malformed, never a crash or a foreign exception.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "quorvel/drive_history/providers/drive_history_provider.h"
+#include "vyrd/utils/json_text.h"
+#include "zelq/drive_history/models/drive_history_create_response.h"
+#include "zelq/drive_history_models.h"
+#include "zelq/errors.h"
+
+namespace {
+
+// What is sent back must be JSON text the service can read.
+void checkSendable(const zelq::Json& inputs) {
+  (void)inputs.dump(-1, ' ', false, zelq::Json::error_handler_t::strict);
+}
+
+void mapRecord(const zelq::DriveHistory& record) {
+  try {
+    const auto entity = quorvel::entityFromService(record);
+    if (!entity) std::abort();
+    checkSendable(quorvel::driveDesignInputs(*entity));
+  } catch (const zelq::MalformedAnswerError&) {
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  if (vyrd::nestedDeeperThan(text)) return 0;  // refused before parsing
+  const zelq::Json parsed = zelq::Json::parse(text, nullptr, false);
+  if (!parsed.is_discarded()) {
+    try {
+      const auto list = zelq::DriveHistoryListResponse::fromJson(parsed);
+      for (const auto& record : list.data) mapRecord(record);
+    } catch (const zelq::MalformedAnswerError&) {
+    }
+    try {
+      mapRecord(zelq::DriveHistory::fromJson(parsed));
+    } catch (const zelq::MalformedAnswerError&) {
+    }
+    try {
+      (void)zelq::DriveHistoryUpdateResponse::fromJson(parsed);
+    } catch (const zelq::MalformedAnswerError&) {
+    }
+  }
+  // A create answer as the client reads it: a body that is no JSON arrives as its text, any
+  // bytes, and gives an answer without an id.
+  const zelq::Json decoded = parsed.is_discarded() ? zelq::Json(text) : parsed;
+  const zelq::Json answer = decoded.is_object() ? decoded : zelq::Json{{"list", decoded}};
+  const auto created = zelq::DriveHistoryCreateResponse::fromJson(
+      nlohmann::json::parse(answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
+  if (!decoded.is_object() && created.historyId) std::abort();
+  return 0;
+}

@@ -1,9 +1,0 @@
-// The diagnostics category of this feature ("quorvel.cookie_consent"); no secret, token, key or
-// password ever goes into one of its lines.
-#pragma once
-
-#include <QLoggingCategory>
-
-namespace quorvel {
-Q_DECLARE_LOGGING_CATEGORY(lcCookieConsent)
-}  // namespace quorvel

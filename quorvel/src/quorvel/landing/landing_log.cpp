@@ -1,5 +1,0 @@
-#include "quorvel/landing/landing_log.h"
-
-namespace quorvel {
-Q_LOGGING_CATEGORY(lcLanding, "quorvel.landing")
-}  // namespace quorvel

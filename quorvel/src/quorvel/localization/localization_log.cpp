@@ -1,5 +1,0 @@
-#include "quorvel/localization/localization_log.h"
-
-namespace quorvel {
-Q_LOGGING_CATEGORY(lcLocalization, "quorvel.localization")
-}  // namespace quorvel

@@ -1,5 +1,0 @@
-#include "quorvel/user/user_log.h"
-
-namespace quorvel {
-Q_LOGGING_CATEGORY(lcUser, "quorvel.user")
-}  // namespace quorvel

@@ -1,9 +1,0 @@
-// The diagnostics category of this feature ("quorvel.user"); no secret, token, key or password
-// ever goes into one of its lines.
-#pragma once
-
-#include <QLoggingCategory>
-
-namespace quorvel {
-Q_DECLARE_LOGGING_CATEGORY(lcUser)
-}  // namespace quorvel
