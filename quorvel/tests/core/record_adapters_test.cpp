@@ -69,6 +69,14 @@ std::vector<AdapterCase> cases() {
           "entity", 1, range(15), [] { return sampleEntity("1700000000123456"); }, Value("other"),
           [](const DriveHistoryEntity& e) { return e.historyId == "other"; }),
       makeCase<DriveHistoryEntity>(
+          "entity with own-version marks", 1, range(16),
+          [] {
+            auto e = sampleEntity("srv-8");
+            e->ownVersions = "0123456789abcdef,fedcba9876543210";
+            return e;
+          },
+          Value("other"), [](const DriveHistoryEntity& e) { return e.historyId == "other"; }),
+      makeCase<DriveHistoryEntity>(
           "entity without sub-records", 1, range(15),
           [] {
             auto e = sampleEntity("srv-9");
@@ -204,6 +212,19 @@ TEST_F(RecordAdapters, EveryKindWritesAllItsFieldsInOrderAndReadsBackEqual) {
     const auto back = decode(bytes);
     EXPECT_NE(back, record);
     EXPECT_TRUE(c.equal(back, record));
+  }
+}
+
+// The marks of this computer's own versions survive a restart; a record without marks keeps
+// the 15 pairs every reader knows.
+TEST_F(RecordAdapters, OwnVersionMarksReadBackAndAreLeftOutWhenThereAreNone) {
+  for (const AdapterCase& c : cases()) {
+    if (c.typeId != quorvel::DriveHistoryEntityAdapter::kTypeId) continue;
+    SCOPED_TRACE(c.kind);
+    const auto record = std::static_pointer_cast<quorvel::DriveHistoryEntity>(c.make());
+    const auto back =
+        std::static_pointer_cast<quorvel::DriveHistoryEntity>(decode(encode(c, record)));
+    EXPECT_EQ(back->ownVersions, record->ownVersions);
   }
 }
 

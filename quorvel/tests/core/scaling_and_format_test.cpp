@@ -133,5 +133,26 @@ TEST(FormatDouble, Table) {
   }
 }
 
+// Shown belt lengths keep two fraction digits whatever the value, rounded as formatDouble rounds.
+TEST(FormatLength, Table) {
+  const struct {
+    double length;
+    const char* text;
+  } cases[] = {
+      {2228.3249, "2,228.32"},
+      {2266.2, "2,266.20"},
+      {4000, "4,000.00"},
+      {3999.996, "4,000.00"},
+      {157.48, "157.48"},
+      {0.125, "0.13"},
+      {0, "0.00"},
+      {-12.5, "-12.50"},
+      {std::numeric_limits<double>::quiet_NaN(), "NaN"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(formatLength(c.length).toStdString(), c.text) << "for " << c.length;
+  }
+}
+
 }  // namespace
 }  // namespace quorvel

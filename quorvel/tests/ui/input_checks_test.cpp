@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -214,6 +215,86 @@ TEST(NumericFieldPaste, EditableListsRefuseWhatTheFieldWouldDrop) {
   kPastePaths[0].paste(widthEdit, "Optimal");
   EXPECT_EQ(widthEdit->text(), "Optimal");
   EXPECT_TRUE(widthEdit->refusal().isEmpty());
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// The refusal is said under the field without taking width from its neighbour, and goes once the
+// user moves on: an edit, or leaving the field while it is valid. The editable lists say it
+// under the list the same way.
+TEST(NumericFieldPaste, TheRefusalTakesNoWidthAndGoesWhenTheUserMovesOn) {
+  QWidget page;
+  auto* load = new DriveSpecTextFormField("Load*", "engineLoad", requiredValidator("Load*"));
+  auto* speed = new DriveSpecTextFormField("Speed*", "driveRSpeed", requiredValidator("Speed*"));
+  QWidget* row = driveSpecRow(load, speed, &page);
+  row->setGeometry(0, 0, 420, 120);
+  page.resize(420, 120);
+  page.show();
+  testing::drainEvents();
+  const QRect speedBefore = speed->geometry();
+  const QRect loadBefore = load->geometry();
+  auto* message = load->findChild<QLabel*>("engineLoad_error");
+  ASSERT_NE(message, nullptr);
+
+  for (const char* leave : {"edit", "focus"}) {
+    SCOPED_TRACE(leave);
+    auto* edit = load->edit();
+    edit->setText("8.5");
+    edit->setFocus();
+    edit->setCursorPosition(3);
+    kPastePaths[0].paste(edit, "1,234,567.5 rpm");
+    testing::drainEvents();
+    ASSERT_TRUE(message->isVisible());
+    EXPECT_EQ(speed->geometry().x(), speedBefore.x());
+    EXPECT_EQ(speed->geometry().width(), speedBefore.width());
+    EXPECT_EQ(load->geometry().width(), loadBefore.width());
+    EXPECT_LE(message->width(), load->width());
+    EXPECT_GE(message->height(), message->heightForWidth(message->width()));
+
+    if (std::string(leave) == "edit") {
+      QTest::keyClick(edit, Qt::Key_5);
+    } else {
+      QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+      QApplication::sendEvent(edit, &out);
+    }
+    testing::drainEvents();
+    EXPECT_TRUE(edit->refusal().isEmpty());
+    EXPECT_FALSE(message->isVisible()) << message->text().toStdString();
+  }
+
+  // Left empty after the refusal, the field's own check speaks instead.
+  load->edit()->setText("");
+  load->edit()->setFocus();
+  kPastePaths[0].paste(load->edit(), "12,5");
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(load->edit(), &out);
+  EXPECT_EQ(message->text(), "Please enter Load*");
+  EXPECT_TRUE(message->isVisible());
+}
+
+TEST(NumericFieldPaste, AnEditableListSaysTheRefusalUnderItself) {
+  QWidget box;
+  auto* list = new DriveSpecEditableDropdown("driveRDiameterOrTeeth", &box);
+  QLabel* message = list->makeRefusalLabel(&box);
+  list->setGeometry(0, 0, 200, 30);
+  message->setGeometry(0, 32, 200, 30);
+  list->setEntries({"200.00", "224.00"}, "200.00");
+  box.show();
+  testing::drainEvents();
+  EXPECT_EQ(message->objectName(), "driveRDiameterOrTeeth_error");
+  EXPECT_FALSE(message->isVisible());
+  auto* edit = static_cast<NumericLineEdit*>(list->lineEdit());
+  edit->selectAll();
+  kPastePaths[0].paste(edit, "2,24");
+  EXPECT_EQ(message->text(), "Paste refused: only digits and one decimal point fit here");
+  EXPECT_TRUE(message->isVisible());
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(edit, &out);
+  EXPECT_FALSE(message->isVisible());
 }
 
 }  // namespace

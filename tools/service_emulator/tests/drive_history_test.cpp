@@ -328,12 +328,15 @@ TEST_F(DriveHistoryTest, ACreateRepeatedWithItsClientRecordIdAnswersTheFirstReco
   ASSERT_EQ(first.status, 200) << first.body.dump();
   const std::string id = first.body["historyId"];
   EXPECT_EQ(first.body["updatedDate"], emulator.now());
+  EXPECT_EQ(first.body.value("repeated", json()), false);
 
   emulator.advanceClock(10);
   const Answer repeat = createWith("Second attempt", "1765862400123456", user.accessToken);
   ASSERT_EQ(repeat.status, 200) << repeat.body.dump();
   EXPECT_EQ(repeat.body["historyId"], id);
   EXPECT_EQ(repeat.body["updatedDate"], first.body["updatedDate"]) << "nothing was changed";
+  EXPECT_EQ(repeat.body.value("createdDate", json()), first.body.value("createdDate", json()));
+  EXPECT_EQ(repeat.body.value("repeated", json()), true) << "a repeat says so";
   const Answer otherId = createWith("Other", "1765862400123457", user.accessToken);
   EXPECT_NE(otherId.body["historyId"], id);
   // Another account's project with the same client-made id is a project of its own.
@@ -357,14 +360,33 @@ TEST_F(DriveHistoryTest, ACreateRepeatedWithItsClientRecordIdAnswersTheFirstReco
   ASSERT_EQ(
       client.call("DELETE", "/drive-history/drive-history/" + id, nullptr, user.accessToken).status,
       200);
-  EXPECT_EQ(createWith("Again", "1765862400123456", user.accessToken).body["historyId"], id);
+  const Answer afterDeletion = createWith("Again", "1765862400123456", user.accessToken);
+  EXPECT_EQ(afterDeletion.body["historyId"], id);
+  EXPECT_EQ(afterDeletion.body.value("repeated", json()), true);
   EXPECT_EQ(listAll(0, 100).size(), 4u);
 
-  for (const json& bad : {json(42), json(""), json(std::string(201, 'x'))}) {
+  // Counted in characters, as the message says, not in bytes.
+  std::string twoHundred;
+  for (int i = 0; i < 200; ++i) twoHundred += "\u00e9";
+  EXPECT_EQ(createWith("Accented", twoHundred, user.accessToken).status, 200);
+  for (const json& bad :
+       {json(42), json(""), json(std::string(201, 'x')), json(twoHundred + "x")}) {
     const Answer refused = createWith("Bad", bad, user.accessToken);
     EXPECT_EQ(refused.status, 400) << bad.dump();
     EXPECT_EQ(refused.body["message"], "clientRecordId must be a text of 1 to 200 characters");
   }
+}
+
+// A body past the bound is refused with 413 before it is taken into memory; the service goes
+// on answering.
+TEST_F(DriveHistoryTest, OversizedBodiesAreRefusedWith413) {
+  json body = recordBody("Huge");
+  body["description"] = std::string(9 * 1024 * 1024, 'x');
+  const Answer refused =
+      client.call("POST", "/drive-history/drive-history", body, user.accessToken);
+  EXPECT_EQ(refused.status, 413) << refused.text.substr(0, 200);
+  EXPECT_FALSE(create("Small").empty());
+  EXPECT_EQ(listAll(0, 100).size(), 1u);
 }
 
 // "dropAnswerOnCall": the call takes effect and its caller gets no answer.

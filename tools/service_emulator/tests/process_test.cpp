@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -268,6 +269,82 @@ TEST(EmulatorBinaryTest, StateFilesArePrivateInAFolderMadeBeforehand) {
   }
   EXPECT_GE(files, 1);
   fs::remove_all(state);
+}
+
+// A state folder kept from an earlier run may hold a database that is readable by others (made
+// by another tool or an older version): the write-ahead files SQLite creates beside it take its
+// permissions, and they hold password hashes too, so they must be private while it runs.
+TEST(EmulatorBinaryTest, WriteAheadFilesOfAnOpenDatabaseFromBeforeArePrivate) {
+  std::string pattern = (fs::temp_directory_path() / "service_emulator_XXXXXX").string();
+  const fs::path state = mkdtemp(pattern.data());
+  const fs::path database = state / "emulator.sqlite";
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = WAL; CREATE TABLE t (x);", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  fs::permissions(database, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::others_read);
+  Child child({"--port", "0", "--state", state.string(), "--seed-demo"});
+  const auto demo = child.errLine();
+  ASSERT_TRUE(demo);
+  const std::string password = demo->substr(demo->rfind(' ') + 1);
+  const auto ready = child.outLine();
+  ASSERT_TRUE(ready);
+  EXPECT_EQ(signIn(portOf(*ready), "demo@example.com", password), 200);
+  // While it runs.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(state)) {
+    SCOPED_TRACE(entry.path().string());
+    names.push_back(entry.path().filename().string());
+    const auto perms = entry.status().permissions();
+    EXPECT_EQ(perms & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+  }
+  EXPECT_NE(std::find(names.begin(), names.end(), "emulator.sqlite-wal"), names.end());
+  int status = -1;
+  ASSERT_TRUE(child.terminate(status));
+  EXPECT_EQ(status, 0);
+  fs::remove_all(state);
+}
+
+// A stop while a call waits out a "slowMs" delay ends that wait: the process exits at once
+// rather than after the delay (here far beyond the bound the stop is given).
+TEST(EmulatorBinaryTest, AStopEndsASlowAnswersWait) {
+  Child child({"--port", "0"});
+  const auto ready = child.outLine();
+  ASSERT_TRUE(ready);
+  const int port = portOf(*ready);
+  auto client = [port] {
+    auto cli = std::make_unique<httplib::SSLClient>("127.0.0.1", port);
+    cli->set_ca_cert_path(qv_testing::EmulatorProcess::rootPemPath().c_str());
+    cli->enable_server_certificate_verification(true);
+    cli->set_read_timeout(600, 0);
+    return cli;
+  };
+  const json slow = {{"slowMs", 600000}};
+  const auto set = client()->Post("/_emulator/faults", slow.dump(), "application/json");
+  ASSERT_TRUE(set);
+  ASSERT_EQ(set->status, 200) << set->body;
+  std::thread waiting([&] {
+    const json body = {{"email", "nobody@example.com"}, {"password", "x"}};
+    client()->Post("/identity/user-login", {{"appClientId", kAppClientId}}, body.dump(),
+                   "application/json");
+  });
+  // Until the emulator holds the call.
+  bool held = false;
+  for (int i = 0; i < 100000 && !held; ++i) {
+    const auto faults = client()->Get("/_emulator/faults");
+    held = faults && faults->status == 200 && json::parse(faults->body).value("calls", 0) >= 1;
+    if (!held) std::this_thread::yield();
+  }
+  EXPECT_TRUE(held);
+  int status = -1;
+  EXPECT_TRUE(child.terminate(status)) << "the stop waited for the delay";
+  EXPECT_EQ(status, 0);
+  waiting.join();
 }
 
 TEST(EmulatorBinaryTest, BadOptionsExitWithUsageAndWithoutServing) {

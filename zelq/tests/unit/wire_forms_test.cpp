@@ -196,6 +196,24 @@ TEST(AnswerReading, ListPageAndOtherAnswers) {
   EXPECT_EQ(
       DriveHistoryCreateResponse::fromJson(nlohmann::json::parse(R"({"historyId":5})")).historyId,
       "5");
+
+  // A repeat of an earlier create says so; anything but true is a create that stored this one.
+  struct Repeat {
+    const char* answer;
+    bool repeated;
+    std::optional<std::int64_t> created;
+  };
+  const Repeat repeats[] = {
+      {R"({"historyId":"h","createdDate":1700000000,"repeated":true})", true, 1700000000},
+      {R"({"historyId":"h","createdDate":1700000000,"repeated":false})", false, 1700000000},
+      {R"({"historyId":"h","createdDate":"1700000000","repeated":"true"})", false, std::nullopt},
+      {R"({"historyId":"h"})", false, std::nullopt},
+  };
+  for (const auto& r : repeats) {
+    const auto response = DriveHistoryCreateResponse::fromJson(nlohmann::json::parse(r.answer));
+    EXPECT_EQ(response.repeated, r.repeated) << r.answer;
+    EXPECT_EQ(response.createdDate, r.created) << r.answer;
+  }
 }
 
 TEST(ErrorsAndConfiguration, TextFormsAndEnvironments) {

@@ -1,5 +1,7 @@
 #include "quorvel/provider/belt_data_facade.h"
 
+#include "quorvel/provider/belt_data_diagnostics.h"
+
 #include "quorvane_belt_data/provider/asset_reader.h"
 #include "quorvane_belt_data/quorvane_belt_data.h"
 
@@ -7,6 +9,7 @@ namespace quorvel {
 
 std::unique_ptr<BeltDataFacade> BeltDataFacade::create(const std::string& assetRoot) {
   if (!assetRoot.empty()) quorvane::AssetReader::setAssetRoot(assetRoot);
+  routeBeltDataDiagnostics();
   return std::unique_ptr<BeltDataFacade>(new BeltDataFacade(quorvane::QuorvaneBeltData::create()));
 }
 

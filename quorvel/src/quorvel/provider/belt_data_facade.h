@@ -14,8 +14,8 @@ namespace quorvel {
 
 class BeltDataFacade {
  public:
-  // Points the package at `assetRoot` (unless empty) and creates the facade, which reads the
-  // service-factor table.
+  // Points the package at `assetRoot` (unless empty), routes its diagnostics into the
+  // application's logging, and creates the facade, which reads the service-factor table.
   static std::unique_ptr<BeltDataFacade> create(const std::string& assetRoot);
   ~BeltDataFacade();
 

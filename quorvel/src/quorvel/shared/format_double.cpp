@@ -67,4 +67,13 @@ QString formatDouble(double number) {
   return QString::fromStdString(out);
 }
 
+QString formatLength(double length) {
+  QString text = formatDouble(length);
+  if (!std::isfinite(length)) return text;
+  const qsizetype point = text.indexOf(QLatin1Char('.'));
+  if (point < 0) return text + QStringLiteral(".00");
+  while (text.size() - point < 3) text += QLatin1Char('0');
+  return text;
+}
+
 }  // namespace quorvel

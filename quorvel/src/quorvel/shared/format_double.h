@@ -11,4 +11,8 @@ namespace quorvel {
 // Non-finite values give "NaN", "∞" and "-∞".
 QString formatDouble(double number);
 
+// A shown belt length: `formatDouble`'s rounding, always with two fraction digits, so lengths
+// read alike whatever their value: 2266.2 -> "2,266.20", 4000 -> "4,000.00".
+QString formatLength(double length);
+
 }  // namespace quorvel

@@ -294,6 +294,50 @@ TEST_F(DriveDesignCubitTest, LengthEditsMoveTheDrivenPulleyAndRestoreTheAdjustab
   EXPECT_TRUE(cubit.isStockLength("mm", s().actualBeltLength));
 }
 
+// With a stock length chosen, picking the pulley the drive already has (as a pick and the
+// field's focus loss both do) leaves the centre distance where it is: the lengths shown stay the
+// chosen stock length, not the few thousandths the belt measures off it.
+TEST_F(DriveDesignCubitTest, AChosenStockLengthStaysShownWhenThePulleyIsPickedAgain) {
+  struct Case {
+    DriveDesignType type;
+    BeltDriveType section;
+    const char* dimension;
+    double actual;  // 4,000 mm in the centre-distance unit
+  };
+  const Case cases[] = {
+      {DriveDesignType::existingTowPulleySynchronousBelt, BeltDriveType::stNaTalvyn8M, "Millimetre",
+       4000},
+      {DriveDesignType::existingTowPulleySynchronousBelt, BeltDriveType::stNaTalvyn8M, "Inches",
+       4000 / 25.4},
+      {DriveDesignType::existingTwoPulleyVBelt, BeltDriveType::stNaOlvendSPA, "Millimetre", 4000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.section.shortName) + " " + c.dimension);
+    // A design of its own for each case, as the screen starts one.
+    QuorvaneBeltDataSdkProvider own{testing::sampleBeltData()};
+    DriveDesignCubit design{own};
+    design.setDriveDesign(c.type, {c.section}, true, c.dimension, "Horsepower");
+    design.initialize(c.dimension, "Horsepower");
+    const DriveDesignState& state = design.state();
+    design.updateDriveSpecForCalculation(Kind::stockBeltLength);
+    design.updateStockBeltLength(4000);
+    ASSERT_EQ(state.actualBeltLength, c.actual);
+    const double centre = state.centerDistance;
+    for (int pick = 0; pick < 2; ++pick) {
+      design.updateDriveRDiameterOrTeeth(state.selectedDriveRDiameterOrTeeth);
+      EXPECT_EQ(state.centerDistance, centre);
+      EXPECT_EQ(state.stockBeltLength, 4000);
+      EXPECT_EQ(state.actualBeltLength, c.actual);
+      // The belt measures a few thousandths off the stock length.
+      EXPECT_NE(QuorvaneBeltDataSdkProvider::figuresOf(own.getBeltDrive()).beltLength, 4000);
+    }
+    // Another pulley moves the drive; the chosen length still shows as it is.
+    design.updateDriveRDiameterOrTeeth(state.driveRDiameterOrTeethList.at(3));
+    EXPECT_NE(state.centerDistance, centre);
+    EXPECT_EQ(state.actualBeltLength, c.actual);
+  }
+}
+
 TEST_F(DriveDesignCubitTest, StockLengthMembershipToleratesUnitRoundTrips) {
   startExisting(DriveDesignType::existingTwoPulleyVBelt, BeltDriveType::stNaClassicalA,
                 "Millimetre");

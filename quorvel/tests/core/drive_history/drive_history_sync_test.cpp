@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <random>
@@ -45,6 +46,12 @@ class HeldProvider : public DriveHistoryProvider {
   zelq::DriveHistoryCreateResponse saveDriveDesignRecord(
       const DriveHistoryEntity& r,
       std::optional<std::string> clientRecordId = std::nullopt) override {
+    std::function<void(const DriveHistoryEntity&, const std::optional<std::string>&)> first;
+    {
+      std::lock_guard lock(_mutex);
+      std::swap(first, beforeCreate);
+    }
+    if (first) first(r, clientRecordId);
     hold(Call::upload);
     return DriveHistoryProvider::saveDriveDesignRecord(r, std::move(clientRecordId));
   }
@@ -57,6 +64,10 @@ class HeldProvider : public DriveHistoryProvider {
     hold(Call::listing);
     return DriveHistoryProvider::getHistoryList(list, since, offset);
   }
+
+  // Runs once, on the worker thread, before the next create request goes out (what it throws
+  // fails that request).
+  std::function<void(const DriveHistoryEntity&, const std::optional<std::string>&)> beforeCreate;
 
   // The next request of that kind waits.
   void arm(Call call) {
@@ -176,6 +187,10 @@ class DriveHistorySyncTest : public vyrd::testing::EmulatorTest {
     for (auto& r : list) out[r->name] = r;
     return out;
   }
+  // The two-machine soak; `harsher` adds the late creates, restarts, deletions elsewhere and
+  // failed local writes.
+  void soak(bool harsher, int steps);
+
   int liveAtService() {
     int n = 0;
     for (auto& [name, r] : service()) n += r->isDeleted ? 0 : 1;
@@ -765,24 +780,33 @@ DriveHistoryEntity aDesign() {
 // service first (made elsewhere after the version the edit was based on); anything else is a
 // lost edit. At the end both stores hold exactly the service's live records, each project once,
 // under the name of the edit that won and with the description each machine gave it.
-TEST_F(DriveHistorySyncTest, SoakTwoMachinesWithFaultsSkewedClocksAndLostAnswers) {
+//
+// The harsher run adds: creates the client gives up on that land at the service steps later,
+// restarts right after a step (whose answers may have been lost before they were written),
+// deletions of projects whose create is still on its way, updates of projects the other machine
+// has just deleted, and saves pressed again and again while the local store fails.
+void DriveHistorySyncTest::soak(bool harsher, int steps) {
   std::int64_t serviceNow = emulator.now();
   auto tick = [&] {
     serviceNow += 10;
     emulator.setClock(serviceNow);
   };
   tick();
-  skewClock(*a, serviceNow, 3600);
-  skewClock(*b, serviceNow, -3600);
-  DriveHistoryCubit cubitA(*a->service, *a->store);
-  DriveHistoryCubit cubitB(*b->service, *b->store);
   Machine* machines[] = {a.get(), b.get()};
-  DriveHistoryCubit* cubits[] = {&cubitA, &cubitB};
+  const std::int64_t skews[] = {3600, -3600};
+  std::unique_ptr<DriveHistoryCubit> cubits[2];
+  auto start = [&](int who) {
+    skewClock(*machines[who], serviceNow, skews[who]);
+    cubits[who] =
+        std::make_unique<DriveHistoryCubit>(*machines[who]->service, *machines[who]->store);
+  };
+  start(0);
+  start(1);
   auto settle = [&] {
     ASSERT_TRUE(quorvel::testing::waitUntil(
         [&] {
-          return !cubitA.isSyncing() && !cubitB.isSyncing() && !a->service->isSyncRunning() &&
-                 !b->service->isSyncRunning();
+          return !cubits[0]->isSyncing() && !cubits[1]->isSyncing() &&
+                 !a->service->isSyncRunning() && !b->service->isSyncRunning();
         },
         120000));
   };
@@ -852,7 +876,27 @@ TEST_F(DriveHistorySyncTest, SoakTwoMachinesWithFaultsSkewedClocksAndLostAnswers
     }
   };
 
+  // Creates given up on by the client, still on their way to the service.
+  struct InFlight {
+    DriveHistoryEntity sent;
+    std::string clientRecordId;
+  };
+  std::mutex inFlightMutex;
+  std::vector<InFlight> inFlight;
+  auto landOne = [&](std::size_t at) {
+    InFlight late;
+    {
+      std::lock_guard lock(inFlightMutex);
+      late = inFlight.at(at);
+      inFlight.erase(inFlight.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    a->provider->DriveHistoryProvider::saveDriveDesignRecord(late.sent, late.clientRecordId);
+  };
+
   std::mt19937 random(20261216);
+  int harshSteps[5] =
+      {};  // late create armed, one landed, deleted elsewhere, failed write, restart
+  int deletedElsewhereAnswers = 0;
   int nextTag = 0;
   auto create = [&](int who) {
     const std::string tag = "T" + std::to_string(nextTag++);
@@ -863,12 +907,11 @@ TEST_F(DriveHistorySyncTest, SoakTwoMachinesWithFaultsSkewedClocksAndLostAnswers
   for (int i = 0; i < 4; ++i) {
     for (int who = 0; who < 2; ++who) create(who);
   }
-  constexpr int kSteps = 30;
-  for (int step = 0; step < kSteps; ++step) {
+  for (int step = 0; step < steps; ++step) {
     tick();
     const int who = static_cast<int>(random() % 2);
     Machine* m = machines[who];
-    DriveHistoryCubit* cubit = cubits[who];
+    DriveHistoryCubit* cubit = cubits[who].get();
     const int fault = static_cast<int>(random() % 5);
     if (fault == 0) {
       emulator.setFaults({{"serverErrorStatus", 503},
@@ -879,9 +922,58 @@ TEST_F(DriveHistorySyncTest, SoakTwoMachinesWithFaultsSkewedClocksAndLostAnswers
       emulator.setFaults({{"dropAnswerOnCall", static_cast<int>(1 + random() % 3)},
                           {"pathContains", "/drive-history"}});
     }
+    const int harsh = harsher ? static_cast<int>(random() % 8) : -1;
+    if (harsh >= 0 && harsh < 5) ++harshSteps[harsh];
+    if (harsh == 0) {
+      // The next create this machine sends is given up on; it lands some steps later.
+      m->provider->beforeCreate = [&](const DriveHistoryEntity& sent,
+                                      const std::optional<std::string>& clientRecordId) {
+        std::lock_guard lock(inFlightMutex);
+        inFlight.push_back(InFlight{detachedCopy(sent), clientRecordId.value_or("")});
+        throw std::runtime_error("Timeout was reached");
+      };
+    }
     const int action = static_cast<int>(random() % 10);
     auto live = await(m->service->loadNonDeletedRecords());
-    if (action < 4 && !live.empty()) {
+    if (harsh == 2 && !live.empty()) {
+      // The other machine deletes a project this one edits before it hears of the deletion.
+      auto record = live[random() % live.size()];
+      const std::string tag = tagOf(record->name);
+      Machine* other = machines[1 - who];
+      auto there = localOf(other, tag);
+      if (there && there->syncStatus == "synced" && record->syncStatus == "synced") {
+        pending[1 - who][tag] = Pending{"", there->lastSyncedAt};
+        EXPECT_TRUE(await(cubits[1 - who]->deleteRecord(there)).ok());
+        settle();
+        record->name = tag + " e" + std::to_string(step);
+        record->description = "d-" + tag + "-e" + std::to_string(step);
+        described[who][tag] = record->description;
+        pending[who][tag] = Pending{record->name, record->lastSyncedAt};
+        const Result<void> updated = await(cubit->updateRecordAndConfirm(record));
+        if (!updated.ok()) {
+          ++deletedElsewhereAnswers;
+          EXPECT_EQ(updated.failure().kind, FailureKind::notFound) << updated.failure().message;
+          EXPECT_EQ(observe().count(tag), 0u) << "said deleted elsewhere, but it is not";
+        }
+      }
+    } else if (harsh == 3) {
+      // A save whose local write fails, pressed up to three times, then once more when the
+      // store works again.
+      const std::string tag = "T" + std::to_string(nextTag++);
+      BeltResultRepo results(*m->zelq, *m->vyrd);
+      SaveProjectCubit save(results, *m->repo, tag, "d-" + tag, false);
+      m->repo->initializeRepo("unreadable", "not-a-key");
+      const int presses = static_cast<int>(1 + random() % 3);
+      for (int press = 0; press < presses; ++press) {
+        await(save.saveProject(tag, "d-" + tag, aDesign()));
+        EXPECT_EQ(save.state().kind, SaveProjectState::Kind::failed);
+      }
+      m->repo->initializeRepo(kUserId, kBoxKey);
+      await(save.saveProject(tag, "d-" + tag, aDesign()));
+      EXPECT_EQ(save.state().kind, SaveProjectState::Kind::saved) << save.state().message;
+      described[who][tag] = "d-" + tag;
+      pending[who][tag] = Pending{tag, 0};
+    } else if (action < 4 && !live.empty()) {
       auto record = live[random() % live.size()];
       const std::string tag = tagOf(record->name);
       record->name = tag + " e" + std::to_string(step);
@@ -902,12 +994,39 @@ TEST_F(DriveHistorySyncTest, SoakTwoMachinesWithFaultsSkewedClocksAndLostAnswers
     }
     settle();
     emulator.clearFaults();
+    m->provider->beforeCreate = nullptr;
+    if (harsh == 1) {
+      std::size_t waiting = 0;
+      {
+        std::lock_guard lock(inFlightMutex);
+        waiting = inFlight.size();
+      }
+      if (waiting > 0) landOne(random() % waiting);
+    }
+    if (harsh == 4) {
+      // Killed after this step: what the machine knows is what it had stored.
+      cubits[who].reset();
+      m->reopen();
+      start(who);
+    }
     check(step);
+  }
+  while (true) {
+    {
+      std::lock_guard lock(inFlightMutex);
+      if (inFlight.empty()) break;
+    }
+    landOne(0);
   }
   for (int round = 0; round < 3; ++round) {
     tick();
-    for (DriveHistoryCubit* cubit : cubits) EXPECT_TRUE(await(cubit->syncWithServer()));
-    check(kSteps + round);
+    for (auto& cubit : cubits) EXPECT_TRUE(await(cubit->syncWithServer()));
+    check(steps + round);
+  }
+  if (harsher) {
+    // The seed reaches every added fault.
+    for (int kind = 0; kind < 5; ++kind) EXPECT_GT(harshSteps[kind], 0) << kind;
+    EXPECT_GT(deletedElsewhereAnswers, 0);
   }
   for (int who = 0; who < 2; ++who) {
     EXPECT_TRUE(pending[who].empty()) << pending[who].size() << " changes never settled";
@@ -934,6 +1053,14 @@ TEST_F(DriveHistorySyncTest, SoakTwoMachinesWithFaultsSkewedClocksAndLostAnswers
     for (auto& [id, name] : atService) live |= tagOf(name) == t;
     EXPECT_EQ(live, !deleted.count(t)) << t;
   }
+}
+
+TEST_F(DriveHistorySyncTest, SoakTwoMachinesWithFaultsSkewedClocksAndLostAnswers) {
+  soak(false, 30);
+}
+
+TEST_F(DriveHistorySyncTest, SoakWithLateCreatesRestartsDeletionsElsewhereAndFailedLocalWrites) {
+  soak(true, 40);
 }
 
 }  // namespace
@@ -1397,6 +1524,259 @@ TEST_F(DriveHistorySyncTest, ALostOrEmptiedBoxIsRefilledFromTheService) {
     EXPECT_EQ(names.size(), c.expected);
     EXPECT_TRUE(names.count("First") && names.count("Second"));
     emulator.resetClock();
+  }
+}
+
+// A create the client gave up on (its answer never came) lands at the service only after the
+// project was renamed, just before the next synchronisation's own create: that one is answered
+// as a repeat, and what the client holds goes out as an edit of the record the late create
+// stored, unless that record was changed or deleted elsewhere after it landed.
+TEST_F(DriveHistorySyncTest, ACreateThatLandsLateNeverOverwritesALaterEdit) {
+  enum class Meanwhile { nothing, renamedElsewhere, deletedElsewhere };
+  struct Case {
+    const char* label;
+    Meanwhile meanwhile;
+    const char* expectedName;  // null: gone everywhere
+  };
+  const Case cases[] = {
+      {"landed unchanged", Meanwhile::nothing, "Renamed"},
+      {"renamed elsewhere after it landed", Meanwhile::renamedElsewhere, "Renamed elsewhere"},
+      {"deleted elsewhere after it landed", Meanwhile::deletedElsewhere, nullptr},
+  };
+  int account = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string email = "late-create-" + std::to_string(account++) + "@example.com";
+    registerUser(email);
+    Machine m(emulator, email);
+    Machine other(emulator, email);
+    std::int64_t serviceNow = emulator.now();
+    emulator.setClock(serviceNow);
+    auto record = m.saveOffline("Original");
+    const DriveHistoryEntity firstAttempt = detachedCopy(*record);
+    record->name = "Renamed";
+    await(m.repo->updateDriveHistory(record));  // still "created"
+
+    m.provider->beforeCreate = [&](const DriveHistoryEntity&, const std::optional<std::string>&) {
+      // On the worker thread, after this synchronisation's pull.
+      const auto landed = m.provider->DriveHistoryProvider::saveDriveDesignRecord(
+          firstAttempt, firstAttempt.historyId);
+      if (c.meanwhile == Meanwhile::nothing) return;
+      emulator.advanceClock(10);
+      if (c.meanwhile == Meanwhile::deletedElsewhere) {
+        m.provider->DriveHistoryProvider::deleteDriveDesignRecord(*landed.historyId);
+        return;
+      }
+      DriveHistoryEntity changed = firstAttempt;
+      changed.historyId = *landed.historyId;
+      changed.name = "Renamed elsewhere";
+      m.provider->DriveHistoryProvider::updateDriveDesignRecord(changed);
+    };
+    m.sync();
+    emulator.advanceClock(10);
+    m.sync();
+    other.sync();
+
+    const auto atService = liveAt(m);
+    ASSERT_EQ(atService.size(), c.expectedName ? 1u : 0u) << "no second copy";
+    for (Machine* each : {&m, &other}) {
+      const auto local = each->all();
+      ASSERT_EQ(local.size(), atService.size());
+      if (!c.expectedName) continue;
+      EXPECT_EQ(local[0]->historyId, atService.begin()->first);
+      EXPECT_EQ(local[0]->name, c.expectedName);
+      EXPECT_EQ(local[0]->syncStatus, "synced");
+    }
+    if (c.expectedName) {
+      EXPECT_EQ(atService.begin()->second->name, c.expectedName);
+    }
+    emulator.resetClock();
+  }
+}
+
+// A project deleted before any create of it was confirmed, while a create of it that the client
+// gave up on is still on its way: wherever that create lands (before or after the deletion is
+// synchronised, with a restart in between or not), the project never comes back.
+TEST_F(DriveHistorySyncTest, AProjectDeletedBeforeItsCreateWasConfirmedNeverComesBack) {
+  struct Case {
+    const char* label;
+    bool landsBeforeTheDeletionIsSynchronised;
+    bool restart;
+  };
+  const Case cases[] = {
+      {"lands after the deletion was synchronised", false, false},
+      {"lands after the deletion was synchronised, restart before", false, true},
+      {"lands before the deletion is synchronised", true, false},
+      {"lands before the deletion is synchronised, restart before", true, true},
+  };
+  int account = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string email = "late-deleted-" + std::to_string(account++) + "@example.com";
+    registerUser(email);
+    Machine m(emulator, email);
+    Machine other(emulator, email);
+    auto record = m.saveOffline("Doomed");
+    const DriveHistoryEntity firstAttempt = detachedCopy(*record);
+    // The create goes out and the client gives up waiting for it.
+    m.provider->beforeCreate = [](const DriveHistoryEntity&, const std::optional<std::string>&) {
+      throw std::runtime_error("Timeout was reached");
+    };
+    EXPECT_ANY_THROW(m.sync());
+    // Deleted the way the history holder deletes a record the service never confirmed.
+    record->syncStatus = "deleted";
+    record->isDeleted = true;
+    record->isSynced = false;
+    await(m.repo->updateDriveHistory(record));
+    auto land = [&] {
+      m.provider->DriveHistoryProvider::saveDriveDesignRecord(firstAttempt, firstAttempt.historyId);
+    };
+    if (c.landsBeforeTheDeletionIsSynchronised) land();
+    if (c.restart) m.reopen();
+    m.sync();
+    if (!c.landsBeforeTheDeletionIsSynchronised) land();
+    m.sync();
+    other.sync();
+    EXPECT_TRUE(liveAt(m).empty()) << "brought back at the service";
+    EXPECT_TRUE(m.all().empty());
+    EXPECT_TRUE(other.all().empty());
+  }
+}
+
+// An edit whose update took effect at the service but whose answer was lost, then a second edit
+// offline, then a restart (or a kill) before the next synchronisation: the listed version is
+// still recognised as this computer's own, so the second edit goes out and wins everywhere.
+TEST_F(DriveHistorySyncTest, AnEditAfterALostUpdateAnswerSurvivesARestart) {
+  for (const bool restart : {false, true}) {
+    SCOPED_TRACE(restart ? "restart" : "no restart");
+    const std::string email = std::string("lost-update-") + (restart ? "1" : "0") + "@example.com";
+    registerUser(email);
+    Machine m(emulator, email);
+    Machine other(emulator, email);
+    std::int64_t serviceNow = emulator.now();
+    emulator.setClock(serviceNow);
+    auto record = m.saveOffline("Original");
+    m.sync();
+    other.sync();
+
+    emulator.setClock(serviceNow += 10);
+    record->name = "First edit";
+    record->syncStatus = "modified";
+    record->isSynced = false;
+    await(m.repo->updateDriveHistory(record));
+    // The listing, then the update.
+    emulator.setFaults({{"dropAnswerOnCall", 2}, {"pathContains", "/drive-history"}});
+    EXPECT_ANY_THROW(m.sync());
+    emulator.clearFaults();
+    ASSERT_EQ(liveAt(m).begin()->second->name, "First edit") << "the update took effect";
+
+    record->name = "Second edit";
+    await(m.repo->updateDriveHistory(record));
+    if (restart) m.reopen();
+    emulator.setClock(serviceNow += 10);
+    m.sync();
+    other.sync();
+    const auto atService = liveAt(m);
+    ASSERT_EQ(atService.size(), 1u);
+    EXPECT_EQ(atService.begin()->second->name, "Second edit");
+    for (Machine* each : {&m, &other}) {
+      const auto local = each->all();
+      ASSERT_EQ(local.size(), 1u);
+      EXPECT_EQ(local[0]->name, "Second edit");
+      EXPECT_EQ(local[0]->syncStatus, "synced");
+    }
+    emulator.resetClock();
+  }
+}
+
+// "Update Project" on a project deleted on another computer: the deletion wins, the update says
+// so, and neither that synchronisation nor the next fails; a project saved meanwhile goes out
+// with it. Whether the pull sees the deletion or only the update's answer does.
+TEST_F(DriveHistorySyncTest, AnUpdateOfAProjectDeletedElsewhereSaysSoAndSettles) {
+  for (const bool seenByThePull : {true, false}) {
+    SCOPED_TRACE(seenByThePull ? "the pull lists the deletion" : "only the update meets it");
+    const std::string email =
+        std::string("deleted-elsewhere-") + (seenByThePull ? "1" : "0") + "@example.com";
+    registerUser(email);
+    Machine m(emulator, email);
+    Machine other(emulator, email);
+    std::int64_t serviceNow = emulator.now();
+    emulator.setClock(serviceNow);
+    m.saveOffline("Shared");
+    m.sync();
+    other.sync();
+    emulator.setClock(serviceNow += 10);
+    auto deleteElsewhere = [&] {
+      auto there = other.byName("Shared");
+      there->syncStatus = "deleted";
+      there->isDeleted = true;
+      await(other.repo->updateDriveHistory(there));
+      other.sync();
+    };
+    if (seenByThePull) deleteElsewhere();
+    m.saveOffline("Made meanwhile");
+
+    DriveHistoryCubit cubit(*m.service, *m.store);
+    auto record = m.byName("Shared");
+    record->name = "Shared, edited";
+    if (!seenByThePull) m.provider->arm(HeldProvider::Call::upload);
+    QCoro::Task<Result<void>> update = cubit.updateRecordAndConfirm(record);
+    if (!seenByThePull) {
+      ASSERT_TRUE(quorvel::testing::waitUntil([&] { return m.provider->holding(); }));
+      deleteElsewhere();
+      m.provider->release();
+    }
+    const Result<void> result = await(std::move(update));
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.failure().kind, FailureKind::notFound);
+    EXPECT_NE(result.failure().message.find("deleted on another computer"), std::string::npos);
+    ASSERT_TRUE(quorvel::testing::waitUntil([&] { return !cubit.isSyncing(); }));
+
+    const auto local = m.all();
+    ASSERT_EQ(local.size(), 1u) << "the deleted project is settled";
+    EXPECT_EQ(local[0]->name, "Made meanwhile");
+    EXPECT_EQ(local[0]->syncStatus, "synced");
+    emulator.setClock(serviceNow += 10);
+    EXPECT_TRUE(await(cubit.syncWithServer())) << "the next synchronisation runs clean";
+    const auto atService = liveAt(m);
+    ASSERT_EQ(atService.size(), 1u);
+    EXPECT_EQ(atService.begin()->second->name, "Made meanwhile");
+    emulator.resetClock();
+  }
+}
+
+// Save pressed again and again while this computer cannot store the project: the service keeps
+// one project, the message says truthfully where it is, and once the store works the last
+// name given goes out as an edit of that one project.
+TEST_F(DriveHistorySyncTest, RetriesOfASaveWhoseLocalWriteFailsMakeOneProject) {
+  BeltResultRepo results(*a->zelq, *a->vyrd);
+  a->repo->initializeRepo("unreadable", "not-a-key");
+  SaveProjectCubit save(results, *a->repo, "Pump", "notes", false);
+  for (int press = 0; press < 3; ++press) {
+    SCOPED_TRACE(press);
+    await(save.saveProject("Pump", "notes", aDesign()));
+    ASSERT_EQ(save.state().kind, SaveProjectState::Kind::failed);
+    EXPECT_NE(save.state().message.find("stored in your online drive history"), std::string::npos)
+        << save.state().message;
+    EXPECT_NE(save.state().message.find("could not be saved on this computer"), std::string::npos);
+  }
+  EXPECT_EQ(liveAtService(), 1) << "one project at the service";
+
+  a->repo->initializeRepo(kUserId, kBoxKey);
+  save.updateDriveName("Pump, renamed");
+  await(save.saveProject("Pump, renamed", "notes", aDesign()));
+  EXPECT_EQ(save.state().kind, SaveProjectState::Kind::saved);
+  emulator.advanceClock(10);
+  a->sync();
+  b->sync();
+  const auto atService = liveAt(*a);
+  ASSERT_EQ(atService.size(), 1u);
+  EXPECT_EQ(atService.begin()->second->name, "Pump, renamed");
+  for (Machine* each : {a.get(), b.get()}) {
+    const auto local = each->all();
+    ASSERT_EQ(local.size(), 1u);
+    EXPECT_EQ(local[0]->name, "Pump, renamed");
+    EXPECT_EQ(local[0]->syncStatus, "synced");
   }
 }
 

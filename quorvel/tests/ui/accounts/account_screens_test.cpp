@@ -11,6 +11,7 @@
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrent>
 #include <map>
@@ -231,6 +232,20 @@ TEST_F(AccountScreensTest, EnterSignsInAndPressesEachDialogsPrimaryButton) {
   ASSERT_NE(consent, nullptr);
   testing::pressKey(consent, Qt::Key_Return);  // "Accept All"
   EXPECT_NE(waitFor("profile_creation_dialog"), nullptr);
+}
+
+// Enter on the "Remember me" switch signs in, as it does from the fields.
+TEST_F(AccountScreensTest, EnterOnTheRememberMeSwitchSignsIn) {
+  registerVerified("switch@example.com");
+  start();
+  ASSERT_NE(waitFor("login_screen"), nullptr);
+  type("login_email_form_field", "switch@example.com");
+  type("login_password_form_field", kPassword);
+  auto* remember = testing::findByName<QWidget>(view.get(), "remember_me_switch");
+  ASSERT_NE(remember, nullptr);
+  remember->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(remember, Qt::Key_Return);
+  EXPECT_NE(waitFor<CookieConsentDialog>("cookie_consent_dialog"), nullptr);
 }
 
 TEST_F(AccountScreensTest, ResendCodeMailsOneCodePerPress) {

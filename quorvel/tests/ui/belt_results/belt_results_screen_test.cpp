@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <map>
+#include <string_view>
 
 #include "quorvel/belt_results/repos/provider_report_source.h"
 #include "quorvel/belt_results/widgets/belt_result_grid.h"
@@ -177,25 +178,41 @@ TEST_F(BeltResultsScreenTest, ImpossibleDriveExplainsWhyAndALaterResultClearsIt)
 // An existing drive whose one candidate a rule of its line rejects: the empty grid names the rule
 // under its title.
 TEST_F(BeltResultsScreenTest, ARejectedExistingDriveNamesTheRuleInTheEmptyGrid) {
-  designCubit.setDriveDesign(DriveDesignType::existingTwoPulleyVBelt,
-                             {BeltDriveType::stNaClassicalA}, true, "Millimetre", "Kilowatts");
-  // 75 mm driving 450 mm on one A belt at 300 mm: too short to slack off and take up.
-  provider.getBeltDriveData(testing::installedClassicalA("300"));
-  provider.setDriveRSpeed(1750);
-  open();
-  ASSERT_TRUE(finished());
-  EXPECT_TRUE(results.state().rows().empty());
-  EXPECT_TRUE(screen->grid()->isPlaceholderShown());
-  auto* title = screen->grid()->findChild<QLabel*>("no_result_title");
-  auto* reason = screen->grid()->findChild<QLabel*>("no_result_reason");
-  ASSERT_NE(title, nullptr);
-  ASSERT_NE(reason, nullptr);
-  EXPECT_EQ(title->text(), "No result found");
-  EXPECT_TRUE(reason->isVisible());
-  EXPECT_EQ(reason->text(),
-            "Center distance too short to enable slack off and take up: the pulleys would come "
-            "closer than 0.55 times the sum of their outside diameters.");
-  testing::grabToPng(screen.get(), testing::grabFolder() + "/belt_results_rejected_drive.png");
+  struct Case {
+    const char* centreDistance;
+    const char* reason;
+  };
+  // 75 mm driving 450 mm on one A belt: outside diameters of 538.2 mm together.
+  const Case cases[] = {
+      {"300",
+       "Center distance too short to enable slack off and take up: the pulleys would come "
+       "closer than 0.55 times the sum of their outside diameters."},
+      {"280",
+       "Center distance too short: at the entered center distance the pulleys are closer "
+       "than 0.55 times the sum of their outside diameters."},
+      {"200", "The pulleys overlap at the entered center distance."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.centreDistance);
+    designCubit.setDriveDesign(DriveDesignType::existingTwoPulleyVBelt,
+                               {BeltDriveType::stNaClassicalA}, true, "Millimetre", "Kilowatts");
+    provider.getBeltDriveData(testing::installedClassicalA(c.centreDistance));
+    provider.setDriveRSpeed(1750);
+    open();
+    ASSERT_TRUE(finished());
+    EXPECT_TRUE(results.state().rows().empty());
+    EXPECT_TRUE(screen->grid()->isPlaceholderShown());
+    auto* title = screen->grid()->findChild<QLabel*>("no_result_title");
+    auto* reason = screen->grid()->findChild<QLabel*>("no_result_reason");
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(reason, nullptr);
+    EXPECT_EQ(title->text(), "No result found");
+    EXPECT_TRUE(reason->isVisible());
+    EXPECT_EQ(reason->text(), c.reason);
+    if (std::string_view(c.centreDistance) == "300") {
+      testing::grabToPng(screen.get(), testing::grabFolder() + "/belt_results_rejected_drive.png");
+    }
+  }
 }
 
 // An existing drive checked again shows the same rows again: limited, all, limited and all again

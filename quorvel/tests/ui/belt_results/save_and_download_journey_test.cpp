@@ -3,6 +3,8 @@
 // into the Downloads folder of a temporary home.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
@@ -21,6 +23,8 @@
 #include "quorvel/service_factor/state/service_factor_cubit.h"
 #include "quorvel/shared/widgets/empty_belt_result_widget.h"
 #include "quorvel/shared/widgets/floating_label_text_form_field.h"
+#include "quorvel/shared/widgets/toast_manager.h"
+#include "quorvel/shared/widgets/toast_overlay.h"
 #include "support/belt_session.h"
 #include "support/emulator_fixture.h"
 #include "support/ui_harness.h"
@@ -184,6 +188,9 @@ TEST_F(SaveAndDownloadJourney, SaveOnlineThenOfflineThenDownloadTheThreeReports)
   testing::click(findByName<QCheckBox>(screen.get(), "check_box_all"));
   EXPECT_TRUE(results.state().isAllFormatSelected);
   testing::grabToPng(screen.get(), testing::grabFolder() + "/journey_formats.png");
+  ToastOverlay toasts(new QWidget, ToastManager::instance().overlayKey());
+  toasts.resize(1280, 720);
+  testing::showAndSettle(&toasts);
   testing::click(findByName<QWidget>(screen.get(), "download_button"));
   const QDir downloadsDir(home.filePath("Downloads"));
   ASSERT_TRUE(waitUntil([&] { return downloadsDir.entryList({"*.pdf"}, QDir::Files).size() == 3; },
@@ -194,6 +201,20 @@ TEST_F(SaveAndDownloadJourney, SaveOnlineThenOfflineThenDownloadTheThreeReports)
   EXPECT_TRUE(files[2].startsWith("resultTable_"));
   EXPECT_FALSE(results.state().isLoading);
   EXPECT_FALSE(results.state().reportError);
+  // The toast names every file written, not only the last one.
+  const auto toastText = [] {
+    QStringList texts;
+    if (ToastCard* card = ToastManager::instance().currentEntry()) {
+      for (auto* label : card->findChildren<QLabel*>()) texts << label->text();
+    }
+    return texts.join('\n');
+  };
+  ASSERT_TRUE(waitUntil([&] {
+    const QString text = toastText();
+    return std::all_of(files.begin(), files.end(),
+                       [&](const QString& file) { return text.contains(file); });
+  })) << toastText().toStdString();
+  EXPECT_TRUE(toastText().contains("have been downloaded")) << toastText().toStdString();
 }
 
 }  // namespace

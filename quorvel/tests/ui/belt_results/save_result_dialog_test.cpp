@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
 #include <future>
 
 #include "core/store_test_support.h"
@@ -235,6 +237,33 @@ TEST_F(SaveResultDialogTest, EnterSavesAndTheSuccessPanelClosesWithEnterOrEscape
         [&] { return dialog.cubit().state().kind == SaveProjectState::Kind::saved; }));
     ASSERT_TRUE(findByName<QWidget>(&dialog, "save_success_panel")->isVisible());
     testing::pressKey(&dialog, key);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.resultText(), "SUCCESS");
+  }
+}
+
+// However Save was reached, Enter on the success panel is its OK. The key is delivered as the
+// window system delivers it: to the window's focus widget, even one the page change hid.
+TEST_F(SaveResultDialogTest, EnterClosesTheSuccessPanelAfterSaveByMouseOrKey) {
+  for (const bool byMouse : {true, false}) {
+    SCOPED_TRACE(byMouse ? "Save clicked" : "Save by Enter");
+    SaveResultDialog dialog(scope(), std::nullopt, std::nullopt, nullptr, false, false);
+    testing::showAndSettle(&dialog);
+    dialog.activateWindow();
+    testing::typeInto(
+        findByName<FloatingLabelTextFormField>(&dialog, "drive_name_field")->lineEdit(), "Pump");
+    auto* save = findByName<QPushButton>(&dialog, "save_and_proceed_button");
+    if (byMouse) {
+      // A click gives the button the focus, as a person's click does.
+      save->setFocus(Qt::MouseFocusReason);
+      testing::click(save);
+    } else {
+      QTest::keyClick(dialog.windowHandle(), Qt::Key_Return);
+    }
+    ASSERT_TRUE(testing::waitUntil(
+        [&] { return dialog.cubit().state().kind == SaveProjectState::Kind::saved; }));
+    ASSERT_TRUE(findByName<QWidget>(&dialog, "save_success_panel")->isVisible());
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_Return);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.resultText(), "SUCCESS");
   }

@@ -14,8 +14,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "core/event_loop_wait.h"
@@ -399,14 +402,14 @@ TEST_F(DriveDesignScreenTest, ARestoredValueShowsAsStoredAndThePageSaysWhatKeeps
   struct Case {
     const char* field;
     std::function<void(NewDriveDesignData&)> odd;
-    double stored;
+    const char* shown;
     const char* message;
   };
   const Case cases[] = {
-      {"driveNSpeed", [](NewDriveDesignData& n) { n.driveNSpeed = -5; }, -5,
+      {"driveNSpeed", [](NewDriveDesignData& n) { n.driveNSpeed = -5; }, "-5",
        "DriveN speed must be greater than 0.001 and at most 100,000 RPM"},
       {"centerDistance", [](NewDriveDesignData& n) { n.centerDistance = 123456789012; },
-       123456789012, "Center distance must be at least 1 and at most 100,000 mm"},
+       "123456789012", "Center distance must be at least 1 and at most 100,000 mm"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
@@ -414,7 +417,7 @@ TEST_F(DriveDesignScreenTest, ARestoredValueShowsAsStoredAndThePageSaysWhatKeeps
                                         {BeltDriveType::stNaTalvyn8M}, "Millimetre", "Kilowatts"),
               "");
     open(DriveDesignType::newDriveDesign, BeltDriveType::stNaTalvyn8M);
-    EXPECT_EQ(find<QLineEdit>(c.field)->text(), formatDouble(c.stored)) << "shown as stored";
+    EXPECT_EQ(find<QLineEdit>(c.field)->text(), c.shown) << "shown as stored";
     EXPECT_FALSE(screen->isProceedEnabled());
     auto* reason = find<QLabel>("proceed_blocked_message");
     EXPECT_TRUE(reason->isVisible());
@@ -520,6 +523,61 @@ TEST_F(DriveDesignScreenTest, ServiceFactorDialogBackRestoresTheOpeningChoice) {
   EXPECT_EQ(serviceFactor.state().operatingCondition, OperatingCondition::normal);
   EXPECT_EQ(serviceFactor.state().selectedSyncServiceFactor, 1.7);
   EXPECT_FALSE(cubit.state().isServiceFactorEnabled);
+}
+
+// A choice keeps both lists where they were; a list opened with a chosen entry shows it.
+TEST_F(DriveDesignScreenTest, ServiceFactorListsKeepTheChoiceInView) {
+  open(DriveDesignType::newDriveDesign, BeltDriveType::stNaTalvyn8M);
+  auto openDialog = [this] {
+    screen->openServiceFactorDialog();
+    auto* dialog = screen->findChild<ServiceFactorDialog*>();
+    testing::drainEvents();
+    return dialog;
+  };
+  auto list = [this](ServiceFactorDialog* dialog, const char* panel) {
+    return find<QScrollArea>("drive_type_list", find<QWidget>(panel, dialog));
+  };
+  auto inView = [](QScrollArea* scroll, QWidget* row) {
+    const QRect place(row->mapTo(scroll->viewport(), QPoint()), row->size());
+    return scroll->viewport()->rect().contains(place);
+  };
+  ServiceFactorDialog* dialog = openDialog();
+  ASSERT_NE(dialog, nullptr);
+  QScrollArea* drivers = list(dialog, "driver_type_panel");
+  QScrollArea* driven = list(dialog, "driven_type_panel");
+  ASSERT_GT(drivers->verticalScrollBar()->maximum(), 0) << "the driver list does not scroll";
+  ASSERT_GT(driven->verticalScrollBar()->maximum(), 0) << "the driven list does not scroll";
+
+  // Down to the last driver type, half way down the driven ones; choose the last driver type.
+  drivers->verticalScrollBar()->setValue(drivers->verticalScrollBar()->maximum());
+  driven->verticalScrollBar()->setValue(driven->verticalScrollBar()->maximum() / 2);
+  const int driversAt = drivers->verticalScrollBar()->value();
+  const int drivenAt = driven->verticalScrollBar()->value();
+  QRadioButton* last = drivers->widget()->findChildren<QRadioButton*>("radio_drive_type").last();
+  ASSERT_TRUE(inView(drivers, last->parentWidget()));
+  QTest::mouseClick(last, Qt::LeftButton);
+  testing::drainEvents();
+  last = drivers->widget()->findChildren<QRadioButton*>("radio_drive_type").last();
+  EXPECT_TRUE(last->isChecked());
+  EXPECT_EQ(drivers->verticalScrollBar()->value(), driversAt);
+  EXPECT_EQ(driven->verticalScrollBar()->value(), drivenAt);
+  EXPECT_TRUE(inView(drivers, last->parentWidget()));
+
+  // Proceed, and open the dialog again: the chosen type is in view.
+  QTest::mouseClick(find<QPushButton>("proceed_with_drive_specs_button", dialog), Qt::LeftButton);
+  testing::drainEvents();
+  ASSERT_TRUE(serviceFactor.state().getSelectedDriverType());
+  QPointer<ServiceFactorDialog> closed(dialog);
+  ASSERT_TRUE(testing::waitUntil([&] { return closed.isNull(); }));
+  dialog = openDialog();
+  ASSERT_NE(dialog, nullptr);
+  drivers = list(dialog, "driver_type_panel");
+  QRadioButton* chosen = nullptr;
+  for (auto* radio : drivers->widget()->findChildren<QRadioButton*>("radio_drive_type")) {
+    if (radio->isChecked()) chosen = radio;
+  }
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_TRUE(inView(drivers, chosen->parentWidget()));
 }
 
 // The dialog's buttons and cards and the screen's Proceed take the application theme's colours:
@@ -736,9 +794,9 @@ TEST_F(DriveDesignScreenTest, PulleyChangesRefreshTheShownLengthAndTheWarning) {
   EXPECT_NEAR(drive.centerDistance, before.centerDistance, 1e-6);
   EXPECT_GT(drive.beltLength, before.beltLength + 400);
   EXPECT_NEAR(cubit.state().actualBeltLength, drive.beltLength, 1e-6);
-  EXPECT_EQ(find<QLabel>("footer_value_2")->text(), formatDouble(drive.beltLength) + " mm");
+  EXPECT_EQ(find<QLabel>("footer_value_2")->text(), formatLength(drive.beltLength) + " mm");
   EXPECT_EQ(find<QLabel>("actualBeltLength_read_only")->text(),
-            formatDouble(drive.beltLength) + "  mm");
+            formatLength(drive.beltLength) + "  mm");
   pressProceed();
   auto* box = openBox();
   ASSERT_NE(box, nullptr);
@@ -746,6 +804,39 @@ TEST_F(DriveDesignScreenTest, PulleyChangesRefreshTheShownLengthAndTheWarning) {
   QTest::mouseClick(box->findChild<QPushButton*>("text_cancel_button"), Qt::LeftButton);
   testing::drainEvents();
   EXPECT_EQ(pushes, 1);
+}
+
+// A chosen stock length is what the form shows, picked pulley or not, and every shown length has
+// two decimals: the summary, the read-only box and the list say "4,000.00", never the few
+// thousandths the belt measures off it.
+TEST_F(DriveDesignScreenTest, AChosenStockLengthShowsAsChosen) {
+  open(DriveDesignType::existingTowPulleySynchronousBelt, BeltDriveType::stNaTalvyn8M);
+  confirmServiceFactor();
+  const auto& list = cubit.state().stockBeltLengthList;
+  const auto at = std::find(list.begin(), list.end(), 4000.0);
+  ASSERT_NE(at, list.end());
+  const int index = static_cast<int>(at - list.begin());
+  choose("stockBeltLength");
+  auto* stock = find<QComboBox>("stockBeltLength");
+  stock->setCurrentIndex(index);
+  emit stock->activated(index);
+  testing::drainEvents();
+  ASSERT_EQ(cubit.state().stockBeltLength, 4000);
+  const QString teeth = formatDouble(cubit.state().selectedDriveRDiameterOrTeeth);
+  for (const QString& pulley : {teeth, teeth, QStringLiteral("30")}) {
+    SCOPED_TRACE(pulley.toStdString());
+    typeInList("driveRDiameterOrTeeth", pulley);
+    EXPECT_EQ(find<QLabel>("footer_value_2")->text(), "4,000.00 mm");
+    choose("actualBeltLength");
+    // The input takes digits and a point only.
+    EXPECT_EQ(find<QLineEdit>("actualBeltLength")->text(), QStringLiteral("4000.00"));
+    choose("stockBeltLength");
+    EXPECT_EQ(find<QComboBox>("stockBeltLength")->currentText(), "4,000.00");
+    choose("centerDistance");
+    EXPECT_EQ(find<QLabel>("actualBeltLength_read_only")->text(), "4,000.00  mm");
+    EXPECT_EQ(find<QLabel>("stockBeltLength_read_only")->text(), "4,000.00  mm");
+    choose("stockBeltLength");
+  }
 }
 
 // A field in inches shows two decimals; leaving it sends that value back. Shown for a stock
@@ -774,7 +865,7 @@ TEST_F(DriveDesignScreenTest, ActualLengthShownInInchesStaysAStockLength) {
 
   choose("actualBeltLength");
   auto* actual = find<QLineEdit>("actualBeltLength");
-  EXPECT_EQ(actual->text(), formatDouble(list[index] / 25.4));
+  EXPECT_EQ(actual->text(), formatLength(list[index] / 25.4));
   actual->setFocus();
   QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
   QApplication::sendEvent(actual, &out);

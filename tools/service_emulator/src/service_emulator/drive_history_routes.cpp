@@ -22,6 +22,13 @@ std::optional<std::int64_t> parseInteger(const std::string& text) {
   return value;
 }
 
+// Characters of a UTF-8 text (code points, counted by their lead bytes).
+std::size_t characterCount(const std::string& text) {
+  std::size_t count = 0;
+  for (const unsigned char byte : text) count += (byte & 0xC0) != 0x80 ? 1 : 0;
+  return count;
+}
+
 // The checks the client runs before sending, repeated here: the first failure answers 400.
 std::optional<std::string> invalidBody(const Json& body) {
   const auto name = textMember(body, "name");
@@ -61,7 +68,7 @@ std::optional<std::string> invalidBody(const Json& body) {
   const auto clientRecordId = body.find("clientRecordId");
   if (clientRecordId != body.end() && !clientRecordId->is_null() &&
       (!clientRecordId->is_string() || clientRecordId->get<std::string>().empty() ||
-       clientRecordId->get<std::string>().size() > 200)) {
+       characterCount(clientRecordId->get<std::string>()) > 200)) {
     return "clientRecordId must be a text of 1 to 200 characters";
   }
   return std::nullopt;
@@ -301,10 +308,13 @@ void registerDriveHistoryRoutes(Emulator& em) {
                if (known.bind(1, claims.subject).bind(2, *clientRecordId).step()) {
                  const auto record = findRecord(em, claims.subject, known.text(0));
                  if (record) {
+                   // Said plainly: the body sent now was not stored, and the record may have
+                   // changed (or been deleted) since the first create.
                    Json answer;
                    answer["historyId"] = record->id;
                    answer["createdDate"] = record->json["dateOfCreation"];
                    answer["updatedDate"] = record->updatedAt;
+                   answer["repeated"] = true;
                    sendJson(res, 200, answer);
                    return;
                  }
@@ -348,6 +358,7 @@ void registerDriveHistoryRoutes(Emulator& em) {
              answer["historyId"] = id;
              answer["createdDate"] = now;
              answer["updatedDate"] = now;
+             answer["repeated"] = false;
              sendJson(res, 200, answer);
            }));
 

@@ -66,6 +66,9 @@ Emulator::Emulator(EmulatorOptions options)
                              " or its key");
   }
   _server->set_keep_alive_timeout(2);
+  // Larger bodies are refused with 413 before they are read into memory (the largest real
+  // body, a 5 MiB picture in base64 inside JSON, stays well below).
+  _server->set_payload_max_length(kMaxBodyBytes);
   registerRoutes();
 }
 
@@ -81,11 +84,18 @@ void Emulator::openState() {
                                    std::filesystem::perm_options::replace);
     }
     path = (std::filesystem::path(_options.stateDir) / "emulator.sqlite").string();
+    // The database and its write-ahead files are private whoever made them, before SQLite
+    // opens them: it gives the side files it creates the main file's permissions.
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      std::error_code absent;
+      std::filesystem::permissions(
+          path + suffix, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+          std::filesystem::perm_options::replace, absent);
+    }
   }
   _db = std::make_unique<SqliteDb>(path);
   if (!path.empty()) {
-    // The database is private whoever made the folder (main() also sets a private umask for
-    // the files SQLite adds beside it).
+    // Made just now (main() also sets a private umask).
     std::filesystem::permissions(
         path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
         std::filesystem::perm_options::replace);
@@ -122,7 +132,17 @@ bool Emulator::listen() {
 }
 
 void Emulator::stop() {
+  {
+    std::lock_guard lock(_stopMutex);
+    _stopping = true;
+  }
+  _stopped.notify_all();
   _server->stop();
+}
+
+bool Emulator::waitUnlessStopped(std::int64_t delayMs) {
+  std::unique_lock lock(_stopMutex);
+  return !_stopped.wait_for(lock, std::chrono::milliseconds(delayMs), [this] { return _stopping; });
 }
 
 std::string Emulator::baseUrl() const {
@@ -226,8 +246,9 @@ Emulator::Handler Emulator::service(Handler handler, bool requireAppClient) {
   return [this, handler = std::move(handler), requireAppClient](const httplib::Request& req,
                                                                 httplib::Response& res) {
     const auto decision = _faults.onServiceCall(req.path);
-    if (decision.delayMs > 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(decision.delayMs));
+    if (decision.delayMs > 0 && !waitUnlessStopped(decision.delayMs)) {
+      sendError(res, 503, "SRV_10503", "Service unavailable", "the emulator is stopping");
+      return;
     }
     if (decision.status == 401) {
       sendError(res, 401, "SRV_10401", "Unauthorized", "userToken not accepted (test fault)");
@@ -286,8 +307,13 @@ void Emulator::registerRoutes() {
   _server->set_error_handler([](const httplib::Request&, httplib::Response& res) {
     if (res.body.empty()) {
       const int status = res.status;
-      sendError(res, status, status == 404 ? "SRV_10404" : "SRV_10400",
-                status == 404 ? "Not found" : "Bad request");
+      if (status == 413) {
+        sendError(res, status, "SRV_10413", "Payload too large",
+                  "request bodies are limited to " + std::to_string(kMaxBodyBytes) + " bytes");
+      } else {
+        sendError(res, status, status == 404 ? "SRV_10404" : "SRV_10400",
+                  status == 404 ? "Not found" : "Bad request");
+      }
     }
   });
 }

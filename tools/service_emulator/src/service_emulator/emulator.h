@@ -9,6 +9,7 @@
 
 #include <httplib.h>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -77,9 +78,14 @@ class Emulator {
 
   httplib::Server& server() { return *_server; }
 
+  // Request bodies above this size are refused with 413.
+  static constexpr std::size_t kMaxBodyBytes = 8 * 1024 * 1024;
+
  private:
   void openState();
   void registerRoutes();
+  // Waits that long, or less when stop() comes first; false when stopped.
+  bool waitUnlessStopped(std::int64_t delayMs);
 
   EmulatorOptions _options;
   EmulatorSettings _settings;
@@ -90,6 +96,9 @@ class Emulator {
   std::string _signingKey;
   std::unique_ptr<httplib::SSLServer> _server;
   int _port = 0;
+  std::mutex _stopMutex;
+  std::condition_variable _stopped;
+  bool _stopping = false;
 };
 
 void registerIdentityRoutes(Emulator& emulator);

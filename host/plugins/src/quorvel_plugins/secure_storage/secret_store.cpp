@@ -30,11 +30,20 @@ void throwOnError(GError* error, const char* what) {
 
 }  // namespace
 
-SecretStore::SecretStore(std::string collection) : _collection(std::move(collection)) {}
+SecretStore::SecretStore(std::string collection)
+    : _collection(std::move(collection)), _cancellable(g_cancellable_new()) {}
+
+SecretStore::~SecretStore() {
+  g_object_unref(_cancellable);
+}
+
+void SecretStore::cancel() {
+  g_cancellable_cancel(_cancellable);
+}
 
 std::optional<std::string> SecretStore::read(const std::string& key) const {
   GError* error = nullptr;
-  gchar* value = secret_password_lookup_sync(schema(), nullptr, &error, "collection",
+  gchar* value = secret_password_lookup_sync(schema(), _cancellable, &error, "collection",
                                              _collection.c_str(), "key", key.c_str(), nullptr);
   throwOnError(error, "cannot read from the secret service");
   if (value == nullptr) return std::nullopt;
@@ -47,22 +56,24 @@ void SecretStore::write(const std::string& key, const std::string& value) const 
   GError* error = nullptr;
   const std::string label = _collection + ": " + key;
   secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value.c_str(),
-                             nullptr, &error, "collection", _collection.c_str(), "key", key.c_str(),
-                             nullptr);
+                             _cancellable, &error, "collection", _collection.c_str(), "key",
+                             key.c_str(), nullptr);
   throwOnError(error, "cannot write to the secret service");
 }
 
 bool SecretStore::remove(const std::string& key) const {
   GError* error = nullptr;
-  const gboolean removed = secret_password_clear_sync(
-      schema(), nullptr, &error, "collection", _collection.c_str(), "key", key.c_str(), nullptr);
+  const gboolean removed =
+      secret_password_clear_sync(schema(), _cancellable, &error, "collection", _collection.c_str(),
+                                 "key", key.c_str(), nullptr);
   throwOnError(error, "cannot delete from the secret service");
   return removed != FALSE;
 }
 
 void SecretStore::removeAll() const {
   GError* error = nullptr;
-  secret_password_clear_sync(schema(), nullptr, &error, "collection", _collection.c_str(), nullptr);
+  secret_password_clear_sync(schema(), _cancellable, &error, "collection", _collection.c_str(),
+                             nullptr);
   throwOnError(error, "cannot delete from the secret service");
 }
 

@@ -48,7 +48,10 @@ class SecureStoragePlugin : public vantro::Plugin {
 
   ~SecureStoragePlugin() override {
     _channel.setMethodCallHandler({});
-    // The call in progress finishes; calls still queued are dropped with the worker.
+    // The call in progress ends now, even one waiting for the user to answer the keyring's
+    // unlock prompt (the window must close at once); calls still queued are dropped with the
+    // worker.
+    _store.cancel();
     _thread.quit();
     _thread.wait();
     _worker.reset();

@@ -39,7 +39,7 @@ QCoro::Task<Result<void>> SavedProjectHistoryLink::createUpdatedRecord(
   updated->isSynced = record->isSynced;
   updated->syncStatus = record->syncStatus;
   updated->lastSyncedAt = record->lastSyncedAt;
-  co_return co_await _app.driveHistoryCubit().updateRecord(std::move(updated));
+  co_return co_await _app.driveHistoryCubit().updateRecordAndConfirm(std::move(updated));
 }
 
 }  // namespace quorvel

@@ -11,23 +11,43 @@
 
 #include "quorvel/app/state/start_up.h"
 
+class QLabel;
+
 namespace quorvel {
 
 // Builds the root view for the started application state.
 using RootBuilder = std::function<QWidget*(AppState& appState)>;
 
-// Fills `root`; completes when the root view or the failure message is shown. The application
+// Fills `root`; completes when the root view or the failure message is shown. Until then `root`
+// shows what start-up is doing, and may be closed at any moment. A failure names in plain words
+// what is wrong and offers to try again; its technical text goes to the log. The application
 // state lives as long as `root`.
 QCoro::Task<> appBootstrap(QWidget* root, PlatformChannels& channels, StartUpOptions options,
                            RootBuilder builder);
 
-// The plain message of a failed start-up.
+// The plain message of a failed start-up; with `retry`, a button that tries again.
 class StartUpErrorView : public QWidget {
   Q_OBJECT
 
  public:
-  StartUpErrorView(const QString& reason, QWidget* parent = nullptr);
+  StartUpErrorView(const QString& reason, QWidget* parent = nullptr,
+                   std::function<void()> retry = {});
 };
+
+// What the window shows while start-up runs; `showStep` follows start-up's steps.
+class StartUpProgressView : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit StartUpProgressView(QWidget* parent = nullptr);
+  void showStep(const std::string& step);
+
+ private:
+  QLabel* _text;
+};
+
+// What the user is told about a failed start-up: what is wrong and what to do, in plain words.
+QString startUpFailureText(const std::exception_ptr& error);
 
 // Waits until the shared thread pool has no work left, answering meanwhile what the work asks of
 // the UI thread (secure-store reads wait on it). False when `bound` passed first. Work on the pool

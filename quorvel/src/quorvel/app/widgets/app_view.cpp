@@ -13,6 +13,7 @@
 #include "quorvel/shared/state/loader_manager.h"
 #include "quorvel/shared/widgets/app_assets.h"
 #include "quorvel/shared/widgets/busy_overlay.h"
+#include "quorvel/shared/widgets/dialog_fit.h"
 #include "quorvel/shared/widgets/toast_manager.h"
 #include "quorvel/shared/widgets/toast_overlay.h"
 #include "velmora_ui/theme/app_theme.h"
@@ -23,6 +24,8 @@ AppView::AppView(AppState& appState, PlatformChannels& channels, const QString& 
                  Scheduler scheduler, QWidget* parent)
     : QWidget(parent), _appState(appState), _scheduler(std::move(scheduler)) {
   setObjectName("app_view");
+  // Every dialog of the application inside the screen, with all of its text.
+  installDialogScreenFit(this);
   if (!_scheduler) {
     _scheduler = [](int delayMs, QObject* context, std::function<void()> task) {
       QTimer::singleShot(delayMs, context, std::move(task));

@@ -148,10 +148,12 @@ QWidget* LoginScreen::buildForm(QWidget* parent) {
   // The theme's see-through disabled look vanishes on the black panel.
   _loginButton->setDisabledColor(QColor(0xDD, 0xDD, 0xDD));
   column->addWidget(_loginButton, 0, Qt::AlignHCenter);
-  // Enter in either field signs in, as the button would (the button holds its own guard).
+  // Enter in either field or on the switch signs in, as the button would (the button holds its
+  // own guard).
   for (auto* field : {_email, _password}) {
     connect(field->lineEdit(), &QLineEdit::returnPressed, _loginButton, &QPushButton::click);
   }
+  _rememberMe->setOnSubmit([button = _loginButton] { button->click(); });
   return form;
 }
 

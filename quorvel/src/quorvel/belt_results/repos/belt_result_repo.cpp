@@ -229,10 +229,14 @@ std::shared_ptr<DriveHistoryEntity> BeltResultRepo::createDriveHistoryEntity(
   return record;
 }
 
-QCoro::Task<vyrd::ApiResult> BeltResultRepo::send(zelq::DriveHistoryCreateRequest request) {
+QCoro::Task<vyrd::ApiResult> BeltResultRepo::send(zelq::DriveHistoryCreateRequest request,
+                                                  std::string retryOf) {
   using namespace std::chrono;
   clientRecordId =
-      std::to_string(duration_cast<microseconds>(system_clock::now().time_since_epoch()).count());
+      !retryOf.empty()
+          ? std::move(retryOf)
+          : std::to_string(
+                duration_cast<microseconds>(system_clock::now().time_since_epoch()).count());
   request.clientRecordId = clientRecordId;
   auto work = [sender = _sender, request = std::move(request)] {
     return sendCaught(sender, request);
@@ -244,7 +248,8 @@ QCoro::Task<vyrd::ApiResult> BeltResultRepo::send(zelq::DriveHistoryCreateReques
 }
 
 QCoro::Task<vyrd::ApiResult> BeltResultRepo::saveProject(std::string name, std::string description,
-                                                         DriveHistoryEntity design) {
+                                                         DriveHistoryEntity design,
+                                                         std::string retryOf) {
   createResponse.reset();
   invalidRequestMessage.reset();
   historyEntity.reset();
@@ -258,17 +263,18 @@ QCoro::Task<vyrd::ApiResult> BeltResultRepo::saveProject(std::string name, std::
     invalidRequestMessage = e.what();
     co_return vyrd::ApiResult::failure;
   }
-  co_return co_await send(std::move(request));
+  co_return co_await send(std::move(request), std::move(retryOf));
 }
 
 QCoro::Task<vyrd::ApiResult> BeltResultRepo::saveDriveDesignRecord(
-    std::shared_ptr<const DriveHistoryEntity> record, std::string name, std::string description) {
+    std::shared_ptr<const DriveHistoryEntity> record, std::string name, std::string description,
+    std::string retryOf) {
   createResponse.reset();
   invalidRequestMessage.reset();
   clientRecordId.clear();
   if (!record) co_return vyrd::ApiResult::failure;
   zelq::DriveHistoryCreateRequest request = copyRequestOf(*record, name, description);
-  co_return co_await send(std::move(request));
+  co_return co_await send(std::move(request), std::move(retryOf));
 }
 
 }  // namespace quorvel

@@ -49,11 +49,14 @@ class BeltResultRepo {
 
   // Builds the local record first (historyEntity), then sends the request. success: the
   // service took it; unauthorized: the session is gone; failure: anything else.
+  // retryOf: the clientRecordId of an earlier attempt of this same save, sent again so that
+  // the service stores the project once however often it is tried; empty for a new one.
   QCoro::Task<vyrd::ApiResult> saveProject(std::string name, std::string description,
-                                           DriveHistoryEntity design);
+                                           DriveHistoryEntity design, std::string retryOf = {});
   // Sends a copy of a saved record; builds no local record.
   QCoro::Task<vyrd::ApiResult> saveDriveDesignRecord(
-      std::shared_ptr<const DriveHistoryEntity> record, std::string name, std::string description);
+      std::shared_ptr<const DriveHistoryEntity> record, std::string name, std::string description,
+      std::string retryOf = {});
   // The unsynchronised local record of a save request.
   static std::shared_ptr<DriveHistoryEntity> createDriveHistoryEntity(
       const zelq::DriveHistoryCreateRequest& request);
@@ -71,7 +74,7 @@ class BeltResultRepo {
   std::optional<std::string> invalidRequestMessage;
 
  private:
-  QCoro::Task<vyrd::ApiResult> send(zelq::DriveHistoryCreateRequest request);
+  QCoro::Task<vyrd::ApiResult> send(zelq::DriveHistoryCreateRequest request, std::string retryOf);
 
   std::unique_ptr<vyrd::VyrdSdkProvider> _vyrdSdkProvider;
   Sender _sender;

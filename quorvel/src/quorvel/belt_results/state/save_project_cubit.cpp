@@ -34,9 +34,19 @@ QCoro::Task<SaveProjectState> storeOutcome(BeltResultRepo& repo, DriveHistoryRep
   const Attempt<void> stored = co_await attempt(history.saveNewRecord(response, record, options));
   if (stored.error) {
     logHistoryFailure("storing the project failed: ", stored.error);
+    const std::string failure = historyFailure(stored.error).message;
+    if (online) {
+      co_return SaveProjectState::failed(
+          name, description,
+          "The project is stored in your online drive history, but it could not be saved on "
+          "this computer: " +
+              failure + " Saving again does not store it online twice.");
+    }
     co_return SaveProjectState::failed(
         name, description,
-        "The project could not be saved on this computer: " + historyFailure(stored.error).message);
+        "The project could not be saved on this computer, and the drive-history service did not "
+        "confirm storing it: " +
+            failure);
   }
   co_return SaveProjectState::saved(!online);
 }
@@ -73,16 +83,20 @@ QCoro::Task<> SaveProjectCubit::saveProject(std::string name, std::string descri
   BeltResultRepo& repo = _beltResultRepo;
   DriveHistoryRepo& history = _driveHistoryRepo;
   const ProjectStored onStored = _onProjectStored;
-  const vyrd::ApiResult result =
-      co_await repo.saveProject(std::move(name), std::move(description), std::move(design));
+  const vyrd::ApiResult result = co_await repo.saveProject(std::move(name), std::move(description),
+                                                           std::move(design), _retryOf);
   // Taken now: the repository is app-wide and a later save replaces its record.
   const std::shared_ptr<DriveHistoryEntity> record = repo.historyEntity;
+  const std::string sentId = repo.clientRecordId;
   // Named: GCC 12 destroys an aggregate temporary of a co_await expression twice.
   const SaveNewRecordOptions options;
   SaveProjectState end =
       co_await storeOutcome(repo, history, result, record, options, shownName, shownDescription);
   if (end.kind == SaveProjectState::Kind::saved && onStored) onStored(record);
-  if (self) self->emitState(std::move(end));
+  if (self) {
+    self->_retryOf = end.kind == SaveProjectState::Kind::failed ? sentId : std::string();
+    self->emitState(std::move(end));
+  }
 }
 
 QCoro::Task<> SaveProjectCubit::saveCopyProject(std::shared_ptr<const DriveHistoryEntity> record,
@@ -91,13 +105,18 @@ QCoro::Task<> SaveProjectCubit::saveCopyProject(std::shared_ptr<const DriveHisto
   QPointer<SaveProjectCubit> self(this);
   BeltResultRepo& repo = _beltResultRepo;
   DriveHistoryRepo& history = _driveHistoryRepo;
-  const vyrd::ApiResult result = co_await repo.saveDriveDesignRecord(record, name, description);
+  const vyrd::ApiResult result =
+      co_await repo.saveDriveDesignRecord(record, name, description, _retryOf);
+  const std::string sentId = repo.clientRecordId;
   // The store makes the clone; the saved record itself is left as it is.
   auto source = std::const_pointer_cast<DriveHistoryEntity>(record);
   const SaveNewRecordOptions options{name, description, true};
   SaveProjectState end =
       co_await storeOutcome(repo, history, result, source, options, name, description);
-  if (self) self->emitState(std::move(end));
+  if (self) {
+    self->_retryOf = end.kind == SaveProjectState::Kind::failed ? sentId : std::string();
+    self->emitState(std::move(end));
+  }
 }
 
 }  // namespace quorvel

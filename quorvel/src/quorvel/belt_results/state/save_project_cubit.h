@@ -1,8 +1,10 @@
 // The save dialog's holder: edits of the name and description, and the save and copy flows.
 // A project is stored locally unless the session was lost or the request can never be
 // accepted; a project the service did not take is reported as kept on this computer, and a
-// failure of the local store ends the request with an error. Closing the dialog does not
-// cancel a running request: the project is still stored, only no state is emitted.
+// failure of the local store ends the request with an error that says whether the service has
+// the project; trying again then sends the same client record id, so the service keeps one. Closing
+// the dialog does not cancel a running request: the project is still stored, only no state is
+// emitted.
 #pragma once
 
 #include <functional>
@@ -40,6 +42,9 @@ class SaveProjectCubit : public Cubit<SaveProjectState> {
   BeltResultRepo& _beltResultRepo;
   DriveHistoryRepo& _driveHistoryRepo;
   ProjectStored _onProjectStored;
+  // The clientRecordId of the last attempt when the service may hold its project but this
+  // computer could not store it: the next attempt sends it again rather than a new one.
+  std::string _retryOf;
 };
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "quorvel/belt_results/model/no_solution_explanation.h"
 #include "quorvel/belt_results/widgets/belt_result_grid.h"
@@ -12,6 +13,7 @@
 #include "quorvel/shared/widgets/belt_selection_header.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/custom_outlined_button.h"
+#include "quorvel/shared/widgets/line_icons.h"
 #include "quorvel/shared/widgets/state_binding.h"
 #include "quorvel/shared/widgets/toast_manager.h"
 
@@ -19,24 +21,45 @@ namespace quorvel {
 
 namespace {
 
+// "a", "a and b", "a, b and c".
+QString namesInProse(const QStringList& names) {
+  if (names.size() <= 1) return names.join(QString());
+  return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
+         names.last();
+}
+
 // Saves the reports one after the other, 200 ms apart. The queue is this sequence's own copy,
 // so a new generation cannot change it; a failed file is named and the others are still saved.
+// One toast at the end names every file written (a toast per file would leave only the last one
+// on show); with a failure it is a warning, so a success toast never hides it.
 QCoro::Task<> downloadPdfsSequentially(std::vector<PdfDownloadHandler::Item> items) {
+  QStringList written;
+  QStringList failed;
+  QString folder;
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (i > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(200));
     const auto& item = items[i];
     const Result<QString> saved =
         co_await PdfDownloadHandler::downloadPdf(item.bytes, item.fileName);
     if (saved) {
-      ToastManager::instance().showToast(
-          QFileInfo(saved.value()).absolutePath(),
-          QStringLiteral("File %1 has been downloaded").arg(QFileInfo(saved.value()).fileName()));
+      written << QFileInfo(saved.value()).fileName();
+      if (folder.isEmpty()) folder = QFileInfo(saved.value()).absolutePath();
     } else {
-      ToastManager::instance().showWarning(
-          QStringLiteral("%1 was not saved: %2")
-              .arg(item.fileName, QString::fromStdString(saved.failure().message)),
-          QStringLiteral("Download"));
+      failed << QStringLiteral("%1 was not saved: %2")
+                    .arg(item.fileName, QString::fromStdString(saved.failure().message));
     }
+  }
+  const QString done =
+      written.isEmpty() ? QString()
+      : written.size() == 1
+          ? QStringLiteral("File %1 has been downloaded").arg(written.first())
+          : QStringLiteral("Files %1 have been downloaded").arg(namesInProse(written));
+  if (!failed.isEmpty()) {
+    if (!done.isEmpty()) failed << done;
+    ToastManager::instance().showWarning(failed.join(QLatin1Char('\n')),
+                                         QStringLiteral("Download"));
+  } else if (!done.isEmpty()) {
+    ToastManager::instance().showToast(folder, done);
   }
 }
 
@@ -45,12 +68,21 @@ void call(const UsageLogger& logger, const char* name) {
 }
 
 QWidget* legendEntry(QWidget* parent, const QString& mark, const QString& markStyle,
-                     const QString& text, const QString& textStyle = {}) {
+                     const QString& text, const QString& textStyle = {},
+                     std::optional<LineIcon> drawn = std::nullopt) {
   auto* entry = new QWidget(parent);
   auto* row = new QHBoxLayout(entry);
   row->setContentsMargins(0, 0, 12, 0);
   row->setSpacing(6);
-  auto* icon = new QLabel(mark, entry);
+  auto* icon = new QLabel(entry);
+  // A drawn mark, not a font's glyph: it looks the same whatever fonts the system has.
+  if (drawn) {
+    icon->setObjectName(QStringLiteral("legend_icon"));
+    icon->setPixmap(
+        lineIcon(*drawn, Qt::black, 16).pixmap(QSize(16, 16), entry->devicePixelRatioF()));
+  } else {
+    icon->setText(mark);
+  }
   icon->setStyleSheet(markStyle);
   auto* label = new QLabel(text, entry);
   if (!textStyle.isEmpty()) label->setStyleSheet(textStyle);
@@ -145,14 +177,14 @@ QWidget* BeltResultsScreen::makeFooter() {
   footer->setObjectName(QStringLiteral("belt_result_footer"));
   auto* row = new QHBoxLayout(footer);
   row->setContentsMargins(24, 10, 24, 10);
-  row->addWidget(legendEntry(footer, QStringLiteral("\u2699"),
+  row->addWidget(legendEntry(footer, {},
                              QStringLiteral("QLabel{background:#EAEAEA;padding:0 4px;}"),
-                             QStringLiteral("MPB sprockets")));
+                             QStringLiteral("MPB sprockets"), {}, LineIcon::gear));
   row->addWidget(legendEntry(
       footer, QStringLiteral("A"), QStringLiteral("QLabel{color:#FF2D37;font-weight:700;}"),
       QStringLiteral("Belt life reduction expected"), QStringLiteral("QLabel{color:#FF2D37;}")));
-  row->addWidget(legendEntry(footer, QStringLiteral("\u21C5"), QStringLiteral("QLabel{}"),
-                             QStringLiteral("Lowest first")));
+  row->addWidget(legendEntry(footer, {}, QStringLiteral("QLabel{}"), QStringLiteral("Lowest first"),
+                             {}, LineIcon::sortUpDown));
   row->addStretch(1);
   auto* back = new CustomOutlinedButton(QStringLiteral("Back"), footer);
   back->setObjectName(QStringLiteral("back_button"));

@@ -437,7 +437,12 @@ void DriveDesignCubit::updateStockBeltLength(double value) {
   const std::string unit = state().unitOf(DriveSpecField::centerDistance);
   withDriveNAdjustable([&] { _provider.setBeltLength(Provider::decimalText(value)); });
   const double cd = sessionCenterDistance();
-  if (cd == state().centerDistance) {
+  const auto reached = state().figures();
+  // A centre distance that did not move is a length the drive already has (the same pulley
+  // picked again) or one it cannot reach; only the second is replaced by the measured length.
+  const bool atChosenLength =
+      reached.present && showsAsStockLength({value}, stockInches(), "mm", reached.beltLength);
+  if (cd == state().centerDistance && !atChosenLength) {
     updateCenterDistance(state().centerDistance);
     return;
   }

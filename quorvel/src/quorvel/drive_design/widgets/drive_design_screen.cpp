@@ -253,7 +253,7 @@ void DriveDesignScreen::refreshFooter(const DriveDesignState& s) {
   }
   const bool sync = s.driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt;
   _footerTitles[1]->setText(QStringLiteral("Belt Length"));
-  _footerValues[1]->setText(formatDouble(s.actualBeltLength) + QStringLiteral(" ") +
+  _footerValues[1]->setText(formatLength(s.actualBeltLength) + QStringLiteral(" ") +
                             unit(DriveSpecField::centerDistance));
   _footerTitles[2]->setText(sync ? QStringLiteral("Belt Width") : QStringLiteral("Groove Count"));
   QString width = QString::fromStdString(s.selectedBeltWidthOrGroove);

@@ -51,12 +51,28 @@ class NumericEditValidator : public QValidator {
 
 }  // namespace
 
+QLabel* fieldMessageLabel(const QString& objectName, QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(objectName);
+  label->setStyleSheet(QStringLiteral("color:#FF525A; font-size:11px;"));
+  label->setWordWrap(true);
+  label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  label->setVisible(false);
+  return label;
+}
+
 NumericLineEdit::NumericLineEdit(QWidget* parent) : QLineEdit(parent) {
   setValidator(new NumericEditValidator(this));
   connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
-    _refusal.clear();
+    clearRefusal();
     if (onChanged) onChanged(text);
   });
+}
+
+void NumericLineEdit::clearRefusal() {
+  if (_refusal.isEmpty()) return;
+  _refusal.clear();
+  if (onRefused) onRefused(QString());
 }
 
 void NumericLineEdit::pasteText(const QString& pasted) {
@@ -130,6 +146,13 @@ void NumericLineEdit::dropEvent(QDropEvent* event) {
 
 void NumericLineEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
+  // The user has moved on to another control: what stands now is the field's own check. A focus
+  // lost to a menu or another window is no moving on.
+  const Qt::FocusReason reason = event->reason();
+  if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
+      reason != Qt::MenuBarFocusReason) {
+    clearRefusal();
+  }
   if (reportBeforeNormalising && onFocusLost) onFocusLost(text().trimmed());
   const QString normalised = normaliseDecimal(text());
   if (normalised != text()) {
@@ -159,10 +182,7 @@ DriveSpecTextFormField::DriveSpecTextFormField(const QString& label, const QStri
   _edit->onRefused = [this](const QString&) { validate(); };
   _inputRow->addWidget(_edit, 1);
   column->addLayout(_inputRow);
-  _error = new QLabel(this);
-  _error->setObjectName(fieldKey + QStringLiteral("_error"));
-  _error->setStyleSheet(QStringLiteral("color:#FF525A; font-size:11px;"));
-  _error->setVisible(false);
+  _error = fieldMessageLabel(fieldKey + QStringLiteral("_error"), this);
   column->addWidget(_error);
 }
 
@@ -193,12 +213,19 @@ void DriveSpecTextFormField::setLabel(const QString& label) {
 }
 
 void DriveSpecTextFormField::setText(const QString& text) {
-  if (_edit->hasFocus() || _edit->text() == text) return;
-  // A value from the state (a saved project's -5 or a long number) is shown as it is: the typing
-  // rules would drop its sign or cut it, and the field's check says what is wrong with it.
+  // A value from the state is shown as the field writes numbers (digits and a point, no group
+  // separator), but whole and with its sign: the typing rules would cut a long number and drop
+  // the sign of a stored -5, which the field's check then names.
+  QString shown;
+  for (const QChar c : text) {
+    if (c.isDigit() || c == QLatin1Char('.') || (c == QLatin1Char('-') && shown.isEmpty())) {
+      shown += c;
+    }
+  }
+  if (_edit->hasFocus() || _edit->text() == shown) return;
   const QValidator* typing = _edit->validator();
   _edit->setValidator(nullptr);
-  _edit->setText(text);
+  _edit->setText(shown);
   _edit->setValidator(typing);
   _edit->setCursorPosition(0);
 }
@@ -238,6 +265,15 @@ DriveSpecEditableDropdown::DriveSpecEditableDropdown(const QString& fieldKey, QW
   connect(this, &QComboBox::activated, this, [this](int index) {
     if (!_filling && onSelected) onSelected(itemText(index));
   });
+}
+
+QLabel* DriveSpecEditableDropdown::makeRefusalLabel(QWidget* parent) {
+  QLabel* label = fieldMessageLabel(objectName() + QStringLiteral("_error"), parent);
+  static_cast<NumericLineEdit*>(lineEdit())->onRefused = [label](const QString& reason) {
+    label->setText(reason);
+    label->setVisible(!reason.isEmpty());
+  };
+  return label;
 }
 
 void DriveSpecEditableDropdown::allowText() {

@@ -27,7 +27,8 @@ FieldValidator requiredValidator(const QString& label);
 // A line edit with the number input rules. On focus loss it normalises the text (unless told
 // to report first) and hands the trimmed text to `onFocusLost`. A paste (keys, context menu,
 // middle button, drop) is taken whole or refused with its reason: `onRefused` gets it, or a
-// tool tip shows it when nobody listens.
+// tool tip shows it when nobody listens. The reason holds until the next edit or until the field
+// is left; `onRefused` then gets an empty text.
 class NumericLineEdit : public QLineEdit {
  public:
   explicit NumericLineEdit(QWidget* parent = nullptr);
@@ -40,7 +41,7 @@ class NumericLineEdit : public QLineEdit {
 
   // Pastes `pasted` over the selection (or at the caret) when the field takes all of it.
   void pasteText(const QString& pasted);
-  // Why the last paste was refused; cleared by the next accepted edit.
+  // Why the last paste was refused; cleared by the next accepted edit or by leaving the field.
   QString refusal() const { return _refusal; }
 
  protected:
@@ -51,8 +52,13 @@ class NumericLineEdit : public QLineEdit {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  void clearRefusal();
   QString _refusal;
 };
+
+// The red message under a field: it wraps within the width its column gives it and takes none
+// from the neighbouring fields.
+QLabel* fieldMessageLabel(const QString& objectName, QWidget* parent);
 
 // Label, number input with an optional suffix or unit selector, and the check's message.
 class DriveSpecTextFormField : public QWidget {
@@ -90,6 +96,9 @@ class DriveSpecEditableDropdown : public QComboBox {
   void setEntries(const QStringList& entries, const QString& current);
   // Lists that hold words ("Standard", "Optimal") take any text.
   void allowText();
+  // Makes the label that says why a paste was refused, to be laid out under the list (without
+  // one, a tool tip says it).
+  QLabel* makeRefusalLabel(QWidget* parent);
   TextCallback onSelected;
   TextCallback onFocusLost;
 

@@ -49,6 +49,9 @@ QWidget* captioned(QLabel* title, QWidget* control, QWidget* extra, QWidget* par
   row->addWidget(control, 1);
   if (extra) row->addWidget(extra);
   col->addLayout(row);
+  if (auto* list = dynamic_cast<DriveSpecEditableDropdown*>(control)) {
+    col->addWidget(list->makeRefusalLabel(box));
+  }
   return box;
 }
 
@@ -394,11 +397,11 @@ void ExistingDriveLayout::build(const DriveDesignState& s) {
                                 ? QStringLiteral("In")
                                 : QStringLiteral("mm");
   QStringList stock;
-  for (double l : s.stockBeltLengthList) stock << formatDouble(l);
-  _stockLength->setEntries(stock, formatDouble(s.stockBeltLength));
+  for (double l : s.stockBeltLengthList) stock << formatLength(l);
+  _stockLength->setEntries(stock, formatLength(s.stockBeltLength));
   _cdReadOnly->setValue(formatDouble(s.centerDistance), cdUnit);
-  _stockReadOnly->setValue(formatDouble(s.stockBeltLength), stockUnit);
-  _actualReadOnly->setValue(formatDouble(s.actualBeltLength), cdUnit);
+  _stockReadOnly->setValue(formatLength(s.stockBeltLength), stockUnit);
+  _actualReadOnly->setValue(formatLength(s.actualBeltLength), cdUnit);
   refreshStockFlag(s);
   validateForm();
 }
@@ -413,7 +416,7 @@ void ExistingDriveLayout::initializeFields(const DriveDesignState& s) {
 void ExistingDriveLayout::updateTextFields(const DriveDesignState& s) {
   _load->setText(formatDouble(s.engineLoad));
   _centerDistance->setText(formatDouble(s.centerDistance));
-  _actualLength->setText(formatDouble(s.actualBeltLength));
+  _actualLength->setText(formatLength(s.actualBeltLength));
   validateForm();
 }
 

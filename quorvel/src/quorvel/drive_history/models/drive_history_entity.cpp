@@ -46,6 +46,7 @@ std::shared_ptr<DriveHistoryEntity> DriveHistoryEntityAdapter::read(
   r->isSynced = f.boolean(12);
   r->syncStatus = f.text(13);
   r->lastSyncedAt = f.integer(14);
+  r->ownVersions = f.optionalText(15).value_or("");
   return r;
 }
 
@@ -53,7 +54,9 @@ void DriveHistoryEntityAdapter::write(object_store::BinaryWriter& writer,
                                       const DriveHistoryEntity& r) const {
   std::vector<std::int64_t> belts;
   if (r.selectedBelt) belts.assign(r.selectedBelt->begin(), r.selectedBelt->end());
-  writer.writeByte(15);
+  // Index 15 only when it says something: other records keep their 15 pairs, and a reader
+  // that does not know the index skips it.
+  writer.writeByte(r.ownVersions.empty() ? 15 : 16);
   writer.writeByte(0);
   writer.write(r.historyId);
   writer.writeByte(1);
@@ -84,6 +87,10 @@ void DriveHistoryEntityAdapter::write(object_store::BinaryWriter& writer,
   writer.write(r.syncStatus);
   writer.writeByte(14);
   writer.write(r.lastSyncedAt);
+  if (!r.ownVersions.empty()) {
+    writer.writeByte(15);
+    writer.write(r.ownVersions);
+  }
 }
 
 }  // namespace quorvel

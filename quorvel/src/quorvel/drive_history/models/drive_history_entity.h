@@ -41,13 +41,20 @@ struct DriveHistoryEntity : object_store::StoredObject {
   // modification time (seconds since the epoch), so that a local change can be judged against
   // the service's later versions without reading this computer's clock.
   std::int64_t lastSyncedAt = 0;
+  // Local only, stored under index 15 when not empty: marks of the service content this
+  // computer sent for the record since its last confirmed version, and of that version; a
+  // listed version with one of these marks is this computer's own, not a change made
+  // elsewhere, also after a restart. On a "created" record a mark means a create was sent.
+  std::string ownVersions;
   // Not stored: the client-made id a listed service record was created with (empty otherwise).
   std::string clientRecordId;
   // Not stored: why a listed service record could not be read (empty when it could). Such a
   // record carries only the service's id, name, times and deletion mark.
   std::string unreadableReason;
+  // Not stored: the synchronisation removed the record because the service had deleted it.
+  bool deletedElsewhere = false;
 
-  // Field by field (the stored fields); sub-records and belt lists by content.
+  // Field by field (the stored fields but ownVersions); sub-records and belt lists by content.
   bool operator==(const DriveHistoryEntity& other) const;
 };
 

@@ -303,7 +303,17 @@ QCoro::Task<> DriveHistoryRepo::saveNewRecord(
     record->dateOfCreation = nowSeconds();
     record->lastModificationDate = record->dateOfCreation;
   }
-  if (answered) {
+  if (answered && createResponse->repeated) {
+    // An earlier attempt of this save stored the project (its local write failed) and this one
+    // stored nothing: what this record holds beyond the version that attempt stored (a new
+    // name, say) goes out with the next synchronisation as an edit of it, unless the project
+    // was changed or deleted elsewhere since.
+    record->historyId = *createResponse->historyId;
+    record->syncStatus = "modified";
+    record->isSynced = false;
+    record->lastSyncedAt = createResponse->createdDate.value_or(
+        createResponse->updatedDate.value_or(record->lastModificationDate));
+  } else if (answered) {
     record->historyId = *createResponse->historyId;
     record->syncStatus = "synced";
     record->isSynced = true;
@@ -323,6 +333,9 @@ QCoro::Task<> DriveHistoryRepo::saveNewRecord(
     const std::string& sentId = options.clientRecordId;
     if (!sentId.empty() && !taken(object_store::Key(sentId))) {
       record->historyId = sentId;
+      // A create went out: it may land later, so a deletion of this record has to reach the
+      // service (the mark stands for content this computer did not keep a mark of).
+      record->ownVersions = kCreateSentMark;
     } else {
       std::int64_t micros = nowMicroseconds();
       while (taken(object_store::Key(std::to_string(micros)))) ++micros;

@@ -47,6 +47,9 @@ class DriveHistoryStoreError : public std::runtime_error {
   Kind kind_;
 };
 
+// The own-version mark of a record whose create went out before it was first stored.
+inline constexpr const char* kCreateSentMark = "sent";
+
 struct SaveNewRecordOptions {
   std::string title = "";
   std::string description = "";

@@ -1,5 +1,6 @@
 #include "quorvel/drive_history/repos/drive_history_service.h"
 
+#include <QCryptographicHash>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <charconv>
@@ -68,6 +69,47 @@ zelq::Json serviceContent(const DriveHistoryEntity& record) {
       {"energy", {energy.hoursPerWeek, energy.weeksPerYear, energy.energyCost}},
       {"inputs", driveDesignInputs(record)},
   };
+}
+
+// A short mark of what the service keeps of a record: equal marks, equal content.
+std::string versionMark(const DriveHistoryEntity& record) {
+  const std::string text = serviceContent(record).dump();
+  const QByteArray hash =
+      QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Sha256);
+  return hash.left(8).toHex().toStdString();
+}
+
+// How many marks of versions sent but not confirmed a record keeps (the oldest go first).
+constexpr std::size_t kKeptMarks = 8;
+
+bool hasOwnMark(const DriveHistoryEntity& local, const DriveHistoryEntity& remote) {
+  if (local.ownVersions.empty()) return false;
+  const std::string mark = versionMark(remote);
+  std::size_t at = 0;
+  while (at <= local.ownVersions.size()) {
+    const std::size_t end = std::min(local.ownVersions.find(',', at), local.ownVersions.size());
+    if (local.ownVersions.compare(at, end - at, mark) == 0) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+// Adds the mark of content about to be sent; answers whether it was new.
+bool rememberSent(DriveHistoryEntity& record, const DriveHistoryEntity& sent) {
+  if (hasOwnMark(record, sent)) return false;
+  std::vector<std::string> marks;
+  std::size_t at = 0;
+  while (!record.ownVersions.empty() && at <= record.ownVersions.size()) {
+    const std::size_t end = std::min(record.ownVersions.find(',', at), record.ownVersions.size());
+    marks.push_back(record.ownVersions.substr(at, end - at));
+    at = end + 1;
+  }
+  marks.push_back(versionMark(sent));
+  if (marks.size() > kKeptMarks) marks.erase(marks.begin(), marks.end() - kKeptMarks);
+  std::string joined;
+  for (const auto& mark : marks) joined += (joined.empty() ? "" : ",") + mark;
+  record.ownVersions = joined;
+  return true;
 }
 
 }  // namespace
@@ -191,7 +233,6 @@ void DriveHistoryService::_requireRunUser() const {
 QCoro::Task<> DriveHistoryService::_runOnce() {
   // A run belongs to the account whose box was open when it started: after a sign-out or a
   // switch of user, nothing it received may be written into another account's box.
-  if (_runUser != _repo.userId()) _knownAtService.clear();
   _runUser = _repo.userId();
   // The box first: one found new or empty holds none of the account's projects, so this pull
   // starts from the beginning whatever time was stored.
@@ -314,7 +355,7 @@ QCoro::Task<std::int64_t> DriveHistoryService::_pullRemoteChangesFromServer(std:
       remote->isSynced = true;
       remote->syncStatus = sync_status::synced;
       remote->lastSyncedAt = remote->lastModificationDate;
-      _knownAtService[remote->historyId] = serviceContent(*remote);
+      remote->ownVersions = versionMark(*remote);
       co_await _repo.addDriveHistory(remote);
       // An online save of this project may have been stored while the add was under way (it
       // looked for a pulled copy before this one landed): the saved record is kept.
@@ -345,6 +386,7 @@ QCoro::Task<> DriveHistoryService::_adoptCreated(std::shared_ptr<DriveHistoryEnt
       local->isDeleted = true;
       co_await _repo.updateDriveHistory(local);
     } else {
+      local->deletedElsewhere = local->syncStatus != sync_status::deleted;
       co_await _repo.removeDriveHistory(local);
     }
     co_return;
@@ -363,6 +405,8 @@ QCoro::Task<> DriveHistoryService::_adoptCreated(std::shared_ptr<DriveHistoryEnt
 QCoro::Task<> DriveHistoryService::_resolveConflict(std::shared_ptr<DriveHistoryEntity> local,
                                                     std::shared_ptr<DriveHistoryEntity> remote) {
   if (remote->isDeleted) {
+    // A deletion at the service wins over any local change.
+    local->deletedElsewhere = local->syncStatus != sync_status::deleted;
     co_await _repo.removeDriveHistory(local);
     co_return;
   }
@@ -381,9 +425,7 @@ QCoro::Task<> DriveHistoryService::_resolveConflict(std::shared_ptr<DriveHistory
   // the one it was based on, or when the listed version is the one this computer sent itself.
   // Otherwise the project was changed elsewhere after that base: the change that reached the
   // service first wins, and the local one gives way to it.
-  const auto known = _knownAtService.find(remote->historyId);
-  const bool ownVersion =
-      known != _knownAtService.end() && known->second == serviceContent(*remote);
+  const bool ownVersion = hasOwnMark(*local, *remote);
   // A base dated beyond the present (a version stamped by a clock far ahead) says nothing about
   // the order of later versions: only that very version is the base.
   const bool basedOnIt = local->lastSyncedAt <= _presentBound()
@@ -417,7 +459,7 @@ QCoro::Task<> DriveHistoryService::_updateLocalRecord(std::shared_ptr<DriveHisto
   local->isSynced = true;
   local->syncStatus = sync_status::synced;
   local->lastSyncedAt = remote->lastModificationDate;
-  _knownAtService[local->historyId] = serviceContent(*remote);
+  local->ownVersions = versionMark(*remote);
   co_await _repo.updateDriveHistory(local);
 }
 
@@ -461,6 +503,34 @@ QCoro::Task<> DriveHistoryService::_pushLocalChangesToServer() {
 
 QCoro::Task<> DriveHistoryService::_deleteRecordOnServer(
     std::shared_ptr<DriveHistoryEntity> record) {
+  if (!record->isSynced && !record->ownVersions.empty()) {
+    // Deleted before any create of it was confirmed, but a create was sent and may still land
+    // (and bring the project back on every computer). A create of our own with the same client
+    // id claims that id at the service, so that a late one stores nothing; what it names is
+    // then deleted like any other record. Until then the record stays here, hidden.
+    DriveHistoryProvider* provider = &_provider;
+    const auto sent = std::make_shared<const DriveHistoryEntity>(detachedCopy(*record));
+    auto claim = [provider, sent]() -> std::optional<zelq::DriveHistoryCreateResponse> {
+      try {
+        return provider->saveDriveDesignRecord(*sent, sent->historyId);
+      } catch (...) {
+        // A body the service can never take: no earlier create of it was stored either.
+        if (isRecordRefusal(std::current_exception())) return std::nullopt;
+        throw;
+      }
+    };
+    const std::optional<zelq::DriveHistoryCreateResponse> answer = co_await offThread(this, claim);
+    _requireRunUser();
+    if (answer) {
+      if (!answer->historyId || answer->historyId->empty()) {
+        throw DriveHistoryAnswerWithoutId("the service accepted the record without giving its id");
+      }
+      record->historyId = *answer->historyId;
+      record->isSynced = true;
+      co_await _repo.updateDriveHistory(record);
+      _requireRunUser();
+    }
+  }
   if (record->isSynced) {
     DriveHistoryProvider* provider = &_provider;
     const std::string id = record->historyId;
@@ -487,6 +557,14 @@ QCoro::Task<> DriveHistoryService::_saveRecordToServer(std::shared_ptr<DriveHist
   const std::string sentStatus = sent->syncStatus;
   std::optional<std::string> yielded;
   std::optional<std::int64_t> storedAt;
+  // Marked as this computer's own and stored before it goes: when the answer is lost, the
+  // version is still recognised after a restart, and a "created" record so marked is known to
+  // have a create on its way that may land later.
+  if ((sentStatus == sync_status::created || sentStatus == sync_status::modified) &&
+      record->isInBox() && rememberSent(*record, *sent)) {
+    co_await _repo.updateDriveHistory(record);
+    _requireRunUser();
+  }
   if (sentStatus == sync_status::created) {
     // Sent with the id the record was saved under: a repeat of a create whose answer was lost
     // is answered with the project the service stored then.
@@ -499,14 +577,33 @@ QCoro::Task<> DriveHistoryService::_saveRecordToServer(std::shared_ptr<DriveHist
     if (!yielded || yielded->empty()) {
       throw DriveHistoryAnswerWithoutId("the service accepted the record without giving its id");
     }
+    if (answer.repeated) {
+      // The service stored nothing now: an earlier create of this project (sent before a later
+      // edit, perhaps) stands there, and may have been changed or deleted since.
+      _requireRunUser();
+      co_await _settleRepeatedCreate(record, *yielded);
+      co_return;
+    }
   } else if (sentStatus == sync_status::modified) {
-    // Known before it is sent: when the answer is lost, the listing of this version is still
-    // recognised as this computer's own and not taken for a change made elsewhere.
-    _knownAtService[sent->historyId] = serviceContent(*sent);
-    auto update = [provider, sent] { return provider->updateDriveDesignRecord(*sent); };
-    const zelq::DriveHistoryUpdateResponse answer = co_await offThread(this, update);
-    yielded = answer.driveSolutionId;
-    storedAt = answer.lastModificationDate;
+    auto update = [provider, sent]() -> std::optional<zelq::DriveHistoryUpdateResponse> {
+      try {
+        return provider->updateDriveDesignRecord(*sent);
+      } catch (...) {
+        if (isNotFound(std::current_exception())) return std::nullopt;
+        throw;
+      }
+    };
+    const std::optional<zelq::DriveHistoryUpdateResponse> answer = co_await offThread(this, update);
+    _requireRunUser();
+    if (!answer) {
+      // Deleted at the service (on another computer): the deletion wins, and the local change
+      // goes with the record rather than failing every synchronisation from now on.
+      record->deletedElsewhere = record->syncStatus != sync_status::deleted;
+      co_await _repo.removeDriveHistory(record);
+      co_return;
+    }
+    yielded = answer->driveSolutionId;
+    storedAt = answer->lastModificationDate;
   }
   _requireRunUser();
   if (storedAt) _serviceTimeSeen = std::max(_serviceTimeSeen, *storedAt);
@@ -522,9 +619,6 @@ QCoro::Task<> DriveHistoryService::_saveRecordToServer(std::shared_ptr<DriveHist
       }
     }
     _requireRunUser();
-  }
-  if (sentStatus == sync_status::created || sentStatus == sync_status::modified) {
-    _knownAtService[record->historyId] = serviceContent(*sent);
   }
   // The version now at the service is what later local changes are based on (an answer without
   // its time leaves the older base; the sent content, known above, still marks it as ours).
@@ -544,6 +638,55 @@ QCoro::Task<> DriveHistoryService::_saveRecordToServer(std::shared_ptr<DriveHist
     record->isSynced = false;
   }
   co_await _repo.updateDriveHistory(record);
+}
+
+QCoro::Task<> DriveHistoryService::_settleRepeatedCreate(std::shared_ptr<DriveHistoryEntity> record,
+                                                         std::string historyId) {
+  DriveHistoryProvider* provider = &_provider;
+  auto fetch = [provider, historyId]() -> std::shared_ptr<DriveHistoryEntity> {
+    try {
+      return entityFromService(provider->getHistoryItem(historyId));
+    } catch (...) {
+      if (isNotFound(std::current_exception())) return nullptr;
+      throw;
+    }
+  };
+  std::shared_ptr<DriveHistoryEntity> remote = co_await offThread(this, fetch);
+  _requireRunUser();
+  if (!remote) {
+    // Gone for good at the service: the same as a copy marked deleted.
+    remote = std::make_shared<DriveHistoryEntity>(detachedCopy(*record));
+    remote->historyId = historyId;
+    remote->isDeleted = true;
+  }
+  // A pull may have brought the service's copy in already: that copy and this record are one.
+  const Records all = co_await _repo.getAllDriveHistories();
+  for (auto& other : all) {
+    if (other != record && other->historyId == historyId) {
+      co_await _repo.removeDriveHistory(other);
+    }
+  }
+  _requireRunUser();
+  if (!record->isInBox()) co_return;
+  if (!remote->isDeleted && record->syncStatus == sync_status::created &&
+      versionMark(*record) == versionMark(*remote)) {
+    // The service holds just what this record holds: nothing to send (an edit sent for
+    // nothing would be a new version, and an edit made elsewhere meanwhile would give way).
+    record->historyId = remote->historyId;
+    record->syncStatus = sync_status::synced;
+    record->isSynced = true;
+    record->lastSyncedAt = remote->lastModificationDate;
+    record->ownVersions = versionMark(*remote);
+    co_await _repo.updateDriveHistory(record);
+    co_return;
+  }
+  // Settled as the pull settles a listed copy of this computer's own create; what this record
+  // holds beyond that copy goes out as an edit of it, now.
+  co_await _adoptCreated(record, remote);
+  _requireRunUser();
+  if (record->isInBox() && record->syncStatus == sync_status::modified) {
+    co_await _saveRecordToServer(record);
+  }
 }
 
 QCoro::Task<std::shared_ptr<DriveHistoryEntity>> DriveHistoryService::getHistoryItem(

@@ -107,6 +107,10 @@ class DriveHistoryService : public QObject {
   QCoro::Task<> _pushLocalChangesToServer();
   QCoro::Task<> _deleteRecordOnServer(std::shared_ptr<DriveHistoryEntity> record);
   QCoro::Task<> _saveRecordToServer(std::shared_ptr<DriveHistoryEntity> record);
+  // A create answered as a repeat of an earlier one: takes the service's record under that id
+  // as the project's base and sends what the local record holds beyond it as an edit.
+  QCoro::Task<> _settleRepeatedCreate(std::shared_ptr<DriveHistoryEntity> record,
+                                      std::string historyId);
   // The latest time the service can have reached by now, as far as this computer can tell.
   std::int64_t _presentBound() const;
   QCoro::Task<std::int64_t> _readLastSyncTimestamp();
@@ -118,9 +122,6 @@ class DriveHistoryService : public QObject {
 
   std::function<std::int64_t()> _now = historyNowSeconds;
   std::string _runUser;
-  // By service id: what the service holds of each record as this computer last sent or took
-  // it (this session, this user).
-  std::map<std::string, zelq::Json> _knownAtService;
   std::size_t _unreadableAtService = 0;
   // The newest service time given in an answer to this computer's own change.
   std::int64_t _serviceTimeSeen = 0;

@@ -104,9 +104,9 @@ QCoro::Task<Result<void>> DriveHistoryCubit::_markDeleted(
     std::shared_ptr<DriveHistoryEntity> record) {
   DriveHistoryRepo& repo = _service.driveHistoryRepo();
   if (record->syncStatus == sync_status::created) {
-    // No create of it was confirmed, but one may have been stored with its answer lost: it
-    // stays hidden until the next synchronisation, whose pull finds such a copy (then deleted
-    // at the service) and whose push removes it otherwise, sending nothing.
+    // No create of it was confirmed, but one may have been stored with its answer lost, or may
+    // still land: it stays hidden until a synchronisation has made sure the service holds no
+    // live copy (nothing is sent when no create of it ever went out).
     record->syncStatus = sync_status::deleted;
     record->isDeleted = true;
     record->isSynced = false;
@@ -126,6 +126,16 @@ QCoro::Task<Result<void>> DriveHistoryCubit::_markDeleted(
 
 QCoro::Task<Result<void>> DriveHistoryCubit::updateRecord(
     std::shared_ptr<DriveHistoryEntity> record) {
+  co_return co_await _updateRecord(std::move(record), false);
+}
+
+QCoro::Task<Result<void>> DriveHistoryCubit::updateRecordAndConfirm(
+    std::shared_ptr<DriveHistoryEntity> record) {
+  co_return co_await _updateRecord(std::move(record), true);
+}
+
+QCoro::Task<Result<void>> DriveHistoryCubit::_updateRecord(
+    std::shared_ptr<DriveHistoryEntity> record, bool waitForSync) {
   if (!record->isInBox()) {
     // An edit that comes as a new object of a stored project goes into the box's own object:
     // a synchronisation that holds that object (its upload on the way) then sees the edit, and
@@ -154,7 +164,19 @@ QCoro::Task<Result<void>> DriveHistoryCubit::updateRecord(
   record->lastModificationDate = _service.now();
   record->isSynced = false;
   QCoro::Task<> write = _service.driveHistoryRepo().updateDriveHistory(record);
-  co_return co_await _storeAndSync(std::move(write), "Update Failed: ");
+  if (!waitForSync) co_return co_await _storeAndSync(std::move(write), "Update Failed: ");
+  const std::exception_ptr error = (co_await attempt(guarded(this, std::move(write)))).error;
+  if (error) {
+    logHistoryFailure("Update Failed: ", error);
+    co_return historyFailure(error);
+  }
+  // Waited for, so that the caller learns when the project was deleted elsewhere; without the
+  // service the edit stays stored here and goes out with a later synchronisation.
+  co_await syncWithServer();
+  if (record->deletedElsewhere) {
+    co_return deletedElsewhereFailure();
+  }
+  co_return Result<void>::success();
 }
 
 QCoro::Task<Result<void>> DriveHistoryCubit::_storeAndSync(QCoro::Task<> write,

@@ -52,6 +52,10 @@ class DriveHistoryCubit : public Cubit<DriveHistoryState, Identity> {
   // object of the box (a project rebuilt from its design) has its content copied into the box's
   // object of the same project, which is the one stored.
   QCoro::Task<Result<void>> updateRecord(std::shared_ptr<DriveHistoryEntity> record);
+  // The same, but the synchronisation that follows is waited for: when it finds the project
+  // deleted at the service, the deletion has won and the answer is deletedElsewhereFailure();
+  // a synchronisation that fails otherwise leaves the edit stored for a later one, a success.
+  QCoro::Task<Result<void>> updateRecordAndConfirm(std::shared_ptr<DriveHistoryEntity> record);
   // Rebuilds the record from the design and service-factor states, then updateRecord.
   QCoro::Task<Result<void>> createUpdatedRecord(std::shared_ptr<DriveHistoryEntity> record,
                                                 std::string name, std::string description,
@@ -66,6 +70,8 @@ class DriveHistoryCubit : public Cubit<DriveHistoryState, Identity> {
 
  private:
   QCoro::Task<Result<void>> _markDeleted(std::shared_ptr<DriveHistoryEntity> record);
+  QCoro::Task<Result<void>> _updateRecord(std::shared_ptr<DriveHistoryEntity> record,
+                                          bool waitForSync);
   QCoro::Task<> _refreshLists();
   // Refreshes the lists; a failure is logged and ends the loading state.
   QCoro::Task<> _reloadLists();

@@ -25,6 +25,12 @@ Failure historyFailure(const std::exception_ptr& error) {
   }
 }
 
+Failure deletedElsewhereFailure() {
+  return Failure{FailureKind::notFound,
+                 "the project was deleted on another computer, so your changes were not saved. "
+                 "To keep them, save the design as a new project."};
+}
+
 bool isLostSession(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);

@@ -24,6 +24,10 @@ Failure historyFailure(const std::exception_ptr& error);
 // error of either service SDK).
 bool isLostSession(const std::exception_ptr& error);
 
+// An edit of a project that another computer deleted meanwhile: the deletion won and the
+// project is gone here too; the design on screen can still be saved as a new project.
+Failure deletedElsewhereFailure();
+
 // Logs the prefix followed by the error's text.
 void logHistoryFailure(const char* prefix, const std::exception_ptr& error);
 

@@ -24,6 +24,7 @@
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/error_dialog.h"
 #include "quorvel/shared/widgets/floating_label_text_form_field.h"
+#include "quorvel/shared/widgets/line_icons.h"
 #include "quorvel/shared/widgets/state_binding.h"
 #include "quorvel/shared/widgets/success_dialog.h"
 #include "quorvel/shared/widgets/theme_lookup.h"
@@ -76,9 +77,12 @@ ProfileScreen::ProfileScreen(const ShellContext& shell, AppState& appState, QWid
   auto* topBar = new QHBoxLayout();
   auto* back = new QToolButton(this);
   back->setObjectName("back_button");
-  back->setText("←");
+  // Drawn, not a font's arrow: the same on every system.
+  back->setIcon(lineIcon(LineIcon::arrowBack, Qt::black, 24));
+  back->setIconSize(QSize(24, 24));
+  back->setToolTip("Back");
   back->setAutoRaise(true);
-  back->setStyleSheet("QToolButton { color: black; font-size: 22px; border: none; }");
+  back->setStyleSheet("QToolButton { border: none; }");
   AppRouter* router = shell.router;
   connect(back, &QToolButton::clicked, this, [router] {
     if (router) goToRoute(*router, Routes::dashboard);

@@ -1,5 +1,6 @@
 #include "quorvel/shared/widgets/custom_switch.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 #include "quorvel/shared/widgets/theme_lookup.h"
@@ -21,6 +22,18 @@ CustomSwitch::CustomSwitch(bool value, QWidget* parent) : QAbstractButton(parent
 
 void CustomSwitch::setOnChanged(std::function<void(bool)> onChanged) {
   _onChanged = std::move(onChanged);
+}
+
+void CustomSwitch::setOnSubmit(std::function<void()> onSubmit) {
+  _onSubmit = std::move(onSubmit);
+}
+
+void CustomSwitch::keyPressEvent(QKeyEvent* event) {
+  if (_onSubmit && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    _onSubmit();
+    return;
+  }
+  QAbstractButton::keyPressEvent(event);
 }
 
 void CustomSwitch::nextCheckState() {

@@ -16,16 +16,21 @@ class CustomSwitch : public QAbstractButton {
   explicit CustomSwitch(bool value = false, QWidget* parent = nullptr);
 
   void setOnChanged(std::function<void(bool)> onChanged);
+  // Enter or Return on the focused switch runs `onSubmit` (the form's own action), as it does in
+  // the form's fields; without it the key goes on to the parent.
+  void setOnSubmit(std::function<void()> onSubmit);
   bool value() const { return isChecked(); }
 
   QSize sizeHint() const override { return {24, 18}; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void nextCheckState() override;
 
  private:
   std::function<void(bool)> _onChanged;
+  std::function<void()> _onSubmit;
   QVariantAnimation _motion;  // 0 = off, 1 = on
 };
 

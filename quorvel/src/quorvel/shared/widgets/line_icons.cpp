@@ -41,6 +41,16 @@ const char* pathOf(LineIcon icon) {
       return "<path d='M5 19c0-9 6-14 15-14 0 9-5 15-14 15'/><path d='M5 19l8-8'/>";
     case LineIcon::search:
       return "<circle cx='10.5' cy='10.5' r='6.5'/><path d='M15.5 15.5L21 21'/>";
+    case LineIcon::gear:
+      return "<path d='M19.5 10.5L21.9 10.8L21.9 13.2L19.5 13.5L18.3 16.2L19.9 18.2L18.2 19.9L16.2 "
+             "18.3L13.5 19.5L13.2 21.9L10.8 21.9L10.5 19.5L7.8 18.3L5.8 19.9L4.1 18.2L5.7 16.2L4.5 "
+             "13.5L2.1 13.2L2.1 10.8L4.5 10.5L5.7 7.8L4.1 5.8L5.8 4.1L7.8 5.7L10.5 4.5L10.8 "
+             "2.1L13.2 2.1L13.5 4.5L16.2 5.7L18.2 4.1L19.9 5.8L18.3 7.8z'/>"
+             "<circle cx='12' cy='12' r='3'/>";
+    case LineIcon::sortUpDown:
+      return "<path d='M8 20V4M4 8l4-4 4 4M16 4v16M12 16l4 4 4-4'/>";
+    case LineIcon::arrowBack:
+      return "<path d='M20 12H4M10 6l-6 6 6 6'/>";
   }
   return "";
 }

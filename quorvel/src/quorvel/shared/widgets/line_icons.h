@@ -19,7 +19,10 @@ enum class LineIcon {
   close,
   check,
   leaf,
-  search
+  search,
+  gear,
+  sortUpDown,
+  arrowBack
 };
 
 QIcon lineIcon(LineIcon icon, const QColor& color, int size = 20);

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPushButton>
+#include <QWidget>
 
 namespace quorvel {
 namespace {
@@ -16,7 +17,16 @@ class PrimaryActionClaim : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show) static_cast<QPushButton*>(watched)->setDefault(true);
+    if (event->type() == QEvent::Show) {
+      auto* button = static_cast<QPushButton*>(watched);
+      button->setDefault(true);
+      // A page shown in place of another (a form replaced by its result) may leave the focus on
+      // a hidden or disabled widget, where Enter would not reach the default button.
+      QWidget* focused = button->window()->focusWidget();
+      if (focused && (!focused->isVisible() || !focused->isEnabled())) {
+        button->setFocus(Qt::OtherFocusReason);
+      }
+    }
     return false;
   }
 };

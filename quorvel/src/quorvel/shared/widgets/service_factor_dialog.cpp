@@ -231,6 +231,7 @@ QWidget* ServiceFactorDialog::buildPanel(SearchPanel& panel, const QString& titl
   panel.rows = new QVBoxLayout(panel.rowHost);
   panel.rows->setSpacing(2);
   scroll->setWidget(panel.rowHost);
+  panel.scroll = scroll;
   col->addWidget(scroll, 1);
   return panel.panel;
 }
@@ -311,6 +312,18 @@ bool ServiceFactorDialog::isSearchPending() const {
 }
 
 void ServiceFactorDialog::rebuildRows(SearchPanel& panel, const DriveTypeItems& items) {
+  std::vector<std::string> ids;
+  ids.reserve(items->size());
+  for (const auto& entry : *items) ids.push_back(entry->driveData.id);
+  if (ids == panel.shownIds) {
+    // The same entries: a choice keeps both lists where they are.
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      panel.radios[i]->setChecked((*items)[i]->isSelected);
+    }
+    return;
+  }
+  panel.shownIds = std::move(ids);
+  panel.radios.clear();
   while (auto* item = panel.rows->takeAt(0)) {
     // A row may be the sender of the click being handled: detach it now, delete it later.
     if (auto* w = item->widget()) {
@@ -338,12 +351,40 @@ void ServiceFactorDialog::rebuildRows(SearchPanel& panel, const DriveTypeItems& 
       }
     });
     layout->addWidget(radio);
+    panel.radios.push_back(radio);
     auto* name = new QLabel(QString::fromStdString(entry->driveData.name), row);
     name->setObjectName(QStringLiteral("text_drive_type"));
     layout->addWidget(name, 1);
     panel.rows->addWidget(row);
   }
   panel.rows->addStretch(1);
+  // A new list (another search) starts at its top, or at its chosen entry, once laid out.
+  if (isVisible()) {
+    SearchPanel* p = &panel;
+    QMetaObject::invokeMethod(
+        this, [this, p] { showChosen(*p); }, Qt::QueuedConnection);
+  }
+}
+
+void ServiceFactorDialog::showChosen(SearchPanel& panel) {
+  for (QRadioButton* radio : panel.radios) {
+    if (radio->isChecked()) {
+      panel.scroll->ensureWidgetVisible(radio->parentWidget(), 0, 0);
+      return;
+    }
+  }
+}
+
+void ServiceFactorDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Once the lists have their sizes: from the event loop, after the show has laid them out.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        showChosen(_driverPanel);
+        showChosen(_drivenPanel);
+      },
+      Qt::QueuedConnection);
 }
 
 void ServiceFactorDialog::rebuild(const ServiceFactorState& s) {

@@ -14,6 +14,7 @@
 class QLabel;
 class QLineEdit;
 class QRadioButton;
+class QScrollArea;
 class QTimer;
 class QVBoxLayout;
 
@@ -34,6 +35,7 @@ class ServiceFactorDialog : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   struct SearchPanel {
@@ -42,13 +44,19 @@ class ServiceFactorDialog : public QDialog {
     QTimer* timer = nullptr;
     QVBoxLayout* rows = nullptr;
     QWidget* rowHost = nullptr;
+    QScrollArea* scroll = nullptr;
     bool driver = true;
+    // The entries shown, by id, with their radios: a choice only moves the marks.
+    std::vector<std::string> shownIds;
+    std::vector<QRadioButton*> radios;
   };
   QWidget* buildPanel(SearchPanel& panel, const QString& title, const QString& hint);
   QWidget* buildCard(OperatingCondition condition);
   void runSearch(SearchPanel& panel);
   void rebuild(const ServiceFactorState& state);
   void rebuildRows(SearchPanel& panel, const DriveTypeItems& items);
+  // Scrolls the list just enough to show its chosen entry, if it has one.
+  void showChosen(SearchPanel& panel);
   void proceed();
   void back(bool logIt);
 

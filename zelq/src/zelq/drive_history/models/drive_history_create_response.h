@@ -14,16 +14,29 @@ struct DriveHistoryCreateResponse {
   // The service's modification time of the stored record (seconds since the epoch), when the
   // answer gives it as an integer: the version a later local edit is based on.
   std::optional<std::int64_t> updatedDate = std::nullopt;
+  // The service's creation time of the record, when the answer gives it as an integer.
+  std::optional<std::int64_t> createdDate = std::nullopt;
+  // True when the service stored nothing because the create repeated an earlier one with the
+  // same "clientRecordId": the answer names that earlier record, whose content may differ from
+  // what this request carried (and which may have been changed or deleted since).
+  bool repeated = false;
 
   // Reads "historyId" as text (a number is taken as its decimal text); absent or null gives no
-  // id. "updatedDate" is taken when it is an integer; "createdDate" is not used. Anything but an
-  // object (an empty answer included) gives a response without values.
+  // id. "updatedDate" and "createdDate" are taken when they are integers, "repeated" when it is
+  // true. Anything but an object (an empty answer included) gives a response without values.
   static DriveHistoryCreateResponse fromJson(const nlohmann::json& json) {
     DriveHistoryCreateResponse response;
     if (!json.is_object()) return response;
     if (const auto time = json.find("updatedDate");
         time != json.end() && time->is_number_integer()) {
       response.updatedDate = time->get<std::int64_t>();
+    }
+    if (const auto time = json.find("createdDate");
+        time != json.end() && time->is_number_integer()) {
+      response.createdDate = time->get<std::int64_t>();
+    }
+    if (const auto repeat = json.find("repeated"); repeat != json.end() && repeat->is_boolean()) {
+      response.repeated = repeat->get<bool>();
     }
     const auto found = json.find("historyId");
     if (found == json.end() || found->is_null()) return response;
