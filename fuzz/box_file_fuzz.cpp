@@ -24,7 +24,11 @@ const char* const kName = "drive_history_u1";
 
 const fs::path& folder() {
   static const fs::path path = [] {
-    fs::path made = fs::temp_directory_path() / ("qv_box_file_fuzz_" + std::to_string(::getpid()));
+    // Memory-backed where there is one: every write of the store is synced to its file.
+    std::error_code ec;
+    const fs::path base =
+        fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    fs::path made = base / ("qv_box_file_fuzz_" + std::to_string(::getpid()));
     fs::create_directories(made);
     return made;
   }();
@@ -36,12 +40,19 @@ std::string bytesOf(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Opens the box, plain first, then sealed with the seeds' key. False when neither opens.
-bool exercise(object_store::Database& db, const std::vector<std::uint8_t>& key) {
+// Opens the box, plain first, then sealed with the seeds' key; `opened` tells whether either
+// opened. A store error after the open (a write the engine refuses) ends the exercise.
+void exercise(object_store::Database& db, const std::vector<std::uint8_t>& key, bool& opened) {
   for (const bool sealed : {false, true}) {
+    std::shared_ptr<object_store::Box<quorvel::DriveHistoryEntity>> box;
     try {
-      auto box = db.openBox<quorvel::DriveHistoryEntity>(
-          kName, sealed ? std::optional(key) : std::nullopt);
+      box = db.openBox<quorvel::DriveHistoryEntity>(kName,
+                                                    sealed ? std::optional(key) : std::nullopt);
+    } catch (const object_store::StoreError&) {
+      continue;
+    }
+    opened = true;
+    {
       std::size_t served = 0;
       for (const auto& record : box->values()) served += record != nullptr ? 1 : 0;
       if (served != box->length() || box->keys().size() != box->length()) std::abort();
@@ -58,11 +69,9 @@ bool exercise(object_store::Database& db, const std::vector<std::uint8_t>& key) 
         std::abort();
       }
       again->close();
-      return true;
-    } catch (const object_store::StoreError&) {
+      return;
     }
   }
-  return false;
 }
 
 }  // namespace
@@ -77,11 +86,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::uint8_t> key(32, 0x07);
   object_store::Database db(folder());
   quorvel::Database::registerAdapters(db);
+  bool opened = false;
   try {
-    if (!exercise(db, key) && bytesOf(file) != original) std::abort();
+    exercise(db, key, opened);
   } catch (const object_store::StoreError&) {
-    // An input/output failure of a box that did open (the engine refusing a write to a page
-    // it cannot read): reported, never a crash.
+    // A write to a box that did open, refused by the engine (a page it cannot read): reported,
+    // never a crash.
   }
+  // A file that is not opened is only read.
+  if (!opened && bytesOf(file) != original) std::abort();
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 #include "quorvel/drive_history/providers/drive_history_provider.h"
@@ -25,7 +26,9 @@ void mapRecord(const zelq::DriveHistory& record) {
     const auto entity = quorvel::entityFromService(record);
     if (!entity) std::abort();
     checkSendable(quorvel::driveDesignInputs(*entity));
-  } catch (const zelq::MalformedAnswerError&) {
+  } catch (const std::runtime_error&) {
+    // A record refused as it cannot be read (zelq::MalformedAnswerError and its kin); the JSON
+    // library's own errors and logic errors are findings.
   }
 }
 

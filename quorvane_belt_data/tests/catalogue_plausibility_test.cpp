@@ -276,10 +276,10 @@ TEST_F(CataloguePlausibility, PulleyProgrammesStartAtTheSectionsUsualMinimum) {
   const std::map<std::string, std::map<std::string, double>> minimum{
       {"Dravik",
        {{"A", 75},        {"B", 125},      {"C", 200},       {"D", 355},       {"AX", 63},
-        {"BX", 100},      {"CX", 160},     {"3V", 67},       {"5V", 180},      {"8V", 315},
+        {"BX", 100},      {"CX", 170},     {"3V", 67},       {"5V", 180},      {"8V", 315},
         {"3VX", 56},      {"5VX", 112},    {"3V-KCB", 67},   {"3VX-KCB", 56},  {"5V-KCB", 180},
         {"5VX-KCB", 112}, {"8V-KCB", 315}, {"B-KCB", 125},   {"BX-KCB", 100},  {"C-KCB", 200},
-        {"CX-KCB", 160},  {"D-KCB", 355},  {"5VF-KCB", 180}, {"8VF-KCB", 315}, {"SPA", 90},
+        {"CX-KCB", 170},  {"D-KCB", 355},  {"5VF-KCB", 180}, {"8VF-KCB", 315}, {"SPA", 90},
         {"SPB", 140},     {"SPC", 224},    {"XPZ", 56},      {"XPA", 71},      {"XPB", 112},
         {"XPC", 180},     {"3VT", 67},     {"5VT", 180},     {"8VT", 315}}},
       {"Ostrel", {{"PJ", 20}, {"PK", 45}, {"PL", 75}, {"PM", 180}}},

@@ -31,11 +31,12 @@
 //
 // Exit status 0 on success; 2 for a bad request (unknown or repeated belt type, a key given twice
 // in one object, missing or mistyped field, a number out of its range (every number has a floor:
-// models/input_ranges.h), a shaft size, width, groove count or belt length
-// the catalogue does not offer, wrong key, damaged catalogue, missing assets); 1 when the
-// calculation itself fails. Failures write one line {"error": "..."} to stderr (values echoed
-// in it are cut at 80 characters); success writes nothing there. Texts that hold numbers are read
-// without the blanks around them.
+// models/input_ranges.h), a shaft size, width or groove count the catalogue does not offer, a
+// belt length that cannot be fitted to the pulleys, wrong key, damaged catalogue, missing
+// assets); 1 when the calculation itself fails. A belt length the catalogue does not offer is
+// accepted: the drive is checked with it and its rows name the belt. Failures write one line
+// {"error": "..."} to stderr (values echoed in it are cut at 80 characters); success writes nothing
+// there. Texts that hold numbers are read without the blanks around them.
 #include <iostream>
 
 #include "drive_calc/drive_calc.h"

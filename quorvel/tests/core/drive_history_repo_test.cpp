@@ -182,6 +182,43 @@ TEST_F(DriveHistoryRepoTest, AnEmptiedBoxFileIsDamagedAndIsKeptAsItWas) {
   EXPECT_EQ(std::filesystem::file_size(boxFile), 0u);
 }
 
+// One unreadable page makes the whole box damaged; recovering keeps the file beside, carries
+// the readable projects over and makes the next synchronisation pull everything.
+TEST_F(DriveHistoryRepoTest, ADamagedBoxIsRecoveredWithItsReadableProjects) {
+  constexpr int kProjects = 40;
+  {
+    auto repo = makeRepo("u1", key);
+    for (int i = 0; i < kProjects; ++i) {
+      await(repo.saveDriveHistory(sampleEntity("srv-" + std::to_string(i))));
+    }
+  }
+  database.reset();
+  const auto boxFile = makeDatabase()->boxPath("drive_history_u1");
+  ASSERT_TRUE(damageTablePageOf(boxFile, "srv-20"));
+  const auto damaged = fileBytes(boxFile);
+  database = makeDatabase();
+  auto repo = makeRepo("u1", key);
+  secureStore.add(DriveHistoryRepo::kLastSyncTimestampKey, "1700000000");
+  EXPECT_EQ(failureOf(repo.getAllDriveHistories()), Kind::damaged);
+  EXPECT_FALSE(repo.boxIsNew());
+
+  const std::size_t carried = await(repo.recoverDamagedBox());
+  EXPECT_GT(carried, 30u);
+  EXPECT_LT(carried, static_cast<std::size_t>(kProjects));
+  EXPECT_EQ(fileBytes(boxFile.string() + "-unreadable-1"), damaged);
+  const auto all = await(repo.getAllDriveHistories());
+  EXPECT_EQ(all.size(), carried);
+  EXPECT_EQ(await(repo.unreadableRecordCount()), 0u);
+  EXPECT_FALSE(await(repo.getDriveHistory("srv-20")));
+  ASSERT_TRUE(await(repo.getDriveHistory("srv-0")));
+  EXPECT_EQ(await(repo.getDriveHistory("srv-0"))->name, sampleEntity("srv-0")->name);
+  // The rest comes back from the service: the next synchronisation pulls from the start.
+  EXPECT_TRUE(repo.boxIsNew());
+  EXPECT_FALSE(secureStore.get(DriveHistoryRepo::kLastSyncTimestampKey));
+  await(repo.saveNewRecord(std::nullopt, sampleEntity("new")));
+  EXPECT_EQ(await(repo.getAllDriveHistories()).size(), carried + 1);
+}
+
 // The UI thread owns the live records and may go on editing one while its write runs on the
 // worker: the write stores the record as it was when the write was asked for.
 TEST_F(DriveHistoryRepoTest, AWriteStoresTheRecordAsItWasWhenAsked) {

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -87,6 +89,27 @@ inline bool damageStoredRecord(const std::filesystem::path& boxFile, const std::
   sqlite3_finalize(st);
   sqlite3_close(db);
   return done;
+}
+
+// Damages the table page (4096 bytes) that holds the row of the key: its page type becomes one
+// SQLite does not know, so every read through it fails. False when no such page is found.
+inline bool damageTablePageOf(const std::filesystem::path& boxFile, const std::string& key) {
+  std::ifstream in(boxFile, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  in.close();
+  const std::vector<std::uint8_t> encoded = object_store::Key(key).encoded();
+  const std::string needle(encoded.begin(), encoded.end());
+  constexpr std::size_t kPage = 4096;
+  for (std::size_t page = 1; (page + 1) * kPage <= bytes.size(); ++page) {
+    // 13: a table leaf page, the one that holds the row itself.
+    if (bytes[page * kPage] != 13) continue;
+    if (bytes.substr(page * kPage, kPage).find(needle) == std::string::npos) continue;
+    bytes[page * kPage] = static_cast<char>(0x7F);
+    std::ofstream out(boxFile, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return true;
+  }
+  return false;
 }
 
 inline std::string urlSafeKeyText(char fill, int size = 32) {

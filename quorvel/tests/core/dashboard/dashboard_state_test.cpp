@@ -234,6 +234,40 @@ TEST_F(RecentProjectsTest, TenNewestNotDeletedThenUpdateAndDeleteWriteThrough) {
   EXPECT_EQ(await(projects.getHistoryItem("nope")), nullptr);
 }
 
+// A store that cannot be read at all is said, never shown as an empty history: a damaged file
+// points to its recovery, another key only says so.
+TEST_F(RecentProjectsTest, AStoreThatCannotBeReadIsSaidNotShownEmpty) {
+  for (int i = 0; i < 40; ++i) {
+    await(repo->saveDriveHistory(recordAt("r" + std::to_string(i), 100 + i)));
+  }
+  repo->closeRepo();
+  ASSERT_TRUE(quorvel_test::damageTablePageOf(database->boxPath("drive_history_u1"), "r20"));
+  repo->initializeRepo("u1", quorvel_test::urlSafeKeyText('k'));
+  projects.attachRepo(repo.get());
+  ASSERT_TRUE(loaded());
+  EXPECT_TRUE(projects.state().recentHistoryList.empty());
+  EXPECT_FALSE(projects.state().shouldShowEmptyPlaceHolder);
+  EXPECT_NE(projects.state().storeError.find("is damaged"), std::string::npos)
+      << projects.state().storeError;
+  EXPECT_TRUE(projects.state().storeRecoverable);
+
+  // Recovered: the list is back (the damaged page's projects come from the service later).
+  EXPECT_GT(await(repo->recoverDamagedBox()), 30u);
+  projects.loadNonDeletedRecords();
+  ASSERT_TRUE(loaded());
+  EXPECT_TRUE(projects.state().storeError.empty());
+  EXPECT_FALSE(projects.state().storeRecoverable);
+  EXPECT_EQ(projects.state().recentHistoryList.size(), 10u);
+
+  repo->closeRepo();
+  repo->initializeRepo("u1", quorvel_test::urlSafeKeyText('x'));
+  projects.loadNonDeletedRecords();
+  ASSERT_TRUE(loaded());
+  EXPECT_NE(projects.state().storeError.find("cannot be opened"), std::string::npos)
+      << projects.state().storeError;
+  EXPECT_FALSE(projects.state().storeRecoverable);
+}
+
 TEST_F(RecentProjectsTest, EmptyStoreShowsThePlaceholderAndOfflineFlagIsKept) {
   projects.setOffline(true);
   projects.attachRepo(repo.get());

@@ -192,6 +192,28 @@ TEST_F(DashboardJourneyTest, DamagedRecordsAreCountedAndTheOthersListed) {
   testing::grabToPng(dashboard, testing::grabFolder() + "/dashboard_unreadable.png");
 }
 
+// A projects file that cannot be read at all is said, not shown as an empty history.
+TEST_F(DashboardJourneyTest, ADamagedProjectsFileIsSaidNotShownAsNoProjects) {
+  for (int i = 0; i < 40; ++i) {
+    await(repo->saveDriveHistory(stored("p" + std::to_string(i), "Project " + std::to_string(i),
+                                        1'700'000'000 + i * 86400, "NEW_DRIVE_DESIGN",
+                                        {BeltDriveType::stNaTalvyn8M})));
+  }
+  repo->closeRepo();
+  ASSERT_TRUE(quorvel_test::damageTablePageOf(database->boxPath("drive_history_u1"), "p20"));
+  repo->initializeRepo("u1", quorvel_test::urlSafeKeyText('k'));
+  projects.attachRepo(repo.get());
+  ASSERT_TRUE(waitUntil([&] { return !projects.state().isLoading; }));
+  openDashboard();
+  auto* message = testing::findByName<QLabel>(dashboard, "dashboard_store_error");
+  ASSERT_TRUE(message->isVisible());
+  EXPECT_TRUE(message->text().startsWith("The file of your saved projects is damaged"));
+  EXPECT_TRUE(message->text().contains("History page"));
+  EXPECT_EQ(dashboard->findChild<QWidget*>("empty_drive_history"), nullptr);
+  testing::showAndSettle(dashboard);
+  testing::grabToPng(dashboard, testing::grabFolder() + "/dashboard_damaged_store.png");
+}
+
 TEST_F(DashboardJourneyTest, TenNewestRowsEditOpenUpdateAndDelete) {
   for (int i = 0; i < 12; ++i) {
     await(repo->saveDriveHistory(stored(

@@ -264,6 +264,43 @@ TEST_F(DriveHistoryScreenTest, AStoreThatCannotBeOpenedIsShownAndKept) {
   EXPECT_EQ(grid()->recordAtRow(0)->name, "Pump");
 }
 
+// One unreadable page of the projects file hides them all: the page says so and offers the
+// recovery, which keeps the file beside, lists the projects still readable and leaves the rest
+// to the service.
+TEST_F(DriveHistoryScreenTest, ADamagedStoreIsRecoveredFromThePage) {
+  constexpr int kProjects = 40;
+  for (int i = 0; i < kProjects; ++i) add("Project " + std::to_string(i), 1760000000 + i);
+  repo.closeRepo();
+  const auto boxFile = database.boxPath("drive_history_user-1");
+  ASSERT_TRUE(quorvel_test::damageTablePageOf(boxFile, "1760000020"));
+  repo.initializeRepo("user-1", key);
+  open();
+  EXPECT_TRUE(screen->storeErrorLabel()->isVisible());
+  EXPECT_TRUE(screen->storeErrorLabel()->text().contains("damaged"));
+  EXPECT_FALSE(grid()->isVisible());
+  ASSERT_TRUE(screen->recoverStoreButton()->isVisible());
+  testing::grabToPng(screen.get(), testing::grabFolder() + "/drive_history_damaged_store.png");
+
+  screen->recoverStoreButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return !successes.isEmpty() || !failures.isEmpty(); }));
+  ASSERT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+  EXPECT_TRUE(successes.front().startsWith("Recover: ")) << successes.front().toStdString();
+  EXPECT_TRUE(events.contains("recover_drive_history"));
+  // The synchronisation it starts ends here without a session; the lists as then reloaded.
+  ASSERT_TRUE(waitUntil([&] { return !cubit.isSyncing(); }));
+  EXPECT_TRUE(cubit.state().storeError.empty());
+  EXPECT_FALSE(cubit.state().storeRecoverable);
+  quorvel_test::await(cubit.loadNonDeletedRecords());
+  EXPECT_FALSE(screen->storeErrorLabel()->isVisible());
+  EXPECT_FALSE(screen->recoverStoreButton()->isVisible());
+  EXPECT_TRUE(grid()->isVisible());
+  const int rows = grid()->proxy().rowCount();
+  EXPECT_GT(rows, kProjects * 3 / 4);
+  EXPECT_LT(rows, kProjects);
+  EXPECT_TRUE(std::filesystem::exists(boxFile.string() + "-unreadable-1"));
+  testing::grabToPng(screen.get(), testing::grabFolder() + "/drive_history_recovered.png");
+}
+
 // Records that fail their integrity check are kept aside: the others are listed and the screen
 // says how many could not be read.
 TEST_F(DriveHistoryScreenTest, DamagedRecordsAreCountedAndTheOthersListed) {

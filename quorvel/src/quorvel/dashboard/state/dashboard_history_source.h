@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <qcoro/qcorotask.h>
@@ -22,6 +23,10 @@ struct RecentHistoryView {
   bool shouldShowOfflineBanner = false;
   // Saved projects of the store that could not be read and are kept aside.
   std::size_t unreadableRecordCount = 0;
+  // Why the saved projects cannot be read at all (wrong key, damaged file); empty when they can.
+  std::string storeError;
+  // The file is damaged: the History page can recover it.
+  bool storeRecoverable = false;
 };
 
 class DashboardHistorySource {

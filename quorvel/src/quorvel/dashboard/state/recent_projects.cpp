@@ -52,6 +52,8 @@ QCoro::Task<> RecentProjects::reload(bool showLoading) {
   }
   RecentHistoryView next = state();
   next.isLoading = false;
+  next.storeError.clear();
+  next.storeRecoverable = false;
   try {
     auto all = co_await guarded(this, _repo->getAllDriveHistories());
     next.unreadableRecordCount = co_await guarded(this, _repo->unreadableRecordCount());
@@ -66,6 +68,14 @@ QCoro::Task<> RecentProjects::reload(bool showLoading) {
     next.shouldShowEmptyPlaceHolder = next.recentHistoryList.empty();
   } catch (const ContextDestroyed&) {
     throw;
+  } catch (const DriveHistoryStoreError& error) {
+    // Said, not shown as an empty history.
+    logHistoryFailure("Loading Failed: ", std::current_exception());
+    next.recentHistoryList.clear();
+    next.shouldShowEmptyPlaceHolder = false;
+    next.unreadableRecordCount = 0;
+    next.storeError = historyFailure(std::current_exception()).message;
+    next.storeRecoverable = error.kind() == DriveHistoryStoreError::Kind::damaged;
   } catch (...) {
     logHistoryFailure("Loading Failed: ", std::current_exception());
   }

@@ -152,6 +152,14 @@ DashboardScreen::DashboardScreen(DesignRoadActions actions, DashboardHistorySour
                      "border-radius:4px;padding:6px;}"));
   _unreadable->hide();
   layout->addWidget(_unreadable);
+  _storeError = new QLabel(body);
+  _storeError->setObjectName(QStringLiteral("dashboard_store_error"));
+  _storeError->setWordWrap(true);
+  _storeError->setStyleSheet(
+      QStringLiteral("QLabel{background:#FDECEA;color:#B71C1C;border:1px solid #E57373;"
+                     "border-radius:4px;padding:6px;}"));
+  _storeError->hide();
+  layout->addWidget(_storeError);
 
   auto* listCard = new QFrame(body);
   listCard->setObjectName(QStringLiteral("history_card"));
@@ -190,6 +198,11 @@ void DashboardScreen::rebuild(const RecentHistoryView& view) {
   _offlineBanner->setVisible(view.shouldShowOfflineBanner);
   _unreadable->setText(QString::fromStdString(unreadableProjectsText(view.unreadableRecordCount)));
   _unreadable->setVisible(!view.isLoading && view.unreadableRecordCount > 0);
+  _storeError->setText(QString::fromStdString(view.storeError) +
+                       (view.storeRecoverable
+                            ? QStringLiteral(" You can recover the projects on the History page.")
+                            : QString()));
+  _storeError->setVisible(!view.isLoading && !view.storeError.empty());
   const auto& records = view.recentHistoryList;
   _listTitle->setText(QStringLiteral("Most Recent Drive History (") +
                       (records.empty() ? QStringLiteral("-") : QString::number(records.size())) +

@@ -66,6 +66,8 @@ class DashboardScreen : public QWidget {
   QLabel* _listTitle = nullptr;
   // How many saved projects could not be read; hidden when none.
   QLabel* _unreadable = nullptr;
+  // Why the saved projects cannot be read at all; hidden when they can.
+  QLabel* _storeError = nullptr;
   QVBoxLayout* _listArea = nullptr;
   QPointer<QWidget> _listContent;
 };

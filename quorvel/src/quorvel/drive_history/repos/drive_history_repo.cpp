@@ -147,6 +147,33 @@ QCoro::Task<std::shared_ptr<DriveHistoryRepo::HistoryBox>> DriveHistoryRepo::ope
   co_return box;
 }
 
+QCoro::Task<std::size_t> DriveHistoryRepo::recoverDamagedBox() {
+  if (userId_.empty()) {
+    throw DriveHistoryStoreError(Kind::storage,
+                                 "No account is signed in, so no saved projects are open.");
+  }
+  co_await _closeTable();
+  const std::string userId = userId_;
+  auto key = _getEncryptionKey(uniqueKey_);
+  const std::string name = kBoxPrefix + userId;
+  object_store::Database* database = &database_;
+  vyrd_store::Store<std::string>* store = &secureStore_;
+  auto recover = storeWork([database, store, name, key] {
+    const auto recovery = database->recoverBox(name, key);
+    // The projects not carried over are still at the service: the next synchronisation pulls
+    // them all, whatever the last one was.
+    try {
+      store->del(kLastSyncTimestampKey);
+    } catch (...) {
+      // The repository remembers it for this run as well.
+    }
+    return recovery ? recovery->carried : std::size_t{0};
+  });
+  const std::size_t carried = co_await offThread(recover);
+  if (userId == userId_) newBoxUser_ = userId;
+  co_return carried;
+}
+
 QCoro::Task<std::shared_ptr<DriveHistoryRepo::HistoryBox>> DriveHistoryRepo::_getTable() {
   // An explicit copy: the compiler may move from a member named in co_return.
   if (box_ && box_->isOpen()) co_return std::shared_ptr<HistoryBox>(box_);

@@ -93,6 +93,11 @@ class DriveHistoryRepo {
   bool boxIsNew() const { return !userId_.empty() && newBoxUser_ == userId_; }
   void markBoxFilled() { newBoxUser_.clear(); }
   QCoro::Task<> _closeTable();
+  // Recovers the current user's damaged box (see object_store::Database::recoverBox): the
+  // damaged file is kept beside it, the records still readable are carried into a new box,
+  // and the next synchronisation pulls every project, so the rest comes back from the service.
+  // The count of carried records; 0 when there was no box file. Throws DriveHistoryStoreError.
+  QCoro::Task<std::size_t> recoverDamagedBox();
 
   // Every record, deleted ones included, in the store's key order.
   QCoro::Task<std::vector<std::shared_ptr<DriveHistoryEntity>>> getAllDriveHistories();

@@ -56,6 +56,7 @@ QCoro::Task<> DriveHistoryCubit::_refreshLists() {
   const bool empty = recent.empty();
   DriveHistoryState next = state().copyWith(std::move(list), std::move(recent), false, empty);
   next.storeError.clear();
+  next.storeRecoverable = false;
   next.unreadableRecordCount = unreadable;
   emitState(std::move(next));
 }
@@ -72,7 +73,27 @@ QCoro::Task<> DriveHistoryCubit::_reloadLists() {
   DriveHistoryState next = state().copyWith(std::nullopt, std::nullopt, false);
   const Failure failure = historyFailure(error);
   if (failure.kind == FailureKind::storage) next.storeError = failure.message;
+  next.storeRecoverable = false;
+  try {
+    std::rethrow_exception(error);
+  } catch (const DriveHistoryStoreError& e) {
+    next.storeRecoverable = e.kind() == DriveHistoryStoreError::Kind::damaged;
+  } catch (...) {
+  }
   emitState(std::move(next));
+}
+
+QCoro::Task<Result<std::size_t>> DriveHistoryCubit::recoverDamagedStore() {
+  emitState(state().copyWith(std::nullopt, std::nullopt, true));
+  Attempt<std::size_t> recovered =
+      co_await attempt(guarded(this, _service.driveHistoryRepo().recoverDamagedBox()));
+  co_await _reloadLists();
+  if (recovered.error) {
+    logHistoryFailure("Recovery Failed: ", recovered.error);
+    co_return historyFailure(recovered.error);
+  }
+  if (!isSyncing()) syncWithServer();
+  co_return Result<std::size_t>::success(*recovered.value);
 }
 
 QCoro::Task<std::vector<std::shared_ptr<DriveHistoryEntity>>>

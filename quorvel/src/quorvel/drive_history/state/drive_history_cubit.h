@@ -61,6 +61,10 @@ class DriveHistoryCubit : public Cubit<DriveHistoryState, Identity> {
                                                 std::string name, std::string description,
                                                 const DriveDesignState& designState,
                                                 const ServiceFactorState& factorState);
+  // Recovers a damaged store: the damaged file is kept beside, the records still readable are
+  // carried over, the lists reload and a synchronisation brings the rest back from the service.
+  // The answer is the count of projects carried over, or the failure.
+  QCoro::Task<Result<std::size_t>> recoverDamagedStore();
   // Synchronises and reloads; false when the synchronisation failed.
   QCoro::Task<bool> syncWithServer();
   void toggleBannerVisibilityStatus(bool value);

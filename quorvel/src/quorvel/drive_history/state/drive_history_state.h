@@ -24,6 +24,8 @@ struct DriveHistoryState {
   // Why the user's store could not be read (wrong key, damaged file); empty when it could.
   // Nothing is wiped: the screens say so instead of showing an empty history.
   std::string storeError;
+  // The store's file is damaged: it can be recovered (recoverDamagedStore).
+  bool storeRecoverable = false;
   // Records of the store that could not be read and are kept aside (not in historyList).
   std::size_t unreadableRecordCount = 0;
 

@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <type_traits>
 
 #include <qcoro/qcorotask.h>
 
@@ -25,9 +26,10 @@ namespace quorvel {
 namespace {
 
 // Runs the holder's operation and reports its real outcome, unless the screen went first.
-QCoro::Task<> reportOutcome(QPointer<DriveHistoryScreen> screen, QCoro::Task<Result<void>> work,
-                            std::function<void(const Result<void>&)> report) {
-  const Result<void> result = co_await std::move(work);
+template <typename T>
+QCoro::Task<> reportOutcome(QPointer<DriveHistoryScreen> screen, QCoro::Task<Result<T>> work,
+                            std::type_identity_t<std::function<void(const Result<T>&)>> report) {
+  const Result<T> result = co_await std::move(work);
   if (screen) report(result);
 }
 
@@ -93,6 +95,16 @@ DriveHistoryScreen::DriveHistoryScreen(DriveHistoryCubit& cubit, Actions actions
   _storeError->hide();
   body->addWidget(_storeError);
 
+  auto* recover = new CustomElevatedButton(QStringLiteral("Recover projects"), this);
+  _recover = recover;
+  _recover->setObjectName(QStringLiteral("history_recover_store"));
+  _recover->setToolTip(
+      QStringLiteral("Keeps the damaged file beside, carries over the projects that can still be "
+                     "read and brings the others back from the service."));
+  recover->setOnPressed([this] { recoverStore(); });
+  _recover->hide();
+  body->addWidget(_recover, 0, Qt::AlignLeft);
+
   _unreadable = new QLabel(this);
   _unreadable->setObjectName(QStringLiteral("history_unreadable_records"));
   _unreadable->setWordWrap(true);
@@ -123,6 +135,7 @@ void DriveHistoryScreen::build(const DriveHistoryState& state) {
   _loading->setVisible(state.isLoading);
   _storeError->setText(QString::fromStdString(state.storeError));
   _storeError->setVisible(!state.isLoading && !state.storeError.empty());
+  _recover->setVisible(!state.isLoading && !state.storeError.empty() && state.storeRecoverable);
   _grid->setVisible(!state.isLoading && state.storeError.empty());
   _unreadable->setText(QString::fromStdString(unreadableProjectsText(state.unreadableRecordCount)));
   _unreadable->setVisible(!state.isLoading && state.storeError.empty() &&
@@ -168,6 +181,24 @@ void DriveHistoryScreen::confirmDelete(std::shared_ptr<DriveHistoryEntity> recor
       this);
   _dialog = dialog;
   showHistoryDialog(dialog);
+}
+
+void DriveHistoryScreen::recoverStore() {
+  log(QStringLiteral("recover_drive_history"));
+  QPointer<DriveHistoryScreen> self(this);
+  reportOutcome(self, _cubit.recoverDamagedStore(), [self](const Result<std::size_t>& result) {
+    if (!result.ok()) {
+      self->failure(QStringLiteral("The projects could not be recovered: ") +
+                        QString::fromStdString(result.failure().message),
+                    QStringLiteral("Recover"));
+      return;
+    }
+    self->success(QString::number(result.value()) +
+                      QStringLiteral(" projects were carried over from the damaged file, "
+                                     "which is kept beside them. The others come back "
+                                     "from the service with the synchronisation."),
+                  QStringLiteral("Recover"));
+  });
 }
 
 void DriveHistoryScreen::update(std::shared_ptr<DriveHistoryEntity> record, const QString& name,

@@ -14,6 +14,7 @@
 #include "quorvel/drive_history/state/drive_history_cubit.h"
 
 class QProgressBar;
+class QPushButton;
 
 namespace quorvel {
 
@@ -47,6 +48,7 @@ class DriveHistoryScreen : public QWidget {
   bool isLoadingShown() const;
   QLabel* offlineBanner() const { return _banner; }
   QLabel* storeErrorLabel() const { return _storeError; }
+  QPushButton* recoverStoreButton() const { return _recover; }
   QLabel* unreadableRecordsLabel() const { return _unreadable; }
   // The dialog currently open over the screen, if any.
   QDialog* openDialog() const { return _dialog; }
@@ -61,6 +63,7 @@ class DriveHistoryScreen : public QWidget {
               const QString& description);
   void remove(std::shared_ptr<DriveHistoryEntity> record);
   void copy(std::shared_ptr<DriveHistoryEntity> record);
+  void recoverStore();
   void log(const QString& name) const;
   void success(const QString& message, const QString& title) const;
   void failure(const QString& message, const QString& title) const;
@@ -69,6 +72,8 @@ class DriveHistoryScreen : public QWidget {
   Actions _actions;
   QLabel* _banner = nullptr;
   QLabel* _storeError = nullptr;
+  // "Recover projects", shown while the store's file is damaged.
+  QPushButton* _recover = nullptr;
   QLabel* _unreadable = nullptr;
   QProgressBar* _loading = nullptr;
   DriveHistoryGrid* _grid = nullptr;
