@@ -381,7 +381,7 @@ TEST_F(DriveHistoryTest, ACreateRepeatedWithItsClientRecordIdAnswersTheFirstReco
 // on answering.
 TEST_F(DriveHistoryTest, OversizedBodiesAreRefusedWith413) {
   json body = recordBody("Huge");
-  body["description"] = std::string(9 * 1024 * 1024, 'x');
+  body["description"] = std::string(17 * 1024 * 1024, 'x');
   const Answer refused =
       client.call("POST", "/drive-history/drive-history", body, user.accessToken);
   EXPECT_EQ(refused.status, 413) << refused.text.substr(0, 200);

@@ -52,6 +52,8 @@ TEST_F(SessionTest, ExpiryBoundaries) {
       {"31 days less a second", kNow - 1, kNow - 31 * day + 1, true, false},
       {"31 days since sign-in", kNow - 1, kNow - 31 * day, true, true},
       {"sign-in in the future", kNow + 10, kNow + day, false, false},
+      {"stamped in year 9999", 253'402'303'600, 253'402'300'000, false, false},
+      {"stamped at 1e16 s", 10'000'000'000'003'600, 10'000'000'000'000'000, false, false},
   };
   for (const auto& c : cases) {
     storeSession(c.authExpires, c.authTime);

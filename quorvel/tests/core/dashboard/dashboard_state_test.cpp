@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <limits>
 
 #include "core/event_loop_wait.h"
 #include "core/store_test_support.h"
@@ -50,6 +51,25 @@ TEST(DriveHistoryListItem, DatesAreWrittenAsEverywhereElse) {
       QDateTime(QDate(2026, 12, 16), QTime(12, 0), Qt::LocalTime).toSecsSinceEpoch();
   EXPECT_EQ(formattedDateOfSeconds(seconds), "16/12/2026");
   EXPECT_EQ(formattedDateOfSeconds(seconds), formatRecordDateOfSeconds(seconds));
+}
+
+// A time no calendar of four-digit years holds (a record dated by a broken clock) is shown as
+// unknown, in the dashboard and the history alike, never as what an overflow makes of it.
+TEST(DriveHistoryListItem, DatesOutsideTheCalendarShowAsUnknown) {
+  const std::int64_t unknown[] = {10000000000000000LL,
+                                  -10000000000000000LL,
+                                  std::numeric_limits<std::int64_t>::max(),
+                                  std::numeric_limits<std::int64_t>::min(),
+                                  253402300799LL + 1,
+                                  -62135596800LL - 1};
+  for (const std::int64_t seconds : unknown) {
+    SCOPED_TRACE(seconds);
+    EXPECT_EQ(formattedDateOfSeconds(seconds), "Unknown");
+    EXPECT_EQ(formatRecordDateOfSeconds(seconds), "Unknown");
+  }
+  const std::int64_t shown =
+      QDateTime(QDate(9998, 6, 1), QTime(12, 0), Qt::LocalTime).toSecsSinceEpoch();
+  EXPECT_EQ(formattedDateOfSeconds(shown), "01/06/9998");
 }
 
 TEST(DriveHistoryListItem, DatesAreLocal) {

@@ -1,6 +1,8 @@
 // The design-inputs layouts (keys, order, value forms) and the reading of service records.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "quorvel/drive_history/providers/drive_history_provider.h"
 #include "zelq/errors.h"
 
@@ -191,6 +193,69 @@ TEST(ServiceRecordReading, ReadingRulesPerKind) {
     r.driveDesignInputs = zelq::Json::parse(map);
     EXPECT_THROW(entityFromService(r), zelq::MalformedAnswerError) << map;
   }
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// Numbers are read strictly: a plain decimal (as JSON number or text) is taken, a text that is
+// no number at all reads as 0, and anything that a looser reading would turn into another value
+// (hexadecimal, "inf", "nan", padding, overflow, a whole number past 32 bits, a belt code past
+// 32 bits, a non-finite energy value) makes the record unreadable.
+TEST(ServiceRecordReading, NumbersAreReadStrictly) {
+  struct Case {
+    const char* inputs;
+    bool readable;
+    double centerDistance;
+  };
+  const Case cases[] = {
+      {R"({"centerDistance":"812.5"})", true, 812.5},
+      {R"({"centerDistance":812.5})", true, 812.5},
+      {R"({"centerDistance":"-5"})", true, -5},
+      {R"({"centerDistance":"+2.5e2"})", true, 250},
+      {R"({"centerDistance":"1e308"})", true, 1e308},
+      {R"({"centerDistance":"abc"})", true, 0},
+      {R"({"centerDistance":""})", true, 0},
+      {R"({"centerDistance":"0x10"})", false, 0},
+      {R"({"centerDistance":"inf"})", false, 0},
+      {R"({"centerDistance":"-Infinity"})", false, 0},
+      {R"({"centerDistance":"nan"})", false, 0},
+      {R"({"centerDistance":" 12"})", false, 0},
+      {R"({"centerDistance":"1e400"})", false, 0},
+      {R"({"centerDistance":true})", false, 0},
+      {R"({"adjustablePulleyIndex":2147483647})", true, 0},
+      {R"({"adjustablePulleyIndex":-1})", true, 0},
+      {R"({"adjustablePulleyIndex":2147483648})", false, 0},
+      {R"({"adjustablePulleyIndex":4294967297})", false, 0},
+      {R"({"adjustablePulleyIndex":18446744073709551615})", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.inputs);
+    zelq::DriveHistory r;
+    r.historyId = "h";
+    r.driveDesignInputs = zelq::Json::parse(c.inputs);
+    if (!c.readable) {
+      EXPECT_THROW(entityFromService(r), zelq::MalformedAnswerError);
+      const auto listed = listedEntity(r);
+      EXPECT_FALSE(listed->unreadableReason.empty());
+      EXPECT_EQ(listed->historyId, "h");
+      EXPECT_FALSE(listed->existingDriveDesignData);
+      continue;
+    }
+    const auto read = entityFromService(r);
+    EXPECT_EQ(read->existingDriveDesignData->centerDistance, c.centerDistance);
+    EXPECT_TRUE(listedEntity(r)->unreadableReason.empty());
+  }
+
+  zelq::DriveHistory belts;
+  belts.selectedBelt = {3, 4294967303LL};
+  EXPECT_THROW(entityFromService(belts), zelq::MalformedAnswerError);
+  zelq::DriveHistory energy;
+  energy.energySavingsInput.energyCost = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_THROW(entityFromService(energy), zelq::MalformedAnswerError);
 }
 
 }  // namespace

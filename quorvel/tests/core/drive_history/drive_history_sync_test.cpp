@@ -4,6 +4,7 @@
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <algorithm>
 #include <condition_variable>
 #include <functional>
@@ -178,6 +179,8 @@ class DriveHistorySyncTest : public vyrd::testing::EmulatorTest {
     a = std::make_unique<Machine>(emulator, kEmail);
     b = std::make_unique<Machine>(emulator, kEmail);
   }
+  // A holder's background writes (the profile map) reach the machines' stores: they end first.
+  void TearDown() override { QThreadPool::globalInstance()->waitForDone(); }
 
   // The account's records at the service, deleted ones included, by name.
   std::map<std::string, std::shared_ptr<DriveHistoryEntity>> service() {

@@ -284,6 +284,16 @@ TEST_F(StartUpFixture, AnUnknownDriveHistoryEnvironmentStopsStartUpBeforeTheStat
   EXPECT_FALSE(started);
 }
 
+TEST_F(StartUpFixture, AScreenSmallerThanTheMinimumWindowStillStarts) {
+  channels.setHandler(kWindowSizeChannel, [](const std::string&, const nlohmann::json&) {
+    return testing::error("bad_arguments",
+                          "The minimum size is larger than the screen (640 x 360)");
+  });
+  EXPECT_EQ(run(), "");
+  EXPECT_TRUE(started);
+  EXPECT_EQ(steps.back(), "appState");
+}
+
 TEST_F(StartUpFixture, AFailingStepStopsStartUp) {
   flavors.flavors[flavors.qvelEnv].erase("sk");
   const std::string error = run();

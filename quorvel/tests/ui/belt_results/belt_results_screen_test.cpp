@@ -248,6 +248,20 @@ TEST_F(BeltResultsScreenTest, AnExistingDriveCheckedAgainShowsTheSameRows) {
   shows("opened anew");
 }
 
+// A text a record brought (a shaft size) that the calculation quotes in its error line is shown
+// as it is, never drawn as markup.
+TEST_F(BeltResultsScreenTest, TheErrorLineShowsTextsFromTheRecordAsPlainText) {
+  design({BeltDriveType::stNaTalvyn8M}, 800, 7.5);
+  designCubit.updateDriveShaftSize("<b>big</b>", true);
+  open();
+  ASSERT_TRUE(finished());
+  auto* error = screen->findChild<QLabel*>("calculation_error_message");
+  ASSERT_NE(error, nullptr);
+  ASSERT_TRUE(error->isVisible());
+  ASSERT_TRUE(error->text().contains(QStringLiteral("<b>big</b>"))) << error->text().toStdString();
+  EXPECT_EQ(error->textFormat(), Qt::PlainText) << "the text would be taken for markup";
+}
+
 TEST_F(BeltResultsScreenTest, BeginNewCalculationClearsOnlyForASavedProject) {
   design({BeltDriveType::stNaTalvyn8M}, 800, 7.5);
   open();

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <limits>
 #include <map>
 
 #include "quorvel/belt_selection/widgets/belt_sub_type_header.h"
@@ -16,6 +17,7 @@
 #include "quorvel/belt_selection/widgets/belt_type_selection_item.h"
 #include "quorvel/belt_selection/widgets/selection_colors.h"
 #include "quorvel/belt_selection/widgets/tutorial_dialog.h"
+#include "quorvel/drive_history/providers/drive_history_provider.h"
 #include "quorvel/shared/widgets/custom_check_box.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/empty_belt_result_widget.h"
@@ -298,6 +300,49 @@ TEST_F(BeltSelectionScreenTest, FetchFailureTellsTheUserBeforeReturningToTheDash
     const QString text = dialog->findChild<QLabel*>("history_fetch_failure_message")->text();
     EXPECT_TRUE(text.startsWith(std::string(id) == "missing" ? kHistoryNotFoundMessage
                                                              : kHistoryFetchErrorMessage));
+    testing::click(dialog->findChild<QWidget*>("text_ok"));
+    ASSERT_TRUE(waitUntil([&] { return dashboards == 1; }));
+  }
+}
+
+// A project whose numbers no design can hold, or that lacks the inputs of its kind of drive,
+// says it cannot be opened; no default design is set up in its place.
+TEST_F(BeltSelectionScreenTest, AProjectThatCannotBeRestoredSaysSoAndSetsUpNothing) {
+  auto fromService = [](const char* inputs) {
+    zelq::DriveHistory r;
+    r.historyId = "odd";
+    r.solutionType = "NEW_DRIVE_DESIGN";
+    r.selectedBelt = {BeltDriveType::stNaTalvyn8M.code};
+    r.driveDesignInputs = zelq::Json::parse(inputs);
+    return entityFromService(r);
+  };
+  auto notANumber = newProject("nan", {BeltDriveType::stNaTalvyn8M});
+  notANumber->newDriveDesignData->driveRSpeed = std::numeric_limits<double>::quiet_NaN();
+  auto withoutInputs = newProject("none", {BeltDriveType::stNaTalvyn8M});
+  withoutInputs->newDriveDesignData.reset();
+  const std::pair<const char*, std::shared_ptr<DriveHistoryEntity>> cases[] = {
+      {"1e308 rpm", fromService(R"({"driveRSpeed":1e308,"powerLoad":10,"centerDistance":800})")},
+      {"infinite load (an older store)",
+       [] {
+         auto r = newProject("inf", {BeltDriveType::stNaTalvyn8M});
+         r->newDriveDesignData->powerLoad = std::numeric_limits<double>::infinity();
+         return r;
+       }()},
+      {"NaN speed (an older store)", notANumber},
+      {"no inputs of its kind", withoutInputs},
+  };
+  for (const auto& [label, record] : cases) {
+    SCOPED_TRACE(label);
+    dashboards = 0;
+    design.clearDriveSelectionEvent(true);
+    bloc.add(SetHistoryDataEvent{record});
+    open(QString::fromStdString(record->historyId));
+    auto* dialog = screen->findChild<QDialog*>("history_fetch_failure_dialog");
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    const QString text = dialog->findChild<QLabel*>("history_fetch_failure_message")->text();
+    EXPECT_TRUE(text.startsWith("This saved project cannot be opened.")) << text.toStdString();
+    EXPECT_FALSE(design.state().isSetUp()) << "no design in its place";
+    EXPECT_NE(design.state().historyEntity, record);
     testing::click(dialog->findChild<QWidget*>("text_ok"));
     ASSERT_TRUE(waitUntil([&] { return dashboards == 1; }));
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +22,8 @@
 #include <QTest>
 
 #include "core/event_loop_wait.h"
+#include "quorvel/drive_design/state/saved_project_mapping.h"
+#include "quorvel/drive_history/models/drive_history_entity.h"
 #include "quorvel/shared/format_double.h"
 #include "quorvel/shared/widgets/custom_check_box.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
@@ -366,6 +369,83 @@ TEST_F(DriveDesignScreenTest, NumbersOutsideTheCalculationRangesCloseProceed) {
   // Every keystroke is an edit: "9" and "99" are taken, "999" is refused.
   type("hoursPerWeek", "999");
   EXPECT_EQ(cubit.state().hoursPerWeek, 99);
+}
+
+std::shared_ptr<DriveHistoryEntity> savedNewDrive(std::function<void(NewDriveDesignData&)> odd) {
+  auto record = std::make_shared<DriveHistoryEntity>();
+  record->historyId = "p";
+  record->solutionType = "NEW_DRIVE_DESIGN";
+  auto n = std::make_shared<NewDriveDesignData>();
+  n->driveRSpeed = 1750;
+  n->driveNSpeed = 875;
+  n->powerLoad = 10;
+  n->centerDistance = 800;
+  n->serviceFactorSynchronousBelt = 1.7;
+  n->serviceFactorVBelt = 1.2;
+  n->minCCTravelDistance = 10;
+  n->maxCCTravelDistance = 10;
+  n->driveNSpeedPositiveTolerance = 3;
+  n->driveNSpeedNegativeTolerance = 3;
+  n->maxDriveWidthUnit = "mm";
+  n->maxDriveDiameterUnit = "mm";
+  n->cCTravelDistanceUnit = "mm";
+  n->centerDistanceUnit = "mm";
+  n->powerLoadUnit = "kW";
+  record->newDriveDesignData = n;
+  odd(*record->newDriveDesignData);
+  return record;
+}
+
+// A reopened project's numbers are shown as stored (a sign, more digits than a user may type),
+// and the page says what keeps Proceed from passing, not only a tool tip.
+TEST_F(DriveDesignScreenTest, ARestoredValueShowsAsStoredAndThePageSaysWhatKeepsProceedClosed) {
+  struct Case {
+    const char* field;
+    std::function<void(NewDriveDesignData&)> odd;
+    const char* shown;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"driveNSpeed", [](NewDriveDesignData& n) { n.driveNSpeed = -5; }, "-5",
+       "DriveN speed must be greater than 0.001 and at most 100,000 RPM"},
+      {"centerDistance", [](NewDriveDesignData& n) { n.centerDistance = 123456789012; },
+       "123456789012", "Center distance must be at least 1 and at most 100,000 mm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    ASSERT_EQ(cubit.setDriveHistoryData(savedNewDrive(c.odd), DriveDesignType::newDriveDesign,
+                                        {BeltDriveType::stNaTalvyn8M}, "Millimetre", "Kilowatts"),
+              "");
+    open(DriveDesignType::newDriveDesign, BeltDriveType::stNaTalvyn8M);
+    EXPECT_EQ(find<QLineEdit>(c.field)->text(), c.shown) << "shown as stored";
+    EXPECT_FALSE(screen->isProceedEnabled());
+    auto* reason = find<QLabel>("proceed_blocked_message");
+    EXPECT_TRUE(reason->isVisible());
+    EXPECT_EQ(reason->text(), c.message);
+    EXPECT_FALSE(find<QLabel>("restored_project_notice")->isVisible());
+  }
+}
+
+// Units a record names that are not known fall back to the profile's in the unit boxes, the
+// footer and the calculation alike, and the page says which.
+TEST_F(DriveDesignScreenTest, UnknownStoredUnitsFallBackAlikeEverywhereAndTheUserIsTold) {
+  const auto record = savedNewDrive([](NewDriveDesignData& n) {
+    n.powerLoadUnit = "PS";
+    n.centerDistanceUnit = "km";
+  });
+  ASSERT_EQ(cubit.setDriveHistoryData(record, DriveDesignType::newDriveDesign,
+                                      {BeltDriveType::stNaTalvyn8M}, "Millimetre", "Horsepower"),
+            "");
+  open(DriveDesignType::newDriveDesign, BeltDriveType::stNaTalvyn8M);
+  EXPECT_EQ(cubit.state().unitOf(DriveSpecField::load), "Hp");
+  EXPECT_EQ(cubit.state().unitOf(DriveSpecField::centerDistance), "mm");
+  EXPECT_EQ(find<QComboBox>("engineLoad_unit")->currentText(), "Hp");
+  EXPECT_EQ(find<QComboBox>("centerDistance_unit")->currentText(), "mm");
+  EXPECT_EQ(find<QLabel>("footer_value_1")->text(), "10 Hp");
+  EXPECT_NEAR(newDriveRequestFrom(cubit.state()).load, 10 / 1.34102, 1e-9) << "the calculation";
+  auto* notice = find<QLabel>("restored_project_notice");
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_TRUE(notice->text().contains("\"PS\", \"km\"")) << notice->text().toStdString();
 }
 
 TEST_F(DriveDesignScreenTest, ExistingDriveWithAStockLengthStillWarnsOfACollision) {

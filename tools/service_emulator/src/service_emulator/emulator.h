@@ -78,8 +78,9 @@ class Emulator {
 
   httplib::Server& server() { return *_server; }
 
-  // Request bodies above this size are refused with 413.
-  static constexpr std::size_t kMaxBodyBytes = 8 * 1024 * 1024;
+  // Request bodies above this size are refused with 413. Above the SDKs' 8 MiB answer cap, so a
+  // test can still store a record whose answer is too large to read.
+  static constexpr std::size_t kMaxBodyBytes = 16 * 1024 * 1024;
 
  private:
   void openState();

@@ -130,14 +130,21 @@ AuthenticationStoreDataResponse AuthenticationManager::getAuthenticationStoreDat
 
 bool AuthenticationManager::isAuthenticationExpired() const {
   auto expires = parseSeconds(_sessionEntry("auth_expires", kNoAuthDataExpiry), "auth_expires");
-  return std::chrono::system_clock::time_point(std::chrono::seconds(expires)) < _clock();
+  // Compared in whole seconds: the clock's own unit cannot hold a time stamped by a service clock
+  // far ahead.
+  const auto sinceEpoch = _clock().time_since_epoch();
+  const auto now = std::chrono::floor<std::chrono::seconds>(sinceEpoch);
+  return expires < now.count() || (expires == now.count() && sinceEpoch > now);
 }
 
 bool AuthenticationManager::isRefreshExpired() const {
   auto authTime = parseSeconds(_sessionEntry("auth_time", kNoAuthDataExpiry), "auth_time");
-  auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
-      _clock() - std::chrono::system_clock::time_point(std::chrono::seconds(authTime)));
-  return elapsed.count() / 86'400'000'000LL >= 31;
+  const auto sinceEpoch =
+      std::chrono::duration_cast<std::chrono::microseconds>(_clock().time_since_epoch()).count();
+  // A sign-in stamped beyond this clock's range (a service clock far ahead) is not 31 days old.
+  if (authTime > sinceEpoch / 1'000'000) return false;
+  const std::int64_t elapsed = sinceEpoch - authTime * 1'000'000;
+  return elapsed / 86'400'000'000LL >= 31;
 }
 
 void AuthenticationManager::_refreshOnce() {

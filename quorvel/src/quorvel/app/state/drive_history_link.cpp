@@ -30,6 +30,7 @@ QCoro::Task<> DriveHistoryLink::initializeRepo(nlohmann::json profileMap) {
   }
   if (!_app.driveHistoryCubit().isRepoInitialized()) co_return;
   followHistory();
+  _app.recentProjects().attachHistory(&_app.driveHistoryCubit());
   _app.recentProjects().attachRepo(&_app.driveHistoryRepo());
 }
 
@@ -53,6 +54,7 @@ void DriveHistoryLink::clear() {
   // The dashboard lets go of the store first: the cleared history state makes it reload, and it
   // must not read the signed-out user's records then.
   _app.recentProjects().attachRepo(nullptr);
+  _app.recentProjects().attachHistory(nullptr);
   _app.recentProjects().setOffline(false);
   _app.driveHistoryCubit().clear();
 }

@@ -173,8 +173,10 @@ QCoro::Task<std::unique_ptr<AppState>> runStartUp(PlatformChannels& channels,
   const ChannelReply sized =
       co_await callChannel(channels, kWindowSizeChannel, "setMinWindowSize", size);
   checkAlive();
+  // A screen smaller than the minimum (a small display at a large scale) still gets a usable
+  // window; refusing to start there would leave the user nothing.
   if (!sized.isSuccess()) {
-    throw std::runtime_error("the window's minimum size could not be set: " + sized.describe());
+    qCWarning(lcStartUp) << "the window's minimum size was not set:" << sized.describe().c_str();
   }
 
   step("environment");

@@ -115,6 +115,8 @@ BeltResultsScreen::BeltResultsScreen(BeltResultCubit& results, DriveDesignCubit&
 
   _errorLabel = new QLabel(this);
   _errorLabel->setObjectName(QStringLiteral("calculation_error_message"));
+  // The calculation's messages quote texts of the design (a shaft size a record brought).
+  _errorLabel->setTextFormat(Qt::PlainText);
   _errorLabel->setStyleSheet(QStringLiteral("QLabel{color:#FF2D37;padding:8px 24px;}"));
   _errorLabel->setWordWrap(true);
   _errorLabel->hide();
@@ -122,6 +124,7 @@ BeltResultsScreen::BeltResultsScreen(BeltResultCubit& results, DriveDesignCubit&
 
   _warningLabel = new QLabel(this);
   _warningLabel->setObjectName(QStringLiteral("no_solution_warning_message"));
+  _warningLabel->setTextFormat(Qt::PlainText);
   _warningLabel->setStyleSheet(QStringLiteral("QLabel{color:#FF2D37;padding:8px 24px;}"));
   _warningLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   _warningLabel->setWordWrap(true);

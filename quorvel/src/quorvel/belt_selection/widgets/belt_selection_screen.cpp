@@ -251,7 +251,12 @@ void BeltSelectionScreen::setDriveSpecFromHistory(
   if (!record) return;
   const auto [type, sections] = designOf(_bloc.model());
   const ProfileUnits units = _args.profileUnits ? _args.profileUnits() : ProfileUnits{};
-  _design.setDriveHistoryData(record, type, sections, units.dimension, units.power);
+  const std::string unrestorable =
+      _design.setDriveHistoryData(record, type, sections, units.dimension, units.power);
+  if (!unrestorable.empty()) {
+    showFetchFailure("This saved project cannot be opened. " + unrestorable);
+    return;
+  }
   auto apply = [this](const auto& data) {
     _serviceFactor.setHistoryData(data.serviceFactorDriveNId, data.serviceFactorDriveRId,
                                   operatingConditionFromName(data.serviceFactorOperatingCondition),

@@ -18,7 +18,7 @@ QString getFormattedDate(const QDateTime& local) {
 }
 
 QString formattedDateOfSeconds(std::int64_t seconds) {
-  return getFormattedDate(QDateTime::fromMSecsSinceEpoch(seconds * 1000).toLocalTime());
+  return formatRecordDateOfSeconds(seconds);
 }
 
 std::vector<DriveHistoryListItem> driveHistoryListItems(

@@ -4,7 +4,6 @@
 #include <chrono>
 
 #include "quorvel/drive_history/state/drive_history_errors.h"
-#include "quorvel/shared/async/off_thread.h"
 
 namespace quorvel {
 
@@ -58,6 +57,8 @@ QCoro::Task<> RecentProjects::reload(bool showLoading) {
   try {
     auto all = co_await guarded(this, _repo->getAllDriveHistories());
     next.unreadableRecordCount = co_await guarded(this, _repo->unreadableRecordCount());
+    if (_history)
+      next.unreadableRecordCount += _history->driveHistoryService().unreadableAtService();
     std::erase_if(all, [](const auto& r) { return !r || r->syncStatus == "deleted"; });
     std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
       return a->lastModificationDate > b->lastModificationDate;
@@ -83,15 +84,26 @@ QCoro::Task<> RecentProjects::reload(bool showLoading) {
 
 QCoro::Task<bool> RecentProjects::updateRecord(std::shared_ptr<DriveHistoryEntity> record) {
   if (!_repo || !record) co_return false;
+  if (_history) {
+    const Result<void> result = co_await guarded(this, _history->updateRecord(record));
+    if (!result.ok()) co_return false;
+    co_await reload(false);
+    co_return true;
+  }
+  const DriveHistoryEntity before = *record;
   if (record->isSynced) record->syncStatus = "modified";
   record->lastModificationDate = nowSeconds();
   record->isSynced = false;
   try {
-    co_await guarded(this, _repo->saveDriveHistory(record));
+    // Under the key the box holds it by: a received project sits under an automatic key.
+    co_await guarded(this, _repo->updateDriveHistory(record));
   } catch (const ContextDestroyed&) {
     throw;
   } catch (...) {
     logHistoryFailure("Update Failed: ", std::current_exception());
+    record->syncStatus = before.syncStatus;
+    record->lastModificationDate = before.lastModificationDate;
+    record->isSynced = before.isSynced;
     co_return false;
   }
   co_await reload(false);
@@ -100,24 +112,34 @@ QCoro::Task<bool> RecentProjects::updateRecord(std::shared_ptr<DriveHistoryEntit
 
 QCoro::Task<bool> RecentProjects::deleteRecord(std::shared_ptr<DriveHistoryEntity> record) {
   if (!_repo || !record) co_return false;
+  if (_history) {
+    const Result<void> result = co_await guarded(this, _history->deleteRecord(record));
+    if (!result.ok()) co_return false;
+    co_await reload(false);
+    co_return true;
+  }
+  const DriveHistoryEntity before = *record;
   try {
     if (!record->isSynced && record->syncStatus == "created") {
       // Never reached the service: nothing to tell it, the record just goes.
-      auto box = co_await guarded(this, _repo->_getTable());
-      const std::string key = record->historyId;
-      auto remove = [box, key] { box->remove(key); };
-      co_await offThread(this, remove);
+      co_await guarded(this, _repo->removeDriveHistory(record));
     } else {
+      // The service holds a copy: the next synchronisation deletes it there.
       record->syncStatus = "deleted";
       record->isDeleted = true;
       record->lastModificationDate = nowSeconds();
-      record->isSynced = false;
-      co_await guarded(this, _repo->saveDriveHistory(record));
+      record->isSynced = true;
+      co_await guarded(this, _repo->updateDriveHistory(record));
     }
   } catch (const ContextDestroyed&) {
     throw;
   } catch (...) {
     logHistoryFailure("Deletion Failed: ", std::current_exception());
+    // Not stored: the record stays what the box holds.
+    record->syncStatus = before.syncStatus;
+    record->isDeleted = before.isDeleted;
+    record->lastModificationDate = before.lastModificationDate;
+    record->isSynced = before.isSynced;
     co_return false;
   }
   co_await reload(false);
@@ -127,7 +149,10 @@ QCoro::Task<bool> RecentProjects::deleteRecord(std::shared_ptr<DriveHistoryEntit
 QCoro::Task<std::shared_ptr<DriveHistoryEntity>> RecentProjects::getHistoryItem(
     std::string historyId) {
   if (!_repo) co_return std::shared_ptr<DriveHistoryEntity>{};
-  co_return co_await guarded(this, _repo->getDriveHistory(historyId));
+  // By the project's id, not the box key: received and uploaded projects sit under other keys.
+  if (_history)
+    co_return co_await guarded(this, _history->driveHistoryService().getHistoryItem(historyId));
+  co_return co_await guarded(this, _repo->findLiveRecord(historyId));
 }
 
 }  // namespace quorvel

@@ -10,6 +10,7 @@
 #include "quorvel/belt_selection/repos/belt_history_source.h"
 #include "quorvel/dashboard/state/dashboard_history_source.h"
 #include "quorvel/drive_history/repos/drive_history_repo.h"
+#include "quorvel/drive_history/state/drive_history_cubit.h"
 #include "quorvel/shared/state/state_holder.h"
 
 namespace quorvel {
@@ -24,6 +25,9 @@ class RecentProjects : public Cubit<RecentHistoryView, Identity>,
 
   // The signed-in user's store (null: none); reloads the list.
   void attachRepo(DriveHistoryRepo* repo);
+  // The app-wide holder of the saved projects (null: none). While one is attached, update,
+  // delete and the look-up go through it, so that they behave alike from every place.
+  void attachHistory(DriveHistoryCubit* history) { _history = history; }
   void setOffline(bool offline);
 
   RecentHistoryView recentHistory() const override { return state(); }
@@ -40,6 +44,7 @@ class RecentProjects : public Cubit<RecentHistoryView, Identity>,
 
  private:
   DriveHistoryRepo* _repo = nullptr;
+  DriveHistoryCubit* _history = nullptr;
 };
 
 }  // namespace quorvel

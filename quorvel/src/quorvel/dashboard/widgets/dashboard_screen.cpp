@@ -276,16 +276,24 @@ void DashboardScreen::openProject(const std::shared_ptr<DriveHistoryEntity>& rec
 void DashboardScreen::updateProject(const std::shared_ptr<DriveHistoryEntity>& record,
                                     const QString& name, const QString& description) {
   log(QStringLiteral("update_drive_history"));
-  record->name = name.toStdString();
-  record->description = description.toStdString();
-  runUpdate(record);
+  runUpdate(record, name.toStdString(), description.toStdString());
 }
 
 // The toasts tell the outcome, once it is known; nothing runs for a page that is gone.
-QCoro::Task<> DashboardScreen::runUpdate(std::shared_ptr<DriveHistoryEntity> record) {
+QCoro::Task<> DashboardScreen::runUpdate(std::shared_ptr<DriveHistoryEntity> record,
+                                         std::string name, std::string description) {
   QPointer<DashboardScreen> self(this);
   DashboardHistorySource& history = _history;
+  const std::string oldName = record->name;
+  const std::string oldDescription = record->description;
+  record->name = std::move(name);
+  record->description = std::move(description);
   const bool ok = co_await history.updateRecord(record);
+  if (!ok) {
+    // Not stored: the record stays what the store holds.
+    record->name = oldName;
+    record->description = oldDescription;
+  }
   if (!self) co_return;
   if (ok) {
     toast(QStringLiteral("Update"), QStringLiteral("Record updated successfully"), true);

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <QPointer>
 #include <QWidget>
@@ -51,7 +52,8 @@ class DashboardScreen : public QWidget {
   void openProject(const std::shared_ptr<DriveHistoryEntity>& record);
   void updateProject(const std::shared_ptr<DriveHistoryEntity>& record, const QString& name,
                      const QString& description);
-  QCoro::Task<> runUpdate(std::shared_ptr<DriveHistoryEntity> record);
+  QCoro::Task<> runUpdate(std::shared_ptr<DriveHistoryEntity> record, std::string name,
+                          std::string description);
   QCoro::Task<> runDelete(std::shared_ptr<DriveHistoryEntity> record);
   void copyProject(const std::shared_ptr<DriveHistoryEntity>& record);
   void log(const QString& event) const;

@@ -26,11 +26,13 @@ DriveHistoryItem::DriveHistoryItem(DriveHistoryListItem item, std::function<void
   row->setContentsMargins(16, 8, 16, 8);
   auto text = [this](const QString& value) {
     auto* label = new QLabel(value, this);
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;
   };
   auto* name = new QLabel(this);
   name->setObjectName(QStringLiteral("drive_history_name"));
+  name->setTextFormat(Qt::PlainText);
   name->setWordWrap(true);
   // At most two lines, cut with an ellipsis.
   const QFontMetrics metrics(name->font());

@@ -1,27 +1,52 @@
 #include "quorvel/drive_design/models/saved_project_units.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace quorvel {
 
 namespace {
 
+// A stored unit the forms and the calculation do not know takes the same fallback as an empty
+// one, everywhere alike, and is remembered so that the user can be told.
 struct ProfileUnits {
   std::string length;
   std::string power;
+  std::vector<std::string>* unknown;
 
-  ProfileUnits(const std::optional<std::string>& dimension, const std::optional<std::string>& power)
+  ProfileUnits(const std::optional<std::string>& dimension, const std::optional<std::string>& power,
+               std::vector<std::string>* unknownUnits)
       : length(lengthUnitFromProfile(dimension).value_or("In")),
-        power(powerUnitFromProfile(power).value_or("Hp")) {}
+        power(powerUnitFromProfile(power).value_or("Hp")),
+        unknown(unknownUnits) {}
 
-  std::string lengthOr(const std::string& stored) const { return stored.empty() ? length : stored; }
-  std::string powerOr(const std::string& stored) const { return stored.empty() ? power : stored; }
+  std::string lengthOr(const std::string& stored) const {
+    return known(stored, {"In", "mm"}) ? stored : length;
+  }
+  std::string powerOr(const std::string& stored) const {
+    return known(stored, {"Hp", "kW"}) ? stored : power;
+  }
+
+ private:
+  bool known(const std::string& stored, std::initializer_list<const char*> units) const {
+    if (stored.empty()) return false;
+    for (const char* unit : units) {
+      if (stored == unit) return true;
+    }
+    if (unknown && std::find(unknown->begin(), unknown->end(), stored) == unknown->end()) {
+      unknown->push_back(stored);
+    }
+    return false;
+  }
 };
 
 }  // namespace
 
 FieldUnitMap restoredUnitsOf(const NewDriveDesignData& n,
                              const std::optional<std::string>& dimension,
-                             const std::optional<std::string>& power) {
-  const ProfileUnits profile(dimension, power);
+                             const std::optional<std::string>& power,
+                             std::vector<std::string>* unknownUnits) {
+  const ProfileUnits profile(dimension, power, unknownUnits);
   FieldUnitMap map;
   map[DriveSpecField::load] = profile.powerOr(n.powerLoadUnit);
   map[DriveSpecField::centerDistance] = profile.lengthOr(n.centerDistanceUnit);
@@ -40,8 +65,9 @@ FieldUnitMap restoredUnitsOf(const NewDriveDesignData& n,
 
 FieldUnitMap restoredUnitsOf(const ExistingDriveDesignData& x,
                              const std::optional<std::string>& dimension,
-                             const std::optional<std::string>& power) {
-  const ProfileUnits profile(dimension, power);
+                             const std::optional<std::string>& power,
+                             std::vector<std::string>* unknownUnits) {
+  const ProfileUnits profile(dimension, power, unknownUnits);
   FieldUnitMap map;
   map[DriveSpecField::load] = profile.powerOr(x.powerLoadUnit);
   map[DriveSpecField::centerDistance] = profile.lengthOr(x.distanceOrBeltLengthCalculationTypeUnit);

@@ -1,5 +1,6 @@
 #include "quorvel/drive_design/state/drive_design_cubit.h"
 
+#include <QLoggingCategory>
 #include <algorithm>
 #include <cmath>
 
@@ -14,6 +15,8 @@
 namespace quorvel {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcDriveDesign, "quorvel.drive_design")
 
 using Provider = QuorvaneBeltDataSdkProvider;
 
@@ -608,14 +611,19 @@ void DriveDesignCubit::setDriveDesign(DriveDesignType type,
   auto s = state().next();
   s.beltDriveXY = drive;
   if (s.isSetUp()) {
-    if (!s.isExisting()) {
-      s.beltDriveXY = _provider.calculateData(
-          s.driveRSpeed, s.driveNSpeed,
-          toMillimetres(s.unitOf(DriveSpecField::centerDistance), s.centerDistance));
-    } else {
-      loadExistingLists(s, true);
-      s.beltDriveXY =
-          setUpExistingDrive(s, getCalculationParameter(s.unitOf(DriveSpecField::centerDistance)));
+    try {
+      if (!s.isExisting()) {
+        s.beltDriveXY = _provider.calculateData(
+            s.driveRSpeed, s.driveNSpeed,
+            toMillimetres(s.unitOf(DriveSpecField::centerDistance), s.centerDistance));
+      } else {
+        loadExistingLists(s, true);
+        s.beltDriveXY = setUpExistingDrive(
+            s, getCalculationParameter(s.unitOf(DriveSpecField::centerDistance)));
+      }
+    } catch (const std::exception& error) {
+      // Restored values the calculation cannot take stay as they are for the form to name.
+      qCWarning(lcDriveDesign).noquote() << "The drive could not be set up:" << error.what();
     }
     emitNext(std::move(s));
     return;
@@ -692,13 +700,17 @@ void DriveDesignCubit::initialize(const std::optional<std::string>& dimension,
                                   const std::optional<std::string>& power) {
   auto s = state().next();
   if (s.isSetUp()) {
-    if (!s.isExisting()) {
-      s.beltDriveXY = _provider.calculateData(
-          s.driveRSpeed, s.driveNSpeed,
-          toMillimetres(s.unitOf(DriveSpecField::centerDistance), s.centerDistance));
-    } else {
-      s.beltDriveXY =
-          setUpExistingDrive(s, getCalculationParameter(s.unitOf(DriveSpecField::centerDistance)));
+    try {
+      if (!s.isExisting()) {
+        s.beltDriveXY = _provider.calculateData(
+            s.driveRSpeed, s.driveNSpeed,
+            toMillimetres(s.unitOf(DriveSpecField::centerDistance), s.centerDistance));
+      } else {
+        s.beltDriveXY = setUpExistingDrive(
+            s, getCalculationParameter(s.unitOf(DriveSpecField::centerDistance)));
+      }
+    } catch (const std::exception& error) {
+      qCWarning(lcDriveDesign).noquote() << "The drive could not be set up:" << error.what();
     }
     emitNext(std::move(s));
     return;
@@ -734,33 +746,42 @@ CalculationParameter DriveDesignCubit::setCalculationParameter(
       record.stockBeltLength, record.actualBeltLength, unit, stockInches()));
 }
 
-void DriveDesignCubit::setDriveHistoryData(std::shared_ptr<const DriveHistoryEntity> record,
-                                           DriveDesignType type,
-                                           const std::vector<BeltDriveType>& sections,
-                                           const std::optional<std::string>& dimension,
-                                           const std::optional<std::string>& power) {
+std::string DriveDesignCubit::setDriveHistoryData(std::shared_ptr<const DriveHistoryEntity> record,
+                                                  DriveDesignType type,
+                                                  const std::vector<BeltDriveType>& sections,
+                                                  const std::optional<std::string>& dimension,
+                                                  const std::optional<std::string>& power) {
   clearDriveSelectionEvent(false);
   mutableState().driveDesignType = type;
   mutableState().selectedBelts = sections;
-  if (sections.empty() || !record) return;
+  if (sections.empty() || !record) return {};
+  // A project that cannot be restored says so: no default design is shown in its place.
+  if (std::string reason = unrestorableReason(*record, type); !reason.empty()) return reason;
   _provider.initBeltDrive(sections, type);
   auto restored = restoredDesignOf(*record, state().next(), dimension, power);
-  if (!restored) return;
+  if (!restored) return "It holds no inputs of this kind of drive.";
   DriveDesignState& s = *restored;
   const std::string cdUnit = s.unitOf(DriveSpecField::centerDistance);
-  if (!s.isExisting()) {
-    s.beltDriveXY = _provider.calculateData(s.driveRSpeed, s.driveNSpeed,
-                                            toMillimetres(cdUnit, s.centerDistance));
-  } else {
-    loadExistingLists(s, false);
-    s.stockBeltLength = nearestStockLength(s.stockBeltLength, s.stockBeltLengthList).value_or(0);
-    s.beltDriveXY =
-        setUpExistingDrive(s, setCalculationParameter(*record->existingDriveDesignData, cdUnit));
-    // The driven speed is the calculation's, from the restored pulleys.
-    if (auto f = s.figures(); f.present) s.driveNSpeed = f.driveNSpeed;
+  try {
+    if (!s.isExisting()) {
+      s.beltDriveXY = _provider.calculateData(s.driveRSpeed, s.driveNSpeed,
+                                              toMillimetres(cdUnit, s.centerDistance));
+    } else {
+      loadExistingLists(s, false);
+      s.stockBeltLength = nearestStockLength(s.stockBeltLength, s.stockBeltLengthList).value_or(0);
+      s.beltDriveXY =
+          setUpExistingDrive(s, setCalculationParameter(*record->existingDriveDesignData, cdUnit));
+      // The driven speed is the calculation's, from the restored pulleys.
+      if (auto f = s.figures(); f.present) s.driveNSpeed = f.driveNSpeed;
+    }
+  } catch (const std::exception& error) {
+    // Values the calculation cannot take (a centre distance far out of range) are still shown as
+    // stored: the form's checks say what is wrong with them.
+    qCWarning(lcDriveDesign).noquote() << "A restored drive could not be set up:" << error.what();
   }
   s.historyEntity = std::move(record);
   emitNext(std::move(s));
+  return {};
 }
 
 }  // namespace quorvel

@@ -38,11 +38,12 @@ class DriveDesignCubit : public Cubit<DriveDesignState, Identity> {
                       const std::optional<std::string>& power);
   void initialize(const std::optional<std::string>& dimension,
                   const std::optional<std::string>& power);
-  // Refills the state from a saved project; the sub-record of the design type is needed.
-  void setDriveHistoryData(std::shared_ptr<const DriveHistoryEntity> record, DriveDesignType type,
-                           const std::vector<BeltDriveType>& sections,
-                           const std::optional<std::string>& dimension,
-                           const std::optional<std::string>& power);
+  // Refills the state from a saved project; the sub-record of the design type is needed. Answers
+  // why the project cannot be restored (nothing restored then), or an empty text.
+  std::string setDriveHistoryData(std::shared_ptr<const DriveHistoryEntity> record,
+                                  DriveDesignType type, const std::vector<BeltDriveType>& sections,
+                                  const std::optional<std::string>& dimension,
+                                  const std::optional<std::string>& power);
   // The calculation parameter of a saved existing drive, with its centre-distance unit.
   CalculationParameter setCalculationParameter(const ExistingDriveDesignData& record,
                                                const std::string& unit) const;

@@ -64,6 +64,9 @@ struct DriveDesignState {
   bool updateTextFields = false;             // one-shot: rewrite the number fields
   bool clearServiceFactorDriveType = false;  // one-shot: pass the factors on as custom values
   std::shared_ptr<const DriveHistoryEntity> historyEntity;
+  // What the user is told about the reopened project (units it names that are not known); empty
+  // when there is nothing to say.
+  std::string restoreNotice;
 
   // A copy for the next emission: the one-shot flags are off unless set again.
   DriveDesignState next() const {

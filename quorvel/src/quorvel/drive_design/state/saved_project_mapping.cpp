@@ -1,5 +1,8 @@
 #include "quorvel/drive_design/state/saved_project_mapping.h"
 
+#include <cmath>
+#include <utility>
+
 #include "quorvel/drive_design/models/drive_units.h"
 #include "quorvel/drive_design/models/saved_project_units.h"
 
@@ -200,19 +203,81 @@ std::optional<DriveDesignState> restoredDesignOf(const DriveHistoryEntity& recor
                                                  const std::optional<std::string>& dimension,
                                                  const std::optional<std::string>& power) {
   const EnergySavingsData* energy = record.energySavingsData.get();
+  std::vector<std::string> unknownUnits;
   if (base.driveDesignType == DriveDesignType::newDriveDesign && record.newDriveDesignData) {
-    base.fieldToUnitMap = restoredUnitsOf(*record.newDriveDesignData, dimension, power);
+    base.fieldToUnitMap =
+        restoredUnitsOf(*record.newDriveDesignData, dimension, power, &unknownUnits);
     restoreNewDrive(base, *record.newDriveDesignData, energy);
   } else if (base.isExisting() && record.existingDriveDesignData) {
-    base.fieldToUnitMap = restoredUnitsOf(*record.existingDriveDesignData, dimension, power);
+    base.fieldToUnitMap =
+        restoredUnitsOf(*record.existingDriveDesignData, dimension, power, &unknownUnits);
     restoreExistingDrive(base, *record.existingDriveDesignData, energy);
   } else {
     return std::nullopt;
+  }
+  base.restoreNotice.clear();
+  if (!unknownUnits.empty()) {
+    std::string names;
+    for (const auto& unit : unknownUnits) {
+      names += (names.empty() ? "\"" : ", \"") + unit + "\"";
+    }
+    base.restoreNotice = "The saved project names units this application does not know (" + names +
+                         "). Those values are read in the units shown beside them: check them "
+                         "before you proceed.";
   }
   base.isServiceFactorEmpty = false;
   base.isServiceFactorEnabled = true;
   base.serviceFactorChangedFlag = true;
   return base;
+}
+
+std::string unrestorableReason(const DriveHistoryEntity& record, DriveDesignType type) {
+  std::vector<std::pair<const char*, double>> numbers;
+  if (type == DriveDesignType::newDriveDesign) {
+    if (!record.newDriveDesignData) return "It holds no inputs of a new drive.";
+    const NewDriveDesignData& n = *record.newDriveDesignData;
+    numbers = {{"DriveR speed", n.driveRSpeed},
+               {"DriveN speed", n.driveNSpeed},
+               {"load", n.powerLoad},
+               {"centre distance", n.centerDistance},
+               {"service factor", n.serviceFactorSynchronousBelt},
+               {"service factor", n.serviceFactorVBelt},
+               {"minimum travel", n.minCCTravelDistance},
+               {"maximum travel", n.maxCCTravelDistance},
+               {"maximum DriveR diameter", n.maxDriveRDiameter},
+               {"maximum DriveN diameter", n.maxDriveNDiameter},
+               {"maximum DriveR width", n.maxDriveRWidth},
+               {"maximum DriveN width", n.maxDriveNWidth},
+               {"speed tolerance", n.driveNSpeedPositiveTolerance},
+               {"speed tolerance", n.driveNSpeedNegativeTolerance}};
+  } else {
+    if (!record.existingDriveDesignData) return "It holds no inputs of an existing drive.";
+    const ExistingDriveDesignData& x = *record.existingDriveDesignData;
+    numbers = {{"service factor", x.serviceFactorSynchronousBelt},
+               {"service factor", x.serviceFactorVBelt},
+               {"DriveR diameter", x.driveRDiameter},
+               {"DriveN diameter", x.driveNDiameter},
+               {"DriveR speed", x.driveRSpeed},
+               {"DriveN speed", x.driveNSpeed},
+               {"centre distance", x.centerDistance},
+               {"stock belt length", x.stockBeltLength},
+               {"actual belt length", x.actualBeltLength},
+               {"load", x.powerLoad}};
+  }
+  if (const auto* e = record.energySavingsData.get()) {
+    numbers.insert(numbers.end(), {{"hours per week", e->hoursPerWeek},
+                                   {"weeks per year", e->weeksPerYear},
+                                   {"energy cost", e->energyCost}});
+  }
+  // From 1e21 on the fields would have to write a number in exponent form, which they cannot
+  // show or take back.
+  constexpr double kLargestShown = 1e21;
+  for (const auto& [name, value] : numbers) {
+    if (!std::isfinite(value) || std::fabs(value) >= kLargestShown) {
+      return std::string("Its ") + name + " is not a number a design can hold.";
+    }
+  }
+  return {};
 }
 
 double convertToMm(const DriveDesignState& design, DriveSpecField field) {

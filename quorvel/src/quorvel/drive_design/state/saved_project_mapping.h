@@ -41,6 +41,11 @@ std::optional<DriveDesignState> restoredDesignOf(const DriveHistoryEntity& recor
                                                  const std::optional<std::string>& dimension,
                                                  const std::optional<std::string>& power);
 
+// Why the saved project cannot be restored as a design of `type` (empty when it can): it lacks
+// the sub-record of that type, or a stored number is not one the design can hold (not finite, or
+// too large for the fields to write out).
+std::string unrestorableReason(const DriveHistoryEntity& record, DriveDesignType type);
+
 // A design input in the calculation's unit: "Hp" loads to kW, "In" lengths to mm; a field
 // without a unit entry is taken as it is.
 double convertToMm(const DriveDesignState& design, DriveSpecField field);

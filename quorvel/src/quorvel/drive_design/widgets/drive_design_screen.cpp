@@ -131,6 +131,7 @@ DriveDesignScreen::DriveDesignScreen(DriveDesignCubit& cubit,
     _footerTitles[i] = new QLabel(cell);
     _footerTitles[i]->setStyleSheet(QStringLiteral("color:#757575; font-size:11px;"));
     _footerValues[i] = new QLabel(cell);
+    _footerValues[i]->setTextFormat(Qt::PlainText);
     _footerValues[i]->setObjectName(QStringLiteral("footer_value_%1").arg(i + 1));
     _footerValues[i]->setStyleSheet(QStringLiteral("font-weight:600; font-size:14px;"));
     cellCol->addWidget(_footerTitles[i]);
@@ -158,6 +159,22 @@ DriveDesignScreen::DriveDesignScreen(DriveDesignCubit& cubit,
   buttons->addSpacing(12);
   buttons->addWidget(_proceed);
   rightCol->addLayout(buttons);
+  // What keeps Proceed from passing (a number out of range, as a saved project may hold), and
+  // what the user should know about a reopened project: said on the page, not only in a tip.
+  _proceedReason = new QLabel(right);
+  _proceedReason->setObjectName(QStringLiteral("proceed_blocked_message"));
+  _proceedReason->setTextFormat(Qt::PlainText);
+  _proceedReason->setWordWrap(true);
+  _proceedReason->setStyleSheet(QStringLiteral("color:#B00020;"));
+  _proceedReason->hide();
+  rightCol->addWidget(_proceedReason);
+  _restoreNotice = new QLabel(right);
+  _restoreNotice->setObjectName(QStringLiteral("restored_project_notice"));
+  _restoreNotice->setTextFormat(Qt::PlainText);
+  _restoreNotice->setWordWrap(true);
+  _restoreNotice->setStyleSheet(QStringLiteral("color:#8A4B00;"));
+  _restoreNotice->hide();
+  rightCol->addWidget(_restoreNotice);
   panels->addWidget(right, 1);
   root->addLayout(panels, 1);
 
@@ -257,8 +274,14 @@ void DriveDesignScreen::refreshProceed() {
   const bool enabled = isProceedEnabled() && !_proceedBusy;
   _proceed->setProperty("proceedEnabled", enabled);
   // A number the fields cannot show in range (a saved project, a unit change) is named here.
-  _proceed->setToolTip(outOfRangeInput(_cubit.state()));
+  const QString outOfRange = outOfRangeInput(_cubit.state());
+  _proceed->setToolTip(outOfRange);
   _proceed->setIsEnabled(enabled);
+  _proceedReason->setText(outOfRange);
+  _proceedReason->setVisible(!outOfRange.isEmpty());
+  const QString notice = QString::fromStdString(_cubit.state().restoreNotice);
+  _restoreNotice->setText(notice);
+  _restoreNotice->setVisible(!notice.isEmpty());
 }
 
 void DriveDesignScreen::openServiceFactorDialog() {

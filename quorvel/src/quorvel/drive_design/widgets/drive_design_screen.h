@@ -77,6 +77,8 @@ class DriveDesignScreen : public QWidget {
   QLabel* _footerValues[3] = {};
   QLabel* _footerTitles[3] = {};
   CustomElevatedButton* _proceed = nullptr;
+  QLabel* _proceedReason = nullptr;
+  QLabel* _restoreNotice = nullptr;
   Subscription _subscription;
 };
 

@@ -213,8 +213,20 @@ void DriveSpecTextFormField::setLabel(const QString& label) {
 }
 
 void DriveSpecTextFormField::setText(const QString& text) {
-  if (_edit->hasFocus() || _edit->text() == text) return;
-  _edit->setText(text);
+  // A value from the state is shown as the field writes numbers (digits and a point, no group
+  // separator), but whole and with its sign: the typing rules would cut a long number and drop
+  // the sign of a stored -5, which the field's check then names.
+  QString shown;
+  for (const QChar c : text) {
+    if (c.isDigit() || c == QLatin1Char('.') || (c == QLatin1Char('-') && shown.isEmpty())) {
+      shown += c;
+    }
+  }
+  if (_edit->hasFocus() || _edit->text() == shown) return;
+  const QValidator* typing = _edit->validator();
+  _edit->setValidator(nullptr);
+  _edit->setText(shown);
+  _edit->setValidator(typing);
   _edit->setCursorPosition(0);
 }
 

@@ -48,6 +48,9 @@ struct DriveHistoryEntity : object_store::StoredObject {
   std::string ownVersions;
   // Not stored: the client-made id a listed service record was created with (empty otherwise).
   std::string clientRecordId;
+  // Not stored: why a listed service record could not be read (empty when it could). Such a
+  // record carries only the service's id, name, times and deletion mark.
+  std::string unreadableReason;
   // Not stored: the synchronisation removed the record because the service had deleted it.
   bool deletedElsewhere = false;
 

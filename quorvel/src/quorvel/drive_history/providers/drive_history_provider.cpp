@@ -1,6 +1,8 @@
 #include "quorvel/drive_history/providers/drive_history_provider.h"
 
 #include <charconv>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 
@@ -24,14 +26,62 @@ const Json* valueOf(const Json* map, const char* key) {
   return &*it;
 }
 
+[[noreturn]] void outOfRange(const char* key) {
+  throw zelq::MalformedAnswerError(std::string("driveDesignInputs: \"") + key +
+                                   "\" is no number this application can hold");
+}
+
+// Plain decimal form: optional sign, digits with an optional fraction, optional exponent.
+bool isPlainDecimal(const std::string& text) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  auto digits = [&] {
+    const std::size_t from = i;
+    while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
+    return i - from;
+  };
+  if (i < n && (text[i] == '-' || text[i] == '+')) ++i;
+  std::size_t mantissa = digits();
+  if (i < n && text[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < n && (text[i] == '-' || text[i] == '+')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == n;
+}
+
+// A JSON number, or a text in plain decimal form (the lengths of an existing drive travel as
+// text). Absent, null or a text that is no number at all reads as 0. A number that is not finite
+// or not in range, and a text that only a looser reading takes for a number (hexadecimal, "inf",
+// "nan", padded), make the record unreadable rather than turning into another value.
 double readNumber(const Json* map, const char* key) {
   const Json* v = valueOf(map, key);
   if (!v) return 0;
-  const std::string text = v->is_string() ? v->get<std::string>() : v->dump();
+  if (v->is_number()) {
+    const double value = v->get<double>();
+    if (!std::isfinite(value)) outOfRange(key);
+    return value;
+  }
+  if (!v->is_string()) wrongKind(key, "a number");
+  const std::string& text = v->get_ref<const std::string&>();
+  if (isPlainDecimal(text)) {
+    const char* first = text.data() + (text[0] == '+' ? 1 : 0);
+    double value = 0;
+    const auto [end, ec] = std::from_chars(first, text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+      outOfRange(key);
+    }
+    return value;
+  }
   char* end = nullptr;
-  double value = std::strtod(text.c_str(), &end);
-  if (text.empty() || end != text.c_str() + text.size()) return 0;
-  return value;
+  std::strtod(text.c_str(), &end);
+  if (!text.empty() && end == text.c_str() + text.size()) outOfRange(key);
+  return 0;
 }
 
 bool readBool(const Json* map, const char* key) {
@@ -59,7 +109,11 @@ int readInteger(const Json* map, const char* key) {
   const Json* v = valueOf(map, key);
   if (!v) return 0;
   if (!v->is_number_integer()) wrongKind(key, "an integer");
-  return v->get<int>();
+  const bool fits = v->is_number_unsigned()
+                        ? v->get<std::uint64_t>() <= std::uint64_t{INT_MAX}
+                        : v->get<std::int64_t>() >= INT_MIN && v->get<std::int64_t>() <= INT_MAX;
+  if (!fits) outOfRange(key);
+  return static_cast<int>(v->get<std::int64_t>());
 }
 
 Json newLayout(const NewDriveDesignData* d) {
@@ -241,9 +295,20 @@ std::shared_ptr<DriveHistoryEntity> entityFromService(const zelq::DriveHistory& 
   entity->solutionType = record.solutionType.value_or("");
   entity->description = record.description.value_or("");
   entity->isDeleted = record.isDeleted.value_or(false);
-  entity->selectedBelt =
-      std::make_shared<std::vector<int>>(record.selectedBelt.begin(), record.selectedBelt.end());
+  auto codes = std::make_shared<std::vector<int>>();
+  for (const std::int64_t code : record.selectedBelt) {
+    if (code < INT_MIN || code > INT_MAX) {
+      throw zelq::MalformedAnswerError("selectedBelt: a belt code is out of range");
+    }
+    codes->push_back(static_cast<int>(code));
+  }
+  entity->selectedBelt = std::move(codes);
   const auto& e = record.energySavingsInput;
+  for (const auto& value : {e.hoursPerWeek, e.weeksPerYear, e.energyCost}) {
+    if (value && !std::isfinite(*value)) {
+      throw zelq::MalformedAnswerError("energySavingsInput: a value is not a finite number");
+    }
+  }
   entity->energySavingsData = std::make_shared<EnergySavingsData>(EnergySavingsData{
       e.hoursPerWeek.value_or(0), e.weeksPerYear.value_or(0), e.energyCost.value_or(0)});
   entity->isSynced = true;
@@ -251,6 +316,24 @@ std::shared_ptr<DriveHistoryEntity> entityFromService(const zelq::DriveHistory& 
   entity->lastSyncedAt = record.lastModificationDate.value_or(0);
   entity->clientRecordId = record.clientRecordId.value_or("");
   return entity;
+}
+
+std::shared_ptr<DriveHistoryEntity> listedEntity(const zelq::DriveHistory& record) {
+  try {
+    return entityFromService(record);
+  } catch (const zelq::MalformedAnswerError& e) {
+    auto entity = std::make_shared<DriveHistoryEntity>();
+    entity->historyId = record.historyId.value_or("");
+    entity->name = record.name.value_or("");
+    entity->dateOfCreation = record.dateOfCreation.value_or(0);
+    entity->lastModificationDate = record.lastModificationDate.value_or(0);
+    entity->isDeleted = record.isDeleted.value_or(false);
+    entity->isSynced = true;
+    entity->syncStatus = "synced";
+    entity->lastSyncedAt = entity->lastModificationDate;
+    entity->unreadableReason = e.what();
+    return entity;
+  }
 }
 
 DriveHistoryProvider::DriveHistoryProvider(zelq::ZELQ& zelq, vyrd::VYRD& vyrd)
@@ -309,7 +392,7 @@ std::vector<std::shared_ptr<DriveHistoryEntity>>& DriveHistoryProvider::getHisto
     request.filter = {{"deleted", "true:false"}};
     auto answer = vyrdSdkProvider_.handleApiCallBack(
         [&] { return zelq_.driveHistoryManager().list(request); });
-    for (const auto& record : answer.data) gathered.push_back(entityFromService(record));
+    for (const auto& record : answer.data) gathered.push_back(listedEntity(record));
     const std::string& next = answer.pagination.next;
     if (next.empty()) break;
     if (!cursors.insert(next).second) {

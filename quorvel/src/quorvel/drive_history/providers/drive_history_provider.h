@@ -29,8 +29,12 @@ std::string decimalText(double value);
 // every value null when the record lacks the matching sub-record.
 zelq::Json driveDesignInputs(const DriveHistoryEntity& record);
 // A service record as an unboxed, synced entity. Throws zelq::MalformedAnswerError for a value
-// of the wrong kind under a boolean, text or integer key.
+// of the wrong kind, and for a number that is not finite or out of range (never read as another
+// value).
 std::shared_ptr<DriveHistoryEntity> entityFromService(const zelq::DriveHistory& record);
+// entityFromService, except that a record it cannot read becomes an entity that carries only
+// the service's id, name, times and deletion mark, with the reason in unreadableReason.
+std::shared_ptr<DriveHistoryEntity> listedEntity(const zelq::DriveHistory& record);
 
 class DriveHistoryProvider {
  public:
@@ -52,7 +56,8 @@ class DriveHistoryProvider {
   // Appends every record changed since updatedSince (deleted ones included) to the list. Later
   // pages are asked with updated-since 0 and the cursor, which carries the first query. A
   // repeated cursor or more than kMaxPages pages throws DriveHistoryPagingError; nothing is
-  // appended from a listing that fails.
+  // appended from a listing that fails. A record whose contents cannot be read is listed as
+  // such (listedEntity), so that it costs only itself.
   virtual std::vector<std::shared_ptr<DriveHistoryEntity>>& getHistoryList(
       std::vector<std::shared_ptr<DriveHistoryEntity>>& list,
       std::optional<std::int64_t> updatedSince = std::nullopt,

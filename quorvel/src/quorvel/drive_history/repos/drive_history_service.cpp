@@ -26,6 +26,12 @@ constexpr std::size_t kKeptOutcomes = 32;
 // comes twice is recognised by its id and time.
 constexpr std::int64_t kSinceOverlap = 60;
 
+// How far a service time may lie beyond the present this computer can vouch for (its own clock,
+// or the newest time the service gave in an answer to this computer's change) and still count as
+// a time the service has reached. A record dated beyond (a service clock that was far off) never
+// moves the next pull's start, so later changes are not skipped.
+constexpr std::int64_t kPresentTolerance = 3600;
+
 using Records = std::vector<std::shared_ptr<DriveHistoryEntity>>;
 
 std::int64_t parseTimestamp(const std::string& text) {
@@ -234,12 +240,18 @@ QCoro::Task<> DriveHistoryService::_runOnce() {
   _requireRunUser();
   std::int64_t since = co_await _readLastSyncTimestamp();
   const bool refill = local.empty() || _repo.boxIsNew();
-  if (refill) since = 0;
+  // A start beyond the present (taken from a record dated in the future) would skip every change
+  // made since: everything is listed again, and what is known already is recognised.
+  if (refill || since > _presentBound()) since = 0;
   // The next pull's time is the service's own, taken from what this pull received.
   const std::int64_t next = co_await _pullRemoteChangesFromServer(since);
   co_await _pushLocalChangesToServer();
   co_await _writeLastSyncTimestamp(next);
   if (refill) _repo.markBoxFilled();
+}
+
+std::int64_t DriveHistoryService::_presentBound() const {
+  return std::max(_now(), _serviceTimeSeen) + kPresentTolerance;
 }
 
 QCoro::Task<std::int64_t> DriveHistoryService::_readLastSyncTimestamp() {
@@ -279,18 +291,35 @@ QCoro::Task<std::int64_t> DriveHistoryService::_pullRemoteChangesFromServer(std:
   // One version per project, the newest (a record changed while the pages were read is listed
   // twice); the next pull starts a little before the newest time listed.
   std::int64_t next = since;
+  const std::int64_t present = _presentBound();
   std::unordered_map<std::string, std::size_t> newest;
   for (std::size_t i = 0; i < listed.size(); ++i) {
-    next = std::max(next, listed[i]->lastModificationDate - kSinceOverlap);
+    if (listed[i]->lastModificationDate <= present) {
+      next = std::max(next, listed[i]->lastModificationDate - kSinceOverlap);
+    }
     auto [at, added] = newest.try_emplace(listed[i]->historyId, i);
     if (!added && listed[at->second]->lastModificationDate <= listed[i]->lastModificationDate) {
       at->second = i;
     }
   }
+  // A project whose newest version cannot be read costs only itself: it is left out and counted,
+  // any local copy stays as it is, and the next pull starts no later than that version, so that
+  // it is listed (and counted) again until it is mended or deleted. Its deletion is still taken.
   Records received;
+  std::size_t unreadable = 0;
   for (std::size_t i = 0; i < listed.size(); ++i) {
-    if (newest.at(listed[i]->historyId) == i) received.push_back(listed[i]);
+    if (newest.at(listed[i]->historyId) != i) continue;
+    const auto& remote = listed[i];
+    if (!remote->unreadableReason.empty() && !remote->isDeleted) {
+      ++unreadable;
+      next = std::min(next, std::max<std::int64_t>(remote->lastModificationDate, 0));
+      qCWarning(lcSync).noquote() << "Skipped a project that could not be read: " +
+                                         QString::fromStdString(remote->unreadableReason);
+      continue;
+    }
+    received.push_back(remote);
   }
+  _unreadableAtService = unreadable;
 
   // The first local record of each id, kept current as records are added and removed.
   Records local = co_await _repo.getAllDriveHistories();
@@ -397,7 +426,12 @@ QCoro::Task<> DriveHistoryService::_resolveConflict(std::shared_ptr<DriveHistory
   // Otherwise the project was changed elsewhere after that base: the change that reached the
   // service first wins, and the local one gives way to it.
   const bool ownVersion = hasOwnMark(*local, *remote);
-  if (remote->lastModificationDate <= local->lastSyncedAt || ownVersion) {
+  // A base dated beyond the present (a version stamped by a clock far ahead) says nothing about
+  // the order of later versions: only that very version is the base.
+  const bool basedOnIt = local->lastSyncedAt <= _presentBound()
+                             ? remote->lastModificationDate <= local->lastSyncedAt
+                             : remote->lastModificationDate == local->lastSyncedAt;
+  if (basedOnIt || ownVersion) {
     if (remote->lastModificationDate > local->lastSyncedAt) {
       local->lastSyncedAt = remote->lastModificationDate;
       co_await _repo.updateDriveHistory(local);
@@ -572,6 +606,7 @@ QCoro::Task<> DriveHistoryService::_saveRecordToServer(std::shared_ptr<DriveHist
     storedAt = answer->lastModificationDate;
   }
   _requireRunUser();
+  if (storedAt) _serviceTimeSeen = std::max(_serviceTimeSeen, *storedAt);
   const bool unchanged = *record == *sent;
   if (yielded && !yielded->empty()) record->historyId = *yielded;
   if (sentStatus == sync_status::created) {

@@ -79,6 +79,8 @@ class DriveHistoryService : public QObject {
   // The clock of sync times (whole seconds since the epoch); the wall clock unless replaced.
   void setClock(std::function<std::int64_t()> clock) { _now = std::move(clock); }
   std::int64_t now() const { return _now(); }
+  // How many projects the last pull received that could not be read (left out, nothing changed).
+  std::size_t unreadableAtService() const { return _unreadableAtService; }
   // The record stored under that box key, else the service's copy (not stored); null when
   // neither has it.
   QCoro::Task<std::shared_ptr<DriveHistoryEntity>> getHistoryItem(std::string historyId);
@@ -109,6 +111,8 @@ class DriveHistoryService : public QObject {
   // as the project's base and sends what the local record holds beyond it as an edit.
   QCoro::Task<> _settleRepeatedCreate(std::shared_ptr<DriveHistoryEntity> record,
                                       std::string historyId);
+  // The latest time the service can have reached by now, as far as this computer can tell.
+  std::int64_t _presentBound() const;
   QCoro::Task<std::int64_t> _readLastSyncTimestamp();
   QCoro::Task<> _writeLastSyncTimestamp(std::int64_t seconds);
 
@@ -118,6 +122,9 @@ class DriveHistoryService : public QObject {
 
   std::function<std::int64_t()> _now = historyNowSeconds;
   std::string _runUser;
+  std::size_t _unreadableAtService = 0;
+  // The newest service time given in an answer to this computer's own change.
+  std::int64_t _serviceTimeSeen = 0;
   bool _running = false;
   bool _rerun = false;
   qint64 _startedRuns = 0;

@@ -46,7 +46,8 @@ void DriveHistoryCubit::initializeRepo(const nlohmann::json& profileMap) {
 QCoro::Task<> DriveHistoryCubit::_refreshLists() {
   Records list = co_await guarded(this, _service.loadNonDeletedRecords());
   const std::size_t unreadable =
-      co_await guarded(this, _service.driveHistoryRepo().unreadableRecordCount());
+      co_await guarded(this, _service.driveHistoryRepo().unreadableRecordCount()) +
+      _service.unreadableAtService();
   std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
     return a->lastModificationDate > b->lastModificationDate;
   });
@@ -106,6 +107,21 @@ DriveHistoryCubit::loadUnSyncedRecords() {
 }
 
 QCoro::Task<Result<void>> DriveHistoryCubit::deleteRecord(
+    std::shared_ptr<DriveHistoryEntity> record) {
+  // A deletion that cannot be stored changes nothing: the record (the box's own object, which
+  // the next synchronisation reads) gets its state back.
+  const DriveHistoryEntity before = *record;
+  Result<void> result = co_await _markDeleted(record);
+  if (!result.ok()) {
+    record->syncStatus = before.syncStatus;
+    record->isDeleted = before.isDeleted;
+    record->isSynced = before.isSynced;
+    record->lastModificationDate = before.lastModificationDate;
+  }
+  co_return result;
+}
+
+QCoro::Task<Result<void>> DriveHistoryCubit::_markDeleted(
     std::shared_ptr<DriveHistoryEntity> record) {
   DriveHistoryRepo& repo = _service.driveHistoryRepo();
   if (record->syncStatus == sync_status::created) {

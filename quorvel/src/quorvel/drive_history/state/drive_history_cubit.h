@@ -45,7 +45,8 @@ class DriveHistoryCubit : public Cubit<DriveHistoryState, Identity> {
   QCoro::Task<std::vector<std::shared_ptr<DriveHistoryEntity>>> loadUnSyncedRecords();
   // A record the service has never had ("created") is removed at once; any other is marked
   // deleted so that the next synchronisation deletes it at the service too. Then a
-  // synchronisation starts and the lists are reloaded. The answer is the local outcome.
+  // synchronisation starts and the lists are reloaded. The answer is the local outcome; a
+  // failed one leaves the record as it was.
   QCoro::Task<Result<void>> deleteRecord(std::shared_ptr<DriveHistoryEntity> record);
   // The caller has written the new name and description into the record. A record that is no
   // object of the box (a project rebuilt from its design) has its content copied into the box's
@@ -72,6 +73,7 @@ class DriveHistoryCubit : public Cubit<DriveHistoryState, Identity> {
   void clear();
 
  private:
+  QCoro::Task<Result<void>> _markDeleted(std::shared_ptr<DriveHistoryEntity> record);
   QCoro::Task<Result<void>> _updateRecord(std::shared_ptr<DriveHistoryEntity> record,
                                           bool waitForSync);
   QCoro::Task<> _refreshLists();
