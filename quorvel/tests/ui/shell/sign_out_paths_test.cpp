@@ -35,10 +35,14 @@ TEST_F(SignOutPathsTest, AConfirmedLogoutEndsOnTheSignInPageWithTheUsersDataClea
   EXPECT_TRUE(testing::grabToPng(dialog, testing::grabFolder() + "/sign_out/logout_dialog.png"));
   press("logout_confirm_button");
 
-  ASSERT_TRUE(testing::waitUntil([&] { return onSignInPage(); }, 30000));
-  // The sign-out came from the confirmed logout.
-  EXPECT_NE(std::find(kinds.begin(), kinds.end(), ProfileState::Kind::UserLoggedOutState),
-            kinds.end());
+  // A synchronisation still running when the service ends the session meets a 401 and may reach
+  // the sign-in page first; the confirmed logout still ends there and clears the user's data.
+  auto loggedOut = [&] {
+    return std::find(kinds.begin(), kinds.end(), ProfileState::Kind::UserLoggedOutState) !=
+           kinds.end();
+  };
+  ASSERT_TRUE(testing::waitUntil([&] { return onSignInPage() && loggedOut(); }, 30000))
+      << "on the sign-in page: " << onSignInPage() << ", logged out: " << loggedOut();
   EXPECT_FALSE(appState->routingBloc().state().isUserLoggedIn);
   // Nothing of the user stays on screen or on record: the stored profile map, the listed
   // projects, the profile.
