@@ -22,10 +22,10 @@
 #include "quorvel/drive_history/repos/drive_history_repo.h"
 #include "quorvel/drive_history/state/drive_history_cubit.h"
 #include "quorvel/profile/state/profile_bloc.h"
-#include "quorvel/shared/widgets/account_controls.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/floating_label_text_form_field.h"
 #include "quorvel/shared/widgets/verify_account.h"
+#include "quorvel/shell/widgets/account_controls.h"
 #include "zelq/zelq.h"
 
 namespace quorvel::journeys {

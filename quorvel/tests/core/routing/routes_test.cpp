@@ -1,8 +1,8 @@
-#include "quorvel/routing/models/routes.h"
+#include "quorvel/shell/models/routes.h"
 
 #include <gtest/gtest.h>
 
-#include "quorvel/routing/models/redirect.h"
+#include "quorvel/shell/models/redirect.h"
 
 namespace quorvel {
 namespace {

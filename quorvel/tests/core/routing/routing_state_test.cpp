@@ -10,9 +10,9 @@
 #include "core/fake_platform_channels.h"
 #include "object_store/database.h"
 #include "quorvel/app/state/start_up.h"
-#include "quorvel/layouts/state/layout_cubit.h"
-#include "quorvel/routing/state/app_router.h"
-#include "quorvel/routing/state/routing_bloc.h"
+#include "quorvel/shell/state/app_router.h"
+#include "quorvel/shell/state/layout_cubit.h"
+#include "quorvel/shell/state/routing_bloc.h"
 
 namespace quorvel {
 namespace {

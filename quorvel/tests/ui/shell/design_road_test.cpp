@@ -15,9 +15,9 @@
 #include "quorvel/belt_results/state/belt_result_cubit.h"
 #include "quorvel/belt_selection/state/belt_type_selection_bloc.h"
 #include "quorvel/drive_design/state/drive_design_cubit.h"
-#include "quorvel/layouts/state/main_layout_links.h"
 #include "quorvel/layouts/widgets/main_layout_view.h"
 #include "quorvel/routing/widgets/router_view.h"
+#include "quorvel/shell/state/main_layout_links.h"
 #include "ui/shell/shell_fixture.h"
 
 namespace quorvel {

@@ -9,10 +9,10 @@
 
 #include "quorvel/cookie_consent/state/cookie_consent_cubit.h"
 #include "quorvel/drive_design/state/drive_design_cubit.h"
-#include "quorvel/layouts/state/main_layout_links.h"
 #include "quorvel/layouts/widgets/main_layout_view.h"
 #include "quorvel/profile/state/profile_bloc.h"
 #include "quorvel/service_factor/state/service_factor_cubit.h"
+#include "quorvel/shell/state/main_layout_links.h"
 #include "ui/shell/shell_fixture.h"
 
 namespace quorvel {

@@ -16,10 +16,10 @@
 #include "core/event_loop_wait.h"
 #include "core/fake_platform_channels.h"
 #include "quorvel/app/state/app_state.h"
-#include "quorvel/layouts/state/connectivity.h"
-#include "quorvel/routing/state/session_gateway.h"
 #include "quorvel/shared/secure_storage/secure_storage_provider.h"
 #include "quorvel/shared/settings/app_settings.h"
+#include "quorvel/shell/state/connectivity.h"
+#include "quorvel/shell/state/session_gateway.h"
 #include "support/belt_session.h"
 #include "ui/shell/account_checks.h"
 

@@ -13,8 +13,8 @@
 
 #include "quorvel/app/widgets/app_bootstrap.h"
 #include "quorvel/landing/widgets/landing_page.h"
-#include "quorvel/layouts/widgets/footers.h"
 #include "quorvel/layouts/widgets/navigation_rail.h"
+#include "quorvel/shell/widgets/footers.h"
 #include "support/ui_harness.h"
 
 namespace quorvel {

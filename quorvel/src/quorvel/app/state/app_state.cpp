@@ -111,6 +111,13 @@ void AppState::getRepoProvider(ProviderScope& scope) {
   if (_beltResultRepo.isSet()) {
     scope.add(Provider<BeltResultRepo>::existing(_beltResultRepo.get()));
   }
+  scope.add(Provider<BeltDataFacade>::existing(*_quorvaneBeltData));
+  scope.add(Provider<SavedProjectHistory>::existing(_savedProjectHistory.get()));
+  // Made at the first look-up: the history store opens with the first screen that needs it.
+  if (hasDriveHistory()) {
+    scope.add(Provider<DriveHistoryRepo>::existingLazily(
+        [this]() -> DriveHistoryRepo& { return driveHistoryRepo(); }));
+  }
 }
 
 void AppState::getBlocProvider(ProviderScope& scope) {
@@ -148,6 +155,11 @@ void AppState::getBlocProvider(ProviderScope& scope) {
   scope.add(Provider<ForgotPasswordCubit>::existing(_forgotPasswordCubit.get()));
   scope.add(Provider<RegistrationBloc>::existing(_registrationBloc.get()));
   scope.add(Provider<CookieConsentCubit>::existing(_cookieConsentCubit.get()));
+  scope.add(Provider<DriveHistoryLink>::existing(_historyLink.get()));
+  if (hasDriveHistory()) {
+    scope.add(Provider<DriveHistoryCubit>::existingLazily(
+        [this]() -> DriveHistoryCubit& { return driveHistoryCubit(); }));
+  }
 }
 
 }  // namespace quorvel

@@ -2,7 +2,7 @@
 // link, and the dashboard's recent projects kept on the same user store.
 #pragma once
 
-#include "quorvel/layouts/state/main_layout_links.h"
+#include "quorvel/shell/state/main_layout_links.h"
 
 namespace quorvel {
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "quorvel/app/state/app_state.h"
-#include "quorvel/routing/widgets/shell_context.h"
+#include "quorvel/shell/widgets/shell_context.h"
 
 namespace quorvel {
 

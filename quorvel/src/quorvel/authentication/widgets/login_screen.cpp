@@ -6,7 +6,6 @@
 
 #include "quorvel/app/state/app_state.h"
 #include "quorvel/shared/validation/email_input.h"
-#include "quorvel/shared/widgets/account_controls.h"
 #include "quorvel/shared/widgets/custom_outlined_button.h"
 #include "quorvel/shared/widgets/custom_switch.h"
 #include "quorvel/shared/widgets/custom_text_form_field.h"
@@ -14,6 +13,7 @@
 #include "quorvel/shared/widgets/primary_action.h"
 #include "quorvel/shared/widgets/state_binding.h"
 #include "quorvel/shared/widgets/verify_account.h"
+#include "quorvel/shell/widgets/account_controls.h"
 
 namespace quorvel {
 

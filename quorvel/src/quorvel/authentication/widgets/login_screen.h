@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "quorvel/authentication/state/login_bloc.h"
-#include "quorvel/routing/widgets/shell_context.h"
-#include "quorvel/shared/widgets/account_controls.h"
+#include "quorvel/shell/widgets/account_controls.h"
+#include "quorvel/shell/widgets/shell_context.h"
 
 namespace quorvel {
 

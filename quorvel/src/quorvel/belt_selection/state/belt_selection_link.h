@@ -2,7 +2,7 @@
 #pragma once
 
 #include "quorvel/belt_selection/state/belt_type_selection_bloc.h"
-#include "quorvel/layouts/state/main_layout_links.h"
+#include "quorvel/shell/state/main_layout_links.h"
 
 namespace quorvel {
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "quorvel/cookie_consent/state/cookie_consent_cubit.h"
-#include "quorvel/shared/widgets/account_controls.h"
+#include "quorvel/shell/widgets/account_controls.h"
 
 namespace quorvel {
 

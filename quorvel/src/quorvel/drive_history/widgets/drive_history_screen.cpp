@@ -15,11 +15,11 @@
 #include "quorvel/drive_history/widgets/drive_history_dialogs.h"
 #include "quorvel/drive_history/widgets/drive_history_grid.h"
 #include "quorvel/routing/widgets/project_save_dialogs.h"
-#include "quorvel/routing/widgets/shell_context.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/state_binding.h"
 #include "quorvel/shared/widgets/toast_manager.h"
 #include "quorvel/shared/widgets/toast_overlay.h"
+#include "quorvel/shell/widgets/shell_context.h"
 
 namespace quorvel {
 

@@ -8,9 +8,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "quorvel/layouts/widgets/footers.h"
 #include "quorvel/shared/widgets/app_assets.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
+#include "quorvel/shell/widgets/footers.h"
 #include "velmora_ui/theme/velmora_ui_theme.h"
 
 namespace quorvel {

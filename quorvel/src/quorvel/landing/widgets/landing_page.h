@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "quorvel/routing/widgets/shell_context.h"
+#include "quorvel/shell/widgets/shell_context.h"
 
 namespace quorvel {
 

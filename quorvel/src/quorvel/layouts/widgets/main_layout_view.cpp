@@ -11,9 +11,6 @@
 #include "quorvel/drive_design/state/drive_design_cubit.h"
 #include "quorvel/drive_history/state/drive_history_cubit.h"
 #include "quorvel/drive_history/widgets/drive_history_dialogs.h"
-#include "quorvel/layouts/state/connectivity.h"
-#include "quorvel/layouts/state/main_layout_links.h"
-#include "quorvel/layouts/widgets/footers.h"
 #include "quorvel/layouts/widgets/navigation_rail.h"
 #include "quorvel/profile/state/profile_bloc.h"
 #include "quorvel/profile/widgets/profile_creation_dialog.h"
@@ -24,6 +21,9 @@
 #include "quorvel/shared/widgets/error_dialog.h"
 #include "quorvel/shared/widgets/state_binding.h"
 #include "quorvel/shared/widgets/toast_manager.h"
+#include "quorvel/shell/state/connectivity.h"
+#include "quorvel/shell/state/main_layout_links.h"
+#include "quorvel/shell/widgets/footers.h"
 
 namespace quorvel {
 

@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "quorvel/profile/repos/profile_repo.h"
-#include "quorvel/routing/widgets/shell_context.h"
 #include "quorvel/shared/secure_storage/secure_storage_provider.h"
+#include "quorvel/shell/widgets/shell_context.h"
 
 class QVBoxLayout;
 

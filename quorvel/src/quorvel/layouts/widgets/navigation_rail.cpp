@@ -9,11 +9,11 @@
 #include <QVBoxLayout>
 
 #include "quorvel/app/state/app_state.h"
-#include "quorvel/layouts/state/connectivity.h"
-#include "quorvel/layouts/widgets/shell_dialogs.h"
 #include "quorvel/shared/widgets/app_assets.h"
 #include "quorvel/shared/widgets/theme_lookup.h"
 #include "quorvel/shared/widgets/toast_manager.h"
+#include "quorvel/shell/state/connectivity.h"
+#include "quorvel/shell/widgets/shell_dialogs.h"
 
 namespace quorvel {
 

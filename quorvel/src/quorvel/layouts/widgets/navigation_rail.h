@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "quorvel/routing/widgets/shell_context.h"
+#include "quorvel/shell/widgets/shell_context.h"
 
 class QVBoxLayout;
 class QFrame;

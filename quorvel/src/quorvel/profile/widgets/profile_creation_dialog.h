@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "quorvel/profile/state/profile_bloc.h"
-#include "quorvel/shared/widgets/account_controls.h"
+#include "quorvel/shell/widgets/account_controls.h"
 
 namespace quorvel {
 

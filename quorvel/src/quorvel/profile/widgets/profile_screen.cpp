@@ -13,12 +13,10 @@
 #include <QVBoxLayout>
 
 #include "quorvel/app/state/app_state.h"
-#include "quorvel/layouts/state/connectivity.h"
 #include "quorvel/profile/widgets/profile_creation_dialog.h"
 #include "quorvel/profile/widgets/profile_photo.h"
 #include "quorvel/shared/secure_storage/secure_storage_provider.h"
 #include "quorvel/shared/secure_storage/secure_store_keys.h"
-#include "quorvel/shared/widgets/account_controls.h"
 #include "quorvel/shared/widgets/change_password_dialog.h"
 #include "quorvel/shared/widgets/custom_drop_down.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
@@ -29,6 +27,8 @@
 #include "quorvel/shared/widgets/success_dialog.h"
 #include "quorvel/shared/widgets/theme_lookup.h"
 #include "quorvel/shared/widgets/toast_manager.h"
+#include "quorvel/shell/state/connectivity.h"
+#include "quorvel/shell/widgets/account_controls.h"
 #include "velmora_ui/theme/app_theme.h"
 
 namespace quorvel {

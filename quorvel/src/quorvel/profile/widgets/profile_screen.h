@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "quorvel/profile/state/profile_bloc.h"
-#include "quorvel/routing/widgets/shell_context.h"
+#include "quorvel/shell/widgets/shell_context.h"
 
 namespace quorvel {
 

@@ -12,12 +12,12 @@
 #include "quorvel/drive_design/state/drive_design_cubit.h"
 #include "quorvel/drive_design/state/saved_project_mapping.h"
 #include "quorvel/drive_design/widgets/drive_design_screen.h"
-#include "quorvel/layouts/state/main_layout_links.h"
 #include "quorvel/profile/repos/profile_repo.h"
 #include "quorvel/routing/widgets/project_save_dialogs.h"
 #include "quorvel/routing/widgets/router_view.h"
 #include "quorvel/service_factor/state/service_factor_cubit.h"
 #include "quorvel/shared/widgets/app_assets.h"
+#include "quorvel/shell/state/main_layout_links.h"
 
 namespace quorvel {
 

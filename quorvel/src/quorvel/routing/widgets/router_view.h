@@ -8,7 +8,7 @@
 #include <functional>
 #include <map>
 
-#include "quorvel/routing/widgets/shell_context.h"
+#include "quorvel/shell/widgets/shell_context.h"
 
 class QVBoxLayout;
 

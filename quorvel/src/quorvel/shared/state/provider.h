@@ -36,7 +36,15 @@ class Provider {
     return provider;
   }
 
+  // Hands out an instance that lives elsewhere and is made there at the first get().
+  static Provider existingLazily(std::function<T&()> find) {
+    Provider provider;
+    provider._find = std::move(find);
+    return provider;
+  }
+
   T& get() {
+    if (!_borrowed && _find) _borrowed = &std::exchange(_find, nullptr)();
     if (_borrowed) return *_borrowed;
     if (!_owned && _create) _owned = std::exchange(_create, nullptr)();
     if (!_owned) throw std::logic_error(std::string("provider made no ") + typeid(T).name());
@@ -50,6 +58,7 @@ class Provider {
   T* _borrowed = nullptr;
   std::unique_ptr<T> _owned;
   std::function<std::unique_ptr<T>()> _create;
+  std::function<T&()> _find;
 };
 
 // Providers by type. Instances a scope created are destroyed newest provider first.

@@ -4,7 +4,7 @@
 #include <QSet>
 #include <memory>
 
-#include "quorvel/shared/widgets/account_controls.h"
+#include "quorvel/shell/widgets/account_controls.h"
 #include "quorvel/user/state/change_password_cubit.h"
 
 class QStackedLayout;

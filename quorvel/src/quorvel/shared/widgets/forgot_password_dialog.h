@@ -4,8 +4,8 @@
 
 #include <QSet>
 
-#include "quorvel/shared/widgets/account_controls.h"
 #include "quorvel/shared/widgets/resend_code_count_down.h"
+#include "quorvel/shell/widgets/account_controls.h"
 #include "quorvel/user/state/forgot_password_cubit.h"
 
 class QVBoxLayout;

@@ -5,11 +5,11 @@
 #include <QVBoxLayout>
 
 #include "quorvel/shared/validation/email_input.h"
-#include "quorvel/shared/widgets/account_controls.h"
 #include "quorvel/shared/widgets/floating_label_text_form_field.h"
 #include "quorvel/shared/widgets/primary_action.h"
 #include "quorvel/shared/widgets/state_binding.h"
 #include "quorvel/shared/widgets/success_layout.h"
+#include "quorvel/shell/widgets/account_controls.h"
 #include "velmora_ui/theme/app_theme.h"
 
 namespace quorvel {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <optional>
 
-#include "quorvel/routing/widgets/shell_context.h"
 #include "quorvel/shared/widgets/resend_code_count_down.h"
+#include "quorvel/shell/widgets/shell_context.h"
 #include "quorvel/user/state/registration_bloc.h"
 
 class QStackedLayout;

@@ -6,11 +6,11 @@
 #include "quorvel/app/state/app_state.h"
 #include "quorvel/shared/validation/email_input.h"
 #include "quorvel/shared/validation/password_input.h"
-#include "quorvel/shared/widgets/account_controls.h"
 #include "quorvel/shared/widgets/custom_text_form_field.h"
 #include "quorvel/shared/widgets/state_binding.h"
 #include "quorvel/shared/widgets/success_layout.h"
 #include "quorvel/shared/widgets/verify_account.h"
+#include "quorvel/shell/widgets/account_controls.h"
 
 namespace quorvel {
 

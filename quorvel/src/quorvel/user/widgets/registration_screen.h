@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "quorvel/routing/widgets/shell_context.h"
+#include "quorvel/shell/widgets/shell_context.h"
 #include "quorvel/user/state/registration_bloc.h"
 
 namespace quorvel {

@@ -1,4 +1,4 @@
-#include "quorvel/routing/models/routes.h"
+#include "quorvel/shell/models/routes.h"
 
 #include <QRegularExpression>
 #include <stdexcept>

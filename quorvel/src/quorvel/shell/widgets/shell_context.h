@@ -5,10 +5,10 @@
 #include <QString>
 #include <functional>
 
-#include "quorvel/layouts/state/layout_cubit.h"
-#include "quorvel/routing/state/app_router.h"
 #include "quorvel/shared/platform/platform_channels.h"
 #include "quorvel/shared/state/provider.h"
+#include "quorvel/shell/state/app_router.h"
+#include "quorvel/shell/state/layout_cubit.h"
 
 namespace quorvel {
 

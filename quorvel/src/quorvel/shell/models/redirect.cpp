@@ -1,6 +1,6 @@
-#include "quorvel/routing/models/redirect.h"
+#include "quorvel/shell/models/redirect.h"
 
-#include "quorvel/routing/models/routes.h"
+#include "quorvel/shell/models/routes.h"
 
 namespace quorvel {
 

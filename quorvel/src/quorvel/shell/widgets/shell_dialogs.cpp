@@ -1,4 +1,4 @@
-#include "quorvel/layouts/widgets/shell_dialogs.h"
+#include "quorvel/shell/widgets/shell_dialogs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "quorvel/layouts/state/connectivity.h"
+#include "quorvel/shell/state/connectivity.h"
 
 #include <QPointer>
 

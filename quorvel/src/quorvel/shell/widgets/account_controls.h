@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <functional>
 
-#include "quorvel/routing/widgets/shell_context.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
+#include "quorvel/shell/widgets/shell_context.h"
 
 class QScrollArea;
 class QVBoxLayout;

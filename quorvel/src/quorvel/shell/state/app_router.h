@@ -10,10 +10,10 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "quorvel/routing/models/routes.h"
-#include "quorvel/routing/state/router_loading_notifier.h"
-#include "quorvel/routing/state/routing_bloc.h"
 #include "quorvel/shared/secure_storage/secure_storage_provider.h"
+#include "quorvel/shell/models/routes.h"
+#include "quorvel/shell/state/router_loading_notifier.h"
+#include "quorvel/shell/state/routing_bloc.h"
 
 namespace quorvel {
 

@@ -1,4 +1,4 @@
-#include "quorvel/shared/widgets/account_controls.h"
+#include "quorvel/shell/widgets/account_controls.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -7,9 +7,9 @@
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
-#include "quorvel/layouts/widgets/footers.h"
 #include "quorvel/shared/widgets/app_assets.h"
 #include "quorvel/shared/widgets/state_binding.h"
+#include "quorvel/shell/widgets/footers.h"
 #include "velmora_ui/theme/app_theme.h"
 #include "velmora_ui/theme/velmora_ui_theme.h"
 

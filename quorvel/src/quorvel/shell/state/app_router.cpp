@@ -1,9 +1,9 @@
-#include "quorvel/routing/state/app_router.h"
+#include "quorvel/shell/state/app_router.h"
 
 #include <QLoggingCategory>
 
-#include "quorvel/routing/models/redirect.h"
 #include "quorvel/shared/secure_storage/secure_store_keys.h"
+#include "quorvel/shell/models/redirect.h"
 
 namespace quorvel {
 

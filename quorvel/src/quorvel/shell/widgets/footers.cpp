@@ -1,4 +1,4 @@
-#include "quorvel/layouts/widgets/footers.h"
+#include "quorvel/shell/widgets/footers.h"
 
 #include <QBoxLayout>
 #include <QLabel>

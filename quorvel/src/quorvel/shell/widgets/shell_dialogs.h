@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "quorvel/routing/widgets/shell_context.h"
+#include "quorvel/shell/widgets/shell_context.h"
 
 namespace quorvel {
 

@@ -6,10 +6,10 @@
 #include <optional>
 #include <variant>
 
-#include "quorvel/routing/models/routes.h"
-#include "quorvel/routing/state/router_loading_notifier.h"
-#include "quorvel/routing/state/session_gateway.h"
 #include "quorvel/shared/state/bloc.h"
+#include "quorvel/shell/models/routes.h"
+#include "quorvel/shell/state/router_loading_notifier.h"
+#include "quorvel/shell/state/session_gateway.h"
 
 namespace quorvel {
 

@@ -1,4 +1,4 @@
-#include "quorvel/routing/state/routing_bloc.h"
+#include "quorvel/shell/state/routing_bloc.h"
 
 #include "quorvel/shared/async/off_thread.h"
 #include "vyrd/vyrd.h"

@@ -1,3 +1,0 @@
-#include "quorvel/routing/state/router_loading_notifier.h"
-
-#include "moc_router_loading_notifier.cpp"
