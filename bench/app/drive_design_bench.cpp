@@ -37,7 +37,7 @@ void BM_CentreDistanceEdit(benchmark::State& state) {
   for (auto _ : state) {
     cd = cd >= 1200 ? 800 : cd + 1;
     cubit.updateCenterDistance(cd);
-    benchmark::DoNotOptimize(cubit.state().beltDriveXY);
+    benchmark::DoNotOptimize(cubit.state().driveFigures);
   }
   benchmark::DoNotOptimize(notified);
 }

@@ -321,5 +321,81 @@ TEST_F(DriveEditsTest, ExistingCalculationLeavesTheEnginesChangesOnTheSessionPul
   EXPECT_EQ(m.beltDrive.belt.upperLimit, upperLimit);
 }
 
+// The calculation in its three steps: the copies it takes share no record with the session, the
+// session stays as it was until the last step, which leaves it as the one-call calculation does,
+// its own records holding the engines' values.
+TEST_F(DriveEditsTest, ExistingCalculationInStepsLeavesTheSessionAloneUntilItsEnd) {
+  auto installed = [] {
+    BeltDataManager m = existingSession(BDT::stNaTalvyn8M);
+    ExistingDriveInputs in = existingInputs();
+    in.driverDiameter = 30;
+    in.drivenDiameter = 60;
+    in.dimensionValue = "500";
+    m.getBeltDriveData(in);
+    m.setDriveRSpeed(1750);
+    return m;
+  };
+  BeltDataManager direct = installed();
+  const std::vector<PulleyXY> directOwn = direct.beltDrive.pulleys;
+  const std::vector<SolutionData> directRows =
+      direct.calculateExistingSolutionResults(false, 1.4, 1.9);
+  ASSERT_FALSE(directRows.empty());
+
+  BeltDataManager m = installed();
+  const std::vector<PulleyXY> own = m.beltDrive.pulleys;
+  BeltDataManager::PreparedExistingSolution prepared = m.prepareExistingSolution(false, 1.4, 1.9);
+  ASSERT_EQ(prepared.beltDrive.pulleys.size(), own.size());
+  for (std::size_t i = 0; i < own.size(); ++i) {
+    const PulleyXY& copy = prepared.beltDrive.pulleys[i];
+    EXPECT_NE(copy.origin, own[i].origin);
+    EXPECT_NE(copy.serviceFactor, own[i].serviceFactor);
+    EXPECT_NE(copy.span, own[i].span);
+    EXPECT_NE(copy.arc, own[i].arc);
+    EXPECT_NE(copy.tensioner, own[i].tensioner);
+    EXPECT_EQ(copy.serviceFactor->x, 1.4);
+  }
+  BeltDataManager::ExistingSolutionRun ended =
+      BeltDataManager::runPreparedExistingSolution(std::move(prepared));
+  EXPECT_EQ(m.beltDrive.pulleys[0].sap, "");
+  ASSERT_FALSE(ended.failure);
+
+  const CalculationRun run = m.finishExistingSolution(std::move(ended));
+  ASSERT_EQ(run.rows.size(), directRows.size());
+  EXPECT_EQ(run.rows.back().sapNumbers.item1, directRows.back().sapNumbers.item1);
+  for (std::size_t i = 0; i < own.size(); ++i) {
+    const PulleyXY& pulley = m.beltDrive.pulleys[i];
+    const PulleyXY& expected = direct.beltDrive.pulleys[i];
+    EXPECT_EQ(pulley.sap, expected.sap) << i;
+    EXPECT_EQ(pulley.diameter, expected.diameter) << i;
+    // A record the engines kept is the session's own, one they replaced is new, as in one call.
+    EXPECT_EQ(pulley.origin == own[i].origin, expected.origin == directOwn[i].origin) << i;
+    EXPECT_EQ(pulley.serviceFactor == own[i].serviceFactor,
+              expected.serviceFactor == directOwn[i].serviceFactor)
+        << i;
+    EXPECT_EQ(pulley.span == own[i].span, expected.span == directOwn[i].span) << i;
+    EXPECT_EQ(pulley.arc == own[i].arc, expected.arc == directOwn[i].arc) << i;
+    EXPECT_EQ(pulley.tensioner == own[i].tensioner, expected.tensioner == directOwn[i].tensioner)
+        << i;
+    EXPECT_EQ(pulley.origin->x, expected.origin->x) << i;
+    EXPECT_EQ(pulley.span->length, expected.span->length) << i;
+    // The session's own records hold what the engines last wrote into them.
+    EXPECT_EQ(own[i].origin->x, directOwn[i].origin->x) << i;
+    EXPECT_EQ(own[i].serviceFactor->y, directOwn[i].serviceFactor->y) << i;
+    EXPECT_EQ(own[i].span->length, directOwn[i].span->length) << i;
+  }
+}
+
+// A calculation that fails still leaves the engines' pulleys in the session, then throws.
+TEST_F(DriveEditsTest, AFailedExistingCalculationStillEndsOnTheSession) {
+  BeltDataManager m(BeltDriveXY{}, InputConfig{});
+  const std::shared_ptr<Point> origin = m.beltDrive.pulleys[1].origin;
+  BeltDataManager::ExistingSolutionRun ended =
+      BeltDataManager::runPreparedExistingSolution(m.prepareExistingSolution(false, 1.4, 1.9));
+  ASSERT_TRUE(ended.failure);
+  EXPECT_THROW(m.finishExistingSolution(std::move(ended)), std::logic_error);
+  EXPECT_EQ(m.beltDrive.pulleys[1].origin, origin);
+  EXPECT_EQ(m.beltDrive.pulleys[1].serviceFactor->y, 1.9);
+}
+
 }  // namespace
 }  // namespace quorvane

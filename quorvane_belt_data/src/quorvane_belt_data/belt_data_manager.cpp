@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "quorvane_belt_data/calculation/belt_drive_utils.h"
 #include "quorvane_belt_data/calculation/drive_editing.h"
@@ -85,6 +86,83 @@ PulleyXY detachedCopy(const PulleyXY& pulley) {
   copy.tensioner = std::make_shared<TensionerXY>(*pulley.tensioner);
   return copy;
 }
+
+// The session's pulley records and their copies, one copy per record however many pulleys
+// share it, so that the copies share among themselves as the session's records do.
+class RecordTwins {
+ public:
+  // Gives `pulley` copies of its records.
+  void detach(PulleyXY& pulley) {
+    pulley.origin = copyOf(_points, pulley.origin);
+    pulley.serviceFactor = copyOf(_points, pulley.serviceFactor);
+    pulley.span = copyOf(_spans, pulley.span);
+    pulley.arc = copyOf(_arcs, pulley.arc);
+    pulley.tensioner = copyOf(_tensioners, pulley.tensioner);
+  }
+  // Notes that `copy`'s records are the copies of `original`'s.
+  void pair(const PulleyXY& original, const PulleyXY& copy) {
+    note(_points, original.origin, copy.origin);
+    note(_points, original.serviceFactor, copy.serviceFactor);
+    note(_spans, original.span, copy.span);
+    note(_arcs, original.arc, copy.arc);
+    note(_tensioners, original.tensioner, copy.tensioner);
+  }
+  // Every original record takes the values its copy holds now.
+  void writeBack() const {
+    write(_points);
+    write(_spans);
+    write(_arcs);
+    write(_tensioners);
+  }
+  // Where `pulley` holds a copy, it holds the original again.
+  void reattach(PulleyXY& pulley) const {
+    pulley.origin = originalOf(_points, pulley.origin);
+    pulley.serviceFactor = originalOf(_points, pulley.serviceFactor);
+    pulley.span = originalOf(_spans, pulley.span);
+    pulley.arc = originalOf(_arcs, pulley.arc);
+    pulley.tensioner = originalOf(_tensioners, pulley.tensioner);
+  }
+
+ private:
+  template <typename T>
+  using Pairs = std::vector<std::pair<std::shared_ptr<T>, std::shared_ptr<T>>>;
+
+  template <typename T>
+  static std::shared_ptr<T> copyOf(Pairs<T>& pairs, const std::shared_ptr<T>& original) {
+    for (const auto& [from, to] : pairs) {
+      if (from == original) return to;
+    }
+    auto copy = std::make_shared<T>(*original);
+    pairs.emplace_back(original, copy);
+    return copy;
+  }
+  template <typename T>
+  static void note(Pairs<T>& pairs, const std::shared_ptr<T>& original,
+                   const std::shared_ptr<T>& copy) {
+    for (const auto& [from, to] : pairs) {
+      if (to == copy) return;
+    }
+    pairs.emplace_back(original, copy);
+  }
+  template <typename T>
+  static void write(const Pairs<T>& pairs) {
+    for (const auto& [original, copy] : pairs) {
+      if (original != copy) *original = *copy;
+    }
+  }
+  template <typename T>
+  static std::shared_ptr<T> originalOf(const Pairs<T>& pairs, const std::shared_ptr<T>& record) {
+    for (const auto& [original, copy] : pairs) {
+      if (copy == record) return original;
+    }
+    return record;
+  }
+
+  Pairs<Point> _points;
+  Pairs<SpanXY> _spans;
+  Pairs<ArcXY> _arcs;
+  Pairs<TensionerXY> _tensioners;
+};
 
 // Order in which selected types are shown and calculated: the QZT wedge sections join the other
 // wedge sections and the carbon sections come before the ribbed ones.
@@ -329,19 +407,46 @@ std::vector<SolutionData> BeltDataManager::calculateExistingSolutionResults(
 
 CalculationRun BeltDataManager::runExistingSolution(bool strict, double vBeltServiceFactor,
                                                     double syncServiceFactor) {
+  return finishExistingSolution(runPreparedExistingSolution(
+      prepareExistingSolution(strict, vBeltServiceFactor, syncServiceFactor)));
+}
+
+BeltDataManager::PreparedExistingSolution BeltDataManager::prepareExistingSolution(
+    bool strict, double vBeltServiceFactor, double syncServiceFactor) {
   setServiceFactor(vBeltServiceFactor, syncServiceFactor);
-  ResultTableGenerator generator(inputConfig, beltDrive);
-  // The generator's drive holds copies of the session's pulleys (sharing their points and
-  // geometry records); taking them back gives the session the engines' changes, as if the
-  // engines had worked on the session's pulleys themselves.
+  BeltDriveXY copy = beltDrive;
+  RecordTwins twins;
+  for (PulleyXY& pulley : copy.pulleys) twins.detach(pulley);
+  return PreparedExistingSolution{inputConfig, std::move(copy), strict};
+}
+
+BeltDataManager::ExistingSolutionRun BeltDataManager::runPreparedExistingSolution(
+    PreparedExistingSolution prepared) {
+  ResultTableGenerator generator(std::move(prepared.inputConfig), std::move(prepared.beltDrive));
+  ExistingSolutionRun ended;
+  ended.started = generator.beltDrive.pulleys;
   try {
-    CalculationRun run = generator.runExistingSolution(strict);
-    beltDrive.pulleys = generator.beltDrive.pulleys;
-    return run;
+    ended.run = generator.runExistingSolution(prepared.strict);
   } catch (...) {
-    beltDrive.pulleys = generator.beltDrive.pulleys;
-    throw;
+    ended.failure = std::current_exception();
   }
+  ended.pulleys = generator.beltDrive.pulleys;
+  return ended;
+}
+
+CalculationRun BeltDataManager::finishExistingSolution(ExistingSolutionRun ended) {
+  // The engines worked on copies of the session's records: their values go back into the
+  // session's own records, and a pulley that still holds a copy holds the session's record
+  // again, as if the engines had worked on the session's pulleys themselves.
+  RecordTwins twins;
+  for (std::size_t i = 0; i < ended.started.size() && i < beltDrive.pulleys.size(); ++i) {
+    twins.pair(beltDrive.pulleys[i], ended.started[i]);
+  }
+  twins.writeBack();
+  for (PulleyXY& pulley : ended.pulleys) twins.reattach(pulley);
+  beltDrive.pulleys = std::move(ended.pulleys);
+  if (ended.failure) std::rethrow_exception(ended.failure);
+  return std::move(ended.run);
 }
 
 void BeltDataManager::setPowerLoad(double power) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "quorvane_belt_data/calculation/input_config.h"
+#include "quorvane_belt_data/calculation/result_table_generator.h"
 #include "quorvane_belt_data/models/base_belt_data.h"
 #include "quorvane_belt_data/models/belt_drive_type.h"
 #include "quorvane_belt_data/models/belt_drive_xy.h"
@@ -13,9 +15,6 @@
 #include "quorvane_belt_data/models/pulley_xy.h"
 
 namespace quorvane {
-
-struct SolutionData;
-struct CalculationRun;
 
 // The inputs of a new-design calculation, in the order the calculation takes them.
 struct NewDriveInputs {
@@ -111,6 +110,29 @@ class BeltDataManager {
   static CalculationRun runPreparedCalculation(PreparedCalculation prepared);
   CalculationRun runExistingSolution(bool strict, double vBeltServiceFactor,
                                      double syncServiceFactor);
+  // runExistingSolution in three steps, for callers that run the calculation on another thread.
+  // The first sets the service factors on the session and returns what the calculation reads, as
+  // copies that share nothing with the session (records shared between the session's pulleys
+  // stay shared between the copies). The second calculates on those alone and keeps, whether it
+  // ends or throws, the pulleys the engines left. The third, back on the session's thread with
+  // nothing changed in between, gives the session drive those pulleys as runExistingSolution
+  // does (the engines' values written into the session's own records), then returns the run or
+  // throws its failure.
+  struct PreparedExistingSolution {
+    InputConfig inputConfig;
+    BeltDriveXY beltDrive;
+    bool strict = false;
+  };
+  struct ExistingSolutionRun {
+    CalculationRun run;
+    std::exception_ptr failure;
+    std::vector<PulleyXY> started;  // the copies as the calculation took them
+    std::vector<PulleyXY> pulleys;  // the pulleys the engines left
+  };
+  PreparedExistingSolution prepareExistingSolution(bool strict, double vBeltServiceFactor,
+                                                   double syncServiceFactor);
+  static ExistingSolutionRun runPreparedExistingSolution(PreparedExistingSolution prepared);
+  CalculationRun finishExistingSolution(ExistingSolutionRun ended);
 
   // Power of both pulleys, kW.
   void setPowerLoad(double power);

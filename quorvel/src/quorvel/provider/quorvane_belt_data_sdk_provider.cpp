@@ -44,15 +44,28 @@ QCoro::Task<CalculationOutcome> QuorvaneBeltDataSdkProvider::calculateResult(
 
 QCoro::Task<CalculationOutcome> QuorvaneBeltDataSdkProvider::calculateExistingSolutionResult(
     bool strict, double vBeltServiceFactor, double syncServiceFactor) {
+  // Copied on this thread, calculated on the copy alone; the pulleys the engines leave are given
+  // to the session back on this thread, before any step asked for after the check.
+  using Manager = quorvane::BeltDataManager;
+  using Landing = SessionGate::Landing<CalculationOutcome>;
   auto data = _quorvaneBeltData;
-  std::function<CalculationOutcome()> work = [data, strict, vBeltServiceFactor, syncServiceFactor] {
-    return outcomeOf(
-        data->beltDataManger.runExistingSolution(strict, vBeltServiceFactor, syncServiceFactor));
+  std::function<std::function<Landing()>()> prepare = [data, strict, vBeltServiceFactor,
+                                                       syncServiceFactor] {
+    auto prepared = std::make_shared<Manager::PreparedExistingSolution>(
+        data->beltDataManger.prepareExistingSolution(strict, vBeltServiceFactor,
+                                                     syncServiceFactor));
+    return std::function<Landing()>([data, prepared] {
+      auto ended = std::make_shared<Manager::ExistingSolutionRun>(
+          Manager::runPreparedExistingSolution(std::move(*prepared)));
+      return Landing([data, ended] {
+        return outcomeOf(data->beltDataManger.finishExistingSolution(std::move(*ended)));
+      });
+    });
   };
-  co_return co_await _gate.calculate(std::move(work));
+  co_return co_await _gate.calculateThenLand<CalculationOutcome>(std::move(prepare));
 }
 
-BeltDriveXY* QuorvaneBeltDataSdkProvider::initBeltDrive(const std::vector<BeltDriveType>& sections,
+DriveFigures QuorvaneBeltDataSdkProvider::initBeltDrive(const std::vector<BeltDriveType>& sections,
                                                         DriveDesignType type) {
   quorvane::BeltDataManager::InitBeltDriveParams params;
   params.beltDriveTypeList = std::make_shared<std::vector<BeltDriveType>>(sections);
@@ -60,41 +73,59 @@ BeltDriveXY* QuorvaneBeltDataSdkProvider::initBeltDrive(const std::vector<BeltDr
                             ? quorvane::TSolutionType::stMultipleGen
                             : quorvane::TSolutionType::stSpecific;
   _gate.edit("initBeltDrive", [this, params] { session().initBeltDrive(params); });
-  return sessionDrive();
+  return sessionFigures();
 }
 
-BeltDriveXY* QuorvaneBeltDataSdkProvider::clearBeltDrive() {
+DriveFigures QuorvaneBeltDataSdkProvider::clearBeltDrive() {
   _gate.edit("clearBeltDrive", [this] { session().initBeltDrive(); });
-  return sessionDrive();
+  return sessionFigures();
 }
 
-BeltDriveXY* QuorvaneBeltDataSdkProvider::calculateData(double driveRSpeed, double driveNSpeed,
+DriveFigures QuorvaneBeltDataSdkProvider::calculateData(double driveRSpeed, double driveNSpeed,
                                                         double centerDistanceMm) {
   _gate.edit("calculateData", [this, driveRSpeed, driveNSpeed, centerDistanceMm] {
     session().calculateDiameter(centerDistanceMm, driveNSpeed, driveRSpeed);
   });
-  return sessionDrive();
+  return sessionFigures();
 }
 
-BeltDriveXY* QuorvaneBeltDataSdkProvider::getBeltDriveData(const ExistingDriveInputs& inputs) {
+DriveFigures QuorvaneBeltDataSdkProvider::getBeltDriveData(const ExistingDriveInputs& inputs) {
   _gate.edit("getBeltDriveData", [this, inputs] { session().getBeltDriveData(inputs); });
-  return sessionDrive();
+  return sessionFigures();
 }
 
-BeltDriveXY* QuorvaneBeltDataSdkProvider::updateCenterDistance(double centerDistanceMm) {
+DriveFigures QuorvaneBeltDataSdkProvider::updateCenterDistance(double centerDistanceMm) {
   _gate.edit("updateCenterDistance",
              [this, centerDistanceMm] { session().updateCenterDistance(centerDistanceMm); });
-  return sessionDrive();
+  return sessionFigures();
 }
 
-BeltDriveXY* QuorvaneBeltDataSdkProvider::updateDriveRSpeed(double driveRSpeed) {
+DriveFigures QuorvaneBeltDataSdkProvider::updateDriveRSpeed(double driveRSpeed) {
   _gate.edit("updateDriveRSpeed",
              [this, driveRSpeed] { session().updateDriveRSpeed(driveRSpeed); });
-  return sessionDrive();
+  return sessionFigures();
 }
 
-BeltDriveXY* QuorvaneBeltDataSdkProvider::getBeltDrive() {
-  return sessionDrive();
+DriveFigures QuorvaneBeltDataSdkProvider::getBeltDrive() const {
+  return sessionFigures();
+}
+
+BeltDriveXY QuorvaneBeltDataSdkProvider::sessionDriveCopy() const {
+  BeltDriveXY copy = session().beltDrive;
+  for (quorvane::PulleyXY& pulley : copy.pulleys) {
+    pulley.origin = std::make_shared<quorvane::Point>(*pulley.origin);
+    pulley.serviceFactor = std::make_shared<quorvane::Point>(*pulley.serviceFactor);
+    pulley.span = std::make_shared<quorvane::SpanXY>(*pulley.span);
+    pulley.arc = std::make_shared<quorvane::ArcXY>(*pulley.arc);
+    pulley.tensioner = std::make_shared<quorvane::TensionerXY>(*pulley.tensioner);
+  }
+  return copy;
+}
+
+void QuorvaneBeltDataSdkProvider::changeSessionDriveForTesting(
+    std::function<void(BeltDriveXY&)> change) {
+  _gate.edit("changeSessionDriveForTesting",
+             [this, change = std::move(change)] { change(session().beltDrive); });
 }
 
 std::vector<double> QuorvaneBeltDataSdkProvider::getDriveRDiameterList() {
@@ -197,11 +228,11 @@ std::optional<std::map<std::string, double>> QuorvaneBeltDataSdkProvider::getSer
   return std::map<std::string, double>(values->begin(), values->end());
 }
 
-DriveFigures QuorvaneBeltDataSdkProvider::figuresOf(const BeltDriveXY* drive) {
+DriveFigures QuorvaneBeltDataSdkProvider::figuresOf(const BeltDriveXY& drive) {
   DriveFigures figures;
-  if (drive == nullptr || drive->pulleys.size() < 2) return figures;
-  const auto& driver = drive->pulleys[0];
-  const auto& driven = drive->pulleys[1];
+  if (drive.pulleys.size() < 2) return figures;
+  const auto& driver = drive.pulleys[0];
+  const auto& driven = drive.pulleys[1];
   figures.present = true;
   figures.driveRDiameter = driver.diameter;
   figures.driveNDiameter = driven.diameter;
@@ -211,15 +242,15 @@ DriveFigures QuorvaneBeltDataSdkProvider::figuresOf(const BeltDriveXY* drive) {
   }
   figures.driveRSpeed = driver.speed;
   figures.driveNSpeed = driven.speed;
-  figures.beltLength = drive->belt.length;
-  figures.isCollision = drive->belt.isCollision;
-  figures.driveNAdjustable = drive->belt.adjustableIndex != 0;
+  figures.beltLength = drive.belt.length;
+  figures.isCollision = drive.belt.isCollision;
+  figures.driveNAdjustable = drive.belt.adjustableIndex != 0;
   return figures;
 }
 
 std::optional<ReportData> QuorvaneBeltDataSdkProvider::calculatePdfValues(
     bool tensioning, bool layout, const ReportSettings& settings, const SolutionData& solution) {
-  const BeltDriveXY* drive = sessionDrive();
+  const BeltDriveXY* drive = &session().beltDrive;
   quorvane::PdfSettings packageSettings;
   for (auto it = settings.cbegin(); it != settings.cend(); ++it) {
     packageSettings[it.key().toStdString()] = it.value().toString().toStdString();

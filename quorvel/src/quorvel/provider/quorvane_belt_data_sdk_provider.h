@@ -1,11 +1,14 @@
 // The application's one door to the belt data package: forwards to the design session and the
 // service-factor table of the package facade, translating a few application values on the way.
-// Calculations run on one serial worker thread, one at a time; everything else runs on the
-// caller's (the UI) thread. Every drive returned is the session drive itself, changed in place by
-// later calls: callers keep a pointer to it, never a copy. A calculation works on that drive, so
-// a session edit asked for while one runs is applied when it ends (see SessionGate).
+// Callers get values (the drive's figures, value lists, report data), never the session drive:
+// every edit and read runs on the caller's (the UI) thread. Calculations run on one serial worker
+// thread, one at a time, on copies made on the UI thread, and write nothing shared; what an
+// existing-drive check gives the session drive is taken on the UI thread when it ends. A session
+// edit asked for while a calculation runs is applied when it ends (see SessionGate): the figures
+// it returns then are those the drive has before it.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -44,7 +47,8 @@ struct CalculationOutcome {
   RejectionCounts rejections;
 };
 
-// Plain figures of the session drive for drawing and checks (mm, rpm).
+// Plain figures of the session drive for drawing and checks (mm, rpm); `present` is false for
+// no drive.
 struct DriveFigures {
   bool present = false;
   double driveRDiameter = 0;
@@ -55,6 +59,8 @@ struct DriveFigures {
   double beltLength = 0;
   bool isCollision = false;
   bool driveNAdjustable = true;
+
+  bool operator==(const DriveFigures&) const = default;
 };
 
 class QuorvaneBeltDataSdkProvider : public QObject {
@@ -82,16 +88,22 @@ class QuorvaneBeltDataSdkProvider : public QObject {
     _gate.setEditDuringCalculation(std::move(check));
   }
 
-  // Session edits: applied now, or after the running calculation. Those that return a drive
-  // return the session drive either way.
-  BeltDriveXY* initBeltDrive(const std::vector<BeltDriveType>& sections, DriveDesignType type);
-  // The session drive as it stands.
-  BeltDriveXY* clearBeltDrive();
-  BeltDriveXY* calculateData(double driveRSpeed, double driveNSpeed, double centerDistanceMm);
-  BeltDriveXY* getBeltDriveData(const ExistingDriveInputs& inputs);
-  BeltDriveXY* updateCenterDistance(double centerDistanceMm);
-  BeltDriveXY* updateDriveRSpeed(double driveRSpeed);
-  BeltDriveXY* getBeltDrive();
+  // Session edits: applied now, or after the running calculation. Those that return figures
+  // return the session drive's figures as the call leaves it.
+  DriveFigures initBeltDrive(const std::vector<BeltDriveType>& sections, DriveDesignType type);
+  DriveFigures clearBeltDrive();
+  DriveFigures calculateData(double driveRSpeed, double driveNSpeed, double centerDistanceMm);
+  DriveFigures getBeltDriveData(const ExistingDriveInputs& inputs);
+  DriveFigures updateCenterDistance(double centerDistanceMm);
+  DriveFigures updateDriveRSpeed(double driveRSpeed);
+  // The session drive's figures as they stand.
+  DriveFigures getBeltDrive() const;
+  // A copy of the whole session drive, with records of its own, for checks that need more than
+  // its figures.
+  BeltDriveXY sessionDriveCopy() const;
+  // Changes the session drive directly, as an edit: only for tests that set up a drive no form
+  // input gives.
+  void changeSessionDriveForTesting(std::function<void(BeltDriveXY&)> change);
 
   std::vector<double> getDriveRDiameterList();
   std::vector<double> getDriveNDiameterList();
@@ -124,8 +136,6 @@ class QuorvaneBeltDataSdkProvider : public QObject {
                                                                     int driverCategory,
                                                                     bool reduce) const;
 
-  static DriveFigures figuresOf(const BeltDriveXY* drive);
-
   // The report data of `solution` on the session drive: the drive layout data (which also carry
   // the tension values) when `layout`, else the belt tensioning data when `tensioning`, else
   // none. Throws what the belt data package throws.
@@ -143,7 +153,8 @@ class QuorvaneBeltDataSdkProvider : public QObject {
   quorvane::BeltDataManager& session() { return _quorvaneBeltData->beltDataManger; }
   const quorvane::BeltDataManager& session() const { return _quorvaneBeltData->beltDataManger; }
 
-  BeltDriveXY* sessionDrive() { return &session().beltDrive; }
+  DriveFigures sessionFigures() const { return figuresOf(session().beltDrive); }
+  static DriveFigures figuresOf(const BeltDriveXY& drive);
 
   std::shared_ptr<quorvane::QuorvaneBeltData> _quorvaneBeltData;
   SessionGate _gate;

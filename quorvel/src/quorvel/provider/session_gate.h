@@ -55,6 +55,13 @@ class SessionGate : public QObject {
   // worker writes nothing the UI thread reads. An exception of `prepare` reaches the caller.
   template <typename R>
   QCoro::Task<R> calculatePrepared(std::function<std::function<R()>()> prepare);
+  // The same, with a last step back on the UI thread: the work returns `land`, which the gate
+  // runs as soon as the work has ended, before any step asked for after the calculation. `land`
+  // may write what the calculation gives the session and makes the caller's value (or throws).
+  template <typename R>
+  using Landing = std::function<R()>;
+  template <typename R>
+  QCoro::Task<R> calculateThenLand(std::function<std::function<Landing<R>()>()> prepare);
 
   // Replaces what happens on an edit during a calculation (by default: a warning, and a failed
   // assertion in debug builds). The edit is queued either way.
@@ -91,6 +98,19 @@ QCoro::Task<R> SessionGate::calculate(std::function<R()> work) {
 
 template <typename R>
 QCoro::Task<R> SessionGate::calculatePrepared(std::function<std::function<R()>()> prepare) {
+  std::function<std::function<Landing<R>()>()> prepareLanding = [prepare = std::move(prepare)] {
+    std::function<R()> work = prepare();
+    return std::function<Landing<R>()>([work = std::move(work)] {
+      auto value = std::make_shared<R>(work());
+      return Landing<R>([value] { return std::move(*value); });
+    });
+  };
+  co_return co_await calculateThenLand<R>(std::move(prepareLanding));
+}
+
+template <typename R>
+QCoro::Task<R> SessionGate::calculateThenLand(
+    std::function<std::function<Landing<R>()>()> prepare) {
   using Outcome = detail::Outcome<R>;
   auto promise = std::make_shared<QPromise<Outcome>>();
   QFuture<Outcome> future = promise->future();
@@ -103,22 +123,30 @@ QCoro::Task<R> SessionGate::calculatePrepared(std::function<std::function<R()>()
     promise->finish();
   });
   enqueue(Step{true, [this, id, prepare = std::move(prepare), promise] {
-                 std::function<R()> work;
+                 std::function<Landing<R>()> work;
                  try {
                    work = prepare();
                  } catch (...) {
-                   work = [error = std::current_exception()]() -> R {
+                   work = [error = std::current_exception()]() -> Landing<R> {
                      std::rethrow_exception(error);
                    };
                  }
                  auto caught = [work] { return detail::runCaught(work); };
-                 offThread(_worker.pool(), this, caught, [this, id, promise](Outcome outcome) {
-                   // The gate moves on first, so the caller resumes to a session it may edit.
-                   _abandon.erase(id);
-                   calculationEnded();
-                   promise->addResult(std::move(outcome));
-                   promise->finish();
-                 });
+                 offThread(_worker.pool(), this, caught,
+                           [this, id, promise](detail::Outcome<Landing<R>> worked) {
+                             Outcome outcome;
+                             if (worked.error) {
+                               outcome.error = worked.error;
+                             } else {
+                               outcome = detail::runCaught(*worked.value);
+                             }
+                             // The gate moves on first, so the caller resumes to a session it
+                             // may edit.
+                             _abandon.erase(id);
+                             calculationEnded();
+                             promise->addResult(std::move(outcome));
+                             promise->finish();
+                           });
                }});
   Outcome outcome = co_await future;
   co_return detail::unwrap<R>(std::move(outcome));

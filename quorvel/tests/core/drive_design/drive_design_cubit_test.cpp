@@ -29,9 +29,7 @@ class DriveDesignCubitTest : public ::testing::Test {
   }
 
   const DriveDesignState& s() const { return cubit.state(); }
-  DriveFigures engine() const {
-    return QuorvaneBeltDataSdkProvider::figuresOf(provider.getBeltDrive());
-  }
+  DriveFigures engine() const { return provider.getBeltDrive(); }
 
   std::shared_ptr<quorvane::QuorvaneBeltData> data = testing::sampleBeltData();
   mutable QuorvaneBeltDataSdkProvider provider{data};
@@ -97,7 +95,8 @@ TEST_F(DriveDesignCubitTest, FirstSetUpOfANewDriveFollowsTheProfileUnits) {
     EXPECT_DOUBLE_EQ(s().maxCCTravelDistance, c.travel);
     EXPECT_EQ(s().selectedDriveRShaftSize, "Unknown");
     EXPECT_EQ(s().selectedDriveNShaftSize, "Unknown");
-    EXPECT_EQ(s().beltDriveXY, provider.getBeltDrive());
+    EXPECT_TRUE(s().figures().present);
+    EXPECT_EQ(s().figures(), provider.getBeltDrive());
   }
 }
 
@@ -261,16 +260,16 @@ TEST_F(DriveDesignCubitTest, DrivenFlangeReachesTheEngineOnEverySetUp) {
   startExisting(DriveDesignType::existingTowPulleySynchronousBelt, BeltDriveType::stNaTalvyn8M,
                 "Millimetre");
   cubit.toggleDrivenFlangedCheckBox();
-  EXPECT_TRUE(provider.getBeltDrive()->pulleys.at(1).flanged);
+  EXPECT_TRUE(provider.sessionDriveCopy().pulleys.at(1).flanged);
   // Set up again from the state (the screen reopening): the driven flange must stay.
   cubit.setDriveDesign(DriveDesignType::existingTowPulleySynchronousBelt,
                        {BeltDriveType::stNaTalvyn8M}, false, "Millimetre", "Horsepower");
   cubit.initialize("Millimetre", "Horsepower");
-  EXPECT_TRUE(provider.getBeltDrive()->pulleys.at(1).flanged);
-  EXPECT_FALSE(provider.getBeltDrive()->pulleys.at(0).flanged);
+  EXPECT_TRUE(provider.sessionDriveCopy().pulleys.at(1).flanged);
+  EXPECT_FALSE(provider.sessionDriveCopy().pulleys.at(0).flanged);
   cubit.toggleDrivenFlangedCheckBox();
   EXPECT_FALSE(s().isDrivenFlanged);
-  EXPECT_FALSE(provider.getBeltDrive()->pulleys.at(1).flanged);
+  EXPECT_FALSE(provider.sessionDriveCopy().pulleys.at(1).flanged);
 }
 
 TEST_F(DriveDesignCubitTest, LengthEditsMoveTheDrivenPulleyAndRestoreTheAdjustableOne) {
@@ -278,7 +277,7 @@ TEST_F(DriveDesignCubitTest, LengthEditsMoveTheDrivenPulleyAndRestoreTheAdjustab
                 "Millimetre");
   cubit.updateAdjustableDrive("DriveR");
   cubit.updateCenterDistance(900.0);
-  EXPECT_EQ(provider.getBeltDrive()->belt.adjustableIndex, 0);
+  EXPECT_EQ(provider.sessionDriveCopy().belt.adjustableIndex, 0);
   EXPECT_EQ(s().adjustableDrive, "DriveR");
   EXPECT_NEAR(engine().centerDistance, 900, 0.01);
   EXPECT_NEAR(s().actualBeltLength, engine().beltLength, 1e-9);
@@ -329,7 +328,7 @@ TEST_F(DriveDesignCubitTest, AChosenStockLengthStaysShownWhenThePulleyIsPickedAg
       EXPECT_EQ(state.stockBeltLength, 4000);
       EXPECT_EQ(state.actualBeltLength, c.actual);
       // The belt measures a few thousandths off the stock length.
-      EXPECT_NE(QuorvaneBeltDataSdkProvider::figuresOf(own.getBeltDrive()).beltLength, 4000);
+      EXPECT_NE(own.getBeltDrive().beltLength, 4000);
     }
     // Another pulley moves the drive; the chosen length still shows as it is.
     design.updateDriveRDiameterOrTeeth(state.driveRDiameterOrTeethList.at(3));
@@ -423,7 +422,7 @@ TEST_F(DriveDesignCubitTest, PulleyChangesRefreshTheLengthsOfTheChosenQuantity) 
 TEST_F(DriveDesignCubitTest, ClearedLoadLeavesTheDriveAtTheLoadTheStateShows) {
   startExisting(DriveDesignType::existingTwoPulleyVBelt, BeltDriveType::stNaClassicalA,
                 "Millimetre");
-  auto enginePower = [&] { return provider.getBeltDrive()->pulleys.at(0).power; };
+  auto enginePower = [&] { return provider.sessionDriveCopy().pulleys.at(0).power; };
   ASSERT_NEAR(enginePower(), 10 / 1.34102, 1e-9);
   cubit.updateEngineLoad(std::nullopt);
   EXPECT_NEAR(enginePower(), 10 / 1.34102, 1e-9);
@@ -443,13 +442,15 @@ TEST_F(DriveDesignCubitTest, ClearedLoadLeavesTheDriveAtTheLoadTheStateShows) {
 TEST_F(DriveDesignCubitTest, ResetsKeepOnlyWhatTheyPromise) {
   startNew("Millimetre");
   cubit.updateEngineLoad(25);
-  BeltDriveXY* drive = s().beltDriveXY;
+  ASSERT_TRUE(s().figures().present);
   cubit.clearDriveSelectionEvent(false);
   EXPECT_EQ(s().engineLoad, 10);
   EXPECT_FALSE(s().fieldToUnitMap.has_value());
-  EXPECT_EQ(s().beltDriveXY, drive);
+  // The state still shows the session drive, as the session now has it.
+  EXPECT_TRUE(s().figures().present);
+  EXPECT_EQ(s().figures(), provider.getBeltDrive());
   cubit.clear();
-  EXPECT_EQ(s().beltDriveXY, nullptr);
+  EXPECT_FALSE(s().figures().present);
 }
 
 }  // namespace

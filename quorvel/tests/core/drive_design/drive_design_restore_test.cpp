@@ -56,8 +56,7 @@ TEST_F(DriveDesignRestoreTest, NewDriveRecordRestoresEveryField) {
   EXPECT_EQ(s().driveNSpeed, 580);
   EXPECT_EQ(s().engineLoad, 7.5);
   EXPECT_EQ(s().centerDistance, 40);
-  EXPECT_NEAR(QuorvaneBeltDataSdkProvider::figuresOf(provider.getBeltDrive()).centerDistance, 1016,
-              1e-9);
+  EXPECT_NEAR(provider.getBeltDrive().centerDistance, 1016, 1e-9);
   EXPECT_EQ(s().serviceFactorSynchronous, 1.9);
   EXPECT_EQ(s().serviceFactorVBelt, 1.4);
   EXPECT_EQ(s().minCCTravelDistance, 1);
@@ -115,12 +114,12 @@ TEST_F(DriveDesignRestoreTest, ExistingDriveRecordRestoresEveryField) {
   record->energySavingsData = std::make_shared<EnergySavingsData>(EnergySavingsData{80, 50, 0.2});
   cubit.setDriveHistoryData(record, DriveDesignType::existingTwoPulleyVBelt,
                             {BeltDriveType::stNaClassicalA}, "Millimetre", "Horsepower");
-  const auto f = QuorvaneBeltDataSdkProvider::figuresOf(provider.getBeltDrive());
+  const auto f = provider.getBeltDrive();
   EXPECT_EQ(s().historyEntity, record);
   EXPECT_FALSE(s().isDriverFlanged);
   EXPECT_TRUE(s().isDrivenFlanged);
   // The driven flange reaches the engine as well.
-  EXPECT_TRUE(provider.getBeltDrive()->pulleys.at(1).flanged);
+  EXPECT_TRUE(provider.sessionDriveCopy().pulleys.at(1).flanged);
   EXPECT_EQ(s().driveDirection, "Counter-Clockwise");
   EXPECT_EQ(s().adjustableDrive, "DriveR");
   EXPECT_EQ(s().engineLoad, 5);

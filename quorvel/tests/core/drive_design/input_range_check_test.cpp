@@ -136,7 +136,7 @@ TEST_F(DriveInputCubitTest, EditsOutsideTheRangesAreRefused) {
       {"sync service factor", [](auto& c) { c.setSyncServiceFactor(kInf); }},
   };
   const DriveDesignState before = cubit.state();
-  const DriveFigures engineBefore = QuorvaneBeltDataSdkProvider::figuresOf(provider.getBeltDrive());
+  const DriveFigures engineBefore = provider.getBeltDrive();
   for (const Case& c : cases) {
     c.edit(cubit);
     const DriveDesignState& s = cubit.state();
@@ -154,7 +154,7 @@ TEST_F(DriveInputCubitTest, EditsOutsideTheRangesAreRefused) {
     EXPECT_EQ(s.weeksPerYear, before.weeksPerYear) << c.name;
     EXPECT_EQ(s.energyCost, before.energyCost) << c.name;
     EXPECT_EQ(s.serviceFactorSynchronous, before.serviceFactorSynchronous) << c.name;
-    const DriveFigures engine = QuorvaneBeltDataSdkProvider::figuresOf(provider.getBeltDrive());
+    const DriveFigures engine = provider.getBeltDrive();
     EXPECT_EQ(engine.driveRSpeed, engineBefore.driveRSpeed) << c.name;
     EXPECT_EQ(engine.driveNSpeed, engineBefore.driveNSpeed) << c.name;
     EXPECT_EQ(engine.centerDistance, engineBefore.centerDistance) << c.name;

@@ -32,7 +32,7 @@ TEST_F(ProviderTest, PulleyAndDirectionTextsMapAsDocumented) {
   };
   for (const Case& c : {Case{"DriveR", 0}, Case{"DriveN", 1}, Case{"driver", 1}, Case{"", 1}}) {
     provider.setAdjustablePulley(c.pulley);
-    EXPECT_EQ(provider.getBeltDrive()->belt.adjustableIndex, c.index) << c.pulley;
+    EXPECT_EQ(provider.sessionDriveCopy().belt.adjustableIndex, c.index) << c.pulley;
   }
   // Only the exact text turns clockwise; the engine takes any other text as anticlockwise.
   for (const char* text : {"Counter-Clockwise", "clockwise", ""}) {
@@ -42,21 +42,33 @@ TEST_F(ProviderTest, PulleyAndDirectionTextsMapAsDocumented) {
 
 TEST_F(ProviderTest, CalculateDataReversesTheArgumentOrderOnTheWayThrough) {
   provider.initBeltDrive({BeltDriveType::stNaTalvyn8M}, DriveDesignType::newDriveDesign);
-  const BeltDriveXY* drive = provider.calculateData(1750, 875, 800);
-  const auto f = QuorvaneBeltDataSdkProvider::figuresOf(drive);
+  const DriveFigures f = provider.calculateData(1750, 875, 800);
   EXPECT_DOUBLE_EQ(f.driveRSpeed, 1750);
   EXPECT_DOUBLE_EQ(f.driveNSpeed, 875);
   EXPECT_NEAR(f.centerDistance, 800, 1e-9);
 }
 
-TEST_F(ProviderTest, EveryDriveReturnedIsTheOneSessionDrive) {
-  BeltDriveXY* set =
+// Every edit returns the figures of the one session drive as the edit left it: copies, which
+// later edits leave as they are.
+TEST_F(ProviderTest, EveryEditReturnsTheSessionDrivesFigures) {
+  const DriveFigures set =
       provider.initBeltDrive({BeltDriveType::stNaTalvyn8M}, DriveDesignType::newDriveDesign);
-  const auto before = QuorvaneBeltDataSdkProvider::figuresOf(set);
-  EXPECT_EQ(provider.clearBeltDrive(), set);
-  EXPECT_EQ(provider.calculateData(1750, 1750, 700), set);
-  EXPECT_EQ(provider.getBeltDrive(), &data->beltDataManger.beltDrive);
-  EXPECT_NE(QuorvaneBeltDataSdkProvider::figuresOf(set).centerDistance, before.centerDistance);
+  EXPECT_TRUE(set.present);
+  EXPECT_EQ(set, provider.getBeltDrive());
+  EXPECT_EQ(provider.clearBeltDrive(), provider.getBeltDrive());
+  const DriveFigures moved = provider.calculateData(1750, 1750, 700);
+  EXPECT_EQ(moved, provider.getBeltDrive());
+  EXPECT_NEAR(moved.centerDistance, 700, 1e-9);
+  EXPECT_NE(moved.centerDistance, set.centerDistance);
+  // A copy of the drive shows the same drive and shares nothing with it.
+  BeltDriveXY copy = provider.sessionDriveCopy();
+  const auto& own = data->beltDataManger.beltDrive;
+  ASSERT_EQ(copy.pulleys.size(), own.pulleys.size());
+  EXPECT_DOUBLE_EQ(copy.pulleys[1].origin->x, own.pulleys[1].origin->x);
+  copy.pulleys[1].origin->x = 1;
+  copy.pulleys[0].span->length = -1;
+  EXPECT_EQ(provider.getBeltDrive(), moved);
+  EXPECT_NE(own.pulleys[0].span->length, -1);
 }
 
 TEST_F(ProviderTest, DesignTypeSelectsTheSolutionType) {
@@ -69,8 +81,8 @@ TEST_F(ProviderTest, DesignTypeSelectsTheSolutionType) {
         Case{DriveDesignType::existingTwoPulleyVBelt, quorvane::TSolutionType::stSpecific},
         Case{DriveDesignType::existingTowPulleySynchronousBelt,
              quorvane::TSolutionType::stSpecific}}) {
-    EXPECT_EQ(provider.initBeltDrive({BeltDriveType::stNaClassicalA}, c.type)->solutionType,
-              c.expected);
+    provider.initBeltDrive({BeltDriveType::stNaClassicalA}, c.type);
+    EXPECT_EQ(provider.sessionDriveCopy().solutionType, c.expected);
   }
 }
 
@@ -151,9 +163,9 @@ TEST_F(ProviderTest, FiguresAndReportDataAreReadWhileACalculationRuns) {
   ASSERT_TRUE(provider.calculationRunning());
   int reads = 0;
   while (!running.isReady()) {
-    const DriveFigures figures = QuorvaneBeltDataSdkProvider::figuresOf(provider.getBeltDrive());
+    const DriveFigures figures = provider.getBeltDrive();
     EXPECT_DOUBLE_EQ(figures.driveRSpeed, 1750);
-    EXPECT_DOUBLE_EQ(provider.getBeltDrive()->pulleys.at(0).power, 11);
+    EXPECT_DOUBLE_EQ(provider.sessionDriveCopy().pulleys.at(0).power, 11);
     EXPECT_FALSE(provider.getDriveRDiameterList().empty());
     const auto report = provider.calculatePdfValues(true, true, settings, row);
     ASSERT_TRUE(report);
@@ -203,14 +215,55 @@ TEST_F(ExistingDriveProviderTest, ARejectedDriveComesWithTheRuleThatRejectedIt) 
   EXPECT_TRUE(editsReported.empty());
 }
 
+// The UI thread reads the drive's figures, a copy of it, its value lists and a row's report data
+// while an existing drive is checked: the check works on copies made on the UI thread and writes
+// nothing the UI thread reads (the ThreadSanitizer run checks this); the pulleys the engines
+// rated reach the session when it ends, as they did after the check before.
+TEST_F(ExistingDriveProviderTest, FiguresAndReportDataAreReadWhileADriveIsChecked) {
+  setUpInstalled("900");
+  const CalculationOutcome earlier = QCoro::waitFor(check());
+  ASSERT_FALSE(earlier.rows.empty());
+  const SolutionData row = earlier.rows.front();
+  const ReportSettings settings{
+      {"dimension", "Millimetre"}, {"power", "Kilowatts"}, {"force", "Newton"}};
+  const std::optional<ReportData> before = provider.calculatePdfValues(true, true, settings, row);
+  ASSERT_TRUE(before);
+  const DriveFigures figures = provider.getBeltDrive();
+  const BeltDriveXY checked = provider.sessionDriveCopy();
+
+  auto running = check();
+  ASSERT_TRUE(provider.calculationRunning());
+  int reads = 0;
+  while (!running.isReady()) {
+    EXPECT_EQ(provider.getBeltDrive(), figures);
+    const BeltDriveXY copy = provider.sessionDriveCopy();
+    EXPECT_EQ(copy.pulleys.at(0).sap, checked.pulleys.at(0).sap);
+    EXPECT_DOUBLE_EQ(copy.pulleys.at(1).origin->x, checked.pulleys.at(1).origin->x);
+    EXPECT_FALSE(provider.getDriveRDiameterList().empty());
+    const auto report = provider.calculatePdfValues(true, true, settings, row);
+    ASSERT_TRUE(report);
+    EXPECT_DOUBLE_EQ(report->centerDistance, before->centerDistance);
+    ++reads;
+    QCoreApplication::processEvents();
+  }
+  const CalculationOutcome outcome = QCoro::waitFor(running);
+  EXPECT_EQ(outcome.rows.size(), earlier.rows.size());
+  EXPECT_GT(reads, 0);
+  EXPECT_FALSE(provider.calculationRunning());
+  EXPECT_EQ(provider.getBeltDrive(), figures);
+  EXPECT_EQ(provider.sessionDriveCopy().pulleys.at(0).sap, checked.pulleys.at(0).sap);
+  EXPECT_TRUE(editsReported.empty());
+}
+
 // Edits asked for while a calculation works on the session drive wait for it to end, are then
 // applied in order, and a calculation asked for after them sees them.
 TEST_F(ExistingDriveProviderTest, EditsDuringACalculationAreAppliedWhenItEnds) {
   setUpInstalled("900");
-  BeltDriveXY* drive = provider.getBeltDrive();
+  const DriveFigures drive = provider.getBeltDrive();
   auto running = check();
   ASSERT_TRUE(provider.calculationRunning());
   provider.updatePulleyCenterDistance(300);
+  // A queued edit returns the figures the drive has before it.
   EXPECT_EQ(provider.calculateData(1750, 300, 300), drive);
   provider.getBeltDriveData(testing::installedClassicalA("300"));
   provider.setDriveRSpeed(1750);
@@ -227,7 +280,7 @@ TEST_F(ExistingDriveProviderTest, EditsDuringACalculationAreAppliedWhenItEnds) {
   // Once nothing runs, edits apply at once and report nothing.
   editsReported.clear();
   provider.setDriveDiameterTeeth(true, 80);
-  EXPECT_DOUBLE_EQ(drive->pulleys.at(0).diameter, 80);
+  EXPECT_DOUBLE_EQ(provider.getBeltDrive().driveRDiameter, 80);
   EXPECT_TRUE(editsReported.empty());
 }
 

@@ -37,6 +37,7 @@ class SessionGateTest : public ::testing::Test {
   std::vector<std::string> reported;
   std::vector<std::string> applied;
   std::vector<std::thread::id> workerThreads;
+  std::vector<std::thread::id> landingThreads;
 };
 
 // Calculations and edits run in the order they were asked for; each edit that had to wait was
@@ -98,6 +99,43 @@ TEST_F(SessionGateTest, FailuresReachTheirCallerAndTheQueueGoesOn) {
   EXPECT_THROW(std::rethrow_exception(failure), std::runtime_error);
   EXPECT_EQ(QCoro::waitFor(second), "second");
   EXPECT_EQ(applied, std::vector<std::string>{"next"});
+}
+
+// What a calculation gives back to the session lands on the asking thread before any step asked
+// for after it: the edit queued behind it sees what landed. A landing that throws fails its caller
+// alone, and the queue goes on.
+TEST_F(SessionGateTest, ALandingRunsOnTheCallersThreadBeforeTheStepsBehindIt) {
+  using Landing = SessionGate::Landing<std::string>;
+  auto landed = [this](const std::string& name, bool throws) {
+    std::function<std::function<Landing()>()> prepare = [this, name, throws] {
+      return std::function<Landing()>([this, name, throws] {
+        workerThreads.push_back(std::this_thread::get_id());
+        return Landing([this, name, throws]() -> std::string {
+          applied.push_back("landed " + name);
+          landingThreads.push_back(std::this_thread::get_id());
+          if (throws) throw std::runtime_error("cannot take it");
+          return name;
+        });
+      });
+    };
+    return gate->calculateThenLand<std::string>(std::move(prepare));
+  };
+  auto first = landed("first", false);
+  gate->edit("between", edit("between"));
+  auto second = landed("second", true);
+  gate->edit("after", edit("after"));
+  EXPECT_EQ(QCoro::waitFor(first), "first");
+  const std::exception_ptr failure = testing::waitForFailure(second);
+  EXPECT_THROW(std::rethrow_exception(failure), std::runtime_error);
+  EXPECT_EQ(applied,
+            (std::vector<std::string>{"landed first", "between", "landed second", "after"}));
+  ASSERT_EQ(landingThreads.size(), 2u);
+  for (const std::thread::id& thread : landingThreads) {
+    EXPECT_EQ(thread, std::this_thread::get_id());
+  }
+  ASSERT_EQ(workerThreads.size(), 2u);
+  EXPECT_NE(workerThreads[0], std::this_thread::get_id());
+  EXPECT_FALSE(gate->calculationRunning());
 }
 
 // A gate that goes while calculations wait ends each of them with ContextDestroyed and drops

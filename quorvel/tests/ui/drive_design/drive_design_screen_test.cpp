@@ -298,8 +298,10 @@ TEST_F(DriveDesignScreenTest, NewDriveWithACollisionWarnsThenProceedsAfterThePau
                                .isServiceFactorTextEdit = false});
     testing::drainEvents();
     ASSERT_TRUE(screen->isProceedEnabled());
-    ASSERT_NE(cubit.state().beltDriveXY, nullptr);
-    provider.getBeltDrive()->belt.isCollision = true;
+    ASSERT_TRUE(cubit.state().figures().present);
+    provider.changeSessionDriveForTesting(
+        [](BeltDriveXY& drive) { drive.belt.isCollision = true; });
+    cubit.updateState();
 
     QTest::mouseClick(find<QPushButton>("proceed_with_belt_selection_button"), Qt::LeftButton);
     testing::drainEvents();
@@ -460,7 +462,8 @@ TEST_F(DriveDesignScreenTest, ExistingDriveWithAStockLengthStillWarnsOfACollisio
   testing::drainEvents();
   ASSERT_EQ(cubit.state().driveSpecForCalculation, DriveSpecTypeForCalculation::stockBeltLength);
   ASSERT_TRUE(screen->isProceedEnabled());
-  provider.getBeltDrive()->belt.isCollision = true;
+  provider.changeSessionDriveForTesting([](BeltDriveXY& drive) { drive.belt.isCollision = true; });
+  cubit.updateState();
 
   QTest::mouseClick(find<QPushButton>("proceed_with_belt_selection_button"), Qt::LeftButton);
   testing::drainEvents();
@@ -882,7 +885,7 @@ TEST_F(DriveDesignScreenTest, ActualLengthShownInInchesStaysAStockLength) {
 TEST_F(DriveDesignScreenTest, ClearedLoadIsNeverCalculatedAsZero) {
   open(DriveDesignType::existingTwoPulleyVBelt, BeltDriveType::stNaClassicalA);
   confirmServiceFactor();
-  auto power = [&] { return provider.getBeltDrive()->pulleys.at(0).power; };
+  auto power = [&] { return provider.sessionDriveCopy().pulleys.at(0).power; };
   type("engineLoad", "");
   EXPECT_EQ(find<QLabel>("engineLoad_error")->text(), "Please enter Load*");
   EXPECT_FALSE(screen->isProceedEnabled());

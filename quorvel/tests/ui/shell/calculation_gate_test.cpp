@@ -87,13 +87,13 @@ TEST_F(CalculationGateTest, PagesThatSetTheDriveUpWaitForTheRunningCalculation) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     openResultsWhileCalculating();
-    BeltDriveXY* drive = design().state().beltDriveXY;
+    const DriveFigures drive = design().state().figures();
     c.leave(*this);
     ASSERT_NE(shownPage(), nullptr);
     EXPECT_EQ(shownPage()->objectName(), "calculation_wait_page");
     EXPECT_EQ(shown(c.page), nullptr);
     // Nothing touched the design while the worker calculates.
-    EXPECT_EQ(design().state().beltDriveXY, drive);
+    EXPECT_EQ(design().state().figures(), drive);
 
     ASSERT_TRUE(testing::waitUntil([&] { return !results().state().isLoading; }, 120000));
     testing::drainEvents();

@@ -60,7 +60,7 @@ void DriveDesignCubit::clear() {
 
 void DriveDesignCubit::clearDriveSelectionEvent(bool clearHistoryEntity) {
   DriveDesignState fresh;
-  fresh.beltDriveXY = _provider.clearBeltDrive();
+  fresh.driveFigures = _provider.clearBeltDrive();
   if (!clearHistoryEntity) fresh.historyEntity = state().historyEntity;
   emitNext(std::move(fresh));
 }
@@ -333,7 +333,7 @@ void DriveDesignCubit::updatePulley(bool isDriveR, std::optional<double> value) 
     _provider.setDriveDiameterTeeth(isDriveR, diameterForEngine(s, *value));
     (isDriveR ? s.selectedDriveRDiameterOrTeeth : s.selectedDriveNDiameterOrTeeth) = *value;
   }
-  if (auto f = s.figures(); f.present) s.driveNSpeed = f.driveNSpeed;
+  if (auto f = currentFigures(s); f.present) s.driveNSpeed = f.driveNSpeed;
   emitNext(std::move(s));
   // New pulleys give a new belt length at the same centre distance: the quantity the user chose
   // fixes the geometry again, so the lengths shown are those the calculation will use.
@@ -354,8 +354,21 @@ void DriveDesignCubit::withDriveNAdjustable(F&& call) {
   if (switchPulley) _provider.setAdjustablePulley("DriveR");
 }
 
+void DriveDesignCubit::emitNext(DriveDesignState next) {
+  next.driveFigures = currentFigures(next);
+  emitState(std::move(next));
+}
+
+DriveFigures DriveDesignCubit::currentFigures(const DriveDesignState& s) const {
+  return s.driveFigures.present ? _provider.getBeltDrive() : s.driveFigures;
+}
+
+void DriveDesignCubit::keepFiguresCurrent() {
+  mutableState().driveFigures = currentFigures(state());
+}
+
 double DriveDesignCubit::sessionCenterDistance() const {
-  const auto figures = state().figures();
+  const auto figures = currentFigures(state());
   return fromMillimetres(state().unitOf(DriveSpecField::centerDistance),
                          figures.present ? figures.centerDistance : 0);
 }
@@ -364,12 +377,12 @@ void DriveDesignCubit::updateDriveRRPM(double speed) {
   if (refused(DriveInput::driveRSpeed, speed)) return;
   auto s = state().next();
   if (!s.isExisting()) {
-    s.beltDriveXY = _provider.updateDriveRSpeed(speed);
+    s.driveFigures = _provider.updateDriveRSpeed(speed);
     s.driveRSpeed = speed;
   } else {
     _provider.setDriveRSpeed(speed);
     s.driveRSpeed = speed;
-    if (auto f = s.figures(); f.present) s.driveNSpeed = f.driveNSpeed;
+    if (auto f = currentFigures(s); f.present) s.driveNSpeed = f.driveNSpeed;
   }
   emitNext(std::move(s));
 }
@@ -380,7 +393,7 @@ void DriveDesignCubit::updateDriveRPM(std::optional<double> speed) {
   auto s = state().next();
   const double driveN = speed.value_or(s.driveNSpeed);
   if (!(driveN > 0)) return;
-  s.beltDriveXY = _provider.calculateData(
+  s.driveFigures = _provider.calculateData(
       s.driveRSpeed, driveN,
       toMillimetres(s.unitOf(DriveSpecField::centerDistance), s.centerDistance));
   if (speed) s.driveNSpeed = *speed;
@@ -395,7 +408,7 @@ void DriveDesignCubit::updateCenterDistance(std::optional<double> value) {
   if (refused(DriveInput::centerDistance, cd, unit)) return;
   if (!current.isExisting()) {
     auto s = current.next();
-    s.beltDriveXY = _provider.updateCenterDistance(toMillimetres(unit, cd));
+    s.driveFigures = _provider.updateCenterDistance(toMillimetres(unit, cd));
     s.centerDistance = cd;
     emitNext(std::move(s));
     return;
@@ -404,7 +417,7 @@ void DriveDesignCubit::updateCenterDistance(std::optional<double> value) {
   withDriveNAdjustable([&] { _provider.updatePulleyCenterDistance(toMillimetres(unit, cd)); });
   auto s = state().next();
   s.centerDistance = cd;
-  if (auto f = s.figures(); f.present) {
+  if (auto f = currentFigures(s); f.present) {
     const double stockUnits = getCalculatedStockBeltLengthOnSelectedBelt(f.beltLength);
     s.stockBeltLength =
         getNearestStockBeltLength(stockUnits, s.stockBeltLengthList).value_or(s.stockBeltLength);
@@ -437,7 +450,7 @@ void DriveDesignCubit::updateStockBeltLength(double value) {
   const std::string unit = state().unitOf(DriveSpecField::centerDistance);
   withDriveNAdjustable([&] { _provider.setBeltLength(Provider::decimalText(value)); });
   const double cd = sessionCenterDistance();
-  const auto reached = state().figures();
+  const auto reached = currentFigures(state());
   // A centre distance that did not move is a length the drive already has (the same pulley
   // picked again) or one it cannot reach; only the second is replaced by the measured length.
   const bool atChosenLength =
@@ -489,6 +502,7 @@ void DriveDesignCubit::reCalculateParameter() {
       _provider.setBeltLength(parameter.value);
     }
   });
+  keepFiguresCurrent();
 }
 
 void DriveDesignCubit::updateServiceFactor(const ServiceFactorUpdate& update) {
@@ -566,7 +580,7 @@ void DriveDesignCubit::loadExistingLists(DriveDesignState& s, bool displayFormat
   }
 }
 
-BeltDriveXY* DriveDesignCubit::setUpExistingDrive(const DriveDesignState& s,
+DriveFigures DriveDesignCubit::setUpExistingDrive(const DriveDesignState& s,
                                                   const CalculationParameter& parameter,
                                                   std::optional<std::string> firstWidth,
                                                   std::optional<double> driveRValue,
@@ -589,11 +603,11 @@ BeltDriveXY* DriveDesignCubit::setUpExistingDrive(const DriveDesignState& s,
       .vBeltServiceFactor = s.serviceFactorVBelt.value_or(1.2),
       .weeksPerYear = s.weeksPerYear,
   };
-  BeltDriveXY* drive = _provider.getBeltDriveData(inputs);
+  _provider.getBeltDriveData(inputs);
   // The set-up call only takes the driver's flange; the driven pulley's must reach the
   // calculation too, as its toggle does.
   _provider.setDriveNFlanged(s.isDrivenFlanged);
-  return drive;
+  return _provider.getBeltDrive();
 }
 
 void DriveDesignCubit::setDriveDesign(DriveDesignType type,
@@ -607,18 +621,18 @@ void DriveDesignCubit::setDriveDesign(DriveDesignType type,
   mutableState().driveDesignType = type;
   mutableState().selectedBelts = sections;
   if (sections.empty()) return;
-  BeltDriveXY* drive = _provider.initBeltDrive(sections, type);
+  DriveFigures drive = _provider.initBeltDrive(sections, type);
   auto s = state().next();
-  s.beltDriveXY = drive;
+  s.driveFigures = drive;
   if (s.isSetUp()) {
     try {
       if (!s.isExisting()) {
-        s.beltDriveXY = _provider.calculateData(
+        s.driveFigures = _provider.calculateData(
             s.driveRSpeed, s.driveNSpeed,
             toMillimetres(s.unitOf(DriveSpecField::centerDistance), s.centerDistance));
       } else {
         loadExistingLists(s, true);
-        s.beltDriveXY = setUpExistingDrive(
+        s.driveFigures = setUpExistingDrive(
             s, getCalculationParameter(s.unitOf(DriveSpecField::centerDistance)));
       }
     } catch (const std::exception& error) {
@@ -641,7 +655,7 @@ void DriveDesignCubit::setDriveDesign(DriveDesignType type,
     if (map.at(DriveSpecField::minCCTravelDistance) == "In") {
       s.minCCTravelDistance /= kMmPerInch;
     }
-    s.beltDriveXY = _provider.calculateData(s.driveRSpeed, s.driveNSpeed, cdInch ? 762 : 800);
+    s.driveFigures = _provider.calculateData(s.driveRSpeed, s.driveNSpeed, cdInch ? 762 : 800);
     emitNext(std::move(s));
     return;
   }
@@ -661,7 +675,7 @@ void DriveDesignCubit::setDriveDesign(DriveDesignType type,
       engineDiameter(s.selectedDriveRDiameterOrTeeth, withMap.driveRDiameterOrTeethList);
   const double nEngine =
       engineDiameter(s.selectedDriveNDiameterOrTeeth, withMap.driveNDiameterOrTeethList);
-  BeltDriveXY* set = setUpExistingDrive(withMap, {"centerDistance", cdInch ? "762" : "800"},
+  DriveFigures set = setUpExistingDrive(withMap, {"centerDistance", cdInch ? "762" : "800"},
                                         engineWidths.empty() ? std::string() : engineWidths.front(),
                                         rEngine, nEngine);
   s.driveRDiameterOrTeethList = withMap.driveRDiameterOrTeethList;
@@ -682,8 +696,8 @@ void DriveDesignCubit::setDriveDesign(DriveDesignType type,
   if (s.selectedBeltWidthOrGroove.empty() && !s.beltWidthOrGrooveList.empty()) {
     s.selectedBeltWidthOrGroove = s.beltWidthOrGrooveList.front();
   }
-  s.beltDriveXY = set;
-  const auto f = s.figures();
+  s.driveFigures = set;
+  const auto f = currentFigures(s);
   const bool inList = std::find(s.stockBeltLengthList.begin(), s.stockBeltLengthList.end(),
                                 s.stockBeltLength) != s.stockBeltLengthList.end();
   if (!inList) {
@@ -702,11 +716,11 @@ void DriveDesignCubit::initialize(const std::optional<std::string>& dimension,
   if (s.isSetUp()) {
     try {
       if (!s.isExisting()) {
-        s.beltDriveXY = _provider.calculateData(
+        s.driveFigures = _provider.calculateData(
             s.driveRSpeed, s.driveNSpeed,
             toMillimetres(s.unitOf(DriveSpecField::centerDistance), s.centerDistance));
       } else {
-        s.beltDriveXY = setUpExistingDrive(
+        s.driveFigures = setUpExistingDrive(
             s, getCalculationParameter(s.unitOf(DriveSpecField::centerDistance)));
       }
     } catch (const std::exception& error) {
@@ -720,15 +734,15 @@ void DriveDesignCubit::initialize(const std::optional<std::string>& dimension,
   if (!s.isExisting()) {
     s.selectedDriveRShaftSize = "Unknown";
     s.selectedDriveNShaftSize = "Unknown";
-    s.beltDriveXY = _provider.calculateData(
+    s.driveFigures = _provider.calculateData(
         s.driveRSpeed, s.driveNSpeed,
         toMillimetres(map.at(DriveSpecField::centerDistance), s.centerDistance));
     emitNext(std::move(s));
     return;
   }
   const bool cdInch = map.at(DriveSpecField::centerDistance) == "In";
-  s.beltDriveXY = setUpExistingDrive(s, {"centerDistance", cdInch ? "762" : "800"});
-  if (auto f = s.figures(); f.present) {
+  s.driveFigures = setUpExistingDrive(s, {"centerDistance", cdInch ? "762" : "800"});
+  if (auto f = currentFigures(s); f.present) {
     s.stockBeltLength =
         getNearestStockBeltLength(getCalculatedStockBeltLengthOnSelectedBelt(f.beltLength),
                                   s.stockBeltLengthList)
@@ -758,21 +772,22 @@ std::string DriveDesignCubit::setDriveHistoryData(std::shared_ptr<const DriveHis
   // A project that cannot be restored says so: no default design is shown in its place.
   if (std::string reason = unrestorableReason(*record, type); !reason.empty()) return reason;
   _provider.initBeltDrive(sections, type);
+  keepFiguresCurrent();
   auto restored = restoredDesignOf(*record, state().next(), dimension, power);
   if (!restored) return "It holds no inputs of this kind of drive.";
   DriveDesignState& s = *restored;
   const std::string cdUnit = s.unitOf(DriveSpecField::centerDistance);
   try {
     if (!s.isExisting()) {
-      s.beltDriveXY = _provider.calculateData(s.driveRSpeed, s.driveNSpeed,
-                                              toMillimetres(cdUnit, s.centerDistance));
+      s.driveFigures = _provider.calculateData(s.driveRSpeed, s.driveNSpeed,
+                                               toMillimetres(cdUnit, s.centerDistance));
     } else {
       loadExistingLists(s, false);
       s.stockBeltLength = nearestStockLength(s.stockBeltLength, s.stockBeltLengthList).value_or(0);
-      s.beltDriveXY =
+      s.driveFigures =
           setUpExistingDrive(s, setCalculationParameter(*record->existingDriveDesignData, cdUnit));
       // The driven speed is the calculation's, from the restored pulleys.
-      if (auto f = s.figures(); f.present) s.driveNSpeed = f.driveNSpeed;
+      if (auto f = currentFigures(s); f.present) s.driveNSpeed = f.driveNSpeed;
     }
   } catch (const std::exception& error) {
     // Values the calculation cannot take (a centre distance far out of range) are still shown as

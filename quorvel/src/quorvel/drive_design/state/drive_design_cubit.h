@@ -104,14 +104,20 @@ class DriveDesignCubit : public Cubit<DriveDesignState, Identity> {
   void setVBeltServiceFactor();
 
  private:
-  void emitNext(DriveDesignState next) { emitState(std::move(next)); }
+  // Emits `next` with the session drive's figures as they stand, where it shows a drive.
+  void emitNext(DriveDesignState next);
+  // A state shows the session drive as it stands whenever it is read: its figures read afresh,
+  // where it shows a drive.
+  DriveFigures currentFigures(const DriveDesignState& s) const;
+  // The current state's figures read afresh, for a session edit that emits nothing.
+  void keepFiguresCurrent();
   // Runs an engine call of an existing drive with the driven pulley adjustable.
   template <typename F>
   void withDriveNAdjustable(F&& call);
   // The session drive's centre distance in the centre-distance unit.
   double sessionCenterDistance() const;
   // The set-up call of an existing drive from the state, with `parameter`.
-  BeltDriveXY* setUpExistingDrive(const DriveDesignState& s, const CalculationParameter& parameter,
+  DriveFigures setUpExistingDrive(const DriveDesignState& s, const CalculationParameter& parameter,
                                   std::optional<std::string> firstWidth = std::nullopt,
                                   std::optional<double> driveRValue = std::nullopt,
                                   std::optional<double> driveNValue = std::nullopt);

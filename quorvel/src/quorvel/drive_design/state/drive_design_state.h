@@ -1,6 +1,6 @@
 // Every input of a new or an existing drive with its unit, the value lists an existing drive
-// offers, the saved project being edited and the session drive the screen draws. States are
-// never compared: every emitted copy reaches the listeners.
+// offers, the saved project being edited and the figures of the session drive the screen draws.
+// States are never compared: every emitted copy reaches the listeners.
 #pragma once
 
 #include <memory>
@@ -58,9 +58,9 @@ struct DriveDesignState {
   std::vector<double> stockBeltLengthList;
   double actualBeltLength = 0;
   std::optional<std::vector<BeltDriveType>> selectedBelts;
-  // The package's session drive itself (not owned, never copied): it always shows the current
-  // geometry, whichever state it is read from.
-  BeltDriveXY* beltDriveXY = nullptr;
+  // The session drive's figures as the holder last read them (every emission reads them
+  // afresh); not present before a drive is set up.
+  DriveFigures driveFigures;
   bool updateTextFields = false;             // one-shot: rewrite the number fields
   bool clearServiceFactorDriveType = false;  // one-shot: pass the factors on as custom values
   std::shared_ptr<const DriveHistoryEntity> historyEntity;
@@ -86,7 +86,7 @@ struct DriveDesignState {
     }
     return "mm";
   }
-  DriveFigures figures() const { return QuorvaneBeltDataSdkProvider::figuresOf(beltDriveXY); }
+  const DriveFigures& figures() const { return driveFigures; }
 };
 
 }  // namespace quorvel

@@ -333,7 +333,7 @@ void DriveDesignScreen::onProceedPressed() {
                  [](bool) {});
       return;
     }
-    if (s.beltDriveXY && collision) {
+    if (s.figures().present && collision) {
       collisionThenProceed();
       return;
     }
