@@ -1,4 +1,5 @@
 #include "quorvel/routing/widgets/screen_table.h"
+#include "quorvel/pdf/repos/pdf_download_handler.h"
 #include "quorvel/pdf/widgets/manual_pdf.h"
 
 #include <QLabel>
@@ -144,7 +145,8 @@ LegalLinks legalLinks(const ShellContext& s) {
 
 void registerDocumentScreens(RouterView& view) {
   view.setScreen(Routes::help, [](const ShellContext& s, const QString&) {
-    auto* screen = new HelpScreen(HelpScope{s.channels, assetFolder(), manualPdf});
+    auto* screen = new HelpScreen(
+        HelpScope{s.channels, assetFolder(), manualPdf, PdfDownloadHandler::downloadPdf});
     // The banner follows the drive history's offline flag, which the main frame sets from the
     // connection and the records waiting to be sent.
     if (s.appState && s.appState->hasDriveHistory()) {
