@@ -1,4 +1,5 @@
 #include "quorvel/routing/widgets/design_road_screens.h"
+#include "quorvel/pdf/repos/pdf_download_handler.h"
 #include "quorvel/pdf/widgets/manual_pdf.h"
 
 #include <QBuffer>
@@ -78,7 +79,8 @@ void addSavingAndReports(const ShellContext& shell, BeltResultsScreen::Actions& 
   };
   header.save.logEvent = shell.logEvent;
   header.save.onSessionLost = signOutOnLostSession(shell);
-  header.help = HelpScope{shell.channels, assetFolder(), manualPdf};
+  header.help =
+      HelpScope{shell.channels, assetFolder(), manualPdf, PdfDownloadHandler::downloadPdf};
   actions.header = std::move(header);
 
   DownloadLayoutScope downloads;
