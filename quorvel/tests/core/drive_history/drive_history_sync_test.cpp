@@ -18,6 +18,7 @@
 #include "quorvel/belt_results/repos/belt_result_repo.h"
 #include "quorvel/belt_results/state/save_project_cubit.h"
 #include "quorvel/drive_design/state/drive_design_state.h"
+#include "quorvel/drive_design/state/saved_project_update.h"
 #include "quorvel/drive_history/repos/database.h"
 #include "quorvel/drive_history/repos/drive_history_service.h"
 #include "quorvel/drive_history/state/drive_history_cubit.h"
@@ -1088,7 +1089,7 @@ TEST_F(DriveHistorySyncTest, CubitRebuildsARecordFromTheDesignAndFactorStates) {
   factors.operatingCondition = OperatingCondition::continuous;
 
   auto fresh = a->saveOffline("New one");
-  ASSERT_TRUE(await(cubit.createUpdatedRecord(fresh, "Renamed", "notes", design, factors)).ok());
+  ASSERT_TRUE(await(createUpdatedRecord(cubit, fresh, "Renamed", "notes", design, factors)).ok());
   const auto& n = *fresh->newDriveDesignData;
   EXPECT_EQ(fresh->name, "Renamed");
   EXPECT_EQ(n.centerDistance, 812.5);
@@ -1111,7 +1112,7 @@ TEST_F(DriveHistorySyncTest, CubitRebuildsARecordFromTheDesignAndFactorStates) {
   design.adjustableDrive = "DriveN";
   design.driveDirection = "Counter Clockwise";
   factors.selectedVBeltServiceFactor = 1.4;
-  ASSERT_TRUE(await(cubit.createUpdatedRecord(existing, "Old", "", design, factors)).ok());
+  ASSERT_TRUE(await(createUpdatedRecord(cubit, existing, "Old", "", design, factors)).ok());
   const auto& e = *existing->existingDriveDesignData;
   EXPECT_TRUE(e.isVBelt);
   EXPECT_EQ(e.beltGrooves, "3");

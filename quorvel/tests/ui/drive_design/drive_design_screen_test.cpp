@@ -22,7 +22,7 @@
 #include <QTest>
 
 #include "core/event_loop_wait.h"
-#include "quorvel/drive_design/state/saved_project_mapping.h"
+#include "quorvel/belt_results/state/new_drive_request.h"
 #include "quorvel/drive_design/widgets/service_factor_dialog.h"
 #include "quorvel/drive_history/models/drive_history_entity.h"
 #include "quorvel/shared/format_double.h"

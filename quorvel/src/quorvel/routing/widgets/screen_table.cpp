@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <chrono>
 
-#include "quorvel/app/state/app_state.h"
 #include "quorvel/authentication/widgets/login_screen.h"
 #include "quorvel/belt_results/state/belt_result_cubit.h"
 #include "quorvel/belt_selection/widgets/belt_selection_screen.h"
@@ -14,11 +13,11 @@
 #include "quorvel/dashboard/widgets/dashboard_screen.h"
 #include "quorvel/drive_design/state/drive_design_cubit.h"
 #include "quorvel/drive_history/state/drive_history_cubit.h"
-#include "quorvel/drive_history/widgets/drive_history_screen.h"
 #include "quorvel/landing/widgets/landing_page.h"
 #include "quorvel/profile/state/profile_bloc.h"
 #include "quorvel/profile/widgets/profile_screen.h"
 #include "quorvel/routing/widgets/design_road_screens.h"
+#include "quorvel/routing/widgets/drive_history_route.h"
 #include "quorvel/routing/widgets/project_save_dialogs.h"
 #include "quorvel/routing/widgets/router_view.h"
 #include "quorvel/service_factor/state/service_factor_cubit.h"
@@ -149,8 +148,8 @@ void registerDocumentScreens(RouterView& view) {
         HelpScope{s.channels, assetFolder(), manualPdf, PdfDownloadHandler::downloadPdf});
     // The banner follows the drive history's offline flag, which the main frame sets from the
     // connection and the records waiting to be sent.
-    if (s.appState && s.appState->hasDriveHistory()) {
-      DriveHistoryCubit& history = s.appState->driveHistoryCubit();
+    if (s.providers && s.providers->has<DriveHistoryCubit>()) {
+      DriveHistoryCubit& history = s.providers->get<DriveHistoryCubit>();
       screen->setOfflineBannerVisible(history.state().shouldShowOfflineBanner);
       history.listen(screen, [screen](const DriveHistoryState& state) {
         screen->setOfflineBannerVisible(state.shouldShowOfflineBanner);
