@@ -938,6 +938,13 @@ void DriveHistorySyncTest::soak(bool harsher, int steps) {
       };
     }
     const int action = static_cast<int>(random() % 10);
+    if (harsh == 2) {
+      // Both machines hear of everything first, so that the project is synced on both sides
+      // whichever calls this step's fault would have hit.
+      emulator.clearFaults();
+      for (auto& each : cubits) await(each->syncWithServer());
+      settle();
+    }
     auto live = await(m->service->loadNonDeletedRecords());
     if (harsh == 2 && !live.empty()) {
       // The other machine deletes a project this one edits before it hears of the deletion.
@@ -958,6 +965,7 @@ void DriveHistorySyncTest::soak(bool harsher, int steps) {
         if (!updated.ok()) {
           EXPECT_EQ(updated.failure().kind, FailureKind::notFound) << updated.failure().message;
           EXPECT_EQ(observe().count(tag), 0u) << "said deleted elsewhere, but it is not";
+          deleted.insert(tag);
         }
       }
     } else if (harsh == 3) {
@@ -1030,8 +1038,7 @@ void DriveHistorySyncTest::soak(bool harsher, int steps) {
   if (harsher) {
     // The seed reaches every added fault.
     for (int kind = 0; kind < 5; ++kind) EXPECT_GT(harshSteps[kind], 0) << kind;
-    // Whether the update meets the deletion depends on which calls the step's fault hit; the
-    // answer itself is held by AnUpdateOfAProjectDeletedElsewhereSaysSoAndSettles.
+    // The answer itself is held by AnUpdateOfAProjectDeletedElsewhereSaysSoAndSettles.
     EXPECT_GT(deletedElsewhereUpdates, 0);
   }
   for (int who = 0; who < 2; ++who) {
