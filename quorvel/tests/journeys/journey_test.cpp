@@ -24,8 +24,8 @@
 #include "quorvel/profile/state/profile_bloc.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/floating_label_text_form_field.h"
-#include "quorvel/shared/widgets/verify_account.h"
 #include "quorvel/shell/widgets/account_controls.h"
+#include "quorvel/user/widgets/verify_account.h"
 #include "zelq/zelq.h"
 
 namespace quorvel::journeys {

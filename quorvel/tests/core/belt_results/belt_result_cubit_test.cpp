@@ -10,6 +10,7 @@
 #include <QPromise>
 
 #include "core/event_loop_wait.h"
+#include "quorvel/belt_results/state/new_drive_request.h"
 #include "quorvel/drive_design/state/saved_project_mapping.h"
 #include "support/belt_session.h"
 

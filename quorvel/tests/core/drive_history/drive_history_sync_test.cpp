@@ -18,6 +18,7 @@
 #include "quorvel/belt_results/repos/belt_result_repo.h"
 #include "quorvel/belt_results/state/save_project_cubit.h"
 #include "quorvel/drive_design/state/drive_design_state.h"
+#include "quorvel/drive_design/state/saved_project_update.h"
 #include "quorvel/drive_history/repos/database.h"
 #include "quorvel/drive_history/repos/drive_history_service.h"
 #include "quorvel/drive_history/state/drive_history_cubit.h"
@@ -937,6 +938,13 @@ void DriveHistorySyncTest::soak(bool harsher, int steps) {
       };
     }
     const int action = static_cast<int>(random() % 10);
+    if (harsh == 2) {
+      // Both machines hear of everything first, so that the project is synced on both sides
+      // whichever calls this step's fault would have hit.
+      emulator.clearFaults();
+      for (auto& each : cubits) await(each->syncWithServer());
+      settle();
+    }
     auto live = await(m->service->loadNonDeletedRecords());
     if (harsh == 2 && !live.empty()) {
       // The other machine deletes a project this one edits before it hears of the deletion.
@@ -957,6 +965,7 @@ void DriveHistorySyncTest::soak(bool harsher, int steps) {
         if (!updated.ok()) {
           EXPECT_EQ(updated.failure().kind, FailureKind::notFound) << updated.failure().message;
           EXPECT_EQ(observe().count(tag), 0u) << "said deleted elsewhere, but it is not";
+          deleted.insert(tag);
         }
       }
     } else if (harsh == 3) {
@@ -1029,8 +1038,7 @@ void DriveHistorySyncTest::soak(bool harsher, int steps) {
   if (harsher) {
     // The seed reaches every added fault.
     for (int kind = 0; kind < 5; ++kind) EXPECT_GT(harshSteps[kind], 0) << kind;
-    // Whether the update meets the deletion depends on which calls the step's fault hit; the
-    // answer itself is held by AnUpdateOfAProjectDeletedElsewhereSaysSoAndSettles.
+    // The answer itself is held by AnUpdateOfAProjectDeletedElsewhereSaysSoAndSettles.
     EXPECT_GT(deletedElsewhereUpdates, 0);
   }
   for (int who = 0; who < 2; ++who) {
@@ -1088,7 +1096,7 @@ TEST_F(DriveHistorySyncTest, CubitRebuildsARecordFromTheDesignAndFactorStates) {
   factors.operatingCondition = OperatingCondition::continuous;
 
   auto fresh = a->saveOffline("New one");
-  ASSERT_TRUE(await(cubit.createUpdatedRecord(fresh, "Renamed", "notes", design, factors)).ok());
+  ASSERT_TRUE(await(createUpdatedRecord(cubit, fresh, "Renamed", "notes", design, factors)).ok());
   const auto& n = *fresh->newDriveDesignData;
   EXPECT_EQ(fresh->name, "Renamed");
   EXPECT_EQ(n.centerDistance, 812.5);
@@ -1111,7 +1119,7 @@ TEST_F(DriveHistorySyncTest, CubitRebuildsARecordFromTheDesignAndFactorStates) {
   design.adjustableDrive = "DriveN";
   design.driveDirection = "Counter Clockwise";
   factors.selectedVBeltServiceFactor = 1.4;
-  ASSERT_TRUE(await(cubit.createUpdatedRecord(existing, "Old", "", design, factors)).ok());
+  ASSERT_TRUE(await(createUpdatedRecord(cubit, existing, "Old", "", design, factors)).ok());
   const auto& e = *existing->existingDriveDesignData;
   EXPECT_TRUE(e.isVBelt);
   EXPECT_EQ(e.beltGrooves, "3");

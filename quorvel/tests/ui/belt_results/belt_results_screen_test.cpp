@@ -15,8 +15,8 @@
 #include <string_view>
 
 #include "quorvel/belt_results/repos/provider_report_source.h"
+#include "quorvel/belt_results/state/new_drive_request.h"
 #include "quorvel/belt_results/widgets/belt_result_grid.h"
-#include "quorvel/drive_design/state/saved_project_mapping.h"
 #include "quorvel/pdf/widgets/painter_pdf_repo.h"
 #include "quorvel/shared/widgets/custom_check_box.h"
 #include "quorvel/shared/widgets/empty_belt_result_widget.h"

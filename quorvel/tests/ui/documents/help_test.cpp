@@ -7,8 +7,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <utility>
+#include <vector>
 
 #include "quorvel/documents/widgets/help_screen.h"
+#include "quorvel/pdf/repos/pdf_download_handler.h"
 #include "quorvel/pdf/widgets/manual_pdf.h"
 #include "quorvel/shared/widgets/help_dialog.h"
 #include "support/ui_harness.h"
@@ -21,7 +24,7 @@ QString assetsRoot() {
 }
 
 HelpScope helpScope() {
-  return HelpScope{nullptr, assetsRoot(), manualPdf};
+  return HelpScope{nullptr, assetsRoot(), manualPdf, PdfDownloadHandler::downloadPdf};
 }
 
 // The text poppler reads from PDF bytes.
@@ -67,7 +70,7 @@ TEST_F(HelpTest, EachManualIsRenderedFromItsSourceWithTitleAndPageNumbers) {
   const auto missing = DownloadHelpManualWidget::manualBytes(helpScope(), "absent.pdf");
   EXPECT_FALSE(missing);
   // Without a renderer the manual fails instead of saving nothing.
-  EXPECT_FALSE(DownloadHelpManualWidget::manualBytes(HelpScope{nullptr, assetsRoot(), {}},
+  EXPECT_FALSE(DownloadHelpManualWidget::manualBytes(HelpScope{nullptr, assetsRoot(), {}, {}},
                                                      HelpInfoLayout::kManualFiles[0]));
   // A copy to look at.
   const auto guide =
@@ -94,6 +97,34 @@ TEST_F(HelpTest, DownloadButtonsSaveTheirManualsUnderTheirOwnNames) {
   screen.setOfflineBannerVisible(true);
   EXPECT_TRUE(screen.findChild<QWidget*>("offline_banner")->isVisible());
   testing::grabToPng(&screen, testing::grabFolder() + "/help_screen.png");
+}
+
+// The body saves only through the saver it is given: the rendered manual under the button's
+// name, and nothing at all (no crash either) without one.
+TEST_F(HelpTest, DownloadHandsTheRenderedManualToTheScopesSaver) {
+  std::vector<std::pair<QString, QByteArray>> handed;
+  HelpScope recording = helpScope();
+  recording.saveManual = [&handed](QByteArray bytes,
+                                   QString fileName) -> QCoro::Task<Result<QString>> {
+    handed.emplace_back(fileName, bytes);
+    co_return Result<QString>::success("/saved/" + fileName);
+  };
+  HelpScope withoutSaver = helpScope();
+  withoutSaver.saveManual = nullptr;
+  for (const auto& [scope, expectHanded] : {std::pair{recording, 1}, std::pair{withoutSaver, 0}}) {
+    handed.clear();
+    HelpScreen screen(scope);
+    testing::showAndSettle(&screen);
+    const auto buttons = screen.findChildren<QPushButton*>("download_manual_button");
+    ASSERT_EQ(buttons.size(), 3);
+    buttons[1]->click();
+    ASSERT_EQ(static_cast<int>(handed.size()), expectHanded);
+    if (expectHanded) {
+      EXPECT_EQ(handed[0].first, QString::fromLatin1(HelpInfoLayout::kManualFiles[1]));
+      EXPECT_TRUE(handed[0].second.startsWith("%PDF"));
+    }
+    EXPECT_FALSE(QDir(home.filePath("Downloads")).exists());
+  }
 }
 
 // The two recommendation tables side by side: their headings line up whatever the tables'

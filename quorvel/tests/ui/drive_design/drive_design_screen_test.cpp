@@ -22,7 +22,8 @@
 #include <QTest>
 
 #include "core/event_loop_wait.h"
-#include "quorvel/drive_design/state/saved_project_mapping.h"
+#include "quorvel/belt_results/state/new_drive_request.h"
+#include "quorvel/drive_design/widgets/service_factor_dialog.h"
 #include "quorvel/drive_history/models/drive_history_entity.h"
 #include "quorvel/shared/format_double.h"
 #include "quorvel/shared/widgets/custom_check_box.h"
@@ -30,7 +31,6 @@
 #include "quorvel/shared/widgets/custom_outlined_button.h"
 #include "quorvel/shared/widgets/drive_painter.h"
 #include "quorvel/shared/widgets/error_dialog.h"
-#include "quorvel/shared/widgets/service_factor_dialog.h"
 #include "support/belt_session.h"
 #include "velmora_ui/theme/app_theme.h"
 #include "velmora_ui/theme/qvel_colors.h"

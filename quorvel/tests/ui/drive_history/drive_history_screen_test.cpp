@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -16,9 +17,11 @@
 #include "quorvel/drive_history/repos/database.h"
 #include "quorvel/drive_history/widgets/drive_history_dialogs.h"
 #include "quorvel/drive_history/widgets/drive_history_grid.h"
+#include "quorvel/routing/widgets/drive_history_route.h"
 #include "quorvel/shared/settings/app_settings.h"
 #include "quorvel/shared/widgets/app_assets.h"
 #include "quorvel/shared/widgets/floating_label_text_form_field.h"
+#include "quorvel/shell/widgets/shell_context.h"
 #include "support/ui_harness.h"
 #include "velmora_ui/theme/app_theme.h"
 #include "velmora_ui/theme/velmora_ui_theme.h"
@@ -383,6 +386,26 @@ TEST_F(DriveHistoryScreenTest, OpenGoesToTheSavedProject) {
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], record);
   EXPECT_TRUE(events.contains("open_drive_story"));
+}
+
+// The route's page over whatever history holder the root provides: with none (screen tests of
+// the shell) a page saying so.
+TEST_F(DriveHistoryScreenTest, RoutePageShowsTheRootsHistoryHolder) {
+  add("Fan", 1760000000);
+  quorvel_test::await(cubit.loadNonDeletedRecords());
+  ProviderScope providers;
+  ShellContext shell;
+  shell.providers = &providers;
+  std::unique_ptr<QWidget> unavailable(makeDriveHistoryScreen(shell));
+  auto* label = qobject_cast<QLabel*>(unavailable.get());
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), "Drive History is not available.");
+
+  providers.add(Provider<DriveHistoryCubit>::existing(cubit));
+  std::unique_ptr<QWidget> page(makeDriveHistoryScreen(shell));
+  auto* shown = qobject_cast<DriveHistoryScreen*>(page.get());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->grid()->proxy().rowCount(), 1) << "the rows of the holder it was given";
 }
 
 TEST(SyncConfirmDialogTest, SyncLeavesClosingToTheOpener) {

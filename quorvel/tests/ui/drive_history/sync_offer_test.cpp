@@ -74,9 +74,12 @@ class SyncOfferTest : public ::testing::Test {
 
   DriveHistoryCubit& history() { return appState->driveHistoryCubit(); }
   void openFrame() {
+    if (!providers.has<DriveHistoryCubit>()) {
+      providers.add(Provider<DriveHistoryCubit>::existing(history()));
+    }
     ShellContext shell;
     shell.channels = &channels;
-    shell.appState = appState.get();
+    shell.providers = &providers;
     shell.logEvent = [this](const QString& e) { events << e; };
     layout = std::make_unique<MainLayoutView>(shell, "History", new QWidget,
                                               std::make_shared<NoCatalogues>());
@@ -89,6 +92,7 @@ class SyncOfferTest : public ::testing::Test {
   object_store::Database database{folder.path().toStdString()};
   std::shared_ptr<quorvel_test::FakeStore> sdkStore = std::make_shared<quorvel_test::FakeStore>();
   std::unique_ptr<AppState> appState;
+  ProviderScope providers;
   ConnectivityChannels channels;
   std::unique_ptr<MainLayoutView> layout;
   QStringList events;

@@ -36,6 +36,7 @@ class FakeHistory : public HistoryLink {
     ++listings;
     co_return;
   }
+  QCoro::Task<> openAndSync(nlohmann::json) override { co_return; }
   QCoro::Task<bool> hasUnSyncedRecords() override {
     ++unsyncedReads;
     co_return initialized&& pending;
@@ -98,6 +99,7 @@ struct MainLayoutTest : testing::ShellFixture {
     state->routingBloc().add(UpdateAuthStatus{});
     ASSERT_TRUE(testing::waitUntil([&] { return state->routingBloc().state().isUserLoggedIn; }));
 
+    providers.add(Provider<BeltDataFacade>::existing(state->quorvaneBeltData()));
     profileRepo = std::make_unique<ProfileRepo>(state->vyrd());
     consentRepo = std::make_unique<CookieConsentRepo>(state->vyrd());
     providers.add(Provider<ProfileBloc>::owning(std::make_unique<ProfileBloc>(*profileRepo)));
@@ -123,7 +125,7 @@ struct MainLayoutTest : testing::ShellFixture {
     testing::waitUntil(
         [&] {
           using Kind = CookieConsentState::Kind;
-          const CookieConsentState& consent = state->cookieConsentCubit().state();
+          const CookieConsentState& consent = providers.get<CookieConsentCubit>().state();
           return !consent.is(Kind::CookieConsentCheckRequestedState) &&
                  !consent.is(Kind::CookieConsentCreationRequestedState) &&
                  QThreadPool::globalInstance()->activeThreadCount() == 0;
@@ -138,7 +140,6 @@ struct MainLayoutTest : testing::ShellFixture {
     context.routing = &state->routingBloc();
     context.layout = &layout;
     context.channels = &channels;
-    context.appState = state.get();
     context.providers = &providers;
     return context;
   }

@@ -22,9 +22,7 @@ class DriveHistoryLink : public HistoryLink {
   void clear() override;
   void listenTokenExpired(QObject* context, std::function<void()> onExpired) override;
 
-  // Opens the user's store, loads its records and starts a synchronisation (a profile that has
-  // just loaded or been created).
-  QCoro::Task<> openAndSync(nlohmann::json profileMap);
+  QCoro::Task<> openAndSync(nlohmann::json profileMap) override;
 
  private:
   void followHistory();

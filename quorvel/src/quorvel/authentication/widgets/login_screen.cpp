@@ -4,16 +4,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "quorvel/app/state/app_state.h"
+#include "quorvel/authentication/widgets/forgot_password_dialog.h"
 #include "quorvel/shared/validation/email_input.h"
 #include "quorvel/shared/widgets/custom_outlined_button.h"
 #include "quorvel/shared/widgets/custom_switch.h"
 #include "quorvel/shared/widgets/custom_text_form_field.h"
-#include "quorvel/shared/widgets/forgot_password_dialog.h"
 #include "quorvel/shared/widgets/primary_action.h"
 #include "quorvel/shared/widgets/state_binding.h"
-#include "quorvel/shared/widgets/verify_account.h"
 #include "quorvel/shell/widgets/account_controls.h"
+#include "quorvel/user/state/registration_bloc.h"
 
 namespace quorvel {
 
@@ -46,11 +45,15 @@ UnverifiedUserDialog::UnverifiedUserDialog(std::function<void()> onVerify, QWidg
   column->addLayout(buttons);
 }
 
-LoginScreen::LoginScreen(const ShellContext& shell, AppState& appState, QWidget* parent)
+LoginScreen::LoginScreen(const ShellContext& shell, vyrd::AuthenticationRepo& auth,
+                         ForgotPasswordCubit& forgotPassword, RegistrationBloc& registration,
+                         VerifyAccountFactory verifyAccount, QWidget* parent)
     : QWidget(parent),
       _shell(shell),
-      _appState(appState),
-      _bloc(std::make_unique<LoginBloc>(appState.authProvider())) {
+      _forgotPassword(forgotPassword),
+      _registration(registration),
+      _verifyAccount(std::move(verifyAccount)),
+      _bloc(std::make_unique<LoginBloc>(auth)) {
   setObjectName("login_screen");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -129,7 +132,7 @@ QWidget* LoginScreen::buildForm(QWidget* parent) {
   row->addWidget(_rememberMe);
   row->addWidget(accountText("Remember me", 14, Qt::white, form));
   row->addStretch(1);
-  ForgotPasswordCubit* forgot = &_appState.forgotPasswordCubit();
+  ForgotPasswordCubit* forgot = &_forgotPassword;
   auto* forgotLink = new LinkButton(
       "Forgot your password?", Qt::white,
       [this, forgot] {
@@ -195,8 +198,8 @@ void LoginScreen::openVerification(const QString& email) {
   if (auto* open = window()->findChild<UnverifiedUserDialog*>("unverified_user_dialog")) {
     open->close();
   }
-  _appState.registrationBloc().add(RequestNewSecretCodeEvent{email});
-  openModal(new VerifyAccount(_shell, _appState.userRepoProvider(), email, true, window()));
+  _registration.add(RequestNewSecretCodeEvent{email});
+  if (_verifyAccount) openModal(_verifyAccount(email, window()));
 }
 
 }  // namespace quorvel

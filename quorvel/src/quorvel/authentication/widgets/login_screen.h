@@ -13,9 +13,10 @@
 
 namespace quorvel {
 
-class AppState;
 class CustomTextFormField;
 class CustomSwitch;
+class ForgotPasswordCubit;
+class RegistrationBloc;
 class SpinnerButton;
 
 class UnverifiedUserDialog : public AccountDialog {
@@ -29,7 +30,13 @@ class LoginScreen : public QWidget {
   Q_OBJECT
 
  public:
-  LoginScreen(const ShellContext& shell, AppState& appState, QWidget* parent = nullptr);
+  // Makes the e-mail verification dialog for `email` with `parent`; the screen opens it.
+  using VerifyAccountFactory = std::function<QDialog*(const QString& email, QWidget* parent)>;
+
+  // `registration` is asked for a new code before the verification opens.
+  LoginScreen(const ShellContext& shell, vyrd::AuthenticationRepo& auth,
+              ForgotPasswordCubit& forgotPassword, RegistrationBloc& registration,
+              VerifyAccountFactory verifyAccount, QWidget* parent = nullptr);
   ~LoginScreen() override;
 
   LoginBloc& bloc() { return *_bloc; }
@@ -43,7 +50,9 @@ class LoginScreen : public QWidget {
   void openVerification(const QString& email);
 
   ShellContext _shell;
-  AppState& _appState;
+  ForgotPasswordCubit& _forgotPassword;
+  RegistrationBloc& _registration;
+  VerifyAccountFactory _verifyAccount;
   std::unique_ptr<LoginBloc> _bloc;
   CustomTextFormField* _email = nullptr;
   CustomTextFormField* _password = nullptr;

@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "quorvel/belt_results/model/no_solution_explanation.h"
+#include "quorvel/belt_results/state/new_drive_request.h"
 #include "quorvel/belt_results/widgets/belt_result_grid.h"
-#include "quorvel/drive_design/state/saved_project_mapping.h"
 #include "quorvel/shared/widgets/belt_selection_header.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/custom_outlined_button.h"

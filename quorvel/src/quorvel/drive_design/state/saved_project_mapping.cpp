@@ -285,30 +285,4 @@ double convertToMm(const DriveDesignState& design, DriveSpecField field) {
                            unitEntryOf(design.fieldToUnitMap, field));
 }
 
-NewDriveRequest newDriveRequestFrom(const DriveDesignState& d) {
-  NewDriveRequest r;
-  r.serviceFactorVBelt = d.serviceFactorVBelt;
-  r.serviceFactorSynchronous = d.serviceFactorSynchronous;
-  r.driveRShaftSize = d.selectedDriveRShaftSize;
-  r.driveNShaftSize = d.selectedDriveNShaftSize;
-  r.shaftSizeUnit = unitEntryOf(d.fieldToUnitMap, DriveSpecField::driveShaftSize).value_or("Mm");
-  r.driveRSpeed = d.driveRSpeed;
-  r.driveNSpeed = d.driveNSpeed;
-  r.centerDistance = convertToMm(d, DriveSpecField::centerDistance);
-  r.speedTolerancePlus = d.driveNSpeedPositiveTolerance;
-  r.speedToleranceMinus = d.driveNSpeedNegativeTolerance;
-  r.load = convertToMm(d, DriveSpecField::load);
-  r.maxDriveRDiameter = convertToMm(d, DriveSpecField::maxDriveRDiameter);
-  r.maxDriveNDiameter = convertToMm(d, DriveSpecField::maxDriveNDiameter);
-  r.maxDriveRWidth = convertToMm(d, DriveSpecField::maxDriveRWidth);
-  r.maxDriveNWidth = convertToMm(d, DriveSpecField::maxDriveNWidth);
-  r.minCCTravelDistance = convertToMm(d, DriveSpecField::minCCTravelDistance);
-  r.maxCCTravelDistance = convertToMm(d, DriveSpecField::maxCCTravelDistance);
-  r.hoursPerWeek = d.hoursPerWeek;
-  r.weeksPerYear = d.weeksPerYear;
-  r.energyCost = d.energyCost;
-  r.isElectricMotorStandard = d.isElectricMotorStandard;
-  return r;
-}
-
 }  // namespace quorvel

@@ -1,5 +1,5 @@
 // The one translation between the design on screen (the design and service-factor states) and
-// the saved project records, both ways, and from the design to the new-drive calculation's inputs.
+// the saved project records, both ways.
 #pragma once
 
 #include <memory>
@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "quorvel/belt_results/state/belt_result_cubit.h"
 #include "quorvel/drive_design/state/drive_design_state.h"
 #include "quorvel/drive_history/models/drive_history_entity.h"
 #include "quorvel/service_factor/state/service_factor_state.h"
@@ -49,6 +48,5 @@ std::string unrestorableReason(const DriveHistoryEntity& record, DriveDesignType
 // A design input in the calculation's unit: "Hp" loads to kW, "In" lengths to mm; a field
 // without a unit entry is taken as it is.
 double convertToMm(const DriveDesignState& design, DriveSpecField field);
-NewDriveRequest newDriveRequestFrom(const DriveDesignState& design);
 
 }  // namespace quorvel

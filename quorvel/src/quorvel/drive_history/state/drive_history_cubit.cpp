@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "quorvel/drive_design/state/drive_design_state.h"
-#include "quorvel/drive_design/state/saved_project_mapping.h"
 #include "quorvel/drive_history/state/drive_history_errors.h"
-#include "quorvel/service_factor/state/service_factor_state.h"
 #include "quorvel/shared/async/off_thread.h"
 
 namespace quorvel {
@@ -211,15 +208,6 @@ QCoro::Task<Result<void>> DriveHistoryCubit::_storeAndSync(QCoro::Task<> write,
   const std::exception_ptr reload = (co_await attempt(_refreshLists())).error;
   if (reload) logHistoryFailure(failurePrefix, reload);
   co_return Result<void>::success();
-}
-
-QCoro::Task<Result<void>> DriveHistoryCubit::createUpdatedRecord(
-    std::shared_ptr<DriveHistoryEntity> record, std::string name, std::string description,
-    const DriveDesignState& s, const ServiceFactorState& factors) {
-  record->name = std::move(name);
-  record->description = std::move(description);
-  rewriteDesignOf(*record, s, factors);
-  co_return co_await updateRecord(record);
 }
 
 QCoro::Task<bool> DriveHistoryCubit::syncWithServer() {

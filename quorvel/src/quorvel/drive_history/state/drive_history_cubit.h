@@ -20,9 +20,6 @@
 
 namespace quorvel {
 
-struct DriveDesignState;
-struct ServiceFactorState;
-
 inline constexpr const char* kProfileMapKey = "profile_map_key";
 inline constexpr std::size_t kRecentHistoryCount = 10;
 
@@ -56,11 +53,6 @@ class DriveHistoryCubit : public Cubit<DriveHistoryState, Identity> {
   // deleted at the service, the deletion has won and the answer is deletedElsewhereFailure();
   // a synchronisation that fails otherwise leaves the edit stored for a later one, a success.
   QCoro::Task<Result<void>> updateRecordAndConfirm(std::shared_ptr<DriveHistoryEntity> record);
-  // Rebuilds the record from the design and service-factor states, then updateRecord.
-  QCoro::Task<Result<void>> createUpdatedRecord(std::shared_ptr<DriveHistoryEntity> record,
-                                                std::string name, std::string description,
-                                                const DriveDesignState& designState,
-                                                const ServiceFactorState& factorState);
   // Recovers a damaged store: the damaged file is kept beside, the records still readable are
   // carried over, the lists reload and a synchronisation brings the rest back from the service.
   // The answer is the count of projects carried over, or the failure.

@@ -10,16 +10,13 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "quorvel/app/state/app_state.h"
 #include "quorvel/drive_history/repos/drive_history_repo.h"
 #include "quorvel/drive_history/widgets/drive_history_dialogs.h"
 #include "quorvel/drive_history/widgets/drive_history_grid.h"
-#include "quorvel/routing/widgets/project_save_dialogs.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/state_binding.h"
 #include "quorvel/shared/widgets/toast_manager.h"
 #include "quorvel/shared/widgets/toast_overlay.h"
-#include "quorvel/shell/widgets/shell_context.h"
 
 namespace quorvel {
 
@@ -269,45 +266,6 @@ void DriveHistoryScreen::failure(const QString& message, const QString& title) c
   } else {
     ToastManager::instance().showWarning(message, title);
   }
-}
-
-}  // namespace quorvel
-
-namespace quorvel {
-
-QWidget* makeDriveHistoryScreen(const ShellContext& shell) {
-  if (!shell.appState || !shell.appState->hasDriveHistory()) {
-    auto* page = new QLabel(QStringLiteral("Drive History is not available."));
-    page->setAlignment(Qt::AlignCenter);
-    return page;
-  }
-  AppState* appState = shell.appState;
-  AppRouter* router = shell.router;
-  DriveHistoryScreen::Actions actions;
-  actions.newCalculation = [router] {
-    if (router) goToRoute(*router, Routes::dashboard);
-  };
-  actions.open = [router](std::shared_ptr<DriveHistoryEntity> record) {
-    if (router) {
-      pushRoute(*router, Routes::savedBeltTypeSelection,
-                {{QStringLiteral("id"), QString::fromStdString(record->historyId)}});
-    }
-  };
-  // Copy: the save dialog in copy mode over this page, with the record's name and description.
-  auto shown = std::make_shared<QPointer<QWidget>>();
-  if (hasSaveDialog(shell)) {
-    actions.copy = [shell, shown](std::shared_ptr<DriveHistoryEntity> record,
-                                  std::function<void(bool)> done) {
-      const QString name = copyNameOf(*record);
-      const std::optional<QString> description = copyDescriptionOf(*record);
-      openCopyDialog(shell, std::move(record), name, description, shown->data(),
-                     [done = std::move(done)] { done(true); });
-    };
-  }
-  actions.logEvent = shell.logEvent;
-  auto* screen = new DriveHistoryScreen(appState->driveHistoryCubit(), std::move(actions));
-  *shown = screen;
-  return screen;
 }
 
 }  // namespace quorvel

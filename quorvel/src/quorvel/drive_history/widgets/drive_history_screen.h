@@ -19,7 +19,6 @@ class QPushButton;
 namespace quorvel {
 
 class DriveHistoryGrid;
-struct ShellContext;
 
 inline constexpr const char* kHistoryOfflineBannerText =
     "You\u2019re currently offline. Some records haven\u2019t been synced yet. Please connect to "
@@ -79,9 +78,5 @@ class DriveHistoryScreen : public QWidget {
   DriveHistoryGrid* _grid = nullptr;
   QPointer<QDialog> _dialog;
 };
-
-// The screen for the route, over the application's history holder; without one (screen tests
-// of the shell) a page saying the history is not available.
-QWidget* makeDriveHistoryScreen(const ShellContext& shell);
 
 }  // namespace quorvel

@@ -1,15 +1,14 @@
 // The frame of a signed-in user's pages: the rail on the left, the page to its right, the
-// footer below. Each frame created runs the after-sign-in start tasks and, while it lives,
-// watches the connection and turns a lost session into the sign-in page.
+// footer below. Each frame created has its own start-up holder, which runs the after-sign-in
+// start tasks and, while the frame lives, watches the connection and turns a lost session into
+// the sign-in page; the frame shows the dialogs and messages the holder asks for.
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
 #include <memory>
-#include <optional>
 
-#include "quorvel/profile/repos/profile_repo.h"
-#include "quorvel/shared/secure_storage/secure_storage_provider.h"
+#include "quorvel/layouts/state/main_layout_cubit.h"
 #include "quorvel/shell/widgets/shell_context.h"
 
 class QVBoxLayout;
@@ -18,20 +17,11 @@ namespace quorvel {
 
 class MainNavigationRail;
 
-// What the frame's start tasks reach outside the shell, so that tests can stand in for them.
-class MainLayoutServices {
- public:
-  virtual ~MainLayoutServices() = default;
-  // Opens the product catalogues with the stored catalogue key (worker thread); false when
-  // they could not be opened.
-  virtual bool loadBeltData(const std::string& key) = 0;
-};
-
 class MainLayoutView : public QWidget {
   Q_OBJECT
 
  public:
-  // `services` null: the belt data facade of the application state.
+  // `services` null: the belt data facade of the providers.
   MainLayoutView(const ShellContext& shell, const QString& title, QWidget* page,
                  std::shared_ptr<MainLayoutServices> services = nullptr, QWidget* parent = nullptr);
   ~MainLayoutView() override;
@@ -42,49 +32,25 @@ class MainLayoutView : public QWidget {
   const QString& title() const { return _title; }
 
   // The start-up online test's answer; true until it came.
-  bool onlineAtStart() const { return _onlineAtStart; }
+  bool onlineAtStart() const { return _holder->state().onlineAtStart; }
   MainNavigationRail* rail() const { return _rail; }
+  MainLayoutCubit& holder() const { return *_holder; }
 
  signals:
   // The catalogue load ended (true: opened).
   void catalogueLoadFinished(bool loaded);
 
  private:
-  QCoro::Task<> loadCatalogues();
-  void runGate(bool online);
-  void _handleConnectivityChange(const nlohmann::json& kinds);
-  // Back online: offers to synchronise pending saved projects, one dialog at a time.
-  QCoro::Task<> _offerSync();
-  void clearBlocStates();
-  // Accounts: the consent and profile gate after sign-in.
-  void watchAccountHolders();
-  void fetchProfileCompletionState();
-  // Opens the user's drive-history store from a complete profile, loads it and synchronises;
-  // once per user in this frame.
-  void openHistoryStore(const ProfileMap& profile);
+  MainLayoutPrompts prompts();
+  void openCookieConsent();
   void openProfileCreation();
   void showProfileLoadError();
-
-  // Offline start: the user's local history store from the stored profile map, then the
-  // banner test.
-  QCoro::Task<> _offlineSync();
-  // Shows the offline banner when records wait to be synchronised.
-  QCoro::Task<> checkOfflineRecords();
-  // Every lost-session signal of the profile, consent and history holders ends in sign-out.
-  void listenForLostSession();
-  void signOut();
+  void offerSync();
 
   ShellContext _shell;
   QString _title;
-  std::shared_ptr<MainLayoutServices> _services;
-  std::unique_ptr<SecureStorageProvider> _secureStorage;
-  std::shared_ptr<void> _connectivitySubscription;
-  bool _onlineAtStart = true;
-  bool _isSyncDialogShown = false;
-  QString _historyUserId;  // the user whose history store this frame opened
-  // The last connectivity report delivered; an equal one after it is not delivered again.
-  std::optional<nlohmann::json> _lastConnectivityReport;
-  bool _consentBusy = false;  // the busy overlay counted up for a consent request
+  std::unique_ptr<MainLayoutCubit> _holder;
+  bool _cataloguesReported = false;
   QVBoxLayout* _pageArea;
   QPointer<QWidget> _page;
   MainNavigationRail* _rail;

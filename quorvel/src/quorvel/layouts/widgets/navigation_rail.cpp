@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "quorvel/app/state/app_state.h"
 #include "quorvel/shared/widgets/app_assets.h"
 #include "quorvel/shared/widgets/theme_lookup.h"
 #include "quorvel/shared/widgets/toast_manager.h"
@@ -331,12 +330,12 @@ void MainNavigationRail::onSignOut() {
     }
     auto holder = std::make_shared<QPointer<LogoutDialog>>();
     ShellContext shell = self->_shell;
-    // The profile holder signs out at the service first; only a confirmed sign-out ends the
-    // session here (the main frame turns its UserLoggedOutState into ClearAuthStatus).
-    auto confirm = [holder, shell] {
+    // The frame's holder has the profile holder sign out at the service first; only a confirmed
+    // sign-out ends the session (the frame turns its UserLoggedOutState into ClearAuthStatus).
+    auto confirm = [holder, shell, logout = self->onLogoutConfirmed] {
       if (*holder) (*holder)->accept();
-      if (shell.appState) {
-        shell.appState->profileBloc().add(LogoutUserEvent{});
+      if (logout) {
+        logout();
       } else if (shell.routing) {
         shell.routing->add(ClearAuthStatus{});
       }

@@ -96,6 +96,8 @@ class MainNavigationRail : public QWidget {
 
   CustomNavigationRail* rail() const { return _rail; }
   bool isProfileSelected() const { return _isProfileSelected; }
+  // The sign-out the user confirmed; unset, the routing holder clears the session at once.
+  std::function<void()> onLogoutConfirmed;
 
  private:
   void follow(const RoutingState& state);

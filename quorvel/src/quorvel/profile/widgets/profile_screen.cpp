@@ -12,12 +12,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "quorvel/app/state/app_state.h"
+#include "quorvel/profile/widgets/change_password_dialog.h"
 #include "quorvel/profile/widgets/profile_creation_dialog.h"
 #include "quorvel/profile/widgets/profile_photo.h"
 #include "quorvel/shared/secure_storage/secure_storage_provider.h"
 #include "quorvel/shared/secure_storage/secure_store_keys.h"
-#include "quorvel/shared/widgets/change_password_dialog.h"
 #include "quorvel/shared/widgets/custom_drop_down.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/error_dialog.h"
@@ -62,8 +61,9 @@ QLabel* heading(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-ProfileScreen::ProfileScreen(const ShellContext& shell, AppState& appState, QWidget* parent)
-    : QWidget(parent), _shell(shell), _appState(appState), _bloc(appState.profileBloc()) {
+ProfileScreen::ProfileScreen(const ShellContext& shell, ProfileBloc& bloc,
+                             UserRepoProvider& userRepo, QWidget* parent)
+    : QWidget(parent), _shell(shell), _bloc(bloc), _userRepo(userRepo) {
   setObjectName("profile_screen");
   if (_shell.channels) _storage = std::make_unique<SecureStorageProvider>(*_shell.channels);
   setAutoFillBackground(true);
@@ -352,7 +352,7 @@ void ProfileScreen::openChangePassword() {
       ToastManager::instance().showWarning(kOfflineMessage, kOfflineTitle);
       return;
     }
-    openModal(new ChangePasswordDialog(_shell, _appState.userRepoProvider(), &_bloc, window()));
+    openModal(new ChangePasswordDialog(_shell, _userRepo, &_bloc, window()));
   });
 }
 

@@ -9,18 +9,20 @@
 
 namespace quorvel {
 
-class AppState;
 class CustomDropDown;
 class CustomElevatedButton;
 class FloatingLabelTextFormField;
 class ProfilePhoto;
 class SecureStorageProvider;
+class UserRepoProvider;
 
 class ProfileScreen : public QWidget {
   Q_OBJECT
 
  public:
-  ProfileScreen(const ShellContext& shell, AppState& appState, QWidget* parent = nullptr);
+  // `bloc` is the app-wide profile holder; `userRepo` serves the change-password dialog.
+  ProfileScreen(const ShellContext& shell, ProfileBloc& bloc, UserRepoProvider& userRepo,
+                QWidget* parent = nullptr);
   ~ProfileScreen() override;
 
   static constexpr const char* kOfflineTitle = "You're Offline";
@@ -42,8 +44,8 @@ class ProfileScreen : public QWidget {
   void openChangePassword();
 
   ShellContext _shell;
-  AppState& _appState;
   ProfileBloc& _bloc;
+  UserRepoProvider& _userRepo;
   std::unique_ptr<SecureStorageProvider> _storage;
   ProfilePhoto* _photo = nullptr;
   FloatingLabelTextFormField* _firstName = nullptr;

@@ -1,17 +1,20 @@
 #include "quorvel/routing/widgets/design_road_screens.h"
+#include "quorvel/pdf/repos/pdf_download_handler.h"
 #include "quorvel/pdf/widgets/manual_pdf.h"
 
 #include <QBuffer>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-#include "quorvel/app/state/app_state.h"
+#include "quorvel/belt_results/repos/belt_result_repo.h"
 #include "quorvel/belt_results/state/belt_result_cubit.h"
+#include "quorvel/belt_results/state/saved_project_history.h"
 #include "quorvel/belt_results/widgets/belt_result_grid.h"
 #include "quorvel/belt_results/widgets/belt_results_screen.h"
 #include "quorvel/drive_design/state/drive_design_cubit.h"
 #include "quorvel/drive_design/state/saved_project_mapping.h"
 #include "quorvel/drive_design/widgets/drive_design_screen.h"
+#include "quorvel/drive_history/repos/drive_history_repo.h"
 #include "quorvel/profile/repos/profile_repo.h"
 #include "quorvel/routing/widgets/project_save_dialogs.h"
 #include "quorvel/routing/widgets/router_view.h"
@@ -61,24 +64,24 @@ QWidget* designScreen(const ShellContext& shell, const QString& id) {
   return new DriveDesignScreen(design, providers.get<ServiceFactorCubit>(), std::move(args));
 }
 
-// Saving, help and the reports, over the application's repositories and the design holders;
-// without the application state (screen tests of the route) the page has neither.
+// Saving, help and the reports, over the root's repositories and the design holders; without
+// the repositories (screen tests of the route) the page has neither.
 void addSavingAndReports(const ShellContext& shell, BeltResultsScreen::Actions& actions) {
-  AppState* app = shell.appState;
-  if (!app || !app->hasBeltResultRepo() || !app->hasDriveHistory()) return;
+  if (!hasSaveDialog(shell)) return;
   ProviderScope& providers = *shell.providers;
   DriveDesignCubit* design = &providers.get<DriveDesignCubit>();
   ServiceFactorCubit* factors = &providers.get<ServiceFactorCubit>();
   SummaryHeaderScope header;
-  header.save.beltResultRepo = &app->beltResultRepo();
-  header.save.driveHistoryRepo = &app->driveHistoryRepo();
-  header.save.history = &app->savedProjectHistory();
+  header.save.beltResultRepo = &providers.get<BeltResultRepo>();
+  header.save.driveHistoryRepo = &providers.get<DriveHistoryRepo>();
+  header.save.history = &providers.get<SavedProjectHistory>();
   header.save.currentDesign = [design, factors] {
     return savedProjectOf(design->state(), factors->state());
   };
   header.save.logEvent = shell.logEvent;
   header.save.onSessionLost = signOutOnLostSession(shell);
-  header.help = HelpScope{shell.channels, assetFolder(), manualPdf};
+  header.help =
+      HelpScope{shell.channels, assetFolder(), manualPdf, PdfDownloadHandler::downloadPdf};
   actions.header = std::move(header);
 
   DownloadLayoutScope downloads;

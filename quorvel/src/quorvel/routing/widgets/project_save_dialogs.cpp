@@ -3,22 +3,25 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "quorvel/app/state/app_state.h"
+#include "quorvel/belt_results/repos/belt_result_repo.h"
+#include "quorvel/belt_results/state/saved_project_history.h"
+#include "quorvel/drive_history/repos/drive_history_repo.h"
 #include "quorvel/shell/widgets/shell_context.h"
 
 namespace quorvel {
 
 bool hasSaveDialog(const ShellContext& shell) {
-  const AppState* app = shell.appState;
-  return app && app->hasBeltResultRepo() && app->hasDriveHistory();
+  const ProviderScope* p = shell.providers;
+  return p && p->has<BeltResultRepo>() && p->has<DriveHistoryRepo>() &&
+         p->has<SavedProjectHistory>();
 }
 
 SaveDialogScope saveDialogScopeOf(const ShellContext& shell) {
-  AppState& app = *shell.appState;
+  ProviderScope& providers = *shell.providers;
   SaveDialogScope scope;
-  scope.beltResultRepo = &app.beltResultRepo();
-  scope.driveHistoryRepo = &app.driveHistoryRepo();
-  scope.history = &app.savedProjectHistory();
+  scope.beltResultRepo = &providers.get<BeltResultRepo>();
+  scope.driveHistoryRepo = &providers.get<DriveHistoryRepo>();
+  scope.history = &providers.get<SavedProjectHistory>();
   scope.logEvent = shell.logEvent;
   scope.onSessionLost = signOutOnLostSession(shell);
   return scope;

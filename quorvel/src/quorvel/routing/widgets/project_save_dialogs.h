@@ -17,10 +17,10 @@ namespace quorvel {
 
 struct ShellContext;
 
-// Whether the application state offers saving (the results and drive-history repositories).
+// Whether the root provides saving (the results and drive-history repositories).
 bool hasSaveDialog(const ShellContext& shell);
 
-// The dialog's scope over the application state (`hasSaveDialog` must hold). The design on
+// The dialog's scope over the root's repositories (`hasSaveDialog` must hold). The design on
 // screen is left to the caller: only saving a new project or an update reads it.
 SaveDialogScope saveDialogScopeOf(const ShellContext& shell);
 

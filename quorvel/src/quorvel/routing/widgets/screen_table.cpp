@@ -1,11 +1,11 @@
 #include "quorvel/routing/widgets/screen_table.h"
+#include "quorvel/pdf/repos/pdf_download_handler.h"
 #include "quorvel/pdf/widgets/manual_pdf.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <chrono>
 
-#include "quorvel/app/state/app_state.h"
 #include "quorvel/authentication/widgets/login_screen.h"
 #include "quorvel/belt_results/state/belt_result_cubit.h"
 #include "quorvel/belt_selection/widgets/belt_selection_screen.h"
@@ -13,17 +13,20 @@
 #include "quorvel/dashboard/widgets/dashboard_screen.h"
 #include "quorvel/drive_design/state/drive_design_cubit.h"
 #include "quorvel/drive_history/state/drive_history_cubit.h"
-#include "quorvel/drive_history/widgets/drive_history_screen.h"
 #include "quorvel/landing/widgets/landing_page.h"
 #include "quorvel/profile/state/profile_bloc.h"
 #include "quorvel/profile/widgets/profile_screen.h"
 #include "quorvel/routing/widgets/design_road_screens.h"
+#include "quorvel/routing/widgets/drive_history_route.h"
 #include "quorvel/routing/widgets/project_save_dialogs.h"
 #include "quorvel/routing/widgets/router_view.h"
 #include "quorvel/service_factor/state/service_factor_cubit.h"
 #include "quorvel/shared/state/loader_manager.h"
 #include "quorvel/shared/widgets/toast_manager.h"
+#include "quorvel/user/state/forgot_password_cubit.h"
+#include "quorvel/user/state/registration_bloc.h"
 #include "quorvel/user/widgets/registration_screen.h"
+#include "quorvel/user/widgets/verify_account.h"
 // Help and legal pages.
 #include "quorvel/documents/widgets/cookie_policy_screen.h"
 #include "quorvel/documents/widgets/help_screen.h"
@@ -141,11 +144,12 @@ LegalLinks legalLinks(const ShellContext& s) {
 
 void registerDocumentScreens(RouterView& view) {
   view.setScreen(Routes::help, [](const ShellContext& s, const QString&) {
-    auto* screen = new HelpScreen(HelpScope{s.channels, assetFolder(), manualPdf});
+    auto* screen = new HelpScreen(
+        HelpScope{s.channels, assetFolder(), manualPdf, PdfDownloadHandler::downloadPdf});
     // The banner follows the drive history's offline flag, which the main frame sets from the
     // connection and the records waiting to be sent.
-    if (s.appState && s.appState->hasDriveHistory()) {
-      DriveHistoryCubit& history = s.appState->driveHistoryCubit();
+    if (s.providers && s.providers->has<DriveHistoryCubit>()) {
+      DriveHistoryCubit& history = s.providers->get<DriveHistoryCubit>();
       screen->setOfflineBannerVisible(history.state().shouldShowOfflineBanner);
       history.listen(screen, [screen](const DriveHistoryState& state) {
         screen->setOfflineBannerVisible(state.shouldShowOfflineBanner);
@@ -186,15 +190,29 @@ void registerScreens(RouterView& view) {
   view.setScreen(Routes::savedBeltTypeSelection, [](const ShellContext& s, const QString& id) {
     return whenCalculationEnds(s, [s, id] { return beltSelectionScreen(s, id); });
   });
-  // Accounts: sign-in, registration and the profile need the application state.
+  // Accounts: sign-in, registration and the profile need the root's account holders.
   view.setScreen(Routes::login, [](const ShellContext& s, const QString&) -> QWidget* {
-    return s.appState ? new LoginScreen(s, *s.appState) : new QWidget();
+    ProviderScope* p = s.providers;
+    if (!p || !p->has<vyrd::AuthenticationRepo>() || !p->has<ForgotPasswordCubit>() ||
+        !p->has<RegistrationBloc>() || !p->has<UserRepoProvider>()) {
+      return new QWidget();
+    }
+    UserRepoProvider* repo = &p->get<UserRepoProvider>();
+    return new LoginScreen(s, p->get<vyrd::AuthenticationRepo>(), p->get<ForgotPasswordCubit>(),
+                           p->get<RegistrationBloc>(),
+                           [s, repo](const QString& email, QWidget* parent) {
+                             return new VerifyAccount(s, *repo, email, true, parent);
+                           });
   });
   view.setScreen(Routes::registration, [](const ShellContext& s, const QString&) -> QWidget* {
-    return s.appState ? new RegistrationScreen(s, *s.appState) : new QWidget();
+    ProviderScope* p = s.providers;
+    if (!p || !p->has<RegistrationBloc>() || !p->has<UserRepoProvider>()) return new QWidget();
+    return new RegistrationScreen(s, p->get<RegistrationBloc>(), p->get<UserRepoProvider>());
   });
   view.setScreen(Routes::profile, [](const ShellContext& s, const QString&) -> QWidget* {
-    return s.appState ? new ProfileScreen(s, *s.appState) : new QWidget();
+    ProviderScope* p = s.providers;
+    if (!p || !p->has<ProfileBloc>() || !p->has<UserRepoProvider>()) return new QWidget();
+    return new ProfileScreen(s, p->get<ProfileBloc>(), p->get<UserRepoProvider>());
   });
   // Help and legal pages.
   registerDocumentScreens(view);

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "quorvel/drive_design/models/drive_drawing_geometry.h"
+#include "quorvel/shared/models/drive_drawing_geometry.h"
 
 class QPainter;
 

@@ -11,7 +11,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "quorvel/pdf/repos/pdf_download_handler.h"
 #include "quorvel/shared/launch_the_url.h"
 #include "quorvel/shared/settings/app_settings.h"
 #include "quorvel/shared/widgets/line_icons.h"
@@ -166,8 +165,15 @@ DownloadHelpManualWidget::DownloadHelpManualWidget(const QString& title, const Q
           QStringLiteral("Help"));
       return;
     }
-    [](QByteArray data, QString name) -> QCoro::Task<> {
-      const auto saved = co_await PdfDownloadHandler::downloadPdf(std::move(data), name);
+    if (!scope.saveManual) {
+      ToastManager::instance().showWarning(
+          QStringLiteral("The manual could not be prepared: the manual %1 cannot be saved")
+              .arg(fileName),
+          QStringLiteral("Help"));
+      return;
+    }
+    [](ManualSaver save, QByteArray data, QString name) -> QCoro::Task<> {
+      const auto saved = co_await save(std::move(data), name);
       if (saved) {
         const QFileInfo file(saved.value());
         ToastManager::instance().showToast(
@@ -177,7 +183,7 @@ DownloadHelpManualWidget::DownloadHelpManualWidget(const QString& title, const Q
         ToastManager::instance().showWarning(QString::fromStdString(saved.failure().message),
                                              QStringLiteral("Help"));
       }
-    }(bytes.value(), fileName);
+    }(scope.saveManual, bytes.value(), fileName);
   });
 }
 

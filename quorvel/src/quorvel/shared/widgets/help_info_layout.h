@@ -3,8 +3,10 @@
 // dialog. The small elements are stateless: drawn once from their fields.
 #pragma once
 
+#include <qcoro/qcorotask.h>
 #include <functional>
 
+#include <QByteArray>
 #include <QIcon>
 #include <QLabel>
 #include <QWidget>
@@ -19,12 +21,18 @@ namespace quorvel {
 using ManualRenderer =
     std::function<Result<QByteArray>(const QString& assetsRoot, const QString& source)>;
 
+// Saves a rendered manual under `fileName` where the user finds downloads; gives the saved file's
+// full path.
+using ManualSaver = std::function<QCoro::Task<Result<QString>>(QByteArray bytes, QString fileName)>;
+
 // What the help body uses: the host's channels for phone and mail links, the folder that holds
-// "assets/" (the manuals' text sources and the pictures) and the manuals' renderer.
+// "assets/" (the manuals' text sources and the pictures), the manuals' renderer and where a
+// downloaded manual is saved.
 struct HelpScope {
   PlatformChannels* channels = nullptr;
   QString assetsRoot;
   ManualRenderer renderManual;
+  ManualSaver saveManual;
 };
 
 class HelpSectionHeader : public QLabel {
@@ -39,7 +47,7 @@ class BeltSelectionGuideItem : public QWidget {
 };
 
 // A manual's title above its Download button; the manual is rendered from its text source and
-// saved in the Downloads folder under `fileName`.
+// saved by the scope's saver under `fileName`.
 class DownloadHelpManualWidget : public QWidget {
  public:
   DownloadHelpManualWidget(const QString& title, const QString& fileName, HelpScope scope,

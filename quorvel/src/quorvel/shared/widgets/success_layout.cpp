@@ -3,10 +3,10 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "quorvel/shared/widgets/account_text.h"
 #include "quorvel/shared/widgets/app_assets.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/primary_action.h"
-#include "quorvel/shell/widgets/account_controls.h"
 #include "velmora_ui/theme/app_theme.h"
 
 namespace quorvel {

@@ -1,6 +1,7 @@
 // What the main frame needs of the drive-history and belt-selection holders: the offline start,
-// the offline banner, the history holder's lost-session signal and the two sign-out resets. The
-// features offer these through the root's providers; a frame without them skips those steps.
+// the offline banner, opening and synchronising the user's store, the history holder's
+// lost-session signal and the two sign-out resets. The features offer these through the root's
+// providers; a frame without them skips those steps.
 #pragma once
 
 #include <QObject>
@@ -20,6 +21,9 @@ class HistoryLink {
   // Opens the user's local history store from the profile map (its "userId" and "uniqueKey").
   virtual QCoro::Task<> initializeRepo(nlohmann::json profileMap) = 0;
   virtual QCoro::Task<> loadNonDeletedRecords() = 0;
+  // Opens the user's store, loads its records and starts a synchronisation (a profile that has
+  // just loaded or been created).
+  virtual QCoro::Task<> openAndSync(nlohmann::json profileMap) = 0;
   // Whether records wait to be synchronised; a failed read counts as none.
   virtual QCoro::Task<bool> hasUnSyncedRecords() = 0;
   virtual void toggleBannerVisibilityStatus(bool visible) = 0;

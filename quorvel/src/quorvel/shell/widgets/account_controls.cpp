@@ -84,20 +84,6 @@ LinkButton::LinkButton(const QString& text, const QColor& color, std::function<v
   });
 }
 
-QLabel* accountText(const QString& text, int pixelSize, const QColor& color, QWidget* parent,
-                    bool bold) {
-  auto* label = new QLabel(text, parent);
-  // Short pieces sit in a row next to links and must not wrap there; sentences do.
-  label->setWordWrap(text.size() > 40);
-  label->setStyleSheet(
-      QString("color: %1; background: transparent; border: none;").arg(color.name()));
-  QFont font = label->font();
-  font.setPixelSize(pixelSize);
-  if (bold) font.setWeight(QFont::DemiBold);
-  label->setFont(font);
-  return label;
-}
-
 AccountDialog::AccountDialog(QWidget* parent, int cardWidth, int margin) : QDialog(parent) {
   setModal(true);
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <functional>
 
+#include "quorvel/shared/widgets/account_text.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shell/widgets/shell_context.h"
 
@@ -68,10 +69,6 @@ class LinkButton : public QPushButton {
   LinkButton(const QString& text, const QColor& color, std::function<void()> onClick,
              QWidget* parent = nullptr);
 };
-
-// A label of `pixelSize` in `color`, word-wrapped.
-QLabel* accountText(const QString& text, int pixelSize, const QColor& color, QWidget* parent,
-                    bool bold = false);
 
 // A frameless modal dialog holding one white rounded card (1 px border, radius 12) with the
 // light theme; `cardWidth` 0 sizes the card by its content. Content goes into `cardLayout()`.

@@ -3,14 +3,13 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "quorvel/app/state/app_state.h"
 #include "quorvel/shared/validation/email_input.h"
 #include "quorvel/shared/validation/password_input.h"
 #include "quorvel/shared/widgets/custom_text_form_field.h"
 #include "quorvel/shared/widgets/state_binding.h"
 #include "quorvel/shared/widgets/success_layout.h"
-#include "quorvel/shared/widgets/verify_account.h"
 #include "quorvel/shell/widgets/account_controls.h"
+#include "quorvel/user/widgets/verify_account.h"
 
 namespace quorvel {
 
@@ -33,9 +32,9 @@ RegistrationScreen::FieldErrors RegistrationScreen::errorMessages(const QString&
   return {"Invalid credentials entered", QString()};
 }
 
-RegistrationScreen::RegistrationScreen(const ShellContext& shell, AppState& appState,
-                                       QWidget* parent)
-    : QWidget(parent), _shell(shell), _appState(appState), _bloc(appState.registrationBloc()) {
+RegistrationScreen::RegistrationScreen(const ShellContext& shell, RegistrationBloc& bloc,
+                                       UserRepoProvider& repo, QWidget* parent)
+    : QWidget(parent), _shell(shell), _bloc(bloc), _repo(repo) {
   setObjectName("registration_screen");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -205,7 +204,7 @@ void RegistrationScreen::onState(const RegistrationState& state) {
   if (!state.is(Kind::RegistrationSuccessState)) return;
   const QString email = state.email;
   ShellContext shell = _shell;
-  UserRepoProvider* repo = &_appState.userRepoProvider();
+  UserRepoProvider* repo = &_repo;
   QWidget* window = this->window();
   auto* dialog = new RegistrationSuccessDialog(
       "Congratulations!",

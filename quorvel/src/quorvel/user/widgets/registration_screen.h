@@ -9,7 +9,6 @@
 
 namespace quorvel {
 
-class AppState;
 class CustomTextFormField;
 class SpinnerButton;
 
@@ -17,7 +16,9 @@ class RegistrationScreen : public QWidget {
   Q_OBJECT
 
  public:
-  RegistrationScreen(const ShellContext& shell, AppState& appState, QWidget* parent = nullptr);
+  // `bloc` is the app-wide registration holder; `repo` serves the verification dialog.
+  RegistrationScreen(const ShellContext& shell, RegistrationBloc& bloc, UserRepoProvider& repo,
+                     QWidget* parent = nullptr);
 
   // The messages a failed registration shows under the e-mail and password fields: absent
   // means "no message"; an empty text marks the field without text.
@@ -37,8 +38,8 @@ class RegistrationScreen : public QWidget {
   void submit();
 
   ShellContext _shell;
-  AppState& _appState;
   RegistrationBloc& _bloc;
+  UserRepoProvider& _repo;
   CustomTextFormField* _email = nullptr;
   CustomTextFormField* _password = nullptr;
   CustomTextFormField* _confirm = nullptr;

@@ -1,4 +1,4 @@
-#include "quorvel/shared/widgets/forgot_password_dialog.h"
+#include "quorvel/authentication/widgets/forgot_password_dialog.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

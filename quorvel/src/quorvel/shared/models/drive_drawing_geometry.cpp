@@ -1,4 +1,4 @@
-#include "quorvel/drive_design/models/drive_drawing_geometry.h"
+#include "quorvel/shared/models/drive_drawing_geometry.h"
 
 #include <algorithm>
 #include <cmath>

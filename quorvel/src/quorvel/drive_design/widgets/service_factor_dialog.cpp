@@ -1,4 +1,4 @@
-#include "quorvel/shared/widgets/service_factor_dialog.h"
+#include "quorvel/drive_design/widgets/service_factor_dialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

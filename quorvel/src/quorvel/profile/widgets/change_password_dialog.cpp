@@ -1,4 +1,4 @@
-#include "quorvel/shared/widgets/change_password_dialog.h"
+#include "quorvel/profile/widgets/change_password_dialog.h"
 
 #include <QStackedLayout>
 #include <QVBoxLayout>

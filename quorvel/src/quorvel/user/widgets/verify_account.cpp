@@ -1,4 +1,4 @@
-#include "quorvel/shared/widgets/verify_account.h"
+#include "quorvel/user/widgets/verify_account.h"
 
 #include <QHBoxLayout>
 #include <QStackedLayout>

@@ -1,0 +1,576 @@
+// The signed-in frame's start-up holder without widgets, over the real account holders against
+// the emulator: consent before the profile gate, the profile-completion offer and the user's
+// store opened once, the offline start, the offer to synchronise when the connection returns,
+// every lost session ending in the reset and the sign-in route, one catalogue load, and the
+// offer to synchronise over the real history holder (its service unreachable).
+#include "quorvel/layouts/state/main_layout_cubit.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <algorithm>
+#include <mutex>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/accounts/identity_fixture.h"
+#include "core/fake_platform_channels.h"
+#include "core/store_test_support.h"
+#include "quorvel/app/state/app_state.h"
+#include "quorvel/app/state/drive_history_link.h"
+#include "quorvel/cookie_consent/state/cookie_consent_cubit.h"
+#include "quorvel/drive_design/state/drive_design_cubit.h"
+#include "quorvel/drive_history/repos/database.h"
+#include "quorvel/drive_history/repos/drive_history_repo.h"
+#include "quorvel/drive_history/state/drive_history_cubit.h"
+#include "quorvel/profile/state/profile_bloc.h"
+#include "quorvel/service_factor/state/service_factor_cubit.h"
+#include "quorvel/shared/secure_storage/secure_storage_provider.h"
+#include "quorvel/shared/settings/app_settings.h"
+#include "quorvel/shell/state/app_router.h"
+#include "quorvel/shell/state/connectivity.h"
+#include "quorvel/shell/state/main_layout_links.h"
+#include "quorvel/shell/state/routing_bloc.h"
+#include "support/belt_session.h"
+#include "vyrd/vyrd.h"
+#include "zelq/zelq.h"
+
+namespace quorvel {
+namespace {
+
+using testing::waitUntil;
+using Journal = std::vector<std::string>;
+
+// The host's channels with the connectivity stream a test reports into.
+class HostChannels : public testing::FakePlatformChannels {
+ public:
+  std::shared_ptr<void> listenEvents(const std::string& channel, EventHandler onEvent) override {
+    if (channel != "quorvel/connectivity_status") return std::make_shared<int>(0);
+    auto handler = std::make_shared<EventHandler>(std::move(onEvent));
+    _status = handler;
+    return handler;
+  }
+  void report(const nlohmann::json& kinds) {
+    if (auto handler = _status.lock()) (*handler)(kinds);
+  }
+
+ private:
+  std::weak_ptr<EventHandler> _status;
+};
+
+// The drive history as the holder sees it; the real one needs the history service's store.
+class FakeHistory : public HistoryLink {
+ public:
+  explicit FakeHistory(Journal& journal) : _journal(journal) {}
+
+  bool isRepoInitialized() const override { return initialized; }
+  bool isSyncing() const override { return false; }
+  QCoro::Task<> initializeRepo(nlohmann::json profileMap) override {
+    opened.push_back(profileMap);
+    initialized = !profileMap.empty();
+    co_return;
+  }
+  QCoro::Task<> loadNonDeletedRecords() override {
+    ++listings;
+    co_return;
+  }
+  QCoro::Task<> openAndSync(nlohmann::json profileMap) override {
+    openedAndSynced.push_back(profileMap);
+    co_return;
+  }
+  QCoro::Task<bool> hasUnSyncedRecords() override { co_return initialized&& pending; }
+  void toggleBannerVisibilityStatus(bool visible) override { banner = visible; }
+  void clear() override { _journal.push_back("history"); }
+  void listenTokenExpired(QObject* context, std::function<void()> onExpired) override {
+    _context = context;
+    _expired = std::move(onExpired);
+  }
+  void expireToken() {
+    if (_context && _expired) _expired();
+  }
+
+  bool initialized = false;
+  bool pending = false;
+  bool banner = false;
+  int listings = 0;
+  std::vector<nlohmann::json> opened;
+  std::vector<nlohmann::json> openedAndSynced;
+
+ private:
+  Journal& _journal;
+  QPointer<QObject> _context;
+  std::function<void()> _expired;
+};
+
+class FakeBeltSelection : public BeltSelectionLink {
+ public:
+  explicit FakeBeltSelection(Journal& journal) : _journal(journal) {}
+  void clearBeltSelection() override { _journal.push_back("beltSelection"); }
+
+ private:
+  Journal& _journal;
+};
+
+class CountingCatalogues : public MainLayoutServices {
+ public:
+  bool loadBeltData(const std::string& key) override {
+    std::lock_guard lock(_mutex);
+    keys.push_back(key);
+    return opens;
+  }
+  std::vector<std::string> loads() {
+    std::lock_guard lock(_mutex);
+    return keys;
+  }
+  bool opens = true;
+
+ private:
+  std::mutex _mutex;
+  std::vector<std::string> keys;
+};
+
+class FakeSession : public SessionGateway {
+ public:
+  QCoro::Task<bool> isSignedIn() override { co_return signedIn; }
+  QCoro::Task<void> clearSession() override {
+    signedIn = false;
+    co_return;
+  }
+  bool signedIn = true;
+};
+
+class MainLayoutCubitTest : public quorvel_test::IdentityTest {
+ protected:
+  MainLayoutCubitTest() {
+    channels.setHandler(kConnectivityChannel, [this](const std::string&, const nlohmann::json&) {
+      return testing::success(connectionKinds);
+    });
+    storage.entries["qvel_collection:isFirstTimeUser"] = "true";
+    storage.entries["qvel_collection:ec"] = "catalogue-key";
+    router = std::make_unique<AppRouter>(routing, secure, "/dashboard");
+    routing.add(UpdateAuthStatus{});
+    EXPECT_TRUE(waitUntil([&] { return routing.state().isUserLoggedIn; }));
+  }
+  void TearDown() override {
+    holder.reset();
+    EXPECT_TRUE(waitUntil([&] { return !profile.isBusy() && !consentBusy(); }));
+    IdentityTest::TearDown();
+  }
+
+  bool consentBusy() const {
+    using Kind = CookieConsentState::Kind;
+    return consent.state().is(Kind::CookieConsentCheckRequestedState) ||
+           consent.state().is(Kind::CookieConsentCreationRequestedState);
+  }
+
+  MainLayoutParts parts() {
+    MainLayoutParts p;
+    p.channels = &channels;
+    p.services = catalogues;
+    p.routing = &routing;
+    p.router = router.get();
+    p.profile = &profile;
+    p.consent = &consent;
+    p.history = &history;
+    p.beltSelection = &selection;
+    p.design = [this] { return &design; };
+    p.serviceFactor = [this] { return &factor; };
+    p.loader = &loader;
+    p.logEvent = [this](const QString& name) { events << name; };
+    return p;
+  }
+
+  MainLayoutPrompts prompts() {
+    MainLayoutPrompts p;
+    p.catalogueLoadFailed = [this] { prompted.push_back("catalogueLoadFailed"); };
+    p.cookieConsent = [this] { prompted.push_back("cookieConsent"); };
+    p.profileCreationOpen = [this] { return profileCreationOpen; };
+    p.profileCreation = [this] {
+      prompted.push_back("profileCreation");
+      profileCreationOpen = true;
+    };
+    p.profileLoadFailed = [this] { prompted.push_back("profileLoadFailed"); };
+    p.signOutFailed = [this] { prompted.push_back("signOutFailed"); };
+    p.syncOffer = [this] { prompted.push_back("syncOffer"); };
+    return p;
+  }
+
+  std::size_t connectivityQuestions() const {
+    return static_cast<std::size_t>(
+        std::count_if(channels.calls.begin(), channels.calls.end(),
+                      [](const auto& call) { return call.channel == kConnectivityChannel; }));
+  }
+
+  // A new frame's holder; returns once its start tasks have come to rest.
+  void start() {
+    const std::size_t asked = connectivityQuestions();
+    holder = std::make_unique<MainLayoutCubit>(parts(), prompts());
+    ASSERT_TRUE(waitUntil([&] {
+      return holder->state().cataloguesLoaded.has_value() && connectivityQuestions() > asked;
+    }));
+    // The answer, and the gate it starts.
+    testing::drainEvents();
+    ASSERT_TRUE(waitUntil([&] { return !consentBusy() && !profile.isBusy(); }));
+    testing::drainEvents();
+  }
+
+  void signedInUser(const std::string& email) {
+    registerUser(email);
+    signIn(email);
+  }
+  void report(const nlohmann::json& kinds) {
+    channels.report(kinds);
+    testing::drainEvents();
+  }
+  std::size_t count(const std::string& prompt) const {
+    return static_cast<std::size_t>(std::count(prompted.begin(), prompted.end(), prompt));
+  }
+
+  HostChannels channels;
+  testing::FakeSecureStorage storage{channels};
+  nlohmann::json connectionKinds = nlohmann::json::array({"ethernet"});
+  RouterLoadingNotifier loading{true};
+  FakeSession* session = new FakeSession();
+  RoutingBloc routing{std::unique_ptr<SessionGateway>(session), loading};
+  SecureStorageProvider secure{channels};
+  std::unique_ptr<AppRouter> router;
+  ProfileRepo profileRepo{*vyrd};
+  ProfileBloc profile{profileRepo};
+  CookieConsentRepo consentRepo{*vyrd};
+  CookieConsentCubit consent{consentRepo, []() -> QCoro::Task<> { co_return; }};
+  QuorvaneBeltDataSdkProvider beltData{testing::sampleBeltData()};
+  DriveDesignCubit design{beltData};
+  ServiceFactorCubit factor{beltData};
+  Journal journal;
+  FakeHistory history{journal};
+  FakeBeltSelection selection{journal};
+  std::shared_ptr<CountingCatalogues> catalogues = std::make_shared<CountingCatalogues>();
+  LoaderManager loader;
+  QStringList events;
+  Journal prompted;
+  bool profileCreationOpen = false;
+  std::unique_ptr<MainLayoutCubit> holder;
+};
+
+TEST_F(MainLayoutCubitTest, ConsentComesBeforeTheProfileGateWhichOffersCreationOnce) {
+  signedInUser("gate@example.com");
+  std::vector<CookieConsentState::Kind> consentKinds;
+  consent.listen(nullptr, [&](const CookieConsentState& s) { consentKinds.push_back(s.kind); });
+  start();
+  // Consent not given yet: the dialog is asked for and the profile is not requested.
+  EXPECT_EQ(prompted, Journal{"cookieConsent"});
+  EXPECT_FALSE(profile.state().isProfileCompleted.has_value());
+  EXPECT_EQ(loader.activeCount(), 0) << "the busy overlay of the consent check is down again";
+
+  // Consent given in the dialog: the profile gate finds no profile and offers its creation.
+  consent.createCookies(true, false, false);
+  ASSERT_TRUE(waitUntil([&] { return !consentBusy(); }));
+  holder->consentGiven();
+  ASSERT_TRUE(waitUntil([&] { return count("profileCreation") == 1; }));
+  EXPECT_EQ(profile.state().isProfileCompleted, false);
+  EXPECT_EQ(events, QStringList{"show_profile_completion_dialog"});
+
+  // The created profile opens the user's store once.
+  profile.add(
+      CreateProfileEvent{"Ada", "Lovelace", "Acme", "Engineer", "Millimetre", "Kilowatts", "Lbs"});
+  ASSERT_TRUE(
+      waitUntil([&] { return profile.state().is(ProfileState::Kind::ProfileCreatedState); }));
+  const ProfileMap created = *profile.state().profileMap;
+  holder->openHistoryStore(created);
+  holder->openHistoryStore(created);
+  ASSERT_EQ(history.openedAndSynced.size(), 1u);
+  EXPECT_EQ(history.openedAndSynced.front()["uniqueKey"], created.value("uniqueKey").toStdString());
+  EXPECT_EQ(count("profileCreation"), 1u);
+
+  // The next frame of this run: consent settled, profile complete; no check, no request, no
+  // offer.
+  const std::size_t consentStates = consentKinds.size();
+  prompted.clear();
+  start();
+  EXPECT_EQ(consentKinds.size(), consentStates);
+  EXPECT_TRUE(prompted.empty()) << ::testing::PrintToString(prompted);
+  EXPECT_EQ(events.size(), 1);
+}
+
+TEST_F(MainLayoutCubitTest, ALoadedCompleteProfileOpensTheStoreOnlyWithItsIds) {
+  struct Case {
+    const char* name;
+    ProfileMap map;
+    bool opened;
+  };
+  const Case cases[] = {
+      {"complete", {{"userId", "u-1"}, {"uniqueKey", "k-1"}, {"dimension", "Inches"}}, true},
+      {"no store key", {{"userId", "u-2"}, {"dimension", "Inches"}}, false},
+      {"no user", {{"uniqueKey", "k-3"}}, false},
+      {"the same user again", {{"userId", "u-1"}, {"uniqueKey", "k-1"}}, false},
+      {"another user", {{"userId", "u-4"}, {"uniqueKey", "k-4"}}, true},
+  };
+  connectionKinds = nlohmann::json::array({"none"});
+  start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = history.openedAndSynced.size();
+    holder->openHistoryStore(c.map);
+    ASSERT_EQ(history.openedAndSynced.size(), before + (c.opened ? 1 : 0));
+    if (c.opened) {
+      EXPECT_EQ(history.openedAndSynced.back()["userId"], c.map.value("userId").toStdString());
+    }
+  }
+}
+
+TEST_F(MainLayoutCubitTest, OfflineStartOpensTheStoredStoreWithoutTheAccountGate) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> storedMap;
+    bool pending;
+    bool opened;
+    bool banner;
+  };
+  const std::string map = R"({"userId":"u-1","uniqueKey":"k-1"})";
+  const Case cases[] = {
+      {"no stored map", std::nullopt, true, false, false},
+      {"stored map, records pending", map, true, true, true},
+      {"stored map, nothing pending", map, false, true, false},
+      {"stored map is not JSON", "{userId", true, false, false},
+  };
+  connectionKinds = nlohmann::json::array({"none"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    storage.entries.erase("qvel_collection:profile_map_key");
+    if (c.storedMap) storage.entries["qvel_collection:profile_map_key"] = *c.storedMap;
+    history.initialized = history.banner = false;
+    history.opened.clear();
+    history.pending = c.pending;
+    start();
+    EXPECT_FALSE(holder->state().onlineAtStart);
+    EXPECT_EQ(history.initialized, c.opened);
+    EXPECT_EQ(history.banner, c.banner);
+    // Neither a consent check nor a profile request.
+    EXPECT_TRUE(consent.state().is(CookieConsentState::Kind::CookieConsentState));
+    EXPECT_FALSE(profile.state().isProfileCompleted.has_value());
+    EXPECT_TRUE(prompted.empty());
+  }
+}
+
+TEST_F(MainLayoutCubitTest, EveryLostSessionResetsTheUsersHoldersInOrderAndSignsOut) {
+  struct Source {
+    const char* name;
+    std::function<void()> signal;
+    // The holder that signalled hears its reset after the state it is delivering.
+    const char* signalling = nullptr;
+  };
+  const Source sources[] = {
+      {"profile: unauthorised", [this] { profile.add(UnAuthorisedAccessEvent{}); }, "profile"},
+      {"cookie consent: unauthorised",
+       [this] {
+         emulator.setFaults({{"unauthorizedOnCall", 1}});
+         consent.checkCookies();
+       },
+       "consent"},
+      {"drive history: token expired", [this] { history.expireToken(); }},
+      {"the user's confirmed sign-out", [this] { profile.add(LogoutUserEvent{}); }, "profile"},
+  };
+  const Journal inOrder = {"profile", "beltSelection", "design", "serviceFactor",
+                           "consent", "history",       "route:/"};
+  signedInUser("lost@example.com");
+  connectionKinds = nlohmann::json::array({"none"});
+  for (const Source& source : sources) {
+    SCOPED_TRACE(source.name);
+    session->signedIn = true;
+    routing.add(UpdateAuthStatus{});
+    ASSERT_TRUE(waitUntil([&] { return routing.state().isUserLoggedIn; }));
+    router->go("/dashboard");
+    start();
+    profile.add(FirstNameChangedEvent{"Ann"});
+    consent.toggleGoogleAnalyticsSelection(true);
+    QObject watch;
+    bool recording = true;
+    profile.listen(&watch, [&](const ProfileState& s) {
+      if (recording && s.is(ProfileState::Kind::ProfileState) && s.firstName.isEmpty()) {
+        journal.push_back("profile");
+      }
+    });
+    design.listen(&watch, [&](const DriveDesignState&) {
+      if (recording) journal.push_back("design");
+    });
+    factor.listen(&watch, [&](const ServiceFactorState&) {
+      if (recording) journal.push_back("serviceFactor");
+    });
+    consent.listen(&watch, [&](const CookieConsentState& s) {
+      if (recording && s.is(CookieConsentState::Kind::CookieConsentState)) {
+        journal.push_back("consent");
+      }
+    });
+    QObject::connect(router.get(), &AppRouter::currentChanged, &watch, [&] {
+      if (recording) journal.push_back("route:" + router->currentLocation().toStdString());
+    });
+    journal.clear();
+
+    source.signal();
+    ASSERT_TRUE(waitUntil([&] { return router->current().route == Routes::login; }))
+        << ::testing::PrintToString(journal);
+    testing::drainEvents();
+    recording = false;
+    emulator.clearFaults();
+    Journal expected = inOrder;
+    if (source.signalling) {
+      std::erase(expected, std::string(source.signalling));
+      expected.push_back(source.signalling);
+    }
+    EXPECT_EQ(journal, expected);
+    EXPECT_FALSE(routing.state().isUserLoggedIn);
+    EXPECT_EQ(profile.state().firstName, "");
+    EXPECT_FALSE(consent.state().isGoogleAnalyticsEnabled);
+  }
+}
+
+TEST_F(MainLayoutCubitTest, EachFrameLoadsTheCataloguesOnceWithTheStoredKey) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> key;
+    bool opens;
+    Journal loads;
+    bool loaded;
+  };
+  const Case cases[] = {
+      {"stored key, opened", "catalogue-key", true, {"catalogue-key"}, true},
+      {"stored key, not opened", "wrong-key", false, {"wrong-key"}, false},
+      {"no key stored", std::nullopt, true, {}, false},
+  };
+  connectionKinds = nlohmann::json::array({"none"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    storage.entries.erase("qvel_collection:ec");
+    if (c.key) storage.entries["qvel_collection:ec"] = *c.key;
+    catalogues = std::make_shared<CountingCatalogues>();
+    catalogues->opens = c.opens;
+    prompted.clear();
+    start();
+    // Connection changes and the gate never load them again.
+    report({"wifi"});
+    report({"none"});
+    EXPECT_EQ(catalogues->loads(), c.loads);
+    EXPECT_EQ(holder->state().cataloguesLoaded, c.loaded);
+    EXPECT_EQ(count("catalogueLoadFailed"), c.loaded ? 0u : 1u);
+  }
+}
+
+// The offer to synchronise over the application's own history holder and link, with a local
+// store and a history service nobody answers.
+class MainLayoutSyncOfferTest : public ::testing::Test {
+ protected:
+  MainLayoutSyncOfferTest() {
+    channels.setHandler(kConnectivityChannel, [](const std::string&, const nlohmann::json&) {
+      return testing::success(nlohmann::json::array({"none"}));
+    });
+    storage.entries["qvel_collection:ec"] = "catalogue-key";
+    Database::registerAdapters(database);
+    const std::string root = readRoot();
+    appState = std::make_unique<AppState>(
+        std::make_unique<vyrd::VYRD>(
+            sdkStore,
+            vyrd::Configuration::forIdentityBase("https://127.0.0.1:9/identity/", "client", root)),
+        std::make_unique<zelq::ZELQ>(sdkStore,
+                                     zelq::Configuration{"client", "https://127.0.0.1:9", root}),
+        BeltDataFacade::create(""));
+    appState->init();
+    appState->initDriveHistory([this]() -> object_store::Database& { return database; });
+
+    MainLayoutParts parts;
+    parts.channels = &channels;
+    parts.services = std::make_shared<CountingCatalogues>();
+    parts.history = &appState->historyLink();
+    parts.syncHistory = [this] { return &history(); };
+    parts.loader = &loader;
+    parts.logEvent = [this](const QString& name) { events << name; };
+    MainLayoutPrompts prompts;
+    prompts.syncOffer = [this] { ++offers; };
+    holder = std::make_unique<MainLayoutCubit>(std::move(parts), std::move(prompts));
+    EXPECT_TRUE(waitUntil([&] { return holder->state().onlineAtStart == false; }));
+    testing::drainEvents();
+  }
+  ~MainLayoutSyncOfferTest() override {
+    holder.reset();
+    waitUntil([&] { return !history().isSyncing(); });
+    waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; });
+    testing::drainEvents();
+  }
+
+  static std::string readRoot() {
+    QFile file(QString::fromStdString(AppSettings::text("/tls/corporateRootPemFile")));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll().toStdString();
+  }
+  DriveHistoryCubit& history() { return appState->driveHistoryCubit(); }
+  void report(const nlohmann::json& kinds) {
+    channels.report(kinds);
+    testing::drainEvents();
+  }
+
+  HostChannels channels;
+  testing::FakeSecureStorage storage{channels};
+  QTemporaryDir folder;
+  object_store::Database database{folder.path().toStdString()};
+  std::shared_ptr<quorvel_test::FakeStore> sdkStore = std::make_shared<quorvel_test::FakeStore>();
+  std::unique_ptr<AppState> appState;
+  LoaderManager loader;
+  QStringList events;
+  int offers = 0;
+  std::unique_ptr<MainLayoutCubit> holder;
+};
+
+TEST_F(MainLayoutSyncOfferTest, TheReturningConnectionOffersPendingRecordsOneOfferAtATime) {
+  // Not before the store belongs to a user.
+  report({"wifi"});
+  EXPECT_EQ(offers, 0);
+
+  history().initializeRepo({{"userId", "u-1"}, {"uniqueKey", quorvel_test::urlSafeKeyText('s')}});
+  report({"none"});
+  report({"wifi"});
+  ASSERT_TRUE(waitUntil([&] { return !holder->isSyncDialogShown(); }));
+  EXPECT_EQ(offers, 0) << "nothing pending";
+
+  quorvel_test::await(
+      appState->driveHistoryRepo().saveNewRecord(std::nullopt, quorvel_test::sampleEntity("x")));
+  // Lost: the banner shows what waits to be sent.
+  report({"none"});
+  ASSERT_TRUE(waitUntil([&] { return history().state().shouldShowOfflineBanner; }));
+  EXPECT_EQ(offers, 0) << "still offline";
+
+  // Back, twice in quick succession: the banner goes and one offer is made.
+  report({"wifi"});
+  report({"ethernet"});
+  EXPECT_FALSE(history().state().shouldShowOfflineBanner);
+  ASSERT_TRUE(waitUntil([&] { return offers == 1; }));
+  testing::drainEvents();
+  EXPECT_EQ(offers, 1);
+  EXPECT_TRUE(holder->isSyncDialogShown());
+
+  holder->acceptSyncOffer();
+  holder->syncOfferClosed();
+  EXPECT_TRUE(history().isSyncing());
+  EXPECT_EQ(events, QStringList{"sync_data_with_server"});
+  // While the synchronisation runs, no offer.
+  report({"none"});
+  report({"wifi"});
+  if (history().isSyncing()) {
+    EXPECT_EQ(offers, 1);
+  }
+
+  // The synchronisation fails (no service here); the record is still pending, so the next
+  // reconnection offers again, and an equal report after it is not delivered.
+  ASSERT_TRUE(waitUntil([&] { return !history().isSyncing(); }));
+  const int before = offers;
+  report({"none"});
+  report({"wifi"});
+  ASSERT_TRUE(waitUntil([&] { return offers == before + 1; }));
+  holder->syncOfferClosed();
+  report({"wifi"});
+  testing::drainEvents();
+  EXPECT_EQ(offers, before + 1);
+}
+
+}  // namespace
+}  // namespace quorvel
