@@ -49,7 +49,6 @@ AppView::AppView(AppState& appState, PlatformChannels& channels, const QString& 
   _shell.routing = &_appState.routingBloc();
   _shell.layout = &_providers.get<LayoutCubit>();
   _shell.channels = &channels;
-  _shell.appState = &_appState;
   _shell.providers = &_providers;
   AppEventsLogger* logger = &_appState.logger();
   _shell.logEvent = [logger](const QString& name) { logger->logEvent(name.toStdString()); };

@@ -1,5 +1,6 @@
-// What the shell's screens receive from the root: the router, the app-wide holders they talk to
-// and the host's channels. Passed by constructor; nothing is looked up globally.
+// What the shell's screens receive from the root: the router, the layout, the host's channels
+// and the root's holders by type. The composing code (routing/, layouts/) looks holders up there
+// and hands each screen its own by constructor; nothing is looked up globally.
 #pragma once
 
 #include <QString>
@@ -12,14 +13,11 @@
 
 namespace quorvel {
 
-class AppState;
-
 struct ShellContext {
   AppRouter* router = nullptr;
   RoutingBloc* routing = nullptr;
   LayoutCubit* layout = nullptr;
   PlatformChannels* channels = nullptr;
-  AppState* appState = nullptr;  // null in screen tests
   // The root's repositories and state holders; null in screen tests that need none.
   ProviderScope* providers = nullptr;
   // Usage events; the root sends them to the usage-event logger.
