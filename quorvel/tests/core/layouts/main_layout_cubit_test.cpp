@@ -34,6 +34,7 @@
 #include "quorvel/shell/state/main_layout_links.h"
 #include "quorvel/shell/state/routing_bloc.h"
 #include "support/belt_session.h"
+#include "support/main_layout_fakes.h"
 #include "vyrd/vyrd.h"
 #include "zelq/zelq.h"
 
@@ -41,7 +42,6 @@ namespace quorvel {
 namespace {
 
 using testing::waitUntil;
-using Journal = std::vector<std::string>;
 
 // The host's channels with the connectivity stream a test reports into.
 class HostChannels : public testing::FakePlatformChannels {
@@ -60,58 +60,9 @@ class HostChannels : public testing::FakePlatformChannels {
   std::weak_ptr<EventHandler> _status;
 };
 
-// The drive history as the holder sees it; the real one needs the history service's store.
-class FakeHistory : public HistoryLink {
- public:
-  explicit FakeHistory(Journal& journal) : _journal(journal) {}
-
-  bool isRepoInitialized() const override { return initialized; }
-  bool isSyncing() const override { return false; }
-  QCoro::Task<> initializeRepo(nlohmann::json profileMap) override {
-    opened.push_back(profileMap);
-    initialized = !profileMap.empty();
-    co_return;
-  }
-  QCoro::Task<> loadNonDeletedRecords() override {
-    ++listings;
-    co_return;
-  }
-  QCoro::Task<> openAndSync(nlohmann::json profileMap) override {
-    openedAndSynced.push_back(profileMap);
-    co_return;
-  }
-  QCoro::Task<bool> hasUnSyncedRecords() override { co_return initialized&& pending; }
-  void toggleBannerVisibilityStatus(bool visible) override { banner = visible; }
-  void clear() override { _journal.push_back("history"); }
-  void listenTokenExpired(QObject* context, std::function<void()> onExpired) override {
-    _context = context;
-    _expired = std::move(onExpired);
-  }
-  void expireToken() {
-    if (_context && _expired) _expired();
-  }
-
-  bool initialized = false;
-  bool pending = false;
-  bool banner = false;
-  int listings = 0;
-  std::vector<nlohmann::json> opened;
-  std::vector<nlohmann::json> openedAndSynced;
-
- private:
-  Journal& _journal;
-  QPointer<QObject> _context;
-  std::function<void()> _expired;
-};
-
-class FakeBeltSelection : public BeltSelectionLink {
- public:
-  explicit FakeBeltSelection(Journal& journal) : _journal(journal) {}
-  void clearBeltSelection() override { _journal.push_back("beltSelection"); }
-
- private:
-  Journal& _journal;
-};
+using testing::FakeBeltSelection;
+using testing::FakeHistory;
+using testing::Journal;
 
 class CountingCatalogues : public MainLayoutServices {
  public:
@@ -341,7 +292,7 @@ TEST_F(MainLayoutCubitTest, OfflineStartOpensTheStoredStoreWithoutTheAccountGate
     storage.entries.erase("qvel_collection:profile_map_key");
     if (c.storedMap) storage.entries["qvel_collection:profile_map_key"] = *c.storedMap;
     history.initialized = history.banner = false;
-    history.opened.clear();
+    history.openedWith.clear();
     history.pending = c.pending;
     start();
     EXPECT_FALSE(holder->state().onlineAtStart);
@@ -385,41 +336,16 @@ TEST_F(MainLayoutCubitTest, EveryLostSessionResetsTheUsersHoldersInOrderAndSigns
     start();
     profile.add(FirstNameChangedEvent{"Ann"});
     consent.toggleGoogleAnalyticsSelection(true);
-    QObject watch;
-    bool recording = true;
-    profile.listen(&watch, [&](const ProfileState& s) {
-      if (recording && s.is(ProfileState::Kind::ProfileState) && s.firstName.isEmpty()) {
-        journal.push_back("profile");
-      }
-    });
-    design.listen(&watch, [&](const DriveDesignState&) {
-      if (recording) journal.push_back("design");
-    });
-    factor.listen(&watch, [&](const ServiceFactorState&) {
-      if (recording) journal.push_back("serviceFactor");
-    });
-    consent.listen(&watch, [&](const CookieConsentState& s) {
-      if (recording && s.is(CookieConsentState::Kind::CookieConsentState)) {
-        journal.push_back("consent");
-      }
-    });
-    QObject::connect(router.get(), &AppRouter::currentChanged, &watch, [&] {
-      if (recording) journal.push_back("route:" + router->currentLocation().toStdString());
-    });
+    testing::ResetJournal resets(journal, profile, design, factor, consent, *router);
     journal.clear();
 
     source.signal();
     ASSERT_TRUE(waitUntil([&] { return router->current().route == Routes::login; }))
         << ::testing::PrintToString(journal);
     testing::drainEvents();
-    recording = false;
+    resets.stop();
     emulator.clearFaults();
-    Journal expected = inOrder;
-    if (source.signalling) {
-      std::erase(expected, std::string(source.signalling));
-      expected.push_back(source.signalling);
-    }
-    EXPECT_EQ(journal, expected);
+    EXPECT_EQ(journal, testing::ResetJournal::expected(inOrder, source.signalling));
     EXPECT_FALSE(routing.state().isUserLoggedIn);
     EXPECT_EQ(profile.state().firstName, "");
     EXPECT_FALSE(consent.state().isGoogleAnalyticsEnabled);

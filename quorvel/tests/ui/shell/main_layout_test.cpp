@@ -13,6 +13,7 @@
 #include "quorvel/profile/state/profile_bloc.h"
 #include "quorvel/service_factor/state/service_factor_cubit.h"
 #include "quorvel/shell/state/main_layout_links.h"
+#include "support/main_layout_fakes.h"
 #include "ui/shell/shell_fixture.h"
 
 namespace quorvel {
@@ -20,64 +21,8 @@ namespace {
 
 inline constexpr const char* kStatusChannel = "quorvel/connectivity_status";
 
-// The history holder as the frame sees it: a store that opens for a non-empty map.
-class FakeHistory : public HistoryLink {
- public:
-  explicit FakeHistory(std::vector<std::string>& journal) : _journal(journal) {}
-
-  bool isRepoInitialized() const override { return initialized; }
-  bool isSyncing() const override { return false; }
-  QCoro::Task<> initializeRepo(nlohmann::json profileMap) override {
-    openedWith.push_back(profileMap);
-    initialized = !profileMap.empty();
-    co_return;
-  }
-  QCoro::Task<> loadNonDeletedRecords() override {
-    ++listings;
-    co_return;
-  }
-  QCoro::Task<> openAndSync(nlohmann::json) override { co_return; }
-  QCoro::Task<bool> hasUnSyncedRecords() override {
-    ++unsyncedReads;
-    co_return initialized&& pending;
-  }
-  void toggleBannerVisibilityStatus(bool visible) override { banner = visible; }
-  void clear() override { _journal.push_back("history"); }
-  void listenTokenExpired(QObject* context, std::function<void()> onExpired) override {
-    _expired = onExpired;
-    _context = context;
-  }
-  void reset() {
-    initialized = pending = banner = false;
-    listings = unsyncedReads = 0;
-    openedWith.clear();
-  }
-  // The holder publishes a state whose session expired.
-  void expireToken() {
-    if (_context && _expired) _expired();
-  }
-
-  bool initialized = false;
-  bool pending = false;
-  bool banner = false;
-  int listings = 0;
-  int unsyncedReads = 0;
-  std::vector<nlohmann::json> openedWith;
-
- private:
-  std::vector<std::string>& _journal;
-  std::function<void()> _expired;
-  QPointer<QObject> _context;
-};
-
-class FakeBeltSelection : public BeltSelectionLink {
- public:
-  explicit FakeBeltSelection(std::vector<std::string>& journal) : _journal(journal) {}
-  void clearBeltSelection() override { _journal.push_back("beltSelection"); }
-
- private:
-  std::vector<std::string>& _journal;
-};
+using testing::FakeBeltSelection;
+using testing::FakeHistory;
 
 struct MainLayoutTest : testing::ShellFixture {
   std::vector<std::string> journal;
@@ -273,40 +218,15 @@ TEST_F(MainLayoutTest, EveryLostSessionEndsOnTheSignInPageWithTheHoldersResetInO
     auto& consent = providers.get<CookieConsentCubit>();
     profile.add(FirstNameChangedEvent{"Ann"});
     consent.toggleGoogleAnalyticsSelection(true);
-    QObject watch;
-    bool recording = true;
-    profile.listen(&watch, [&](const ProfileState& s) {
-      if (recording && s.is(ProfileState::Kind::ProfileState) && s.firstName.isEmpty()) {
-        journal.push_back("profile");
-      }
-    });
-    design.listen(&watch, [&](const DriveDesignState&) {
-      if (recording) journal.push_back("design");
-    });
-    factor.listen(&watch, [&](const ServiceFactorState&) {
-      if (recording) journal.push_back("serviceFactor");
-    });
-    consent.listen(&watch, [&](const CookieConsentState& s) {
-      if (recording && s.is(CookieConsentState::Kind::CookieConsentState)) {
-        journal.push_back("consent");
-      }
-    });
-    QObject::connect(router.get(), &AppRouter::currentChanged, &watch, [&] {
-      if (recording) journal.push_back("route:" + router->currentLocation().toStdString());
-    });
+    testing::ResetJournal resets(journal, profile, design, factor, consent, *router);
     journal.clear();
 
     source.signal(*this);
     ASSERT_TRUE(testing::waitUntil([&] { return router->current().route == Routes::login; }))
         << ::testing::PrintToString(journal);
     testing::drainEvents();
-    recording = false;
-    std::vector<std::string> expected = inOrder;
-    if (source.signalling) {
-      std::erase(expected, std::string(source.signalling));
-      expected.push_back(source.signalling);
-    }
-    EXPECT_EQ(journal, expected);
+    resets.stop();
+    EXPECT_EQ(journal, testing::ResetJournal::expected(inOrder, source.signalling));
     EXPECT_FALSE(state->routingBloc().state().isUserLoggedIn);
     EXPECT_FALSE(*signedIn);
     EXPECT_EQ(profile.state().firstName, "");
