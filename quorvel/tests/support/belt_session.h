@@ -39,4 +39,30 @@ inline quorvane::ExistingDriveInputs installedClassicalA(const std::string& cent
                                        .weeksPerYear = 52};
 }
 
+// A new drive: 7.5 kW from 1750 to 875 rev/min at 800 mm centres, free shafts and sizes, the
+// factors 1.7 (synchronous) and 1.2 (V-belt).
+inline quorvane::NewDriveInputs halfSpeedDrive() {
+  return quorvane::NewDriveInputs{.drivenShaftSize = "-1",
+                                  .driverShaftSize = "-1",
+                                  .shaftUnit = "mm",
+                                  .motorStandard = false,
+                                  .centreDistance = 800,
+                                  .drivenSpeed = 875,
+                                  .driverSpeed = 1750,
+                                  .energyCost = 0.15,
+                                  .hoursPerWeek = 168,
+                                  .takeUpTravel = 65,
+                                  .drivenMaxDiameter = 0,
+                                  .drivenMaxWidth = 0,
+                                  .driverMaxDiameter = 0,
+                                  .driverMaxWidth = 0,
+                                  .drivenSpeedPlusTolerance = 3,
+                                  .installationTravel = 65,
+                                  .drivenSpeedMinusTolerance = 3,
+                                  .power = 7.5,
+                                  .syncServiceFactor = 1.7,
+                                  .vBeltServiceFactor = 1.2,
+                                  .weeksPerYear = 52};
+}
+
 }  // namespace quorvel::testing

@@ -13,8 +13,7 @@
 #include <random>
 #include <set>
 
-#include "../event_loop_wait.h"
-#include "../store_test_support.h"
+#include "core/drive_history/history_machine.h"
 #include "quorvel/belt_results/repos/belt_result_repo.h"
 #include "quorvel/belt_results/state/save_project_cubit.h"
 #include "quorvel/drive_design/state/drive_design_state.h"
@@ -104,30 +103,10 @@ class HeldProvider : public DriveHistoryProvider {
   bool _released = false;
 };
 
-// One installation of the application: its own store folder, secure store and sessions, signed
-// in to the shared account.
-struct Machine {
+// One installation of the application, its service calls held at will.
+struct Machine : quorvel_test::HistoryMachine<HeldProvider> {
   Machine(qv_testing::EmulatorProcess& emulator, const std::string& email)
-      : store(std::make_shared<vyrd::testing::MemoryStore>()) {
-    const auto root = vyrd::testing::readFile(qv_testing::EmulatorProcess::rootPemPath());
-    store->add("clientId", vyrd::testing::kClientId);
-    store->add("clientSecret", vyrd::testing::kClientSecret);
-    store->add("sk", vyrd::testing::kSecretName);
-    vyrd = std::make_unique<vyrd::VYRD>(
-        store, vyrd::Configuration::forIdentityBase(emulator.identityUrl(),
-                                                    vyrd::testing::kAppClientId, root));
-    vyrd->authenticationManager().authenticateUser({email, vyrd::testing::kPassword});
-    std::string base = emulator.driveHistoryUrl();
-    base.pop_back();
-    zelq = std::make_unique<zelq::ZELQ>(
-        store, zelq::Configuration{vyrd::testing::kAppClientId, base, root});
-    provider = std::make_unique<HeldProvider>(*zelq, *vyrd);
-    database = std::make_unique<object_store::Database>(folder.path().toStdString());
-    quorvel::Database::registerAdapters(*database);
-    repo = std::make_unique<DriveHistoryRepo>("", "", *database, *store);
-    service = std::make_unique<DriveHistoryService>(*repo, *provider, *store);
-    service->initialize(kUserId, kBoxKey);
-  }
+      : HistoryMachine(emulator, email, kUserId, kBoxKey) {}
 
   // A project saved while the service could not be reached.
   std::shared_ptr<DriveHistoryEntity> saveOffline(const std::string& name,
@@ -139,38 +118,15 @@ struct Machine {
     await(repo->saveNewRecord(std::nullopt, record));
     return record;
   }
-  Records all() { return await(repo->getAllDriveHistories()); }
-  std::shared_ptr<DriveHistoryEntity> byName(const std::string& name) {
-    for (auto& r : all()) {
-      if (r->name == name) return r;
-    }
-    return nullptr;
-  }
-  void sync() { await(service->syncWithServer()); }
   std::optional<std::string> timestamp() {
     return store->get(DriveHistoryRepo::kLastSyncTimestampKey);
   }
   void forgetTimestamp() { store->del(DriveHistoryRepo::kLastSyncTimestampKey); }
   // What a restart finds: a fresh database, repository and service over the same folder.
   Records reopen() {
-    service.reset();
-    repo.reset();
-    database = std::make_unique<object_store::Database>(folder.path().toStdString());
-    quorvel::Database::registerAdapters(*database);
-    repo = std::make_unique<DriveHistoryRepo>("", "", *database, *store);
-    service = std::make_unique<DriveHistoryService>(*repo, *provider, *store);
-    service->initialize(kUserId, kBoxKey);
+    open();
     return all();
   }
-
-  QTemporaryDir folder;
-  std::shared_ptr<vyrd::testing::MemoryStore> store;
-  std::unique_ptr<vyrd::VYRD> vyrd;
-  std::unique_ptr<zelq::ZELQ> zelq;
-  std::unique_ptr<HeldProvider> provider;
-  std::unique_ptr<object_store::Database> database;
-  std::unique_ptr<DriveHistoryRepo> repo;
-  std::unique_ptr<DriveHistoryService> service;
 };
 
 class DriveHistorySyncTest : public vyrd::testing::EmulatorTest {

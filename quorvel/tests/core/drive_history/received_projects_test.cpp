@@ -5,8 +5,7 @@
 #include <QTemporaryDir>
 #include <map>
 
-#include "../event_loop_wait.h"
-#include "../store_test_support.h"
+#include "core/drive_history/history_machine.h"
 #include "quorvel/dashboard/models/drive_history_item.h"
 #include "quorvel/dashboard/state/recent_projects.h"
 #include "quorvel/drive_history/repos/database.h"
@@ -24,28 +23,10 @@ constexpr const char* kEmail = "received@example.com";
 const std::string kUserId = "user-1";
 const std::string kBoxKey = quorvel_test::urlSafeKeyText('r');
 
-// One installation signed in to the shared account: its own store folder, box and holders.
-struct Machine {
+// One installation signed in to the shared account, with the app-wide history holder.
+struct Machine : quorvel_test::HistoryMachine<> {
   Machine(qv_testing::EmulatorProcess& emulator, const std::string& email)
-      : store(std::make_shared<vyrd::testing::MemoryStore>()) {
-    const auto root = vyrd::testing::readFile(qv_testing::EmulatorProcess::rootPemPath());
-    store->add("clientId", vyrd::testing::kClientId);
-    store->add("clientSecret", vyrd::testing::kClientSecret);
-    store->add("sk", vyrd::testing::kSecretName);
-    vyrd = std::make_unique<vyrd::VYRD>(
-        store, vyrd::Configuration::forIdentityBase(emulator.identityUrl(),
-                                                    vyrd::testing::kAppClientId, root));
-    vyrd->authenticationManager().authenticateUser({email, vyrd::testing::kPassword});
-    std::string base = emulator.driveHistoryUrl();
-    base.pop_back();
-    zelq = std::make_unique<zelq::ZELQ>(
-        store, zelq::Configuration{vyrd::testing::kAppClientId, base, root});
-    provider = std::make_unique<DriveHistoryProvider>(*zelq, *vyrd);
-    database = std::make_unique<object_store::Database>(folder.path().toStdString());
-    quorvel::Database::registerAdapters(*database);
-    repo = std::make_unique<DriveHistoryRepo>("", "", *database, *store);
-    service = std::make_unique<DriveHistoryService>(*repo, *provider, *store);
-    service->initialize(kUserId, kBoxKey);
+      : HistoryMachine(emulator, email, kUserId, kBoxKey) {
     cubit = std::make_unique<DriveHistoryCubit>(*service, *store);
   }
 
@@ -61,14 +42,6 @@ struct Machine {
     await(repo->saveNewRecord(std::nullopt, record));
     return record;
   }
-  Records all() { return await(repo->getAllDriveHistories()); }
-  std::shared_ptr<DriveHistoryEntity> byName(const std::string& name) {
-    for (auto& r : all()) {
-      if (r->name == name) return r;
-    }
-    return nullptr;
-  }
-  void sync() { await(service->syncWithServer()); }
   // Through the app-wide holder, as the application does; false when it reports a failure.
   bool syncAsTheAppDoes() {
     const bool ok = await(cubit->syncWithServer());
@@ -76,14 +49,6 @@ struct Machine {
     return ok;
   }
 
-  QTemporaryDir folder;
-  std::shared_ptr<vyrd::testing::MemoryStore> store;
-  std::unique_ptr<vyrd::VYRD> vyrd;
-  std::unique_ptr<zelq::ZELQ> zelq;
-  std::unique_ptr<DriveHistoryProvider> provider;
-  std::unique_ptr<object_store::Database> database;
-  std::unique_ptr<DriveHistoryRepo> repo;
-  std::unique_ptr<DriveHistoryService> service;
   std::unique_ptr<DriveHistoryCubit> cubit;
 };
 

@@ -87,27 +87,7 @@ TEST_F(BeltDataDiagnosticsTest, LibraryLinesGoToAQuietCategory) {
   QuorvaneBeltDataSdkProvider provider{testing::sampleBeltData()};
   provider.initBeltDrive({BeltDriveType::stNaTalvyn8M}, DriveDesignType::newDriveDesign);
   provider.calculateData(1750, 875, 800);
-  const NewDriveInputs inputs{.drivenShaftSize = "-1",
-                              .driverShaftSize = "-1",
-                              .shaftUnit = "mm",
-                              .motorStandard = false,
-                              .centreDistance = 800,
-                              .drivenSpeed = 875,
-                              .driverSpeed = 1750,
-                              .energyCost = 0.15,
-                              .hoursPerWeek = 168,
-                              .takeUpTravel = 65,
-                              .drivenMaxDiameter = 0,
-                              .drivenMaxWidth = 0,
-                              .driverMaxDiameter = 0,
-                              .driverMaxWidth = 0,
-                              .drivenSpeedPlusTolerance = 3,
-                              .installationTravel = 65,
-                              .drivenSpeedMinusTolerance = 3,
-                              .power = 7.5,
-                              .syncServiceFactor = 1.7,
-                              .vBeltServiceFactor = 1.2,
-                              .weeksPerYear = 52};
+  const NewDriveInputs inputs = testing::halfSpeedDrive();
 
   std::size_t rows = 0;
   const std::string printed =

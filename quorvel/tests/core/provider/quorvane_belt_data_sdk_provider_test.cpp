@@ -89,27 +89,7 @@ TEST_F(ProviderTest, DesignTypeSelectsTheSolutionType) {
 TEST_F(ProviderTest, CalculationCompletesLaterWithRowsAndRejectionsTogether) {
   provider.initBeltDrive({BeltDriveType::stNaTalvyn8M}, DriveDesignType::newDriveDesign);
   provider.calculateData(1750, 875, 800);
-  NewDriveInputs inputs{.drivenShaftSize = "-1",
-                        .driverShaftSize = "-1",
-                        .shaftUnit = "mm",
-                        .motorStandard = false,
-                        .centreDistance = 800,
-                        .drivenSpeed = 875,
-                        .driverSpeed = 1750,
-                        .energyCost = 0.15,
-                        .hoursPerWeek = 168,
-                        .takeUpTravel = 65,
-                        .drivenMaxDiameter = 0,
-                        .drivenMaxWidth = 0,
-                        .driverMaxDiameter = 0,
-                        .driverMaxWidth = 0,
-                        .drivenSpeedPlusTolerance = 3,
-                        .installationTravel = 65,
-                        .drivenSpeedMinusTolerance = 3,
-                        .power = 7.5,
-                        .syncServiceFactor = 1.7,
-                        .vBeltServiceFactor = 1.2,
-                        .weeksPerYear = 52};
+  const NewDriveInputs inputs = testing::halfSpeedDrive();
   auto first = provider.calculateResult(inputs);
   auto second = provider.calculateResult(inputs);
   // The caller's step ends before the calculation's result exists.
@@ -129,27 +109,7 @@ TEST_F(ProviderTest, CalculationCompletesLaterWithRowsAndRejectionsTogether) {
 TEST_F(ProviderTest, FiguresAndReportDataAreReadWhileACalculationRuns) {
   provider.initBeltDrive({BeltDriveType::stNaTalvyn8M}, DriveDesignType::newDriveDesign);
   provider.calculateData(1750, 875, 800);
-  NewDriveInputs inputs{.drivenShaftSize = "-1",
-                        .driverShaftSize = "-1",
-                        .shaftUnit = "mm",
-                        .motorStandard = false,
-                        .centreDistance = 800,
-                        .drivenSpeed = 875,
-                        .driverSpeed = 1750,
-                        .energyCost = 0.15,
-                        .hoursPerWeek = 168,
-                        .takeUpTravel = 65,
-                        .drivenMaxDiameter = 0,
-                        .drivenMaxWidth = 0,
-                        .driverMaxDiameter = 0,
-                        .driverMaxWidth = 0,
-                        .drivenSpeedPlusTolerance = 3,
-                        .installationTravel = 65,
-                        .drivenSpeedMinusTolerance = 3,
-                        .power = 7.5,
-                        .syncServiceFactor = 1.7,
-                        .vBeltServiceFactor = 1.2,
-                        .weeksPerYear = 52};
+  NewDriveInputs inputs = testing::halfSpeedDrive();
   const CalculationOutcome earlier = QCoro::waitFor(provider.calculateResult(inputs));
   ASSERT_FALSE(earlier.rows.empty());
   const SolutionData row = earlier.rows.front();
