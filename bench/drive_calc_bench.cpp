@@ -107,4 +107,49 @@ BENCHMARK(BM_DriveCalcRepeatedKeyCheckProcess)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// A request of state.range(0) nested objects (6 bytes a level): the driver refuses it for its
+// depth before parsing it, so the run is one pass over the text, and its largest resident set
+// (kB) stays that of a small request.
+void BM_DriveCalcDeepRequestRefusedProcess(benchmark::State& state) {
+  const auto levels = static_cast<std::size_t>(state.range(0));
+  std::string text;
+  for (std::size_t i = 0; i < levels; ++i) text += "{\"a\":";
+  text += "1" + std::string(levels, '}');
+  const fs::path request =
+      fs::temp_directory_path() / ("qv_bench_drive_calc_deep_" + std::to_string(::getpid()));
+  std::ofstream(request) << text;
+  long maxResidentKb = 0;
+  for (auto _ : state) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, request.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    char program[] = QV_DRIVE_CALC_EXECUTABLE;
+    char* argv[] = {program, nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+      state.SkipWithError("cannot start drive_calc");
+      break;
+    }
+    int status = 0;
+    rusage usage{};
+    // Status 2: the request was refused as bad input, as it must be.
+    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 2) {
+      state.SkipWithError("drive_calc did not refuse the deep request");
+      break;
+    }
+    maxResidentKb = std::max(maxResidentKb, usage.ru_maxrss);
+  }
+  state.counters["max_rss_kB"] = static_cast<double>(maxResidentKb);
+  fs::remove(request);
+}
+BENCHMARK(BM_DriveCalcDeepRequestRefusedProcess)
+    ->Arg(40000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 }  // namespace

@@ -1,8 +1,14 @@
 // The object store opening an arbitrary file as the saved-projects box, plain and sealed, with
 // the application's record adapters: it opens or fails with a StoreError, a file it does not
-// open keeps every byte, and an opened box serves, takes a new record and opens again.
+// open keeps every byte (and so does a log beside it), and an opened box serves, takes a new
+// record and opens again.
+//
+// An input is the box file, or, when it starts with "QVLOG", 'w' or 'j' and a 4-byte
+// little-endian length n: a box file of n bytes, and the rest as the write-ahead log ('w') or
+// the rollback journal ('j') beside it.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "object_store/database.h"
@@ -74,15 +81,44 @@ void exercise(object_store::Database& db, const std::vector<std::uint8_t>& key, 
   }
 }
 
+// The box file and, when the input names one, the log beside it.
+struct Files {
+  std::string box;
+  std::string logSuffix;  // empty: no log
+  std::string log;
+};
+
+Files split(const std::string& input) {
+  constexpr std::string_view kMagic = "QVLOG";
+  constexpr std::size_t kHeader = kMagic.size() + 1 + 4;
+  if (input.size() < kHeader || input.compare(0, kMagic.size(), kMagic) != 0) return {input};
+  const char kind = input[kMagic.size()];
+  if (kind != 'w' && kind != 'j') return {input};
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    length |= static_cast<std::size_t>(static_cast<unsigned char>(input[kMagic.size() + 1 + i]))
+              << (8 * i);
+  }
+  length = std::min(length, input.size() - kHeader);
+  return {input.substr(kHeader, length), kind == 'w' ? "-wal" : "-journal",
+          input.substr(kHeader + length)};
+}
+
+void write(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fs::path file = folder() / (std::string(kName) + ".qvbox");
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(folder(), ec)) fs::remove_all(entry.path(), ec);
-  const std::string original(reinterpret_cast<const char*>(data), size);
-  std::ofstream(file, std::ios::binary)
-      .write(original.data(), static_cast<std::streamsize>(original.size()));
+  const Files original = split(std::string(reinterpret_cast<const char*>(data), size));
+  write(file, original.box);
+  const fs::path log = file.string() + original.logSuffix;
+  if (!original.logSuffix.empty()) write(log, original.log);
   const std::vector<std::uint8_t> key(32, 0x07);
   object_store::Database db(folder());
   quorvel::Database::registerAdapters(db);
@@ -93,7 +129,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A write to a box that did open, refused by the engine (a page it cannot read): reported,
     // never a crash.
   }
-  // A file that is not opened is only read.
-  if (!opened && bytesOf(file) != original) std::abort();
+  // A file that is not opened is only read, and so is its log.
+  if (!opened && bytesOf(file) != original.box) std::abort();
+  if (!opened && !original.logSuffix.empty() &&
+      (!fs::exists(log) || bytesOf(log) != original.log)) {
+    std::abort();
+  }
   return 0;
 }

@@ -16,9 +16,13 @@
 
 namespace {
 
-// What is sent back must be JSON text the service can read.
+// What is sent back must be JSON text the service can read, every number finite (a read record
+// never holds another kind of number).
 void checkSendable(const zelq::Json& inputs) {
   (void)inputs.dump(-1, ' ', false, zelq::Json::error_handler_t::strict);
+  for (const auto& value : inputs) {
+    if (value.is_number_float() && !std::isfinite(value.get<double>())) std::abort();
+  }
 }
 
 void mapRecord(const zelq::DriveHistory& record) {

@@ -231,34 +231,67 @@ struct Request {
   std::optional<ReportRequest> report;
 };
 
+// The deepest nesting of objects and lists a request may have: a request needs three levels.
+constexpr std::size_t kMaxDepth = 64;
+
+// True when the text nests objects and lists deeper than kMaxDepth (brackets inside texts do not
+// count). One pass, so a deep request costs no more than its length before it is refused.
+bool nestedTooDeep(std::string_view text) {
+  std::size_t depth = 0;
+  bool inText = false;
+  bool escaped = false;
+  for (const char c : text) {
+    if (inText) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inText = false;
+      }
+    } else if (c == '"') {
+      inText = true;
+    } else if (c == '{' || c == '[') {
+      if (++depth > kMaxDepth) return true;
+    } else if ((c == '}' || c == ']') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
 // Parses the request, refusing a key given twice in one object: the parser would keep the last
 // silently, so the outcome would depend on the order of the members.
 json parseRequest(const std::string& textIn) {
+  if (nestedTooDeep(textIn)) {
+    throw RequestError("request nests deeper than " + std::to_string(kMaxDepth) + " levels");
+  }
   struct Level {
-    std::string path;
+    std::string key;  // the member holding this object; its path is only built for a message
     // Hashed: an object with many members is checked in linear time.
     std::unordered_set<std::string> keys;
   };
   std::vector<Level> levels;
   std::string lastKey;
   std::optional<std::string> repeated;
+  const auto pathTo = [&levels](const std::string& key) {
+    std::string path;
+    for (std::size_t i = 1; i < levels.size(); ++i) path = joinPath(path, levels[i].key);
+    return joinPath(path, key);
+  };
   const json::parser_callback_t check = [&](int /*depth*/, json::parse_event_t event,
                                             json& parsed) {
     switch (event) {
-      case json::parse_event_t::object_start: {
-        const std::string parent = levels.empty() ? "" : levels.back().path;
-        levels.push_back({levels.empty() ? "" : joinPath(parent, lastKey), {}});
+      case json::parse_event_t::object_start:
+        levels.push_back({levels.empty() ? "" : lastKey, {}});
         break;
-      }
       case json::parse_event_t::object_end:
         if (!levels.empty()) levels.pop_back();
         break;
       case json::parse_event_t::key: {
         lastKey = parsed.get<std::string>();
         if (levels.empty()) break;
-        if (!levels.back().keys.insert(lastKey).second && !repeated) {
-          repeated = joinPath(levels.back().path, lastKey);
-        }
+        if (!levels.back().keys.insert(lastKey).second && !repeated) repeated = pathTo(lastKey);
         break;
       }
       default:

@@ -22,6 +22,12 @@ constexpr const char* kCipherGcm = "aes-256-gcm";
 constexpr const char* kKeyCheckText = "object-store key check";
 // A box file and the files SQLite keeps beside it.
 constexpr const char* kSideSuffixes[] = {"", "-journal", "-wal", "-shm"};
+// The box's tables, exactly as a box is made: nothing else (no trigger, view, index or table of
+// its own) may be in the file.
+constexpr const char* kMetaTableSql =
+    "CREATE TABLE meta(name TEXT PRIMARY KEY, value BLOB NOT NULL)";
+constexpr const char* kRecordsTableSql =
+    "CREATE TABLE records(key BLOB PRIMARY KEY, payload BLOB NOT NULL)";
 
 std::vector<std::uint8_t> bytesOf(const std::string& text) {
   return std::vector<std::uint8_t>(text.begin(), text.end());
@@ -56,6 +62,7 @@ class Statement {
                            : std::vector<std::uint8_t>(data, data + size);
   }
   std::int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+  bool isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
   std::string text(int column) const {
     const auto blobBytes = blob(column);
     return std::string(blobBytes.begin(), blobBytes.end());
@@ -237,8 +244,8 @@ void createBoxFile(const std::filesystem::path& path, const std::string& name,
     auto db = openDatabase(scratch, name, SQLITE_OPEN_CREATE);
     exec(db.get(), "PRAGMA synchronous=FULL");
     Transaction tx(db.get());
-    exec(db.get(), "CREATE TABLE meta(name TEXT PRIMARY KEY, value BLOB NOT NULL)");
-    exec(db.get(), "CREATE TABLE records(key BLOB PRIMARY KEY, payload BLOB NOT NULL)");
+    exec(db.get(), kMetaTableSql);
+    exec(db.get(), kRecordsTableSql);
     auto putMeta = [&](const char* metaName, const std::vector<std::uint8_t>& value) {
       Statement st(db.get(), "INSERT INTO meta(name, value) VALUES(?1, ?2)");
       st.bindText(1, metaName);
@@ -275,18 +282,60 @@ struct Meta {
   std::optional<std::vector<std::uint8_t>> check2;
 };
 
-// Reads and checks the meta table; writes nothing.
-Meta readMeta(sqlite3* db, const std::string& name) {
+// True when the file's schema is exactly the box's: its two tables with their columns and
+// keys, and their two key indexes. A records table without its key keeps every put as one more
+// row (the old value comes back on the next open); a trigger or a view can undo or redirect
+// writes behind the store's back.
+bool hasBoxSchema(sqlite3* db) {
+  struct Entry {
+    const char* type;
+    const char* name;
+    const char* table;
+    const char* sql;  // nullptr: none (an index SQLite made for a key)
+  };
+  const Entry expected[] = {
+      {"index", "sqlite_autoindex_meta_1", "meta", nullptr},
+      {"index", "sqlite_autoindex_records_1", "records", nullptr},
+      {"table", "meta", "meta", kMetaTableSql},
+      {"table", "records", "records", kRecordsTableSql},
+  };
+  Statement st(db, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name");
+  std::size_t seen = 0;
+  while (st.step()) {
+    if (seen == std::size(expected)) return false;
+    const Entry& entry = expected[seen++];
+    if (st.text(0) != entry.type || st.text(1) != entry.name || st.text(2) != entry.table) {
+      return false;
+    }
+    if (entry.sql == nullptr ? !st.isNull(3) : st.isNull(3) || st.text(3) != entry.sql) {
+      return false;
+    }
+  }
+  return seen == std::size(expected);
+}
+
+// Which schema a reader of the file asks for.
+enum class Schema {
+  exact,       // the box's own and nothing else: the file is opened for writing
+  tablesOnly,  // both tables there: enough to read what a damaged file still holds
+};
+
+// Reads and checks the schema and the meta table; writes nothing.
+Meta readMeta(sqlite3* db, const std::string& name, Schema schema = Schema::exact) {
   std::optional<std::vector<std::uint8_t>> format, storedName, cipherName;
   Meta meta;
   try {
-    // Both tables, the records with their columns: a file missing either is damaged, whatever
-    // else it holds.
-    Statement tables(db,
-                     "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
-                     "('meta', 'records')");
-    if (!tables.step() || tables.integer(0) != 2) throwDamaged(name);
-    Statement records(db, "SELECT key, payload FROM records LIMIT 0");
+    if (schema == Schema::exact) {
+      if (!hasBoxSchema(db)) throwDamaged(name);
+    } else {
+      // Both tables, the records with their columns: a file missing either is damaged,
+      // whatever else it holds.
+      Statement tables(db,
+                       "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                       "('meta', 'records')");
+      if (!tables.step() || tables.integer(0) != 2) throwDamaged(name);
+      Statement records(db, "SELECT key, payload FROM records LIMIT 0");
+    }
     format = metaValue(db, "format");
     storedName = metaValue(db, "box");
     cipherName = metaValue(db, "cipher");
@@ -331,13 +380,11 @@ std::vector<std::uint8_t> BoxFile::associatedData(
   return recordAad(name_, encodedKey);
 }
 
-std::unique_ptr<BoxFile> BoxFile::open(const std::filesystem::path& path, const std::string& name,
-                                       std::optional<BoxCipher> cipher) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) createBoxFile(path, name, cipher);
-  auto db = openDatabase(path, name, 0);
-  // Read-only checks first: nothing is written to a file that is not ours to open.
-  const Meta meta = readMeta(db.get(), name);
+namespace {
+
+// The checks that a file is this box and that the cipher is its key; they only read.
+void checkBox(sqlite3* db, const std::string& name, const std::optional<BoxCipher>& cipher) {
+  const Meta meta = readMeta(db, name);
   if (meta.encrypted != cipher.has_value()) {
     throw StoreError(StoreError::Kind::undecryptable,
                      meta.encrypted ? "Box \"" + name + "\" is encrypted and needs its key."
@@ -345,13 +392,70 @@ std::unique_ptr<BoxFile> BoxFile::open(const std::filesystem::path& path, const 
   }
   if (meta.encrypted && !opensCheck(*cipher, meta.check, labelledAad(name, kCheckLabel))) {
     // A check that is missing, or that this key provably belongs to, is damage, not a wrong key.
-    if (!meta.check || keyProven(db.get(), name, *cipher, meta)) {
+    if (!meta.check || keyProven(db, name, *cipher, meta)) {
       throw StoreError(StoreError::Kind::damaged,
                        "Box \"" + name + "\" has a damaged key check and cannot be read.");
     }
     throw StoreError(StoreError::Kind::undecryptable,
                      "Box \"" + name + "\" cannot be decrypted with the given key.");
   }
+}
+
+// The logs SQLite folds into a box file when it opens it: a write-ahead log, or the rollback
+// journal of a write that did not finish.
+bool hasLog(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path.string() + "-wal", ec) ||
+         std::filesystem::exists(path.string() + "-journal", ec);
+}
+
+// A copy of the box file and its logs beside it, removed with its own side files when done.
+class CheckCopy {
+ public:
+  explicit CheckCopy(const std::filesystem::path& path, const std::string& name)
+      : copy_(path.string() + "-check") {
+    removeScratch(copy_);
+    for (const char* suffix : {"", "-wal", "-journal"}) {
+      const std::filesystem::path from = path.string() + suffix;
+      std::error_code ec;
+      if (*suffix != '\0' && !std::filesystem::exists(from, ec)) continue;
+      std::filesystem::copy_file(from, copy_.string() + suffix,
+                                 std::filesystem::copy_options::overwrite_existing, ec);
+      if (ec) {
+        removeScratch(copy_);
+        throw StoreError(StoreError::Kind::io,
+                         "Box \"" + name + "\" could not be checked: " + ec.message());
+      }
+    }
+  }
+  ~CheckCopy() { removeScratch(copy_); }
+  CheckCopy(const CheckCopy&) = delete;
+  CheckCopy& operator=(const CheckCopy&) = delete;
+  const std::filesystem::path& path() const { return copy_; }
+
+ private:
+  std::filesystem::path copy_;
+};
+
+}  // namespace
+
+std::unique_ptr<BoxFile> BoxFile::open(const std::filesystem::path& path, const std::string& name,
+                                       std::optional<BoxCipher> cipher) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    createBoxFile(path, name, cipher);
+  } else if (hasLog(path)) {
+    // SQLite folds a log into the file as it opens it and deletes the log as it closes it, even
+    // when the box then fails to open. So a box with a log is first opened and read in full as a
+    // copy: a box that is damaged, or not this key's, keeps every byte of its file and its logs.
+    const CheckCopy copy(path, name);
+    auto db = openDatabase(copy.path(), name, 0);
+    checkBox(db.get(), name, cipher);
+    BoxFile(db.release(), name, cipher).readAll();
+  }
+  auto db = openDatabase(path, name, 0);
+  // Read-only checks first: nothing is written to a file that is not ours to open.
+  checkBox(db.get(), name, cipher);
   // The switch to WAL writes the file's header: it waits for the first write, so a box whose
   // records then fail to load is left exactly as it was.
   exec(db.get(), "PRAGMA synchronous=FULL");
@@ -362,6 +466,12 @@ bool BoxFile::sealInPlace(const std::filesystem::path& path, const std::string& 
                           const BoxCipher& cipher) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return false;
+  if (hasLog(path)) {
+    // As for opening: a damaged box with a log keeps the log and every byte of its file.
+    const CheckCopy copy(path, name);
+    auto db = openDatabase(copy.path(), name, 0);
+    (void)readMeta(db.get(), name);
+  }
   auto db = openDatabase(path, name, 0);
   if (readMeta(db.get(), name).encrypted) return false;
   // Freed pages are zeroed and the file rebuilt, so no plain record stays behind on disk.
@@ -410,7 +520,8 @@ std::vector<BoxFile::StoredRow> BoxFile::salvage(const std::filesystem::path& pa
   sqlite3_extended_result_codes(db.get(), 0);
   Meta meta;
   try {
-    meta = readMeta(db.get(), name);
+    // Only read: a schema of another shape cannot change what is read from it.
+    meta = readMeta(db.get(), name, Schema::tablesOnly);
   } catch (const StoreError&) {
     throwDamaged(name);
   }
@@ -423,19 +534,36 @@ std::vector<BoxFile::StoredRow> BoxFile::salvage(const std::filesystem::path& pa
                      "Box \"" + name + "\" cannot be decrypted with the given key.");
   }
   std::vector<StoredRow> rows;
+  const auto blobOf = [](sqlite3_stmt* st, int column) {
+    const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(st, column));
+    const int size = sqlite3_column_bytes(st, column);
+    return data == nullptr ? std::vector<std::uint8_t>{}
+                           : std::vector<std::uint8_t>(data, data + size);
+  };
+  // Rows whose key is a key and whose payload opens with the cipher.
+  const auto take = [&](StoredRow row) {
+    try {
+      (void)Key::decode(row.first);
+    } catch (const std::exception&) {
+      return;
+    }
+    if (cipher && !cipher->open(row.second, recordAad(name, row.first))) return;
+    rows.push_back(std::move(row));
+  };
   sqlite3_stmt* raw_st = nullptr;
   if (sqlite3_prepare_v2(db.get(),
                          "SELECT rowid, key, payload FROM records WHERE rowid > ?1 ORDER BY rowid",
                          -1, &raw_st, nullptr) != SQLITE_OK) {
+    // A records table without row ids (not of the store's making): one pass, as far as it reads.
+    sqlite3_stmt* plain = nullptr;
+    if (sqlite3_prepare_v2(db.get(), "SELECT key, payload FROM records", -1, &plain, nullptr) ==
+        SQLITE_OK) {
+      while (sqlite3_step(plain) == SQLITE_ROW) take({blobOf(plain, 0), blobOf(plain, 1)});
+    }
+    sqlite3_finalize(plain);
     return rows;
   }
   std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw_st, &sqlite3_finalize);
-  const auto blobOf = [&st](int column) {
-    const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(st.get(), column));
-    const int size = sqlite3_column_bytes(st.get(), column);
-    return data == nullptr ? std::vector<std::uint8_t>{}
-                           : std::vector<std::uint8_t>(data, data + size);
-  };
   // Past a page that cannot be read one row id at a time; a bound ends a run of failures that
   // no readable row follows.
   constexpr int kMaxSkips = 200000;
@@ -447,14 +575,7 @@ std::vector<BoxFile::StoredRow> BoxFile::salvage(const std::filesystem::path& pa
     while ((step = sqlite3_step(st.get())) == SQLITE_ROW) {
       after = sqlite3_column_int64(st.get(), 0);
       skips = 0;
-      StoredRow row{blobOf(1), blobOf(2)};
-      try {
-        (void)Key::decode(row.first);
-      } catch (const std::exception&) {
-        continue;
-      }
-      if (cipher && !cipher->open(row.second, recordAad(name, row.first))) continue;
-      rows.push_back(std::move(row));
+      take({blobOf(st.get(), 1), blobOf(st.get(), 2)});
     }
     if (step == SQLITE_DONE || after == std::numeric_limits<std::int64_t>::max()) break;
     ++after;

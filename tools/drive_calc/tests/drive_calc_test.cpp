@@ -602,6 +602,54 @@ TEST(DriveCalcTest, RepeatedKeysAreRefused) {
   EXPECT_EQ(unrepeated.err.find("more than once"), std::string::npos) << unrepeated.err;
 }
 
+// A request nested deeper than 64 levels is refused before it is parsed: the cost of the parse
+// and of the repeated-key check grew with the square of the depth (40,000 levels took 1.6 GB).
+// Brackets inside texts do not count.
+TEST(DriveCalcTest, DeepRequestsAreRefusedBeforeTheyAreParsed) {
+  const std::string request = readExample("existing_talvyn.json").dump();
+  // The request with one more member, whose value is given; the request itself is one level.
+  const auto withMember = [&request](const std::string& value) {
+    return request.substr(0, request.size() - 1) + ",\"extra\":" + value + "}";
+  };
+  const auto objects = [](std::size_t levels) {
+    std::string text;
+    for (std::size_t i = 0; i < levels; ++i) text += "{\"a\":";
+    text += "1";
+    return text + std::string(levels, '}');
+  };
+  const auto lists = [](std::size_t levels) {
+    return std::string(levels, '[') + std::string(levels, ']');
+  };
+  const std::string kRefusal = "request nests deeper than 64 levels";
+  struct Case {
+    const char* name;
+    std::string text;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"64 levels of objects", withMember(objects(63)), false},
+      {"64 levels of lists", withMember(lists(63)), false},
+      {"65 levels of objects", withMember(objects(64)), true},
+      {"65 levels of lists", withMember(lists(64)), true},
+      {"brackets inside a text", withMember("\"" + std::string(1000, '{') + "\\\"[[[\""), false},
+      {"unclosed", std::string(65, '{'), true},
+      {"200,000 levels (1.2 MB)", objects(200000), true},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = runText(c.text);
+    if (c.refused) {
+      expectBadInput(outcome, kRefusal, c.name);
+    } else {
+      EXPECT_EQ(outcome.status, drive_calc::kOk) << c.name << ": " << outcome.err;
+    }
+  }
+  // A repeated key below the bound is still named with its path.
+  std::string repeated = withMember(objects(10));
+  repeated.insert(repeated.rfind("\"a\":1"), "\"a\":2,");
+  expectBadInput(runText(repeated), "field extra.a.a.a.a.a.a.a.a.a.a is given more than once",
+                 "repeat at depth 11");
+}
+
 // Texts that hold numbers are read without the blanks around them, in every field alike.
 TEST(DriveCalcTest, BlanksAroundNumberTextsAreIgnoredInEveryField) {
   json plain = readExample("existing_dravik.json");

@@ -1,25 +1,21 @@
 #include "zelq/drive_history_models.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <cmath>
 
 #include "vyrd/utils/json_text.h"
 #include "zelq/errors.h"
+#include "zelq/record_numbers.h"
 
 namespace zelq {
 
 namespace {
 
+// A value of the energy block, by the one rule for record numbers: a text that holds no number
+// is absent, one that only a looser reading takes for a number fails the record.
 std::optional<double> decimal(const Json& block, const char* key) {
   auto it = block.find(key);
   if (it == block.end() || it->is_null()) return std::nullopt;
-  const std::string text = vyrd::jsonText(*it);
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  errno = 0;
-  double value = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || errno == ERANGE) return std::nullopt;
-  return value;
+  return recordNumber(*it, std::string("energySavingsInput: \"") + key + "\"");
 }
 
 Json orNull(const std::optional<double>& value) {
@@ -45,6 +41,29 @@ Json body(const std::string& name, const std::string& driveType, const std::stri
   out["energySavingsInput"] = std::move(energy);
   out["driveDesignInputs"] = inputs;
   return out;
+}
+
+// The name of the first number of the value that is not finite (JSON has no such number: it
+// would go out as null, or as the text "nan" where a number travels as text).
+std::optional<std::string> nonFinite(const Json& value, const std::string& where) {
+  if (value.is_number_float() && !std::isfinite(value.get<double>())) return where;
+  if (value.is_object()) {
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      if (auto found = nonFinite(it.value(), where + ".\"" + it.key() + "\"")) return found;
+    }
+  }
+  if (value.is_array()) {
+    for (const auto& item : value) {
+      if (auto found = nonFinite(item, where + "[]")) return found;
+    }
+  }
+  return std::nullopt;
+}
+
+void checkFinite(const char* thrower, const Json& energy, const Json& inputs) {
+  auto found = nonFinite(energy, "energySavingsInput");
+  if (!found) found = nonFinite(inputs, "driveDesignInputs");
+  if (found) throw InvalidRequestException(thrower, *found + " is not a finite number");
 }
 
 void check(const char* thrower, const std::string& name, const std::string& driveType,
@@ -79,7 +98,9 @@ std::optional<std::int64_t> optionalInteger(const Json& json, const char* key) {
   auto it = json.find(key);
   if (it == json.end() || it->is_null()) return std::nullopt;
   if (!it->is_number_integer()) malformed(std::string("\"") + key + "\" is not an integer");
-  return it->get<std::int64_t>();
+  const std::optional<std::int64_t> value = recordInteger(*it);
+  if (!value) malformed(std::string("\"") + key + "\" is beyond 64 bits");
+  return *value;
 }
 
 }  // namespace
@@ -104,6 +125,7 @@ Json EnergySavingsInputs::toJson() const {
 bool DriveHistoryCreateRequest::isValid() const {
   check("DriveHistoryCreateRequest", name, driveType, solutionType, selectedBelt,
         driveDesignInputs);
+  checkFinite("DriveHistoryCreateRequest", energySavingsInput.toJson(), driveDesignInputs);
   return true;
 }
 
@@ -117,6 +139,7 @@ Json DriveHistoryCreateRequest::toJson() const {
 bool DriveHistoryUpdateRequest::isValid() const {
   check("DriveHistoryUpdateRequest", name, driveType, solutionType, selectedBelt,
         driveDesignInputs);
+  checkFinite("DriveHistoryUpdateRequest", energySavingsInput.toJson(), driveDesignInputs);
   return true;
 }
 
@@ -142,7 +165,9 @@ DriveHistory DriveHistory::fromJson(const Json& json) {
     if (!it->is_array()) malformed("\"selectedBelt\" is not an array");
     for (const auto& code : *it) {
       if (!code.is_number_integer()) malformed("a belt code is not an integer");
-      record.selectedBelt.push_back(code.get<std::int64_t>());
+      const std::optional<std::int64_t> value = recordInteger(code);
+      if (!value) malformed("a belt code is beyond 64 bits");
+      record.selectedBelt.push_back(*value);
     }
   }
   record.dateOfCreation = optionalInteger(json, "dateOfCreation");
@@ -172,8 +197,8 @@ DriveHistoryUpdateResponse DriveHistoryUpdateResponse::fromJson(const Json& json
   DriveHistoryUpdateResponse response;
   if (!json.is_object()) return response;
   response.driveSolutionId = optionalText(json, "driveSolutionId");
-  if (auto it = json.find("lastModificationDate"); it != json.end() && it->is_number_integer()) {
-    response.lastModificationDate = it->get<std::int64_t>();
+  if (auto it = json.find("lastModificationDate"); it != json.end()) {
+    response.lastModificationDate = recordInteger(*it);
   }
   return response;
 }

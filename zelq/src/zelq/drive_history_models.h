@@ -19,8 +19,9 @@ struct EnergySavingsInput {
   std::optional<double> weeksPerYear;
   std::optional<double> energyCost;
 
-  // Each of "hoursPerWeek", "weeksPerYear" and "EneryCost" turned into text and parsed as a
-  // decimal number; absent, null, not a number, or a block that is no object: absent.
+  // Each of "hoursPerWeek", "weeksPerYear" and "EneryCost" read by the rule of recordNumber
+  // (record_numbers.h); absent, null, no number at all, or a block that is no object: absent.
+  // A value that only a looser reading takes for a number throws MalformedAnswerError.
   static EnergySavingsInput fromJson(const Json& json);
   // {"weeksPerYear", "EneryCost", "hoursPerWeek"} in that order, null for an absent value.
   Json toJson() const;
@@ -47,7 +48,8 @@ struct DriveHistoryCreateRequest : Request {
   // repeat with the id it gave the first, so a create whose answer was lost can be sent again.
   std::optional<std::string> clientRecordId = std::nullopt;
 
-  // Throws InvalidRequestException ("DriveHistoryCreateRequest", ...) at the first failed check.
+  // Throws InvalidRequestException ("DriveHistoryCreateRequest", ...) at the first failed check;
+  // a number that is not finite, in the energy block or the design inputs, is never sent.
   bool isValid() const;
   Json toJson() const;
 };

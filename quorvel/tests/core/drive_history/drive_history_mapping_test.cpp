@@ -139,6 +139,26 @@ TEST(DesignInputsLayout, DecimalTexts) {
   for (const auto& [value, text] : cases) EXPECT_EQ(decimalText(value), text);
 }
 
+// A length that is not finite went out as the text "nan"; it stays a number, which the request's
+// check refuses, so it is never sent.
+TEST(DesignInputsLayout, LengthsThatAreNotFiniteAreNeverSentAsText) {
+  for (const double length :
+       {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    auto record = existingRecord();
+    record.existingDriveDesignData->stockBeltLength = length;
+    const zelq::Json inputs = driveDesignInputs(record);
+    EXPECT_TRUE(inputs["stockBeltLength"].is_number_float()) << inputs["stockBeltLength"].dump();
+    EXPECT_EQ(inputs["centerDistance"], "800.0");
+    zelq::DriveHistoryCreateRequest request;
+    request.name = record.name;
+    request.driveType = record.driveType;
+    request.solutionType = record.solutionType;
+    request.selectedBelt = {101};
+    request.driveDesignInputs = inputs;
+    EXPECT_THROW(request.isValid(), zelq::InvalidRequestException);
+  }
+}
+
 zelq::DriveHistory serviceRecord(const DriveHistoryEntity& local) {
   zelq::DriveHistory r;
   r.historyId = local.historyId;
@@ -224,6 +244,9 @@ TEST(ServiceRecordReading, NumbersAreReadStrictly) {
       {R"({"centerDistance":"-Infinity"})", false, 0},
       {R"({"centerDistance":"nan"})", false, 0},
       {R"({"centerDistance":" 12"})", false, 0},
+      {R"({"centerDistance":"875 "})", false, 0},
+      {R"({"centerDistance":"12abc"})", false, 0},
+      {R"({"centerDistance":"information"})", true, 0},
       {R"({"centerDistance":"1e400"})", false, 0},
       {R"({"centerDistance":true})", false, 0},
       {R"({"adjustablePulleyIndex":2147483647})", true, 0},

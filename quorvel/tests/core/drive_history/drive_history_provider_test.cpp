@@ -1,6 +1,8 @@
 // The provider against the emulator: records travel both ways intact, and listings end.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "quorvel/drive_history/providers/drive_history_provider.h"
 #include "support/emulator_fixture.h"
 #include "zelq/errors.h"
@@ -67,6 +69,40 @@ TEST_F(DriveHistoryProviderTest, SavedRecordListsBackEqualAndDeletionsAreListed)
   ASSERT_EQ(list.size(), 1u);
   EXPECT_TRUE(list[0]->isDeleted);
   EXPECT_EQ(provider->getHistoryItem(local.historyId).isDeleted, true);
+}
+
+// A record holding a number that is not finite is refused before anything is sent, by a create
+// and by an update: a length went out as the text "nan", any other number as null.
+TEST_F(DriveHistoryProviderTest, NumbersThatAreNotFiniteAreNeverSent) {
+  auto kept = record("Kept");
+  kept.historyId = *provider->saveDriveDesignRecord(kept).historyId;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::pair<const char*, void (*)(DriveHistoryEntity&, double)> edits[] = {
+      {"length",
+       [](DriveHistoryEntity& r, double v) { r.existingDriveDesignData->centerDistance = v; }},
+      {"power", [](DriveHistoryEntity& r, double v) { r.existingDriveDesignData->powerLoad = v; }},
+      {"energy", [](DriveHistoryEntity& r, double v) { r.energySavingsData->energyCost = v; }},
+  };
+  for (const auto& [name, edit] : edits) {
+    for (const double value : {nan, -std::numeric_limits<double>::infinity()}) {
+      SCOPED_TRACE(name);
+      auto fresh = record(name);
+      edit(fresh, value);
+      EXPECT_THROW(provider->saveDriveDesignRecord(fresh), zelq::InvalidRequestException);
+      auto edited = kept;
+      edited.existingDriveDesignData =
+          std::make_shared<ExistingDriveDesignData>(*kept.existingDriveDesignData);
+      edited.energySavingsData = std::make_shared<EnergySavingsData>(*kept.energySavingsData);
+      edited.name = "Edited";
+      edit(edited, value);
+      EXPECT_THROW(provider->updateDriveDesignRecord(edited), zelq::InvalidRequestException);
+    }
+  }
+  std::vector<std::shared_ptr<DriveHistoryEntity>> list;
+  provider->getHistoryList(list);
+  ASSERT_EQ(list.size(), 1u) << "only the first record reached the service";
+  EXPECT_EQ(list[0]->name, "Kept");
+  EXPECT_EQ(*list[0]->existingDriveDesignData, *kept.existingDriveDesignData);
 }
 
 TEST_F(DriveHistoryProviderTest, RepeatingCursorEndsWithErrorAndAppendsNothing) {

@@ -3,10 +3,10 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <set>
 
 #include "zelq/errors.h"
+#include "zelq/record_numbers.h"
 
 namespace quorvel {
 
@@ -31,57 +31,16 @@ const Json* valueOf(const Json* map, const char* key) {
                                    "\" is no number this application can hold");
 }
 
-// Plain decimal form: optional sign, digits with an optional fraction, optional exponent.
-bool isPlainDecimal(const std::string& text) {
-  std::size_t i = 0;
-  const std::size_t n = text.size();
-  auto digits = [&] {
-    const std::size_t from = i;
-    while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
-    return i - from;
-  };
-  if (i < n && (text[i] == '-' || text[i] == '+')) ++i;
-  std::size_t mantissa = digits();
-  if (i < n && text[i] == '.') {
-    ++i;
-    mantissa += digits();
-  }
-  if (mantissa == 0) return false;
-  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < n && (text[i] == '-' || text[i] == '+')) ++i;
-    if (digits() == 0) return false;
-  }
-  return i == n;
-}
-
 // A JSON number, or a text in plain decimal form (the lengths of an existing drive travel as
-// text). Absent, null or a text that is no number at all reads as 0. A number that is not finite
-// or not in range, and a text that only a looser reading takes for a number (hexadecimal, "inf",
-// "nan", padded), make the record unreadable rather than turning into another value.
+// text), by the one rule for record numbers. Absent, null or a text that is no number at all
+// reads as 0; a number that is not finite or not in range, and a text that only a looser
+// reading takes for a number (hexadecimal, "inf", "nan", padded), make the record unreadable
+// rather than turning into another value.
 double readNumber(const Json* map, const char* key) {
   const Json* v = valueOf(map, key);
   if (!v) return 0;
-  if (v->is_number()) {
-    const double value = v->get<double>();
-    if (!std::isfinite(value)) outOfRange(key);
-    return value;
-  }
-  if (!v->is_string()) wrongKind(key, "a number");
-  const std::string& text = v->get_ref<const std::string&>();
-  if (isPlainDecimal(text)) {
-    const char* first = text.data() + (text[0] == '+' ? 1 : 0);
-    double value = 0;
-    const auto [end, ec] = std::from_chars(first, text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-      outOfRange(key);
-    }
-    return value;
-  }
-  char* end = nullptr;
-  std::strtod(text.c_str(), &end);
-  if (!text.empty() && end == text.c_str() + text.size()) outOfRange(key);
-  return 0;
+  if (!v->is_number() && !v->is_string()) wrongKind(key, "a number");
+  return zelq::recordNumber(*v, std::string("driveDesignInputs: \"") + key + "\"").value_or(0);
 }
 
 bool readBool(const Json* map, const char* key) {
@@ -151,6 +110,12 @@ Json newLayout(const NewDriveDesignData* d) {
   return m;
 }
 
+// A length of an existing drive travels as decimal text. One that is not finite stays a number,
+// so that the request's check refuses it instead of sending the text "nan".
+Json lengthText(double value) {
+  return std::isfinite(value) ? Json(decimalText(value)) : Json(value);
+}
+
 Json existingLayout(const ExistingDriveDesignData* d) {
   Json m = Json::object();
   ExistingDriveDesignData none;
@@ -173,9 +138,9 @@ Json existingLayout(const ExistingDriveDesignData* d) {
   put("adjustablePulleyIndex", v.adjustablePulleyIndex);
   put("beltWidth", v.beltWidth);
   put("beltGrooves", v.beltGrooves);
-  put("centerDistance", decimalText(v.centerDistance));
-  put("stockBeltLength", decimalText(v.stockBeltLength));
-  put("actualBeltLength", decimalText(v.actualBeltLength));
+  put("centerDistance", lengthText(v.centerDistance));
+  put("stockBeltLength", lengthText(v.stockBeltLength));
+  put("actualBeltLength", lengthText(v.actualBeltLength));
   put("powerLoad", v.powerLoad);
   put("distanceOrBeltLengthCalculationType", v.distanceOrBeltLengthCalculationType);
   put("powerLoadUnit", v.powerLoadUnit);
