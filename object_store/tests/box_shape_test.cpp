@@ -178,13 +178,17 @@ const Crash kCrashes[] = {
        sqlite3* db = nullptr;
        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
        ASSERT_EQ(sqlite3_exec(db,
-                              "PRAGMA journal_mode=DELETE; BEGIN IMMEDIATE;"
-                              "DELETE FROM records; INSERT INTO records VALUES(X'0178', X'00')",
+                              "PRAGMA journal_mode=DELETE; PRAGMA cache_size=1; BEGIN IMMEDIATE;"
+                              "DELETE FROM records; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                              "SELECT i + 1 FROM n WHERE i < 200) INSERT INTO records "
+                              "SELECT randomblob(16), zeroblob(2000) FROM n",
                               nullptr, nullptr, nullptr),
                  SQLITE_OK);
+       // Pages written over in the file, the journal synced with its magic: a hot journal.
        const Files crashed = filesOf(file);
        sqlite3_close(db);
        ASSERT_TRUE(crashed[2].second) << "the journal is there";
+       ASSERT_EQ(static_cast<unsigned char>(crashed[2].second->at(0)), 0xd9);
        restore(file, crashed);
      },
      2},
