@@ -29,14 +29,15 @@
 //                         for an existing drive without rows, the rule that rejected it],
 //            "report": {the report data fields} or null (only when asked for)}
 //
-// Exit status 0 on success; 2 for a bad request (unknown or repeated belt type, a key given twice
-// in one object, missing or mistyped field, a number out of its range (every number has a floor:
-// models/input_ranges.h), a shaft size, width or groove count the catalogue does not offer, a
-// belt length that cannot be fitted to the pulleys, wrong key, damaged catalogue, missing
-// assets); 1 when the calculation itself fails. A belt length the catalogue does not offer is
-// accepted: the drive is checked with it and its rows name the belt. Failures write one line
-// {"error": "..."} to stderr (values echoed in it are cut at 80 characters); success writes nothing
-// there. Texts that hold numbers are read without the blanks around them.
+// Exit status 0 on success; 2 for a bad request (nested deeper than 64 levels of objects and
+// lists, unknown or repeated belt type, a key given twice in one object, missing or mistyped field,
+// a number out of its range (every number has a floor: models/input_ranges.h), a shaft size, width
+// or groove count the catalogue does not offer, a belt length that cannot be fitted to the pulleys,
+// wrong key, damaged catalogue, missing assets); 1 when the calculation itself fails. A belt length
+// the catalogue does not offer is accepted: the drive is checked with it and its rows name the
+// belt. Failures write one line {"error": "..."} to stderr (values echoed in it are cut at 80
+// characters); success writes nothing there. Texts that hold numbers are read without the
+// blanks around them.
 #include <iostream>
 
 #include "drive_calc/drive_calc.h"
