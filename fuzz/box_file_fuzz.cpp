@@ -91,9 +91,10 @@ struct Files {
 Files split(const std::string& input) {
   constexpr std::string_view kMagic = "QVLOG";
   constexpr std::size_t kHeader = kMagic.size() + 1 + 4;
-  if (input.size() < kHeader || input.compare(0, kMagic.size(), kMagic) != 0) return {input};
+  if (input.size() < kHeader || input.compare(0, kMagic.size(), kMagic) != 0)
+    return {input, {}, {}};
   const char kind = input[kMagic.size()];
-  if (kind != 'w' && kind != 'j') return {input};
+  if (kind != 'w' && kind != 'j') return {input, {}, {}};
   std::size_t length = 0;
   for (std::size_t i = 0; i < 4; ++i) {
     length |= static_cast<std::size_t>(static_cast<unsigned char>(input[kMagic.size() + 1 + i]))
