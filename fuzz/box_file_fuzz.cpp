@@ -91,8 +91,9 @@ struct Files {
 Files split(const std::string& input) {
   constexpr std::string_view kMagic = "QVLOG";
   constexpr std::size_t kHeader = kMagic.size() + 1 + 4;
-  if (input.size() < kHeader || input.compare(0, kMagic.size(), kMagic) != 0)
+  if (input.size() < kHeader || input.compare(0, kMagic.size(), kMagic) != 0) {
     return {input, {}, {}};
+  }
   const char kind = input[kMagic.size()];
   if (kind != 'w' && kind != 'j') return {input, {}, {}};
   std::size_t length = 0;
