@@ -1,7 +1,9 @@
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 
+#include "quorvel/shared/widgets/focus_ring.h"
 #include "quorvel/shared/widgets/theme_lookup.h"
 #include "velmora_ui/theme/theme_style.h"
 
@@ -57,6 +59,23 @@ void CustomElevatedButton::changeEvent(QEvent* event) {
 void CustomElevatedButton::showEvent(QShowEvent* event) {
   applyStyle();
   QPushButton::showEvent(event);
+}
+
+void CustomElevatedButton::focusInEvent(QFocusEvent* event) {
+  _keyboardFocus = isKeyboardFocusReason(event->reason());
+  QPushButton::focusInEvent(event);
+  update();
+}
+
+void CustomElevatedButton::focusOutEvent(QFocusEvent* event) {
+  _keyboardFocus = false;
+  QPushButton::focusOutEvent(event);
+  update();
+}
+
+void CustomElevatedButton::paintEvent(QPaintEvent* event) {
+  QPushButton::paintEvent(event);
+  if (showsFocusRing()) paintFocusRing(this, 20);
 }
 
 void CustomElevatedButton::applyStyle() {

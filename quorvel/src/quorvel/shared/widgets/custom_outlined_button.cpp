@@ -1,7 +1,9 @@
 #include "quorvel/shared/widgets/custom_outlined_button.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 
+#include "quorvel/shared/widgets/focus_ring.h"
 #include "quorvel/shared/widgets/theme_lookup.h"
 #include "velmora_ui/theme/theme_style.h"
 
@@ -42,6 +44,23 @@ void CustomOutlinedButton::changeEvent(QEvent* event) {
 void CustomOutlinedButton::showEvent(QShowEvent* event) {
   applyStyle();
   QPushButton::showEvent(event);
+}
+
+void CustomOutlinedButton::focusInEvent(QFocusEvent* event) {
+  _keyboardFocus = isKeyboardFocusReason(event->reason());
+  QPushButton::focusInEvent(event);
+  update();
+}
+
+void CustomOutlinedButton::focusOutEvent(QFocusEvent* event) {
+  _keyboardFocus = false;
+  QPushButton::focusOutEvent(event);
+  update();
+}
+
+void CustomOutlinedButton::paintEvent(QPaintEvent* event) {
+  QPushButton::paintEvent(event);
+  if (showsFocusRing()) paintFocusRing(this, 20);
 }
 
 void CustomOutlinedButton::applyStyle() {
