@@ -258,6 +258,7 @@ TEST_F(SaveResultDialogTest, NameTabDescriptionTabEnterSavesWithTheFocusShown) {
   auto* cancel = findByName<CustomOutlinedButton>(&dialog, "save_cancel_button");
   cancel->setFocus(Qt::MouseFocusReason);
   EXPECT_FALSE(cancel->showsFocusRing());
+  name->setFocus(Qt::MouseFocusReason);
   cancel->setFocus(Qt::BacktabFocusReason);
   EXPECT_TRUE(cancel->showsFocusRing());
   name->setFocus(Qt::MouseFocusReason);
@@ -275,8 +276,10 @@ TEST_F(SaveResultDialogTest, NameTabDescriptionTabEnterSavesWithTheFocusShown) {
   QTest::keyClick(dialog.windowHandle(), Qt::Key_Return);
   ASSERT_TRUE(testing::waitUntil(
       [&] { return dialog.cubit().state().kind == SaveProjectState::Kind::saved; }));
-  EXPECT_EQ(dialog.cubit().state().name, "Pump");
-  EXPECT_EQ(dialog.cubit().state().description, "Roof");
+  const auto saved = quorvel_test::await(historyRepo->getAllDriveHistories());
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved.front()->name, "Pump");
+  EXPECT_EQ(saved.front()->description, "Roof");
 }
 
 // However Save was reached, Enter on the success panel is its OK. The key is delivered as the

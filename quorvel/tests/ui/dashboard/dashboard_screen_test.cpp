@@ -11,7 +11,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "core/event_loop_wait.h"
 #include "core/store_test_support.h"
 #include "quorvel/belt_results/repos/belt_result_calculator.h"
 #include "quorvel/belt_selection/widgets/belt_selection_screen.h"
@@ -321,7 +320,7 @@ TEST_F(DashboardJourneyTest, AHugeNameIsShownBoundedAndItsDialogKeepsItsButtons)
   auto* dialog = dashboard->findChild<DashboardEditDialog*>("edit_record_dialog");
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(waitUntil([&] { return dialog->isVisible(); }));
-  testing::drainEvents();
+  QCoreApplication::processEvents();
   EXPECT_EQ(dialog->findChild<QWidget*>("dialog_fit_scroll"), nullptr) << "no scrolling";
   for (const char* key : {"close_button", "edit_open_button", "update_button"}) {
     QWidget* button = testing::findByName<QWidget>(dialog, key);

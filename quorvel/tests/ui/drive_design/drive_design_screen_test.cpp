@@ -477,7 +477,6 @@ TEST_F(DriveDesignScreenTest, UnknownShaftSizesAndUnitsFallBackToWhatTheFormShow
   EXPECT_EQ(notice->textFormat(), Qt::PlainText);
   EXPECT_TRUE(notice->text().contains("\"Zoll\"")) << notice->text().toStdString();
   EXPECT_TRUE(notice->text().contains("\"<b>big</b>\"")) << notice->text().toStdString();
-  testing::grabToPng(screen.get(), testing::grabFolder() + "/drive_design_unknown_shaft.png");
 }
 
 TEST_F(DriveDesignScreenTest, ExistingDriveWithAStockLengthStillWarnsOfACollision) {

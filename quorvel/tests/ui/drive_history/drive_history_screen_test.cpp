@@ -13,7 +13,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "core/event_loop_wait.h"
 #include "core/store_test_support.h"
 #include "quorvel/drive_history/repos/database.h"
 #include "quorvel/drive_history/widgets/drive_history_dialogs.h"
@@ -355,7 +354,7 @@ TEST_F(DriveHistoryScreenTest, HugeRecordTextsAreShownBoundedWithEveryButtonInVi
   ASSERT_TRUE(waitUntil([&] { return screen->openDialog() && screen->openDialog()->isVisible(); }));
   auto* dialog = qobject_cast<EditRecordDialog*>(screen->openDialog());
   ASSERT_NE(dialog, nullptr);
-  testing::drainEvents();
+  QCoreApplication::processEvents();
   EXPECT_EQ(dialog->findChild<QWidget*>("dialog_fit_scroll"), nullptr) << "no scrolling";
   EXPECT_LE(dialog->width(), 560);
   for (const char* key : {"close_button", "copy_button", "edit_or_open", "update_button"}) {
