@@ -81,11 +81,13 @@ void CustomElevatedButton::paintEvent(QPaintEvent* event) {
 void CustomElevatedButton::applyStyle() {
   const ControlTheme theme = ControlTheme::of(this);
   const QColor text = textColor();
-  const QString look = QStringLiteral(
-                           "padding: 0 24px; min-height: 40px; border: none; border-radius: 20px; "
-                           "background-color: %1; color: %2; %3")
-                           .arg(velmora::cssColor(fillColor()), velmora::cssColor(text),
-                                theme.style(&velmora::QvelTextStyles::robotoMedium14).css());
+  // No focus rectangle of the style: the ring of focus_ring.h marks keyboard focus.
+  const QString look =
+      QStringLiteral(
+          "padding: 0 24px; min-height: 40px; border: none; border-radius: 20px; outline: none; "
+          "background-color: %1; color: %2; %3")
+          .arg(velmora::cssColor(fillColor()), velmora::cssColor(text),
+               theme.style(&velmora::QvelTextStyles::robotoMedium14).css());
   setStyleSheet(QStringLiteral("QPushButton { %1 }").arg(look));
 }
 

@@ -66,7 +66,8 @@ void CustomOutlinedButton::paintEvent(QPaintEvent* event) {
 void CustomOutlinedButton::applyStyle() {
   const ControlTheme theme = ControlTheme::of(this);
   const QColor text = theme.color(&velmora::QvelColors::bodyText, Qt::black);
-  setStyleSheet(QStringLiteral("QPushButton { padding: 0 24px; min-height: 40px; "
+  // No focus rectangle of the style: the ring of focus_ring.h marks keyboard focus.
+  setStyleSheet(QStringLiteral("QPushButton { padding: 0 24px; min-height: 40px; outline: none; "
                                "background: transparent; border: 1px solid %1; "
                                "border-radius: 20px; color: %2; %3 }")
                     .arg(velmora::cssColor(outlineColor()), velmora::cssColor(text),
