@@ -353,6 +353,7 @@ TEST_F(BeltSelectionScreenTest, AProjectThatCannotBeRestoredSaysSoAndSetsUpNothi
     testing::click(proceed);
     EXPECT_TRUE(designOpened.empty());
     EXPECT_FALSE(design.state().isSetUp()) << "Proceed set up a default design";
+    testing::grabToPng(dialog, testing::grabFolder() + "/saved_project_not_available.png");
     testing::click(dialog->findChild<QWidget*>("text_ok"));
     ASSERT_TRUE(waitUntil([&] { return dashboards == 1; }));
   }

@@ -477,6 +477,8 @@ TEST_F(DriveDesignScreenTest, UnknownShaftSizesAndUnitsFallBackToWhatTheFormShow
   EXPECT_EQ(notice->textFormat(), Qt::PlainText);
   EXPECT_TRUE(notice->text().contains("\"Zoll\"")) << notice->text().toStdString();
   EXPECT_TRUE(notice->text().contains("\"<b>big</b>\"")) << notice->text().toStdString();
+  const QString grabs = qEnvironmentVariable("QV_UI_GRAB_DIR");
+  if (!grabs.isEmpty()) screen->grab().save(grabs + "/drive_design_unknown_shaft.png");
 }
 
 TEST_F(DriveDesignScreenTest, ExistingDriveWithAStockLengthStillWarnsOfACollision) {
