@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "quorvel/belt_results/state/new_drive_request.h"
 #include "quorvel/drive_design/state/drive_design_cubit.h"
 #include "quorvel/drive_history/models/drive_history_entity.h"
 #include "quorvel/drive_history/models/energy_savings_data.h"
@@ -81,6 +82,69 @@ TEST_F(DriveDesignRestoreTest, NewDriveRecordRestoresEveryField) {
   EXPECT_EQ(s().energyCost, 0.15);
   EXPECT_TRUE(s().isServiceFactorEnabled);
   EXPECT_EQ(s().serviceFactorChangedFlag, true);
+}
+
+// A stored shaft size the form does not offer is restored as what the form shows, "Unknown",
+// so that the calculation takes the same; the notice names it (cut short) with any unknown unit.
+TEST_F(DriveDesignRestoreTest, AShaftSizeTheFormDoesNotOfferIsRestoredAsUnknownAndNamed) {
+  struct Case {
+    const char* name;
+    const char* driveRSize;
+    const char* driveNSize;
+    const char* unit;
+    const char* expectedR;
+    const char* expectedN;
+    std::vector<std::string> named;  // in the notice
+  };
+  const std::string longSize(5000, 's');
+  const Case cases[] = {
+      {"both offered", "1 1/8", "1 1/2", "Inch", "1 1/8", "1 1/2", {}},
+      {"markup", "<b>big</b>", "28", "MilliMeter", "Unknown", "28", {"<b>big</b>"}},
+      {"a size of the other unit", "28", "1 1/2", "Inch", "Unknown", "1 1/2", {"28"}},
+      {"empty (an older record)", "", "", "Inch", "Unknown", "Unknown", {}},
+      {"the same text twice", "huge", "huge", "MilliMeter", "Unknown", "Unknown", {"huge"}},
+      {"an unknown unit too", "28", "38", "cm", "28", "38", {"cm"}},
+      {"a long text",
+       longSize.c_str(),
+       "28",
+       "MilliMeter",
+       "Unknown",
+       "28",
+       {std::string(40, 's') + "\u2026"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto record = std::make_shared<DriveHistoryEntity>();
+    auto n = std::make_shared<NewDriveDesignData>();
+    n->driveRSpeed = 1750;
+    n->driveNSpeed = 875;
+    n->powerLoad = 7.5;
+    n->centerDistance = 800;
+    n->serviceFactorSynchronousBelt = 1.5;
+    n->serviceFactorVBelt = 1.2;
+    n->driveRShaftSize = c.driveRSize;
+    n->driveRShaftUnit = c.unit;
+    n->driveNShaftSize = c.driveNSize;
+    n->driveNShaftUnit = c.unit;
+    n->centerDistanceUnit = "mm";
+    n->powerLoadUnit = "kW";
+    record->newDriveDesignData = n;
+    ASSERT_EQ(cubit.setDriveHistoryData(record, DriveDesignType::newDriveDesign,
+                                        {BeltDriveType::stNaTalvyn8M}, "Millimetre", "Kilowatts"),
+              "");
+    EXPECT_EQ(s().selectedDriveRShaftSize, c.expectedR);
+    EXPECT_EQ(s().selectedDriveNShaftSize, c.expectedN);
+    const NewDriveRequest request = newDriveRequestFrom(s());
+    EXPECT_EQ(request.driveRShaftSize, c.expectedR) << "the calculation takes what is shown";
+    EXPECT_EQ(request.driveNShaftSize, c.expectedN);
+    if (c.named.empty()) {
+      EXPECT_EQ(s().restoreNotice, "");
+    }
+    for (const auto& text : c.named) {
+      EXPECT_NE(s().restoreNotice.find("\"" + text + "\""), std::string::npos) << s().restoreNotice;
+    }
+    EXPECT_LT(s().restoreNotice.size(), 400u);
+  }
 }
 
 TEST_F(DriveDesignRestoreTest, ExistingDriveRecordRestoresEveryField) {

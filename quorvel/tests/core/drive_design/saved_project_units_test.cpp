@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quorvel {
 namespace {
@@ -55,7 +56,7 @@ TEST(SavedProjectUnits, ANewDriveTakesItsStoredUnitsAndTheProfileForTheRest) {
         {F::maxDriveNDiameter, "mm"},
         {F::maxDriveRWidth, "mm"},
         {F::maxDriveNWidth, "mm"},
-        {F::driveShaftSize, "mm"},  // any shaft unit but "Inch" is metric
+        {F::driveShaftSize, "mm"},
         {F::driveRDiameter, "mm"},
         {F::driveNDiameter, "mm"},
         {F::beltWidth, "mm"}}},
@@ -71,13 +72,49 @@ TEST(SavedProjectUnits, ANewDriveTakesItsStoredUnitsAndTheProfileForTheRest) {
         {F::maxDriveNDiameter, "In"},
         {F::maxDriveRWidth, "In"},
         {F::maxDriveNWidth, "In"},
-        {F::driveShaftSize, "mm"},
+        {F::driveShaftSize, "In"},  // no shaft unit stored: the profile's, as for the others
         {F::driveRDiameter, "In"},
         {F::driveNDiameter, "In"},
         {F::beltWidth, "In"}}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(restoredUnitsOf(c.record, c.dimension, c.power), c.expected) << c.name;
+  }
+}
+
+// The shaft sizes' unit is stored as "Inch" or "MilliMeter"; anything else falls back to the
+// profile's length unit like every other unit, and a text that is not empty is named.
+TEST(SavedProjectUnits, AShaftUnitItDoesNotKnowFallsBackToTheProfileAndIsNamed) {
+  struct Case {
+    const char* driveR;
+    const char* driveN;
+    std::optional<std::string> dimension;
+    const char* expected;
+    std::vector<std::string> named;
+  };
+  const Case cases[] = {
+      {"Inch", "Inch", "Millimetre", "In", {}},
+      {"MilliMeter", "MilliMeter", "Inches", "mm", {}},
+      {"", "", "Inches", "In", {}},
+      {"", "", "Millimetre", "mm", {}},
+      {"cm", "cm", "Inches", "In", {"cm"}},
+      {"<b>big</b>", "MilliMeter", "Millimetre", "mm", {"<b>big</b>"}},
+      {"Inch", "inch", "Millimetre", "In", {"inch"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.driveR) + " / " + c.driveN);
+    NewDriveDesignData record;
+    record.powerLoadUnit = "kW";
+    record.centerDistanceUnit = "mm";
+    record.cCTravelDistanceUnit = "mm";
+    record.maxDriveDiameterUnit = "mm";
+    record.maxDriveWidthUnit = "mm";
+    record.driveRShaftUnit = c.driveR;
+    record.driveNShaftUnit = c.driveN;
+    std::vector<std::string> unknown;
+    const FieldUnitMap map = restoredUnitsOf(record, c.dimension, "Kilowatts", &unknown);
+    EXPECT_EQ(map.at(F::driveShaftSize), c.expected);
+    EXPECT_EQ(unknown, c.named);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -17,6 +18,7 @@
 #include "quorvel/belt_results/widgets/drive_solution_summary_header.h"
 #include "quorvel/drive_history/repos/database.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
+#include "quorvel/shared/widgets/custom_outlined_button.h"
 #include "quorvel/shared/widgets/floating_label_text_form_field.h"
 #include "support/design_on_screen.h"
 #include "support/ui_harness.h"
@@ -240,6 +242,44 @@ TEST_F(SaveResultDialogTest, EnterSavesAndTheSuccessPanelClosesWithEnterOrEscape
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.resultText(), "SUCCESS");
   }
+}
+
+// Typed through as a person does: the name, Tab, a description, Tab, Enter. The Tab out of the
+// description moves on (it types no tab character) to "Save & Proceed", whose focus ring shows,
+// and Enter saves.
+TEST_F(SaveResultDialogTest, NameTabDescriptionTabEnterSavesWithTheFocusShown) {
+  SaveResultDialog dialog(scope(), std::nullopt, std::nullopt, nullptr, false, false);
+  testing::showAndSettle(&dialog);
+  dialog.activateWindow();
+  auto* name = findByName<FloatingLabelTextFormField>(&dialog, "drive_name_field")->lineEdit();
+  auto* description = findByName<QPlainTextEdit>(&dialog, "drive_description_field");
+  auto* save = findByName<CustomElevatedButton>(&dialog, "save_and_proceed_button");
+  // A click gives the focus without a ring, the keyboard with one.
+  auto* cancel = findByName<CustomOutlinedButton>(&dialog, "save_cancel_button");
+  cancel->setFocus(Qt::MouseFocusReason);
+  EXPECT_FALSE(cancel->showsFocusRing());
+  name->setFocus(Qt::MouseFocusReason);
+  cancel->setFocus(Qt::BacktabFocusReason);
+  EXPECT_TRUE(cancel->showsFocusRing());
+  name->setFocus(Qt::MouseFocusReason);
+  EXPECT_FALSE(cancel->showsFocusRing());
+  QTest::keyClicks(name, "Pump");
+  QTest::keyClick(dialog.windowHandle(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), description);
+  QTest::keyClicks(description, "Roof");
+  EXPECT_FALSE(save->showsFocusRing());
+  QTest::keyClick(dialog.windowHandle(), Qt::Key_Tab);
+  EXPECT_EQ(description->toPlainText(), "Roof") << "no tab character typed";
+  ASSERT_EQ(QApplication::focusWidget(), save);
+  EXPECT_TRUE(save->showsFocusRing());
+  testing::grabToPng(&dialog, testing::grabFolder() + "/save_result_dialog_focus_ring.png");
+  QTest::keyClick(dialog.windowHandle(), Qt::Key_Return);
+  ASSERT_TRUE(testing::waitUntil(
+      [&] { return dialog.cubit().state().kind == SaveProjectState::Kind::saved; }));
+  const auto saved = quorvel_test::await(historyRepo->getAllDriveHistories());
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved.front()->name, "Pump");
+  EXPECT_EQ(saved.front()->description, "Roof");
 }
 
 // However Save was reached, Enter on the success panel is its OK. The key is delivered as the

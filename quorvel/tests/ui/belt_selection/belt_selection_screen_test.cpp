@@ -343,6 +343,17 @@ TEST_F(BeltSelectionScreenTest, AProjectThatCannotBeRestoredSaysSoAndSetsUpNothi
     EXPECT_TRUE(text.startsWith("This saved project cannot be opened.")) << text.toStdString();
     EXPECT_FALSE(design.state().isSetUp()) << "no design in its place";
     EXPECT_NE(design.state().historyEntity, record);
+    // Nothing behind the message can be pressed: it blocks every window, and the page under it
+    // takes no input; Proceed in particular sets up no default design.
+    EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), dialog);
+    auto* proceed = find("proceed_with_belt_selection_button");
+    EXPECT_FALSE(proceed->isEnabled());
+    EXPECT_FALSE(screen->isProceedEnabled());
+    testing::click(proceed);
+    EXPECT_TRUE(designOpened.empty());
+    EXPECT_FALSE(design.state().isSetUp()) << "Proceed set up a default design";
+    testing::grabToPng(dialog, testing::grabFolder() + "/saved_project_not_available.png");
     testing::click(dialog->findChild<QWidget*>("text_ok"));
     ASSERT_TRUE(waitUntil([&] { return dashboards == 1; }));
   }

@@ -21,8 +21,11 @@
 #include "quorvel/dashboard/widgets/drive_history_item.h"
 #include "quorvel/drive_design/widgets/drive_design_screen.h"
 #include "quorvel/drive_history/repos/database.h"
+#include "quorvel/shared/display_text.h"
 #include "quorvel/shared/widgets/app_assets.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
+#include "quorvel/shared/widgets/dialog_fit.h"
+#include "quorvel/shared/widgets/elided_text_label.h"
 #include "quorvel/shared/widgets/empty_belt_result_widget.h"
 #include "quorvel/shared/widgets/floating_label_text_form_field.h"
 #include "support/belt_session.h"
@@ -286,6 +289,47 @@ TEST_F(DashboardJourneyTest, TenNewestRowsEditOpenUpdateAndDelete) {
   EXPECT_EQ(bloc.model().historyEntity, p9);
   ASSERT_TRUE(design.state().selectedBelts.has_value());
   EXPECT_EQ(design.state().selectedBelts->front(), BeltDriveType::stNaTalvyn8M);
+}
+
+// A recent project named with a million characters and no blank: its row shows a bounded part
+// in two lines, and its edit dialog keeps every button in view.
+TEST_F(DashboardJourneyTest, AHugeNameIsShownBoundedAndItsDialogKeepsItsButtons) {
+  QObject fitOwner;
+  installDialogScreenFit(&fitOwner);  // as the application does
+  auto record = stored("huge", std::string(1'000'000, 'x'), 1'700'000'000, "NEW_DRIVE_DESIGN",
+                       {BeltDriveType::stNaTalvyn8M});
+  record->description = std::string(1'000'000, 'd');
+  await(repo->saveDriveHistory(record));
+  await(repo->saveDriveHistory(
+      stored("small", "Fan", 1'600'000'000, "NEW_DRIVE_DESIGN", {BeltDriveType::stNaTalvyn8M})));
+  projects.attachRepo(repo.get());
+  ASSERT_TRUE(waitUntil([&] { return !projects.state().isLoading; }));
+  openDashboard();
+  auto* row = testing::findByName<DriveHistoryItem>(dashboard, "drive_history_item_2");
+  ASSERT_NE(row, nullptr);
+  auto* name = testing::findByName<ElidedTextLabel>(row, "drive_history_name");
+  ASSERT_NE(name, nullptr);
+  EXPECT_LE(name->fullText().size(), kDisplayTextLimit + 1);
+  EXPECT_LE(name->text().count('\n'), 1);
+  EXPECT_TRUE(name->text().endsWith(QChar(0x2026)));
+  EXPECT_LE(name->toolTip().size(), 500);
+  EXPECT_LE(row->width(), dashboard->width());
+  testing::grabToPng(dashboard, testing::grabFolder() + "/dashboard_huge_name.png");
+
+  dashboard->editRecord(record);
+  auto* dialog = dashboard->findChild<DashboardEditDialog*>("edit_record_dialog");
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return dialog->isVisible(); }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialog->findChild<QWidget*>("dialog_fit_scroll"), nullptr) << "no scrolling";
+  for (const char* key : {"close_button", "edit_open_button", "update_button"}) {
+    QWidget* button = testing::findByName<QWidget>(dialog, key);
+    ASSERT_NE(button, nullptr) << key;
+    const QRect at(button->mapTo(dialog, QPoint(0, 0)), button->size());
+    EXPECT_TRUE(dialog->rect().contains(at)) << key << " lies outside the dialog";
+  }
+  EXPECT_FALSE(dialog->isUpdateEnabled()) << "nothing typed yet";
+  testing::grabToPng(dialog, testing::grabFolder() + "/dashboard_edit_dialog_huge_name.png");
 }
 
 }  // namespace

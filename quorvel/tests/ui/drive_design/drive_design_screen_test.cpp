@@ -450,6 +450,37 @@ TEST_F(DriveDesignScreenTest, UnknownStoredUnitsFallBackAlikeEverywhereAndTheUse
   EXPECT_TRUE(notice->text().contains("\"PS\", \"km\"")) << notice->text().toStdString();
 }
 
+// A shaft size or shaft unit a record names that the form does not know: the boxes show the
+// fallback (the size "Unknown", the profile's unit), the calculation takes the same, and the page
+// names both texts.
+TEST_F(DriveDesignScreenTest, UnknownShaftSizesAndUnitsFallBackToWhatTheFormShowsAndAreNamed) {
+  const auto record = savedNewDrive([](NewDriveDesignData& n) {
+    n.driveRShaftSize = "<b>big</b>";
+    n.driveNShaftSize = "1 1/2";
+    n.driveRShaftUnit = "Zoll";
+    n.driveNShaftUnit = "Zoll";
+  });
+  ASSERT_EQ(cubit.setDriveHistoryData(record, DriveDesignType::newDriveDesign,
+                                      {BeltDriveType::stNaTalvyn8M}, "Inches", "Kilowatts"),
+            "");
+  open(DriveDesignType::newDriveDesign, BeltDriveType::stNaTalvyn8M);
+  EXPECT_EQ(find<QComboBox>("driveRShaftSize_unit")->currentText(), "In") << "the profile's unit";
+  EXPECT_EQ(find<QComboBox>("driveNShaftSize_unit")->currentText(), "In");
+  EXPECT_EQ(find<QComboBox>("driveRShaftSize")->currentText(), "Unknown");
+  EXPECT_EQ(find<QComboBox>("driveNShaftSize")->currentText(), "1 1/2");
+  const NewDriveRequest request = newDriveRequestFrom(cubit.state());
+  EXPECT_EQ(request.driveRShaftSize, "Unknown") << "the calculation takes what is shown";
+  EXPECT_EQ(request.driveNShaftSize, "1 1/2");
+  EXPECT_EQ(request.shaftSizeUnit, "In");
+  auto* notice = find<QLabel>("restored_project_notice");
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_EQ(notice->textFormat(), Qt::PlainText);
+  EXPECT_TRUE(notice->text().contains("\"Zoll\"")) << notice->text().toStdString();
+  EXPECT_TRUE(notice->text().contains("\"<b>big</b>\"")) << notice->text().toStdString();
+  const QString grabs = qEnvironmentVariable("QV_UI_GRAB_DIR");
+  if (!grabs.isEmpty()) screen->grab().save(grabs + "/drive_design_unknown_shaft.png");
+}
+
 TEST_F(DriveDesignScreenTest, ExistingDriveWithAStockLengthStillWarnsOfACollision) {
   open(DriveDesignType::existingTwoPulleyVBelt, BeltDriveType::stNaClassicalA);
   cubit.updateServiceFactor({.syncValue = 1.7,

@@ -18,8 +18,11 @@
 #include "quorvel/drive_history/widgets/drive_history_dialogs.h"
 #include "quorvel/drive_history/widgets/drive_history_grid.h"
 #include "quorvel/routing/widgets/drive_history_route.h"
+#include "quorvel/shared/display_text.h"
 #include "quorvel/shared/settings/app_settings.h"
 #include "quorvel/shared/widgets/app_assets.h"
+#include "quorvel/shared/widgets/dialog_fit.h"
+#include "quorvel/shared/widgets/elided_text_label.h"
 #include "quorvel/shared/widgets/floating_label_text_form_field.h"
 #include "quorvel/shell/widgets/shell_context.h"
 #include "support/ui_harness.h"
@@ -334,6 +337,45 @@ TEST_F(DriveHistoryScreenTest, DamagedRecordsAreCountedAndTheOthersListed) {
 }
 
 // The record dialog's name keeps the shared field's default limit.
+// A name or description of any length, here a million characters without a blank: the grid and
+// the record dialog show a bounded part of it, the dialog keeps its size without scrolling, and
+// every button stays in view.
+TEST_F(DriveHistoryScreenTest, HugeRecordTextsAreShownBoundedWithEveryButtonInView) {
+  QObject fitOwner;
+  installDialogScreenFit(&fitOwner);  // as the application does
+  auto record = add(std::string(1'000'000, 'x'), 1760000000);
+  record->description = std::string(1'000'000, 'd');
+  quorvel_test::await(repo.saveDriveHistory(record));
+  open();
+  const std::string cell = column(HistoryColumn::name).front();
+  EXPECT_EQ(QString::fromStdString(cell).size(), kDisplayTextLimit + 1) << "a bounded part";
+
+  clickCell(0, HistoryColumn::name);
+  ASSERT_TRUE(waitUntil([&] { return screen->openDialog() && screen->openDialog()->isVisible(); }));
+  auto* dialog = qobject_cast<EditRecordDialog*>(screen->openDialog());
+  ASSERT_NE(dialog, nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialog->findChild<QWidget*>("dialog_fit_scroll"), nullptr) << "no scrolling";
+  EXPECT_LE(dialog->width(), 560);
+  for (const char* key : {"close_button", "copy_button", "edit_or_open", "update_button"}) {
+    QWidget* button = inDialog<QWidget>(key);
+    ASSERT_NE(button, nullptr) << key;
+    EXPECT_TRUE(button->isVisible()) << key;
+    const QRect at(button->mapTo(dialog, QPoint(0, 0)), button->size());
+    EXPECT_TRUE(dialog->rect().contains(at)) << key << " lies outside the dialog";
+  }
+  auto* title = inDialog<ElidedTextLabel>("record_name");
+  ASSERT_NE(title, nullptr);
+  EXPECT_LE(title->text().count('\n'), 1) << "two lines at most";
+  EXPECT_TRUE(title->text().endsWith(QChar(0x2026)));
+  EXPECT_LE(title->fullText().size(), kDisplayTextLimit + 1);
+  // The fields open with what they hold; nothing typed is no change.
+  EXPECT_EQ(dialog->nameField()->text(), QString(300, 'x'));
+  EXPECT_EQ(dialog->descriptionField()->toPlainText(), QString(1000, 'd'));
+  EXPECT_FALSE(dialog->isUpdateActive());
+  testing::grabToPng(dialog, testing::grabFolder() + "/drive_history_edit_dialog_huge_name.png");
+}
+
 TEST(EditRecordDialogTest, TheNameTakesAtMost300Characters) {
   auto record = quorvel_test::sampleEntity("1760000000");
   record->name = "";

@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include "quorvel/shared/display_text.h"
 #include "quorvel/shared/widgets/app_assets.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/custom_outlined_button.h"
@@ -93,8 +94,10 @@ SaveResultDialog::SaveResultDialog(SaveDialogScope scope, std::optional<std::str
 
   FloatingLabelTextFormField::Options nameOptions;
   nameOptions.labelText = QStringLiteral("Drive Name*");
-  nameOptions.initialValue = QString::fromStdString(_name.value_or(_cubit->state().name));
+  // A record's texts may be far longer than the fields take; a field opens with what it holds.
   nameOptions.maxLength = 150;
+  nameOptions.initialValue =
+      boundedPrefix(_name.value_or(_cubit->state().name), *nameOptions.maxLength);
   nameOptions.autovalidate = true;
   _nameField = new FloatingLabelTextFormField(nameOptions, form);
   _nameField->setObjectName(QStringLiteral("drive_name_field"));
@@ -112,7 +115,7 @@ SaveResultDialog::SaveResultDialog(SaveDialogScope scope, std::optional<std::str
   _descriptionField->setPlaceholderText(QStringLiteral("Drive Description"));
   _descriptionField->setToolTip(QStringLiteral("Drive Description"));
   _descriptionField->setPlainText(
-      QString::fromStdString(_description.value_or(_cubit->state().description)));
+      boundedPrefix(_description.value_or(_cubit->state().description), kMaxDescriptionLength));
   _descriptionField->setMaximumHeight(140);
   _descriptionField->setStyleSheet(
       QStringLiteral("QPlainTextEdit{border:1px solid #9F9DA2;border-radius:4px;padding:6px;"
@@ -153,6 +156,12 @@ SaveResultDialog::SaveResultDialog(SaveDialogScope scope, std::optional<std::str
   buttons->addSpacing(12);
   buttons->addWidget(_saveButton);
   column->addLayout(buttons);
+  // Tab leaves the description (a tab character is no part of one) for the action Enter takes,
+  // then "Cancel".
+  _descriptionField->setTabChangesFocus(true);
+  setTabOrder(_nameField->lineEdit(), _descriptionField);
+  setTabOrder(_descriptionField, _saveButton);
+  setTabOrder(_saveButton, cancel);
   pages->addWidget(form);
   _formPage = form;
 

@@ -209,19 +209,25 @@ void BeltSelectionScreen::showFetchFailure(const std::string& message) {
   // The user learns why before the dashboard replaces this page.
   if (_failureShown) return;
   _failureShown = true;
+  // Nothing is set up from a project that cannot be opened: the page behind the message takes
+  // no input, and the message blocks every window, even one this page is only about to join.
+  _pages->setEnabled(false);
+  _proceed->setIsEnabled(false);
   auto* text = new QLabel(QString::fromStdString(message));
   text->setObjectName(QStringLiteral("history_fetch_failure_message"));
   text->setWordWrap(true);
   text->setMinimumWidth(360);
-  auto* dialog = new TutorialDialog(QStringLiteral("Saved Project Not Available"), text, this);
+  auto* dialog =
+      new TutorialDialog(QStringLiteral("Saved Project Not Available"), text, this, false);
   dialog->setObjectName(QStringLiteral("history_fetch_failure_dialog"));
+  dialog->setWindowModality(Qt::ApplicationModal);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   QPointer<BeltSelectionScreen> self(this);
   connect(dialog, &QDialog::finished, this, [self] {
     if (self && self->_args.goToDashboard) self->_args.goToDashboard();
   });
   _tutorial = dialog;
-  dialog->open();
+  dialog->show();
 }
 
 std::pair<DriveDesignType, std::vector<BeltDriveType>> BeltSelectionScreen::designOf(
@@ -270,7 +276,7 @@ void BeltSelectionScreen::setDriveSpecFromHistory(
 }
 
 bool BeltSelectionScreen::isProceedEnabled() const {
-  return _bloc.model().selectedBeltList.any();
+  return _bloc.model().selectedBeltList.any() && !_failureShown;
 }
 
 void BeltSelectionScreen::build(const BeltStateModel& model) {
@@ -301,7 +307,7 @@ void BeltSelectionScreen::build(const BeltStateModel& model) {
     _panelScroll[i]->setWidget(makePanelContent(model, vBelt));  // the old one is deleted
     _panelScroll[i]->verticalScrollBar()->setValue(scrolled);
   }
-  _proceed->setIsEnabled(model.selectedBeltList.any());
+  _proceed->setIsEnabled(model.selectedBeltList.any() && !_failureShown);
 }
 
 QWidget* BeltSelectionScreen::makePanelHeader(const BeltStateModel& model, bool vBelt) {
@@ -412,7 +418,7 @@ void BeltSelectionScreen::goBack() {
 
 void BeltSelectionScreen::proceed() {
   const BeltStateModel& model = _bloc.model();
-  if (!model.selectedBeltList.any()) return;
+  if (!model.selectedBeltList.any() || _failureShown) return;
   const auto [type, sections] = designOf(model);
   if (model.isExistingDriveDesign) log(QStringLiteral("proceed_with_belt_selection"));
   const ProfileUnits units = _args.profileUnits ? _args.profileUnits() : ProfileUnits{};

@@ -1,5 +1,6 @@
 #include "quorvel/dashboard/models/drive_history_item.h"
 
+#include "quorvel/shared/display_text.h"
 #include "quorvel/shared/format_date.h"
 
 namespace quorvel {
@@ -28,7 +29,7 @@ std::vector<DriveHistoryListItem> driveHistoryListItems(
   for (long long i = 0; i < n; ++i) {
     const auto& r = *records[static_cast<std::size_t>(i)];
     items.push_back(DriveHistoryListItem{
-        QString::number(n - i), QString::fromStdString(r.name),
+        QString::number(n - i), boundedDisplayText(r.name),
         formattedDateOfSeconds(r.dateOfCreation), formattedDateOfSeconds(r.lastModificationDate),
         getDriveType(r.driveType), getSolutionType(r.solutionType)});
   }

@@ -12,7 +12,7 @@ namespace quorvel {
 
 struct DriveHistoryListItem {
   QString serialNumber;
-  QString name;
+  QString name;  // bounded for display: a record's name may be megabytes long
   QString dateOfCreation;
   QString lastModified;
   QString driveType;

@@ -7,9 +7,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "quorvel/shared/display_text.h"
 #include "quorvel/shared/widgets/app_icons.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/custom_outlined_button.h"
+#include "quorvel/shared/widgets/elided_text_label.h"
 #include "quorvel/shared/widgets/floating_label_text_form_field.h"
 #include "quorvel/shared/widgets/primary_action.h"
 
@@ -50,8 +52,10 @@ QLabel* bodyText(QWidget* parent, const QString& text) {
 DashboardEditDialog::DashboardEditDialog(const DriveHistoryEntity& record, Actions actions,
                                          QWidget* parent)
     : QDialog(parent),
-      _name(QString::fromStdString(record.name)),
-      _description(QString::fromStdString(record.description)),
+      // A record's texts may be far longer than the fields take: each field opens with what it
+      // can hold, and only edits of that count as changes.
+      _name(boundedPrefix(record.name, kNameLimit)),
+      _description(boundedPrefix(record.description, kDescriptionLimit)),
       _actions(std::move(actions)) {
   setObjectName(QStringLiteral("edit_record_dialog"));
   setModal(true);
@@ -63,10 +67,13 @@ DashboardEditDialog::DashboardEditDialog(const DriveHistoryEntity& record, Actio
   layout->setContentsMargins(24, 16, 24, 24);
   layout->setSpacing(10);
   auto* top = new QHBoxLayout();
-  auto* title = heading(this, _name);
+  auto* title = new ElidedTextLabel(2, this);
   title->setObjectName(QStringLiteral("record_name"));
-  title->setTextFormat(Qt::PlainText);
-  title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 4);
+  QFont titleFont = title->font();
+  titleFont.setPointSizeF(16);
+  titleFont.setWeight(QFont::DemiBold);
+  title->setFont(titleFont);
+  title->setFullText(record.name);
   top->addWidget(title, 1);
   auto* close = new QToolButton(this);
   close->setObjectName(QStringLiteral("close_button"));

@@ -8,6 +8,7 @@
 
 #include "quorvel/dashboard/widgets/drive_history_header.h"
 #include "quorvel/shared/widgets/app_icons.h"
+#include "quorvel/shared/widgets/elided_text_label.h"
 #include "quorvel/shared/widgets/table_look.h"
 #include "velmora_ui/theme/theme_style.h"
 
@@ -30,16 +31,11 @@ DriveHistoryItem::DriveHistoryItem(DriveHistoryListItem item, std::function<void
     label->setWordWrap(true);
     return label;
   };
-  auto* name = new QLabel(this);
-  name->setObjectName(QStringLiteral("drive_history_name"));
-  name->setTextFormat(Qt::PlainText);
-  name->setWordWrap(true);
   // At most two lines, cut with an ellipsis.
-  const QFontMetrics metrics(name->font());
-  const QString elided = metrics.elidedText(item.name, Qt::ElideRight, 2 * 260);
-  name->setText(elided);
-  name->setMaximumHeight(metrics.lineSpacing() * 2 + 2);
-  name->setToolTip(item.name);
+  auto* name = new ElidedTextLabel(2, this);
+  name->setObjectName(QStringLiteral("drive_history_name"));
+  name->setFullText(item.name);
+  name->setToolTip(recordToolTip(item.name));
 
   auto* moreCell = new QWidget(this);
   auto* moreLayout = new QHBoxLayout(moreCell);
@@ -71,6 +67,10 @@ DriveHistoryItem::DriveHistoryItem(DriveHistoryListItem item, std::function<void
   addDriveHistoryCells(
       row, {text(item.serialNumber), name, text(item.dateOfCreation), text(item.lastModified),
             text(item.driveType), text(item.solutionType), more});
+  // The name's height follows the width its share gives it.
+  QSizePolicy namePolicy = name->sizePolicy();
+  namePolicy.setHeightForWidth(true);
+  name->setSizePolicy(namePolicy);
   outer->addLayout(row);
   auto* line = new QWidget(this);
   line->setFixedHeight(1);

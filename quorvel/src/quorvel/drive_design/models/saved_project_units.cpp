@@ -26,6 +26,11 @@ struct ProfileUnits {
   std::string powerOr(const std::string& stored) const {
     return known(stored, {"Hp", "kW"}) ? stored : power;
   }
+  // The shaft sizes' unit is stored under its own names.
+  std::string shaftOr(const std::string& stored) const {
+    if (!known(stored, {"Inch", "MilliMeter"})) return length;
+    return stored == "Inch" ? "In" : "mm";
+  }
 
  private:
   bool known(const std::string& stored, std::initializer_list<const char*> units) const {
@@ -56,7 +61,9 @@ FieldUnitMap restoredUnitsOf(const NewDriveDesignData& n,
   map[DriveSpecField::maxDriveNDiameter] = profile.lengthOr(n.maxDriveDiameterUnit);
   map[DriveSpecField::maxDriveRWidth] = profile.lengthOr(n.maxDriveWidthUnit);
   map[DriveSpecField::maxDriveNWidth] = profile.lengthOr(n.maxDriveWidthUnit);
-  map[DriveSpecField::driveShaftSize] = n.driveRShaftUnit == "Inch" ? "In" : "mm";
+  // One unit serves both shafts: the driver's; the driven one's is only checked.
+  map[DriveSpecField::driveShaftSize] = profile.shaftOr(n.driveRShaftUnit);
+  profile.shaftOr(n.driveNShaftUnit);
   map[DriveSpecField::driveRDiameter] = profile.length;
   map[DriveSpecField::driveNDiameter] = profile.length;
   map[DriveSpecField::beltWidth] = profile.length;

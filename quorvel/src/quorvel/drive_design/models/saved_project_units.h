@@ -14,8 +14,8 @@
 namespace quorvel {
 
 // The diameter, width and belt-width units a new drive does not store come from the profile. A
-// stored unit other than "In" / "mm" (lengths) or "Hp" / "kW" (load) is taken as none; each such
-// text is added once to `unknownUnits` when given.
+// stored unit other than "In" / "mm" (lengths), "Hp" / "kW" (load) or "Inch" / "MilliMeter"
+// (shaft sizes) is taken as none; each such text is added once to `unknownUnits` when given.
 FieldUnitMap restoredUnitsOf(const NewDriveDesignData& record,
                              const std::optional<std::string>& dimension,
                              const std::optional<std::string>& power,

@@ -1,10 +1,12 @@
 #include "quorvel/drive_design/state/saved_project_mapping.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "quorvel/drive_design/models/drive_units.h"
 #include "quorvel/drive_design/models/saved_project_units.h"
+#include "quorvel/shared/display_text.h"
 
 namespace quorvel {
 
@@ -145,6 +147,17 @@ DriveHistoryEntity savedProjectOf(const DriveDesignState& design,
 
 namespace {
 
+// The texts a notice names, each quoted and cut short: a record's texts may be of any length.
+std::string quotedList(const std::vector<std::string>& texts) {
+  constexpr qsizetype kNamedLength = 40;
+  std::string names;
+  for (const auto& text : texts) {
+    names += (names.empty() ? "\"" : ", \"") +
+             boundedDisplayText(text, kNamedLength).toStdString() + "\"";
+  }
+  return names;
+}
+
 void restoreNewDrive(DriveDesignState& s, const NewDriveDesignData& n,
                      const EnergySavingsData* energy) {
   s.isElectricMotorStandard = n.isElectricMotorStandard;
@@ -215,15 +228,33 @@ std::optional<DriveDesignState> restoredDesignOf(const DriveHistoryEntity& recor
   } else {
     return std::nullopt;
   }
+  // A shaft size the form does not offer is treated like an unknown unit: the calculation takes
+  // what the form shows ("Unknown"), and the user is told which.
+  std::vector<std::string> unknownSizes;
+  if (!base.isExisting()) {
+    const auto& sizes = shaftSizesFor(base.unitOf(DriveSpecField::driveShaftSize));
+    for (std::string* size : {&base.selectedDriveRShaftSize, &base.selectedDriveNShaftSize}) {
+      if (std::find(sizes.begin(), sizes.end(), *size) != sizes.end()) continue;
+      if (!size->empty() &&
+          std::find(unknownSizes.begin(), unknownSizes.end(), *size) == unknownSizes.end()) {
+        unknownSizes.push_back(*size);
+      }
+      *size = sizes.front();
+    }
+  }
   base.restoreNotice.clear();
   if (!unknownUnits.empty()) {
-    std::string names;
-    for (const auto& unit : unknownUnits) {
-      names += (names.empty() ? "\"" : ", \"") + unit + "\"";
-    }
-    base.restoreNotice = "The saved project names units this application does not know (" + names +
+    base.restoreNotice = "The saved project names units this application does not know (" +
+                         quotedList(unknownUnits) +
                          "). Those values are read in the units shown beside them: check them "
                          "before you proceed.";
+  }
+  if (!unknownSizes.empty()) {
+    if (!base.restoreNotice.empty()) base.restoreNotice += ' ';
+    base.restoreNotice += "The saved project names shaft sizes the form does not offer (" +
+                          quotedList(unknownSizes) +
+                          "). They are shown and calculated as \"Unknown\": choose the sizes "
+                          "before you proceed.";
   }
   base.isServiceFactorEmpty = false;
   base.isServiceFactorEnabled = true;

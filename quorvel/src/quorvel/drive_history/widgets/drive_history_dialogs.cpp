@@ -6,9 +6,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "quorvel/shared/display_text.h"
 #include "quorvel/shared/widgets/app_assets.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/custom_outlined_button.h"
+#include "quorvel/shared/widgets/elided_text_label.h"
 #include "quorvel/shared/widgets/floating_label_text_form_field.h"
 #include "quorvel/shared/widgets/primary_action.h"
 
@@ -81,18 +83,22 @@ EditRecordDialog::EditRecordDialog(
   setStyleSheet(QString::fromLatin1(kCardStyle) +
                 QStringLiteral("QPlainTextEdit { border: 1px solid #9e9e9e; border-radius: 6px;"
                                " padding: 6px; background: white; color: black; }"));
-  const QString name = QString::fromStdString(_entity->name);
-  const QString description = QString::fromStdString(_entity->description);
+  // A record's texts may be far longer than the fields take: each field opens with what it can
+  // hold, and only edits of that count as changes.
+  _openedName = boundedPrefix(_entity->name, FloatingLabelTextFormField::kDefaultMaxLength);
+  _openedDescription = boundedPrefix(_entity->description, kDescriptionMaxLength);
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(24, 16, 24, 24);
   column->setSpacing(10);
   auto* top = new QHBoxLayout();
-  auto* title = heading(this, name);
+  auto* title = new ElidedTextLabel(2, this);
   title->setObjectName(QStringLiteral("record_name"));
-  // Two lines at most; the rest is cut.
-  title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 4);
-  title->setTextFormat(Qt::PlainText);
+  QFont titleFont = title->font();
+  titleFont.setPointSizeF(16);
+  titleFont.setWeight(QFont::DemiBold);
+  title->setFont(titleFont);
+  title->setFullText(_entity->name);
   top->addWidget(title, 1);
   auto* close = new QToolButton(this);
   close->setObjectName(QStringLiteral("close_button"));
@@ -106,7 +112,7 @@ EditRecordDialog::EditRecordDialog(
 
   FloatingLabelTextFormField::Options options;
   options.labelText = QStringLiteral("Drive Name*");
-  options.initialValue = name;
+  options.initialValue = _openedName;
   options.autovalidate = true;
   _name = new FloatingLabelTextFormField(options, this);
   _name->setObjectName(QStringLiteral("drive_name_field"));
@@ -119,7 +125,7 @@ EditRecordDialog::EditRecordDialog(
   _description = new QPlainTextEdit(this);
   _description->setObjectName(QStringLiteral("drive_description_field"));
   _description->setPlaceholderText(QStringLiteral("Drive Description"));
-  _description->setPlainText(description);
+  _description->setPlainText(_openedDescription);
   _description->setMinimumHeight(90);
   _description->setMaximumHeight(160);
   column->addWidget(_description, 1);
@@ -177,8 +183,8 @@ bool EditRecordDialog::isUpdateActive() const {
 }
 
 void EditRecordDialog::recheck() {
-  _hasChanges = !(_name->text() == QString::fromStdString(_entity->name) &&
-                  _description->toPlainText() == QString::fromStdString(_entity->description));
+  _hasChanges =
+      !(_name->text() == _openedName && _description->toPlainText() == _openedDescription);
   _update->setIsEnabled(isUpdateActive());
 }
 

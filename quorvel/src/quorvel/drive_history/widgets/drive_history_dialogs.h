@@ -44,6 +44,8 @@ class EditRecordDialog : public QDialog {
   void recheck();
 
   std::shared_ptr<DriveHistoryEntity> _entity;
+  QString _openedName;
+  QString _openedDescription;
   FloatingLabelTextFormField* _name = nullptr;
   QPlainTextEdit* _description = nullptr;
   CustomOutlinedButton* _update = nullptr;

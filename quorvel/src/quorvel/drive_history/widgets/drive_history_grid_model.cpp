@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <algorithm>
 
+#include "quorvel/shared/display_text.h"
 #include "quorvel/shared/format_date.h"
 
 namespace quorvel {
@@ -100,6 +101,10 @@ QVariant DriveHistoryGridModel::data(const QModelIndex& index, int role) const {
   const auto column = static_cast<HistoryColumn>(index.column());
   switch (role) {
     case Qt::DisplayRole:
+      // Only a bounded part of a name is ever laid out; sorting and filters read it whole.
+      if (column == HistoryColumn::name) {
+        return boundedDisplayText(_rows.at(static_cast<std::size_t>(index.row())).record->name);
+      }
       return cellText(index.row(), column);
     case Qt::TextAlignmentRole:
       return static_cast<int>(Qt::AlignCenter);

@@ -1,7 +1,9 @@
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 
+#include "quorvel/shared/widgets/focus_ring.h"
 #include "quorvel/shared/widgets/theme_lookup.h"
 #include "velmora_ui/theme/theme_style.h"
 
@@ -59,14 +61,33 @@ void CustomElevatedButton::showEvent(QShowEvent* event) {
   QPushButton::showEvent(event);
 }
 
+void CustomElevatedButton::focusInEvent(QFocusEvent* event) {
+  _keyboardFocus = isKeyboardFocusReason(event->reason());
+  QPushButton::focusInEvent(event);
+  update();
+}
+
+void CustomElevatedButton::focusOutEvent(QFocusEvent* event) {
+  _keyboardFocus = false;
+  QPushButton::focusOutEvent(event);
+  update();
+}
+
+void CustomElevatedButton::paintEvent(QPaintEvent* event) {
+  QPushButton::paintEvent(event);
+  if (showsFocusRing()) paintFocusRing(this, 20);
+}
+
 void CustomElevatedButton::applyStyle() {
   const ControlTheme theme = ControlTheme::of(this);
   const QColor text = textColor();
-  const QString look = QStringLiteral(
-                           "padding: 0 24px; min-height: 40px; border: none; border-radius: 20px; "
-                           "background-color: %1; color: %2; %3")
-                           .arg(velmora::cssColor(fillColor()), velmora::cssColor(text),
-                                theme.style(&velmora::QvelTextStyles::robotoMedium14).css());
+  // No focus rectangle of the style: the ring of focus_ring.h marks keyboard focus.
+  const QString look =
+      QStringLiteral(
+          "padding: 0 24px; min-height: 40px; border: none; border-radius: 20px; outline: none; "
+          "background-color: %1; color: %2; %3")
+          .arg(velmora::cssColor(fillColor()), velmora::cssColor(text),
+               theme.style(&velmora::QvelTextStyles::robotoMedium14).css());
   setStyleSheet(QStringLiteral("QPushButton { %1 }").arg(look));
 }
 

@@ -16,6 +16,9 @@ class CustomElevatedButton : public QPushButton {
  public:
   explicit CustomElevatedButton(const QString& text, QWidget* parent = nullptr);
 
+  // The keyboard brought the focus here: the ring is drawn (focus_ring.h).
+  bool showsFocusRing() const { return _keyboardFocus && hasFocus(); }
+
   void setOnPressed(std::function<void()> onPressed);
   void setIsEnabled(bool isEnabled);
   bool isEnabledLook() const { return _isEnabled; }
@@ -28,12 +31,16 @@ class CustomElevatedButton : public QPushButton {
  protected:
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void applyStyle();
 
   std::function<void()> _onPressed;
   bool _isEnabled = true;
+  bool _keyboardFocus = false;
   std::optional<QColor> _disabledColor;
 };
 

@@ -1,7 +1,9 @@
 #include "quorvel/shared/widgets/custom_outlined_button.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 
+#include "quorvel/shared/widgets/focus_ring.h"
 #include "quorvel/shared/widgets/theme_lookup.h"
 #include "velmora_ui/theme/theme_style.h"
 
@@ -44,10 +46,28 @@ void CustomOutlinedButton::showEvent(QShowEvent* event) {
   QPushButton::showEvent(event);
 }
 
+void CustomOutlinedButton::focusInEvent(QFocusEvent* event) {
+  _keyboardFocus = isKeyboardFocusReason(event->reason());
+  QPushButton::focusInEvent(event);
+  update();
+}
+
+void CustomOutlinedButton::focusOutEvent(QFocusEvent* event) {
+  _keyboardFocus = false;
+  QPushButton::focusOutEvent(event);
+  update();
+}
+
+void CustomOutlinedButton::paintEvent(QPaintEvent* event) {
+  QPushButton::paintEvent(event);
+  if (showsFocusRing()) paintFocusRing(this, 20);
+}
+
 void CustomOutlinedButton::applyStyle() {
   const ControlTheme theme = ControlTheme::of(this);
   const QColor text = theme.color(&velmora::QvelColors::bodyText, Qt::black);
-  setStyleSheet(QStringLiteral("QPushButton { padding: 0 24px; min-height: 40px; "
+  // No focus rectangle of the style: the ring of focus_ring.h marks keyboard focus.
+  setStyleSheet(QStringLiteral("QPushButton { padding: 0 24px; min-height: 40px; outline: none; "
                                "background: transparent; border: 1px solid %1; "
                                "border-radius: 20px; color: %2; %3 }")
                     .arg(velmora::cssColor(outlineColor()), velmora::cssColor(text),

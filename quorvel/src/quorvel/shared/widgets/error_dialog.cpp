@@ -8,6 +8,7 @@
 #include "quorvel/shared/widgets/app_icons.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/primary_action.h"
+#include "quorvel/shared/widgets/rounded_window.h"
 #include "quorvel/shared/widgets/theme_lookup.h"
 #include "velmora_ui/theme/theme_style.h"
 
@@ -16,10 +17,11 @@ namespace quorvel {
 ErrorDialog::ErrorDialog(Options options, QWidget* parent) : QDialog(parent) {
   setModal(true);
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-  setAttribute(Qt::WA_TranslucentBackground);
   setFixedWidth(400);
 
   const ControlTheme theme = ControlTheme::of(parent);
+  makeRoundedWindow(this, 12,
+                    theme.color(&velmora::QvelColors::dialogBackground, QColor(0xF7, 0xF7, 0xF7)));
   const QColor accent = options.isWarning
                             ? theme.scheme.primary
                             : theme.color(&velmora::QvelColors::errorRed, QColor(Qt::red));

@@ -8,6 +8,7 @@
 #include "quorvel/shared/widgets/app_assets.h"
 #include "quorvel/shared/widgets/custom_outlined_button.h"
 #include "quorvel/shared/widgets/primary_action.h"
+#include "quorvel/shared/widgets/rounded_window.h"
 #include "velmora_ui/theme/app_theme.h"
 
 namespace quorvel {
@@ -64,8 +65,8 @@ SuccessDialog::SuccessDialog(std::function<void()> onDashboard, bool sideMargins
     : QDialog(parent) {
   setObjectName("success_dialog");
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-  setAttribute(Qt::WA_TranslucentBackground);
   velmora::applyTheme(this, std::make_shared<velmora::ThemeData>(velmora::velmoraUIThemeLight()));
+  makeRoundedWindow(this, 12, Qt::white);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   auto* box = new QFrame(this);

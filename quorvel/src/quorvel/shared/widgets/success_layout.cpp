@@ -7,6 +7,7 @@
 #include "quorvel/shared/widgets/app_assets.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/primary_action.h"
+#include "quorvel/shared/widgets/rounded_window.h"
 #include "velmora_ui/theme/app_theme.h"
 
 namespace quorvel {
@@ -58,8 +59,8 @@ RegistrationSuccessDialog::RegistrationSuccessDialog(const QString& title,
     : QDialog(parent) {
   setObjectName("registration_success_dialog");
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-  setAttribute(Qt::WA_TranslucentBackground);
   velmora::applyTheme(this, std::make_shared<velmora::ThemeData>(velmora::velmoraUIThemeLight()));
+  makeRoundedWindow(this, 12, Qt::white);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "quorvel/shared/widgets/app_assets.h"
+#include "quorvel/shared/widgets/rounded_window.h"
 #include "quorvel/shared/widgets/state_binding.h"
 #include "quorvel/shell/widgets/footers.h"
 #include "velmora_ui/theme/app_theme.h"
@@ -87,8 +88,8 @@ LinkButton::LinkButton(const QString& text, const QColor& color, std::function<v
 AccountDialog::AccountDialog(QWidget* parent, int cardWidth, int margin) : QDialog(parent) {
   setModal(true);
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-  setAttribute(Qt::WA_TranslucentBackground);
   velmora::applyTheme(this, std::make_shared<velmora::ThemeData>(velmora::velmoraUIThemeLight()));
+  makeRoundedWindow(this, 12, Qt::white);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   _card = new QFrame(this);
