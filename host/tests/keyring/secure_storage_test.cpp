@@ -7,6 +7,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QProcess>
@@ -104,6 +105,7 @@ class SecureStorageTest : public ::testing::Test {
   // Locks the default keyring. Its unlock prompt cannot be shown (no display for the prompter),
   // so every prompt ends refused, as when the user dismisses it.
   static std::string lockDefaultKeyring() {
+    qDBusRegisterMetaType<QMap<QString, QString>>();
     QDBusConnection bus = QDBusConnection::sessionBus();
     QDBusInterface daemon("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                           bus);
@@ -210,7 +212,7 @@ TEST_F(SecureStorageTest, TextsWithNulAreRefusedAndStoreNothing) {
 TEST_F(SecureStorageTest, AnEntryTheLockedKeyringKeepsIsAFailureNotAbsent) {
   write(router, "qvel_collection:app_events_key", "sealed-queue-key");
   const std::string lockFailure = lockDefaultKeyring();
-  ASSERT_TRUE(lockFailure.empty()) << lockFailure;
+  ASSERT_TRUE(lockFailure.empty()) << "cannot lock the keyring: " << lockFailure;
 
   const vantro::MethodReply kept = call("read", {{"key", "qvel_collection:app_events_key"}});
   EXPECT_EQ(kept.code, "secure_storage_error") << kept.value.dump();

@@ -1,12 +1,13 @@
 // Starts the real quorvel executable on a virtual display with a private keyring and checks
 // that its first frame shows the landing or sign-in page and that closing it, then or while it
 // still starts, ends the process soon with 0, whatever the network does.
-// Run by CTest inside xvfb-run and dbus-run-session.
+// Run by CTest inside xvfb-run and dbus-run-session; each start has a session bus of its own.
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QSet>
@@ -29,17 +30,23 @@ void startApp(QProcess& process, const QTemporaryDir& home,
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("HOME", home.path());
   environment.insert("XDG_DATA_HOME", home.filePath(".local/share"));
+  // The keyring's sockets stay in this home, apart from other starts'.
+  QDir(home.path()).mkpath("run");
+  QFile::setPermissions(home.filePath("run"),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  environment.insert("XDG_RUNTIME_DIR", home.filePath("run"));
   for (const auto& [name, value] : variables) environment.insert(name, value);
   environment.remove("QT_QPA_PLATFORM");  // the virtual display, not offscreen
   // Channel calls still waiting when the window closes keep their frames to the end.
   environment.insert("ASAN_OPTIONS", "detect_leaks=0");
   process.setProcessEnvironment(environment);
   process.setProcessChannelMode(QProcess::SeparateChannels);
-  // The keyring daemon serves the secure store on this test's private session bus.
-  process.start("bash", {"-c",
-                         "printf quorvel-test | gnome-keyring-daemon --unlock "
-                         "--components=secrets --daemonize >/dev/null && exec \"$0\"",
-                         QV_QUORVEL_EXECUTABLE});
+  // A session bus of its own for each start, and on it a keyring daemon whose keyrings live in
+  // this home: no start meets another's keyring, whose home may be gone.
+  process.start("dbus-run-session", {"--", "bash", "-c",
+                                     "printf quorvel-test | gnome-keyring-daemon --unlock "
+                                     "--components=secrets --daemonize >/dev/null && exec \"$0\"",
+                                     QV_QUORVEL_EXECUTABLE});
 }
 
 // Waits for `marker` on stdout (the window closes right after it), then for the exit; gives
