@@ -167,6 +167,8 @@ StartUpProgressView::StartUpProgressView(QWidget* parent) : QWidget(parent) {
   _text->setWordWrap(true);
   _text->setStyleSheet(bodyTextCss(ControlTheme::of(this)));
   centre(this, _text);
+  // One line for the keyring's wait, at the design size.
+  _text->setMaximumWidth(kMessageWidth + 120);
   showStep({});
 }
 
