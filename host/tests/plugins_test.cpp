@@ -5,10 +5,15 @@
 #include <QFileDialog>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "quorvel_plugins/connectivity/connectivity_plugin.h"
 #include "quorvel_plugins/connectivity/interface_monitor.h"
 #include "quorvel_plugins/file_selector/file_selector_plugin.h"
+#include "quorvel_plugins/secure_storage/secure_storage_plugin.h"
 #include "quorvel_plugins/url_launcher/url_launcher_plugin.h"
 #include "quorvel_plugins/window_size/window_size_plugin.h"
 #include "support/test_support.h"
@@ -327,6 +332,87 @@ TEST(FileSelectorPluginTest, RepliesWithTheChosenFileOrNull) {
     EXPECT_EQ(reply->value, accept ? json(picture.toStdString()) : json(nullptr));
     ASSERT_TRUE(waitUntil([] { return openDialog() == nullptr; }));
   }
+}
+
+// --- secure storage
+
+// A keyring whose calls wait until released, whatever cancel says: one that does not let a call
+// waiting on its unlock prompt go.
+class StuckKeyring : public SecretBackend {
+ public:
+  std::optional<std::string> read(const std::string&) const override {
+    hold();
+    return "late";
+  }
+  void write(const std::string&, const std::string&) const override { hold(); }
+  bool remove(const std::string&) const override {
+    hold();
+    return true;
+  }
+  void removeAll() const override { hold(); }
+  void cancel() override { cancelled = true; }
+
+  void release() {
+    std::lock_guard lock(_mutex);
+    _released = true;
+    _changed.notify_all();
+  }
+
+  mutable std::atomic<bool> entered{false};
+  std::atomic<bool> cancelled{false};
+
+ private:
+  void hold() const {
+    entered = true;
+    std::unique_lock lock(_mutex);
+    _changed.wait(lock, [this] { return _released; });
+  }
+
+  mutable std::mutex _mutex;
+  mutable std::condition_variable _changed;
+  bool _released = false;
+};
+
+// Closing the window takes the plugin with it while the keyring holds a call: the plugin goes at
+// once, answers what is still open, and the keyring's late answer reaches no one.
+TEST(SecureStoragePluginTest, ItsEndNeverWaitsForAKeyringCallThatDoesNotEnd) {
+  auto keyring = std::make_shared<StuckKeyring>();
+  vantro::MessageRouter router;
+  auto registrar =
+      std::make_unique<vantro::PluginRegistrar>("secure_storage", router.platformEnd(), nullptr);
+  registrar->addPlugin(makeSecureStoragePlugin(*registrar, keyring));
+  vantro::MethodChannel channel(router.appEnd(), kSecureStorageChannel);
+  std::vector<vantro::MethodReply> replies;
+  auto record = [&replies](const vantro::MethodReply& reply) { replies.push_back(reply); };
+  channel.invokeMethod("read", {{"key", "held"}}, record);
+  channel.invokeMethod("write", {{"key", "queued"}, {"value", "v"}}, record);
+  ASSERT_TRUE(waitUntil([&] { return keyring->entered.load(); }));
+
+  // Should the end wait for the keyring, the keyring lets go after a bound and the test says so.
+  std::mutex mutex;
+  std::condition_variable endedChanged;
+  bool ended = false;
+  bool letGoFirst = false;
+  std::thread watchdog([&] {
+    std::unique_lock lock(mutex);
+    letGoFirst = !endedChanged.wait_for(lock, std::chrono::seconds(10), [&] { return ended; });
+    keyring->release();
+  });
+  registrar.reset();
+  {
+    std::lock_guard lock(mutex);
+    ended = true;
+  }
+  endedChanged.notify_all();
+  watchdog.join();
+  EXPECT_FALSE(letGoFirst) << "the plugin's end waited for the keyring";
+  EXPECT_TRUE(keyring->cancelled);
+
+  ASSERT_TRUE(waitUntil([&] { return replies.size() == 2; }));
+  for (const auto& reply : replies) EXPECT_EQ(reply.code, "secure_storage_error");
+  // The worker lets go of the keyring once the held call has ended; its answer went nowhere.
+  ASSERT_TRUE(waitUntil([&] { return keyring.use_count() == 1; }));
+  EXPECT_EQ(replies.size(), 2u);
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusReply>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -98,6 +102,27 @@ class SecureStorageTest : public ::testing::Test {
     EXPECT_TRUE(reply.isSuccess()) << reply.code << ": " << reply.message;
   }
 
+  // Locks the default keyring. Its unlock prompt cannot be shown (no display for the prompter),
+  // so every prompt ends refused, as when the user dismisses it.
+  static std::string lockDefaultKeyring() {
+    qDBusRegisterMetaType<QMap<QString, QString>>();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusInterface daemon("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                          bus);
+    const QMap<QString, QString> noDisplay{{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+    const QDBusMessage updated =
+        daemon.call("UpdateActivationEnvironment", QVariant::fromValue(noDisplay));
+    if (updated.type() == QDBusMessage::ErrorMessage) return updated.errorMessage().toStdString();
+    QDBusInterface service(kSecretService, "/org/freedesktop/secrets",
+                           "org.freedesktop.Secret.Service", bus);
+    const QDBusReply<QDBusObjectPath> alias = service.call("ReadAlias", QString("default"));
+    if (!alias.isValid() || alias.value().path() == "/") return "no default keyring";
+    const QDBusMessage locked =
+        service.call("Lock", QVariant::fromValue(QList<QDBusObjectPath>{alias.value()}));
+    if (locked.type() == QDBusMessage::ErrorMessage) return locked.errorMessage().toStdString();
+    return {};
+  }
+
   static inline std::unique_ptr<QTemporaryDir> home;
   static inline std::unique_ptr<QProcess> keyring;
   static inline std::string startFailure;
@@ -179,6 +204,25 @@ TEST_F(SecureStorageTest, TextsWithNulAreRefusedAndStoreNothing) {
   EXPECT_EQ(call("read", {{"key", keyA}}).code, "bad_arguments");
   EXPECT_EQ(call("delete", {{"key", keyB}}).code, "bad_arguments");
   EXPECT_EQ(read(router, "nul"), json(nullptr));
+}
+
+// A refused unlock prompt leaves libsecret answering "nothing"; read as "absent", that would make
+// start-up write a new key over the stored one, or take a locked keyring for a first start.
+// It locks the keyring for good (nothing can answer its unlock prompt), so it stays the last.
+TEST_F(SecureStorageTest, AnEntryTheLockedKeyringKeepsIsAFailureNotAbsent) {
+  write(router, "qvel_collection:app_events_key", "sealed-queue-key");
+  const std::string lockFailure = lockDefaultKeyring();
+  ASSERT_TRUE(lockFailure.empty()) << "cannot lock the keyring: " << lockFailure;
+
+  const vantro::MethodReply kept = call("read", {{"key", "qvel_collection:app_events_key"}});
+  EXPECT_EQ(kept.code, "secure_storage_error") << kept.value.dump();
+  EXPECT_EQ(kept.message.find("sealed-queue-key"), std::string::npos);
+  // What was never stored is absent, locked or not.
+  const vantro::MethodReply absent = call("read", {{"key", "qvel_collection:never_stored"}});
+  EXPECT_TRUE(absent.isSuccess()) << absent.code << ": " << absent.message;
+  EXPECT_EQ(absent.value, json(nullptr));
+  EXPECT_EQ(call("write", {{"key", "qvel_collection:ec"}, {"value", "x"}}).code,
+            "secure_storage_error");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The application module's entry: the engine calls it with the host window's root widget and
 // the message channels; the host's command-line arguments are ignored.
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
@@ -9,6 +10,7 @@
 #include "quorvel/app/widgets/app_view.h"
 #include "quorvel/app/widgets/first_frame_probe.h"
 #include "quorvel/app/widgets/screenshot_tour.h"
+#include "quorvel/logging/app_events_logger.h"
 #include "quorvel/shared/widgets/app_assets.h"
 #include "quorvel/shared/widgets/engine_channels.h"
 #include "vantro/app_context.h"
@@ -33,6 +35,11 @@ extern "C" __attribute__((visibility("default"))) void vantro_main(
   // The catalogues beside the module's assets, else those of the build tree.
   const QString packaged = QDir(assets).filePath("packages/quorvane_belt_data");
   options.beltAssetRoot = QFileInfo::exists(packaged) ? assets.toStdString() : QV_BELT_ASSET_ROOT;
+
+  // The process ends without waiting for the analytics collector; events not yet sent stay
+  // queued for the next start.
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp,
+                   [] { AppEventsLogger::instance().shutdown(); });
 
   installFirstFrameProbe(root);
   installScreenshotTour(root);

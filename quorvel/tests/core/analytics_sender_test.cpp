@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <fstream>
+#include <future>
 #include <sstream>
 
 #include "quorvel/drive_history/repos/database.h"
@@ -131,6 +132,23 @@ TEST(AnalyticsSender, ACollectorOutsideThePinnedRootsIsNeverReached) {
   ASSERT_TRUE(sender.waitUntilIdle(std::chrono::milliseconds(120000)));
   EXPECT_EQ(sender.completedPosts(), 0u);
   EXPECT_EQ(sender.failedPosts(), 1u);
+}
+
+// A collector that accepts and never answers holds no one: the sender's end abandons the post
+// in flight and drops those behind it, at once rather than after a transfer timeout each.
+TEST(AnalyticsSender, AStalledCollectorDoesNotHoldTheSendersEnd) {
+  qv_testing::EmulatorProcess emulator;
+  emulator.setFaults({{"slowMs", 600000}, {"pathContains", "analytics"}});
+  QTemporaryDir folder;
+  auto sender = std::make_unique<MeasurementProtocolSender>(configFor(emulator, folder));
+  ASSERT_TRUE(sender->initialize());
+  sender->sendEvent("landingscreen", {{"platform", "windows"}});
+  sender->sendEvent("logout", {{"platform", "windows"}});
+  // Far beyond an end that waits for nothing, far below one transfer timeout.
+  auto ended = std::async(std::launch::async, [&sender] { sender.reset(); });
+  const bool endedInTime = ended.wait_for(seconds(10)) == std::future_status::ready;
+  EXPECT_TRUE(endedInTime) << "the sender's end waited for the stalled collector";
+  ended.wait();
 }
 
 class OfflineConnectivity : public quorvel::Connectivity {

@@ -29,8 +29,16 @@ class FakeSender : public quorvel::AnalyticsSender {
  public:
   bool initialize() override { return true; }
   void sendEvent(const std::string& name, const ValueMap& parameters) override {
+    {
+      std::lock_guard lock(mutex);
+      if (stopped) return;
+      sent.push_back({name, parameters});
+    }
+    if (onSend) onSend();
+  }
+  void stop() override {
     std::lock_guard lock(mutex);
-    sent.push_back({name, parameters});
+    stopped = true;
   }
   std::vector<SentEvent> taken() {
     std::lock_guard lock(mutex);
@@ -38,6 +46,9 @@ class FakeSender : public quorvel::AnalyticsSender {
   }
   std::mutex mutex;
   std::vector<SentEvent> sent;
+  bool stopped = false;
+  // Runs on the logger's worker after each event handed over.
+  std::function<void()> onSend;
 };
 
 class FakeConnectivity : public quorvel::Connectivity {
@@ -172,6 +183,38 @@ TEST_F(AppEventsLoggerTest, TheQueueSurvivesARestart) {
   EXPECT_EQ(names, (std::vector<std::string>{"first", "second", "third"}));
 }
 
+// At the process's end nothing waits for the collector: the sender stops, a replay under way
+// leaves what it has not handed over in the queue, and later events are queued as if offline.
+// The next start sends them, in order.
+TEST_F(AppEventsLoggerTest, AtTheEndUnsentEventsStayQueuedForTheNextStart) {
+  {
+    auto logger = makeLogger(true);
+    for (const char* name : {"first", "second", "third"}) logger->logEvent(name);
+    logger->logEvent("fourth").waitForFinished();
+    // The exit comes while the replay hands over its first event.
+    AppEventsLogger* exiting = logger.get();
+    sender->onSend = [exiting] { exiting->shutdown(); };
+    connectivity->report(true);
+    logger->syncOfflineEvents().waitForFinished();
+    logger->logScreenView("landing_screen").waitForFinished();
+    EXPECT_TRUE(sender->stopped);
+    const std::vector<SentEvent> handedOver = sender->taken();
+    ASSERT_EQ(handedOver.size(), 1u);
+    EXPECT_EQ(handedOver[0].name, "first");
+    EXPECT_EQ(queuedNames(),
+              (std::vector<std::string>{"second", "third", "fourth", "landing_screen"}));
+  }
+  openStore();
+  sender = std::make_shared<FakeSender>();
+  auto logger = makeLogger(true);
+  logger->syncOfflineEvents().waitForFinished();
+  std::vector<std::string> names;
+  for (const auto& e : sender->taken()) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"second", "third", "fourth",
+                                             AppEventsLogger::kScreenViewEvent}));
+  EXPECT_EQ(box->length(), 0u);
+}
+
 TEST_F(AppEventsLoggerTest, OutsideProductionNothingIsSentOrQueuedAndLinesArePrinted) {
   auto logger = makeLogger(false);
   logger->logScreenView("login_screen").waitForFinished();
@@ -273,6 +316,23 @@ TEST(SealedEventsBox, OpensSealedAndKeepsOrSetsAsideWhatWasThere) {
     EXPECT_EQ(bytes.find("user-8421"), std::string::npos);
     EXPECT_EQ(bytes.find("set_user_id"), std::string::npos);
   }
+}
+
+// Usage events never stop start-up: a queue that can neither be opened nor set aside leaves the
+// application without one, and the file is left as it is for a later start.
+TEST(SealedEventsBox, AQueueThatCannotBeOpenedLeavesTheApplicationWithoutOne) {
+  QTemporaryDir folder;
+  const std::filesystem::path path = folder.path().toStdString();
+  // Where the queue's file belongs there is a folder: SQLite cannot open it, so sealing fails
+  // with an I/O error.
+  const auto file = path / "app_events.qvbox";
+  std::filesystem::create_directories(file / "kept");
+  object_store::Database database(path);
+  quorvel::Database::registerAdapters(database);
+  EXPECT_EQ(quorvel::openSealedEventsBox(database, std::vector<std::uint8_t>(32, 0x42)), nullptr);
+  EXPECT_TRUE(std::filesystem::exists(file / "kept"));
+  EXPECT_FALSE(std::filesystem::exists(file.string() + "-unreadable-1"));
+  EXPECT_FALSE(database.isBoxOpen("app_events"));
 }
 
 }  // namespace

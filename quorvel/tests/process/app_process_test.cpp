@@ -1,11 +1,13 @@
 // Starts the real quorvel executable on a virtual display with a private keyring and checks
 // that its first frame shows the landing or sign-in page and that closing it, then or while it
-// still starts, ends the process soon with 0.
-// Run by CTest inside xvfb-run and dbus-run-session.
+// still starts, ends the process soon with 0, whatever the network does.
+// Run by CTest inside xvfb-run and dbus-run-session; each start has a session bus of its own.
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QSet>
@@ -13,10 +15,13 @@
 #include <utility>
 #include <vector>
 
+#include "service_emulator/testing/emulator_process.h"
+
 namespace {
 
 constexpr int kBoundMs = 120000;
-// Far beyond a clean exit, far below the 30 s that a wait for the UI thread lasted.
+// Far beyond a clean exit, far below the 30 s that a wait for the UI thread lasted and the 29 s
+// of one analytics post's timeout.
 constexpr int kExitBoundMs = 10000;
 
 // The executable in a temporary home with the given variables, on the virtual display.
@@ -25,17 +30,23 @@ void startApp(QProcess& process, const QTemporaryDir& home,
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("HOME", home.path());
   environment.insert("XDG_DATA_HOME", home.filePath(".local/share"));
+  // The keyring's sockets stay in this home, apart from other starts'.
+  QDir(home.path()).mkpath("run");
+  QFile::setPermissions(home.filePath("run"),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  environment.insert("XDG_RUNTIME_DIR", home.filePath("run"));
   for (const auto& [name, value] : variables) environment.insert(name, value);
   environment.remove("QT_QPA_PLATFORM");  // the virtual display, not offscreen
   // Channel calls still waiting when the window closes keep their frames to the end.
   environment.insert("ASAN_OPTIONS", "detect_leaks=0");
   process.setProcessEnvironment(environment);
   process.setProcessChannelMode(QProcess::SeparateChannels);
-  // The keyring daemon serves the secure store on this test's private session bus.
-  process.start("bash", {"-c",
-                         "printf quorvel-test | gnome-keyring-daemon --unlock "
-                         "--components=secrets --daemonize >/dev/null && exec \"$0\"",
-                         QV_QUORVEL_EXECUTABLE});
+  // A session bus of its own for each start, and on it a keyring daemon whose keyrings live in
+  // this home: no start meets another's keyring, whose home may be gone.
+  process.start("dbus-run-session", {"--", "bash", "-c",
+                                     "printf quorvel-test | gnome-keyring-daemon --unlock "
+                                     "--components=secrets --daemonize >/dev/null && exec \"$0\"",
+                                     QV_QUORVEL_EXECUTABLE});
 }
 
 // Waits for `marker` on stdout (the window closes right after it), then for the exit; gives
@@ -86,6 +97,39 @@ TEST(AppProcessTest, ClosingWhileStartingEndsTheProcess) {
   startApp(process, home, {{"QV_CLOSE_AT_FIRST_PAINT", "1"}});
   ASSERT_TRUE(process.waitForStarted(kBoundMs));
   expectExitSoonAfter(process, "closing");
+}
+
+// The analytics collector accepts the posts of the first frame (the launch, the landing page's
+// view) and never answers: closing must not wait for them.
+TEST(AppProcessTest, ClosingDoesNotWaitForAStalledAnalyticsCollector) {
+  qv_testing::EmulatorProcess emulator;
+  emulator.setFaults({{"slowMs", 600000}, {"pathContains", "analytics"}});
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  QProcess process;
+  startApp(process, home,
+           {{"QV_SERVICE_BASE_URL", QString::fromStdString(emulator.baseUrl())},
+            {"QV_FIRST_FRAME_FILE", home.filePath("first_frame.png")},
+            {"QV_CLOSE_AFTER_FIRST_FRAME", "1"}});
+  ASSERT_TRUE(process.waitForStarted(kBoundMs));
+  const QString output = expectExitSoonAfter(process, "first-frame");
+  EXPECT_TRUE(output.contains("first-frame saved landing_page")) << output.toStdString();
+}
+
+// The usage-event queue's file cannot be opened (a folder stands in its place, so sealing it
+// fails with an I/O error): the application starts without the queue, on the landing page.
+TEST(AppProcessTest, AUsageEventQueueThatCannotBeOpenedDoesNotStopStartUp) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  ASSERT_TRUE(QDir(home.path()).mkpath("Documents/app_events.qvbox/kept"));
+  QProcess process;
+  startApp(process, home,
+           {{"QV_FIRST_FRAME_FILE", home.filePath("first_frame.png")},
+            {"QV_CLOSE_AFTER_FIRST_FRAME", "1"}});
+  ASSERT_TRUE(process.waitForStarted(kBoundMs));
+  const QString output = expectExitSoonAfter(process, "first-frame");
+  EXPECT_TRUE(output.contains("first-frame saved landing_page")) << output.toStdString();
+  EXPECT_TRUE(QDir(home.filePath("Documents/app_events.qvbox/kept")).exists());
 }
 
 }  // namespace

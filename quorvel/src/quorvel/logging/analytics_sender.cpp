@@ -128,12 +128,16 @@ MeasurementProtocolSender::MeasurementProtocolSender(AnalyticsSenderConfig confi
 }
 
 MeasurementProtocolSender::~MeasurementProtocolSender() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
+  stop();
+  // Only posts that end at once are left: the one in flight was woken, the others see the stop.
   worker_.waitForDone();
   curl_global_cleanup();
+}
+
+void MeasurementProtocolSender::stop() {
+  std::lock_guard lock(mutex_);
+  stopping_ = true;
+  if (inFlight_ != nullptr) curl_multi_wakeup(static_cast<CURLM*>(inFlight_));
 }
 
 bool MeasurementProtocolSender::isReservedName(const std::string& name) {
@@ -224,8 +228,17 @@ bool MeasurementProtocolSender::waitUntilIdle(std::chrono::milliseconds bound) {
 }
 
 bool MeasurementProtocolSender::post(const std::string& body) {
+  {
+    std::lock_guard lock(mutex_);
+    if (stopping_) return false;
+  }
+  CURLM* multi = curl_multi_init();
   CURL* curl = curl_easy_init();
-  if (curl == nullptr) return false;
+  if (multi == nullptr || curl == nullptr) {
+    curl_easy_cleanup(curl);
+    curl_multi_cleanup(multi);
+    return false;
+  }
   curl_slist* headers = nullptr;
   headers = curl_slist_append(headers, "Content-Type: application/json");
   headers = curl_slist_append(headers, ("Accept-Language: " + config_.acceptLanguage).c_str());
@@ -243,11 +256,37 @@ bool MeasurementProtocolSender::post(const std::string& body) {
   curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
-  const CURLcode rc = curl_easy_perform(curl);
+  curl_multi_add_handle(multi, curl);
+  {
+    std::lock_guard lock(mutex_);
+    inFlight_ = multi;
+  }
+  // Driven here rather than by curl_easy_perform, so that stop() can wake the wait at once.
+  CURLcode rc = CURLE_ABORTED_BY_CALLBACK;
+  bool abandoned = false;
+  int running = 1;
+  while (curl_multi_perform(multi, &running) == CURLM_OK && running != 0) {
+    {
+      std::lock_guard lock(mutex_);
+      abandoned = stopping_;
+    }
+    if (abandoned || curl_multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) break;
+  }
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+    if (message->msg == CURLMSG_DONE && message->easy_handle == curl) rc = message->data.result;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    inFlight_ = nullptr;
+  }
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  curl_multi_remove_handle(multi, curl);
   curl_slist_free_all(headers);
   curl_easy_cleanup(curl);
+  curl_multi_cleanup(multi);
+  if (abandoned) return false;
   if (rc != CURLE_OK || status < 200 || status > 299) {
     // Neither the URL (it carries the API secret) nor the body is printed.
     qCWarning(lcAnalytics) << "analytics post failed:"

@@ -1,7 +1,8 @@
 // Posts usage events to the analytics collector over its measurement protocol: one HTTPS post
 // per event, trusting only the pinned roots, one at a time on the sender's serial worker (fire
 // and forget, no retry). Names the protocol reserves are dropped, and so are parameters that look
-// like credentials.
+// like credentials. Nothing waits for the collector at the end: stopping abandons the post in
+// flight at once and drops the ones not yet made.
 #pragma once
 
 #include <atomic>
@@ -24,6 +25,9 @@ class AnalyticsSender {
   virtual bool initialize() = 0;
   // Returns at once.
   virtual void sendEvent(const std::string& name, const object_store::ValueMap& parameters) = 0;
+  // For the process's end: the post in flight is abandoned, those not yet made are dropped and
+  // later sends are ignored. Returns at once; any thread.
+  virtual void stop() {}
 };
 
 struct AnalyticsSenderConfig {
@@ -46,12 +50,13 @@ struct AnalyticsSenderConfig {
 class MeasurementProtocolSender : public AnalyticsSender {
  public:
   explicit MeasurementProtocolSender(AnalyticsSenderConfig config);
-  // Finishes the posts already handed over, each bounded by the transfer timeouts.
+  // Stops first, so it never waits for the collector.
   ~MeasurementProtocolSender() override;
 
   // Reads or creates the installation id, starts the session and sends "app_launch".
   bool initialize() override;
   void sendEvent(const std::string& name, const object_store::ValueMap& parameters) override;
+  void stop() override;
 
   static bool isReservedName(const std::string& name);
   std::string installationId() const;
@@ -70,6 +75,8 @@ class MeasurementProtocolSender : public AnalyticsSender {
   // Posts handed to the worker and not yet ended.
   std::size_t pending_ = 0;
   bool stopping_ = false;
+  // The transfer of the post in flight (a curl multi handle), woken by stop().
+  void* inFlight_ = nullptr;
   bool enabled_ = false;
   std::string installationId_;
   std::string sessionId_;

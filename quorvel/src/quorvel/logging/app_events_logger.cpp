@@ -49,7 +49,15 @@ void AppEventsLogger::setInstanceDependencies(Dependencies dependencies) {
 AppEventsLogger::AppEventsLogger(Dependencies dependencies) : deps_(std::move(dependencies)) {}
 
 AppEventsLogger::~AppEventsLogger() {
+  // What is still handed over goes to the queue; the sender, when this was its last owner,
+  // stops itself.
+  stopping_ = true;
   worker_.waitForDone();
+}
+
+void AppEventsLogger::shutdown() {
+  stopping_ = true;
+  if (deps_.sender) deps_.sender->stop();
 }
 
 std::string AppEventsLogger::formatEventTime(const QDateTime& time, const QLocale& locale) {
@@ -110,7 +118,7 @@ void AppEventsLogger::queue(std::shared_ptr<AppEventsLoggerEntity> entity) {
 QFuture<void> AppEventsLogger::logScreenView(const std::string& screenName) {
   const std::string t = now();
   return onWorker([this, screenName, t] {
-    const bool online = deps_.connectivity && deps_.connectivity->isOnline();
+    const bool online = isOnline();
     if (online) {
       if (production_ && deps_.sender) {
         deps_.sender->sendEvent(
@@ -134,7 +142,7 @@ QFuture<void> AppEventsLogger::logScreenView(const std::string& screenName) {
 QFuture<void> AppEventsLogger::logEvent(const std::string& eventName) {
   const std::string t = now();
   return onWorker([this, eventName, t] {
-    const bool online = deps_.connectivity && deps_.connectivity->isOnline();
+    const bool online = isOnline();
     if (online) {
       if (production_ && deps_.sender) {
         deps_.sender->sendEvent(eventName, {{"logged_at", t}, {"platform", kPlatform}});
@@ -155,7 +163,7 @@ QFuture<void> AppEventsLogger::logEvent(const std::string& eventName) {
 QFuture<void> AppEventsLogger::setUserId(const std::string& userId) {
   const std::string t = now();
   return onWorker([this, userId, t] {
-    const bool online = deps_.connectivity && deps_.connectivity->isOnline();
+    const bool online = isOnline();
     if (online) {
       print("user " + userId + " located and registered to analytics (if enabled)");
       return;
@@ -183,10 +191,15 @@ QFuture<void> AppEventsLogger::syncOfflineEvents() {
   return pendingReplay_;
 }
 
+bool AppEventsLogger::isOnline() const {
+  // Shutting down counts as offline: an event then waits in the queue for the next start.
+  return !stopping_ && deps_.connectivity && deps_.connectivity->isOnline();
+}
+
 void AppEventsLogger::replay() {
-  if (!deps_.connectivity || !deps_.connectivity->isOnline()) return;
-  if (!deps_.eventsBox) return;
+  if (!isOnline() || !deps_.eventsBox) return;
   for (const auto& entity : deps_.eventsBox->values()) {
+    if (stopping_) return;
     std::string name;
     object_store::ValueMap params;
     if (entity->screenName && !entity->screenName->empty()) {

@@ -1,12 +1,14 @@
 // The one usage-event logger: screen views, user actions and the signed-in user's id go to the
 // analytics sender when online, or wait in the box "app_events" until connectivity returns.
 // Every operation runs on the logger's serial worker, in call order, so the UI thread never waits
-// on the disk or the network and two replays never overlap.
+// on the disk or the network and two replays never overlap. At the process's end nothing waits
+// for the collector: events not yet sent stay in the queue for the next start.
 #pragma once
 
 #include <QDateTime>
 #include <QFuture>
 #include <QLocale>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -41,7 +43,7 @@ class AppEventsLogger {
   static void setInstanceDependencies(Dependencies dependencies);
 
   explicit AppEventsLogger(Dependencies dependencies);
-  // Waits for the operations already handed over.
+  // Waits for the operations already handed over; they queue rather than send (no network).
   ~AppEventsLogger();
   AppEventsLogger(const AppEventsLogger&) = delete;
   AppEventsLogger& operator=(const AppEventsLogger&) = delete;
@@ -53,6 +55,10 @@ class AppEventsLogger {
   // Sends the queued events in key order, deleting each after it is handed over. A replay asked
   // for while one is waiting to run joins that one.
   QFuture<void> syncOfflineEvents();
+  // For the process's end: from now on events are queued as if offline (kept for the next
+  // start), a replay stops before its next event and leaves the rest queued, and the sender
+  // abandons its posts. Returns at once; any thread.
+  void shutdown();
 
   // "dd/MM/yy hh:mm AP" in the given locale, e.g. "05/03/25 02:07 PM".
   static std::string formatEventTime(const QDateTime& time, const QLocale& locale = QLocale());
@@ -60,6 +66,7 @@ class AppEventsLogger {
  private:
   QFuture<void> onWorker(std::function<void()> work);
   void replay();
+  bool isOnline() const;
   void queue(std::shared_ptr<AppEventsLoggerEntity> entity);
   void print(const std::string& line);
   std::string now() const;
@@ -68,6 +75,7 @@ class AppEventsLogger {
   std::mutex mutex_;
   bool production_ = false;
   bool console_ = false;
+  std::atomic<bool> stopping_{false};
   QFuture<void> pendingReplay_;
   bool replayPending_ = false;
   // Last: its jobs use everything above, so it goes first.

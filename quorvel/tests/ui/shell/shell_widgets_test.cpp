@@ -130,25 +130,6 @@ TEST(StartUpErrorViewTest, ShowsThatTheApplicationCouldNotStartAndWhy) {
   EXPECT_EQ(reason->text(), "the secure store did not answer");
 }
 
-// Exit waits for requests still on the pool; those that wait on the UI thread for an answer (as
-// secure-store reads do) must get it while exit waits, or exit would hang.
-TEST(ExitDrainTest, WorkWaitingOnTheUiThreadIsAnsweredWhileExitWaits) {
-  QObject uiContext;
-  std::atomic<int> finished = 0;
-  for (int i = 0; i < 3; ++i) {
-    (void)QtConcurrent::run(QThreadPool::globalInstance(), [&uiContext, &finished, i] {
-      std::promise<int> answer;
-      std::future<int> reply = answer.get_future();
-      QMetaObject::invokeMethod(
-          &uiContext, [&answer, i] { answer.set_value(i); }, Qt::QueuedConnection);
-      if (reply.get() == i) ++finished;
-    });
-  }
-  EXPECT_TRUE(drainBackgroundWork(std::chrono::minutes(2)));
-  EXPECT_EQ(finished, 3);
-  EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
-}
-
 }  // namespace
 }  // namespace quorvel
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -15,6 +17,7 @@
 #include "object_store/store_error.h"
 #include "quorvel/app/widgets/app_bootstrap.h"
 #include "quorvel/shared/secure_storage/secure_storage_provider.h"
+#include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "support/ui_harness.h"
 
 namespace quorvel {
@@ -133,6 +136,47 @@ TEST_F(StartUpWindowTest, ALockedKeyringIsExplainedInPlainWordsAndTryingAgainSta
   ASSERT_TRUE(started);
   EXPECT_TRUE(started->isVisible());
   ASSERT_TRUE(waitUntil([&] { return root->findChild<QWidget*>("start_up_error") == nullptr; }));
+}
+
+// A locked keyring whose unlock prompt the user refuses is asked once: the failure page follows
+// the first refusal instead of a prompt for each entry start-up reads.
+TEST_F(StartUpWindowTest, ALockedKeyringIsAskedOnceBeforeTheFailurePage) {
+  storage.failure =
+      testing::error("secure_storage_error", "cannot read from the secret service: locked");
+  start();
+  ASSERT_TRUE(waitUntil([&] { return !shownText("start_up_error_reason").isEmpty(); }));
+  int asked = 0;
+  for (const auto& call : channels->calls) asked += call.channel == kSecureStorageChannel;
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(shownText("start_up_error_reason").contains("Unlock the keyring"));
+}
+
+// The failure page looks like the application's other messages: a card no wider than a message
+// in the middle of the window, the reason wrapped in the body type, and the application's own
+// button.
+TEST_F(StartUpWindowTest, TheFailurePageIsAMessageCardInTheApplicationsLook) {
+  storage.failure =
+      testing::error("secure_storage_error", "cannot read from the secret service: locked");
+  start();
+  ASSERT_TRUE(waitUntil([&] { return !shownText("start_up_error_reason").isEmpty(); }));
+  auto* page = findByName(root.data(), "start_up_error");
+  auto* reason = findByName<QLabel>(root.data(), "start_up_error_reason");
+  auto* again = findByName<QPushButton>(root.data(), "start_up_try_again");
+  ASSERT_TRUE(page && reason && again);
+  ASSERT_TRUE(waitUntil([&] { return page->width() == root->width(); }));
+
+  EXPECT_LE(reason->width(), 480);
+  EXPECT_GE(QFontInfo(reason->font()).pixelSize(), 14);
+  // Several lines, all shown.
+  const QFontMetrics metrics(reason->font());
+  EXPECT_GE(reason->height(), 2 * metrics.lineSpacing());
+  EXPECT_GE(reason->height(), reason->heightForWidth(reason->width()));
+  const QPoint middle = reason->mapTo(root.data(), reason->rect().center());
+  EXPECT_NEAR(middle.x(), root->width() / 2, 2);
+  EXPECT_TRUE(qobject_cast<CustomElevatedButton*>(again));
+  EXPECT_GE(again->height(), 40);
+  EXPECT_TRUE(again->isVisible());
+  EXPECT_LE(again->mapTo(root.data(), QPoint(0, again->height())).y(), root->height());
 }
 
 TEST(StartUpFailureTextTest, EachKindOfFailureSaysWhatToDo) {

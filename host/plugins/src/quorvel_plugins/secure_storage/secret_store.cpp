@@ -46,10 +46,35 @@ std::optional<std::string> SecretStore::read(const std::string& key) const {
   gchar* value = secret_password_lookup_sync(schema(), _cancellable, &error, "collection",
                                              _collection.c_str(), "key", key.c_str(), nullptr);
   throwOnError(error, "cannot read from the secret service");
-  if (value == nullptr) return std::nullopt;
+  if (value == nullptr) {
+    // A refused unlock prompt also reads as nothing: an entry that is there but still locked
+    // is a failure, not an absent entry.
+    if (hasLockedItem(key)) throw SecretStoreError("cannot read from the secret service: locked");
+    return std::nullopt;
+  }
   std::string result(value);
   secret_password_free(value);
   return result;
+}
+
+bool SecretStore::hasLockedItem(const std::string& key) const {
+  GError* error = nullptr;
+  SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, _cancellable, &error);
+  throwOnError(error, "cannot reach the secret service");
+  GHashTable* attributes = secret_attributes_build(schema(), "collection", _collection.c_str(),
+                                                   "key", key.c_str(), nullptr);
+  // No unlock flag: this look never prompts.
+  GList* items = secret_service_search_sync(service, schema(), attributes, SECRET_SEARCH_ALL,
+                                            _cancellable, &error);
+  g_hash_table_unref(attributes);
+  g_object_unref(service);
+  throwOnError(error, "cannot read from the secret service");
+  bool locked = false;
+  for (GList* each = items; each != nullptr; each = each->next) {
+    locked = locked || secret_item_get_locked(static_cast<SecretItem*>(each->data));
+  }
+  g_list_free_full(items, g_object_unref);
+  return locked;
 }
 
 void SecretStore::write(const std::string& key, const std::string& value) const {

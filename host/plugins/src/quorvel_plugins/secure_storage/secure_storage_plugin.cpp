@@ -1,6 +1,9 @@
 #include "quorvel_plugins/secure_storage/secure_storage_plugin.h"
 
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <utility>
 
 #include <QThread>
@@ -30,16 +33,30 @@ std::optional<std::string> textArgument(const nlohmann::json& arguments, const c
   return text;
 }
 
+// What the worker thread's jobs share with the plugin. It outlives the plugin when a call does
+// not end: the plugin never waits for the worker.
+struct WorkerSide {
+  std::shared_ptr<SecretBackend> store;
+  std::mutex mutex;
+  // Where outcomes go, on the UI thread; null once the plugin has gone.
+  QObject* ui = nullptr;
+};
+
 class SecureStoragePlugin : public vantro::Plugin {
  public:
-  SecureStoragePlugin(vantro::PluginRegistrar& registrar, const std::string& collection)
-      : _store(collection),
-        _ui(std::make_unique<QObject>()),
-        _worker(std::make_unique<QObject>()),
+  SecureStoragePlugin(vantro::PluginRegistrar& registrar, std::shared_ptr<SecretBackend> store)
+      : _side(std::make_shared<WorkerSide>()),
+        _thread(new QThread),
+        _worker(new QObject),
         _channel(registrar.messenger(), kSecureStorageChannel) {
-    _thread.setObjectName("secure_storage");
-    _worker->moveToThread(&_thread);
-    _thread.start();
+    _side->store = std::move(store);
+    _side->ui = &_ui;
+    _thread->setObjectName("secure_storage");
+    _worker->moveToThread(_thread);
+    // Both go once the thread has ended, whenever that is.
+    QObject::connect(_thread, &QThread::finished, _worker, &QObject::deleteLater);
+    QObject::connect(_thread, &QThread::finished, _thread, &QObject::deleteLater);
+    _thread->start();
     _channel.setMethodCallHandler(
         [this](const vantro::MethodCall& call, std::shared_ptr<vantro::MethodResult> result) {
           handle(call, std::move(result));
@@ -48,21 +65,26 @@ class SecureStoragePlugin : public vantro::Plugin {
 
   ~SecureStoragePlugin() override {
     _channel.setMethodCallHandler({});
-    // The call in progress ends now, even one waiting for the user to answer the keyring's
-    // unlock prompt (the window must close at once); calls still queued are dropped with the
-    // worker.
-    _store.cancel();
-    _thread.quit();
-    _thread.wait();
-    _worker.reset();
-    _ui.reset();
+    {
+      std::lock_guard lock(_side->mutex);
+      _side->ui = nullptr;
+    }
+    // The call in progress is asked to end, even one waiting for the user to answer the
+    // keyring's unlock prompt, and later ones fail at once. It is not waited for: the keyring
+    // does not always let a call go when cancelled, and the window must close at once.
+    _side->store->cancel();
+    _thread->quit();
+    // Every call still open is answered here, on the UI thread.
+    for (auto& [id, result] : std::exchange(_open, {})) {
+      result->error("secure_storage_error", "the secure store has closed");
+    }
   }
 
  private:
   void handle(const vantro::MethodCall& call, std::shared_ptr<vantro::MethodResult> result) {
     const std::optional<std::string> key = textArgument(call.arguments, "key");
     if (call.method == "deleteAll") {
-      run(std::move(result), [](const SecretStore& store) {
+      run(std::move(result), [](const SecretBackend& store) {
         store.removeAll();
         return nlohmann::json();
       });
@@ -77,12 +99,12 @@ class SecureStoragePlugin : public vantro::Plugin {
       return;
     }
     if (call.method == "read") {
-      run(std::move(result), [key = *key](const SecretStore& store) {
+      run(std::move(result), [key = *key](const SecretBackend& store) {
         std::optional<std::string> value = store.read(key);
         return value ? nlohmann::json(*value) : nlohmann::json();
       });
     } else if (call.method == "delete") {
-      run(std::move(result), [key = *key](const SecretStore& store) {
+      run(std::move(result), [key = *key](const SecretBackend& store) {
         store.remove(key);
         return nlohmann::json();
       });
@@ -92,58 +114,69 @@ class SecureStoragePlugin : public vantro::Plugin {
         result->error("bad_arguments", "value must be a text without NUL characters");
         return;
       }
-      run(std::move(result), [key = *key, value = *value](const SecretStore& store) {
+      run(std::move(result), [key = *key, value = *value](const SecretBackend& store) {
         store.write(key, value);
         return nlohmann::json();
       });
     }
   }
 
-  // Runs `work` on the worker thread and answers on the UI thread. The result only ever
-  // lives on the UI thread: the worker hands it on without keeping a reference.
+  // Runs `work` on the worker thread and answers on the UI thread. The result never leaves the
+  // UI thread (dropping one answers it): the worker only carries its number.
   void run(std::shared_ptr<vantro::MethodResult> result,
-           std::function<nlohmann::json(const SecretStore&)> work) {
-    QObject* ui = _ui.get();
-    const SecretStore* store = &_store;
-    auto pending = std::make_shared<std::shared_ptr<vantro::MethodResult>>(std::move(result));
+           std::function<nlohmann::json(const SecretBackend&)> work) {
+    const std::uint64_t id = ++_lastId;
+    _open.emplace(id, std::move(result));
     QMetaObject::invokeMethod(
-        _worker.get(),
-        [ui, store, work = std::move(work), pending]() {
+        _worker,
+        [this, side = _side, id, work = std::move(work)]() {
           Outcome outcome;
           try {
-            outcome.value = work(*store);
+            outcome.value = work(*side->store);
           } catch (const SecretStoreError& error) {
             outcome.ok = false;
             outcome.error = error.what();
           }
+          std::lock_guard lock(side->mutex);
+          if (side->ui == nullptr) return;
+          // Delivered only while the plugin, which owns the receiver, is there.
           QMetaObject::invokeMethod(
-              ui,
-              [outcome, pending]() {
-                std::shared_ptr<vantro::MethodResult> answer = std::move(*pending);
-                if (!answer) return;
-                if (outcome.ok) {
-                  answer->success(outcome.value);
-                } else {
-                  answer->error("secure_storage_error", outcome.error);
-                }
-              },
-              Qt::QueuedConnection);
+              side->ui, [this, id, outcome]() { answer(id, outcome); }, Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
   }
 
-  SecretStore _store;
-  QThread _thread;
-  std::unique_ptr<QObject> _ui;
-  std::unique_ptr<QObject> _worker;
+  void answer(std::uint64_t id, const Outcome& outcome) {
+    auto found = _open.find(id);
+    if (found == _open.end()) return;
+    std::shared_ptr<vantro::MethodResult> result = std::move(found->second);
+    _open.erase(found);
+    if (outcome.ok) {
+      result->success(outcome.value);
+    } else {
+      result->error("secure_storage_error", outcome.error);
+    }
+  }
+
+  std::shared_ptr<WorkerSide> _side;
+  QThread* _thread;
+  QObject* _worker;
+  QObject _ui;
   vantro::MethodChannel _channel;
+  std::uint64_t _lastId = 0;
+  std::map<std::uint64_t, std::shared_ptr<vantro::MethodResult>> _open;
 };
 
 }  // namespace
 
 std::unique_ptr<vantro::Plugin> makeSecureStoragePlugin(vantro::PluginRegistrar& registrar,
+                                                        std::shared_ptr<SecretBackend> store) {
+  return std::make_unique<SecureStoragePlugin>(registrar, std::move(store));
+}
+
+std::unique_ptr<vantro::Plugin> makeSecureStoragePlugin(vantro::PluginRegistrar& registrar,
                                                         const std::string& collection) {
-  return std::make_unique<SecureStoragePlugin>(registrar, collection);
+  return makeSecureStoragePlugin(registrar, std::make_shared<SecretStore>(collection));
 }
 
 void registerSecureStoragePlugin(vantro::PluginRegistrar* registrar) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "quorvel_plugins/secure_storage/secret_store.h"
 #include "vantro/plugin_registrar.h"
 
 namespace quorvane {
@@ -19,9 +20,13 @@ inline constexpr const char* kSecureStorageChannel = "quorvel/secure_storage";
 inline constexpr const char* kSecureStorageCollection = "quorvel";
 
 // The plugin object over the secret service collection `collection`. The service is called
-// from a worker thread of the plugin, one call after the other.
+// from a worker thread of the plugin, one call after the other. Destroying the plugin never
+// waits for that thread: calls still open are answered with an error at once.
 std::unique_ptr<vantro::Plugin> makeSecureStoragePlugin(vantro::PluginRegistrar& registrar,
                                                         const std::string& collection);
+// The same over any secret store.
+std::unique_ptr<vantro::Plugin> makeSecureStoragePlugin(vantro::PluginRegistrar& registrar,
+                                                        std::shared_ptr<SecretBackend> store);
 
 // Does nothing when the registrar is null.
 void registerSecureStoragePlugin(vantro::PluginRegistrar* registrar);

@@ -77,24 +77,18 @@ std::vector<std::uint8_t> keyBytes(const std::string& text) {
 }
 
 // The events box's key text (URL-safe Base64 of 32 random bytes), made and stored on first use;
-// none when the secure store cannot be used.
-QCoro::Task<std::optional<std::string>> eventsBoxKeyText(SecureStorageProvider& store) {
+// the secure store's failure when it cannot be used.
+QCoro::Task<Result<std::string>> eventsBoxKeyText(SecureStorageProvider& store) {
   const Result<std::optional<std::string>> stored = co_await store.getAsync(kEventsKeyEntry);
-  if (!stored) {
-    qCWarning(lcStartUp) << "offline usage events are not kept: the secure store cannot be read";
-    co_return std::nullopt;
-  }
-  if (stored.value() && keyBytes(*stored.value()).size() == 32) co_return stored.value();
+  if (!stored) co_return stored.failure();
+  if (stored.value() && keyBytes(*stored.value()).size() == 32) co_return *stored.value();
   const auto key = object_store::generateSecureKey();
   const std::string text =
       QByteArray(reinterpret_cast<const char*>(key.data()), static_cast<qsizetype>(key.size()))
           .toBase64(QByteArray::Base64UrlEncoding)
           .toStdString();
   const Result<void> written = co_await store.addAsync(kEventsKeyEntry, text);
-  if (!written) {
-    qCWarning(lcStartUp) << "offline usage events are not kept: the secure store cannot be written";
-    co_return std::nullopt;
-  }
+  if (!written) co_return written.failure();
   co_return text;
 }
 
@@ -103,18 +97,26 @@ QCoro::Task<std::optional<std::string>> eventsBoxKeyText(SecureStorageProvider& 
 std::shared_ptr<object_store::Box<AppEventsLoggerEntity>> openSealedEventsBox(
     object_store::Database& database, const std::vector<std::uint8_t>& key) {
   const std::string name = AppEventsLogger::kEventsBox;
+  // Usage events never stop start-up: whatever goes wrong here leaves the application without
+  // the queue.
   try {
-    database.encryptBox(name, key);
-    return database.openBox<AppEventsLoggerEntity>(name, key);
-  } catch (const object_store::StoreError& e) {
-    if (e.kind() != object_store::StoreError::Kind::undecryptable &&
-        e.kind() != object_store::StoreError::Kind::damaged) {
-      throw;
+    try {
+      database.encryptBox(name, key);
+      return database.openBox<AppEventsLoggerEntity>(name, key);
+    } catch (const object_store::StoreError& e) {
+      if (e.kind() != object_store::StoreError::Kind::undecryptable &&
+          e.kind() != object_store::StoreError::Kind::damaged) {
+        throw;
+      }
+      qCWarning(lcStartUp) << "the usage-event queue cannot be read and is set aside:" << e.what();
     }
-    qCWarning(lcStartUp) << "the usage-event queue cannot be read and is set aside:" << e.what();
+    database.setAsideBox(name);
+    return database.openBox<AppEventsLoggerEntity>(name, key);
+  } catch (const std::exception& e) {
+    qCWarning(lcStartUp) << "offline usage events are not kept: the queue cannot be opened:"
+                         << e.what();
   }
-  database.setAsideBox(name);
-  return database.openBox<AppEventsLoggerEntity>(name, key);
+  return nullptr;
 }
 
 QCoro::Task<std::unique_ptr<AppState>> runStartUp(PlatformChannels& channels,
@@ -143,10 +145,18 @@ QCoro::Task<std::unique_ptr<AppState>> runStartUp(PlatformChannels& channels,
   // The queue holds the user id and the screens visited: it is sealed with a key of its own,
   // kept in the secure store. Without that store it is not kept at all.
   auto eventsStore = std::make_shared<SecureStorageProvider>(channels);
-  const std::optional<std::string> eventsKey = co_await eventsBoxKeyText(*eventsStore);
+  const Result<std::string> eventsKey = co_await eventsBoxKeyText(*eventsStore);
   checkAlive();
   std::shared_ptr<object_store::Box<AppEventsLoggerEntity>> eventsBox;
-  if (eventsKey) eventsBox = openSealedEventsBox(database, keyBytes(*eventsKey));
+  // A locked keyring whose unlock prompt was refused here refuses the credentials below as well;
+  // its failure is kept for them, so that the user is asked once, not once per entry.
+  std::optional<std::string> keyringRefusal;
+  if (eventsKey) {
+    eventsBox = openSealedEventsBox(database, keyBytes(eventsKey.value()));
+  } else {
+    qCWarning(lcStartUp) << "offline usage events are not kept: the secure store failed";
+    keyringRefusal = eventsKey.failure().message;
+  }
 
   step("logger");
   AppEventsLogger::Dependencies loggerParts;
@@ -187,6 +197,7 @@ QCoro::Task<std::unique_ptr<AppState>> runStartUp(PlatformChannels& channels,
 
   // The store's blocking door serves worker threads only.
   step("credentials");
+  if (keyringRefusal) throw SecureStoreError(*keyringRefusal);
   auto reconcile = [store, env] {
     SecureStorageProvider* raw = store.get();
     auto wipe = [raw] { raw->deleteAll(); };
@@ -196,7 +207,7 @@ QCoro::Task<std::unique_ptr<AppState>> runStartUp(PlatformChannels& channels,
   checkAlive();
   if (reconciled == CredentialReconciliation::flavourChanged && eventsKey) {
     // The wipe took the queue's key with it; the open queue is still sealed with it.
-    const Result<void> kept = co_await store->addAsync(kEventsKeyEntry, *eventsKey);
+    const Result<void> kept = co_await store->addAsync(kEventsKeyEntry, eventsKey.value());
     checkAlive();
     if (!kept) qCWarning(lcStartUp) << "the usage-event key could not be kept";
   }

@@ -39,7 +39,8 @@ struct StartUpOptions {
 
 // The usage-event queue's box, sealed with the key. A queue left in the clear by an earlier
 // version is sealed in place first; one that cannot be read (its key lost, the file damaged) is
-// set aside, kept beside, and a new one is made.
+// set aside, kept beside, and a new one is made. None when the queue cannot be opened or made
+// (the folder cannot be written): the application then runs without it, the file stays as it is.
 std::shared_ptr<object_store::Box<AppEventsLoggerEntity>> openSealedEventsBox(
     object_store::Database& database, const std::vector<std::uint8_t>& key);
 

@@ -1,9 +1,10 @@
 #include "quorvel/app/widgets/app_bootstrap.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QThreadPool>
@@ -15,6 +16,12 @@
 #include "object_store/store_error.h"
 #include "quorvel/app/state/app_state.h"
 #include "quorvel/shared/secure_storage/secure_storage_provider.h"
+#include "quorvel/shared/widgets/app_icons.h"
+#include "quorvel/shared/widgets/custom_elevated_button.h"
+#include "quorvel/shared/widgets/primary_action.h"
+#include "quorvel/shared/widgets/theme_lookup.h"
+#include "velmora_ui/theme/app_theme.h"
+#include "velmora_ui/theme/theme_style.h"
 
 namespace quorvel {
 
@@ -50,46 +57,118 @@ void fill(QWidget* root, QWidget* content) {
 
 }  // namespace
 
+namespace {
+
+constexpr int kMessageWidth = 480;
+
+// The start-up pages draw with the application's theme before the root view exists.
+void applyStartUpTheme(QWidget* page) {
+  velmora::applyTheme(page, velmora::makeAppTheme());
+  page->setAutoFillBackground(true);
+  QPalette palette = page->palette();
+  palette.setColor(QPalette::Window, ControlTheme::of(page).color(
+                                         &velmora::QvelColors::pageBackground, QColor(Qt::white)));
+  page->setPalette(palette);
+}
+
+QString bodyTextCss(const ControlTheme& theme) {
+  return theme.style(&velmora::QvelTextStyles::robotoMedium14)
+      .copyWith(14.0, 400, theme.color(&velmora::QvelColors::bodyText, Qt::black))
+      .css();
+}
+
+// The message card of the shared error dialog, laid in the page.
+class MessageCard : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const ControlTheme theme = ControlTheme::of(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(theme.color(&velmora::QvelColors::dividerLine, Qt::black), 1));
+    p.setBrush(theme.color(&velmora::QvelColors::dialogBackground, QColor(0xF7, 0xF7, 0xF7)));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+  }
+};
+
+// `content` centred in `page`, never wider than a message.
+void centre(QWidget* page, QWidget* content) {
+  auto* rows = new QVBoxLayout(page);
+  rows->setContentsMargins(24, 24, 24, 24);
+  rows->addStretch(1);
+  auto* columns = new QHBoxLayout;
+  columns->addStretch(1);
+  columns->addWidget(content, 100);
+  columns->addStretch(1);
+  rows->addLayout(columns);
+  rows->addStretch(1);
+  content->setMaximumWidth(kMessageWidth);
+}
+
+}  // namespace
+
 StartUpErrorView::StartUpErrorView(const QString& reason, QWidget* parent,
                                    std::function<void()> retry)
     : QWidget(parent) {
   setObjectName("start_up_error");
-  auto* layout = new QVBoxLayout(this);
-  auto* heading = new QLabel("Quorvel could not start.", this);
+  applyStartUpTheme(this);
+  auto* card = new MessageCard(this);
+  centre(this, card);
+  const ControlTheme theme = ControlTheme::of(this);
+  const QColor accent = theme.color(&velmora::QvelColors::errorRed, QColor(Qt::red));
+  auto* column = new QVBoxLayout(card);
+  column->setContentsMargins(48, 40, 48, 40);
+  column->setSpacing(0);
+
+  auto* titleRow = new QHBoxLayout;
+  titleRow->setSpacing(12);
+  titleRow->addStretch();
+  auto* icon = new QLabel(card);
+  icon->setObjectName("start_up_error_icon");
+  icon->setPixmap(appIconPixmap(AppIcon::errorOutlined, accent, 24, devicePixelRatioF()));
+  auto* heading = new QLabel("Quorvel could not start.", card);
   heading->setObjectName("start_up_error_heading");
-  heading->setAlignment(Qt::AlignCenter);
-  QFont font = heading->font();
-  font.setPixelSize(22);
-  font.setBold(true);
-  heading->setFont(font);
-  auto* detail = new QLabel(reason, this);
+  heading->setStyleSheet(theme.style(&velmora::QvelTextStyles::nunitoSemiBold16)
+                             .copyWith(std::nullopt, std::nullopt, accent)
+                             .css());
+  titleRow->addWidget(icon);
+  titleRow->addWidget(heading);
+  titleRow->addStretch();
+  column->addLayout(titleRow);
+  column->addSpacing(20);
+
+  auto* detail = new QLabel(reason, card);
   detail->setObjectName("start_up_error_reason");
   detail->setAlignment(Qt::AlignCenter);
   detail->setWordWrap(true);
   detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  layout->addStretch(1);
-  layout->addWidget(heading);
-  layout->addWidget(detail);
+  detail->setStyleSheet(bodyTextCss(theme));
+  column->addWidget(detail);
   if (retry) {
-    auto* again = new QPushButton("Try again", this);
+    column->addSpacing(32);
+    auto* again = new CustomElevatedButton("Try again", card);
     again->setObjectName("start_up_try_again");
-    again->setDefault(true);
-    connect(again, &QPushButton::clicked, this, std::move(retry));
-    layout->addWidget(again, 0, Qt::AlignCenter);
+    again->setMinimumSize(120, 40);
+    again->setOnPressed(std::move(retry));
+    setPrimaryAction(again);
+    column->addWidget(again, 0, Qt::AlignHCenter);
+    again->setFocus(Qt::OtherFocusReason);
   }
-  layout->addStretch(1);
 }
 
 StartUpProgressView::StartUpProgressView(QWidget* parent) : QWidget(parent) {
   setObjectName("start_up_progress");
-  auto* layout = new QVBoxLayout(this);
+  applyStartUpTheme(this);
   _text = new QLabel(this);
   _text->setObjectName("start_up_progress_text");
   _text->setAlignment(Qt::AlignCenter);
   _text->setWordWrap(true);
-  layout->addStretch(1);
-  layout->addWidget(_text);
-  layout->addStretch(1);
+  _text->setStyleSheet(bodyTextCss(ControlTheme::of(this)));
+  centre(this, _text);
+  // One line for the keyring's wait, at the design size.
+  _text->setMaximumWidth(kMessageWidth + 120);
   showStep({});
 }
 
@@ -117,16 +196,6 @@ QString startUpFailureText(const std::exception_ptr& error) {
   }
   return "Something went wrong while Quorvel was starting. Try again; if it happens again, the "
          "details are in the application's log.";
-}
-
-bool drainBackgroundWork(std::chrono::milliseconds bound) {
-  QThreadPool* pool = QThreadPool::globalInstance();
-  const QDeadlineTimer deadline(bound);
-  while (!pool->waitForDone(10)) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-  }
-  return true;
 }
 
 void destroyWhenIdle(std::function<bool()> busy, std::function<void()> destroy) {
@@ -180,8 +249,6 @@ QCoro::Task<> appBootstrap(QWidget* root, PlatformChannels& channels, StartUpOpt
   // The state goes once no pool job and no calculation runs any more; this thread never waits
   // for them.
   AppState* state = appState.release();
-  QObject::connect(qApp, &QCoreApplication::aboutToQuit, root,
-                   [] { drainBackgroundWork(std::chrono::minutes(2)); });
   std::shared_ptr<BlockingChannelCalls> blockingCalls = channels.blockingCalls();
   QObject::connect(root, &QObject::destroyed, [state, blockingCalls] {
     blockingCalls->close();

@@ -49,11 +49,6 @@ class StartUpProgressView : public QWidget {
 // What the user is told about a failed start-up: what is wrong and what to do, in plain words.
 QString startUpFailureText(const std::exception_ptr& error);
 
-// Waits until the shared thread pool has no work left, answering meanwhile what the work asks of
-// the UI thread (secure-store reads wait on it). False when `bound` passed first. Work on the pool
-// uses the application state's services, so the state may only go once this is true.
-bool drainBackgroundWork(std::chrono::milliseconds bound);
-
 // Calls `destroy` on this thread as soon as `busy` says no background work may still use what
 // it destroys: now, or later from the event loop, checked without ever waiting for the work.
 // Should the event loop end first, `destroy` is never called: what it would free is left to the

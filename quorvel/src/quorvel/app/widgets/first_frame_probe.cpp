@@ -31,11 +31,12 @@ class FirstFrameProbe : public QObject {
   }
 
  private:
-  bool ready() const {
+  bool ready() {
     // The landing page, a routed page's frame or the start-up failure has been laid in.
     for (const char* name : {"landing_page", "placeholder_page", "main_layout_view",
                              "restricted_access_layout_view", "start_up_error"}) {
       if (auto* widget = _root->findChild<QWidget*>(name); widget && widget->isVisible()) {
+        _shown = name;
         return true;
       }
     }
@@ -45,7 +46,8 @@ class FirstFrameProbe : public QObject {
   void capture() {
     QWidget* window = _root->window();
     const bool saved = window->grab().save(_file, "PNG");
-    std::printf("first-frame %s\n", saved ? "saved" : "not-saved");
+    // Which page it was, for whoever closes the window on this line.
+    std::printf("first-frame %s %s\n", saved ? "saved" : "not-saved", _shown);
     std::fflush(stdout);
     if (_close) window->close();
   }
@@ -54,6 +56,7 @@ class FirstFrameProbe : public QObject {
   QString _file;
   bool _close;
   bool _done = false;
+  const char* _shown = "";
 };
 
 // Closes the window right after its first paint.
