@@ -313,6 +313,11 @@ TEST_F(BeltTypeSelectionBlocTest, FetchLoadsThenPreselectsOrFailsWithAMessageLea
     bloc.add(FetchHistoryDataEvent{c.id});
     ASSERT_TRUE(waitUntil([&] { return bloc.state().is(Kind::HistoryFetchingFailedState); }));
     EXPECT_EQ(bloc.state().failureMessage.rfind(c.message, 0), 0u);
+    // A failing service's own text follows the message.
+    if (c.id == "down") {
+      EXPECT_EQ(bloc.state().failureMessage,
+                std::string(kHistoryFetchErrorMessage) + " no network");
+    }
     EXPECT_FALSE(model().isLoading);
     EXPECT_FALSE(model().isExistingDriveDesign);
     EXPECT_EQ(names(model().selectedBeltList.synchronousBelt),
