@@ -19,7 +19,7 @@
 #include <QObject>
 
 #include "quorvel/provider/belt_values.h"
-#include "quorvel/provider/drive_design_type.h"
+#include "quorvel/provider/drive_design_kinds.h"
 #include "quorvel/provider/report_data.h"
 #include "quorvel/provider/session_gate.h"
 
