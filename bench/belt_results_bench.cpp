@@ -13,6 +13,7 @@
 #include "quorvel/belt_results/model/belt_result_filter_proxy.h"
 #include "quorvel/belt_results/model/belt_result_table_model.h"
 #include "quorvel/belt_results/state/belt_result_cubit.h"
+#include "quorvel/provider/belt_library.h"
 #include "quorvel/provider/quorvane_belt_data_sdk_provider.h"
 #include "support/test_assets.h"
 
@@ -44,7 +45,8 @@ std::vector<BeltDriveType> offeredTypes(const QuorvaneBeltDataSdkProvider& provi
 void BM_ProceedToGridRows(benchmark::State& state) {
   app();
   quorvane::test_support::loadSampleCatalogues();
-  auto data = std::shared_ptr<quorvane::QuorvaneBeltData>(quorvane::QuorvaneBeltData::create());
+  auto data = std::make_shared<BeltLibrary>(
+      std::shared_ptr<quorvane::QuorvaneBeltData>(quorvane::QuorvaneBeltData::create()));
   QuorvaneBeltDataSdkProvider provider{data};
   ProviderResultCalculator calculator{provider};
   BeltResultCubit cubit{calculator};

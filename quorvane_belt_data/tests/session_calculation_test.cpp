@@ -11,10 +11,12 @@
 
 #include "quorvane_belt_data/belt_data_manager.h"
 #include "quorvane_belt_data/calculation/belt_drive_utils.h"
+#include "quorvane_belt_data/calculation/dravik.h"
 #include "quorvane_belt_data/calculation/rejection_counters.h"
 #include "quorvane_belt_data/calculation/result_table_generator.h"
 #include "quorvane_belt_data/calculation/shaft_check.h"
 #include "quorvane_belt_data/calculation/solution_data.h"
+#include "quorvane_belt_data/calculation/talvyn.h"
 #include "quorvane_belt_data/provider/belt_data_provider.h"
 #include "support/edited_catalogues.h"
 #include "support/temp_dir.h"
@@ -304,6 +306,55 @@ TEST_F(SessionTest, CountersDescribeTheLatestCollectionOnly) {
   m.initBeltDrive({.beltDriveTypeList = listOf({BDT::stDravikA})});
   setCounters(7);
   EXPECT_TRUE(m.calculateResult(referenceInputs()).empty());
+  expectCountersZero();
+}
+
+// A run prepared for another thread writes nothing process-wide: the counters stand still and
+// no engine singleton holds its rows until the run is finished on the session's thread, which
+// publishes the counts (also those of a run that failed).
+TEST_F(SessionTest, APreparedRunWritesNothingProcessWideUntilItIsFinished) {
+  BeltDataManager m = newSession();
+  // One type per line, so that each line would run on its singleton.
+  m.initBeltDrive({.beltDriveTypeList = listOf({BDT::stNaClassicalA, BDT::stNaTalvyn8M})});
+  Dravik::_instance().results.clear();
+  Talvyn::instance().results.clear();
+  NewDriveInputs tight = referenceInputs();
+  tight.syncServiceFactor = 40;  // every synchronous candidate is rejected
+  setCounters(7);
+  BeltDataManager::CalculationEnd ended =
+      BeltDataManager::runPreparedCalculation(m.prepareCalculation(tight));
+  ASSERT_FALSE(ended.failure);
+  EXPECT_EQ(totalRejectedCount, 7);
+  EXPECT_EQ(counterSum(), 7 * 8);
+  EXPECT_TRUE(Dravik::_instance().results.empty());
+  EXPECT_TRUE(Talvyn::instance().results.empty());
+  ASSERT_FALSE(ended.run.rows.empty());
+  EXPECT_GT(ended.run.counts.totalRejected, 0);
+
+  const RejectionCounts counts = ended.run.counts;
+  const std::size_t rows = ended.run.rows.size();
+  const CalculationRun run = BeltDataManager::finishCalculation(std::move(ended));
+  EXPECT_EQ(run.rows.size(), rows);
+  EXPECT_EQ(totalRejectedCount, counts.totalRejected);
+  EXPECT_EQ(serviceFactorCount, counts.serviceFactor);
+
+  // The same rows and counts as the run on the session's thread.
+  const CalculationRun direct = m.runCalculation(tight);
+  EXPECT_EQ(direct.counts, counts);
+  ASSERT_EQ(direct.rows.size(), rows);
+  for (std::size_t i = 0; i < rows; ++i) {
+    EXPECT_EQ(direct.rows[i].beltPartNumber, run.rows[i].beltPartNumber) << i;
+    EXPECT_EQ(direct.rows[i].driveCost, run.rows[i].driveCost) << i;
+  }
+
+  // A failed run keeps its counts for the finish, which publishes them and throws.
+  BeltDataManager unselected = newSession();
+  setCounters(3);
+  BeltDataManager::CalculationEnd failed =
+      BeltDataManager::runPreparedCalculation(unselected.prepareCalculation(tight));
+  ASSERT_TRUE(failed.failure);
+  EXPECT_EQ(totalRejectedCount, 3);
+  EXPECT_THROW(BeltDataManager::finishCalculation(std::move(failed)), std::logic_error);
   expectCountersZero();
 }
 

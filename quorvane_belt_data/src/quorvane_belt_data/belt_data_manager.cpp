@@ -14,6 +14,7 @@
 #include "quorvane_belt_data/calculation/belt_drive_utils.h"
 #include "quorvane_belt_data/calculation/drive_editing.h"
 #include "quorvane_belt_data/calculation/product_line_visitor.h"
+#include "quorvane_belt_data/calculation/rejection_counters.h"
 #include "quorvane_belt_data/calculation/result_table_generator.h"
 #include "quorvane_belt_data/calculation/solution_data.h"
 #include "quorvane_belt_data/models/arc_xy.h"
@@ -348,7 +349,7 @@ std::vector<SolutionData> BeltDataManager::calculateResult(const NewDriveInputs&
 }
 
 CalculationRun BeltDataManager::runCalculation(const NewDriveInputs& in) {
-  return runPreparedCalculation(prepareCalculation(in));
+  return finishCalculation(runPreparedCalculation(prepareCalculation(in)));
 }
 
 BeltDataManager::PreparedCalculation BeltDataManager::prepareCalculation(const NewDriveInputs& in) {
@@ -395,9 +396,24 @@ BeltDataManager::PreparedCalculation BeltDataManager::prepareCalculation(const N
   return PreparedCalculation{inputConfig, std::move(copy)};
 }
 
-CalculationRun BeltDataManager::runPreparedCalculation(PreparedCalculation prepared) {
+BeltDataManager::CalculationEnd BeltDataManager::runPreparedCalculation(
+    PreparedCalculation prepared) {
   ResultTableGenerator generator(std::move(prepared.inputConfig), std::move(prepared.beltDrive));
-  return generator.runCalculation();
+  generator.detached = true;
+  CalculationEnd ended;
+  try {
+    ended.run = generator.runCalculation();
+  } catch (...) {
+    ended.failure = std::current_exception();
+    ended.run.counts = generator.counts;
+  }
+  return ended;
+}
+
+CalculationRun BeltDataManager::finishCalculation(CalculationEnd ended) {
+  publishRejectionCounts(ended.run.counts);
+  if (ended.failure) std::rethrow_exception(ended.failure);
+  return std::move(ended.run);
 }
 
 std::vector<SolutionData> BeltDataManager::calculateExistingSolutionResults(
@@ -423,12 +439,14 @@ BeltDataManager::PreparedExistingSolution BeltDataManager::prepareExistingSoluti
 BeltDataManager::ExistingSolutionRun BeltDataManager::runPreparedExistingSolution(
     PreparedExistingSolution prepared) {
   ResultTableGenerator generator(std::move(prepared.inputConfig), std::move(prepared.beltDrive));
+  generator.detached = true;
   ExistingSolutionRun ended;
   ended.started = generator.beltDrive.pulleys;
   try {
     ended.run = generator.runExistingSolution(prepared.strict);
   } catch (...) {
     ended.failure = std::current_exception();
+    ended.run.counts = generator.counts;
   }
   ended.pulleys = generator.beltDrive.pulleys;
   return ended;
@@ -445,6 +463,7 @@ CalculationRun BeltDataManager::finishExistingSolution(ExistingSolutionRun ended
   twins.writeBack();
   for (PulleyXY& pulley : ended.pulleys) twins.reattach(pulley);
   beltDrive.pulleys = std::move(ended.pulleys);
+  publishRejectionCounts(ended.run.counts);
   if (ended.failure) std::rethrow_exception(ended.failure);
   return std::move(ended.run);
 }

@@ -99,32 +99,42 @@ class BeltDataManager {
                                                              double syncServiceFactor);
   // The same two calculations with the run's rejection counts beside its rows, as one value.
   CalculationRun runCalculation(const NewDriveInputs& inputs);
-  // runCalculation in two steps, for callers that run the calculation on another thread: the
+  // runCalculation in three steps, for callers that run the calculation on another thread: the
   // first sets the session drive up as runCalculation does and returns what the calculation
-  // reads, as copies that share nothing with the session; the second calculates on those alone.
+  // reads, as copies that share nothing with the session; the second calculates on those alone
+  // and writes nothing process-wide (neither the rejection counters nor the engine singletons),
+  // keeping the run's counts also when it throws; the third, back on the session's thread,
+  // publishes the counts to the process-wide counters, then returns the run or throws its
+  // failure.
   struct PreparedCalculation {
     InputConfig inputConfig;
     BeltDriveXY beltDrive;
   };
+  struct CalculationEnd {
+    CalculationRun run;  // on a failure: no rows, the counts up to it
+    std::exception_ptr failure;
+  };
   PreparedCalculation prepareCalculation(const NewDriveInputs& inputs);
-  static CalculationRun runPreparedCalculation(PreparedCalculation prepared);
+  static CalculationEnd runPreparedCalculation(PreparedCalculation prepared);
+  static CalculationRun finishCalculation(CalculationEnd ended);
   CalculationRun runExistingSolution(bool strict, double vBeltServiceFactor,
                                      double syncServiceFactor);
   // runExistingSolution in three steps, for callers that run the calculation on another thread.
   // The first sets the service factors on the session and returns what the calculation reads, as
   // copies that share nothing with the session (records shared between the session's pulleys
-  // stay shared between the copies). The second calculates on those alone and keeps, whether it
-  // ends or throws, the pulleys the engines left. The third, back on the session's thread with
-  // nothing changed in between, gives the session drive those pulleys as runExistingSolution
-  // does (the engines' values written into the session's own records), then returns the run or
-  // throws its failure.
+  // stay shared between the copies). The second calculates on those alone, writes nothing
+  // process-wide, and keeps, whether it ends or throws, the pulleys the engines left and the
+  // run's counts. The third, back on the session's thread with nothing changed in between, gives
+  // the session drive those pulleys as runExistingSolution does (the engines' values written into
+  // the session's own records), publishes the counts, then returns the run or throws its
+  // failure.
   struct PreparedExistingSolution {
     InputConfig inputConfig;
     BeltDriveXY beltDrive;
     bool strict = false;
   };
   struct ExistingSolutionRun {
-    CalculationRun run;
+    CalculationRun run;  // on a failure: no rows, the counts up to it
     std::exception_ptr failure;
     std::vector<PulleyXY> started;  // the copies as the calculation took them
     std::vector<PulleyXY> pulleys;  // the pulleys the engines left

@@ -26,6 +26,7 @@
 #include "quorvel/shared/widgets/floating_label_text_form_field.h"
 #include "quorvel/shell/widgets/account_controls.h"
 #include "quorvel/user/widgets/verify_account.h"
+#include "support/belt_sections.h"
 #include "zelq/zelq.h"
 
 namespace quorvel::journeys {
@@ -257,9 +258,9 @@ TEST_F(Journeys, NewDriveDesignFromSelectionToSavedProjectAndThreeReports) {
   registerVerified("designer@example.com");
   Machine& m = signedIn("designer@example.com");
   selectSections(m, "new_drive_design_button",
-                 {{"8m", BeltDriveType::stNaTalvyn8M},
-                  {"classical", BeltDriveType::stNaClassicalA},
-                  {"spa", BeltDriveType::stNaOlvendSPA}});
+                 {{"8m", testing::section("stNaTalvyn8M")},
+                  {"classical", testing::section("stNaClassicalA")},
+                  {"spa", testing::section("stNaOlvendSPA")}});
   // The form is in the profile's units.
   auto* loadUnit = m.waitFor<QComboBox>("engineLoad_unit");
   ASSERT_NE(loadUnit, nullptr);
@@ -364,7 +365,8 @@ TEST_F(Journeys, NewDriveDesignFromSelectionToSavedProjectAndThreeReports) {
 TEST_F(Journeys, ExistingDriveIsCalculatedSavedReopenedAndUpdated) {
   registerVerified("existing@example.com");
   Machine& m = signedIn("existing@example.com");
-  selectSections(m, "existing_drive_design_button", {{"classical", BeltDriveType::stNaClassicalA}});
+  selectSections(m, "existing_drive_design_button",
+                 {{"classical", testing::section("stNaClassicalA")}});
   ASSERT_NE(m.waitFor("existing_drive_layout"), nullptr);
   DriveDesignCubit& design = m.view->providers().get<DriveDesignCubit>();
   // Pulleys, belt width and a stock length, each picked from its list.
@@ -433,7 +435,7 @@ TEST_F(Journeys, ExistingDriveIsCalculatedSavedReopenedAndUpdated) {
 TEST_F(Journeys, ASessionEndedAtTheServiceSignsOutAtTheNextActionAndKeepsTheProjects) {
   registerVerified("revoked@example.com");
   Machine& m = signedIn("revoked@example.com");
-  selectSections(m, "new_drive_design_button", {{"8m", BeltDriveType::stNaTalvyn8M}});
+  selectSections(m, "new_drive_design_button", {{"8m", testing::section("stNaTalvyn8M")}});
   m.enter("engineLoad", "7.5");
   assignServiceFactor(m);
   calculate(m);
@@ -477,7 +479,7 @@ TEST_F(Journeys, ASessionEndedAtTheServiceSignsOutAtTheNextActionAndKeepsTheProj
 TEST_F(Journeys, OfflineSaveIsOfferedForSyncWhenTheServiceReturns) {
   registerVerified("offline@example.com");
   Machine& m = signedIn("offline@example.com");
-  selectSections(m, "new_drive_design_button", {{"8m", BeltDriveType::stNaTalvyn8M}});
+  selectSections(m, "new_drive_design_button", {{"8m", testing::section("stNaTalvyn8M")}});
   m.enter("engineLoad", "7.5");
   assignServiceFactor(m);
   calculate(m);
@@ -491,7 +493,7 @@ TEST_F(Journeys, OfflineSaveIsOfferedForSyncWhenTheServiceReturns) {
   ASSERT_NE(saveButton, nullptr);
   EXPECT_EQ(saveButton->text(), "Update Project");
   goToDashboard(m);
-  selectSections(m, "new_drive_design_button", {{"8m", BeltDriveType::stNaTalvyn8M}});
+  selectSections(m, "new_drive_design_button", {{"8m", testing::section("stNaTalvyn8M")}});
   m.enter("engineLoad", "7.5");
   assignServiceFactor(m);
   calculate(m);
@@ -529,14 +531,14 @@ TEST_F(Journeys, OfflineSaveIsOfferedForSyncWhenTheServiceReturns) {
 TEST_F(Journeys, ASecondMachineSeesTheProjectsAndItsDeletionReachesTheFirst) {
   registerVerified("two@example.com");
   Machine& first = signedIn("two@example.com");
-  selectSections(first, "new_drive_design_button", {{"8m", BeltDriveType::stNaTalvyn8M}});
+  selectSections(first, "new_drive_design_button", {{"8m", testing::section("stNaTalvyn8M")}});
   first.enter("engineLoad", "7.5");
   assignServiceFactor(first);
   calculate(first);
   ASSERT_EQ(saveProject(first, "Pump A", "north hall"), "Project Saved Successfully");
   // Another project is another design: the results of the first are that project now.
   goToDashboard(first);
-  selectSections(first, "new_drive_design_button", {{"8m", BeltDriveType::stNaTalvyn8M}});
+  selectSections(first, "new_drive_design_button", {{"8m", testing::section("stNaTalvyn8M")}});
   first.enter("engineLoad", "7.5");
   assignServiceFactor(first);
   calculate(first);
@@ -596,7 +598,7 @@ TEST_F(Journeys, InchesAndHorsepowerShowTheSameSolution) {
   registerVerified("units@example.com");
   Machine& m = signedIn("units@example.com");
   auto design = [&](const QString& load, const QString& centres) {
-    selectSections(m, "new_drive_design_button", {{"8m", BeltDriveType::stNaTalvyn8M}});
+    selectSections(m, "new_drive_design_button", {{"8m", testing::section("stNaTalvyn8M")}});
     m.enter("driveRSpeed", "1750");
     m.enter("driveNSpeed", "875");
     m.enter("engineLoad", load);
@@ -637,7 +639,7 @@ TEST_F(Journeys, InchesAndHorsepowerShowTheSameSolution) {
   m.settle();
 
   // The same drive in the new units: 7.5 kW = 10.0576 hp, 800 mm = 31.4961 in.
-  selectSections(m, "new_drive_design_button", {{"8m", BeltDriveType::stNaTalvyn8M}});
+  selectSections(m, "new_drive_design_button", {{"8m", testing::section("stNaTalvyn8M")}});
   auto* loadUnit = m.waitFor<QComboBox>("engineLoad_unit");
   auto* centreUnit = m.waitFor<QComboBox>("centerDistance_unit");
   ASSERT_TRUE(loadUnit && centreUnit);

@@ -321,9 +321,12 @@ std::atomic<unsigned>& calculationThreads() {
 // task, so its rows depend only on the type and the inputs, whatever else is selected; the lines
 // share nothing but read-only catalogues, so they run side by side on a few threads. The rows
 // come out in list order, and the drive keeps the last type's changes, as if the types had run
-// one after another.
+// one after another. `counts` holds the run's rejections, also when it throws. With
+// `ownEngines` every line runs on an engine of its own, so the run writes nothing the engine
+// singletons hold.
 CalculationRun collect(const InputConfig& config, BeltDriveXY& drive,
-                       const PulleyXY& drivenTemplate, bool strict) {
+                       const PulleyXY& drivenTemplate, bool strict, bool ownEngines,
+                       RejectionCounts& counts) {
   if (!config.beltDriveTypeList) {
     throw std::logic_error("No belt types selected: select belt types before calculating");
   }
@@ -348,6 +351,7 @@ CalculationRun collect(const InputConfig& config, BeltDriveXY& drive,
   std::vector<LineRun> split;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const EngineRun own = ownEngineFor(lines[i].run);
+    if (own && ownEngines && lines[i].positions.size() == 1) lines[i].run = own;
     if (!own || lines[i].positions.size() < 2) {
       if (i == lastLine) lastLine = split.size();
       split.push_back(std::move(lines[i]));
@@ -419,7 +423,8 @@ CalculationRun collect(const InputConfig& config, BeltDriveXY& drive,
   const std::function<void()> work = worker;
   CalculationPool::instance().run(threads - 1, work);
 
-  for (const OwnLineCounts& line : countsByLine) result.counts += line.counts;
+  for (const OwnLineCounts& line : countsByLine) counts += line.counts;
+  result.counts = counts;
   // The serial run would have stopped at the first failing type in list order.
   std::size_t failed = lines.size();
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -427,12 +432,8 @@ CalculationRun collect(const InputConfig& config, BeltDriveXY& drive,
       failed = i;
     }
   }
-  if (failed < lines.size()) {
-    publishRejectionCounts(result.counts);
-    std::rethrow_exception(failures[failed]);
-  }
+  if (failed < lines.size()) std::rethrow_exception(failures[failed]);
   merge.finish();
-  publishRejectionCounts(result.counts);
   return result;
 }
 
@@ -449,10 +450,23 @@ unsigned getCalculationThreads() {
 ResultTableGenerator::ResultTableGenerator(InputConfig config, BeltDriveXY drive)
     : inputConfig(std::move(config)), beltDrive(std::move(drive)) {}
 
+CalculationRun ResultTableGenerator::collectRows(const PulleyXY& drivenTemplate, bool strict) {
+  counts = RejectionCounts{};
+  if (detached) return collect(inputConfig, beltDrive, drivenTemplate, strict, true, counts);
+  resetRejectionCounters();
+  try {
+    CalculationRun run = collect(inputConfig, beltDrive, drivenTemplate, strict, false, counts);
+    publishRejectionCounts(counts);
+    return run;
+  } catch (...) {
+    publishRejectionCounts(counts);
+    throw;
+  }
+}
+
 CalculationRun ResultTableGenerator::runCalculation() {
   const PulleyXY drivenTemplate = beltDrive.pulleys.at(1).copyWith();
-  resetRejectionCounters();
-  CalculationRun run = collect(inputConfig, beltDrive, drivenTemplate, true);
+  CalculationRun run = collectRows(drivenTemplate, true);
   diagnostics::print("\nTotal Rows: " + std::to_string(run.rows.size()));
   return run;
 }
@@ -468,8 +482,7 @@ CalculationRun ResultTableGenerator::runExistingSolution(bool strict) {
                                  BeltDriveXY::Changes{.belt = beltDrive.belt.copyWith(Belt::Changes{
                                                           .upperLimit = 65.0, .lowerLimit = 65.0}),
                                                       .section = Section{}});
-  resetRejectionCounters();
-  return collect(inputConfig, beltDrive, drivenTemplate, strict);
+  return collectRows(drivenTemplate, strict);
 }
 
 std::vector<SolutionData> ResultTableGenerator::calculateExistingSolutionResults(bool strict) {

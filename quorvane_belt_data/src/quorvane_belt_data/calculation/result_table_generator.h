@@ -29,15 +29,25 @@ class ResultTableGenerator {
 
   InputConfig inputConfig;
   BeltDriveXY beltDrive;  // the drive the engines work on
+  // A run on a thread of its own: it leaves the process-wide counters alone (its caller
+  // publishes `counts` where they are read) and runs every line on an engine of its own, so it
+  // writes nothing process-wide. Rows and counts are the same either way.
+  bool detached = false;
+  // The last run's rejection counts, also after a run that threw.
+  RejectionCounts counts;
 
   // New design: strict runs on the generator's drive. Prints the row count to the diagnostics sink.
-  // The process-wide counters hold the run's counts afterwards.
+  // Unless `detached`, the process-wide counters hold the run's counts afterwards (also after a
+  // run that threw).
   CalculationRun runCalculation();
   std::vector<SolutionData> getCalculationResult();
   // Existing drive: the drive is first replaced by a copy with the same pulleys, no section
   // and travels of 65 mm, which each type then replaces by its line's allowances.
   CalculationRun runExistingSolution(bool strict);
   std::vector<SolutionData> calculateExistingSolutionResults(bool strict);
+
+ private:
+  CalculationRun collectRows(const PulleyXY& drivenTemplate, bool strict);
 };
 
 }  // namespace quorvane

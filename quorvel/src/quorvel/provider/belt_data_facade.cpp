@@ -1,29 +1,35 @@
 #include "quorvel/provider/belt_data_facade.h"
 
-#include "quorvel/provider/belt_data_diagnostics.h"
-
 #include "quorvane_belt_data/provider/asset_reader.h"
-#include "quorvane_belt_data/quorvane_belt_data.h"
+#include "quorvel/provider/belt_data_diagnostics.h"
+#include "quorvel/provider/belt_library.h"
+#include "quorvel/provider/quorvane_belt_data_sdk_provider.h"
 
 namespace quorvel {
 
 std::unique_ptr<BeltDataFacade> BeltDataFacade::create(const std::string& assetRoot) {
   if (!assetRoot.empty()) quorvane::AssetReader::setAssetRoot(assetRoot);
   routeBeltDataDiagnostics();
-  return std::unique_ptr<BeltDataFacade>(new BeltDataFacade(quorvane::QuorvaneBeltData::create()));
+  return std::unique_ptr<BeltDataFacade>(
+      new BeltDataFacade(std::make_shared<BeltLibrary>(quorvane::QuorvaneBeltData::create())));
 }
 
-BeltDataFacade::BeltDataFacade(std::shared_ptr<quorvane::QuorvaneBeltData> facade)
-    : _facade(std::move(facade)) {}
+BeltDataFacade::BeltDataFacade(std::shared_ptr<BeltLibrary> library)
+    : _library(std::move(library)) {}
 
 BeltDataFacade::~BeltDataFacade() = default;
 
 bool BeltDataFacade::loadBeltData(const std::string& key) {
   std::lock_guard lock(_loadMutex);
   if (!key.empty() && key == _loadedKey) return true;
-  const bool loaded = _facade->beltDataManger.loadBeltData(key);
+  const bool loaded = _library->session().loadBeltData(key);
   if (loaded) _loadedKey = key;
   return loaded;
+}
+
+std::unique_ptr<QuorvaneBeltDataSdkProvider> BeltDataFacade::openDesignSession(
+    QObject* parent) const {
+  return std::make_unique<QuorvaneBeltDataSdkProvider>(_library, parent);
 }
 
 }  // namespace quorvel

@@ -6,11 +6,12 @@
 #include <mutex>
 #include <string>
 
-namespace quorvane {
-class QuorvaneBeltData;
-}
+class QObject;
 
 namespace quorvel {
+
+class BeltLibrary;
+class QuorvaneBeltDataSdkProvider;
 
 class BeltDataFacade {
  public:
@@ -23,13 +24,15 @@ class BeltDataFacade {
   // they are open with a key, asking again with that key (every new main frame does) opens
   // nothing again: a calculation may be reading them. Blocking; safe from any thread.
   bool loadBeltData(const std::string& key);
-  quorvane::QuorvaneBeltData& quorvaneBeltData() const { return *_facade; }
-  // The same package facade, for the design adapter that shares it.
-  const std::shared_ptr<quorvane::QuorvaneBeltData>& shared() const { return _facade; }
+
+  // The design adapter over this facade's session and service-factor table.
+  std::unique_ptr<QuorvaneBeltDataSdkProvider> openDesignSession(QObject* parent = nullptr) const;
 
  private:
-  explicit BeltDataFacade(std::shared_ptr<quorvane::QuorvaneBeltData> facade);
-  std::shared_ptr<quorvane::QuorvaneBeltData> _facade;
+  friend class QuorvaneBeltDataSdkProvider;
+
+  explicit BeltDataFacade(std::shared_ptr<BeltLibrary> library);
+  std::shared_ptr<BeltLibrary> _library;
   std::mutex _loadMutex;
   // The key the catalogues are open with; empty until a load succeeded.
   std::string _loadedKey;

@@ -8,7 +8,6 @@
 // it returns then are those the drive has before it.
 #pragma once
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,33 +18,15 @@
 #include <qcoro/qcorotask.h>
 #include <QObject>
 
-#include "quorvane_belt_data/calculation/rejection_counters.h"
-#include "quorvane_belt_data/calculation/result_table_generator.h"
-#include "quorvane_belt_data/calculation/solution_data.h"
-#include "quorvane_belt_data/quorvane_belt_data.h"
-#include "quorvel/provider/drive_design_type.h"
+#include "quorvel/provider/belt_values.h"
+#include "quorvel/provider/drive_design_kinds.h"
 #include "quorvel/provider/report_data.h"
 #include "quorvel/provider/session_gate.h"
 
 namespace quorvel {
 
-using BeltDriveXY = quorvane::BeltDriveXY;
-using BeltDriveType = quorvane::BeltDriveType;
-using ServiceFactorDriveData = quorvane::ServiceFactorDriveData;
-using SolutionData = quorvane::SolutionData;
-using NewDriveInputs = quorvane::NewDriveInputs;
-using ExistingDriveInputs = quorvane::ExistingDriveInputs;
-
-// Why candidates were turned down in one calculation; read together with its rows. For an
-// existing drive whose one candidate a rule of its line rejects, `existingDriveReason` names the
-// rule (a text of the package's own, kept for the life of the process).
-using RejectionCounts = quorvane::RejectionCounts;
-
-// One calculation's rows and its rejection counts, as the package hands them over together.
-struct CalculationOutcome {
-  std::vector<SolutionData> rows;
-  RejectionCounts rejections;
-};
+class BeltDataFacade;
+class BeltLibrary;
 
 // Plain figures of the session drive for drawing and checks (mm, rpm); `present` is false for
 // no drive.
@@ -65,12 +46,13 @@ struct DriveFigures {
 
 class QuorvaneBeltDataSdkProvider : public QObject {
  public:
-  explicit QuorvaneBeltDataSdkProvider(std::shared_ptr<quorvane::QuorvaneBeltData> data,
+  // Over the library's facade (see BeltDataFacade::openDesignSession).
+  explicit QuorvaneBeltDataSdkProvider(std::shared_ptr<BeltLibrary> library,
                                        QObject* parent = nullptr);
+  ~QuorvaneBeltDataSdkProvider() override;
 
-  const std::shared_ptr<quorvane::QuorvaneBeltData>& quorvaneBeltData() const {
-    return _quorvaneBeltData;
-  }
+  // True when this adapter works on the facade's own session (the facade loads its catalogues).
+  bool sharesLibraryWith(const BeltDataFacade& facade) const;
 
   // Calculations: on the serial worker, after the caller's current step has finished and after
   // every calculation and edit asked for before. The package's exceptions arrive at the
@@ -98,12 +80,6 @@ class QuorvaneBeltDataSdkProvider : public QObject {
   DriveFigures updateDriveRSpeed(double driveRSpeed);
   // The session drive's figures as they stand.
   DriveFigures getBeltDrive() const;
-  // A copy of the whole session drive, with records of its own, for checks that need more than
-  // its figures.
-  BeltDriveXY sessionDriveCopy() const;
-  // Changes the session drive directly, as an edit: only for tests that set up a drive no form
-  // input gives.
-  void changeSessionDriveForTesting(std::function<void(BeltDriveXY&)> change);
 
   std::vector<double> getDriveRDiameterList();
   std::vector<double> getDriveNDiameterList();
@@ -127,8 +103,8 @@ class QuorvaneBeltDataSdkProvider : public QObject {
   bool isStockBeltLengthInch() const;
   bool isClassicalExistingSelected() const;
 
-  std::vector<quorvane::BeltType> loadSynchronousBeltList() const;
-  std::vector<quorvane::BeltType> loadVBeltTypeList() const;
+  std::vector<BeltType> loadSynchronousBeltList() const;
+  std::vector<BeltType> loadVBeltTypeList() const;
 
   const std::vector<ServiceFactorDriveData>& getDriveRList() const;
   const std::vector<ServiceFactorDriveData>& getDriveNList() const;
@@ -136,9 +112,10 @@ class QuorvaneBeltDataSdkProvider : public QObject {
                                                                     int driverCategory,
                                                                     bool reduce) const;
 
-  // The report data of `solution` on the session drive: the drive layout data (which also carry
-  // the tension values) when `layout`, else the belt tensioning data when `tensioning`, else
-  // none. Throws what the belt data package throws.
+  // The report data of `solution` (a row this adapter calculated) on the session drive: the drive
+  // layout data (which also carry the tension values) when `layout`, else the belt tensioning
+  // data when `tensioning`, else none. Throws what the belt data package throws, and
+  // std::invalid_argument for a row that was not calculated here.
   std::optional<ReportData> calculatePdfValues(bool tensioning, bool layout,
                                                const ReportSettings& settings,
                                                const SolutionData& solution);
@@ -150,13 +127,15 @@ class QuorvaneBeltDataSdkProvider : public QObject {
   static std::optional<double> tryParseNumber(const std::string& text);
 
  private:
-  quorvane::BeltDataManager& session() { return _quorvaneBeltData->beltDataManger; }
-  const quorvane::BeltDataManager& session() const { return _quorvaneBeltData->beltDataManger; }
+  // Tests reach the session drive itself through this (tests/support).
+  friend struct SessionTesting;
 
-  DriveFigures sessionFigures() const { return figuresOf(session().beltDrive); }
-  static DriveFigures figuresOf(const BeltDriveXY& drive);
+  DriveFigures sessionFigures() const;
 
-  std::shared_ptr<quorvane::QuorvaneBeltData> _quorvaneBeltData;
+  std::shared_ptr<BeltLibrary> _library;
+  // The machine lists, as values, made once: the table does not change.
+  std::vector<ServiceFactorDriveData> _driveRList;
+  std::vector<ServiceFactorDriveData> _driveNList;
   SessionGate _gate;
 };
 

@@ -1,7 +1,7 @@
 #include "quorvel/provider/report_data_mapping.h"
 
-#include "quorvane_belt_data/calculation/solution_data.h"
 #include "quorvane_belt_data/models/pdf_data.h"
+#include "quorvel/provider/belt_library.h"
 
 namespace quorvel {
 namespace {
@@ -60,7 +60,7 @@ ReportData toReportData(const quorvane::PdfData& d) {
   return r;
 }
 
-ReportSolutionRow toReportSolutionRow(const quorvane::SolutionData& s) {
+ReportSolutionRow toReportSolutionRow(const SolutionData& s) {
   ReportSolutionRow r;
   r.beltTypeName = text(s.beltTypeName);
   r.beltPartNumber = text(s.beltPartNumber);
@@ -81,8 +81,7 @@ ReportSolutionRow toReportSolutionRow(const quorvane::SolutionData& s) {
   return r;
 }
 
-std::vector<ReportSolutionRow> toReportSolutionRows(
-    const std::vector<quorvane::SolutionData>& rows) {
+std::vector<ReportSolutionRow> toReportSolutionRows(const std::vector<SolutionData>& rows) {
   std::vector<ReportSolutionRow> out;
   out.reserve(rows.size());
   for (const auto& row : rows) out.push_back(toReportSolutionRow(row));

@@ -1,20 +1,14 @@
-// Turns the belt library's report data and solution rows into the report pages' plain values.
+// Turns solution rows into the result table report's plain values.
 #pragma once
 
 #include <vector>
 
+#include "quorvel/provider/belt_values.h"
 #include "quorvel/provider/report_data.h"
-
-namespace quorvane {
-struct PdfData;
-struct SolutionData;
-}  // namespace quorvane
 
 namespace quorvel {
 
-ReportData toReportData(const quorvane::PdfData& data);
-ReportSolutionRow toReportSolutionRow(const quorvane::SolutionData& row);
-std::vector<ReportSolutionRow> toReportSolutionRows(
-    const std::vector<quorvane::SolutionData>& rows);
+ReportSolutionRow toReportSolutionRow(const SolutionData& row);
+std::vector<ReportSolutionRow> toReportSolutionRows(const std::vector<SolutionData>& rows);
 
 }  // namespace quorvel

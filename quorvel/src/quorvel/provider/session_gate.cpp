@@ -42,6 +42,18 @@ void SessionGate::edit(const char* operation, std::function<void()> change) {
                }});
 }
 
+bool SessionGate::editsWaiting() const {
+  for (const Step& step : _queue) {
+    if (!step.calculation) return true;
+  }
+  return false;
+}
+
+void SessionGate::warnStaleRead(const char* operation) {
+  qCWarning(lcProvider) << "session read before the edits queued behind a calculation:"
+                        << operation;
+}
+
 void SessionGate::enqueue(Step step) {
   _queue.push_back(std::move(step));
   if (!_running) advance();

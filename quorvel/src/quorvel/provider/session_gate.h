@@ -46,6 +46,15 @@ class SessionGate : public QObject {
   // throws is logged: its caller has moved on.
   void edit(const char* operation, std::function<void()> change);
 
+  // Reads the session now, on the UI thread: calculations work on copies, so a read never
+  // waits. While edits wait behind a running calculation the read cannot see them: that is
+  // logged, as the caller's mistake it is (the screens wait for the calculation).
+  template <typename R>
+  R read(const char* operation, const std::function<R()>& reader) const {
+    if (editsWaiting()) warnStaleRead(operation);
+    return reader();
+  }
+
   // Runs `work` on the serial worker once every step asked for before it has ended. Its value
   // or exception reaches the awaiting caller after the gate has moved on to the next step.
   template <typename R>
@@ -75,6 +84,8 @@ class SessionGate : public QObject {
     std::function<void()> run;  // for a calculation: hands it to the worker
   };
 
+  bool editsWaiting() const;
+  static void warnStaleRead(const char* operation);
   void enqueue(Step step);
   // Runs queued edits until the queue is empty or a calculation has been started.
   void advance();

@@ -240,7 +240,7 @@ TEST(BeltResultCubitReal, NewDesignExampleGivesSortedRowsOnTheWorker) {
   QuorvaneBeltDataSdkProvider provider{data};
   ProviderResultCalculator calculator{provider};
   BeltResultCubit cubit{calculator};
-  provider.initBeltDrive({BeltDriveType::stNaTalvyn8M, BeltDriveType::stNaClassicalA},
+  provider.initBeltDrive({testing::section("stNaTalvyn8M"), testing::section("stNaClassicalA")},
                          DriveDesignType::newDriveDesign);
   provider.calculateData(1750, 875, 800);
   NewDriveRequest r;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "quorvel/belt_results/model/belt_result.h"
 #include "quorvel/belt_results/model/no_solution_explanation.h"
 

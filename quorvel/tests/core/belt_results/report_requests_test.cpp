@@ -27,6 +27,7 @@ class RecordingSource : public BeltReportSource {
     calls.push_back({tensioning, layout, solution.beltPartNumber});
     lastSettings = settings;
     if (fail) throw std::runtime_error("no drive");
+    if (failWithoutMessage) throw 7;
     ReportData d;
     d.beltPartNumber = QString::fromStdString(solution.beltPartNumber);
     d.categoryName = layout ? "layout data" : "tension data";
@@ -39,6 +40,7 @@ class RecordingSource : public BeltReportSource {
   std::vector<Call> calls;
   ReportSettings lastSettings;
   bool fail = false;
+  bool failWithoutMessage = false;
 };
 
 class RecordingPdfRepo : public PdfRepo {
@@ -236,6 +238,22 @@ TEST_F(ReportRequestsTest, PagesThatCannotBeRenderedAreNamedAndTheOthersDelivere
   await(cubit.generatePdf({}));
   ASSERT_TRUE(cubit.state().reportError);
   EXPECT_NE(cubit.state().reportError->find("not among the solutions"), std::string::npos);
+}
+
+// Report data that fail without a message are a failure of those pages like any other: the
+// loading ends and the other pages are delivered.
+TEST_F(ReportRequestsTest, ReportDataThatFailWithoutAMessageAreAnUnknownError) {
+  cubit.toggleAllPDFFormat(true);
+  source.failWithoutMessage = true;
+  await(cubit.generatePdf({}));
+  const auto s = cubit.state();
+  EXPECT_TRUE(s.isPdfGenerationCompleted);
+  ASSERT_TRUE(s.reportError);
+  EXPECT_NE(s.reportError->find("Drive layout: unknown error"), std::string::npos);
+  EXPECT_NE(s.reportError->find("Belt tensioning: unknown error"), std::string::npos);
+  EXPECT_TRUE(s.resultTableBytes);
+  cubit.clearPdfData();
+  EXPECT_FALSE(cubit.state().isLoading);
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ class BeltTypeSelectionBlocTest : public ::testing::Test {
   }
   const BeltStateModel& model() { return bloc.model(); }
 
-  std::shared_ptr<quorvane::QuorvaneBeltData> data = testing::sampleBeltData();
+  std::shared_ptr<BeltLibrary> data = testing::sampleBeltData();
   QuorvaneBeltDataSdkProvider provider{data};
   FakeHistorySource history;
   BeltTypeSelectionBloc bloc{history, provider};
@@ -159,16 +159,16 @@ TEST_F(BeltTypeSelectionBlocTest, SelectAllWhileFilteredTicksOnlyShownSectionsTh
   EXPECT_FALSE(model().allVBeltSelected);  // SPB... are shown now and not ticked
   bloc.add(SelectAllVBeltEvent{});
   EXPECT_EQ(model().selectedBeltList.vBelt.size(), 7u);
-  const auto* metric = model().subTypeState(BeltDesignType::metric);
+  const auto* metric = model().subTypeState(testing::family("metric"));
   ASSERT_NE(metric, nullptr);
   EXPECT_TRUE(metric->hasSelectedBelts);
   EXPECT_FALSE(metric->hasUnselectedBelts);
-  bloc.add(UnSelectAllBeltsOfTypeEvent{BeltDesignType::metric, true});
+  bloc.add(UnSelectAllBeltsOfTypeEvent{testing::family("metric"), true});
   EXPECT_FALSE(model().selectedBeltList.any());
-  EXPECT_TRUE(model().subTypeState(BeltDesignType::metric)->hasUnselectedBelts);
+  EXPECT_TRUE(model().subTypeState(testing::family("metric"))->hasUnselectedBelts);
 
   bloc.add(FilterBeltsEvent{""});
-  bloc.add(SelectAllBeltsOfTypeEvent{BeltDesignType::talvyn, false});
+  bloc.add(SelectAllBeltsOfTypeEvent{testing::family("talvyn"), false});
   EXPECT_EQ(
       names(model().selectedBeltList.synchronousBelt),
       (std::vector<std::string>{"stNaTalvyn5M", "stNaTalvyn8M", "stNaTalvyn14M", "stNaTalvyn20M"}));
@@ -182,24 +182,24 @@ TEST_F(BeltTypeSelectionBlocTest, SelectAllWhileFilteredTicksOnlyShownSectionsTh
 
 TEST_F(BeltTypeSelectionBlocTest, ExistingDriveKeepsOneSectionAcrossFamiliesNewDriveKeepsMany) {
   setMode(true);
-  tick(BeltDriveType::stNaOlvendSPA);
-  tick(BeltDriveType::stNaTalvyn8M);
+  tick(testing::section("stNaOlvendSPA"));
+  tick(testing::section("stNaTalvyn8M"));
   EXPECT_TRUE(model().selectedBeltList.vBelt.empty());
   EXPECT_EQ(names(model().selectedBeltList.synchronousBelt),
             std::vector<std::string>{"stNaTalvyn8M"});
-  tick(BeltDriveType::stNaTalvyn8M, false);
+  tick(testing::section("stNaTalvyn8M"), false);
   EXPECT_FALSE(model().selectedBeltList.any());
 
   setMode(false);
-  tick(BeltDriveType::stNaOlvendSPA);
-  tick(BeltDriveType::stNaTalvyn8M);
+  tick(testing::section("stNaOlvendSPA"));
+  tick(testing::section("stNaTalvyn8M"));
   EXPECT_EQ(names(model().selectedBeltList.vBelt), std::vector<std::string>{"stNaOlvendSPA"});
   EXPECT_EQ(names(model().selectedBeltList.synchronousBelt),
             std::vector<std::string>{"stNaTalvyn8M"});
 }
 
 TEST_F(BeltTypeSelectionBlocTest, MorvathIsReportedOnlyForExistingDrives) {
-  itemOf(model(), BeltDriveType::stNaMorvath14M)->isSelected = true;
+  itemOf(model(), testing::section("stNaMorvath14M"))->isSelected = true;
   EXPECT_TRUE(model().getBeltSelected().synchronousBelt.empty());
   bloc.model().isExistingDriveDesign = true;
   EXPECT_EQ(names(model().getBeltSelected().synchronousBelt),
@@ -208,8 +208,8 @@ TEST_F(BeltTypeSelectionBlocTest, MorvathIsReportedOnlyForExistingDrives) {
 
 TEST_F(BeltTypeSelectionBlocTest, ClearDropsSelectionSearchAndProjectButKeepsMode) {
   setMode(true);
-  bloc.add(
-      SetHistoryDataEvent{project("p1", "EXISTING_DRIVE_DESIGN", {BeltDriveType::stNaTalvyn8M})});
+  bloc.add(SetHistoryDataEvent{
+      project("p1", "EXISTING_DRIVE_DESIGN", {testing::section("stNaTalvyn8M")})});
   bloc.add(FilterBeltsEvent{"8m"});
   ASSERT_TRUE(model().historyEntity);
   bloc.add(ClearBeltSelectionEvent{});
@@ -232,40 +232,41 @@ TEST_F(BeltTypeSelectionBlocTest, SavedProjectPreselectsItsSections) {
   const std::vector<Case> cases = {
       {"new design, both families",
        project("a", "NEW_DRIVE_DESIGN",
-               {BeltDriveType::stNaTalvyn8M, BeltDriveType::stNaClassicalA}),
+               {testing::section("stNaTalvyn8M"), testing::section("stNaClassicalA")}),
        false,
        {"stNaClassicalA"},
        {"stNaTalvyn8M"}},
       {"new design with a section no longer sold",
-       project("b", "NEW_DRIVE_DESIGN", {BeltDriveType::stNaMorvath8M, BeltDriveType::stNaZentorL}),
+       project("b", "NEW_DRIVE_DESIGN",
+               {testing::section("stNaMorvath8M"), testing::section("stNaZentorL")}),
        false,
        {},
        {"stNaZentorL"}},
       {"existing, one section",
-       project("c", "EXISTING_DRIVE_DESIGN", {BeltDriveType::stNaMorvath8M}),
+       project("c", "EXISTING_DRIVE_DESIGN", {testing::section("stNaMorvath8M")}),
        true,
        {},
        {"stNaMorvath8M"}},
       {"existing multi pulley",
-       project("d", "EXISTING_DRIVE_DESIGN", {BeltDriveType::stNaOlvendSPA}, "MULTI_PULLEY"),
+       project("d", "EXISTING_DRIVE_DESIGN", {testing::section("stNaOlvendSPA")}, "MULTI_PULLEY"),
        true,
        {},
        {}},
       {"existing with two codes",
        project("e", "EXISTING_DRIVE_DESIGN",
-               {BeltDriveType::stNaOlvendSPA, BeltDriveType::stNaOlvendSPB}),
+               {testing::section("stNaOlvendSPA"), testing::section("stNaOlvendSPB")}),
        true,
        {},
        {}},
       {"unknown code",
-       project("f", "NEW_DRIVE_DESIGN", {BeltDriveType::stNaClassicalZ}),
+       project("f", "NEW_DRIVE_DESIGN", {testing::section("stNaClassicalZ")}),
        false,
        {},
        {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    tick(BeltDriveType::stNaOlvendSPC);  // an earlier pick and search are dropped
+    tick(testing::section("stNaOlvendSPC"));  // an earlier pick and search are dropped
     bloc.add(FilterBeltsEvent{"spc"});
     kinds.clear();
     bloc.add(SetHistoryDataEvent{c.record});
@@ -280,8 +281,9 @@ TEST_F(BeltTypeSelectionBlocTest, SavedProjectPreselectsItsSections) {
 }
 
 TEST_F(BeltTypeSelectionBlocTest, FetchLoadsThenPreselectsOrFailsWithAMessageLeavingSelection) {
-  history.records["42"] = project("42", "NEW_DRIVE_DESIGN",
-                                  {BeltDriveType::stNaTalvyn8M, BeltDriveType::stNaClassicalA});
+  history.records["42"] =
+      project("42", "NEW_DRIVE_DESIGN",
+              {testing::section("stNaTalvyn8M"), testing::section("stNaClassicalA")});
   bool sawLoading = false;
   bloc.listen(nullptr, [&](const BeltTypeSelectionState& s) {
     if (s.model->isLoading) sawLoading = true;
@@ -306,11 +308,16 @@ TEST_F(BeltTypeSelectionBlocTest, FetchLoadsThenPreselectsOrFailsWithAMessageLea
                                          {"down", kHistoryFetchErrorMessage}}) {
     SCOPED_TRACE(c.id);
     bloc.add(ClearBeltSelectionEvent{});
-    tick(BeltDriveType::stNaZentorH);
+    tick(testing::section("stNaZentorH"));
     kinds.clear();
     bloc.add(FetchHistoryDataEvent{c.id});
     ASSERT_TRUE(waitUntil([&] { return bloc.state().is(Kind::HistoryFetchingFailedState); }));
     EXPECT_EQ(bloc.state().failureMessage.rfind(c.message, 0), 0u);
+    // A failing service's own text follows the message.
+    if (c.id == "down") {
+      EXPECT_EQ(bloc.state().failureMessage,
+                std::string(kHistoryFetchErrorMessage) + " no network");
+    }
     EXPECT_FALSE(model().isLoading);
     EXPECT_FALSE(model().isExistingDriveDesign);
     EXPECT_EQ(names(model().selectedBeltList.synchronousBelt),
@@ -323,7 +330,7 @@ TEST_F(BeltTypeSelectionBlocTest, FetchLoadsThenPreselectsOrFailsWithAMessageLea
 }
 
 TEST_F(BeltTypeSelectionBlocTest, HolderDestroyedDuringAFetchIsNeverTouched) {
-  history.records["7"] = project("7", "NEW_DRIVE_DESIGN", {BeltDriveType::stNaTalvyn8M});
+  history.records["7"] = project("7", "NEW_DRIVE_DESIGN", {testing::section("stNaTalvyn8M")});
   history.deferred = true;
   auto owned = std::make_unique<BeltTypeSelectionBloc>(history, provider);
   owned->add(FetchHistoryDataEvent{"7"});
@@ -334,7 +341,7 @@ TEST_F(BeltTypeSelectionBlocTest, HolderDestroyedDuringAFetchIsNeverTouched) {
 }
 
 TEST_F(BeltTypeSelectionBlocTest, HoverPublishesANewModelWithNothingElseChanged) {
-  tick(BeltDriveType::stNaZentorH);
+  tick(testing::section("stNaZentorH"));
   const auto before = bloc.state().model;
   kinds.clear();
   bloc.add(SearchBarHoveredStateChange{});

@@ -103,11 +103,11 @@ class DesignRoadActionsTest : public ::testing::Test {
     std::shared_ptr<BeltItem> talvyn;
     for (const auto& g : bloc.model().synchronousBeltList)
       for (const auto& item : g.beltItems)
-        if (item->beltDriveType == BeltDriveType::stNaTalvyn8M) talvyn = item;
+        if (item->beltDriveType == testing::section("stNaTalvyn8M")) talvyn = item;
     bloc.add(BeltSelectionToggleEvent{talvyn, true});  // replaces the model walked above
   }
 
-  std::shared_ptr<quorvane::QuorvaneBeltData> data = testing::sampleBeltData();
+  std::shared_ptr<BeltLibrary> data = testing::sampleBeltData();
   QuorvaneBeltDataSdkProvider provider{data};
   ProviderResultCalculator calculator{provider};
   NoHistory history;

@@ -18,7 +18,7 @@ class DriveDesignCubitTest : public ::testing::Test {
   }
 
   void startNew(const char* dimension, const char* power = "Horsepower") {
-    cubit.setDriveDesign(DriveDesignType::newDriveDesign, {BeltDriveType::stNaTalvyn8M}, true,
+    cubit.setDriveDesign(DriveDesignType::newDriveDesign, {testing::section("stNaTalvyn8M")}, true,
                          dimension, power);
     cubit.initialize(dimension, power);
   }
@@ -31,7 +31,7 @@ class DriveDesignCubitTest : public ::testing::Test {
   const DriveDesignState& s() const { return cubit.state(); }
   DriveFigures engine() const { return provider.getBeltDrive(); }
 
-  std::shared_ptr<quorvane::QuorvaneBeltData> data = testing::sampleBeltData();
+  std::shared_ptr<BeltLibrary> data = testing::sampleBeltData();
   mutable QuorvaneBeltDataSdkProvider provider{data};
   DriveDesignCubit cubit{provider};
   std::vector<DriveDesignState> emitted;
@@ -243,7 +243,8 @@ TEST_F(DriveDesignCubitTest, EveryEmitNotifiesEvenWithoutChange) {
 }
 
 TEST_F(DriveDesignCubitTest, ExistingVBeltFirstSetUpInInches) {
-  startExisting(DriveDesignType::existingTwoPulleyVBelt, BeltDriveType::stNaClassicalA, "Inches");
+  startExisting(DriveDesignType::existingTwoPulleyVBelt, testing::section("stNaClassicalA"),
+                "Inches");
   EXPECT_DOUBLE_EQ(s().selectedDriveRDiameterOrTeeth, 7.87);
   EXPECT_DOUBLE_EQ(s().selectedDriveNDiameterOrTeeth, 7.87);
   ASSERT_FALSE(s().beltWidthOrGrooveList.empty());
@@ -257,27 +258,27 @@ TEST_F(DriveDesignCubitTest, ExistingVBeltFirstSetUpInInches) {
 }
 
 TEST_F(DriveDesignCubitTest, DrivenFlangeReachesTheEngineOnEverySetUp) {
-  startExisting(DriveDesignType::existingTowPulleySynchronousBelt, BeltDriveType::stNaTalvyn8M,
+  startExisting(DriveDesignType::existingTowPulleySynchronousBelt, testing::section("stNaTalvyn8M"),
                 "Millimetre");
   cubit.toggleDrivenFlangedCheckBox();
-  EXPECT_TRUE(provider.sessionDriveCopy().pulleys.at(1).flanged);
+  EXPECT_TRUE(SessionTesting::driveCopy(provider).pulleys.at(1).flanged);
   // Set up again from the state (the screen reopening): the driven flange must stay.
   cubit.setDriveDesign(DriveDesignType::existingTowPulleySynchronousBelt,
-                       {BeltDriveType::stNaTalvyn8M}, false, "Millimetre", "Horsepower");
+                       {testing::section("stNaTalvyn8M")}, false, "Millimetre", "Horsepower");
   cubit.initialize("Millimetre", "Horsepower");
-  EXPECT_TRUE(provider.sessionDriveCopy().pulleys.at(1).flanged);
-  EXPECT_FALSE(provider.sessionDriveCopy().pulleys.at(0).flanged);
+  EXPECT_TRUE(SessionTesting::driveCopy(provider).pulleys.at(1).flanged);
+  EXPECT_FALSE(SessionTesting::driveCopy(provider).pulleys.at(0).flanged);
   cubit.toggleDrivenFlangedCheckBox();
   EXPECT_FALSE(s().isDrivenFlanged);
-  EXPECT_FALSE(provider.sessionDriveCopy().pulleys.at(1).flanged);
+  EXPECT_FALSE(SessionTesting::driveCopy(provider).pulleys.at(1).flanged);
 }
 
 TEST_F(DriveDesignCubitTest, LengthEditsMoveTheDrivenPulleyAndRestoreTheAdjustableOne) {
-  startExisting(DriveDesignType::existingTwoPulleyVBelt, BeltDriveType::stNaClassicalA,
+  startExisting(DriveDesignType::existingTwoPulleyVBelt, testing::section("stNaClassicalA"),
                 "Millimetre");
   cubit.updateAdjustableDrive("DriveR");
   cubit.updateCenterDistance(900.0);
-  EXPECT_EQ(provider.sessionDriveCopy().belt.adjustableIndex, 0);
+  EXPECT_EQ(SessionTesting::driveCopy(provider).belt.adjustableIndex, 0);
   EXPECT_EQ(s().adjustableDrive, "DriveR");
   EXPECT_NEAR(engine().centerDistance, 900, 0.01);
   EXPECT_NEAR(s().actualBeltLength, engine().beltLength, 1e-9);
@@ -304,11 +305,12 @@ TEST_F(DriveDesignCubitTest, AChosenStockLengthStaysShownWhenThePulleyIsPickedAg
     double actual;  // 4,000 mm in the centre-distance unit
   };
   const Case cases[] = {
-      {DriveDesignType::existingTowPulleySynchronousBelt, BeltDriveType::stNaTalvyn8M, "Millimetre",
+      {DriveDesignType::existingTowPulleySynchronousBelt, testing::section("stNaTalvyn8M"),
+       "Millimetre", 4000},
+      {DriveDesignType::existingTowPulleySynchronousBelt, testing::section("stNaTalvyn8M"),
+       "Inches", 4000 / 25.4},
+      {DriveDesignType::existingTwoPulleyVBelt, testing::section("stNaOlvendSPA"), "Millimetre",
        4000},
-      {DriveDesignType::existingTowPulleySynchronousBelt, BeltDriveType::stNaTalvyn8M, "Inches",
-       4000 / 25.4},
-      {DriveDesignType::existingTwoPulleyVBelt, BeltDriveType::stNaOlvendSPA, "Millimetre", 4000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.section.shortName) + " " + c.dimension);
@@ -338,7 +340,7 @@ TEST_F(DriveDesignCubitTest, AChosenStockLengthStaysShownWhenThePulleyIsPickedAg
 }
 
 TEST_F(DriveDesignCubitTest, StockLengthMembershipToleratesUnitRoundTrips) {
-  startExisting(DriveDesignType::existingTwoPulleyVBelt, BeltDriveType::stNaClassicalA,
+  startExisting(DriveDesignType::existingTwoPulleyVBelt, testing::section("stNaClassicalA"),
                 "Millimetre");
   ASSERT_FALSE(s().stockBeltLengthList.empty());
   const double inches = s().stockBeltLengthList.front();
@@ -362,7 +364,7 @@ TEST_F(DriveDesignCubitTest, StockLengthMembershipToleratesUnitRoundTrips) {
 // A field in inches shows two decimals: the shown value of a millimetre stock length, sent back
 // when the field is left, is that stock length (49.21 in is 1,249.93 mm, shown for 1,250 mm).
 TEST_F(DriveDesignCubitTest, StockLengthMembershipInInchesAllowsHalfAShownHundredth) {
-  startExisting(DriveDesignType::existingTowPulleySynchronousBelt, BeltDriveType::stNaTalvyn8M,
+  startExisting(DriveDesignType::existingTowPulleySynchronousBelt, testing::section("stNaTalvyn8M"),
                 "Inches");
   ASSERT_EQ(cubit.isExistingStockBeltLengthInch(), false);
   ASSERT_FALSE(s().stockBeltLengthList.empty());
@@ -379,7 +381,7 @@ TEST_F(DriveDesignCubitTest, PulleyChangesRefreshTheLengthsOfTheChosenQuantity) 
   for (Kind kind : {Kind::centerDistance, Kind::stockBeltLength, Kind::actualBeltLength}) {
     SCOPED_TRACE(driveSpecTypeText(kind));
     cubit.clearDriveSelectionEvent();
-    startExisting(DriveDesignType::existingTwoPulleyVBelt, BeltDriveType::stNaClassicalA,
+    startExisting(DriveDesignType::existingTwoPulleyVBelt, testing::section("stNaClassicalA"),
                   "Millimetre");
     ASSERT_EQ(s().centerDistance, 800);
     ASSERT_NEAR(s().actualBeltLength, 2228.32, 0.01);
@@ -420,9 +422,9 @@ TEST_F(DriveDesignCubitTest, PulleyChangesRefreshTheLengthsOfTheChosenQuantity) 
 // A cleared load field sends nothing; a later unit change refills the field with the state's
 // load, which is the load the drive holds.
 TEST_F(DriveDesignCubitTest, ClearedLoadLeavesTheDriveAtTheLoadTheStateShows) {
-  startExisting(DriveDesignType::existingTwoPulleyVBelt, BeltDriveType::stNaClassicalA,
+  startExisting(DriveDesignType::existingTwoPulleyVBelt, testing::section("stNaClassicalA"),
                 "Millimetre");
-  auto enginePower = [&] { return provider.sessionDriveCopy().pulleys.at(0).power; };
+  auto enginePower = [&] { return SessionTesting::driveCopy(provider).pulleys.at(0).power; };
   ASSERT_NEAR(enginePower(), 10 / 1.34102, 1e-9);
   cubit.updateEngineLoad(std::nullopt);
   EXPECT_NEAR(enginePower(), 10 / 1.34102, 1e-9);

@@ -14,7 +14,7 @@ namespace {
 class DriveDesignRestoreTest : public ::testing::Test {
  protected:
   const DriveDesignState& s() const { return cubit.state(); }
-  std::shared_ptr<quorvane::QuorvaneBeltData> data = testing::sampleBeltData();
+  std::shared_ptr<BeltLibrary> data = testing::sampleBeltData();
   QuorvaneBeltDataSdkProvider provider{data};
   DriveDesignCubit cubit{provider};
 };
@@ -49,8 +49,8 @@ TEST_F(DriveDesignRestoreTest, NewDriveRecordRestoresEveryField) {
                          .cCTravelDistanceUnit = "In",
                          .centerDistanceUnit = "In",
                          .powerLoadUnit = "kW"});
-  cubit.setDriveHistoryData(record, DriveDesignType::newDriveDesign, {BeltDriveType::stNaTalvyn8M},
-                            "Millimetre", "Horsepower");
+  cubit.setDriveHistoryData(record, DriveDesignType::newDriveDesign,
+                            {testing::section("stNaTalvyn8M")}, "Millimetre", "Horsepower");
   EXPECT_EQ(s().historyEntity, record);
   EXPECT_FALSE(s().isElectricMotorStandard);
   EXPECT_EQ(s().driveRSpeed, 1160);
@@ -177,13 +177,13 @@ TEST_F(DriveDesignRestoreTest, ExistingDriveRecordRestoresEveryField) {
                               .distanceOrBeltLengthCalculationTypeUnit = "mm"});
   record->energySavingsData = std::make_shared<EnergySavingsData>(EnergySavingsData{80, 50, 0.2});
   cubit.setDriveHistoryData(record, DriveDesignType::existingTwoPulleyVBelt,
-                            {BeltDriveType::stNaClassicalA}, "Millimetre", "Horsepower");
+                            {testing::section("stNaClassicalA")}, "Millimetre", "Horsepower");
   const auto f = provider.getBeltDrive();
   EXPECT_EQ(s().historyEntity, record);
   EXPECT_FALSE(s().isDriverFlanged);
   EXPECT_TRUE(s().isDrivenFlanged);
   // The driven flange reaches the engine as well.
-  EXPECT_TRUE(provider.sessionDriveCopy().pulleys.at(1).flanged);
+  EXPECT_TRUE(SessionTesting::driveCopy(provider).pulleys.at(1).flanged);
   EXPECT_EQ(s().driveDirection, "Counter-Clockwise");
   EXPECT_EQ(s().adjustableDrive, "DriveR");
   EXPECT_EQ(s().engineLoad, 5);
@@ -211,14 +211,14 @@ TEST_F(DriveDesignRestoreTest, ExistingDriveRecordRestoresEveryField) {
   // Without energy data an existing drive restores zeros, as stored records expect.
   record->energySavingsData.reset();
   cubit.setDriveHistoryData(record, DriveDesignType::existingTwoPulleyVBelt,
-                            {BeltDriveType::stNaClassicalA}, "Millimetre", "Horsepower");
+                            {testing::section("stNaClassicalA")}, "Millimetre", "Horsepower");
   EXPECT_EQ(s().hoursPerWeek, 0);
   EXPECT_EQ(s().energyCost, 0);
 }
 
 TEST_F(DriveDesignRestoreTest, CalculationParameterOfARecord) {
-  cubit.setDriveDesign(DriveDesignType::existingTwoPulleyVBelt, {BeltDriveType::stNaClassicalA},
-                       true, "Millimetre", "Horsepower");
+  cubit.setDriveDesign(DriveDesignType::existingTwoPulleyVBelt,
+                       {testing::section("stNaClassicalA")}, true, "Millimetre", "Horsepower");
   ExistingDriveDesignData x;
   x.centerDistance = 30;
   x.stockBeltLength = 80;

@@ -92,13 +92,13 @@ TEST(DriveInputRanges, MessagesGiveTheBoundsInTheFieldsUnit) {
 class DriveInputCubitTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    cubit.setDriveDesign(DriveDesignType::newDriveDesign, {BeltDriveType::stNaTalvyn8M}, true,
+    cubit.setDriveDesign(DriveDesignType::newDriveDesign, {testing::section("stNaTalvyn8M")}, true,
                          "Millimetre", "Kilowatts");
     cubit.initialize("Millimetre", "Kilowatts");
     cubit.listen(nullptr, [this](const DriveDesignState&) { ++emits; });
   }
 
-  std::shared_ptr<quorvane::QuorvaneBeltData> data = testing::sampleBeltData();
+  std::shared_ptr<BeltLibrary> data = testing::sampleBeltData();
   QuorvaneBeltDataSdkProvider provider{data};
   DriveDesignCubit cubit{provider};
   int emits = 0;

@@ -85,7 +85,7 @@ class BeltDataDiagnosticsTest : public ::testing::Test {
 TEST_F(BeltDataDiagnosticsTest, LibraryLinesGoToAQuietCategory) {
   const std::unique_ptr<BeltDataFacade> facade = BeltDataFacade::create("");
   QuorvaneBeltDataSdkProvider provider{testing::sampleBeltData()};
-  provider.initBeltDrive({BeltDriveType::stNaTalvyn8M}, DriveDesignType::newDriveDesign);
+  provider.initBeltDrive({testing::section("stNaTalvyn8M")}, DriveDesignType::newDriveDesign);
   provider.calculateData(1750, 875, 800);
   const NewDriveInputs inputs = testing::halfSpeedDrive();
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 #include <QCoreApplication>
 
+#include "quorvane_belt_data/calculation/dravik.h"
 #include "quorvane_belt_data/calculation/rejection_counters.h"
 
 #include "core/event_loop_wait.h"
@@ -20,19 +22,20 @@ namespace {
 
 class ProviderTest : public ::testing::Test {
  protected:
-  std::shared_ptr<quorvane::QuorvaneBeltData> data = testing::sampleBeltData();
+  std::shared_ptr<BeltLibrary> data = testing::sampleBeltData();
   QuorvaneBeltDataSdkProvider provider{data};
 };
 
 TEST_F(ProviderTest, PulleyAndDirectionTextsMapAsDocumented) {
-  provider.initBeltDrive({BeltDriveType::stNaClassicalA}, DriveDesignType::existingTwoPulleyVBelt);
+  provider.initBeltDrive({testing::section("stNaClassicalA")},
+                         DriveDesignType::existingTwoPulleyVBelt);
   struct Case {
     const char* pulley;
     int index;
   };
   for (const Case& c : {Case{"DriveR", 0}, Case{"DriveN", 1}, Case{"driver", 1}, Case{"", 1}}) {
     provider.setAdjustablePulley(c.pulley);
-    EXPECT_EQ(provider.sessionDriveCopy().belt.adjustableIndex, c.index) << c.pulley;
+    EXPECT_EQ(SessionTesting::driveCopy(provider).belt.adjustableIndex, c.index) << c.pulley;
   }
   // Only the exact text turns clockwise; the engine takes any other text as anticlockwise.
   for (const char* text : {"Counter-Clockwise", "clockwise", ""}) {
@@ -41,7 +44,7 @@ TEST_F(ProviderTest, PulleyAndDirectionTextsMapAsDocumented) {
 }
 
 TEST_F(ProviderTest, CalculateDataReversesTheArgumentOrderOnTheWayThrough) {
-  provider.initBeltDrive({BeltDriveType::stNaTalvyn8M}, DriveDesignType::newDriveDesign);
+  provider.initBeltDrive({testing::section("stNaTalvyn8M")}, DriveDesignType::newDriveDesign);
   const DriveFigures f = provider.calculateData(1750, 875, 800);
   EXPECT_DOUBLE_EQ(f.driveRSpeed, 1750);
   EXPECT_DOUBLE_EQ(f.driveNSpeed, 875);
@@ -52,7 +55,7 @@ TEST_F(ProviderTest, CalculateDataReversesTheArgumentOrderOnTheWayThrough) {
 // later edits leave as they are.
 TEST_F(ProviderTest, EveryEditReturnsTheSessionDrivesFigures) {
   const DriveFigures set =
-      provider.initBeltDrive({BeltDriveType::stNaTalvyn8M}, DriveDesignType::newDriveDesign);
+      provider.initBeltDrive({testing::section("stNaTalvyn8M")}, DriveDesignType::newDriveDesign);
   EXPECT_TRUE(set.present);
   EXPECT_EQ(set, provider.getBeltDrive());
   EXPECT_EQ(provider.clearBeltDrive(), provider.getBeltDrive());
@@ -61,8 +64,8 @@ TEST_F(ProviderTest, EveryEditReturnsTheSessionDrivesFigures) {
   EXPECT_NEAR(moved.centerDistance, 700, 1e-9);
   EXPECT_NE(moved.centerDistance, set.centerDistance);
   // A copy of the drive shows the same drive and shares nothing with it.
-  BeltDriveXY copy = provider.sessionDriveCopy();
-  const auto& own = data->beltDataManger.beltDrive;
+  BeltDriveXY copy = SessionTesting::driveCopy(provider);
+  const auto& own = data->session().beltDrive;
   ASSERT_EQ(copy.pulleys.size(), own.pulleys.size());
   EXPECT_DOUBLE_EQ(copy.pulleys[1].origin->x, own.pulleys[1].origin->x);
   copy.pulleys[1].origin->x = 1;
@@ -81,13 +84,13 @@ TEST_F(ProviderTest, DesignTypeSelectsTheSolutionType) {
         Case{DriveDesignType::existingTwoPulleyVBelt, quorvane::TSolutionType::stSpecific},
         Case{DriveDesignType::existingTowPulleySynchronousBelt,
              quorvane::TSolutionType::stSpecific}}) {
-    provider.initBeltDrive({BeltDriveType::stNaClassicalA}, c.type);
-    EXPECT_EQ(provider.sessionDriveCopy().solutionType, c.expected);
+    provider.initBeltDrive({testing::section("stNaClassicalA")}, c.type);
+    EXPECT_EQ(SessionTesting::driveCopy(provider).solutionType, c.expected);
   }
 }
 
 TEST_F(ProviderTest, CalculationCompletesLaterWithRowsAndRejectionsTogether) {
-  provider.initBeltDrive({BeltDriveType::stNaTalvyn8M}, DriveDesignType::newDriveDesign);
+  provider.initBeltDrive({testing::section("stNaTalvyn8M")}, DriveDesignType::newDriveDesign);
   provider.calculateData(1750, 875, 800);
   const NewDriveInputs inputs = testing::halfSpeedDrive();
   auto first = provider.calculateResult(inputs);
@@ -102,12 +105,36 @@ TEST_F(ProviderTest, CalculationCompletesLaterWithRowsAndRejectionsTogether) {
   EXPECT_EQ(a.rejections, b.rejections);
 }
 
+// A run on the worker writes nothing process-wide: a line's engine singleton keeps no rows of
+// it, and the rejection counters take the run's counts on the UI thread when it lands.
+TEST_F(ProviderTest, ARunLeavesTheEngineSingletonsAloneAndPublishesItsCountsWhenItLands) {
+  provider.initBeltDrive({testing::section("stNaClassicalA")}, DriveDesignType::newDriveDesign);
+  provider.calculateData(1750, 875, 800);
+  quorvane::Dravik::_instance().results.clear();
+  quorvane::totalRejectedCount = -1;
+  const CalculationOutcome outcome =
+      QCoro::waitFor(provider.calculateResult(testing::halfSpeedDrive()));
+  ASSERT_FALSE(outcome.rows.empty());
+  EXPECT_TRUE(quorvane::Dravik::_instance().results.empty());
+  EXPECT_EQ(quorvane::totalRejectedCount, outcome.rejections.totalRejected);
+  EXPECT_EQ(quorvane::serviceFactorCount, outcome.rejections.serviceFactor);
+}
+
+// Report data come from the row the door calculated; a row made elsewhere has none.
+TEST_F(ProviderTest, AReportOfARowTheDoorDidNotCalculateIsRefused) {
+  provider.initBeltDrive({testing::section("stNaTalvyn8M")}, DriveDesignType::newDriveDesign);
+  SolutionData made;
+  made.beltPartNumber = "8M-1200-30";
+  EXPECT_THROW(provider.calculatePdfValues(true, true, ReportSettings{}, made),
+               std::invalid_argument);
+}
+
 // The UI thread reads the drive's figures, its value lists and a row's report data while a new
 // drive is calculated: the calculation works on a copy made on the UI thread and writes nothing
 // the UI thread reads (the ThreadSanitizer run checks this), and the session drive keeps what
 // the calculation was asked with.
 TEST_F(ProviderTest, FiguresAndReportDataAreReadWhileACalculationRuns) {
-  provider.initBeltDrive({BeltDriveType::stNaTalvyn8M}, DriveDesignType::newDriveDesign);
+  provider.initBeltDrive({testing::section("stNaTalvyn8M")}, DriveDesignType::newDriveDesign);
   provider.calculateData(1750, 875, 800);
   NewDriveInputs inputs = testing::halfSpeedDrive();
   const CalculationOutcome earlier = QCoro::waitFor(provider.calculateResult(inputs));
@@ -125,7 +152,7 @@ TEST_F(ProviderTest, FiguresAndReportDataAreReadWhileACalculationRuns) {
   while (!running.isReady()) {
     const DriveFigures figures = provider.getBeltDrive();
     EXPECT_DOUBLE_EQ(figures.driveRSpeed, 1750);
-    EXPECT_DOUBLE_EQ(provider.sessionDriveCopy().pulleys.at(0).power, 11);
+    EXPECT_DOUBLE_EQ(SessionTesting::driveCopy(provider).pulleys.at(0).power, 11);
     EXPECT_FALSE(provider.getDriveRDiameterList().empty());
     const auto report = provider.calculatePdfValues(true, true, settings, row);
     ASSERT_TRUE(report);
@@ -142,7 +169,7 @@ TEST_F(ProviderTest, FiguresAndReportDataAreReadWhileACalculationRuns) {
 class ExistingDriveProviderTest : public ProviderTest {
  protected:
   void setUpInstalled(const std::string& centreDistanceMm) {
-    provider.initBeltDrive({BeltDriveType::stNaClassicalA},
+    provider.initBeltDrive({testing::section("stNaClassicalA")},
                            DriveDesignType::existingTwoPulleyVBelt);
     provider.getBeltDriveData(testing::installedClassicalA(centreDistanceMm));
     provider.setDriveRSpeed(1750);
@@ -189,14 +216,14 @@ TEST_F(ExistingDriveProviderTest, FiguresAndReportDataAreReadWhileADriveIsChecke
   const std::optional<ReportData> before = provider.calculatePdfValues(true, true, settings, row);
   ASSERT_TRUE(before);
   const DriveFigures figures = provider.getBeltDrive();
-  const BeltDriveXY checked = provider.sessionDriveCopy();
+  const BeltDriveXY checked = SessionTesting::driveCopy(provider);
 
   auto running = check();
   ASSERT_TRUE(provider.calculationRunning());
   int reads = 0;
   while (!running.isReady()) {
     EXPECT_EQ(provider.getBeltDrive(), figures);
-    const BeltDriveXY copy = provider.sessionDriveCopy();
+    const BeltDriveXY copy = SessionTesting::driveCopy(provider);
     EXPECT_EQ(copy.pulleys.at(0).sap, checked.pulleys.at(0).sap);
     EXPECT_DOUBLE_EQ(copy.pulleys.at(1).origin->x, checked.pulleys.at(1).origin->x);
     EXPECT_FALSE(provider.getDriveRDiameterList().empty());
@@ -211,7 +238,7 @@ TEST_F(ExistingDriveProviderTest, FiguresAndReportDataAreReadWhileADriveIsChecke
   EXPECT_GT(reads, 0);
   EXPECT_FALSE(provider.calculationRunning());
   EXPECT_EQ(provider.getBeltDrive(), figures);
-  EXPECT_EQ(provider.sessionDriveCopy().pulleys.at(0).sap, checked.pulleys.at(0).sap);
+  EXPECT_EQ(SessionTesting::driveCopy(provider).pulleys.at(0).sap, checked.pulleys.at(0).sap);
   EXPECT_TRUE(editsReported.empty());
 }
 
@@ -249,7 +276,7 @@ TEST_F(ExistingDriveProviderTest, EverySessionEditWaitsForTheRunningCalculation)
   const std::vector<std::pair<const char*, std::function<void()>>> edits = {
       {"initBeltDrive",
        [&] {
-         provider.initBeltDrive({BeltDriveType::stNaClassicalA},
+         provider.initBeltDrive({testing::section("stNaClassicalA")},
                                 DriveDesignType::existingTwoPulleyVBelt);
        }},
       {"clearBeltDrive", [&] { provider.clearBeltDrive(); }},
@@ -309,7 +336,8 @@ TEST_F(ExistingDriveProviderTest, CheckingTheSameDriveAgainGivesTheSameRows) {
 TEST_F(ExistingDriveProviderTest, AFailedCalculationLetsTheQueuedStepsRun) {
   // A fresh session has no belt selected: the calculation throws.
   auto failing = check();
-  provider.initBeltDrive({BeltDriveType::stNaClassicalA}, DriveDesignType::existingTwoPulleyVBelt);
+  provider.initBeltDrive({testing::section("stNaClassicalA")},
+                         DriveDesignType::existingTwoPulleyVBelt);
   provider.getBeltDriveData(testing::installedClassicalA("300"));
   provider.setDriveRSpeed(1750);
   auto next = check();
@@ -319,7 +347,8 @@ TEST_F(ExistingDriveProviderTest, AFailedCalculationLetsTheQueuedStepsRun) {
 }
 
 TEST_F(ProviderTest, DiameterListsReadEveryTextAsANumber) {
-  provider.initBeltDrive({BeltDriveType::stNaClassicalA}, DriveDesignType::existingTwoPulleyVBelt);
+  provider.initBeltDrive({testing::section("stNaClassicalA")},
+                         DriveDesignType::existingTwoPulleyVBelt);
   const auto list = provider.getDriveRDiameterList();
   ASSERT_FALSE(list.empty());
   for (double d : list) EXPECT_GE(d, 0);

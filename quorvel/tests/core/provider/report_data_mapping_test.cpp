@@ -7,6 +7,7 @@
 
 #include "quorvane_belt_data/calculation/solution_data.h"
 #include "quorvane_belt_data/models/pdf_data.h"
+#include "quorvel/provider/belt_library.h"
 #include "quorvel/provider/report_number_text.h"
 
 namespace quorvel {
@@ -111,7 +112,8 @@ TEST(ReportDataMappingTest, EveryResultRowFieldIsCopiedToItsPlace) {
   s.driveCost = 11;
   s.isReducedLife = true;
   s.isFriction = true;
-  const ReportSolutionRow r = toReportSolutionRows({s}).at(0);
+  // Through the door's own row, as a calculated row reaches the report.
+  const ReportSolutionRow r = toReportSolutionRows({toValue(s)}).at(0);
   const std::vector<double> numbers{r.driveRDiameter, r.driveNDiameter, r.annualEnergy,
                                     r.centerDistance, r.driveNSpeed,    r.actualServiceFactor,
                                     r.noiseLevel,     r.beltSpeed,      r.overallWidth,

@@ -270,8 +270,8 @@ TEST_F(StartUpFixture, TheStateHoldsTheFacadesTheDesignMembersAndTheLogger) {
   EXPECT_EQ(started->zelq().configuration().applicationManagementServiceUrl,
             "https://127.0.0.1:9/drive-history");
   // The design adapter shares the belt data facade the main frame loads catalogues into.
-  EXPECT_EQ(started->quorvaneBeltDataSdkProvider().quorvaneBeltData().get(),
-            &started->quorvaneBeltData().quorvaneBeltData());
+  EXPECT_TRUE(
+      started->quorvaneBeltDataSdkProvider().sharesLibraryWith(started->quorvaneBeltData()));
   (void)started->driveDesignSpecRepo();
   // Every member is set once.
   EXPECT_THROW(started->init(), std::logic_error);

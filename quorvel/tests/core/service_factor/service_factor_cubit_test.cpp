@@ -27,7 +27,7 @@ class ServiceFactorCubitTest : public ::testing::Test {
     throw std::runtime_error("no driver " + name);
   }
 
-  std::shared_ptr<quorvane::QuorvaneBeltData> data = testing::sampleBeltData();
+  std::shared_ptr<BeltLibrary> data = testing::sampleBeltData();
   QuorvaneBeltDataSdkProvider provider{data};
   ServiceFactorCubit cubit{provider};
   int published = 0;

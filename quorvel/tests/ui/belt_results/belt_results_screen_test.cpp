@@ -74,7 +74,7 @@ class BeltResultsScreenTest : public ::testing::Test {
     return out;
   }
 
-  std::shared_ptr<quorvane::QuorvaneBeltData> data = testing::sampleBeltData();
+  std::shared_ptr<BeltLibrary> data = testing::sampleBeltData();
   QuorvaneBeltDataSdkProvider provider{data};
   ProviderResultCalculator calculator{provider};
   ProviderReportSource reports{provider};
@@ -89,7 +89,7 @@ class BeltResultsScreenTest : public ::testing::Test {
 };
 
 TEST_F(BeltResultsScreenTest, RowsSortedFirstSelectedFilterAndClearAll) {
-  design({BeltDriveType::stNaTalvyn8M, BeltDriveType::stNaClassicalA}, 800, 7.5);
+  design({testing::section("stNaTalvyn8M"), testing::section("stNaClassicalA")}, 800, 7.5);
   open();
   EXPECT_TRUE(results.state().isLoading);
   ASSERT_TRUE(finished());
@@ -153,7 +153,7 @@ TEST_F(BeltResultsScreenTest, RowsSortedFirstSelectedFilterAndClearAll) {
 }
 
 TEST_F(BeltResultsScreenTest, ImpossibleDriveExplainsWhyAndALaterResultClearsIt) {
-  design({BeltDriveType::stNaTalvyn8M}, 800, 5000);  // far beyond any belt's rating
+  design({testing::section("stNaTalvyn8M")}, 800, 5000);  // far beyond any belt's rating
   open();
   ASSERT_TRUE(finished());
   EXPECT_TRUE(results.state().shouldShowWarningMessages);
@@ -195,7 +195,8 @@ TEST_F(BeltResultsScreenTest, ARejectedExistingDriveNamesTheRuleInTheEmptyGrid) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.centreDistance);
     designCubit.setDriveDesign(DriveDesignType::existingTwoPulleyVBelt,
-                               {BeltDriveType::stNaClassicalA}, true, "Millimetre", "Kilowatts");
+                               {testing::section("stNaClassicalA")}, true, "Millimetre",
+                               "Kilowatts");
     provider.getBeltDriveData(testing::installedClassicalA(c.centreDistance));
     provider.setDriveRSpeed(1750);
     open();
@@ -219,7 +220,7 @@ TEST_F(BeltResultsScreenTest, ARejectedExistingDriveNamesTheRuleInTheEmptyGrid) 
 // on the same screen, then on the screen opened anew with nothing changed.
 TEST_F(BeltResultsScreenTest, AnExistingDriveCheckedAgainShowsTheSameRows) {
   designCubit.setDriveDesign(DriveDesignType::existingTwoPulleyVBelt,
-                             {BeltDriveType::stNaClassicalA}, true, "Millimetre", "Kilowatts");
+                             {testing::section("stNaClassicalA")}, true, "Millimetre", "Kilowatts");
   provider.getBeltDriveData(testing::installedClassicalA("900"));
   provider.setDriveRSpeed(1750);
   open();
@@ -251,7 +252,7 @@ TEST_F(BeltResultsScreenTest, AnExistingDriveCheckedAgainShowsTheSameRows) {
 // A text a record brought (a shaft size) that the calculation quotes in its error line is shown
 // as it is, never drawn as markup.
 TEST_F(BeltResultsScreenTest, TheErrorLineShowsTextsFromTheRecordAsPlainText) {
-  design({BeltDriveType::stNaTalvyn8M}, 800, 7.5);
+  design({testing::section("stNaTalvyn8M")}, 800, 7.5);
   designCubit.updateDriveShaftSize("<b>big</b>", true);
   open();
   ASSERT_TRUE(finished());
@@ -263,7 +264,7 @@ TEST_F(BeltResultsScreenTest, TheErrorLineShowsTextsFromTheRecordAsPlainText) {
 }
 
 TEST_F(BeltResultsScreenTest, BeginNewCalculationClearsOnlyForASavedProject) {
-  design({BeltDriveType::stNaTalvyn8M}, 800, 7.5);
+  design({testing::section("stNaTalvyn8M")}, 800, 7.5);
   open();
   ASSERT_TRUE(finished());
   QTest::mouseClick(screen->findChild<QPushButton*>("begin_new_calculation_button"),
@@ -291,7 +292,7 @@ TEST_F(BeltResultsScreenTest, ReportGenerationKeepsTheGridsFiltersSortAndScroll)
   qputenv("XDG_CONFIG_HOME", home.filePath(".config").toUtf8());
   QDir(home.path()).mkpath("Downloads");
 
-  design({BeltDriveType::stNaTalvyn8M, BeltDriveType::stNaClassicalA}, 800, 7.5);
+  design({testing::section("stNaTalvyn8M"), testing::section("stNaClassicalA")}, 800, 7.5);
   withDownloads = true;
   open();
   screen->resize(1280, 720);
@@ -344,7 +345,7 @@ TEST_F(BeltResultsScreenTest, ReportGenerationKeepsTheGridsFiltersSortAndScroll)
 // The download toast keeps to the top-right corner but under the page's header, so the header's
 // buttons and the download bar stay usable while it is shown; the bar's boxes are the shared ones.
 TEST_F(BeltResultsScreenTest, DownloadToastLeavesTheHeaderButtonsFree) {
-  design({BeltDriveType::stNaTalvyn8M}, 800, 7.5);
+  design({testing::section("stNaTalvyn8M")}, 800, 7.5);
   withDownloads = true;
   withHeader = true;
   open();

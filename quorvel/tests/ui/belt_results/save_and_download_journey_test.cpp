@@ -106,7 +106,7 @@ class SaveAndDownloadJourney : public vyrd::testing::EmulatorTest {
   std::unique_ptr<DriveHistoryRepo> historyRepo;
   StoreBackedHistory history;
 
-  std::shared_ptr<quorvane::QuorvaneBeltData> data = testing::sampleBeltData();
+  std::shared_ptr<BeltLibrary> data = testing::sampleBeltData();
   QuorvaneBeltDataSdkProvider provider{data};
   ProviderResultCalculator calculator{provider};
   ProviderReportSource reports{provider};
@@ -119,8 +119,8 @@ class SaveAndDownloadJourney : public vyrd::testing::EmulatorTest {
 
 TEST_F(SaveAndDownloadJourney, SaveOnlineThenOfflineThenDownloadTheThreeReports) {
   designCubit.setDriveDesign(DriveDesignType::newDriveDesign,
-                             {BeltDriveType::stNaTalvyn8M, BeltDriveType::stNaClassicalA}, true,
-                             "Millimetre", "Kilowatts");
+                             {testing::section("stNaTalvyn8M"), testing::section("stNaClassicalA")},
+                             true, "Millimetre", "Kilowatts");
   designCubit.updateDriveRPM(875);
   designCubit.updateCenterDistance(800);
   designCubit.updateEngineLoad(7.5);

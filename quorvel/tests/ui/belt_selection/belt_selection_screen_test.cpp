@@ -91,7 +91,7 @@ class BeltSelectionScreenTest : public ::testing::Test {
     return out;
   }
 
-  std::shared_ptr<quorvane::QuorvaneBeltData> data = testing::sampleBeltData();
+  std::shared_ptr<BeltLibrary> data = testing::sampleBeltData();
   QuorvaneBeltDataSdkProvider provider{data};
   FakeHistorySource history;
   BeltTypeSelectionBloc bloc{history, provider};
@@ -158,10 +158,10 @@ TEST_F(BeltSelectionScreenTest, TicksThroughTheBoxesAndProceedsToTheDesign) {
   testing::click(proceed);  // nothing selected: ignored
   EXPECT_TRUE(designOpened.empty());
 
-  testing::click(box(BeltDriveType::stNaTalvyn8M));
-  testing::click(box(BeltDriveType::stNaClassicalA));
+  testing::click(box(testing::section("stNaTalvyn8M")));
+  testing::click(box(testing::section("stNaClassicalA")));
   EXPECT_EQ(selected(), (std::vector<std::string>{"stNaClassicalA", "stNaTalvyn8M"}));
-  EXPECT_TRUE(box(BeltDriveType::stNaTalvyn8M)->isChecked());
+  EXPECT_TRUE(box(testing::section("stNaTalvyn8M"))->isChecked());
   EXPECT_TRUE(proceed->isEnabledLook());
 
   // Per-type links: all of Talvyn ticked -> "Select All" muted, "Unselect" primary.
@@ -170,7 +170,7 @@ TEST_F(BeltSelectionScreenTest, TicksThroughTheBoxesAndProceedsToTheDesign) {
   EXPECT_EQ(talvyn->selectAllColor(), kSelectionLightGrey);
   EXPECT_NE(talvyn->unselectColor(), kSelectionLightGrey);
   testing::click(find<QLabel>("belt_type_unselect_all_Talvyn"), QPoint(10, 8));
-  testing::click(box(BeltDriveType::stNaTalvyn8M));
+  testing::click(box(testing::section("stNaTalvyn8M")));
   testing::grabToPng(screen.get(), testing::grabFolder() + "/belt_selection_screen.png");
 
   testing::click(proceed);
@@ -195,10 +195,10 @@ TEST_F(BeltSelectionScreenTest, SectionBoxesAreTheSharedCheckBox) {
           << button->objectName().toStdString();
     }
     EXPECT_GT(boxes, 0);
-    auto* talvyn = qobject_cast<CustomCheckBox*>(box(BeltDriveType::stNaTalvyn8M));
+    auto* talvyn = qobject_cast<CustomCheckBox*>(box(testing::section("stNaTalvyn8M")));
     ASSERT_NE(talvyn, nullptr);
     testing::click(talvyn);  // the panel is rebuilt from the new selection
-    EXPECT_TRUE(box(BeltDriveType::stNaTalvyn8M)->isChecked());
+    EXPECT_TRUE(box(testing::section("stNaTalvyn8M"))->isChecked());
   }
 }
 
@@ -213,10 +213,10 @@ TEST_F(BeltSelectionScreenTest, ExistingDriveHidesSelectAllAndKeepsOneSection) {
   ASSERT_NE(morvath, nullptr);
   EXPECT_EQ(morvath->findChild<QLabel*>("no_longer_sold_info")->toolTip(),
             QString::fromUtf8(kNoLongerSoldNote));
-  testing::click(box(BeltDriveType::stNaOlvendSPA));
-  testing::click(box(BeltDriveType::stNaTalvyn8M));
+  testing::click(box(testing::section("stNaOlvendSPA")));
+  testing::click(box(testing::section("stNaTalvyn8M")));
   EXPECT_EQ(selected(), std::vector<std::string>{"stNaTalvyn8M"});
-  EXPECT_FALSE(box(BeltDriveType::stNaOlvendSPA)->isChecked());
+  EXPECT_FALSE(box(testing::section("stNaOlvendSPA"))->isChecked());
   testing::click(find("proceed_with_belt_selection_button"));
   EXPECT_EQ(events, QStringList{"proceed_with_belt_selection"});
   EXPECT_EQ(design.state().driveDesignType, DriveDesignType::existingTowPulleySynchronousBelt);
@@ -224,7 +224,7 @@ TEST_F(BeltSelectionScreenTest, ExistingDriveHidesSelectAllAndKeepsOneSection) {
 
 TEST_F(BeltSelectionScreenTest, BackDropsTheSearchButKeepsTheSelection) {
   open();
-  testing::click(box(BeltDriveType::stNaZentorH));
+  testing::click(box(testing::section("stNaZentorH")));
   bloc.add(FilterBeltsEvent{"zentor"});
   testing::click(find("cancel_button"));
   EXPECT_EQ(backs, 1);
@@ -260,14 +260,15 @@ TEST_F(BeltSelectionScreenTest, FamilyGuidesOpenAsDialogsWithTheirTexts) {
 }
 
 TEST_F(BeltSelectionScreenTest, SavedProjectHeldRestoresAtOnceOtherwiseFetched) {
-  auto record = newProject("p1", {BeltDriveType::stNaTalvyn8M, BeltDriveType::stNaClassicalA});
+  auto record =
+      newProject("p1", {testing::section("stNaTalvyn8M"), testing::section("stNaClassicalA")});
   bloc.add(SetHistoryDataEvent{record});
   open(QStringLiteral("p1"));
   EXPECT_EQ(history.calls, 0);
   EXPECT_EQ(views, QStringList{"history_loaded_belt_selection_screen"});
   EXPECT_EQ(design.state().driveDesignType, DriveDesignType::newDriveDesign);
   ASSERT_TRUE(design.state().selectedBelts.has_value());
-  EXPECT_EQ(design.state().selectedBelts->front(), BeltDriveType::stNaClassicalA);  // V first
+  EXPECT_EQ(design.state().selectedBelts->front(), testing::section("stNaClassicalA"));  // V first
   EXPECT_EQ(serviceFactor.state().operatingCondition, OperatingCondition::intermittent);
   EXPECT_DOUBLE_EQ(serviceFactor.state().selectedSyncServiceFactor, 1.6);
 
@@ -276,13 +277,13 @@ TEST_F(BeltSelectionScreenTest, SavedProjectHeldRestoresAtOnceOtherwiseFetched) 
   EXPECT_EQ(designOpened[0], QStringLiteral("p1"));
 
   // Another id: fetched, then restored.
-  history.records["p2"] = newProject("p2", {BeltDriveType::stNaZentorL});
+  history.records["p2"] = newProject("p2", {testing::section("stNaZentorL")});
   open(QStringLiteral("p2"));
   ASSERT_TRUE(waitUntil([&] { return bloc.model().historyEntity == history.records["p2"]; }));
   EXPECT_EQ(history.calls, 1);
   EXPECT_EQ(selected(), std::vector<std::string>{"stNaZentorL"});
   ASSERT_TRUE(design.state().selectedBelts.has_value());
-  EXPECT_EQ(design.state().selectedBelts->front(), BeltDriveType::stNaZentorL);
+  EXPECT_EQ(design.state().selectedBelts->front(), testing::section("stNaZentorL"));
 }
 
 TEST_F(BeltSelectionScreenTest, FetchFailureTellsTheUserBeforeReturningToTheDashboard) {
@@ -312,19 +313,19 @@ TEST_F(BeltSelectionScreenTest, AProjectThatCannotBeRestoredSaysSoAndSetsUpNothi
     zelq::DriveHistory r;
     r.historyId = "odd";
     r.solutionType = "NEW_DRIVE_DESIGN";
-    r.selectedBelt = {BeltDriveType::stNaTalvyn8M.code};
+    r.selectedBelt = {testing::section("stNaTalvyn8M").code};
     r.driveDesignInputs = zelq::Json::parse(inputs);
     return entityFromService(r);
   };
-  auto notANumber = newProject("nan", {BeltDriveType::stNaTalvyn8M});
+  auto notANumber = newProject("nan", {testing::section("stNaTalvyn8M")});
   notANumber->newDriveDesignData->driveRSpeed = std::numeric_limits<double>::quiet_NaN();
-  auto withoutInputs = newProject("none", {BeltDriveType::stNaTalvyn8M});
+  auto withoutInputs = newProject("none", {testing::section("stNaTalvyn8M")});
   withoutInputs->newDriveDesignData.reset();
   const std::pair<const char*, std::shared_ptr<DriveHistoryEntity>> cases[] = {
       {"1e308 rpm", fromService(R"({"driveRSpeed":1e308,"powerLoad":10,"centerDistance":800})")},
       {"infinite load (an older store)",
        [] {
-         auto r = newProject("inf", {BeltDriveType::stNaTalvyn8M});
+         auto r = newProject("inf", {testing::section("stNaTalvyn8M")});
          r->newDriveDesignData->powerLoad = std::numeric_limits<double>::infinity();
          return r;
        }()},

@@ -120,7 +120,7 @@ class DashboardJourneyTest : public ::testing::Test {
   std::unique_ptr<object_store::Database> database;
   std::unique_ptr<DriveHistoryRepo> repo;
   RecentProjects projects;
-  std::shared_ptr<quorvane::QuorvaneBeltData> data = testing::sampleBeltData();
+  std::shared_ptr<BeltLibrary> data = testing::sampleBeltData();
   QuorvaneBeltDataSdkProvider provider{data};
   ProviderResultCalculator calculator{provider};
   BeltResultCubit results{calculator};
@@ -153,18 +153,18 @@ TEST_F(DashboardJourneyTest, NewDriveDesignBySearchAndTickReachesTheDesignScreen
   EXPECT_TRUE(events.contains("new_drive_design"));
   EXPECT_FALSE(bloc.model().isExistingDriveDesign);
 
-  searchAndTick("8m", BeltDriveType::stNaTalvyn8M);
+  searchAndTick("8m", testing::section("stNaTalvyn8M"));
   EXPECT_EQ(bloc.model().filteredVBeltDataList.size(), 0u);
-  searchAndTick("classical", BeltDriveType::stNaClassicalA);
+  searchAndTick("classical", testing::section("stNaClassicalA"));
   ASSERT_EQ(bloc.model().selectedBeltList.vBelt.size(), 1u);
   ASSERT_EQ(bloc.model().selectedBeltList.synchronousBelt.size(), 1u);
 
   testing::click(testing::findByName<QWidget>(selection, "proceed_with_belt_selection_button"));
   ASSERT_NE(designScreen, nullptr);
   ASSERT_TRUE(design.state().selectedBelts.has_value());
-  EXPECT_EQ(
-      *design.state().selectedBelts,
-      (std::vector<BeltDriveType>{BeltDriveType::stNaClassicalA, BeltDriveType::stNaTalvyn8M}));
+  EXPECT_EQ(*design.state().selectedBelts,
+            (std::vector<BeltDriveType>{testing::section("stNaClassicalA"),
+                                        testing::section("stNaTalvyn8M")}));
   EXPECT_EQ(design.state().driveDesignType, DriveDesignType::newDriveDesign);
   testing::grabToPng(designScreen, testing::grabFolder() + "/dashboard_to_design.png");
 }
@@ -173,7 +173,7 @@ TEST_F(DashboardJourneyTest, DamagedRecordsAreCountedAndTheOthersListed) {
   for (int i = 0; i < 3; ++i) {
     await(repo->saveDriveHistory(stored("p" + std::to_string(i), "Project " + std::to_string(i),
                                         1'700'000'000 + i * 86400, "NEW_DRIVE_DESIGN",
-                                        {BeltDriveType::stNaTalvyn8M})));
+                                        {testing::section("stNaTalvyn8M")})));
   }
   projects.attachRepo(repo.get());
   ASSERT_TRUE(waitUntil([&] { return !projects.state().isLoading; }));
@@ -200,7 +200,7 @@ TEST_F(DashboardJourneyTest, ADamagedProjectsFileIsSaidNotShownAsNoProjects) {
   for (int i = 0; i < 40; ++i) {
     await(repo->saveDriveHistory(stored("p" + std::to_string(i), "Project " + std::to_string(i),
                                         1'700'000'000 + i * 86400, "NEW_DRIVE_DESIGN",
-                                        {BeltDriveType::stNaTalvyn8M})));
+                                        {testing::section("stNaTalvyn8M")})));
   }
   repo->closeRepo();
   ASSERT_TRUE(quorvel_test::damageTablePageOf(database->boxPath("drive_history_u1"), "p20"));
@@ -221,7 +221,7 @@ TEST_F(DashboardJourneyTest, TenNewestRowsEditOpenUpdateAndDelete) {
   for (int i = 0; i < 12; ++i) {
     await(repo->saveDriveHistory(stored(
         "p" + std::to_string(i), "Project " + std::to_string(i), 1'700'000'000 + i * 86400,
-        i % 2 ? "NEW_DRIVE_DESIGN" : "EXISTING_DRIVE_DESIGN", {BeltDriveType::stNaTalvyn8M})));
+        i % 2 ? "NEW_DRIVE_DESIGN" : "EXISTING_DRIVE_DESIGN", {testing::section("stNaTalvyn8M")})));
   }
   projects.attachRepo(repo.get());
   ASSERT_TRUE(waitUntil([&] { return !projects.state().isLoading; }));
@@ -288,7 +288,7 @@ TEST_F(DashboardJourneyTest, TenNewestRowsEditOpenUpdateAndDelete) {
   EXPECT_TRUE(events.contains("open_drive_story"));
   EXPECT_EQ(bloc.model().historyEntity, p9);
   ASSERT_TRUE(design.state().selectedBelts.has_value());
-  EXPECT_EQ(design.state().selectedBelts->front(), BeltDriveType::stNaTalvyn8M);
+  EXPECT_EQ(design.state().selectedBelts->front(), testing::section("stNaTalvyn8M"));
 }
 
 // A recent project named with a million characters and no blank: its row shows a bounded part

@@ -89,7 +89,7 @@ TEST(DesignRoadRoutes, DashboardToBeltSelectionToDriveDesign) {
   auto* selection = screenIn<BeltSelectionScreen>(&view, "belt_selection_screen");
   testing::grabToPng(&view, testing::grabFolder() + "/belt_selection_existing_in_frame.png");
   testing::click(testing::findByName<QWidget>(
-      selection, BeltTypeSelectionItem::checkBoxName(BeltDriveType::stNaMorvath8M)));
+      selection, BeltTypeSelectionItem::checkBoxName(testing::section("stNaMorvath8M"))));
   testing::click(testing::findByName<QWidget>(selection, "proceed_with_belt_selection_button"));
   EXPECT_EQ(router.currentLocation(), "/dashboard/driveDesign");
   EXPECT_EQ(scope.get<DriveDesignCubit>().state().driveDesignType,

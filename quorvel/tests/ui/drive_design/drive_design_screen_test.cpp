@@ -119,7 +119,7 @@ class DriveDesignScreenTest : public ::testing::Test {
     return box->findChild<QLabel*>("text_error_message")->text();
   }
 
-  std::shared_ptr<quorvane::QuorvaneBeltData> data = testing::sampleBeltData();
+  std::shared_ptr<BeltLibrary> data = testing::sampleBeltData();
   QuorvaneBeltDataSdkProvider provider{data};
   DriveDesignCubit cubit{provider};
   ServiceFactorCubit serviceFactor{provider};
@@ -131,7 +131,7 @@ class DriveDesignScreenTest : public ::testing::Test {
 };
 
 TEST_F(DriveDesignScreenTest, NewDriveTypedFieldByFieldThenServiceFactorThenProceed) {
-  open(DriveDesignType::newDriveDesign, BeltDriveType::stNaTalvyn8M);
+  open(DriveDesignType::newDriveDesign, testing::section("stNaTalvyn8M"));
   EXPECT_TRUE(events.contains("drive_specs_screen"));
   EXPECT_EQ(find<QLineEdit>("centerDistance")->text(), "800");
   QImage previous = frame();
@@ -224,7 +224,7 @@ TEST_F(DriveDesignScreenTest, EveryBoxIsTheSharedCheckBox) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.type));
-    open(c.type, BeltDriveType::stNaTalvyn8M);
+    open(c.type, testing::section("stNaTalvyn8M"));
     for (const char* name : c.boxes) EXPECT_NE(find<CustomCheckBox>(name), nullptr) << name;
     for (auto* box : screen->findChildren<QCheckBox*>()) {
       EXPECT_NE(qobject_cast<CustomCheckBox*>(box), nullptr) << box->objectName().toStdString();
@@ -233,7 +233,7 @@ TEST_F(DriveDesignScreenTest, EveryBoxIsTheSharedCheckBox) {
 }
 
 TEST_F(DriveDesignScreenTest, TheDrawingScalesWithTheWindowWithoutWaitingForAnEdit) {
-  open(DriveDesignType::newDriveDesign, BeltDriveType::stNaTalvyn8M);
+  open(DriveDesignType::newDriveDesign, testing::section("stNaTalvyn8M"));
   for (const int width : {700, 1280, 1600}) {
     SCOPED_TRACE(width);
     screen->resize(width, 900);
@@ -244,7 +244,7 @@ TEST_F(DriveDesignScreenTest, TheDrawingScalesWithTheWindowWithoutWaitingForAnEd
 }
 
 TEST_F(DriveDesignScreenTest, ServiceFactorBelowOneAndOffStandardMotorSpeedsAreRefused) {
-  open(DriveDesignType::newDriveDesign, BeltDriveType::stNaTalvyn8M);
+  open(DriveDesignType::newDriveDesign, testing::section("stNaTalvyn8M"));
   cubit.updateServiceFactor({.syncValue = 1.7,
                              .vBeltValue = 1.2,
                              .isServiceFactorEnabled = true,
@@ -290,7 +290,7 @@ TEST_F(DriveDesignScreenTest, NewDriveWithACollisionWarnsThenProceedsAfterThePau
     events.clear();
     pauses.clear();
     pushes = 0;
-    open(DriveDesignType::newDriveDesign, BeltDriveType::stNaTalvyn8M);
+    open(DriveDesignType::newDriveDesign, testing::section("stNaTalvyn8M"));
     cubit.updateServiceFactor({.syncValue = 1.7,
                                .vBeltValue = 1.2,
                                .isServiceFactorEnabled = true,
@@ -299,8 +299,8 @@ TEST_F(DriveDesignScreenTest, NewDriveWithACollisionWarnsThenProceedsAfterThePau
     testing::drainEvents();
     ASSERT_TRUE(screen->isProceedEnabled());
     ASSERT_TRUE(cubit.state().figures().present);
-    provider.changeSessionDriveForTesting(
-        [](BeltDriveXY& drive) { drive.belt.isCollision = true; });
+    SessionTesting::changeDrive(provider,
+                                [](BeltDriveXY& drive) { drive.belt.isCollision = true; });
     cubit.updateState();
 
     QTest::mouseClick(find<QPushButton>("proceed_with_belt_selection_button"), Qt::LeftButton);
@@ -332,7 +332,7 @@ TEST_F(DriveDesignScreenTest, NewDriveWithACollisionWarnsThenProceedsAfterThePau
 // Numbers the calculation would refuse get the field's range message and keep Proceed closed;
 // the holder keeps its last accepted value.
 TEST_F(DriveDesignScreenTest, NumbersOutsideTheCalculationRangesCloseProceed) {
-  open(DriveDesignType::newDriveDesign, BeltDriveType::stNaTalvyn8M);
+  open(DriveDesignType::newDriveDesign, testing::section("stNaTalvyn8M"));
   cubit.updateServiceFactor({.syncValue = 1.7,
                              .vBeltValue = 1.2,
                              .isServiceFactorEnabled = true,
@@ -415,10 +415,11 @@ TEST_F(DriveDesignScreenTest, ARestoredValueShowsAsStoredAndThePageSaysWhatKeeps
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
-    ASSERT_EQ(cubit.setDriveHistoryData(savedNewDrive(c.odd), DriveDesignType::newDriveDesign,
-                                        {BeltDriveType::stNaTalvyn8M}, "Millimetre", "Kilowatts"),
-              "");
-    open(DriveDesignType::newDriveDesign, BeltDriveType::stNaTalvyn8M);
+    ASSERT_EQ(
+        cubit.setDriveHistoryData(savedNewDrive(c.odd), DriveDesignType::newDriveDesign,
+                                  {testing::section("stNaTalvyn8M")}, "Millimetre", "Kilowatts"),
+        "");
+    open(DriveDesignType::newDriveDesign, testing::section("stNaTalvyn8M"));
     EXPECT_EQ(find<QLineEdit>(c.field)->text(), c.shown) << "shown as stored";
     EXPECT_FALSE(screen->isProceedEnabled());
     auto* reason = find<QLabel>("proceed_blocked_message");
@@ -435,10 +436,11 @@ TEST_F(DriveDesignScreenTest, UnknownStoredUnitsFallBackAlikeEverywhereAndTheUse
     n.powerLoadUnit = "PS";
     n.centerDistanceUnit = "km";
   });
-  ASSERT_EQ(cubit.setDriveHistoryData(record, DriveDesignType::newDriveDesign,
-                                      {BeltDriveType::stNaTalvyn8M}, "Millimetre", "Horsepower"),
-            "");
-  open(DriveDesignType::newDriveDesign, BeltDriveType::stNaTalvyn8M);
+  ASSERT_EQ(
+      cubit.setDriveHistoryData(record, DriveDesignType::newDriveDesign,
+                                {testing::section("stNaTalvyn8M")}, "Millimetre", "Horsepower"),
+      "");
+  open(DriveDesignType::newDriveDesign, testing::section("stNaTalvyn8M"));
   EXPECT_EQ(cubit.state().unitOf(DriveSpecField::load), "Hp");
   EXPECT_EQ(cubit.state().unitOf(DriveSpecField::centerDistance), "mm");
   EXPECT_EQ(find<QComboBox>("engineLoad_unit")->currentText(), "Hp");
@@ -482,7 +484,7 @@ TEST_F(DriveDesignScreenTest, UnknownShaftSizesAndUnitsFallBackToWhatTheFormShow
 }
 
 TEST_F(DriveDesignScreenTest, ExistingDriveWithAStockLengthStillWarnsOfACollision) {
-  open(DriveDesignType::existingTwoPulleyVBelt, BeltDriveType::stNaClassicalA);
+  open(DriveDesignType::existingTwoPulleyVBelt, testing::section("stNaClassicalA"));
   cubit.updateServiceFactor({.syncValue = 1.7,
                              .vBeltValue = 1.2,
                              .isServiceFactorEnabled = true,
@@ -493,7 +495,7 @@ TEST_F(DriveDesignScreenTest, ExistingDriveWithAStockLengthStillWarnsOfACollisio
   testing::drainEvents();
   ASSERT_EQ(cubit.state().driveSpecForCalculation, DriveSpecTypeForCalculation::stockBeltLength);
   ASSERT_TRUE(screen->isProceedEnabled());
-  provider.changeSessionDriveForTesting([](BeltDriveXY& drive) { drive.belt.isCollision = true; });
+  SessionTesting::changeDrive(provider, [](BeltDriveXY& drive) { drive.belt.isCollision = true; });
   cubit.updateState();
 
   QTest::mouseClick(find<QPushButton>("proceed_with_belt_selection_button"), Qt::LeftButton);
@@ -517,7 +519,7 @@ TEST_F(DriveDesignScreenTest, ExistingDriveWithAStockLengthStillWarnsOfACollisio
 }
 
 TEST_F(DriveDesignScreenTest, ExistingDriveWithASpecialLengthAsksFirst) {
-  open(DriveDesignType::existingTwoPulleyVBelt, BeltDriveType::stNaClassicalA);
+  open(DriveDesignType::existingTwoPulleyVBelt, testing::section("stNaClassicalA"));
   cubit.updateServiceFactor({.syncValue = 1.7,
                              .vBeltValue = 1.2,
                              .isServiceFactorEnabled = true,
@@ -539,7 +541,7 @@ TEST_F(DriveDesignScreenTest, ExistingDriveWithASpecialLengthAsksFirst) {
 }
 
 TEST_F(DriveDesignScreenTest, ServiceFactorDialogBackRestoresTheOpeningChoice) {
-  open(DriveDesignType::newDriveDesign, BeltDriveType::stNaTalvyn8M);
+  open(DriveDesignType::newDriveDesign, testing::section("stNaTalvyn8M"));
   screen->openServiceFactorDialog();
   auto* dialog = screen->findChild<ServiceFactorDialog*>();
   ASSERT_NE(dialog, nullptr);
@@ -561,7 +563,7 @@ TEST_F(DriveDesignScreenTest, ServiceFactorDialogBackRestoresTheOpeningChoice) {
 
 // A choice keeps both lists where they were; a list opened with a chosen entry shows it.
 TEST_F(DriveDesignScreenTest, ServiceFactorListsKeepTheChoiceInView) {
-  open(DriveDesignType::newDriveDesign, BeltDriveType::stNaTalvyn8M);
+  open(DriveDesignType::newDriveDesign, testing::section("stNaTalvyn8M"));
   auto openDialog = [this] {
     screen->openServiceFactorDialog();
     auto* dialog = screen->findChild<ServiceFactorDialog*>();
@@ -619,7 +621,7 @@ TEST_F(DriveDesignScreenTest, ServiceFactorListsKeepTheChoiceInView) {
 // it stays readable, and the screen's Proceed is muted until the form may go on.
 // The type lists and their search fields are the application's: white lists, outlined fields.
 TEST_F(DriveDesignScreenTest, ServiceFactorListsAndSearchFieldsUseTheApplicationsLook) {
-  open(DriveDesignType::newDriveDesign, BeltDriveType::stNaTalvyn8M);
+  open(DriveDesignType::newDriveDesign, testing::section("stNaTalvyn8M"));
   velmora::applyTheme(screen.get(), velmora::makeAppTheme());
   screen->openServiceFactorDialog();
   auto* dialog = screen->findChild<ServiceFactorDialog*>();
@@ -649,7 +651,7 @@ TEST_F(DriveDesignScreenTest, ServiceFactorListsAndSearchFieldsUseTheApplication
 }
 
 TEST_F(DriveDesignScreenTest, ServiceFactorDialogAndProceedDrawWithTheThemeColours) {
-  open(DriveDesignType::newDriveDesign, BeltDriveType::stNaTalvyn8M);
+  open(DriveDesignType::newDriveDesign, testing::section("stNaTalvyn8M"));
   velmora::applyTheme(screen.get(), velmora::makeAppTheme());
   auto* next = find<CustomElevatedButton>("proceed_with_belt_selection_button");
   ASSERT_NE(next, nullptr);
@@ -700,7 +702,7 @@ TEST_F(DriveDesignScreenTest, ServiceFactorDialogAndProceedDrawWithTheThemeColou
 }
 
 TEST_F(DriveDesignScreenTest, UntickingTheServiceFactorFillsDefaultsThenTurnsTheBoxOff) {
-  open(DriveDesignType::newDriveDesign, BeltDriveType::stNaTalvyn8M);
+  open(DriveDesignType::newDriveDesign, testing::section("stNaTalvyn8M"));
   cubit.updateServiceFactor({.syncValue = 2.0,
                              .vBeltValue = 1.5,
                              .isServiceFactorEnabled = true,
@@ -727,12 +729,12 @@ TEST_F(DriveDesignScreenTest, TypedPulleysOfAnExistingDrive) {
     const char* typed;
     bool taken;
   };
-  for (const Case& c :
-       {Case{DriveDesignType::existingTwoPulleyVBelt, BeltDriveType::stNaClassicalA, "187.5", true},
-        Case{DriveDesignType::existingTowPulleySynchronousBelt, BeltDriveType::stNaTalvyn8M, "30.5",
-             false},
-        Case{DriveDesignType::existingTowPulleySynchronousBelt, BeltDriveType::stNaTalvyn8M, "30",
-             true}}) {
+  for (const Case& c : {Case{DriveDesignType::existingTwoPulleyVBelt,
+                             testing::section("stNaClassicalA"), "187.5", true},
+                        Case{DriveDesignType::existingTowPulleySynchronousBelt,
+                             testing::section("stNaTalvyn8M"), "30.5", false},
+                        Case{DriveDesignType::existingTowPulleySynchronousBelt,
+                             testing::section("stNaTalvyn8M"), "30", true}}) {
     cubit.clearDriveSelectionEvent();
     open(c.type, c.section);
     const double before = cubit.state().selectedDriveRDiameterOrTeeth;
@@ -762,9 +764,9 @@ TEST_F(DriveDesignScreenTest, ExistingDriveFormTextsAndChecks) {
     const char* actual;
   };
   for (const Case& c :
-       {Case{DriveDesignType::existingTwoPulleyVBelt, BeltDriveType::stNaClassicalA,
+       {Case{DriveDesignType::existingTwoPulleyVBelt, testing::section("stNaClassicalA"),
              "Service Factor (V-Belts)*", "Stock Datum Length", "Actual Datum Length"},
-        Case{DriveDesignType::existingTowPulleySynchronousBelt, BeltDriveType::stNaTalvyn8M,
+        Case{DriveDesignType::existingTowPulleySynchronousBelt, testing::section("stNaTalvyn8M"),
              "Service Factor (Synchronous)*", "Stock Belt Length", "Actual Belt Length"}}) {
     SCOPED_TRACE(c.factor);
     cubit.clearDriveSelectionEvent();
@@ -805,7 +807,7 @@ TEST_F(DriveDesignScreenTest, ExistingDriveFormTextsAndChecks) {
 // New pulleys change the belt length at the chosen centre distance: the shown lengths and the
 // special-length warning follow at once.
 TEST_F(DriveDesignScreenTest, PulleyChangesRefreshTheShownLengthAndTheWarning) {
-  open(DriveDesignType::existingTwoPulleyVBelt, BeltDriveType::stNaClassicalA);
+  open(DriveDesignType::existingTwoPulleyVBelt, testing::section("stNaClassicalA"));
   confirmServiceFactor();
   ASSERT_EQ(cubit.state().selectedDriveRDiameterOrTeeth, 200);
   ASSERT_EQ(cubit.state().selectedDriveNDiameterOrTeeth, 200);
@@ -844,7 +846,7 @@ TEST_F(DriveDesignScreenTest, PulleyChangesRefreshTheShownLengthAndTheWarning) {
 // two decimals: the summary, the read-only box and the list say "4,000.00", never the few
 // thousandths the belt measures off it.
 TEST_F(DriveDesignScreenTest, AChosenStockLengthShowsAsChosen) {
-  open(DriveDesignType::existingTowPulleySynchronousBelt, BeltDriveType::stNaTalvyn8M);
+  open(DriveDesignType::existingTowPulleySynchronousBelt, testing::section("stNaTalvyn8M"));
   confirmServiceFactor();
   const auto& list = cubit.state().stockBeltLengthList;
   const auto at = std::find(list.begin(), list.end(), 4000.0);
@@ -876,7 +878,8 @@ TEST_F(DriveDesignScreenTest, AChosenStockLengthShowsAsChosen) {
 // A field in inches shows two decimals; leaving it sends that value back. Shown for a stock
 // length in millimetres, it is that stock length, not a special one.
 TEST_F(DriveDesignScreenTest, ActualLengthShownInInchesStaysAStockLength) {
-  open(DriveDesignType::existingTowPulleySynchronousBelt, BeltDriveType::stNaTalvyn8M, "Inches");
+  open(DriveDesignType::existingTowPulleySynchronousBelt, testing::section("stNaTalvyn8M"),
+       "Inches");
   confirmServiceFactor();
   ASSERT_EQ(cubit.isExistingStockBeltLengthInch(), false);
   // A stock length of 1,000 mm or more whose shown inches miss it by more than 0.01 mm.
@@ -914,9 +917,9 @@ TEST_F(DriveDesignScreenTest, ActualLengthShownInInchesStaysAStockLength) {
 // A cleared load is never calculated as 0: the drive keeps the load the state holds, which the
 // field shows again when a unit change refills it.
 TEST_F(DriveDesignScreenTest, ClearedLoadIsNeverCalculatedAsZero) {
-  open(DriveDesignType::existingTwoPulleyVBelt, BeltDriveType::stNaClassicalA);
+  open(DriveDesignType::existingTwoPulleyVBelt, testing::section("stNaClassicalA"));
   confirmServiceFactor();
-  auto power = [&] { return provider.sessionDriveCopy().pulleys.at(0).power; };
+  auto power = [&] { return SessionTesting::driveCopy(provider).pulleys.at(0).power; };
   type("engineLoad", "");
   EXPECT_EQ(find<QLabel>("engineLoad_error")->text(), "Please enter Load*");
   EXPECT_FALSE(screen->isProceedEnabled());

@@ -12,6 +12,7 @@
 #include "quorvel/drive_design/state/drive_design_cubit.h"
 #include "quorvel/layouts/widgets/main_layout_view.h"
 #include "quorvel/routing/widgets/router_view.h"
+#include "support/belt_sections.h"
 #include "ui/shell/shell_fixture.h"
 
 namespace quorvel {
@@ -54,8 +55,8 @@ struct CalculationGateTest : testing::ShellFixture {
   // Opens the results of a new drive; their calculation has started and, since no event has
   // been handled since, cannot have ended yet.
   void openResultsWhileCalculating() {
-    design().setDriveDesign(DriveDesignType::newDriveDesign, {BeltDriveType::stNaTalvyn8M}, true,
-                            "Millimetre", "Horsepower");
+    design().setDriveDesign(DriveDesignType::newDriveDesign, {testing::section("stNaTalvyn8M")},
+                            true, "Millimetre", "Horsepower");
     testing::drainEvents();
     pushRoute(view->appRouter(), Routes::beltResult);
     ASSERT_NE(view->findChild<QWidget*>("belt_results_screen"), nullptr);

@@ -18,6 +18,7 @@
 #include "quorvel/layouts/widgets/main_layout_view.h"
 #include "quorvel/routing/widgets/router_view.h"
 #include "quorvel/shell/state/main_layout_links.h"
+#include "support/belt_sections.h"
 #include "ui/shell/shell_fixture.h"
 
 namespace quorvel {
@@ -57,8 +58,8 @@ struct DesignRoadTest : testing::ShellFixture {
 
   // What the belt selection does before it opens the design page.
   void selectBeltsAndOpenDesign(Routes route, const QHash<QString, QString>& parameters = {}) {
-    design().setDriveDesign(DriveDesignType::newDriveDesign, {BeltDriveType::stNaTalvyn8M}, true,
-                            "Millimetre", "Horsepower");
+    design().setDriveDesign(DriveDesignType::newDriveDesign, {testing::section("stNaTalvyn8M")},
+                            true, "Millimetre", "Horsepower");
     pushRoute(view->appRouter(), route, parameters);
     testing::drainEvents();
   }

@@ -17,6 +17,7 @@
 #include "quorvel/drive_history/repos/database.h"
 #include "quorvel/drive_history/state/drive_history_cubit.h"
 #include "quorvel/routing/widgets/router_view.h"
+#include "support/belt_sections.h"
 #include "ui/shell/shell_app_fixture.h"
 
 namespace quorvel {
@@ -30,7 +31,7 @@ struct ResultsSavingTest : testing::ShellAppFixture {
   // The results of a calculated new drive, opened through the router.
   void openCalculatedResults() {
     auto& design = view->providers().get<DriveDesignCubit>();
-    design.setDriveDesign(DriveDesignType::newDriveDesign, {BeltDriveType::stNaTalvyn8M}, true,
+    design.setDriveDesign(DriveDesignType::newDriveDesign, {testing::section("stNaTalvyn8M")}, true,
                           "Millimetre", "Horsepower");
     pushRoute(view->appRouter(), Routes::beltResult);
     testing::drainEvents();

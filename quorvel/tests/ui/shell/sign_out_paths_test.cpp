@@ -9,6 +9,7 @@
 #include "quorvel/drive_design/state/drive_design_cubit.h"
 #include "quorvel/profile/state/profile_bloc.h"
 #include "quorvel/shared/widgets/floating_label_text_form_field.h"
+#include "support/belt_sections.h"
 #include "ui/shell/signed_in_fixture.h"
 
 namespace quorvel {
@@ -55,7 +56,7 @@ TEST_F(SignOutPathsTest, AnUnauthorisedSaveOnTheResultsSignsOut) {
   signIn("expired@example.com");
   auto& design = view->providers().get<DriveDesignCubit>();
   auto& results = view->providers().get<BeltResultCubit>();
-  design.setDriveDesign(DriveDesignType::newDriveDesign, {BeltDriveType::stNaTalvyn8M}, true,
+  design.setDriveDesign(DriveDesignType::newDriveDesign, {testing::section("stNaTalvyn8M")}, true,
                         "Millimetre", "Horsepower");
   pushRoute(view->appRouter(), Routes::beltResult);
   ASSERT_TRUE(testing::waitUntil([&] { return !results.state().isLoading; }, 120000));

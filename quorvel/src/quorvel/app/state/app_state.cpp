@@ -35,8 +35,7 @@ AppState::~AppState() = default;
 
 void AppState::init(std::unique_ptr<SessionGateway> session) {
   _authProvider.set(std::make_unique<vyrd::AuthenticationRepo>(*_vyrd));
-  _quorvaneBeltDataSdkProvider.set(
-      std::make_unique<QuorvaneBeltDataSdkProvider>(_quorvaneBeltData->shared()));
+  _quorvaneBeltDataSdkProvider.set(_quorvaneBeltData->openDesignSession());
   _resultCalculator.set(
       std::make_unique<ProviderResultCalculator>(_quorvaneBeltDataSdkProvider.get()));
   _driveDesignSpecRepo.set(std::make_unique<DriveDesignSpecRepo>());

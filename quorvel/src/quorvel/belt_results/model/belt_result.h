@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "quorvel/provider/quorvane_belt_data_sdk_provider.h"
+#include "quorvel/provider/belt_values.h"
 
 namespace quorvel {
 

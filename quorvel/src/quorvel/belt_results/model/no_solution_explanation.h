@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "quorvel/provider/quorvane_belt_data_sdk_provider.h"
+#include "quorvel/provider/belt_values.h"
 
 namespace quorvel {
 

@@ -17,6 +17,12 @@ Q_LOGGING_CATEGORY(lcResults, "quorvel.belt_results")
 std::string shaftText(const std::string& size) {
   return size == "Unknown" ? "-1" : size;
 }
+
+// The one place where the belt library's failures (a calculation's, a row's report data) become
+// this holder's failure text: the exception's own message, or "unknown error".
+std::string failureText(const std::exception_ptr& error) {
+  return detail::describe(error);
+}
 }  // namespace
 
 NewDriveInputs toAdapterInputs(const NewDriveRequest& r) {
@@ -82,10 +88,8 @@ QCoro::Task<> BeltResultCubit::run(QCoro::Task<CalculationOutcome> calculation,
     outcome = co_await guarded(this, std::move(calculation));
   } catch (const ContextDestroyed&) {
     co_return;  // the holder is gone: touch nothing
-  } catch (const std::exception& error) {
-    failure = error.what();
   } catch (...) {
-    failure = "unknown error";
+    failure = failureText(std::current_exception());
   }
   // A newer calculation was started meanwhile: its result is the one to show.
   if (thisRun != _latestRun) co_return;
@@ -269,8 +273,8 @@ QCoro::Task<> BeltResultCubit::generatePdf(ReportSettings settings) {
     try {
       data = _reports->calculatePdfValues(tension, layout, settings, *solution);
       if (!data) dataFailure = "no report data for this solution";
-    } catch (const std::exception& e) {
-      dataFailure = e.what();
+    } catch (...) {
+      dataFailure = failureText(std::current_exception());
     }
   }
   // Each page on its own: one that fails does not keep the others back.

@@ -11,7 +11,7 @@
 #include <QByteArray>
 
 #include "quorvel/belt_results/model/belt_result.h"
-#include "quorvel/provider/quorvane_belt_data_sdk_provider.h"
+#include "quorvel/provider/belt_values.h"
 
 namespace quorvel {
 

@@ -6,7 +6,7 @@ std::string BeltItem::label() const {
   return beltDriveType.alternativeName.value_or(beltDriveType.shortName);
 }
 
-BeltSelectionData BeltSelectionData::fromBeltType(const quorvane::BeltType& group) {
+BeltSelectionData BeltSelectionData::fromBeltType(const BeltType& group) {
   BeltSelectionData data{group.category, group.designType, {}, group.isDiscontinued};
   data.beltItems.reserve(group.beltDriveTypes.size());
   for (const auto& section : group.beltDriveTypes) {

@@ -8,12 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "quorvel/provider/quorvane_belt_data_sdk_provider.h"
+#include "quorvel/provider/belt_values.h"
 
 namespace quorvel {
-
-using BeltCategory = quorvane::BeltCategory;
-using BeltDesignType = quorvane::BeltDesignType;
 
 struct BeltItem {
   BeltDriveType beltDriveType;
@@ -30,7 +27,7 @@ struct BeltSelectionData {
   bool isNoLongerSold = false;
 
   // A group of the catalogue with fresh, unticked items.
-  static BeltSelectionData fromBeltType(const quorvane::BeltType& group);
+  static BeltSelectionData fromBeltType(const BeltType& group);
   // The same group showing only `items` (shared, not copied).
   BeltSelectionData withItems(std::vector<std::shared_ptr<BeltItem>> items) const;
 };

@@ -7,7 +7,7 @@ namespace quorvel {
 
 namespace {
 
-BeltGroupList groupsOf(const std::vector<quorvane::BeltType>& types) {
+BeltGroupList groupsOf(const std::vector<BeltType>& types) {
   BeltGroupList groups;
   groups.reserve(types.size());
   for (const auto& type : types) groups.push_back(BeltSelectionData::fromBeltType(type));
@@ -38,8 +38,8 @@ std::shared_ptr<BeltStateModel> BeltStateModel::initial(
   return initial(provider.loadVBeltTypeList(), provider.loadSynchronousBeltList());
 }
 
-std::shared_ptr<BeltStateModel> BeltStateModel::initial(
-    const std::vector<quorvane::BeltType>& vBelts, const std::vector<quorvane::BeltType>& syncs) {
+std::shared_ptr<BeltStateModel> BeltStateModel::initial(const std::vector<BeltType>& vBelts,
+                                                        const std::vector<BeltType>& syncs) {
   BeltGroupList v = groupsOf(vBelts);
   BeltGroupList s = groupsOf(syncs);
   BeltGroupList sold;

@@ -12,6 +12,7 @@
 #include "quorvel/belt_selection/model/belt_selection_data.h"
 #include "quorvel/belt_selection/model/belt_sub_type_selection_state.h"
 #include "quorvel/drive_history/models/drive_history_entity.h"
+#include "quorvel/provider/quorvane_belt_data_sdk_provider.h"
 
 namespace quorvel {
 
@@ -31,8 +32,8 @@ class BeltStateModel {
 
   // The starting model: the provider's groups, nothing ticked, new-drive mode.
   static std::shared_ptr<BeltStateModel> initial(const QuorvaneBeltDataSdkProvider& provider);
-  static std::shared_ptr<BeltStateModel> initial(const std::vector<quorvane::BeltType>& vBelts,
-                                                 const std::vector<quorvane::BeltType>& syncs);
+  static std::shared_ptr<BeltStateModel> initial(const std::vector<BeltType>& vBelts,
+                                                 const std::vector<BeltType>& syncs);
 
   struct CopyWith {
     std::optional<BeltGroupList> filteredVBeltDataList;

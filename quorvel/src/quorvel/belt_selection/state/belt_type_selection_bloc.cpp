@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "quorvel/belt_selection/belt_selection_log.h"
+#include "quorvel/drive_history/state/drive_history_errors.h"
 
 namespace quorvel {
 
@@ -166,20 +167,14 @@ QCoro::Task<> BeltTypeSelectionBloc::onFetch(FetchHistoryDataEvent event) {
     loading.isLoading = true;
     changed(model().copyWith(loading));
   }
-  std::shared_ptr<DriveHistoryEntity> record;
-  try {
-    record = co_await guarded(this, _driveHistoryService.getHistoryItem(event.historyId));
-  } catch (const ContextDestroyed&) {
-    throw;
-  } catch (const std::exception& error) {
-    qCWarning(lcBeltSelection).noquote() << "exception" << error.what();
-    fetchFailed(std::string(kHistoryFetchErrorMessage) + " " + error.what());
-    co_return;
-  } catch (...) {
-    qCWarning(lcBeltSelection).noquote() << "exception (unknown)";
-    fetchFailed(kHistoryFetchErrorMessage);
+  auto fetched =
+      co_await attempt(guarded(this, _driveHistoryService.getHistoryItem(event.historyId)));
+  if (fetched.error) {
+    qCWarning(lcBeltSelection).noquote() << "exception" << detail::describe(fetched.error).c_str();
+    fetchFailed(historyLoadFailureMessage(kHistoryFetchErrorMessage, fetched.error));
     co_return;
   }
+  std::shared_ptr<DriveHistoryEntity> record = std::move(*fetched.value);
   model().isLoading = false;
   if (!record) {
     fetchFailed(kHistoryNotFoundMessage);

@@ -27,7 +27,6 @@ class BeltTypeSelectionBloc
                         QuorvaneBeltDataSdkProvider& beltDataSdkProvider,
                         QObject* parent = nullptr);
 
-  QuorvaneBeltDataSdkProvider& beltDataSdkProvider() const { return _beltDataSdkProvider; }
   // The model of the current state; the dashboard writes the mode into it in place.
   BeltStateModel& model() const { return *state().model; }
 

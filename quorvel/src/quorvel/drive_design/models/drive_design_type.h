@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "quorvel/provider/drive_design_type.h"
+#include "quorvel/provider/drive_design_kinds.h"
 
 namespace quorvel {
 

@@ -48,6 +48,18 @@ CalculationParameter parameterOf(const CalculationQuantity& quantity) {
   return {quantity.key, Provider::decimalText(quantity.value)};
 }
 
+// The one place where the belt library's failures of a drive set-up end: values the
+// calculation cannot take (a restored centre distance far out of range) stay in the state as
+// they are, for the form's checks to name, and the failure is logged after `what`.
+template <typename Step>
+void setUpOrKeepValues(const char* what, Step&& step) {
+  try {
+    step();
+  } catch (const std::exception& error) {
+    qCWarning(lcDriveDesign).noquote() << what << error.what();
+  }
+}
+
 }  // namespace
 
 DriveDesignCubit::DriveDesignCubit(QuorvaneBeltDataSdkProvider& beltDataSdkProvider,
@@ -625,7 +637,7 @@ void DriveDesignCubit::setDriveDesign(DriveDesignType type,
   auto s = state().next();
   s.driveFigures = drive;
   if (s.isSetUp()) {
-    try {
+    setUpOrKeepValues("The drive could not be set up:", [&] {
       if (!s.isExisting()) {
         s.driveFigures = _provider.calculateData(
             s.driveRSpeed, s.driveNSpeed,
@@ -635,10 +647,7 @@ void DriveDesignCubit::setDriveDesign(DriveDesignType type,
         s.driveFigures = setUpExistingDrive(
             s, getCalculationParameter(s.unitOf(DriveSpecField::centerDistance)));
       }
-    } catch (const std::exception& error) {
-      // Restored values the calculation cannot take stay as they are for the form to name.
-      qCWarning(lcDriveDesign).noquote() << "The drive could not be set up:" << error.what();
-    }
+    });
     emitNext(std::move(s));
     return;
   }
@@ -714,7 +723,7 @@ void DriveDesignCubit::initialize(const std::optional<std::string>& dimension,
                                   const std::optional<std::string>& power) {
   auto s = state().next();
   if (s.isSetUp()) {
-    try {
+    setUpOrKeepValues("The drive could not be set up:", [&] {
       if (!s.isExisting()) {
         s.driveFigures = _provider.calculateData(
             s.driveRSpeed, s.driveNSpeed,
@@ -723,9 +732,7 @@ void DriveDesignCubit::initialize(const std::optional<std::string>& dimension,
         s.driveFigures = setUpExistingDrive(
             s, getCalculationParameter(s.unitOf(DriveSpecField::centerDistance)));
       }
-    } catch (const std::exception& error) {
-      qCWarning(lcDriveDesign).noquote() << "The drive could not be set up:" << error.what();
-    }
+    });
     emitNext(std::move(s));
     return;
   }
@@ -777,7 +784,7 @@ std::string DriveDesignCubit::setDriveHistoryData(std::shared_ptr<const DriveHis
   if (!restored) return "It holds no inputs of this kind of drive.";
   DriveDesignState& s = *restored;
   const std::string cdUnit = s.unitOf(DriveSpecField::centerDistance);
-  try {
+  setUpOrKeepValues("A restored drive could not be set up:", [&] {
     if (!s.isExisting()) {
       s.driveFigures = _provider.calculateData(s.driveRSpeed, s.driveNSpeed,
                                                toMillimetres(cdUnit, s.centerDistance));
@@ -789,11 +796,7 @@ std::string DriveDesignCubit::setDriveHistoryData(std::shared_ptr<const DriveHis
       // The driven speed is the calculation's, from the restored pulleys.
       if (auto f = currentFigures(s); f.present) s.driveNSpeed = f.driveNSpeed;
     }
-  } catch (const std::exception& error) {
-    // Values the calculation cannot take (a centre distance far out of range) are still shown as
-    // stored: the form's checks say what is wrong with them.
-    qCWarning(lcDriveDesign).noquote() << "A restored drive could not be set up:" << error.what();
-  }
+  });
   s.historyEntity = std::move(record);
   emitNext(std::move(s));
   return {};

@@ -26,8 +26,6 @@ class DriveDesignCubit : public Cubit<DriveDesignState, Identity> {
   explicit DriveDesignCubit(QuorvaneBeltDataSdkProvider& beltDataSdkProvider,
                             QObject* parent = nullptr);
 
-  QuorvaneBeltDataSdkProvider& beltDataSdkProvider() { return _provider; }
-
   // Resets.
   void clear();
   void clearDriveSelectionEvent(bool clearHistoryEntity = true);

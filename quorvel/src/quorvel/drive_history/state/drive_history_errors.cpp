@@ -47,6 +47,16 @@ bool isLostSession(const std::exception_ptr& error) {
   }
 }
 
+std::string historyLoadFailureMessage(const std::string& lead, const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return lead + " " + e.what();
+  } catch (...) {
+    return lead;
+  }
+}
+
 void logHistoryFailure(const char* prefix, const std::exception_ptr& error) {
   qCWarning(lcDriveHistory).noquote()
       << QString::fromUtf8(prefix) + QString::fromStdString(detail::describe(error));

@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include <qcoro/qcorotask.h>
@@ -27,6 +28,10 @@ bool isLostSession(const std::exception_ptr& error);
 // An edit of a project that another computer deleted meanwhile: the deletion won and the
 // project is gone here too; the design on screen can still be saved as a new project.
 Failure deletedElsewhereFailure();
+
+// What a screen that loads a saved project shows when the load failed: `lead`, then the
+// failure's own text where it has one.
+std::string historyLoadFailureMessage(const std::string& lead, const std::exception_ptr& error);
 
 // Logs the prefix followed by the error's text.
 void logHistoryFailure(const char* prefix, const std::exception_ptr& error);
