@@ -345,10 +345,8 @@ void registerDriveHistoryRoutes(Emulator& em) {
 
   svr.Post(kCollection, userBodyRoute(em, [&em](const httplib::Request&, httplib::Response& res,
                                                 const TokenClaims& claims, const Json& body) {
-             if (const auto problem = invalidBody(body)) {
-               sendError(res, 400, "SRV_10400", *problem);
-               return;
-             }
+             // A repeat is recognised before the body is checked: a refusal of the body says
+             // that nothing was ever stored under this id, which must stay true.
              const auto clientRecordId = textMember(body, "clientRecordId");
              if (clientRecordId) {
                // A repeat of a create this account already made: the first one stands.
@@ -369,6 +367,10 @@ void registerDriveHistoryRoutes(Emulator& em) {
                    return;
                  }
                }
+             }
+             if (const auto problem = invalidBody(body)) {
+               sendError(res, 400, "SRV_10400", *problem);
+               return;
              }
              const std::string id = randomId();
              const std::int64_t now = em.clock().now();
