@@ -151,7 +151,7 @@ TEST_F(ControlsTest, ARawRecordIsServedAsStoredAndItsDeletionIsListed) {
       200);
   listed = client.call("GET", query, nullptr, user.accessToken);
   EXPECT_NE(listed.text.find(stored.substr(0, stored.size() - 1) + R"(,"historyId":")" + id +
-                             R"(","isDeleted":true,"lastModificationDate":1000000005})"),
+                             R"(","lastModificationDate":1000000005,"isDeleted":true})"),
             std::string::npos)
       << listed.text;
 

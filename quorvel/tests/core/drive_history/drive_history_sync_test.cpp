@@ -896,9 +896,10 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
       emulator.setFaults({{"dropAnswerOnCall", static_cast<int>(1 + random() % 3)},
                           {"pathContains", "/drive-history"}});
     }
-    const int harsh = !harsher                ? -1
-                      : unreadableAndRefusals ? static_cast<int>(random() % 13)
-                                              : static_cast<int>(random() % 8);
+    int harsh = -1;
+    if (harsher) harsh = static_cast<int>(random() % (unreadableAndRefusals ? 13 : 8));
+    // The earlier runs keep their sequence: their kinds past 4 are plain steps.
+    if (!unreadableAndRefusals && harsh >= 5) harsh = -1;
     if (harsh >= 0 && harsh < 10) ++harshSteps[harsh];
     if (harsh >= 5 && harsh < 10) emulator.clearFaults();  // each of these makes its own
     if (harsh == 0) {
@@ -978,6 +979,9 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
       // lands just before the claiming create and the claim is refused for a passing reason; for
       // 7 the create lands at once, the other machine renames the project, and this one deletes
       // it before its next synchronisation (the rename wins).
+      // Everything else is sent first, so that the creates held below are this project's.
+      for (auto& each : cubits) await(each->syncWithServer());
+      settle();
       const std::string tag = "T" + std::to_string(nextTag++);
       auto record = m->saveOffline(tag, "d-" + tag);
       described[who][tag] = "d-" + tag;
@@ -2030,6 +2034,7 @@ TEST_F(DriveHistorySyncTest, AServiceClockSetBackLosesNoRecord) {
     await(other.repo->updateDriveHistory(edited));
     other.sync();
     m.sync();
+    other.sync();
     const auto stamp = other.timestamp();
 
     emulator.setClock(serviceNow - back);
