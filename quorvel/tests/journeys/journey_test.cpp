@@ -528,6 +528,51 @@ TEST_F(Journeys, OfflineSaveIsOfferedForSyncWhenTheServiceReturns) {
             (std::vector<std::string>{"Offline copy", "Online"}));
 }
 
+// The projects file cannot be read: Save says the project is online but not here; Cancel and
+// Save again in a new dialog of the same results sends the same client record id, so the
+// service keeps one project, and once the file can be read a last save stores it here.
+TEST_F(Journeys, ASaveRetriedFromANewDialogOfTheSameResultsMakesNoCopy) {
+  allowWarning("storing the project failed");
+  registerVerified("retry@example.com");
+  Machine& m = signedIn("retry@example.com");
+  selectSections(m, "new_drive_design_button", {{"8m", BeltDriveType::stNaTalvyn8M}});
+  m.enter("engineLoad", "7.5");
+  assignServiceFactor(m);
+  calculate(m);
+  m.settle();
+  DriveHistoryCubit& history = m.state->driveHistoryCubit();
+  ASSERT_TRUE(waitUntil([&] { return !history.isSyncing(); }));
+  DriveHistoryRepo& repo = m.view->providers().get<DriveHistoryRepo>();
+  const std::string userId = repo.userId();
+  const std::string key = repo.uniqueKey();
+  repo.initializeRepo("unreadable", "not-a-key");
+  for (int dialog = 0; dialog < 2; ++dialog) {
+    SCOPED_TRACE(dialog);
+    m.press("save_project_button");
+    auto* nameField = m.waitFor<FloatingLabelTextFormField>("drive_name_field");
+    ASSERT_NE(nameField, nullptr);
+    nameField->lineEdit()->selectAll();
+    testing::typeInto(nameField->lineEdit(), "Pump");
+    m.press("save_and_proceed_button");
+    QLabel* error = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+      error = m.find<QLabel>("save_project_error");
+      return error && !error->text().isEmpty();
+    }));
+    EXPECT_TRUE(error->text().contains("Saving again does not store it online twice"))
+        << error->text().toStdString();
+    m.press("save_cancel_button");
+    ASSERT_TRUE(waitUntil([&] { return m.find("save_result_dialog") == nullptr; }));
+  }
+  EXPECT_EQ(projectsAtTheService("retry@example.com"), std::vector<std::string>{"Pump"});
+
+  repo.initializeRepo(userId, key);
+  ASSERT_EQ(saveProject(m, "Pump", "notes"), "Project Saved Successfully");
+  m.settle();
+  ASSERT_TRUE(waitUntil([&] { return !history.isSyncing(); }));
+  EXPECT_EQ(projectsAtTheService("retry@example.com"), std::vector<std::string>{"Pump"});
+}
+
 TEST_F(Journeys, ASecondMachineSeesTheProjectsAndItsDeletionReachesTheFirst) {
   registerVerified("two@example.com");
   Machine& first = signedIn("two@example.com");

@@ -270,4 +270,17 @@ std::string EmulatorProcess::addImage(const std::string& email, const std::strin
   return nlohmann::json::parse(result->body).at("imageId").get<std::string>();
 }
 
+std::string EmulatorProcess::storeRawRecord(const std::string& email, const std::string& body,
+                                            const std::string& historyId) {
+  auto cli = client();
+  std::string path =
+      "/_emulator/drive-history/raw?email=" + httplib::detail::encode_query_param(email);
+  if (!historyId.empty()) path += "&historyId=" + httplib::detail::encode_query_param(historyId);
+  const auto result = cli->Post(path.c_str(), body, "application/json");
+  if (!result || result->status != 200) {
+    throw std::runtime_error("storing the raw record failed");
+  }
+  return nlohmann::json::parse(result->body).at("historyId").get<std::string>();
+}
+
 }  // namespace qv_testing

@@ -60,8 +60,9 @@ class EmulatorProcess {
   void advanceClock(std::int64_t seconds);
   void resetClock();
 
-  // Fault switches, merged into the current ones: unauthorizedOnCall (n), serverErrorStatus,
-  // serverErrorCount, malformedRecord, repeatingNext, slowMs, trickleMs, pathContains.
+  // Fault switches, merged into the current ones: unauthorizedOnCall (n), serverErrorStatus (a
+  // 5xx, or one of 400, 403, 408, 409, 413, 422, 425, 429), serverErrorCount, malformedRecord,
+  // repeatingNext, slowMs, trickleMs, pathContains.
   void setFaults(const nlohmann::json& switches);
   void clearFaults();
 
@@ -74,6 +75,13 @@ class EmulatorProcess {
   // Stores a profile picture for the user with that e-mail address; gives its image id.
   std::string addImage(const std::string& email, const std::string& bytes,
                        const std::string& mimeType);
+
+  // Stores `body` exactly as given as a drive-history record of that user, under historyId (a
+  // new id when empty; an existing record's body is replaced); gives the record's id. It is
+  // served as stored, followed by the service's own "historyId" and "lastModificationDate", and
+  // "isDeleted": true once deleted.
+  std::string storeRawRecord(const std::string& email, const std::string& body,
+                             const std::string& historyId = "");
 
   // Any control call; throws std::runtime_error on a transport failure or a non-2xx status.
   nlohmann::json control(const std::string& method, const std::string& path,

@@ -118,6 +118,78 @@ TEST_F(ControlsTest, MalformedRecordAndRepeatingNextShapeTheListing) {
   EXPECT_EQ(again.body["data"], first.body["data"]);
 }
 
+// A record no client could have made, stored through the controls, is listed and fetched as it
+// was stored (a number too large for a double included), with the service's own id and time
+// after it, and with the deletion mark once deleted; an update makes it an ordinary record.
+TEST_F(ControlsTest, ARawRecordIsServedAsStoredAndItsDeletionIsListed) {
+  const SignedInUser user = client.signedInUser("raw.record@example.com");
+  const std::string stored =
+      R"({"name":"Raw","isDeleted":"no","driveDesignInputs":{"load":1e400},"selectedBelt":{}})";
+  emulator.setClock(1'000'000'000);
+  const std::string id = emulator.storeRawRecord(user.email, stored);
+  const std::string query =
+      "/drive-history/drive-history?limit=5&updatedSince=0&deleted=true%3Afalse";
+  const std::string own = R"(,"historyId":")" + id + R"(","lastModificationDate":1000000000)";
+  const std::string served = stored.substr(0, stored.size() - 1) + own;
+  Answer listed = client.call("GET", query, nullptr, user.accessToken);
+  ASSERT_EQ(listed.status, 200) << listed.text;
+  EXPECT_NE(listed.text.find(R"({"data":[)" + served + "}]"), std::string::npos) << listed.text;
+  const Answer one =
+      client.call("GET", "/drive-history/drive-history/" + id, nullptr, user.accessToken);
+  ASSERT_EQ(one.status, 200);
+  EXPECT_EQ(one.text, served + "}");
+
+  // Not an object at all: served exactly as stored.
+  const std::string other = emulator.storeRawRecord(user.email, "[1, 2]", "not-an-object");
+  EXPECT_EQ(other, "not-an-object");
+  listed = client.call("GET", query, nullptr, user.accessToken);
+  EXPECT_NE(listed.text.find(",[1, 2]]"), std::string::npos) << listed.text;
+
+  emulator.advanceClock(5);
+  ASSERT_EQ(
+      client.call("DELETE", "/drive-history/drive-history/" + id, nullptr, user.accessToken).status,
+      200);
+  listed = client.call("GET", query, nullptr, user.accessToken);
+  EXPECT_NE(listed.text.find(stored.substr(0, stored.size() - 1) + R"(,"historyId":")" + id +
+                             R"(","lastModificationDate":1000000005,"isDeleted":true})"),
+            std::string::npos)
+      << listed.text;
+
+  const json body = {{"name", "Mended"},
+                     {"driveType", "TWO_PULLEY"},
+                     {"solutionType", "NEW_DRIVE_DESIGN"},
+                     {"selectedBelt", {1}},
+                     {"energySavingsInput", nullptr},
+                     {"driveDesignInputs", {{"driveRSpeed", 1.0}}}};
+  ASSERT_EQ(client.call("PUT", "/drive-history/drive-history/not-an-object", body, user.accessToken)
+                .status,
+            200);
+  const Answer mended =
+      client.call("GET", "/drive-history/drive-history/not-an-object", nullptr, user.accessToken);
+  EXPECT_EQ(mended.body["name"], "Mended");
+  EXPECT_EQ(mended.body["selectedBelt"], json::array({1}));
+  EXPECT_THROW(emulator.storeRawRecord("nobody@example.com", "{}"), std::runtime_error);
+  emulator.resetClock();
+}
+
+// Passing refusals and refusals of the body can be asked for, as well as server errors.
+TEST_F(ControlsTest, TheFaultStatusCanBeAPassingOrABodyRefusal) {
+  const SignedInUser user = client.signedInUser("refusals@example.com");
+  const std::string query = "/drive-history/drive-history?limit=5&updatedSince=0";
+  for (const int status : {429, 408, 422, 503}) {
+    SCOPED_TRACE(status);
+    emulator.setFaults({{"serverErrorStatus", status}, {"serverErrorCount", 1}});
+    const Answer refused = client.call("GET", query, nullptr, user.accessToken);
+    EXPECT_EQ(refused.status, status);
+    EXPECT_EQ(refused.body["code"], "SRV_10" + std::to_string(status));
+    EXPECT_EQ(client.call("GET", query, nullptr, user.accessToken).status, 200);
+  }
+  for (const int status : {401, 404, 418, 399, 600}) {
+    EXPECT_THROW(emulator.setFaults({{"serverErrorStatus", status}}), std::runtime_error) << status;
+  }
+  emulator.clearFaults();
+}
+
 TEST_F(ControlsTest, ClockControlStopsAndMovesServiceTime) {
   const std::int64_t before = emulator.now();
   emulator.advanceClock(86400);

@@ -364,6 +364,12 @@ TEST_F(DriveHistoryTest, ACreateRepeatedWithItsClientRecordIdAnswersTheFirstReco
   EXPECT_EQ(afterDeletion.body["historyId"], id);
   EXPECT_EQ(afterDeletion.body.value("repeated", json()), true);
   EXPECT_EQ(listAll(0, 100).size(), 4u);
+  // Recognised before the body is checked: a refusal of the body would say that nothing was
+  // ever stored under this id.
+  const Answer badBodyRepeat = createWith("   ", "1765862400123456", user.accessToken);
+  EXPECT_EQ(badBodyRepeat.status, 200);
+  EXPECT_EQ(badBodyRepeat.body["historyId"], id);
+  EXPECT_EQ(createWith("   ", "1765862400123999", user.accessToken).status, 400);
 
   // Counted in characters, as the message says, not in bytes.
   std::string twoHundred;

@@ -193,6 +193,35 @@ DriveHistory DriveHistory::fromJson(const Json& json) {
   return record;
 }
 
+DriveHistory DriveHistory::fromListItem(const Json& json) {
+  try {
+    return fromJson(json);
+  } catch (const std::exception& e) {
+    DriveHistory record;
+    record.unreadable = e.what();
+    if (!json.is_object()) return record;
+    auto text = [&json](const char* key) -> std::optional<std::string> {
+      auto it = json.find(key);
+      if (it == json.end() || !(it->is_string() || it->is_number_integer())) return std::nullopt;
+      return vyrd::jsonText(*it);
+    };
+    auto integer = [&json](const char* key) -> std::optional<std::int64_t> {
+      auto it = json.find(key);
+      if (it == json.end() || !it->is_number_integer()) return std::nullopt;
+      return it->get<std::int64_t>();
+    };
+    record.historyId = text("historyId");
+    record.name = text("name");
+    record.clientRecordId = text("clientRecordId");
+    record.dateOfCreation = integer("dateOfCreation");
+    record.lastModificationDate = integer("lastModificationDate");
+    if (auto it = json.find("isDeleted"); it != json.end() && it->is_boolean()) {
+      record.isDeleted = it->get<bool>();
+    }
+    return record;
+  }
+}
+
 DriveHistoryUpdateResponse DriveHistoryUpdateResponse::fromJson(const Json& json) {
   DriveHistoryUpdateResponse response;
   if (!json.is_object()) return response;
@@ -220,7 +249,7 @@ DriveHistoryListResponse DriveHistoryListResponse::fromJson(const Json& json) {
     }
   }
   DriveHistoryListResponse response;
-  for (const auto& item : *data) response.data.push_back(DriveHistory::fromJson(item));
+  for (const auto& item : *data) response.data.push_back(DriveHistory::fromListItem(item));
   auto next = pagination->find("next");
   if (next != pagination->end() && !next->is_null())
     response.pagination.next = vyrd::jsonText(*next);

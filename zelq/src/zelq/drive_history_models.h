@@ -91,9 +91,15 @@ struct DriveHistory {
   std::optional<Json> driveDesignInputs;
   // The "clientRecordId" the record was created with, when it was created with one.
   std::optional<std::string> clientRecordId = std::nullopt;
+  // Set for a listed record that could not be read: why. The record then holds only those of
+  // its id, name, times, deletion mark and client record id that are of their own kind.
+  std::optional<std::string> unreadable = std::nullopt;
 
   // Throws MalformedAnswerError for a value of another kind than the record allows.
   static DriveHistory fromJson(const Json& json);
+  // A record of a listing: as fromJson, except that one it cannot read is given with
+  // `unreadable` set instead of failing (so that one record never fails its page).
+  static DriveHistory fromListItem(const Json& json);
 };
 
 struct DriveHistoryUpdateResponse : Response {
@@ -115,7 +121,8 @@ struct Pagination {
 
 struct DriveHistoryListResponse : ListResponse<DriveHistory> {
   Pagination pagination;
-  // Throws MalformedAnswerError without "data" or "pagination", or with a bad record.
+  // Throws MalformedAnswerError without "data" or "pagination"; each record is read on its
+  // own (DriveHistory::fromListItem).
   static DriveHistoryListResponse fromJson(const Json& json);
 };
 

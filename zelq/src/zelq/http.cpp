@@ -1,6 +1,10 @@
 #include "zelq/http.h"
 
+#include <locale.h>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "vyrd/errors/errors.h"  // the identity SDK's transport errors
 #include "vyrd/utils/json_text.h"
@@ -10,12 +14,64 @@ namespace zelq {
 
 namespace {
 
+bool isNumberChar(char c) {
+  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+// The same JSON text with every number too large for a double put in quotes: the JSON library
+// refuses the whole text for one such number, while as text it is one value of the wrong kind
+// and costs only the record that holds it.
+std::string quoteOverflowingNumbers(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  bool inString = false;
+  bool escaped = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+      out += c;
+      ++i;
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+      out += c;
+      ++i;
+      continue;
+    }
+    if (c != '-' && (c < '0' || c > '9')) {
+      out += c;
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && isNumberChar(text[end])) ++end;
+    const std::string token = text.substr(i, end - i);
+    // Read in the "C" locale whatever the process's locale is, as the JSON library reads it.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    errno = 0;
+    const double value = strtod_l(token.c_str(), nullptr, cLocale);
+    const bool overflows = errno == ERANGE && std::isinf(value);
+    out += overflows ? "\"" + token + "\"" : token;
+    i = end;
+  }
+  return out;
+}
+
 // An answer nested too deeply is not parsed: tooDeep is set and null is given.
 Json decodeBody(const std::string& text, bool& empty, bool& tooDeep) {
   empty = text.find_first_not_of(" \t\r\n") == std::string::npos;
   tooDeep = vyrd::nestedDeeperThan(text);
   if (empty || tooDeep) return nullptr;
   Json parsed = Json::parse(text, nullptr, false);
+  if (parsed.is_discarded()) parsed = Json::parse(quoteOverflowingNumbers(text), nullptr, false);
   if (parsed.is_discarded()) return Json(text);
   return parsed;
 }

@@ -67,6 +67,25 @@ TEST_F(HostileAnswersTest, DeeplyNestedAnswersAreMalformedAndErrorsStayRefusals)
   EXPECT_EQ(manager().saveDriveDesignProject(request()).historyId, "h2");
 }
 
+// A number too large for a double would make the JSON library refuse the whole page: it is read
+// as its text instead, a value of the wrong kind that costs only its record.
+TEST_F(HostileAnswersTest, ANumberTooLargeForADoubleCostsOnlyItsRecord) {
+  server.answer(200, R"({"data":[{"historyId":"a","lastModificationDate":1e400},)"
+                     R"({"historyId":"b","name":"1e400","driveDesignInputs":{"load":-2.5E+999}},)"
+                     R"({"historyId":"c","driveDesignInputs":{"load":1e-400,"speed":12}}],)"
+                     R"("pagination":{"next":""}})");
+  const auto page = manager().list({});
+  ASSERT_EQ(page.data.size(), 3u);
+  EXPECT_TRUE(page.data[0].unreadable);
+  EXPECT_EQ(page.data[0].historyId, "a");
+  ASSERT_FALSE(page.data[1].unreadable);
+  EXPECT_EQ(page.data[1].name, "1e400");
+  EXPECT_EQ((*page.data[1].driveDesignInputs)["load"], "-2.5E+999");
+  ASSERT_FALSE(page.data[2].unreadable);
+  EXPECT_TRUE((*page.data[2].driveDesignInputs)["load"].is_number()) << "only overflows are quoted";
+  EXPECT_EQ((*page.data[2].driveDesignInputs)["speed"], 12);
+}
+
 TEST_F(HostileAnswersTest, CreateAnswerThatIsNoJsonHasNoId) {
   const struct {
     const char* name;

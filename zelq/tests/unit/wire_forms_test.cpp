@@ -177,6 +177,54 @@ TEST(RecordReading, FieldsAndKindChecks) {
   }
 }
 
+// A page is read record by record: one that cannot be read is listed as such, with those of its
+// id, name, times, deletion mark and client id that are of their own kind, and the others of
+// the page are read as ever.
+TEST(AnswerReading, ARecordThatCannotBeReadCostsOnlyItself) {
+  const struct {
+    const char* label;
+    const char* item;
+    std::optional<std::string> historyId;
+    std::optional<bool> isDeleted;
+    std::optional<std::int64_t> lastModificationDate;
+  } cases[] = {
+      {"design inputs an array",
+       R"({"historyId":"x","name":"X","lastModificationDate":7,"isDeleted":true,)"
+       R"("driveDesignInputs":[1]})",
+       "x", true, 7},
+      {"belt list of texts", R"({"historyId":"x","selectedBelt":["a"],"isDeleted":false})", "x",
+       false, std::nullopt},
+      {"belt list an object", R"({"historyId":9,"selectedBelt":{}})", "9", std::nullopt,
+       std::nullopt},
+      {"deletion mark a text", R"({"historyId":"x","isDeleted":"no","lastModificationDate":3})",
+       "x", std::nullopt, 3},
+      {"time a text", R"({"historyId":"x","lastModificationDate":"3","isDeleted":true})", "x", true,
+       std::nullopt},
+      {"no object", R"(17)", std::nullopt, std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string text = std::string(R"({"data":[{"historyId":"a","name":"A"},)") + c.item +
+                             R"(,{"historyId":"b"}],"pagination":{"next":""}})";
+    const auto page = DriveHistoryListResponse::fromJson(Json::parse(text));
+    ASSERT_EQ(page.data.size(), 3u);
+    EXPECT_FALSE(page.data[0].unreadable);
+    EXPECT_EQ(page.data[0].name, "A");
+    EXPECT_FALSE(page.data[2].unreadable);
+    const DriveHistory& bad = page.data[1];
+    ASSERT_TRUE(bad.unreadable);
+    EXPECT_FALSE(bad.unreadable->empty());
+    EXPECT_EQ(bad.historyId, c.historyId);
+    EXPECT_EQ(bad.isDeleted, c.isDeleted);
+    EXPECT_EQ(bad.lastModificationDate, c.lastModificationDate);
+    EXPECT_TRUE(bad.selectedBelt.empty());
+    EXPECT_FALSE(bad.driveDesignInputs);
+  }
+  // One record alone still fails when asked for.
+  EXPECT_THROW(DriveHistory::fromJson(Json::parse(R"({"driveDesignInputs":[1]})")),
+               MalformedAnswerError);
+}
+
 TEST(AnswerReading, ListPageAndOtherAnswers) {
   auto page = DriveHistoryListResponse::fromJson(Json::parse(
       R"({"data":[{"historyId":"a"},{"historyId":"b"}],"pagination":{"next":"c2","limit":2,"count":null}})"));
@@ -184,8 +232,7 @@ TEST(AnswerReading, ListPageAndOtherAnswers) {
   EXPECT_EQ(page.data[1].historyId, "b");
   EXPECT_EQ(page.pagination.next, "c2");
   for (const char* bad :
-       {R"({"pagination":{}})", R"({"data":[]})", R"({"data":[1],"pagination":{}})",
-        R"({"data":[{"historyId":"a"},{"isDeleted":"no"}],"pagination":{"next":""}})",
+       {R"({"pagination":{}})", R"({"data":[]})", R"({"data":{},"pagination":{}})",
         R"({"data":[],"pagination":{"limit":"2"}})"}) {
     EXPECT_THROW(DriveHistoryListResponse::fromJson(Json::parse(bad)), MalformedAnswerError) << bad;
   }

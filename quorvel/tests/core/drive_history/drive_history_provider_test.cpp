@@ -113,12 +113,19 @@ TEST_F(DriveHistoryProviderTest, RepeatingCursorEndsWithErrorAndAppendsNothing) 
   EXPECT_TRUE(list.empty());
 }
 
-TEST_F(DriveHistoryProviderTest, BadRecordFailsTheWholePage) {
+// One record that cannot be read is listed as such, and the rest of its page as ever (a bad
+// record used to fail the whole page).
+TEST_F(DriveHistoryProviderTest, ABadRecordCostsOnlyItselfAndTheRestOfThePageIsRead) {
   provider->saveDriveDesignRecord(record("A"));
   emulator.setFaults({{"malformedRecord", true}});
   std::vector<std::shared_ptr<DriveHistoryEntity>> list;
-  EXPECT_THROW(provider->getHistoryList(list), zelq::MalformedAnswerError);
-  EXPECT_TRUE(list.empty());
+  provider->getHistoryList(list);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0]->name, "A");
+  EXPECT_TRUE(list[0]->unreadableReason.empty());
+  EXPECT_EQ(list[1]->historyId, "malformed-record");
+  EXPECT_FALSE(list[1]->unreadableReason.empty());
+  EXPECT_FALSE(list[1]->isDeleted) << "a deletion mark of the wrong kind is no deletion";
 }
 
 }  // namespace

@@ -148,8 +148,10 @@ class DriveHistorySyncTest : public vyrd::testing::EmulatorTest {
     return out;
   }
   // The two-machine soak; `harsher` adds the late creates, restarts, deletions elsewhere and
-  // failed local writes.
-  void soak(bool harsher, int steps);
+  // failed local writes; `unreadableAndRefusals` (with `harsher`) adds unreadable records at the
+  // service, passing refusals of the claiming create, edits elsewhere of projects deleted here
+  // before confirmation, a service clock set back, and saves retried from a new dialog.
+  void soak(bool harsher, int steps, bool unreadableAndRefusals = false);
 
   int liveAtService() {
     int n = 0;
@@ -745,7 +747,15 @@ DriveHistoryEntity aDesign() {
 // restarts right after a step (whose answers may have been lost before they were written),
 // deletions of projects whose create is still on its way, updates of projects the other machine
 // has just deleted, and saves pressed again and again while the local store fails.
-void DriveHistorySyncTest::soak(bool harsher, int steps) {
+//
+// The third run adds: records no client could read, stored at the service and deleted there
+// steps later; deletions of projects whose create was given up on, where that create lands just
+// before the claiming create and the claim is refused for a passing reason (429, 408); projects
+// deleted on one machine before their create was confirmed while the other renames them; the
+// service clock set back by up to an hour while a project is created (and set forward again
+// before anything else is changed, since edits stamped by a clock set back cannot be ordered by
+// time); and a save retried from new dialogs of the same results while the local store fails.
+void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefusals) {
   std::int64_t serviceNow = emulator.now();
   auto tick = [&] {
     serviceNow += 10;
@@ -787,6 +797,7 @@ void DriveHistorySyncTest::soak(bool harsher, int steps) {
   auto observe = [&]() {
     std::map<std::string, std::shared_ptr<DriveHistoryEntity>> byTag;
     for (auto& [id, record] : liveAt(*a)) {
+      if (!record->unreadableReason.empty()) continue;
       EXPECT_TRUE(byTag.emplace(tagOf(record->name), record).second)
           << "twice at the service: " << record->name;
     }
@@ -854,8 +865,11 @@ void DriveHistorySyncTest::soak(bool harsher, int steps) {
   };
 
   std::mt19937 random(20261216);
-  int harshSteps[5] =
-      {};  // late create armed, one landed, deleted elsewhere, failed write, restart
+  // late create armed, one landed, deleted elsewhere, failed write, restart; then unreadable
+  // record, refused claim, edit elsewhere of a deletion before confirmation, clock set back,
+  // save retried from a new dialog
+  int harshSteps[10] = {};
+  std::vector<std::string> unreadableIds;  // stored at the service and not yet deleted
   int deletedElsewhereUpdates = 0;
   int nextTag = 0;
   auto create = [&](int who) {
@@ -882,8 +896,12 @@ void DriveHistorySyncTest::soak(bool harsher, int steps) {
       emulator.setFaults({{"dropAnswerOnCall", static_cast<int>(1 + random() % 3)},
                           {"pathContains", "/drive-history"}});
     }
-    const int harsh = harsher ? static_cast<int>(random() % 8) : -1;
-    if (harsh >= 0 && harsh < 5) ++harshSteps[harsh];
+    int harsh = -1;
+    if (harsher) harsh = static_cast<int>(random() % (unreadableAndRefusals ? 13 : 8));
+    // The earlier runs keep their sequence: their kinds past 4 are plain steps.
+    if (!unreadableAndRefusals && harsh >= 5) harsh = -1;
+    if (harsh >= 0 && harsh < 10) ++harshSteps[harsh];
+    if (harsh >= 5 && harsh < 10) emulator.clearFaults();  // each of these makes its own
     if (harsh == 0) {
       // The next create this machine sends is given up on; it lands some steps later.
       m->provider->beforeCreate = [&](const DriveHistoryEntity& sent,
@@ -941,6 +959,105 @@ void DriveHistorySyncTest::soak(bool harsher, int steps) {
       EXPECT_EQ(save.state().kind, SaveProjectState::Kind::saved) << save.state().message;
       described[who][tag] = "d-" + tag;
       pending[who][tag] = Pending{tag, 0};
+    } else if (harsh == 5) {
+      if (unreadableIds.empty() || random() % 2 == 0) {
+        const char* bodies[] = {
+            R"({"name":"unreadable","driveType":"TWO_PULLEY","selectedBelt":[3],)"
+            R"("driveDesignInputs":[1]})",
+            R"({"name":"unreadable","selectedBelt":"3","driveDesignInputs":{}})",
+            R"({"name":"unreadable","isDeleted":"no","driveDesignInputs":{"load":1e400}})",
+        };
+        unreadableIds.push_back(emulator.storeRawRecord(kEmail, bodies[random() % 3]));
+      } else {
+        const std::size_t at = random() % unreadableIds.size();
+        a->provider->deleteDriveDesignRecord(unreadableIds[at]);
+        unreadableIds.erase(unreadableIds.begin() + static_cast<std::ptrdiff_t>(at));
+      }
+      EXPECT_TRUE(await(cubit->syncWithServer())) << "step " << step << ": an unreadable record";
+    } else if (harsh == 6 || harsh == 7) {
+      // A project saved here whose create is given up on: for 6 it is deleted here, its create
+      // lands just before the claiming create and the claim is refused for a passing reason; for
+      // 7 the create lands at once, the other machine renames the project, and this one deletes
+      // it before its next synchronisation (the rename wins).
+      // Everything else is sent first, so that the creates held below are this project's.
+      for (auto& each : cubits) await(each->syncWithServer());
+      settle();
+      const std::string tag = "T" + std::to_string(nextTag++);
+      auto record = m->saveOffline(tag, "d-" + tag);
+      described[who][tag] = "d-" + tag;
+      const DriveHistoryEntity firstAttempt = detachedCopy(*record);
+      m->provider->beforeCreate = [&, firstAttempt](const DriveHistoryEntity&,
+                                                    const std::optional<std::string>&) {
+        if (harsh == 7) {
+          a->provider->DriveHistoryProvider::saveDriveDesignRecord(firstAttempt,
+                                                                   firstAttempt.historyId);
+        }
+        throw std::runtime_error("Timeout was reached");
+      };
+      await(cubit->syncWithServer());
+      settle();
+      m->provider->beforeCreate = nullptr;
+      if (harsh == 7) {
+        Machine* other = machines[1 - who];
+        await(cubits[1 - who]->syncWithServer());
+        settle();
+        auto there = localOf(other, tag);
+        ASSERT_TRUE(there) << "step " << step;
+        there->name = tag + " r" + std::to_string(step);
+        pending[1 - who][tag] = Pending{there->name, there->lastSyncedAt};
+        tick();
+        EXPECT_TRUE(await(cubits[1 - who]->updateRecord(there)).ok());
+        settle();
+        tick();
+      } else {
+        const int status = random() % 2 == 0 ? 429 : 408;
+        m->provider->beforeCreate = [&, firstAttempt, status](const DriveHistoryEntity&,
+                                                              const std::optional<std::string>&) {
+          a->provider->DriveHistoryProvider::saveDriveDesignRecord(firstAttempt,
+                                                                   firstAttempt.historyId);
+          emulator.setFaults({{"serverErrorStatus", status},
+                              {"serverErrorCount", 1},
+                              {"pathContains", "/drive-history"}});
+        };
+      }
+      auto local = localOf(m, tag);
+      ASSERT_TRUE(local) << "step " << step;
+      pending[who][tag] = Pending{"", 0};
+      EXPECT_TRUE(await(cubit->deleteRecord(local)).ok());
+    } else if (harsh == 8) {
+      // The service clock set back while a project is created and synchronised everywhere
+      // (both machines have sent their changes first).
+      for (auto& each : cubits) await(each->syncWithServer());
+      settle();
+      const std::int64_t back = static_cast<std::int64_t>(100 + random() % 3400);
+      emulator.setClock(serviceNow - back);
+      create(who);
+      EXPECT_TRUE(await(cubit->syncWithServer()));
+      settle();
+      EXPECT_TRUE(await(cubits[1 - who]->syncWithServer()));
+      settle();
+      emulator.setClock(serviceNow);
+      EXPECT_TRUE(localOf(machines[1 - who], "T" + std::to_string(nextTag - 1)))
+          << "step " << step << ": a project stamped before the last pull never arrived";
+    } else if (harsh == 9) {
+      // Save pressed in new dialogs of the same results while the local store fails, then once
+      // more when it works again.
+      const std::string tag = "T" + std::to_string(nextTag++);
+      BeltResultRepo results(*m->zelq, *m->vyrd);
+      auto ofTheseResults = std::make_shared<std::string>();
+      m->repo->initializeRepo("unreadable", "not-a-key");
+      const int dialogs = static_cast<int>(1 + random() % 3);
+      for (int dialog = 0; dialog < dialogs; ++dialog) {
+        SaveProjectCubit save(results, *m->repo, tag, "d-" + tag, false, nullptr, ofTheseResults);
+        await(save.saveProject(tag, "d-" + tag, aDesign()));
+        EXPECT_EQ(save.state().kind, SaveProjectState::Kind::failed);
+      }
+      m->repo->initializeRepo(kUserId, kBoxKey);
+      SaveProjectCubit save(results, *m->repo, tag, "d-" + tag, false, nullptr, ofTheseResults);
+      await(save.saveProject(tag, "d-" + tag, aDesign()));
+      EXPECT_EQ(save.state().kind, SaveProjectState::Kind::saved) << save.state().message;
+      described[who][tag] = "d-" + tag;
+      pending[who][tag] = Pending{tag, 0};
     } else if (action < 4 && !live.empty()) {
       auto record = live[random() % live.size()];
       const std::string tag = tagOf(record->name);
@@ -986,6 +1103,7 @@ void DriveHistorySyncTest::soak(bool harsher, int steps) {
     }
     landOne(0);
   }
+  for (const auto& id : unreadableIds) a->provider->deleteDriveDesignRecord(id);
   for (int round = 0; round < 3; ++round) {
     tick();
     for (auto& cubit : cubits) EXPECT_TRUE(await(cubit->syncWithServer()));
@@ -993,7 +1111,9 @@ void DriveHistorySyncTest::soak(bool harsher, int steps) {
   }
   if (harsher) {
     // The seed reaches every added fault.
-    for (int kind = 0; kind < 5; ++kind) EXPECT_GT(harshSteps[kind], 0) << kind;
+    for (int kind = 0; kind < (unreadableAndRefusals ? 10 : 5); ++kind) {
+      EXPECT_GT(harshSteps[kind], 0) << kind;
+    }
     // The answer itself is held by AnUpdateOfAProjectDeletedElsewhereSaysSoAndSettles.
     EXPECT_GT(deletedElsewhereUpdates, 0);
   }
@@ -1002,7 +1122,11 @@ void DriveHistorySyncTest::soak(bool harsher, int steps) {
   }
 
   std::map<std::string, std::string> atService;  // id -> name
-  for (auto& [id, record] : liveAt(*a)) atService[id] = record->name;
+  for (auto& [id, record] : liveAt(*a)) {
+    EXPECT_TRUE(record->unreadableReason.empty()) << "an unreadable record was left";
+    atService[id] = record->name;
+  }
+  for (auto& cubit : cubits) EXPECT_EQ(cubit->state().unreadableRecordCount, 0u);
   for (int who = 0; who < 2; ++who) {
     std::map<std::string, std::string> local;
     for (auto& record : machines[who]->all()) {
@@ -1030,6 +1154,11 @@ TEST_F(DriveHistorySyncTest, SoakTwoMachinesWithFaultsSkewedClocksAndLostAnswers
 
 TEST_F(DriveHistorySyncTest, SoakWithLateCreatesRestartsDeletionsElsewhereAndFailedLocalWrites) {
   soak(true, 40);
+}
+
+TEST_F(DriveHistorySyncTest,
+       SoakWithUnreadableRecordsRefusedClaimsEditsOfDeletionsClockStepsAndRetries) {
+  soak(true, 60, true);
 }
 
 }  // namespace
@@ -1747,6 +1876,226 @@ TEST_F(DriveHistorySyncTest, RetriesOfASaveWhoseLocalWriteFailsMakeOneProject) {
     EXPECT_EQ(local[0]->name, "Pump, renamed");
     EXPECT_EQ(local[0]->syncStatus, "synced");
   }
+}
+
+// A project deleted before any create of it was confirmed: the synchronisation sends the create
+// again to claim it, and the first create lands just before that claim, which is refused for a
+// passing reason. The deletion waits for the next synchronisation (it used to be dropped as if
+// nothing had been stored, and the landed project came back everywhere).
+TEST_F(DriveHistorySyncTest, APassingRefusalOfTheClaimingCreateKeepsTheDeletionPending) {
+  int account = 0;
+  for (const int status : {429, 408, 503}) {
+    SCOPED_TRACE(status);
+    const std::string email = "claim-refused-" + std::to_string(account++) + "@example.com";
+    registerUser(email);
+    Machine m(emulator, email);
+    Machine other(emulator, email);
+    auto record = m.saveOffline("Doomed");
+    const DriveHistoryEntity firstAttempt = detachedCopy(*record);
+    m.provider->beforeCreate = [](const DriveHistoryEntity&, const std::optional<std::string>&) {
+      throw std::runtime_error("Timeout was reached");
+    };
+    EXPECT_ANY_THROW(m.sync());
+    record->syncStatus = "deleted";
+    record->isDeleted = true;
+    record->isSynced = false;
+    await(m.repo->updateDriveHistory(record));
+
+    m.provider->beforeCreate = [&](const DriveHistoryEntity&, const std::optional<std::string>&) {
+      // On the worker thread, just before the claim goes out.
+      m.provider->DriveHistoryProvider::saveDriveDesignRecord(firstAttempt, firstAttempt.historyId);
+      emulator.setFaults({{"serverErrorStatus", status},
+                          {"serverErrorCount", 1},
+                          {"pathContains", "/drive-history"}});
+    };
+    EXPECT_ANY_THROW(m.sync());
+    emulator.clearFaults();
+    EXPECT_EQ(liveAt(m).size(), 1u) << "the first create landed";
+    ASSERT_EQ(m.all().size(), 1u) << "the deletion is still pending";
+    EXPECT_EQ(m.all()[0]->syncStatus, "deleted");
+
+    m.sync();
+    other.sync();
+    EXPECT_TRUE(liveAt(m).empty()) << "brought back at the service";
+    EXPECT_TRUE(m.all().empty());
+    EXPECT_TRUE(other.all().empty());
+  }
+}
+
+// A project deleted here before its create was confirmed, while the create had landed and the
+// other computer renamed the project: the rename, made after the version this computer deleted,
+// wins over the deletion, as it does for a confirmed project. Whether the pull lists the renamed
+// copy, or only the re-sent create meets it (answered as a repeat of a record changed since).
+TEST_F(DriveHistorySyncTest, ADeletionBeforeTheCreateWasConfirmedGivesWayToALaterEditElsewhere) {
+  enum class Seen { byThePull, byTheRepeatedCreate, confirmedProject };
+  const struct {
+    const char* label;
+    Seen seen;
+  } cases[] = {
+      {"the pull lists the renamed copy", Seen::byThePull},
+      {"the re-sent create is answered as a repeat", Seen::byTheRepeatedCreate},
+      {"a confirmed project in the same race", Seen::confirmedProject},
+  };
+  int account = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string email = "deleted-unconfirmed-" + std::to_string(account++) + "@example.com";
+    registerUser(email);
+    Machine m(emulator, email);
+    Machine other(emulator, email);
+    std::int64_t serviceNow = emulator.now();
+    emulator.setClock(serviceNow);
+    auto record = m.saveOffline("Shared");
+    const DriveHistoryEntity firstAttempt = detachedCopy(*record);
+    auto renameElsewhere = [&](const std::string& historyId) {
+      // What the other computer's update does at the service.
+      DriveHistoryEntity changed = firstAttempt;
+      changed.historyId = historyId;
+      changed.name = "Renamed elsewhere";
+      emulator.setClock(serviceNow += 10);
+      m.provider->DriveHistoryProvider::updateDriveDesignRecord(changed);
+    };
+    if (c.seen == Seen::confirmedProject) {
+      m.sync();
+    } else {
+      // The create goes out; its answer is lost (it lands now, or only later).
+      m.provider->beforeCreate = [&](const DriveHistoryEntity&, const std::optional<std::string>&) {
+        if (c.seen == Seen::byThePull) {
+          m.provider->DriveHistoryProvider::saveDriveDesignRecord(firstAttempt,
+                                                                  firstAttempt.historyId);
+        }
+        throw std::runtime_error("Timeout was reached");
+      };
+      EXPECT_ANY_THROW(m.sync());
+    }
+    if (c.seen != Seen::byTheRepeatedCreate) {
+      other.sync();
+      auto there = other.byName("Shared");
+      ASSERT_TRUE(there);
+      there->name = "Renamed elsewhere";
+      there->syncStatus = "modified";
+      there->isSynced = false;
+      await(other.repo->updateDriveHistory(there));
+      emulator.setClock(serviceNow += 10);
+      other.sync();
+    } else {
+      m.provider->beforeCreate = [&](const DriveHistoryEntity&, const std::optional<std::string>&) {
+        // After this synchronisation's pull: the first create lands, is renamed elsewhere, and
+        // then the claim goes out.
+        const auto landed = m.provider->DriveHistoryProvider::saveDriveDesignRecord(
+            firstAttempt, firstAttempt.historyId);
+        renameElsewhere(*landed.historyId);
+      };
+    }
+    // Deleted here as the history holder deletes it.
+    auto local = m.byName("Shared");
+    ASSERT_TRUE(local);
+    local->syncStatus = "deleted";
+    local->isDeleted = true;
+    await(m.repo->updateDriveHistory(local));
+    emulator.setClock(serviceNow += 10);
+    m.sync();
+    other.sync();
+
+    const auto atService = liveAt(m);
+    ASSERT_EQ(atService.size(), 1u) << "the edit made elsewhere was deleted";
+    EXPECT_EQ(atService.begin()->second->name, "Renamed elsewhere");
+    for (Machine* each : {&m, &other}) {
+      const auto all = each->all();
+      ASSERT_EQ(all.size(), 1u);
+      EXPECT_EQ(all[0]->name, "Renamed elsewhere");
+      EXPECT_EQ(all[0]->syncStatus, "synced");
+      EXPECT_EQ(all[0]->historyId, atService.begin()->first);
+    }
+    emulator.resetClock();
+  }
+}
+
+// The service's clock set back (as a clock correction does): a project it stamps before the time
+// the other computer's last pull left still reaches that computer, and what the overlap lists
+// again changes nothing.
+TEST_F(DriveHistorySyncTest, AServiceClockSetBackLosesNoRecord) {
+  for (const std::int64_t back : {600, 3500}) {
+    SCOPED_TRACE(back);
+    const std::string email = "clock-back-" + std::to_string(back) + "@example.com";
+    registerUser(email);
+    Machine m(emulator, email);
+    Machine other(emulator, email);
+    std::int64_t serviceNow = emulator.now();
+    emulator.setClock(serviceNow);
+    m.saveOffline("Before");
+    m.sync();
+    other.sync();
+    emulator.setClock(serviceNow += 20);
+    auto edited = other.byName("Before");
+    edited->name = "Edited";
+    edited->syncStatus = "modified";
+    edited->isSynced = false;
+    await(other.repo->updateDriveHistory(edited));
+    other.sync();
+    m.sync();
+    other.sync();
+    const auto stamp = other.timestamp();
+
+    emulator.setClock(serviceNow - back);
+    m.saveOffline("After the step back");
+    m.sync();
+    QSignalSpy added(other.service.get(), &DriveHistoryService::addingPulledRecord);
+    other.sync();
+    EXPECT_EQ(added.count(), 1) << "only the new project is added";
+    for (Machine* each : {&m, &other}) {
+      std::set<std::string> names;
+      for (auto& r : each->all()) {
+        names.insert(r->name);
+        EXPECT_EQ(r->syncStatus, "synced");
+      }
+      EXPECT_EQ(names, (std::set<std::string>{"Edited", "After the step back"}));
+    }
+    EXPECT_EQ(other.timestamp(), stamp) << "the next pull still starts where it did";
+    other.sync();
+    m.sync();
+    EXPECT_EQ(liveAt(m).size(), 2u);
+    EXPECT_EQ(m.all().size(), 2u);
+    EXPECT_EQ(other.all().size(), 2u);
+    emulator.resetClock();
+  }
+}
+
+// Save pressed in a new dialog of the same results after one whose local write failed (its
+// dialog cancelled): the id of that attempt is kept with the results, not with the dialog, so
+// the service still keeps one project and the message stays true. Other results get their own.
+TEST_F(DriveHistorySyncTest, ASaveRetriedFromANewDialogMakesNoCopy) {
+  BeltResultRepo results(*a->zelq, *a->vyrd);
+  auto ofTheseResults = std::make_shared<std::string>();
+  a->repo->initializeRepo("unreadable", "not-a-key");
+  for (int dialog = 0; dialog < 3; ++dialog) {
+    SCOPED_TRACE(dialog);
+    SaveProjectCubit save(results, *a->repo, "Pump", "notes", false, nullptr, ofTheseResults);
+    await(save.saveProject("Pump", "notes", aDesign()));
+    ASSERT_EQ(save.state().kind, SaveProjectState::Kind::failed);
+    EXPECT_NE(save.state().message.find("Saving again does not store it online twice"),
+              std::string::npos)
+        << save.state().message;
+  }
+  EXPECT_EQ(liveAtService(), 1) << "one project at the service";
+  {
+    SaveProjectCubit otherResults(results, *a->repo, "Fan", "notes", false);
+    await(otherResults.saveProject("Fan", "notes", aDesign()));
+  }
+  EXPECT_EQ(liveAtService(), 2) << "other results are another project";
+
+  a->repo->initializeRepo(kUserId, kBoxKey);
+  SaveProjectCubit last(results, *a->repo, "Pump", "notes", false, nullptr, ofTheseResults);
+  last.updateDriveName("Pump, renamed");
+  await(last.saveProject("Pump, renamed", "notes", aDesign()));
+  EXPECT_EQ(last.state().kind, SaveProjectState::Kind::saved);
+  EXPECT_TRUE(ofTheseResults->empty()) << "saved: nothing left to retry";
+  emulator.advanceClock(10);
+  a->sync();
+  b->sync();
+  std::set<std::string> names;
+  for (auto& [id, r] : liveAt(*a)) names.insert(r->name);
+  EXPECT_EQ(names, (std::set<std::string>{"Pump, renamed", "Fan"}));
 }
 
 }  // namespace

@@ -233,6 +233,55 @@ TEST_F(ReceivedProjectsTest, AnUnreadableRecordCostsOnlyItself) {
   EXPECT_EQ(a->byName("Known"), nullptr);
 }
 
+// Records whose outer fields have the wrong kind (stored at the service as they are, and the
+// malformed record the emulator adds to every page) used to fail every page they were on, so
+// every synchronisation of the account failed on every machine. Each is now counted and left
+// out, every machine and a new sign-in get the rest, and a deletion at the service is taken
+// whatever the body.
+TEST_F(ReceivedProjectsTest, ARecordWithOuterFieldsOfTheWrongKindNeverStopsTheSync) {
+  a->saveOffline("Good", true);
+  ASSERT_TRUE(a->syncAsTheAppDoes());
+  ASSERT_TRUE(b->syncAsTheAppDoes());
+  auto body = [](const std::string& name, const std::string& belts, const std::string& inputs,
+                 const std::string& more = "") {
+    return R"({"name":")" + name +
+           R"(","driveType":"TWO_PULLEY","solutionType":"EXISTING_DRIVE_DESIGN","selectedBelt":)" +
+           belts + R"(,"energySavingsInput":null,"driveDesignInputs":)" + inputs + more + "}";
+  };
+  const std::string bodies[] = {
+      body("Inputs an array", "[3]", "[1,2]"),
+      body("Belts of texts", R"(["8M"])", R"({"stockBeltLength":"62.5"})"),
+      body("Belts an object", "{}", R"({"stockBeltLength":"62.5"})"),
+      body("Deletion mark a text", "[3]", R"({"stockBeltLength":"62.5"})", R"(,"isDeleted":"no")"),
+      body("Too large", "[3]", R"({"stockBeltLength":1e400})"),
+  };
+  std::vector<std::string> ids;
+  for (const auto& each : bodies) ids.push_back(emulator.storeRawRecord(kEmail, each));
+  emulator.setFaults({{"malformedRecord", true}});
+  const std::size_t unreadable = std::size(bodies) + 1;
+
+  Machine fresh(emulator, kEmail);  // a new computer signing in
+  for (Machine* m : {a.get(), b.get(), &fresh}) {
+    ASSERT_TRUE(m->syncAsTheAppDoes());
+    EXPECT_EQ(m->cubit->state().unreadableRecordCount, unreadable);
+    const auto local = m->all();
+    ASSERT_EQ(local.size(), 1u);
+    EXPECT_EQ(local[0]->name, "Good");
+  }
+  EXPECT_TRUE(a->syncAsTheAppDoes()) << "and again";
+  EXPECT_EQ(a->cubit->state().unreadableRecordCount, unreadable);
+
+  // Deleted at the service (the emulator's own malformed record is switched off): gone from every
+  // count, though the deleted records are still listed with their bodies.
+  emulator.clearFaults();
+  for (const auto& id : ids) a->provider->deleteDriveDesignRecord(id);
+  for (Machine* m : {a.get(), b.get(), &fresh}) {
+    ASSERT_TRUE(m->syncAsTheAppDoes());
+    EXPECT_EQ(m->cubit->state().unreadableRecordCount, 0u);
+    EXPECT_EQ(m->all().size(), 1u);
+  }
+}
+
 }  // namespace
 }  // namespace quorvel
 

@@ -5,6 +5,7 @@
 #include "service_emulator/route_helpers.h"
 
 #include <charconv>
+#include <stdexcept>
 
 namespace service_emulator {
 namespace {
@@ -74,31 +75,73 @@ std::optional<std::string> invalidBody(const Json& body) {
   return std::nullopt;
 }
 
+// A record as served: the columns a route reads, and its body text. The stored JSON columns go
+// into that text as stored, never parsed, so a value the JSON library cannot hold (1e400) is
+// served as it is rather than failing the listing.
 struct Record {
   std::string id;
-  Json json;
+  std::string text;
+  std::int64_t createdAt = 0;
   std::int64_t updatedAt = 0;
+  bool isDeleted = false;
 };
 
 // Which record each client-made id created, per account: a create that repeats one is answered
-// with that record instead of storing the project again.
+// with that record instead of storing the project again. A raw body, stored through the
+// controls, replaces the record's own fields in what is served.
 constexpr const char* kClientIdSchema = R"sql(
 CREATE TABLE IF NOT EXISTS drive_history_client_ids (
   user_id TEXT NOT NULL, client_record_id TEXT NOT NULL, id TEXT NOT NULL,
   PRIMARY KEY (user_id, client_record_id));
+CREATE TABLE IF NOT EXISTS drive_history_raw (
+  user_id TEXT NOT NULL, id TEXT NOT NULL, body TEXT NOT NULL, PRIMARY KEY (user_id, id));
 )sql";
 
 constexpr const char* kRecordColumns =
     "SELECT id, name, description, drive_type, solution_type, selected_belt, energy, inputs, "
     "created_at, updated_at, is_deleted, (SELECT c.client_record_id FROM "
     "drive_history_client_ids c WHERE c.user_id = drive_history.user_id AND c.id = "
-    "drive_history.id) FROM drive_history";
+    "drive_history.id), (SELECT r.body FROM drive_history_raw r WHERE r.user_id = "
+    "drive_history.user_id AND r.id = drive_history.id) FROM drive_history";
+
+// The members of a JSON object text without its braces (empty for "{}"); nullopt for a text
+// that is no object.
+std::optional<std::string> objectMembers(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  const auto last = text.find_last_not_of(" \t\r\n");
+  if (first == std::string::npos || text[first] != '{' || text[last] != '}' || last == first) {
+    return std::nullopt;
+  }
+  std::string inner = text.substr(first + 1, last - first - 1);
+  if (inner.find_first_not_of(" \t\r\n") == std::string::npos) inner.clear();
+  return inner;
+}
+
+// A stored raw body as served: as stored, followed by the service's own id and time, and its
+// deletion mark once deleted (a reader takes the last of repeated members). A body that is no
+// object is served exactly as stored.
+std::string rawText(const std::string& raw, const Record& r) {
+  const auto members = objectMembers(raw);
+  if (!members) return raw;
+  Json own;
+  own["historyId"] = r.id;
+  own["lastModificationDate"] = r.updatedAt;
+  if (r.isDeleted) own["isDeleted"] = true;
+  const auto ownMembers = objectMembers(own.dump());
+  return "{" + *members + (members->empty() ? "" : ",") + *ownMembers + "}";
+}
 
 Record readRecord(const SqliteStatement& stmt) {
   Record r;
   r.id = stmt.text(0);
+  r.createdAt = stmt.integer(8);
   r.updatedAt = stmt.integer(9);
-  Json& j = r.json;
+  r.isDeleted = stmt.integer(10) != 0;
+  if (const auto raw = stmt.optionalText(12)) {
+    r.text = rawText(*raw, r);
+    return r;
+  }
+  Json j;
   j["historyId"] = r.id;
   j["name"] = stmt.text(1);
   if (const auto description = stmt.optionalText(2)) {
@@ -106,17 +149,22 @@ Record readRecord(const SqliteStatement& stmt) {
   }
   j["solutionType"] = stmt.text(4);
   j["driveType"] = stmt.text(3);
-  j["selectedBelt"] = Json::parse(stmt.text(5));
-  j["dateOfCreation"] = stmt.integer(8);
+  j["dateOfCreation"] = r.createdAt;
   j["lastModificationDate"] = r.updatedAt;
-  j["isDeleted"] = stmt.integer(10) != 0;
-  const auto energy = stmt.optionalText(6);
-  j["energySavingsInput"] = energy ? Json::parse(*energy) : Json(nullptr);
-  j["driveDesignInputs"] = Json::parse(stmt.text(7));
+  j["isDeleted"] = r.isDeleted;
   if (const auto clientRecordId = stmt.optionalText(11)) {
     j["clientRecordId"] = *clientRecordId;
   }
+  const auto energy = stmt.optionalText(6);
+  r.text = "{" + *objectMembers(j.dump()) + ",\"selectedBelt\":" + stmt.text(5) +
+           ",\"energySavingsInput\":" + (energy ? *energy : std::string("null")) +
+           ",\"driveDesignInputs\":" + stmt.text(7) + "}";
   return r;
+}
+
+void sendRecordText(httplib::Response& res, const std::string& text) {
+  res.status = 200;
+  res.set_content(text, "application/json");
 }
 
 // Opaque cursor: the listing's own updatedSince and deleted filter plus the last position,
@@ -218,7 +266,8 @@ void list(Emulator& em, const httplib::Request& req, httplib::Response& res,
       .bind(6, cursor.lastTime)
       .bind(7, cursor.lastId)
       .bind(8, limit + 1);
-  Json data = Json::array();
+  std::string data;
+  std::int64_t count = 0;
   std::int64_t rows = 0;
   bool more = false;
   Cursor next = cursor;
@@ -228,7 +277,8 @@ void list(Emulator& em, const httplib::Request& req, httplib::Response& res,
       break;
     }
     const Record record = readRecord(stmt);
-    data.push_back(record.json);
+    data += (data.empty() ? "" : ",") + record.text;
+    ++count;
     next.lastTime = record.updatedAt;
     next.lastId = record.id;
     ++rows;
@@ -241,7 +291,8 @@ void list(Emulator& em, const httplib::Request& req, httplib::Response& res,
     bad["dateOfCreation"] = "yesterday";
     bad["isDeleted"] = "no";
     bad["driveDesignInputs"] = "not an object";
-    data.push_back(bad);
+    data += (data.empty() ? "" : ",") + bad.dump();
+    ++count;
   }
   std::string nextText = more ? encodeCursor(em, next) : "";
   if (em.faults().repeatingNext()) {
@@ -250,14 +301,13 @@ void list(Emulator& em, const httplib::Request& req, httplib::Response& res,
     first.deleted = cursor.deleted;
     nextText = encodeCursor(em, first);
   }
-  Json answer;
-  answer["data"] = data;
-  answer["pagination"] = {{"next", nextText},
-                          {"prev", ""},
-                          {"limit", limit},
-                          {"offset", req.has_param("offset") ? req.get_param_value("offset") : ""},
-                          {"count", static_cast<std::int64_t>(data.size())}};
-  sendJson(res, 200, answer);
+  const Json pagination = {{"next", nextText},
+                           {"prev", ""},
+                           {"limit", limit},
+                           {"offset", req.has_param("offset") ? req.get_param_value("offset") : ""},
+                           {"count", count}};
+  // Assembled as text: each record is served as stored.
+  sendRecordText(res, "{\"data\":[" + data + "],\"pagination\":" + pagination.dump() + "}");
 }
 
 std::optional<Record> findRecord(Emulator& em, const std::string& userId, const std::string& id) {
@@ -290,15 +340,13 @@ void registerDriveHistoryRoutes(Emulator& em) {
               sendNotFound(res);
               return;
             }
-            sendJson(res, 200, record->json);
+            sendRecordText(res, record->text);
           }));
 
   svr.Post(kCollection, userBodyRoute(em, [&em](const httplib::Request&, httplib::Response& res,
                                                 const TokenClaims& claims, const Json& body) {
-             if (const auto problem = invalidBody(body)) {
-               sendError(res, 400, "SRV_10400", *problem);
-               return;
-             }
+             // A repeat is recognised before the body is checked: a refusal of the body says
+             // that nothing was ever stored under this id, which must stay true.
              const auto clientRecordId = textMember(body, "clientRecordId");
              if (clientRecordId) {
                // A repeat of a create this account already made: the first one stands.
@@ -312,13 +360,17 @@ void registerDriveHistoryRoutes(Emulator& em) {
                    // changed (or been deleted) since the first create.
                    Json answer;
                    answer["historyId"] = record->id;
-                   answer["createdDate"] = record->json["dateOfCreation"];
+                   answer["createdDate"] = record->createdAt;
                    answer["updatedDate"] = record->updatedAt;
                    answer["repeated"] = true;
                    sendJson(res, 200, answer);
                    return;
                  }
                }
+             }
+             if (const auto problem = invalidBody(body)) {
+               sendError(res, 400, "SRV_10400", *problem);
+               return;
              }
              const std::string id = randomId();
              const std::int64_t now = em.clock().now();
@@ -367,7 +419,7 @@ void registerDriveHistoryRoutes(Emulator& em) {
                                   const TokenClaims& claims, const Json& body) {
             const std::string id = req.matches[1];
             const auto record = findRecord(em, claims.subject, id);
-            if (!record || record->json["isDeleted"].get<bool>()) {
+            if (!record || record->isDeleted) {
               sendNotFound(res);
               return;
             }
@@ -397,12 +449,65 @@ void registerDriveHistoryRoutes(Emulator& em) {
               update.bind(8, *d);
             }
             update.run();
+            // The update's body is the record now.
+            em.db()
+                .prepare("DELETE FROM drive_history_raw WHERE user_id = ? AND id = ?")
+                .bind(1, claims.subject)
+                .bind(2, id)
+                .run();
             Json answer;
             answer["driveSolutionId"] = id;
-            answer["dateOfCreation"] = record->json["dateOfCreation"];
+            answer["dateOfCreation"] = record->createdAt;
             answer["lastModificationDate"] = now;
             sendJson(res, 200, answer);
           }));
+
+  // Stores a body exactly as given (JSON or not) as a record of the user with that e-mail
+  // address, under the given historyId or a new one (replacing that record's body), with a new
+  // modification time: a record no client could have made, listed and served like any other.
+  svr.Post("/_emulator/drive-history/raw",
+           em.control([&em](const httplib::Request& req, httplib::Response& res) {
+             const std::string email = lowerCase(trim(req.get_param_value("email")));
+             auto user = em.db().prepare("SELECT id FROM users WHERE email = ?");
+             if (!user.bind(1, email).step()) {
+               throw std::invalid_argument("no user with that e-mail address");
+             }
+             const std::string userId = user.text(0);
+             const std::string id =
+                 req.has_param("historyId") ? req.get_param_value("historyId") : randomId();
+             if (id.empty() || id.find('/') != std::string::npos) {
+               throw std::invalid_argument("historyId must be a text without '/'");
+             }
+             const std::int64_t now = em.clock().now();
+             if (findRecord(em, userId, id)) {
+               em.db()
+                   .prepare("UPDATE drive_history SET updated_at = ? WHERE user_id = ? AND id = ?")
+                   .bind(1, now)
+                   .bind(2, userId)
+                   .bind(3, id)
+                   .run();
+             } else {
+               em.db()
+                   .prepare(
+                       "INSERT INTO drive_history (id, user_id, name, drive_type, solution_type, "
+                       "selected_belt, inputs, created_at, updated_at, is_deleted) VALUES (?, ?, "
+                       "'', '', '', '[]', '{}', ?, ?, 0)")
+                   .bind(1, id)
+                   .bind(2, userId)
+                   .bind(3, now)
+                   .bind(4, now)
+                   .run();
+             }
+             em.db()
+                 .prepare(
+                     "INSERT OR REPLACE INTO drive_history_raw (user_id, id, body) VALUES (?, ?, "
+                     "?)")
+                 .bind(1, userId)
+                 .bind(2, id)
+                 .bind(3, req.body)
+                 .run();
+             sendJson(res, 200, Json{{"historyId", id}});
+           }));
 
   svr.Delete(std::string(kCollection) + "/+([^/]+)",
              userRoute(em, [&em](const httplib::Request& req, httplib::Response& res,
@@ -414,7 +519,7 @@ void registerDriveHistoryRoutes(Emulator& em) {
                  return;
                }
                // Soft delete with a new modification time, so other devices' pulls see it.
-               if (!record->json["isDeleted"].get<bool>()) {
+               if (!record->isDeleted) {
                  em.db()
                      .prepare(
                          "UPDATE drive_history SET is_deleted = 1, updated_at = ? "

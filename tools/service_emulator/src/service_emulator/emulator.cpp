@@ -255,7 +255,8 @@ Emulator::Handler Emulator::service(Handler handler, bool requireAppClient) {
       return;
     }
     if (decision.status != 0) {
-      sendError(res, decision.status, "SRV_10500", "Service unavailable", "test fault");
+      sendError(res, decision.status, "SRV_10" + std::to_string(decision.status),
+                decision.status >= 500 ? "Service unavailable" : "Request refused", "test fault");
       return;
     }
     if (requireAppClient && !_settings.knowsAppClient(req.get_header_value("appClientId"))) {

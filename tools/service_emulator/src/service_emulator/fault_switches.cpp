@@ -1,5 +1,7 @@
 #include "service_emulator/fault_switches.h"
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 namespace service_emulator {
@@ -59,7 +61,18 @@ void FaultSwitches::update(const nlohmann::json& switches) {
     } else if (key == "dropAnswerOnCall") {
       next.dropAnswerOnCall = integer(value, "dropAnswerOnCall", 0, 1'000'000);
     } else if (key == "serverErrorStatus") {
-      next.serverErrorStatus = static_cast<int>(integer(value, "serverErrorStatus", 500, 599));
+      // Any server error, or a refusal a working service gives for a passing reason (timeout,
+      // conflict, too many requests) or for the body (400, 413, 422). Not 401 or 404: those
+      // say something about the session or the record, which their own switches and routes do.
+      const std::int64_t status = integer(value, "serverErrorStatus", 400, 599);
+      static constexpr std::int64_t kRefusals[] = {400, 403, 408, 409, 413, 422, 425, 429};
+      if (status < 500 &&
+          std::find(std::begin(kRefusals), std::end(kRefusals), status) == std::end(kRefusals)) {
+        throw std::invalid_argument(
+            "serverErrorStatus must be 500 to 599 or one of 400, 403, 408, 409, 413, 422, 425, "
+            "429");
+      }
+      next.serverErrorStatus = static_cast<int>(status);
     } else if (key == "serverErrorCount") {
       next.serverErrorCount = integer(value, "serverErrorCount", 0, 1'000'000);
     } else if (key == "malformedRecord") {

@@ -57,12 +57,14 @@ SaveProjectCubit::SaveProjectCubit(BeltResultRepo& beltResultRepo,
                                    DriveHistoryRepo& driveHistoryRepo,
                                    std::optional<std::string> name,
                                    std::optional<std::string> description,
-                                   std::optional<bool> isProjectDetailsUpdated, QObject* parent)
+                                   std::optional<bool> isProjectDetailsUpdated, QObject* parent,
+                                   std::shared_ptr<std::string> retrySlot)
     : Cubit(SaveProjectState::editing(name.value_or(""), description.value_or(""),
                                       isProjectDetailsUpdated.value_or(false)),
             parent),
       _beltResultRepo(beltResultRepo),
-      _driveHistoryRepo(driveHistoryRepo) {}
+      _driveHistoryRepo(driveHistoryRepo),
+      _retryOf(retrySlot ? std::move(retrySlot) : std::make_shared<std::string>()) {}
 
 void SaveProjectCubit::updateDriveName(std::string name) {
   emitState(SaveProjectState::editing(std::move(name), state().description,
@@ -83,8 +85,9 @@ QCoro::Task<> SaveProjectCubit::saveProject(std::string name, std::string descri
   BeltResultRepo& repo = _beltResultRepo;
   DriveHistoryRepo& history = _driveHistoryRepo;
   const ProjectStored onStored = _onProjectStored;
+  const std::shared_ptr<std::string> retryOf = _retryOf;
   const vyrd::ApiResult result = co_await repo.saveProject(std::move(name), std::move(description),
-                                                           std::move(design), _retryOf);
+                                                           std::move(design), *retryOf);
   // Taken now: the repository is app-wide and a later save replaces its record.
   const std::shared_ptr<DriveHistoryEntity> record = repo.historyEntity;
   const std::string sentId = repo.clientRecordId;
@@ -93,10 +96,8 @@ QCoro::Task<> SaveProjectCubit::saveProject(std::string name, std::string descri
   SaveProjectState end =
       co_await storeOutcome(repo, history, result, record, options, shownName, shownDescription);
   if (end.kind == SaveProjectState::Kind::saved && onStored) onStored(record);
-  if (self) {
-    self->_retryOf = end.kind == SaveProjectState::Kind::failed ? sentId : std::string();
-    self->emitState(std::move(end));
-  }
+  *retryOf = end.kind == SaveProjectState::Kind::failed ? sentId : std::string();
+  if (self) self->emitState(std::move(end));
 }
 
 QCoro::Task<> SaveProjectCubit::saveCopyProject(std::shared_ptr<const DriveHistoryEntity> record,
@@ -105,18 +106,17 @@ QCoro::Task<> SaveProjectCubit::saveCopyProject(std::shared_ptr<const DriveHisto
   QPointer<SaveProjectCubit> self(this);
   BeltResultRepo& repo = _beltResultRepo;
   DriveHistoryRepo& history = _driveHistoryRepo;
+  const std::shared_ptr<std::string> retryOf = _retryOf;
   const vyrd::ApiResult result =
-      co_await repo.saveDriveDesignRecord(record, name, description, _retryOf);
+      co_await repo.saveDriveDesignRecord(record, name, description, *retryOf);
   const std::string sentId = repo.clientRecordId;
   // The store makes the clone; the saved record itself is left as it is.
   auto source = std::const_pointer_cast<DriveHistoryEntity>(record);
   const SaveNewRecordOptions options{name, description, true};
   SaveProjectState end =
       co_await storeOutcome(repo, history, result, source, options, name, description);
-  if (self) {
-    self->_retryOf = end.kind == SaveProjectState::Kind::failed ? sentId : std::string();
-    self->emitState(std::move(end));
-  }
+  *retryOf = end.kind == SaveProjectState::Kind::failed ? sentId : std::string();
+  if (self) self->emitState(std::move(end));
 }
 
 }  // namespace quorvel

@@ -131,6 +131,7 @@ void DriveSolutionSummaryHeader::saveOrUpdate() {
     return;
   }
   SaveDialogScope scope = _scope.save;
+  scope.retryClientRecordId = _results.saveRetrySlot();
   // Once stored, these results are that project: a second press updates it rather than storing
   // another. Results recalculated meanwhile are another design and are left alone.
   std::weak_ptr<const std::vector<BeltResult>> rows = _results.state().beltResultList;

@@ -66,8 +66,9 @@ SaveResultDialog::SaveResultDialog(SaveDialogScope scope, std::optional<std::str
                           : QStringLiteral("Save Confirmation"));
   setStyleSheet(QStringLiteral("QDialog#save_result_dialog{background:white;}"));
   setMinimumWidth(520);
-  _cubit = new SaveProjectCubit(*_scope.beltResultRepo, *_scope.driveHistoryRepo, _name,
-                                _description, isProjectDetailsUpdated(), this);
+  _cubit =
+      new SaveProjectCubit(*_scope.beltResultRepo, *_scope.driveHistoryRepo, _name, _description,
+                           isProjectDetailsUpdated(), this, _scope.retryClientRecordId);
   if (!_isCopy && !_isUpdate) _cubit->setOnProjectStored(_scope.onProjectSaved);
 
   auto* outer = new QVBoxLayout(this);

@@ -35,6 +35,10 @@ struct SaveDialogScope {
   // A new project was stored (not a copy, not an update), told even when the dialog has closed
   // meanwhile (may be empty).
   std::function<void(std::shared_ptr<const DriveHistoryEntity>)> onProjectSaved;
+  // Where the client record id of a save that may be stored online but not here is kept, so
+  // that a save from a later dialog of the same results sends it again (may be empty: the
+  // dialog's own).
+  std::shared_ptr<std::string> retryClientRecordId;
   // The session was lost during a save: the shell signs the user out (may be empty).
   std::function<void()> onSessionLost;
 };

@@ -284,21 +284,29 @@ std::shared_ptr<DriveHistoryEntity> entityFromService(const zelq::DriveHistory& 
 }
 
 std::shared_ptr<DriveHistoryEntity> listedEntity(const zelq::DriveHistory& record) {
-  try {
-    return entityFromService(record);
-  } catch (const zelq::MalformedAnswerError& e) {
-    auto entity = std::make_shared<DriveHistoryEntity>();
-    entity->historyId = record.historyId.value_or("");
-    entity->name = record.name.value_or("");
-    entity->dateOfCreation = record.dateOfCreation.value_or(0);
-    entity->lastModificationDate = record.lastModificationDate.value_or(0);
-    entity->isDeleted = record.isDeleted.value_or(false);
-    entity->isSynced = true;
-    entity->syncStatus = "synced";
-    entity->lastSyncedAt = entity->lastModificationDate;
-    entity->unreadableReason = e.what();
-    return entity;
+  std::string reason;
+  if (record.unreadable) {
+    reason = *record.unreadable;
+  } else {
+    try {
+      return entityFromService(record);
+    } catch (const std::exception& e) {
+      // Whatever fails to read costs only this record.
+      reason = e.what();
+    }
   }
+  auto entity = std::make_shared<DriveHistoryEntity>();
+  entity->historyId = record.historyId.value_or("");
+  entity->name = record.name.value_or("");
+  entity->dateOfCreation = record.dateOfCreation.value_or(0);
+  entity->lastModificationDate = record.lastModificationDate.value_or(0);
+  entity->isDeleted = record.isDeleted.value_or(false);
+  entity->isSynced = true;
+  entity->syncStatus = "synced";
+  entity->lastSyncedAt = entity->lastModificationDate;
+  entity->clientRecordId = record.clientRecordId.value_or("");
+  entity->unreadableReason = reason.empty() ? "unreadable" : reason;
+  return entity;
 }
 
 DriveHistoryProvider::DriveHistoryProvider(zelq::ZELQ& zelq, vyrd::VYRD& vyrd)

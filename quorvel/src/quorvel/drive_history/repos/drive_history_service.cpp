@@ -32,6 +32,11 @@ constexpr std::int64_t kSinceOverlap = 60;
 // moves the next pull's start, so later changes are not skipped.
 constexpr std::int64_t kPresentTolerance = 3600;
 
+// Each pull asks again from this long before the time the last one left, because a service
+// clock set back (a clock correction) stamps new changes before it. What is listed again is
+// recognised by its id and time and changes nothing.
+constexpr std::int64_t kServiceClockStepBack = 3600;
+
 using Records = std::vector<std::shared_ptr<DriveHistoryEntity>>;
 
 std::int64_t parseTimestamp(const std::string& text) {
@@ -44,6 +49,20 @@ std::int64_t parseTimestamp(const std::string& text) {
         "reset it.");
   }
   return value;
+}
+
+// A refusal of the request's body itself (it can never be stored, so no earlier sending of the
+// same body was stored either); any other refusal may pass, and says nothing of what is stored.
+bool isBodyRefusal(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const zelq::HttpRequestError& e) {
+    return e.statusCode == 400 || e.statusCode == 413 || e.statusCode == 422;
+  } catch (const zelq::InvalidRequestException&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 bool isNotFound(const std::exception_ptr& error) {
@@ -280,9 +299,10 @@ QCoro::Task<> DriveHistoryService::_writeLastSyncTimestamp(std::int64_t seconds)
 
 QCoro::Task<std::int64_t> DriveHistoryService::_pullRemoteChangesFromServer(std::int64_t since) {
   DriveHistoryProvider* provider = &_provider;
-  auto list = [provider, since] {
+  const std::int64_t asked = std::max<std::int64_t>(0, since - kServiceClockStepBack);
+  auto list = [provider, asked] {
     Records received;
-    provider->getHistoryList(received, since);
+    provider->getHistoryList(received, asked);
     return received;
   };
   Records listed = co_await offThread(this, list);
@@ -378,16 +398,23 @@ QCoro::Task<std::int64_t> DriveHistoryService::_pullRemoteChangesFromServer(std:
 
 QCoro::Task<> DriveHistoryService::_adoptCreated(std::shared_ptr<DriveHistoryEntity> local,
                                                  std::shared_ptr<DriveHistoryEntity> remote) {
-  if (local->syncStatus == sync_status::deleted || remote->isDeleted) {
-    // Deleted here before the create was confirmed, or at the service since: it goes.
-    if (!remote->isDeleted) {
-      local->historyId = remote->historyId;
-      local->isSynced = true;
-      local->isDeleted = true;
+  if (remote->isDeleted) {
+    // Deleted at the service since: it goes.
+    local->deletedElsewhere = local->syncStatus != sync_status::deleted;
+    co_await _repo.removeDriveHistory(local);
+    co_return;
+  }
+  if (local->syncStatus == sync_status::deleted) {
+    // Deleted here before the create was confirmed. Based on the version that create stored,
+    // the deletion stands as for any other record: unless the project was changed elsewhere
+    // since, and then that change wins over the deletion.
+    local->historyId = remote->historyId;
+    local->isSynced = true;
+    local->isDeleted = true;
+    local->lastSyncedAt = remote->dateOfCreation;
+    co_await _resolveConflict(local, remote);
+    if (local->isInBox() && local->syncStatus == sync_status::deleted) {
       co_await _repo.updateDriveHistory(local);
-    } else {
-      local->deletedElsewhere = local->syncStatus != sync_status::deleted;
-      co_await _repo.removeDriveHistory(local);
     }
     co_return;
   }
@@ -514,8 +541,10 @@ QCoro::Task<> DriveHistoryService::_deleteRecordOnServer(
       try {
         return provider->saveDriveDesignRecord(*sent, sent->historyId);
       } catch (...) {
-        // A body the service can never take: no earlier create of it was stored either.
-        if (isRecordRefusal(std::current_exception())) return std::nullopt;
+        // A body the service can never take: no earlier create of it was stored either. Any
+        // other refusal (too many requests, a timeout) may have met an earlier create that
+        // landed: the deletion waits for the next synchronisation.
+        if (isBodyRefusal(std::current_exception())) return std::nullopt;
         throw;
       }
     };
@@ -525,10 +554,36 @@ QCoro::Task<> DriveHistoryService::_deleteRecordOnServer(
       if (!answer->historyId || answer->historyId->empty()) {
         throw DriveHistoryAnswerWithoutId("the service accepted the record without giving its id");
       }
-      record->historyId = *answer->historyId;
-      record->isSynced = true;
-      co_await _repo.updateDriveHistory(record);
-      _requireRunUser();
+      const bool unchangedSinceCreate = answer->updatedDate && answer->createdDate &&
+                                        *answer->updatedDate <= *answer->createdDate;
+      if (answer->repeated && !unchangedSinceCreate) {
+        // The earlier create landed and its project changed since (edited or deleted
+        // elsewhere): settled by the conflict rule, as a listed copy would be.
+        const std::string historyId = *answer->historyId;
+        auto fetch = [provider, historyId]() -> std::shared_ptr<DriveHistoryEntity> {
+          try {
+            return entityFromService(provider->getHistoryItem(historyId));
+          } catch (...) {
+            if (isNotFound(std::current_exception())) return nullptr;
+            throw;
+          }
+        };
+        std::shared_ptr<DriveHistoryEntity> remote = co_await offThread(this, fetch);
+        _requireRunUser();
+        if (!remote) {
+          remote = std::make_shared<DriveHistoryEntity>(detachedCopy(*record));
+          remote->historyId = historyId;
+          remote->isDeleted = true;
+        }
+        co_await _adoptCreated(record, remote);
+        _requireRunUser();
+        if (!record->isInBox() || record->syncStatus != sync_status::deleted) co_return;
+      } else {
+        record->historyId = *answer->historyId;
+        record->isSynced = true;
+        co_await _repo.updateDriveHistory(record);
+        _requireRunUser();
+      }
     }
   }
   if (record->isSynced) {
