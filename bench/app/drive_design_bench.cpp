@@ -30,8 +30,8 @@ void BM_CentreDistanceEdit(benchmark::State& state) {
   DriveDesignCubit cubit(provider);
   int notified = 0;
   cubit.listen(nullptr, [&](const DriveDesignState&) { ++notified; });
-  cubit.setDriveDesign(DriveDesignType::newDriveDesign, {BeltDriveType::stNaTalvyn8M}, true,
-                       "Millimetre", "Horsepower");
+  cubit.setDriveDesign(DriveDesignType::newDriveDesign, {BeltDriveType::fromName("stNaTalvyn8M")},
+                       true, "Millimetre", "Horsepower");
   cubit.initialize("Millimetre", "Horsepower");
   double cd = 800;
   for (auto _ : state) {

@@ -535,7 +535,7 @@ TEST_F(Journeys, ASaveRetriedFromANewDialogOfTheSameResultsMakesNoCopy) {
   allowWarning("storing the project failed");
   registerVerified("retry@example.com");
   Machine& m = signedIn("retry@example.com");
-  selectSections(m, "new_drive_design_button", {{"8m", BeltDriveType::stNaTalvyn8M}});
+  selectSections(m, "new_drive_design_button", {{"8m", testing::section("stNaTalvyn8M")}});
   m.enter("engineLoad", "7.5");
   assignServiceFactor(m);
   calculate(m);

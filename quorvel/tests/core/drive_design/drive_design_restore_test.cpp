@@ -6,6 +6,7 @@
 #include "quorvel/drive_history/models/energy_savings_data.h"
 #include "quorvel/drive_history/models/existing_drive_design_data.h"
 #include "quorvel/drive_history/models/new_drive_design_data.h"
+#include "support/belt_sections.h"
 #include "support/belt_session.h"
 
 namespace quorvel {
@@ -129,9 +130,10 @@ TEST_F(DriveDesignRestoreTest, AShaftSizeTheFormDoesNotOfferIsRestoredAsUnknownA
     n->centerDistanceUnit = "mm";
     n->powerLoadUnit = "kW";
     record->newDriveDesignData = n;
-    ASSERT_EQ(cubit.setDriveHistoryData(record, DriveDesignType::newDriveDesign,
-                                        {BeltDriveType::stNaTalvyn8M}, "Millimetre", "Kilowatts"),
-              "");
+    ASSERT_EQ(
+        cubit.setDriveHistoryData(record, DriveDesignType::newDriveDesign,
+                                  {testing::section("stNaTalvyn8M")}, "Millimetre", "Kilowatts"),
+        "");
     EXPECT_EQ(s().selectedDriveRShaftSize, c.expectedR);
     EXPECT_EQ(s().selectedDriveNShaftSize, c.expectedN);
     const NewDriveRequest request = newDriveRequestFrom(s());

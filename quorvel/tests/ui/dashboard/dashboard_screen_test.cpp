@@ -28,6 +28,7 @@
 #include "quorvel/shared/widgets/elided_text_label.h"
 #include "quorvel/shared/widgets/empty_belt_result_widget.h"
 #include "quorvel/shared/widgets/floating_label_text_form_field.h"
+#include "support/belt_sections.h"
 #include "support/belt_session.h"
 #include "support/ui_harness.h"
 #include "velmora_ui/theme/app_theme.h"
@@ -297,11 +298,11 @@ TEST_F(DashboardJourneyTest, AHugeNameIsShownBoundedAndItsDialogKeepsItsButtons)
   QObject fitOwner;
   installDialogScreenFit(&fitOwner);  // as the application does
   auto record = stored("huge", std::string(1'000'000, 'x'), 1'700'000'000, "NEW_DRIVE_DESIGN",
-                       {BeltDriveType::stNaTalvyn8M});
+                       {testing::section("stNaTalvyn8M")});
   record->description = std::string(1'000'000, 'd');
   await(repo->saveDriveHistory(record));
-  await(repo->saveDriveHistory(
-      stored("small", "Fan", 1'600'000'000, "NEW_DRIVE_DESIGN", {BeltDriveType::stNaTalvyn8M})));
+  await(repo->saveDriveHistory(stored("small", "Fan", 1'600'000'000, "NEW_DRIVE_DESIGN",
+                                      {testing::section("stNaTalvyn8M")})));
   projects.attachRepo(repo.get());
   ASSERT_TRUE(waitUntil([&] { return !projects.state().isLoading; }));
   openDashboard();

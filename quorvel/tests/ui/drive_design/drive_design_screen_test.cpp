@@ -31,6 +31,7 @@
 #include "quorvel/shared/widgets/custom_outlined_button.h"
 #include "quorvel/shared/widgets/drive_painter.h"
 #include "quorvel/shared/widgets/error_dialog.h"
+#include "support/belt_sections.h"
 #include "support/belt_session.h"
 #include "velmora_ui/theme/app_theme.h"
 #include "velmora_ui/theme/qvel_colors.h"
@@ -463,9 +464,9 @@ TEST_F(DriveDesignScreenTest, UnknownShaftSizesAndUnitsFallBackToWhatTheFormShow
     n.driveNShaftUnit = "Zoll";
   });
   ASSERT_EQ(cubit.setDriveHistoryData(record, DriveDesignType::newDriveDesign,
-                                      {BeltDriveType::stNaTalvyn8M}, "Inches", "Kilowatts"),
+                                      {testing::section("stNaTalvyn8M")}, "Inches", "Kilowatts"),
             "");
-  open(DriveDesignType::newDriveDesign, BeltDriveType::stNaTalvyn8M);
+  open(DriveDesignType::newDriveDesign, testing::section("stNaTalvyn8M"));
   EXPECT_EQ(find<QComboBox>("driveRShaftSize_unit")->currentText(), "In") << "the profile's unit";
   EXPECT_EQ(find<QComboBox>("driveNShaftSize_unit")->currentText(), "In");
   EXPECT_EQ(find<QComboBox>("driveRShaftSize")->currentText(), "Unknown");
