@@ -559,22 +559,8 @@ QCoro::Task<> DriveHistoryService::_deleteRecordOnServer(
       if (answer->repeated && !unchangedSinceCreate) {
         // The earlier create landed and its project changed since (edited or deleted
         // elsewhere): settled by the conflict rule, as a listed copy would be.
-        const std::string historyId = *answer->historyId;
-        auto fetch = [provider, historyId]() -> std::shared_ptr<DriveHistoryEntity> {
-          try {
-            return entityFromService(provider->getHistoryItem(historyId));
-          } catch (...) {
-            if (isNotFound(std::current_exception())) return nullptr;
-            throw;
-          }
-        };
-        std::shared_ptr<DriveHistoryEntity> remote = co_await offThread(this, fetch);
-        _requireRunUser();
-        if (!remote) {
-          remote = std::make_shared<DriveHistoryEntity>(detachedCopy(*record));
-          remote->historyId = historyId;
-          remote->isDeleted = true;
-        }
+        std::shared_ptr<DriveHistoryEntity> remote =
+            co_await _fetchServiceCopy(record, *answer->historyId);
         co_await _adoptCreated(record, remote);
         _requireRunUser();
         if (!record->isInBox() || record->syncStatus != sync_status::deleted) co_return;
@@ -695,8 +681,8 @@ QCoro::Task<> DriveHistoryService::_saveRecordToServer(std::shared_ptr<DriveHist
   co_await _repo.updateDriveHistory(record);
 }
 
-QCoro::Task<> DriveHistoryService::_settleRepeatedCreate(std::shared_ptr<DriveHistoryEntity> record,
-                                                         std::string historyId) {
+QCoro::Task<std::shared_ptr<DriveHistoryEntity>> DriveHistoryService::_fetchServiceCopy(
+    std::shared_ptr<DriveHistoryEntity> record, std::string historyId) {
   DriveHistoryProvider* provider = &_provider;
   auto fetch = [provider, historyId]() -> std::shared_ptr<DriveHistoryEntity> {
     try {
@@ -714,6 +700,12 @@ QCoro::Task<> DriveHistoryService::_settleRepeatedCreate(std::shared_ptr<DriveHi
     remote->historyId = historyId;
     remote->isDeleted = true;
   }
+  co_return remote;
+}
+
+QCoro::Task<> DriveHistoryService::_settleRepeatedCreate(std::shared_ptr<DriveHistoryEntity> record,
+                                                         std::string historyId) {
+  std::shared_ptr<DriveHistoryEntity> remote = co_await _fetchServiceCopy(record, historyId);
   // A pull may have brought the service's copy in already: that copy and this record are one.
   const Records all = co_await _repo.getAllDriveHistories();
   for (auto& other : all) {

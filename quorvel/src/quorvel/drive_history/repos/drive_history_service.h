@@ -107,6 +107,9 @@ class DriveHistoryService : public QObject {
   QCoro::Task<> _pushLocalChangesToServer();
   QCoro::Task<> _deleteRecordOnServer(std::shared_ptr<DriveHistoryEntity> record);
   QCoro::Task<> _saveRecordToServer(std::shared_ptr<DriveHistoryEntity> record);
+  // The service's record under historyId; one it no longer has stands in as a deleted copy.
+  QCoro::Task<std::shared_ptr<DriveHistoryEntity>> _fetchServiceCopy(
+      std::shared_ptr<DriveHistoryEntity> record, std::string historyId);
   // A create answered as a repeat of an earlier one: takes the service's record under that id
   // as the project's base and sends what the local record holds beyond it as an edit.
   QCoro::Task<> _settleRepeatedCreate(std::shared_ptr<DriveHistoryEntity> record,
