@@ -10,6 +10,8 @@
 
 #include "quorvane_belt_data/quorvane_belt_data.h"
 #include "quorvel/drive_design/state/drive_design_cubit.h"
+#include "quorvel/provider/belt_library.h"
+#include "quorvel/provider/quorvane_belt_data_sdk_provider.h"
 #include "quorvel/shared/widgets/drive_painter.h"
 #include "support/test_assets.h"
 
@@ -17,10 +19,11 @@ namespace {
 
 using namespace quorvel;
 
-std::shared_ptr<quorvane::QuorvaneBeltData> beltData() {
-  static std::shared_ptr<quorvane::QuorvaneBeltData> data = [] {
+std::shared_ptr<BeltLibrary> beltData() {
+  static std::shared_ptr<BeltLibrary> data = [] {
     quorvane::test_support::loadSampleCatalogues();
-    return std::shared_ptr<quorvane::QuorvaneBeltData>(quorvane::QuorvaneBeltData::create());
+    return std::make_shared<BeltLibrary>(
+        std::shared_ptr<quorvane::QuorvaneBeltData>(quorvane::QuorvaneBeltData::create()));
   }();
   return data;
 }
