@@ -16,11 +16,11 @@ function(qv_glob_sources out dir)
   set(${out} ${_files} PARENT_SCOPE)
 endfunction()
 
-# One GoogleTest executable per library, registered case by case with CTest.
+# One GoogleTest executable per library, registered suite by suite with CTest.
 function(qv_add_test_suite name dir)
   qv_glob_sources(_srcs ${dir})
   add_executable(${name} ${_srcs})
   qv_warnings(${name})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60)
+  qv_discover_test_suites(${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 endfunction()

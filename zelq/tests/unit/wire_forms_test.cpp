@@ -1,6 +1,8 @@
 // Request checks, the list query, bodies and the reading of records and answers.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "zelq/configuration.h"
 #include "zelq/drive_history_models.h"
 #include "zelq/errors.h"
@@ -120,6 +122,12 @@ TEST(Bodies, ClientRecordIdAndServiceTimes) {
        1700000000},
       {R"({"historyId":"h","updatedDate":"1700000000","lastModificationDate":"x"})", std::nullopt},
       {R"({"historyId":"h"})", std::nullopt},
+      {R"({"historyId":"h","updatedDate":18446744073709551615,)"
+       R"("lastModificationDate":18446744073709551615})",
+       std::nullopt},
+      {R"({"historyId":"h","updatedDate":9223372036854775807,)"
+       R"("lastModificationDate":9223372036854775807})",
+       std::numeric_limits<std::int64_t>::max()},
       {"[]", std::nullopt},
   };
   for (const auto& c : cases) {

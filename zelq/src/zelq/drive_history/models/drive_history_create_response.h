@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -22,19 +23,14 @@ struct DriveHistoryCreateResponse {
   bool repeated = false;
 
   // Reads "historyId" as text (a number is taken as its decimal text); absent or null gives no
-  // id. "updatedDate" and "createdDate" are taken when they are integers, "repeated" when it is
-  // true. Anything but an object (an empty answer included) gives a response without values.
+  // id. "updatedDate" and "createdDate" are taken when they are integers of 64 signed bits,
+  // "repeated" when it is true. Anything but an object (an empty answer included) gives a response
+  // without values.
   static DriveHistoryCreateResponse fromJson(const nlohmann::json& json) {
     DriveHistoryCreateResponse response;
     if (!json.is_object()) return response;
-    if (const auto time = json.find("updatedDate");
-        time != json.end() && time->is_number_integer()) {
-      response.updatedDate = time->get<std::int64_t>();
-    }
-    if (const auto time = json.find("createdDate");
-        time != json.end() && time->is_number_integer()) {
-      response.createdDate = time->get<std::int64_t>();
-    }
+    response.updatedDate = integerTime(json, "updatedDate");
+    response.createdDate = integerTime(json, "createdDate");
     if (const auto repeat = json.find("repeated"); repeat != json.end() && repeat->is_boolean()) {
       response.repeated = repeat->get<bool>();
     }
@@ -42,6 +38,19 @@ struct DriveHistoryCreateResponse {
     if (found == json.end() || found->is_null()) return response;
     response.historyId = found->is_string() ? found->get<std::string>() : found->dump();
     return response;
+  }
+
+ private:
+  // A JSON integer that fits 64 signed bits; a larger unsigned one would wrap round to a
+  // negative time.
+  static std::optional<std::int64_t> integerTime(const nlohmann::json& json, const char* key) {
+    const auto time = json.find(key);
+    if (time == json.end() || !time->is_number_integer()) return std::nullopt;
+    if (time->is_number_unsigned() &&
+        time->get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max())) {
+      return std::nullopt;
+    }
+    return time->get<std::int64_t>();
   }
 };
 

@@ -1,0 +1,43 @@
+# Writes one add_test per suite of a GoogleTest executable (run at build time by
+# qv_discover_test_suites): EXECUTABLE, OUTPUT, WORKING_DIRECTORY, ENVIRONMENT (entries
+# separated by "|").
+execute_process(
+  COMMAND "${EXECUTABLE}" --gtest_list_tests
+  WORKING_DIRECTORY "${WORKING_DIRECTORY}"
+  OUTPUT_VARIABLE _listing
+  ERROR_VARIABLE _errors
+  RESULT_VARIABLE _status
+  TIMEOUT 120)
+if(NOT _status EQUAL 0)
+  file(REMOVE "${OUTPUT}")
+  message(FATAL_ERROR "${EXECUTABLE} --gtest_list_tests failed (${_status}):\n${_errors}")
+endif()
+
+string(REPLACE "|" ";" ENVIRONMENT "${ENVIRONMENT}")
+string(REPLACE ";" "\\;" _listing "${_listing}")
+string(REPLACE "\n" ";" _lines "${_listing}")
+set(_suites "")
+foreach(_line IN LISTS _lines)
+  # Suites start in the first column ("Suite." or "Prefix/Suite.  # TypeParam = ..."); their
+  # cases are indented.
+  if(_line MATCHES "^([^ #][^ ]*)\\.")
+    set(_suite "${CMAKE_MATCH_1}")
+    if(NOT _suite MATCHES "^DISABLED_" AND NOT _suite MATCHES "/DISABLED_")
+      list(APPEND _suites "${_suite}")
+    endif()
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES _suites)
+if(NOT _suites)
+  file(REMOVE "${OUTPUT}")
+  message(FATAL_ERROR "${EXECUTABLE} lists no test suite")
+endif()
+
+set(_script "")
+foreach(_suite IN LISTS _suites)
+  string(APPEND _script
+         "add_test([==[${_suite}]==] \"${EXECUTABLE}\" [==[--gtest_filter=${_suite}.*]==])\n"
+         "set_tests_properties([==[${_suite}]==] PROPERTIES WORKING_DIRECTORY "
+         "[==[${WORKING_DIRECTORY}]==] ENVIRONMENT [==[${ENVIRONMENT}]==])\n")
+endforeach()
+file(WRITE "${OUTPUT}" "${_script}")
