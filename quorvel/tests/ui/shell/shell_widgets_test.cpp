@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QLabel>
 #include <QThreadPool>
@@ -64,6 +65,9 @@ TEST(NavigationRailTest, TheDividerSpansTheRailOpenOrClosed) {
   shell.layout = &layout;
   MainNavigationRail main(shell, false);
   main.resize(300, 700);
+  // Shown under the pointer, the rail would open on its own: keep the pointer off it, wherever
+  // an earlier test of the process left it.
+  QCursor::setPos(-1000, -1000);
   testing::showAndSettle(&main);
   CustomNavigationRail* rail = main.rail();
   auto* divider = testing::findByName<QWidget>(rail, "rail_divider");
