@@ -3,6 +3,7 @@
 // table without a holder a route's screen is built from fails, naming the route and the holder.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
@@ -147,6 +148,9 @@ TEST(DesignRoadRoutes, DashboardToBeltSelectionToDriveDesign) {
       screenIn<BeltSelectionScreen>(&view, "belt_selection_screen"), "cancel_button"));
   EXPECT_EQ(router.currentLocation(), "/dashboard");
   EXPECT_EQ(beltBloc.model().selectedBeltList.synchronousBelt.size(), 1u);
+  // The frame's start tasks read the secure store; their answers are delivered before the
+  // channels go.
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
 }
 
 // A root without a holder a registered screen is built from: the table refuses to compose,

@@ -142,10 +142,9 @@ MainLayoutPrompts MainLayoutView::prompts() {
 }
 
 void MainLayoutView::openCookieConsent() {
-  auto* consent = provided<CookieConsentCubit>(_shell.providers);
-  if (!consent) return;
+  // The holder's parts are there: it refused to start without them.
   auto* dialog = new CookieConsentDialog(
-      *consent,
+      _shell.providers->get<CookieConsentCubit>(),
       [self = QPointer<MainLayoutView>(this)] {
         if (self && self->_holder) self->_holder->consentGiven();
       },
@@ -155,10 +154,8 @@ void MainLayoutView::openCookieConsent() {
 }
 
 void MainLayoutView::openProfileCreation() {
-  auto* profile = provided<ProfileBloc>(_shell.providers);
-  if (!profile) return;
   auto* dialog = new ProfileCreationDialog(
-      _shell, *profile,
+      _shell, _shell.providers->get<ProfileBloc>(),
       [self = QPointer<MainLayoutView>(this)](const ProfileMap& created) {
         if (self && self->_holder) self->_holder->openHistoryStore(created);
       },
