@@ -12,10 +12,12 @@
 #include <qcoro/qcorotask.h>
 #include <nlohmann/json.hpp>
 
+#include "quorvel/app/state/app_state.h"
 #include "quorvel/cookie_consent/state/cookie_consent_cubit.h"
 #include "quorvel/drive_design/state/drive_design_cubit.h"
 #include "quorvel/profile/state/profile_bloc.h"
 #include "quorvel/service_factor/state/service_factor_cubit.h"
+#include "quorvel/shared/state/provider.h"
 #include "quorvel/shell/state/app_router.h"
 #include "quorvel/shell/state/main_layout_links.h"
 
@@ -130,5 +132,38 @@ class ResetJournal {
   bool _recording = true;
   QObject _watch;
 };
+
+// What a main frame needs of the root that a test's own providers lack: the account holders and
+// the catalogue facade of `state` (whose services nobody answers; offline, the frame asks
+// nothing of them), the history and belt-selection links as the fakes above writing into
+// `journal`, and the design and service-factor holders over the state's belt data. What the
+// providers hold already stays.
+inline void provideFrameParts(ProviderScope& providers, AppState& state, Journal& journal) {
+  if (!providers.has<BeltDataFacade>()) {
+    providers.add(Provider<BeltDataFacade>::existing(state.quorvaneBeltData()));
+  }
+  if (!providers.has<ProfileBloc>()) {
+    providers.add(Provider<ProfileBloc>::existing(state.profileBloc()));
+  }
+  if (!providers.has<CookieConsentCubit>()) {
+    providers.add(Provider<CookieConsentCubit>::existing(state.cookieConsentCubit()));
+  }
+  if (!providers.has<HistoryLink>()) {
+    providers.add(Provider<HistoryLink>::owning(std::make_unique<FakeHistory>(journal)));
+  }
+  if (!providers.has<BeltSelectionLink>()) {
+    providers.add(
+        Provider<BeltSelectionLink>::owning(std::make_unique<FakeBeltSelection>(journal)));
+  }
+  QuorvaneBeltDataSdkProvider* beltData = &state.quorvaneBeltDataSdkProvider();
+  if (!providers.has<DriveDesignCubit>()) {
+    providers.add(Provider<DriveDesignCubit>::lazy(
+        [beltData] { return std::make_unique<DriveDesignCubit>(*beltData); }));
+  }
+  if (!providers.has<ServiceFactorCubit>()) {
+    providers.add(Provider<ServiceFactorCubit>::lazy(
+        [beltData] { return std::make_unique<ServiceFactorCubit>(*beltData); }));
+  }
+}
 
 }  // namespace quorvel::testing

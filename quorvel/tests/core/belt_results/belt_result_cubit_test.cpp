@@ -181,6 +181,48 @@ TEST_F(BeltResultCubitTest, SelectionFilterSignalAndResetKeepCustomerInformation
   EXPECT_TRUE(cubit.state().isLimitedSolution);
 }
 
+// The results page opening: the customer information emptied, then the calculation the design
+// asks for, with its service factors.
+TEST_F(BeltResultCubitTest, CalculateDesignEmptiesTheCustomerInformationThenCalculatesTheDesign) {
+  struct Case {
+    const char* name;
+    DriveDesignType type;
+    bool existing;
+  };
+  const Case cases[] = {
+      {"new drive", DriveDesignType::newDriveDesign, false},
+      {"existing V-belt drive", DriveDesignType::existingTwoPulleyVBelt, true},
+      {"existing synchronous drive", DriveDesignType::existingTowPulleySynchronousBelt, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cubit.updateCustomerInformation("ACME plant 4");
+    calculator.calls.clear();
+    seen.clear();
+    DriveDesignState design;
+    design.driveDesignType = c.type;
+    design.serviceFactorVBelt = 1.4;
+    design.serviceFactorSynchronous = 1.9;
+    cubit.calculateDesign(design);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].customerInformation, "");
+    EXPECT_FALSE(seen[0].isLoading);
+    EXPECT_TRUE(seen[1].isLoading);
+    ASSERT_EQ(calculator.calls.size(), 1u);
+    const auto& call = calculator.calls[0];
+    if (c.existing) {
+      EXPECT_DOUBLE_EQ(call.vBelt, 1.4);
+      EXPECT_DOUBLE_EQ(call.sync, 1.9);
+    } else {
+      EXPECT_DOUBLE_EQ(call.vBelt, 0);
+      EXPECT_DOUBLE_EQ(call.inputs.vBeltServiceFactor, 1.4);
+      EXPECT_DOUBLE_EQ(call.inputs.syncServiceFactor, 1.9);
+    }
+    calculator.answer(0, {priced(1)});
+    ASSERT_TRUE(waitUntil([&] { return !cubit.state().isLoading; }));
+  }
+}
+
 TEST(BeltResultSelection, IdIsBoundsCheckedAgainstTheSolutionList) {
   BeltResultState s;
   s.solutionDataList = std::make_shared<const std::vector<SolutionData>>(

@@ -126,8 +126,10 @@ class MainLayoutCubitTest : public quorvel_test::IdentityTest {
     p.consent = &consent;
     p.history = &history;
     p.beltSelection = &selection;
-    p.design = [this] { return &design; };
-    p.serviceFactor = [this] { return &factor; };
+    // No history holder offers synchronisation here; the offer is tested over the real one.
+    p.syncHistory = [] { return nullptr; };
+    p.design = [this]() -> DriveDesignCubit& { return design; };
+    p.serviceFactor = [this]() -> ServiceFactorCubit& { return factor; };
     p.loader = &loader;
     p.logEvent = [this](const QString& name) { events << name; };
     return p;
@@ -383,6 +385,45 @@ TEST_F(MainLayoutCubitTest, EachFrameLoadsTheCataloguesOnceWithTheStoredKey) {
   }
 }
 
+// Every part is required: a frame composed without one fails at once, naming it, and nothing
+// of it starts.
+TEST_F(MainLayoutCubitTest, AMissingPartFailsTheHolderNamingThePart) {
+  struct Case {
+    const char* part;
+    std::function<void(MainLayoutParts&)> drop;
+  };
+  const Case cases[] = {
+      {"channels", [](MainLayoutParts& p) { p.channels = nullptr; }},
+      {"services", [](MainLayoutParts& p) { p.services.reset(); }},
+      {"routing", [](MainLayoutParts& p) { p.routing = nullptr; }},
+      {"router", [](MainLayoutParts& p) { p.router = nullptr; }},
+      {"profile", [](MainLayoutParts& p) { p.profile = nullptr; }},
+      {"consent", [](MainLayoutParts& p) { p.consent = nullptr; }},
+      {"history", [](MainLayoutParts& p) { p.history = nullptr; }},
+      {"syncHistory", [](MainLayoutParts& p) { p.syncHistory = nullptr; }},
+      {"beltSelection", [](MainLayoutParts& p) { p.beltSelection = nullptr; }},
+      {"design", [](MainLayoutParts& p) { p.design = nullptr; }},
+      {"serviceFactor", [](MainLayoutParts& p) { p.serviceFactor = nullptr; }},
+      {"loader", [](MainLayoutParts& p) { p.loader = nullptr; }},
+      {"logEvent", [](MainLayoutParts& p) { p.logEvent = nullptr; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.part);
+    MainLayoutParts broken = parts();
+    c.drop(broken);
+    try {
+      MainLayoutCubit composed(std::move(broken), prompts());
+      ADD_FAILURE() << "composed without " << c.part;
+    } catch (const std::invalid_argument& error) {
+      EXPECT_NE(std::string(error.what()).find(std::string("'") + c.part + "'"), std::string::npos)
+          << error.what();
+    }
+  }
+  testing::drainEvents();
+  EXPECT_TRUE(catalogues->loads().empty());
+  EXPECT_TRUE(prompted.empty());
+}
+
 // The offer to synchronise over the application's own history holder and link, with a local
 // store and a history service nobody answers.
 class MainLayoutSyncOfferTest : public ::testing::Test {
@@ -404,11 +445,19 @@ class MainLayoutSyncOfferTest : public ::testing::Test {
     appState->init();
     appState->initDriveHistory([this]() -> object_store::Database& { return database; });
 
+    router = std::make_unique<AppRouter>(appState->routingBloc(), secure, "/dashboard");
     MainLayoutParts parts;
     parts.channels = &channels;
     parts.services = std::make_shared<CountingCatalogues>();
+    parts.routing = &appState->routingBloc();
+    parts.router = router.get();
+    parts.profile = &appState->profileBloc();
+    parts.consent = &appState->cookieConsentCubit();
     parts.history = &appState->historyLink();
     parts.syncHistory = [this] { return &history(); };
+    parts.beltSelection = &selection;
+    parts.design = [this]() -> DriveDesignCubit& { return design; };
+    parts.serviceFactor = [this]() -> ServiceFactorCubit& { return factor; };
     parts.loader = &loader;
     parts.logEvent = [this](const QString& name) { events << name; };
     MainLayoutPrompts prompts;
@@ -441,6 +490,13 @@ class MainLayoutSyncOfferTest : public ::testing::Test {
   object_store::Database database{folder.path().toStdString()};
   std::shared_ptr<quorvel_test::FakeStore> sdkStore = std::make_shared<quorvel_test::FakeStore>();
   std::unique_ptr<AppState> appState;
+  SecureStorageProvider secure{channels};
+  std::unique_ptr<AppRouter> router;
+  Journal journal;
+  FakeBeltSelection selection{journal};
+  QuorvaneBeltDataSdkProvider beltData{testing::sampleBeltData()};
+  DriveDesignCubit design{beltData};
+  ServiceFactorCubit factor{beltData};
   LoaderManager loader;
   QStringList events;
   int offers = 0;

@@ -57,6 +57,8 @@ class BeltResultsScreenTest : public ::testing::Test {
     }
     if (withHeader) actions.header = SummaryHeaderScope{};
     EmptyBeltResultWidget::setAssetFolder(QStringLiteral(QV_TEST_ASSET_DIR));
+    // What the route does: the calculation starts, then the page is built.
+    results.calculateDesign(designCubit.state());
     screen = std::make_unique<BeltResultsScreen>(results, designCubit, id, dimension, actions);
     velmora::applyTheme(screen.get(), velmora::makeAppTheme());
     screen->resize(1400, 860);

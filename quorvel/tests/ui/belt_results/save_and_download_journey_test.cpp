@@ -154,6 +154,8 @@ TEST_F(SaveAndDownloadJourney, SaveOnlineThenOfflineThenDownloadTheThreeReports)
   actions.downloads = downloads;
   EmptyBeltResultWidget::setAssetFolder(QStringLiteral(QV_TEST_ASSET_DIR));
   const auto openScreen = [&] {
+    // What the route does: the calculation starts, then the page is built.
+    results.calculateDesign(designCubit.state());
     screen = std::make_unique<BeltResultsScreen>(results, designCubit, std::nullopt,
                                                  std::string("Millimetre"), actions);
     velmora::applyTheme(screen.get(), velmora::makeAppTheme());

@@ -1,20 +1,34 @@
 // The dashboard and the belt selection as the router shows them: the route table builds them
-// from the root's holders, and their buttons move along the design road's routes.
+// from the root's holders, and their buttons move along the design road's routes. Composing the
+// table without a holder a route's screen is built from fails, naming the route and the holder.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
+#include <set>
+#include <stdexcept>
 
 #include "core/fake_platform_channels.h"
+#include "core/store_test_support.h"
+#include "quorvel/app/state/app_state.h"
 #include "quorvel/belt_results/repos/belt_result_calculator.h"
 #include "quorvel/belt_selection/widgets/belt_selection_screen.h"
 #include "quorvel/belt_selection/widgets/belt_type_selection_item.h"
 #include "quorvel/dashboard/state/recent_projects.h"
 #include "quorvel/dashboard/widgets/dashboard_screen.h"
+#include "quorvel/routing/state/design_road_cubit.h"
 #include "quorvel/routing/widgets/router_view.h"
 #include "quorvel/shared/secure_storage/secure_storage_provider.h"
+#include "quorvel/shared/settings/app_settings.h"
+#include "quorvel/user/state/forgot_password_cubit.h"
+#include "quorvel/user/state/registration_bloc.h"
 #include "support/belt_session.h"
+#include "support/main_layout_fakes.h"
 #include "support/ui_harness.h"
+#include "vyrd/vyrd.h"
+#include "zelq/zelq.h"
 
 namespace quorvel {
 namespace {
@@ -32,6 +46,29 @@ class SignedIn : public SessionGateway {
   QCoro::Task<bool> isSignedIn() override { co_return true; }
   QCoro::Task<void> clearSession() override { co_return; }
 };
+
+// An application state whose services sit on a closed loopback port: the root's account holders
+// for the sign-in, registration and profile routes, which these tests never open.
+std::unique_ptr<AppState> unreachableRoot(std::shared_ptr<quorvel_test::FakeStore> store) {
+  QFile file(QString::fromStdString(AppSettings::text("/tls/corporateRootPemFile")));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  const std::string root = file.readAll().toStdString();
+  auto state = std::make_unique<AppState>(
+      std::make_unique<vyrd::VYRD>(store, vyrd::Configuration::forIdentityBase(
+                                              "https://127.0.0.1:9/identity/", "client", root)),
+      std::make_unique<zelq::ZELQ>(store,
+                                   zelq::Configuration{"client", "https://127.0.0.1:9", root}),
+      BeltDataFacade::create(""));
+  state->init();
+  return state;
+}
+
+void provideAccountHolders(ProviderScope& scope, AppState& state) {
+  scope.add(Provider<vyrd::AuthenticationRepo>::existing(state.authProvider()));
+  scope.add(Provider<ForgotPasswordCubit>::existing(state.forgotPasswordCubit()));
+  scope.add(Provider<RegistrationBloc>::existing(state.registrationBloc()));
+  scope.add(Provider<UserRepoProvider>::existing(state.userRepoProvider()));
+}
 
 TEST(DesignRoadRoutes, DashboardToBeltSelectionToDriveDesign) {
   testing::FakePlatformChannels channels;
@@ -57,17 +94,25 @@ TEST(DesignRoadRoutes, DashboardToBeltSelectionToDriveDesign) {
   ProviderResultCalculator calculator{provider};
   RecentProjects projects;
   BeltTypeSelectionBloc beltBloc{projects, provider};
+  auto root = unreachableRoot(std::make_shared<quorvel_test::FakeStore>());
+  testing::Journal journal;
   ProviderScope scope;
   scope.add(Provider<BeltTypeSelectionBloc>::existing(beltBloc));
   scope.add(Provider<RecentProjects>::existing(projects));
   scope.add(Provider<DriveDesignCubit>::owning(std::make_unique<DriveDesignCubit>(provider)));
   scope.add(Provider<BeltResultCubit>::owning(std::make_unique<BeltResultCubit>(calculator)));
   scope.add(Provider<ServiceFactorCubit>::owning(std::make_unique<ServiceFactorCubit>(provider)));
+  scope.add(Provider<DesignRoadCubit>::owning(std::make_unique<DesignRoadCubit>(
+      scope.get<BeltResultCubit>(), scope.get<DriveDesignCubit>(), router)));
+  provideAccountHolders(scope, *root);
+  // The main frame's own parts; offline (nobody answers the connection check) it starts none.
+  testing::provideFrameParts(scope, *root, journal);
   LayoutCubit layout;
   ShellContext shell;
   shell.router = &router;
   shell.routing = &routing;
   shell.layout = &layout;
+  shell.channels = &channels;
   shell.providers = &scope;
   QStringList events;
   shell.logEvent = [&](const QString& e) { events << e; };
@@ -103,6 +148,89 @@ TEST(DesignRoadRoutes, DashboardToBeltSelectionToDriveDesign) {
       screenIn<BeltSelectionScreen>(&view, "belt_selection_screen"), "cancel_button"));
   EXPECT_EQ(router.currentLocation(), "/dashboard");
   EXPECT_EQ(beltBloc.model().selectedBeltList.synchronousBelt.size(), 1u);
+  // The frame's start tasks read the secure store; their answers are delivered before the
+  // channels go.
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+}
+
+// A root without a holder a registered screen is built from: the table refuses to compose,
+// naming the route and what is missing, instead of a blank page when the route opens.
+TEST(ScreenTableComposition, AMissingHolderFailsNamingTheRouteAndTheHolder) {
+  testing::FakePlatformChannels channels;
+  SecureStorageProvider secure{channels};
+  RouterLoadingNotifier loading{true};
+  RoutingBloc routing{std::make_unique<SignedIn>(), loading};
+  AppRouter router(routing, secure, "/");
+  auto data = testing::sampleBeltData();
+  QuorvaneBeltDataSdkProvider provider{data};
+  ProviderResultCalculator calculator{provider};
+  RecentProjects projects;
+  BeltTypeSelectionBloc beltBloc{projects, provider};
+  DriveDesignCubit design{provider};
+  ServiceFactorCubit factor{provider};
+  BeltResultCubit results{calculator};
+  DesignRoadCubit road{results, design, router};
+  auto root = unreachableRoot(std::make_shared<quorvel_test::FakeStore>());
+
+  // Every holder but the ones a case leaves out.
+  const auto compose = [&](const std::set<std::string>& without, bool withRouter) {
+    ProviderScope scope;
+    const auto add = [&]<typename T>(const char* name, T& instance) {
+      if (!without.contains(name)) scope.add(Provider<T>::existing(instance));
+    };
+    add("BeltTypeSelectionBloc", beltBloc);
+    add("RecentProjects", projects);
+    add("DriveDesignCubit", design);
+    add("ServiceFactorCubit", factor);
+    add("BeltResultCubit", results);
+    add("DesignRoadCubit", road);
+    add("AuthenticationRepo", root->authProvider());
+    add("ForgotPasswordCubit", root->forgotPasswordCubit());
+    add("RegistrationBloc", root->registrationBloc());
+    add("UserRepoProvider", root->userRepoProvider());
+    add("ProfileBloc", root->profileBloc());
+    ShellContext shell;
+    shell.router = withRouter ? &router : nullptr;
+    shell.routing = &routing;
+    shell.providers = &scope;
+    RouterView view(shell);
+  };
+  struct Case {
+    const char* name;
+    std::set<std::string> without;
+    bool withRouter;
+    std::vector<std::string> named;  // in the failure's text
+  };
+  const Case cases[] = {
+      {"the profile holder", {"ProfileBloc"}, true, {"/profile", "ProfileScreen", "ProfileBloc"}},
+      {"the forgotten-password holder",
+       {"ForgotPasswordCubit"},
+       true,
+       {"route / (Login)", "ForgotPasswordCubit"}},
+      {"the user repository", {"UserRepoProvider"}, true, {"route / (Login)", "UserRepoProvider"}},
+      {"the registration holder", {"RegistrationBloc"}, true, {"(Login)", "RegistrationBloc"}},
+      {"the design road holder",
+       {"DesignRoadCubit"},
+       true,
+       {"DriveDesignScreen", "DesignRoadCubit"}},
+      {"the results holder", {"BeltResultCubit"}, true, {"BeltResultCubit"}},
+      {"the recent projects", {"RecentProjects"}, true, {"/dashboard", "RecentProjects"}},
+      {"the router", {}, false, {"AppRouter"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      compose(c.without, c.withRouter);
+      ADD_FAILURE() << "composed without " << c.name;
+    } catch (const std::logic_error& error) {
+      const std::string text = error.what();
+      for (const std::string& name : c.named) {
+        EXPECT_NE(text.find(name), std::string::npos) << text;
+      }
+    }
+  }
+  // With every holder the table composes.
+  EXPECT_NO_THROW(compose({}, true));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "quorvel/drive_history/widgets/drive_history_dialogs.h"
 #include "quorvel/layouts/widgets/main_layout_view.h"
 #include "quorvel/shared/settings/app_settings.h"
+#include "support/main_layout_fakes.h"
 #include "support/ui_harness.h"
 #include "zelq/zelq.h"
 
@@ -66,6 +67,7 @@ class SyncOfferTest : public ::testing::Test {
         BeltDataFacade::create(""));
     appState->init();
     appState->initDriveHistory([this]() -> object_store::Database& { return database; });
+    router = std::make_unique<AppRouter>(appState->routingBloc(), secure, "/dashboard");
   }
   ~SyncOfferTest() override {
     layout.reset();
@@ -77,7 +79,10 @@ class SyncOfferTest : public ::testing::Test {
     if (!providers.has<DriveHistoryCubit>()) {
       providers.add(Provider<DriveHistoryCubit>::existing(history()));
     }
+    testing::provideFrameParts(providers, *appState, journal);
     ShellContext shell;
+    shell.router = router.get();
+    shell.routing = &appState->routingBloc();
     shell.channels = &channels;
     shell.providers = &providers;
     shell.logEvent = [this](const QString& e) { events << e; };
@@ -92,8 +97,11 @@ class SyncOfferTest : public ::testing::Test {
   object_store::Database database{folder.path().toStdString()};
   std::shared_ptr<quorvel_test::FakeStore> sdkStore = std::make_shared<quorvel_test::FakeStore>();
   std::unique_ptr<AppState> appState;
+  testing::Journal journal;
   ProviderScope providers;
   ConnectivityChannels channels;
+  SecureStorageProvider secure{channels};
+  std::unique_ptr<AppRouter> router;
   std::unique_ptr<MainLayoutView> layout;
   QStringList events;
 };

@@ -6,8 +6,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "quorvel/belt_results/state/belt_result_cubit.h"
+#include "quorvel/drive_design/state/drive_design_cubit.h"
 #include "quorvel/localization/app_localizations.h"
 #include "quorvel/pdf/widgets/painter_pdf_repo.h"
+#include "quorvel/routing/state/design_road_cubit.h"
 #include "quorvel/routing/widgets/router_view.h"
 #include "quorvel/shared/responsiveness_extentions.h"
 #include "quorvel/shared/state/loader_manager.h"
@@ -44,6 +47,13 @@ AppView::AppView(AppState& appState, PlatformChannels& channels, const QString& 
         [events](const std::string& event) { events->logEvent(event); }));
   }
   _appState.getBlocProvider(_providers);
+  // The design road's flows move through this view's router.
+  ProviderScope* providers = &_providers;
+  AppRouter* router = _appRouter.get();
+  _providers.add(Provider<DesignRoadCubit>::lazy([providers, router] {
+    return std::make_unique<DesignRoadCubit>(providers->get<BeltResultCubit>(),
+                                             providers->get<DriveDesignCubit>(), *router);
+  }));
 
   _shell.router = _appRouter.get();
   _shell.routing = &_appState.routingBloc();

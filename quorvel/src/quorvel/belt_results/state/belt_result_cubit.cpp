@@ -6,6 +6,7 @@
 
 #include <QLoggingCategory>
 
+#include "quorvel/belt_results/state/new_drive_request.h"
 #include "quorvel/provider/report_data_mapping.h"
 #include "quorvel/shared/async/off_thread.h"
 
@@ -123,6 +124,15 @@ QCoro::Task<> BeltResultCubit::run(QCoro::Task<CalculationOutcome> calculation,
     next.shouldShowWarningMessages = false;
   }
   emitState(std::move(next));
+}
+
+void BeltResultCubit::calculateDesign(const DriveDesignState& design) {
+  updateCustomerInformation("");
+  if (design.driveDesignType == DriveDesignType::newDriveDesign) {
+    calculateResult(newDriveRequestFrom(design));
+  } else {
+    calculateExistingSolutionResult(design.serviceFactorVBelt, design.serviceFactorSynchronous);
+  }
 }
 
 void BeltResultCubit::toggleLimitingSolution(std::optional<double> vBeltServiceFactor,

@@ -21,6 +21,8 @@
 
 namespace quorvel {
 
+struct DriveDesignState;
+
 inline constexpr double kDefaultVBeltServiceFactor = 1.2;
 inline constexpr double kDefaultSyncServiceFactor = 1.7;
 
@@ -62,6 +64,10 @@ class BeltResultCubit : public Cubit<BeltResultState, Identity> {
   QCoro::Task<> calculateResult(NewDriveRequest request);
   QCoro::Task<> calculateExistingSolutionResult(std::optional<double> vBeltServiceFactor,
                                                 std::optional<double> syncServiceFactor);
+  // The results page opening on `design`: the customer information starts empty, then the
+  // calculation starts (a new drive from the design's inputs, an existing one with its service
+  // factors).
+  void calculateDesign(const DriveDesignState& design);
   // Flips the limited flag and recalculates the existing drive without waiting.
   void toggleLimitingSolution(std::optional<double> vBeltServiceFactor,
                               std::optional<double> syncServiceFactor);

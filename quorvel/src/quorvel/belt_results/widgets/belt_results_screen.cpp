@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "quorvel/belt_results/model/no_solution_explanation.h"
-#include "quorvel/belt_results/state/new_drive_request.h"
 #include "quorvel/belt_results/widgets/belt_result_grid.h"
 #include "quorvel/shared/widgets/belt_selection_header.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
@@ -157,18 +156,12 @@ BeltResultsScreen::BeltResultsScreen(BeltResultCubit& results, DriveDesignCubit&
   layout->addWidget(_gridArea, 1);
   layout->addWidget(makeFooter());
 
+  // The route started the calculation before building the page; the explanation of the run
+  // shown so far stays until the new run ends.
+  updateWarning(_results.state());
   consumeState(
       _results, this, [this](const BeltResultState& s) { onState(s); },
       [this](const BeltResultState& s) { build(s); });
-
-  // Opening: the customer information starts empty on every visit, then the calculation.
-  _results.updateCustomerInformation("");
-  const DriveDesignState& d = _design.state();
-  if (d.driveDesignType == DriveDesignType::newDriveDesign) {
-    _results.calculateResult(newDriveRequestFrom(d));
-  } else {
-    _results.calculateExistingSolutionResult(d.serviceFactorVBelt, d.serviceFactorSynchronous);
-  }
   call(_actions.logScreenView, "belt_result_screen");
 }
 
@@ -235,6 +228,10 @@ void BeltResultsScreen::onState(const BeltResultState& state) {
     queueReports(state);
     return;
   }
+  updateWarning(state);
+}
+
+void BeltResultsScreen::updateWarning(const BeltResultState& state) {
   if (!state.shouldShowWarningMessages) {
     _warningMessage.reset();
     return;

@@ -1,6 +1,6 @@
-// Step 3 of the design road: starts the calculation of the current design when it opens,
-// shows the rows in the grid (a busy indicator while calculating), explains in red why nothing
-// was found, and leads back or to a new calculation.
+// Step 3 of the design road: opened once its calculation has started (the route starts it through
+// the results holder), shows the rows in the grid (a busy indicator while calculating), explains in
+// red why nothing was found, and leads back or to a new calculation.
 #pragma once
 
 #include <functional>
@@ -47,6 +47,8 @@ class BeltResultsScreen : public QWidget {
 
  private:
   void onState(const BeltResultState& state);
+  // The no-solution explanation of the run `state` shows.
+  void updateWarning(const BeltResultState& state);
   void build(const BeltResultState& state);
   void beginNewCalculation();
   void queueReports(const BeltResultState& state);

@@ -3,6 +3,8 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
+#include <stdexcept>
+#include <string>
 
 #include "quorvel/cookie_consent/state/cookie_consent_cubit.h"
 #include "quorvel/drive_design/state/drive_design_cubit.h"
@@ -30,49 +32,70 @@ void prompt(const F& callback) {
   if (callback) callback();
 }
 
+void require(bool present, const char* part) {
+  if (!present) {
+    throw std::invalid_argument(std::string("MainLayoutCubit: the part '") + part + "' is missing");
+  }
+}
+
+// The parts, once each is known to be there.
+MainLayoutParts checked(MainLayoutParts parts) {
+  require(parts.channels != nullptr, "channels");
+  require(parts.services != nullptr, "services");
+  require(parts.routing != nullptr, "routing");
+  require(parts.router != nullptr, "router");
+  require(parts.profile != nullptr, "profile");
+  require(parts.consent != nullptr, "consent");
+  require(parts.history != nullptr, "history");
+  require(static_cast<bool>(parts.syncHistory), "syncHistory");
+  require(parts.beltSelection != nullptr, "beltSelection");
+  require(static_cast<bool>(parts.design), "design");
+  require(static_cast<bool>(parts.serviceFactor), "serviceFactor");
+  require(parts.loader != nullptr, "loader");
+  require(static_cast<bool>(parts.logEvent), "logEvent");
+  return parts;
+}
+
 }  // namespace
 
 MainLayoutCubit::MainLayoutCubit(MainLayoutParts parts, MainLayoutPrompts prompts, QObject* parent)
-    : Cubit(MainLayoutState{}, parent), _parts(std::move(parts)), _prompts(std::move(prompts)) {
-  if (_parts.channels) _secureStorage = std::make_unique<SecureStorageProvider>(*_parts.channels);
-
+    : Cubit(MainLayoutState{}, parent),
+      _parts(checked(std::move(parts))),
+      _prompts(std::move(prompts)),
+      _secureStorage(std::make_unique<SecureStorageProvider>(*_parts.channels)) {
   // Task A and the gate run as soon as the frame is built, before timers and input; the gate
   // never waits for the catalogues.
   QTimer::singleShot(0, this, [this] { loadCatalogues(); });
   // The overlay belongs to whoever counted it up: it is hidden through LoaderManager's count by
   // the work that showed it, never taken down here behind the count's back.
-  if (_parts.channels) {
-    QPointer<MainLayoutCubit> self(this);
-    _connectivitySubscription = _parts.channels->listenEvents(
-        kConnectivityStatusChannel, [self](const nlohmann::json& kinds) {
-          if (!self) return;
-          // A report equal to the one before it is not delivered.
-          if (self->_lastConnectivityReport == kinds) return;
-          self->_lastConnectivityReport = kinds;
-          self->_handleConnectivityChange(kinds);
-        });
-    QTimer::singleShot(0, this, [this] {
-      isOnline(*_parts.channels, this, [this](bool online) {
-        MainLayoutState next = state();
-        next.onlineAtStart = online;
-        emitState(next);
-        // Offline, whatever the consent: only the local history store is opened.
-        if (!online) {
-          _offlineSync();
-          return;
-        }
-        runGate();
+  QPointer<MainLayoutCubit> self(this);
+  _connectivitySubscription = _parts.channels->listenEvents(
+      kConnectivityStatusChannel, [self](const nlohmann::json& kinds) {
+        if (!self) return;
+        // A report equal to the one before it is not delivered.
+        if (self->_lastConnectivityReport == kinds) return;
+        self->_lastConnectivityReport = kinds;
+        self->_handleConnectivityChange(kinds);
       });
+  QTimer::singleShot(0, this, [this] {
+    isOnline(*_parts.channels, this, [this](bool online) {
+      MainLayoutState next = state();
+      next.onlineAtStart = online;
+      emitState(next);
+      // Offline, whatever the consent: only the local history store is opened.
+      if (!online) {
+        _offlineSync();
+        return;
+      }
+      runGate();
     });
-  }
+  });
 
-  if (_parts.routing) {
-    _parts.routing->listen(this, [this](const RoutingState& routing) {
-      if (!routing.isClearedAuthState()) return;
-      clearBlocStates();
-      if (_parts.router) goToRoute(*_parts.router, Routes::login);
-    });
-  }
+  _parts.routing->listen(this, [this](const RoutingState& routing) {
+    if (!routing.isClearedAuthState()) return;
+    clearBlocStates();
+    goToRoute(*_parts.router, Routes::login);
+  });
   listenForLostSession();
   watchAccountHolders();
 }
@@ -85,13 +108,11 @@ QCoro::Task<> MainLayoutCubit::loadCatalogues() {
   QPointer<MainLayoutCubit> self(this);
   bool loaded = false;
   std::string key;
-  if (_secureStorage) {
-    auto stored = co_await _secureStorage->getAsync(secure_store_keys::ec);
-    if (!self) co_return;
-    if (stored.ok() && stored.value()) key = *stored.value();
-    if (!stored.ok()) qCWarning(lcLayout) << "Loading key failed: the secure store did not answer";
-  }
-  if (_parts.services && !key.empty()) {
+  auto stored = co_await _secureStorage->getAsync(secure_store_keys::ec);
+  if (!self) co_return;
+  if (stored.ok() && stored.value()) key = *stored.value();
+  if (!stored.ok()) qCWarning(lcLayout) << "Loading key failed: the secure store did not answer";
+  if (!key.empty()) {
     auto services = _parts.services;
     auto load = [services, key] { return services->loadBeltData(key); };
     try {
@@ -118,7 +139,6 @@ QCoro::Task<> MainLayoutCubit::loadCatalogues() {
 
 void MainLayoutCubit::runGate() {
   // Consent first (unless settled earlier in this run), then the profile gate.
-  if (!_parts.consent) return;
   if (_parts.consent->state().isConsentProvided == true) {
     fetchProfileCompletionState();
   } else {
@@ -129,7 +149,7 @@ void MainLayoutCubit::runGate() {
 void MainLayoutCubit::_handleConnectivityChange(const nlohmann::json& kinds) {
   if (!isOnlineKinds(kinds)) {
     // Connection lost: once the user's store is open, the banner shows what waits to be sent.
-    if (_parts.history && _parts.history->isRepoInitialized()) checkOfflineRecords();
+    if (_parts.history->isRepoInitialized()) checkOfflineRecords();
     return;
   }
   // A restored connection offers to synchronise pending records.
@@ -138,7 +158,6 @@ void MainLayoutCubit::_handleConnectivityChange(const nlohmann::json& kinds) {
 
 QCoro::Task<> MainLayoutCubit::_offlineSync() {
   QPointer<MainLayoutCubit> self(this);
-  if (!_secureStorage || !_parts.history) co_return;
   auto stored = co_await _secureStorage->getAsync(secure_store_keys::profileMapKey);
   if (!self) co_return;
   nlohmann::json profileMap = nlohmann::json::object();
@@ -162,7 +181,6 @@ QCoro::Task<> MainLayoutCubit::_offlineSync() {
 
 QCoro::Task<> MainLayoutCubit::checkOfflineRecords() {
   QPointer<MainLayoutCubit> self(this);
-  if (!_parts.history) co_return;
   HistoryLink& history = *_parts.history;
   const bool pending = co_await history.hasUnSyncedRecords();
   if (!self || !pending) co_return;
@@ -170,7 +188,7 @@ QCoro::Task<> MainLayoutCubit::checkOfflineRecords() {
 }
 
 QCoro::Task<> MainLayoutCubit::_offerSync() {
-  DriveHistoryCubit* found = _parts.syncHistory ? _parts.syncHistory() : nullptr;
+  DriveHistoryCubit* found = _parts.syncHistory();
   if (!found) co_return;
   DriveHistoryCubit& history = *found;
   if (history.isSyncing() || !history.isRepoInitialized()) co_return;
@@ -190,8 +208,8 @@ QCoro::Task<> MainLayoutCubit::_offerSync() {
 }
 
 void MainLayoutCubit::acceptSyncOffer() {
-  if (_parts.logEvent) _parts.logEvent(QStringLiteral("sync_data_with_server"));
-  if (DriveHistoryCubit* history = _parts.syncHistory ? _parts.syncHistory() : nullptr) {
+  _parts.logEvent(QStringLiteral("sync_data_with_server"));
+  if (DriveHistoryCubit* history = _parts.syncHistory()) {
     history->syncWithServer();
   }
 }
@@ -201,80 +219,70 @@ void MainLayoutCubit::syncOfferClosed() {
 }
 
 void MainLayoutCubit::signOut() {
-  if (_parts.routing) _parts.routing->add(ClearAuthStatus{});
+  _parts.routing->add(ClearAuthStatus{});
 }
 
 void MainLayoutCubit::listenForLostSession() {
-  if (_parts.profile) {
-    _parts.profile->listen(this, [this](const ProfileState& profile) {
-      if (profile.is(ProfileState::Kind::UnAutherizedState) ||
-          profile.is(ProfileState::Kind::UserLoggedOutState)) {
-        signOut();
-      }
-    });
-  }
-  if (_parts.consent) {
-    _parts.consent->listen(this, [this](const CookieConsentState& consent) {
-      // The consent holder's own listener takes the busy overlay down.
-      if (consent.is(CookieConsentState::Kind::UnAuthorizeState)) signOut();
-    });
-  }
-  if (_parts.history) _parts.history->listenTokenExpired(this, [this] { signOut(); });
+  _parts.profile->listen(this, [this](const ProfileState& profile) {
+    if (profile.is(ProfileState::Kind::UnAutherizedState) ||
+        profile.is(ProfileState::Kind::UserLoggedOutState)) {
+      signOut();
+    }
+  });
+  _parts.consent->listen(this, [this](const CookieConsentState& consent) {
+    // The consent holder's own listener takes the busy overlay down.
+    if (consent.is(CookieConsentState::Kind::UnAuthorizeState)) signOut();
+  });
+  _parts.history->listenTokenExpired(this, [this] { signOut(); });
 }
 
 void MainLayoutCubit::clearBlocStates() {
   // The next user starts clean: profile, belt selection, design, service factor, consent and
   // history, in this order. Routing, width, results, forgotten-password and registration
   // holders keep their states.
-  if (_parts.profile) _parts.profile->add(ClearProfileEvent{});
-  if (_parts.beltSelection) _parts.beltSelection->clearBeltSelection();
-  if (DriveDesignCubit* design = _parts.design ? _parts.design() : nullptr) design->clear();
-  if (ServiceFactorCubit* factor = _parts.serviceFactor ? _parts.serviceFactor() : nullptr) {
-    factor->clear();
-  }
-  if (_parts.consent) _parts.consent->clear();
-  if (_parts.history) _parts.history->clear();
+  _parts.profile->add(ClearProfileEvent{});
+  _parts.beltSelection->clearBeltSelection();
+  _parts.design().clear();
+  _parts.serviceFactor().clear();
+  _parts.consent->clear();
+  _parts.history->clear();
 }
 
 void MainLayoutCubit::watchAccountHolders() {
-  if (_parts.profile) {
-    _parts.profile->listen(this, [this](const ProfileState& profile) {
-      using Kind = ProfileState::Kind;
-      if (profile.is(Kind::ProfileLoadedState)) {
-        // Only the service's "no profile yet" answer offers creation: a new profile would get a
-        // new store key and lock the user out of the saved projects.
-        if (profile.isProfileCompleted == false) openProfileCreation();
-        if (profile.isProfileCompleted == true && profile.profileMap) {
-          openHistoryStore(*profile.profileMap);
-        }
-      } else if (profile.is(Kind::ProfileLoadFailedState)) {
-        prompt(_prompts.profileLoadFailed);
-      } else if (profile.is(Kind::ProfileApiFailedState) && !profile.requestMap) {
-        // A sign-out the service did not confirm leaves everything as it was; say so.
-        prompt(_prompts.signOutFailed);
+  _parts.profile->listen(this, [this](const ProfileState& profile) {
+    using Kind = ProfileState::Kind;
+    if (profile.is(Kind::ProfileLoadedState)) {
+      // Only the service's "no profile yet" answer offers creation: a new profile would get a
+      // new store key and lock the user out of the saved projects.
+      if (profile.isProfileCompleted == false) openProfileCreation();
+      if (profile.isProfileCompleted == true && profile.profileMap) {
+        openHistoryStore(*profile.profileMap);
       }
-    });
-  }
-  if (_parts.consent) {
-    _parts.consent->listen(this, [this](const CookieConsentState& consent) {
-      using Kind = CookieConsentState::Kind;
-      const bool request = consent.is(Kind::CookieConsentCheckRequestedState) ||
-                           consent.is(Kind::CookieConsentCreationRequestedState);
-      if (request != _consentBusy && _parts.loader) {
-        _consentBusy = request;
-        if (request) {
-          _parts.loader->show();
-        } else {
-          _parts.loader->hide();
-        }
+    } else if (profile.is(Kind::ProfileLoadFailedState)) {
+      prompt(_prompts.profileLoadFailed);
+    } else if (profile.is(Kind::ProfileApiFailedState) && !profile.requestMap) {
+      // A sign-out the service did not confirm leaves everything as it was; say so.
+      prompt(_prompts.signOutFailed);
+    }
+  });
+  _parts.consent->listen(this, [this](const CookieConsentState& consent) {
+    using Kind = CookieConsentState::Kind;
+    const bool request = consent.is(Kind::CookieConsentCheckRequestedState) ||
+                         consent.is(Kind::CookieConsentCreationRequestedState);
+    if (request != _consentBusy) {
+      _consentBusy = request;
+      if (request) {
+        _parts.loader->show();
+      } else {
+        _parts.loader->hide();
       }
-      if (consent.is(Kind::CookieConsentProvidedState)) {
-        if (state().onlineAtStart) fetchProfileCompletionState();
-      } else if (consent.is(Kind::ShowCookieConsentState)) {
-        prompt(_prompts.cookieConsent);
-      }
-    });
-  }
+    }
+    if (consent.is(Kind::CookieConsentProvidedState)) {
+      if (state().onlineAtStart) fetchProfileCompletionState();
+    } else if (consent.is(Kind::ShowCookieConsentState)) {
+      prompt(_prompts.cookieConsent);
+    }
+  });
 }
 
 void MainLayoutCubit::consentGiven() {
@@ -282,7 +290,7 @@ void MainLayoutCubit::consentGiven() {
 }
 
 void MainLayoutCubit::openHistoryStore(const ProfileMap& profile) {
-  if (!_parts.history || !profile.contains("userId") || !profile.contains("uniqueKey")) return;
+  if (!profile.contains("userId") || !profile.contains("uniqueKey")) return;
   if (_historyUserId == profile.value("userId")) return;
   _historyUserId = profile.value("userId");
   nlohmann::json profileMap = nlohmann::json::object();
@@ -293,7 +301,6 @@ void MainLayoutCubit::openHistoryStore(const ProfileMap& profile) {
 }
 
 void MainLayoutCubit::fetchProfileCompletionState() {
-  if (!_parts.profile) return;
   ProfileBloc& profile = *_parts.profile;
   const auto completed = profile.state().isProfileCompleted;
   if (!completed) {
@@ -306,7 +313,7 @@ void MainLayoutCubit::fetchProfileCompletionState() {
 void MainLayoutCubit::openProfileCreation() {
   QTimer::singleShot(100, this, [this] {
     if (_prompts.profileCreationOpen && _prompts.profileCreationOpen()) return;
-    if (_parts.logEvent) _parts.logEvent(QStringLiteral("show_profile_completion_dialog"));
+    _parts.logEvent(QStringLiteral("show_profile_completion_dialog"));
     prompt(_prompts.profileCreation);
   });
 }

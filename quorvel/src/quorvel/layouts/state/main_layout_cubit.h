@@ -42,8 +42,8 @@ class MainLayoutServices {
   virtual bool loadBeltData(const std::string& key) = 0;
 };
 
-// What the holder works with. Every part may be missing (screen tests); the steps that need a
-// missing part are skipped.
+// What the holder works with. Every part is required: the holder's constructor throws
+// std::invalid_argument naming the first one missing.
 struct MainLayoutParts {
   PlatformChannels* channels = nullptr;  // connectivity and the secure store
   std::shared_ptr<MainLayoutServices> services;
@@ -52,12 +52,13 @@ struct MainLayoutParts {
   ProfileBloc* profile = nullptr;
   CookieConsentCubit* consent = nullptr;
   HistoryLink* history = nullptr;
-  // The history holder that offers pending records for synchronisation; found at each offer.
+  // The history holder that offers pending records for synchronisation; found at each offer
+  // (null while the application has none).
   std::function<DriveHistoryCubit*()> syncHistory;
   BeltSelectionLink* beltSelection = nullptr;
   // Found at the sign-out reset, not before: the application makes them at their first use.
-  std::function<DriveDesignCubit*()> design;
-  std::function<ServiceFactorCubit*()> serviceFactor;
+  std::function<DriveDesignCubit&()> design;
+  std::function<ServiceFactorCubit&()> serviceFactor;
   LoaderManager* loader = &LoaderManager::instance();
   std::function<void(const QString& name)> logEvent;
 };

@@ -44,7 +44,8 @@ T* provided(ProviderScope* providers) {
   return providers && providers->has<T>() ? &providers->get<T>() : nullptr;
 }
 
-// The parts of the start-up holder, from the root's providers.
+// The parts of the start-up holder, from the root's providers; the holder refuses a frame
+// whose root lacks one.
 MainLayoutParts holderParts(const ShellContext& shell,
                             std::shared_ptr<MainLayoutServices> services) {
   ProviderScope* providers = shell.providers;
@@ -63,8 +64,10 @@ MainLayoutParts holderParts(const ShellContext& shell,
   parts.history = provided<HistoryLink>(providers);
   parts.beltSelection = provided<BeltSelectionLink>(providers);
   parts.syncHistory = [providers] { return provided<DriveHistoryCubit>(providers); };
-  parts.design = [providers] { return provided<DriveDesignCubit>(providers); };
-  parts.serviceFactor = [providers] { return provided<ServiceFactorCubit>(providers); };
+  parts.design = [providers]() -> DriveDesignCubit& { return providers->get<DriveDesignCubit>(); };
+  parts.serviceFactor = [providers]() -> ServiceFactorCubit& {
+    return providers->get<ServiceFactorCubit>();
+  };
   parts.logEvent = shell.logEvent;
   return parts;
 }
@@ -84,13 +87,7 @@ MainLayoutView::MainLayoutView(const ShellContext& shell, const QString& title, 
   row->setSpacing(0);
   _rail = new MainNavigationRail(_shell, false, this);
   // The profile holder signs out at the service first; the dialog may outlive this frame.
-  _rail->onLogoutConfirmed = [profile = parts.profile, routing = parts.routing] {
-    if (profile) {
-      profile->add(LogoutUserEvent{});
-    } else if (routing) {
-      routing->add(ClearAuthStatus{});
-    }
-  };
+  _rail->onLogoutConfirmed = [profile = parts.profile] { profile->add(LogoutUserEvent{}); };
   row->addWidget(_rail);
   auto* area = new QWidget(this);
   area->setObjectName("page_area");
@@ -145,10 +142,9 @@ MainLayoutPrompts MainLayoutView::prompts() {
 }
 
 void MainLayoutView::openCookieConsent() {
-  auto* consent = provided<CookieConsentCubit>(_shell.providers);
-  if (!consent) return;
+  // The holder's parts are there: it refused to start without them.
   auto* dialog = new CookieConsentDialog(
-      *consent,
+      _shell.providers->get<CookieConsentCubit>(),
       [self = QPointer<MainLayoutView>(this)] {
         if (self && self->_holder) self->_holder->consentGiven();
       },
@@ -158,10 +154,8 @@ void MainLayoutView::openCookieConsent() {
 }
 
 void MainLayoutView::openProfileCreation() {
-  auto* profile = provided<ProfileBloc>(_shell.providers);
-  if (!profile) return;
   auto* dialog = new ProfileCreationDialog(
-      _shell, *profile,
+      _shell, _shell.providers->get<ProfileBloc>(),
       [self = QPointer<MainLayoutView>(this)](const ProfileMap& created) {
         if (self && self->_holder) self->_holder->openHistoryStore(created);
       },

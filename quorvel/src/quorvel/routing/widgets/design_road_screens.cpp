@@ -2,7 +2,6 @@
 #include "quorvel/pdf/repos/pdf_download_handler.h"
 #include "quorvel/pdf/widgets/manual_pdf.h"
 
-#include <QBuffer>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
@@ -16,8 +15,11 @@
 #include "quorvel/drive_design/widgets/drive_design_screen.h"
 #include "quorvel/drive_history/repos/drive_history_repo.h"
 #include "quorvel/profile/repos/profile_repo.h"
+#include "quorvel/routing/models/drawing_png.h"
+#include "quorvel/routing/state/design_road_cubit.h"
 #include "quorvel/routing/widgets/project_save_dialogs.h"
 #include "quorvel/routing/widgets/router_view.h"
+#include "quorvel/routing/widgets/screen_needs.h"
 #include "quorvel/service_factor/state/service_factor_cubit.h"
 #include "quorvel/shared/widgets/app_assets.h"
 #include "quorvel/shell/state/main_layout_links.h"
@@ -40,28 +42,19 @@ std::optional<QString> idOf(const QString& id) {
 
 QWidget* designScreen(const ShellContext& shell, const QString& id) {
   ProviderScope& providers = *shell.providers;
-  auto& design = providers.get<DriveDesignCubit>();
-  auto& results = providers.get<BeltResultCubit>();
+  DesignRoadCubit* road = &providers.get<DesignRoadCubit>();
   DriveDesignScreenArgs args;
   args.id = idOf(id);
   args.dimension = profileUnit(shell, "dimension");
   args.power = profileUnit(shell, "power");
   args.log = shell.logEvent;
   args.logScreenView = shell.logScreenView;
-  args.onProceed = [shell, &results, &design](const QImage& drawing,
-                                              const std::optional<QString>& savedId) {
-    openResults(shell, results, design, drawing, savedId);
+  args.onProceed = [road](const QImage& drawing, const std::optional<QString>& savedId) {
+    road->openResults(drawingPng(drawing), savedId);
   };
-  args.onBack = [router = shell.router, savedId = args.id] {
-    if (!router || router->pop()) return;
-    // Opened directly: the belt selection it belongs to.
-    if (savedId) {
-      pushRoute(*router, Routes::savedBeltTypeSelection, {{"id", *savedId}});
-    } else {
-      goToRoute(*router, Routes::beltTypeSelection);
-    }
-  };
-  return new DriveDesignScreen(design, providers.get<ServiceFactorCubit>(), std::move(args));
+  args.onBack = [road, savedId = args.id] { road->leaveDesign(savedId); };
+  return new DriveDesignScreen(providers.get<DriveDesignCubit>(),
+                               providers.get<ServiceFactorCubit>(), std::move(args));
 }
 
 // Saving, help and the reports, over the root's repositories and the design holders; without
@@ -106,39 +99,10 @@ void addSavingAndReports(const ShellContext& shell, BeltResultsScreen::Actions& 
 
 QWidget* resultsScreen(const ShellContext& shell, const QString& id) {
   ProviderScope& providers = *shell.providers;
+  DesignRoadCubit* road = &providers.get<DesignRoadCubit>();
   BeltResultsScreen::Actions actions;
-  auto leave = [router = shell.router, savedId = idOf(id)] {
-    if (!router || router->pop()) return;
-    if (savedId) {
-      pushRoute(*router, Routes::savedDriveDesign, {{"id", *savedId}});
-    } else {
-      goToRoute(*router, Routes::driveDesign);
-    }
-  };
-  // The design page shows the session drive as the running calculation leaves it (edits of the
-  // session wait for the calculation anyway): Back waits for the calculation to end, then leaves
-  // (once, and only if the results are still the page shown).
-  BeltResultCubit* results = &providers.get<BeltResultCubit>();
-  actions.back = [results, leave, router = shell.router, waiting = std::make_shared<bool>(false)] {
-    if (!results->state().isLoading) {
-      leave();
-      return;
-    }
-    if (*waiting || !router) return;
-    *waiting = true;
-    const QString shownAt = router->currentLocation();
-    auto subscription = std::make_shared<Subscription>();
-    *subscription = results->listen(
-        router, [subscription, waiting, leave, router, shownAt](const BeltResultState& state) {
-          if (state.isLoading) return;
-          subscription->cancel();
-          *waiting = false;
-          if (router->currentLocation() == shownAt) leave();
-        });
-  };
-  actions.goToDashboard = [router = shell.router] {
-    if (router) goToRoute(*router, Routes::dashboard);
-  };
+  actions.back = [road, savedId = idOf(id)] { road->leaveResults(savedId); };
+  actions.goToDashboard = [router = shell.router] { goToRoute(*router, Routes::dashboard); };
   if (providers.has<BeltSelectionLink>()) {
     BeltSelectionLink* selection = &providers.get<BeltSelectionLink>();
     actions.clearBeltSelection = [selection] { selection->clearBeltSelection(); };
@@ -148,34 +112,17 @@ QWidget* resultsScreen(const ShellContext& shell, const QString& id) {
   addSavingAndReports(shell, actions);
   std::optional<std::string> savedId;
   if (!id.isEmpty()) savedId = id.toStdString();
+  // The calculation starts before the page is built, which then logs its view.
+  road->calculate();
   return new BeltResultsScreen(providers.get<BeltResultCubit>(), providers.get<DriveDesignCubit>(),
                                savedId, profileUnit(shell, "dimension"), std::move(actions));
 }
 
 }  // namespace
 
-void openResults(const ShellContext& shell, BeltResultCubit& results, DriveDesignCubit& design,
-                 const QImage& drawing, const std::optional<QString>& id) {
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  drawing.save(&buffer, "PNG");
-  results.updateDriveLayoutImage(png);
-  if (id) results.setHistoryData(design.state().historyEntity);
-  if (!shell.router) return;
-  if (id) {
-    pushRoute(*shell.router, Routes::savedBeltResults, {{"id", *id}});
-  } else {
-    pushRoute(*shell.router, Routes::beltResult);
-  }
-}
-
 QWidget* whenCalculationEnds(const ShellContext& shell, std::function<QWidget*()> build) {
-  ProviderScope* providers = shell.providers;
-  if (!providers || !providers->has<BeltResultCubit>() ||
-      !providers->get<BeltResultCubit>().state().isLoading) {
-    return build();
-  }
+  DesignRoadCubit& road = shell.providers->get<DesignRoadCubit>();
+  if (!road.isCalculating()) return build();
   auto* page = new QWidget();
   page->setObjectName(QStringLiteral("calculation_wait_page"));
   auto* column = new QVBoxLayout(page);
@@ -186,20 +133,23 @@ QWidget* whenCalculationEnds(const ShellContext& shell, std::function<QWidget*()
   busy->setTextVisible(false);
   busy->setMaximumWidth(240);
   column->addWidget(busy, 0, Qt::AlignCenter);
-  auto subscription = std::make_shared<Subscription>();
-  *subscription = providers->get<BeltResultCubit>().listen(
-      page, [busy, column, subscription, build = std::move(build)](const BeltResultState& s) {
-        if (s.isLoading || !subscription->isActive()) return;
-        subscription->cancel();
-        delete busy;
-        column->addWidget(build(), 1);
-      });
+  road.whenCalculationEnds(page, [busy, column, build = std::move(build)] {
+    delete busy;
+    column->addWidget(build(), 1);
+  });
   return page;
 }
 
 void registerDesignRoadScreens(RouterView& view) {
-  // Screen tests of other pages run without the root's holders; the routes stay unset there.
-  if (!view.shell().providers) return;
+  const ShellContext& shell = view.shell();
+  for (Routes route : {Routes::driveDesign, Routes::savedDriveDesign, Routes::beltResult,
+                       Routes::savedBeltResults}) {
+    requireScreenNeeds(route,
+                       {shellRouter(shell), provided<DesignRoadCubit>(shell, "DesignRoadCubit"),
+                        provided<DriveDesignCubit>(shell, "DriveDesignCubit"),
+                        provided<ServiceFactorCubit>(shell, "ServiceFactorCubit"),
+                        provided<BeltResultCubit>(shell, "BeltResultCubit")});
+  }
   const auto design = [](const ShellContext& shell, const QString& id) {
     return whenCalculationEnds(shell, [shell, id] { return designScreen(shell, id); });
   };

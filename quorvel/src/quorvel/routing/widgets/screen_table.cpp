@@ -2,7 +2,6 @@
 #include "quorvel/pdf/repos/pdf_download_handler.h"
 #include "quorvel/pdf/widgets/manual_pdf.h"
 
-#include <QLabel>
 #include <QPointer>
 #include <chrono>
 
@@ -16,10 +15,12 @@
 #include "quorvel/landing/widgets/landing_page.h"
 #include "quorvel/profile/state/profile_bloc.h"
 #include "quorvel/profile/widgets/profile_screen.h"
+#include "quorvel/routing/state/design_road_cubit.h"
 #include "quorvel/routing/widgets/design_road_screens.h"
 #include "quorvel/routing/widgets/drive_history_route.h"
 #include "quorvel/routing/widgets/project_save_dialogs.h"
 #include "quorvel/routing/widgets/router_view.h"
+#include "quorvel/routing/widgets/screen_needs.h"
 #include "quorvel/service_factor/state/service_factor_cubit.h"
 #include "quorvel/shared/state/loader_manager.h"
 #include "quorvel/shared/widgets/toast_manager.h"
@@ -51,24 +52,18 @@ ProfileUnits profileUnitsOf(ProviderScope* providers) {
   return units;
 }
 
-// Whether the root provides every holder the design road's screens need (screen tests of the
-// shell may run without them); without them the route shows a page naming its screen.
-bool hasDesignRoad(const ShellContext& s) {
-  ProviderScope* p = s.providers;
-  return p && s.router && p->has<BeltTypeSelectionBloc>() && p->has<DriveDesignCubit>() &&
-         p->has<ServiceFactorCubit>() && p->has<BeltResultCubit>() && p->has<RecentProjects>();
-}
-
-QWidget* unavailable(Routes route) {
-  auto* page = new QLabel(screenNameOf(route));
-  page->setAlignment(Qt::AlignCenter);
-  return page;
+// What the dashboard and the belt selection are built from.
+void requireSelectionNeeds(const ShellContext& s, Routes route) {
+  requireScreenNeeds(route,
+                     {shellRouter(s), provided<BeltTypeSelectionBloc>(s, "BeltTypeSelectionBloc"),
+                      provided<DriveDesignCubit>(s, "DriveDesignCubit"),
+                      provided<ServiceFactorCubit>(s, "ServiceFactorCubit"),
+                      provided<BeltResultCubit>(s, "BeltResultCubit"),
+                      provided<DesignRoadCubit>(s, "DesignRoadCubit"),
+                      provided<RecentProjects>(s, "RecentProjects")});
 }
 
 QWidget* beltSelectionScreen(const ShellContext& s, const QString& id) {
-  if (!hasDesignRoad(s)) {
-    return unavailable(id.isEmpty() ? Routes::beltTypeSelection : Routes::savedBeltTypeSelection);
-  }
   ProviderScope& p = *s.providers;
   BeltSelectionScreenArgs args;
   if (!id.isEmpty()) args.id = id;
@@ -94,7 +89,6 @@ QWidget* beltSelectionScreen(const ShellContext& s, const QString& id) {
 }
 
 QWidget* dashboardScreen(const ShellContext& s) {
-  if (!hasDesignRoad(s)) return unavailable(Routes::dashboard);
   ProviderScope& p = *s.providers;
   DashboardScreenArgs args;
   AppRouter* router = s.router;
@@ -181,6 +175,10 @@ void registerScreens(RouterView& view) {
   registerDesignRoadScreens(view);
   // Belt selection and dashboard.
   // Each waits for a running calculation before it touches the session drive.
+  for (Routes route :
+       {Routes::dashboard, Routes::beltTypeSelection, Routes::savedBeltTypeSelection}) {
+    requireSelectionNeeds(view.shell(), route);
+  }
   view.setScreen(Routes::dashboard, [](const ShellContext& s, const QString&) {
     return whenCalculationEnds(s, [s] { return dashboardScreen(s); });
   });
@@ -190,29 +188,33 @@ void registerScreens(RouterView& view) {
   view.setScreen(Routes::savedBeltTypeSelection, [](const ShellContext& s, const QString& id) {
     return whenCalculationEnds(s, [s, id] { return beltSelectionScreen(s, id); });
   });
-  // Accounts: sign-in, registration and the profile need the root's account holders.
+  // Accounts: sign-in, registration and the profile are built from the root's account holders.
+  const ShellContext& shell = view.shell();
+  requireScreenNeeds(Routes::login,
+                     {provided<vyrd::AuthenticationRepo>(shell, "AuthenticationRepo"),
+                      provided<ForgotPasswordCubit>(shell, "ForgotPasswordCubit"),
+                      provided<RegistrationBloc>(shell, "RegistrationBloc"),
+                      provided<UserRepoProvider>(shell, "UserRepoProvider")});
   view.setScreen(Routes::login, [](const ShellContext& s, const QString&) -> QWidget* {
-    ProviderScope* p = s.providers;
-    if (!p || !p->has<vyrd::AuthenticationRepo>() || !p->has<ForgotPasswordCubit>() ||
-        !p->has<RegistrationBloc>() || !p->has<UserRepoProvider>()) {
-      return new QWidget();
-    }
-    UserRepoProvider* repo = &p->get<UserRepoProvider>();
-    return new LoginScreen(s, p->get<vyrd::AuthenticationRepo>(), p->get<ForgotPasswordCubit>(),
-                           p->get<RegistrationBloc>(),
+    ProviderScope& p = *s.providers;
+    UserRepoProvider* repo = &p.get<UserRepoProvider>();
+    return new LoginScreen(s, p.get<vyrd::AuthenticationRepo>(), p.get<ForgotPasswordCubit>(),
+                           p.get<RegistrationBloc>(),
                            [s, repo](const QString& email, QWidget* parent) {
                              return new VerifyAccount(s, *repo, email, true, parent);
                            });
   });
+  requireScreenNeeds(Routes::registration, {provided<RegistrationBloc>(shell, "RegistrationBloc"),
+                                            provided<UserRepoProvider>(shell, "UserRepoProvider")});
   view.setScreen(Routes::registration, [](const ShellContext& s, const QString&) -> QWidget* {
-    ProviderScope* p = s.providers;
-    if (!p || !p->has<RegistrationBloc>() || !p->has<UserRepoProvider>()) return new QWidget();
-    return new RegistrationScreen(s, p->get<RegistrationBloc>(), p->get<UserRepoProvider>());
+    ProviderScope& p = *s.providers;
+    return new RegistrationScreen(s, p.get<RegistrationBloc>(), p.get<UserRepoProvider>());
   });
+  requireScreenNeeds(Routes::profile, {provided<ProfileBloc>(shell, "ProfileBloc"),
+                                       provided<UserRepoProvider>(shell, "UserRepoProvider")});
   view.setScreen(Routes::profile, [](const ShellContext& s, const QString&) -> QWidget* {
-    ProviderScope* p = s.providers;
-    if (!p || !p->has<ProfileBloc>() || !p->has<UserRepoProvider>()) return new QWidget();
-    return new ProfileScreen(s, p->get<ProfileBloc>(), p->get<UserRepoProvider>());
+    ProviderScope& p = *s.providers;
+    return new ProfileScreen(s, p.get<ProfileBloc>(), p.get<UserRepoProvider>());
   });
   // Help and legal pages.
   registerDocumentScreens(view);
