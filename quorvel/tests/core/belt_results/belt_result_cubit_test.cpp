@@ -273,7 +273,7 @@ TEST(ResultInputs, UnitsAreConvertedAndMissingValuesDefaulted) {
   DriveDesignState none;
   none.engineLoad = 10;
   none.fieldToUnitMap.reset();
-  EXPECT_DOUBLE_EQ(convertToMm(none, DriveSpecField::load), 10);
+  EXPECT_DOUBLE_EQ(newDriveRequestFrom(none).load, 10);
 }
 
 // The real calculation over the sample catalogues, on the worker.

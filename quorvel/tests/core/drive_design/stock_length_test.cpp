@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "quorvel/shared/units.h"
+
 namespace quorvel {
 namespace {
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "quorvel/shared/units.h"
+
 namespace quorvel {
 
 namespace {
@@ -57,7 +59,7 @@ QString plainNumberText(double value) {
 QString lengthText(double millimetres, bool isInch) {
   if (!isInch) return plainNumberText(millimetres);
   if (!std::isfinite(millimetres)) return plainNumberText(millimetres);
-  return plainNumberText(std::round(millimetres / 25.4 * 100) / 100);
+  return plainNumberText(std::round(millimetresToInches(millimetres) * 100) / 100);
 }
 
 QString BeltResultCellItem::toString() const {

@@ -2,6 +2,8 @@
 
 #include <numeric>
 
+#include "quorvel/shared/units.h"
+
 namespace quorvel {
 
 std::optional<DriveSpecField> partnerOf(DriveSpecField field) {
@@ -69,8 +71,8 @@ FieldUnitMap profileUnitMap(const std::optional<std::string>& dimension,
 }
 
 std::optional<double> convertData(const std::string& from, const std::string& to, double value) {
-  if (from == "In" && to == "mm") return value * kMmPerInch;
-  if (from == "mm" && to == "In") return value / kMmPerInch;
+  if (from == "In" && to == "mm") return inchesToMillimetres(value);
+  if (from == "mm" && to == "In") return millimetresToInches(value);
   return std::nullopt;
 }
 

@@ -39,7 +39,6 @@ std::string driveSpecTypeText(DriveSpecTypeForCalculation kind);
 // Exact comparison; any other text is the centre distance.
 DriveSpecTypeForCalculation driveSpecTypeFromString(const std::string& text);
 
-inline constexpr double kMmPerInch = 25.4;
 inline constexpr double kHpPerKw = 1.34102;
 
 // Profile "dimension" / "power" values to unit texts; none for anything unknown.
@@ -51,11 +50,6 @@ FieldUnitMap profileUnitMap(const std::optional<std::string>& dimension,
 
 // Between "In" and "mm" only; any other pair (the same unit included) gives none.
 std::optional<double> convertData(const std::string& from, const std::string& to, double value);
-
-// A length in `unit` ("In" means inches, anything else millimetres) in millimetres.
-inline double toMillimetres(const std::string& unit, double value) {
-  return unit == "In" ? value * kMmPerInch : value;
-}
 
 // Shaft sizes offered for the shaft unit; both lists start with "Unknown".
 const std::vector<std::string>& inchShaftSizes();

@@ -14,7 +14,7 @@ double toCalculationUnit(DriveSpecField field, double value,
                          const std::optional<std::string>& unit) {
   if (!unit) return value;
   if (field == DriveSpecField::load) return *unit == "Hp" ? value / kHpPerKw : value;
-  return *unit == "In" ? value * kMmPerInch : value;
+  return toMillimetres(*unit, value);
 }
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "quorvel/drive_design/models/drive_design_type.h"
+#include "quorvel/shared/units.h"
 
 namespace quorvel {
 
@@ -15,11 +16,6 @@ std::optional<std::string> unitEntryOf(const std::optional<FieldUnitMap>& map,
 // Without a unit, or in any other unit, the value is taken as it is.
 double toCalculationUnit(DriveSpecField field, double value,
                          const std::optional<std::string>& unit);
-
-// A length in millimetres in `unit` ("In" means inches, anything else millimetres).
-inline double fromMillimetres(const std::string& unit, double lengthMm) {
-  return unit == "In" ? lengthMm / kMmPerInch : lengthMm;
-}
 
 // A pulley of `type` as the calculation takes it: a V-belt diameter in millimetres (`unit` is the
 // diameters' unit); tooth counts of a synchronous drive are never converted.

@@ -6,6 +6,7 @@
 #include "quorvel/drive_design/models/drive_design_type.h"
 #include "quorvel/provider/drive_input_ranges.h"
 #include "quorvel/shared/format_double.h"
+#include "quorvel/shared/units.h"
 
 namespace quorvel {
 
@@ -99,7 +100,7 @@ QString boundText(double value) {
 double fieldUnitsPerCalculationUnit(DriveInput input, const InputRule& rule,
                                     const std::string& unit) {
   if (input == DriveInput::load && unit == "Hp") return kHpPerKw;
-  if (rule.isLength && unit == "In") return 1 / kMmPerInch;
+  if (rule.isLength) return fromMillimetres(unit, 1);
   return 1;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "quorvel/shared/units.h"
+
 namespace quorvel {
 
 namespace {
@@ -18,17 +20,17 @@ constexpr double kCalculationBandMm = 0.01;
 }  // namespace
 
 double stockUnitsFromMillimetres(double lengthMm, bool stockInches) {
-  return stockInches ? lengthMm / kMmPerInch : lengthMm;
+  return stockInches ? millimetresToInches(lengthMm) : lengthMm;
 }
 
 double stockUnitsFrom(const std::string& unit, double length, bool stockInches) {
-  if (stockInches) return unit == "In" ? length : length / kMmPerInch;
-  return unit == "In" ? length * kMmPerInch : length;
+  if (stockInches) return isInchUnit(unit) ? length : millimetresToInches(length);
+  return toMillimetres(unit, length);
 }
 
 double lengthFromStockUnits(double stockLength, const std::string& unit, bool stockInches) {
-  if (unit == "In") return stockInches ? stockLength : stockLength / kMmPerInch;
-  return stockInches ? stockLength * kMmPerInch : stockLength;
+  if (isInchUnit(unit)) return stockInches ? stockLength : millimetresToInches(stockLength);
+  return stockInches ? inchesToMillimetres(stockLength) : stockLength;
 }
 
 std::optional<double> nearestStockLength(std::optional<double> target,
@@ -43,8 +45,7 @@ std::optional<double> nearestStockLength(std::optional<double> target,
 
 bool showsAsStockLength(const std::vector<double>& list, bool stockInches, const std::string& unit,
                         double length) {
-  const bool fieldInches = unit == "In";
-  const double band = fieldInches ? kCalculationBandMm / kMmPerInch : kCalculationBandMm;
+  const double band = fromMillimetres(unit, kCalculationBandMm);
   const double tolerance = std::max(kHalfShownDigit, band);
   for (double entry : list) {
     const double shown = lengthFromStockUnits(entry, unit, stockInches);

@@ -11,6 +11,7 @@
 #include "quorvel/drive_history/models/drive_history_entity.h"
 #include "quorvel/drive_history/models/existing_drive_design_data.h"
 #include "quorvel/shared/format_double.h"
+#include "quorvel/shared/units.h"
 
 namespace quorvel {
 
@@ -23,7 +24,9 @@ using Provider = QuorvaneBeltDataSdkProvider;
 std::string widthForEngine(const DriveDesignState& s, const std::string& text) {
   if (s.driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt &&
       s.unitOf(DriveSpecField::beltWidth) == "In") {
-    if (auto n = Provider::tryParseNumber(text)) return Provider::decimalText(*n * kMmPerInch);
+    if (auto n = Provider::tryParseNumber(text)) {
+      return Provider::decimalText(inchesToMillimetres(*n));
+    }
   }
   return text;
 }
@@ -573,8 +576,8 @@ void DriveDesignCubit::loadExistingLists(DriveDesignState& s, bool displayFormat
   s.driveNDiameterOrTeethList = _provider.getDriveNDiameterList();
   if (s.driveDesignType == DriveDesignType::existingTwoPulleyVBelt &&
       s.unitOf(DriveSpecField::driveRDiameter) == "In") {
-    for (double& d : s.driveRDiameterOrTeethList) d /= kMmPerInch;
-    for (double& d : s.driveNDiameterOrTeethList) d /= kMmPerInch;
+    for (double& d : s.driveRDiameterOrTeethList) d = millimetresToInches(d);
+    for (double& d : s.driveNDiameterOrTeethList) d = millimetresToInches(d);
   }
   s.stockBeltLengthList.clear();
   for (const auto& text : _provider.getBeltLengthList()) {
@@ -585,8 +588,8 @@ void DriveDesignCubit::loadExistingLists(DriveDesignState& s, bool displayFormat
       s.unitOf(DriveSpecField::beltWidth) == "In") {
     for (auto& entry : s.beltWidthOrGrooveList) {
       if (auto n = Provider::tryParseNumber(entry)) {
-        entry = displayFormat ? formatDouble(*n / kMmPerInch).toStdString()
-                              : Provider::decimalText(*n / kMmPerInch);
+        entry = displayFormat ? formatDouble(millimetresToInches(*n)).toStdString()
+                              : Provider::decimalText(millimetresToInches(*n));
       }
     }
   }
@@ -658,12 +661,10 @@ void DriveDesignCubit::setDriveDesign(DriveDesignType type,
     s.selectedDriveNShaftSize = "Unknown";
     s.fieldToUnitMap = map;
     s.centerDistance = cdInch ? 30 : 800;
-    if (map.at(DriveSpecField::maxCCTravelDistance) == "In") {
-      s.maxCCTravelDistance /= kMmPerInch;
-    }
-    if (map.at(DriveSpecField::minCCTravelDistance) == "In") {
-      s.minCCTravelDistance /= kMmPerInch;
-    }
+    s.maxCCTravelDistance =
+        fromMillimetres(map.at(DriveSpecField::maxCCTravelDistance), s.maxCCTravelDistance);
+    s.minCCTravelDistance =
+        fromMillimetres(map.at(DriveSpecField::minCCTravelDistance), s.minCCTravelDistance);
     s.driveFigures = _provider.calculateData(s.driveRSpeed, s.driveNSpeed, cdInch ? 762 : 800);
     emitNext(std::move(s));
     return;

@@ -16,29 +16,6 @@ std::string unitOrEmpty(const DriveDesignState& design, DriveSpecField field) {
   return unitEntryOf(design.fieldToUnitMap, field).value_or("");
 }
 
-double valueOf(const DriveDesignState& d, DriveSpecField field) {
-  switch (field) {
-    case DriveSpecField::load:
-      return d.engineLoad;
-    case DriveSpecField::centerDistance:
-      return d.centerDistance;
-    case DriveSpecField::minCCTravelDistance:
-      return d.minCCTravelDistance;
-    case DriveSpecField::maxCCTravelDistance:
-      return d.maxCCTravelDistance;
-    case DriveSpecField::maxDriveRDiameter:
-      return d.maxDriveRDiameter;
-    case DriveSpecField::maxDriveNDiameter:
-      return d.maxDriveNDiameter;
-    case DriveSpecField::maxDriveRWidth:
-      return d.maxDriveRWidth;
-    case DriveSpecField::maxDriveNWidth:
-      return d.maxDriveNWidth;
-    default:
-      return 0;
-  }
-}
-
 }  // namespace
 
 std::vector<int> selectedBeltCodesOf(const DriveDesignState& design) {
@@ -309,11 +286,6 @@ std::string unrestorableReason(const DriveHistoryEntity& record, DriveDesignType
     }
   }
   return {};
-}
-
-double convertToMm(const DriveDesignState& design, DriveSpecField field) {
-  return toCalculationUnit(field, valueOf(design, field),
-                           unitEntryOf(design.fieldToUnitMap, field));
 }
 
 }  // namespace quorvel

@@ -45,8 +45,4 @@ std::optional<DriveDesignState> restoredDesignOf(const DriveHistoryEntity& recor
 // too large for the fields to write out).
 std::string unrestorableReason(const DriveHistoryEntity& record, DriveDesignType type);
 
-// A design input in the calculation's unit: "Hp" loads to kW, "In" lengths to mm; a field
-// without a unit entry is taken as it is.
-double convertToMm(const DriveDesignState& design, DriveSpecField field);
-
 }  // namespace quorvel

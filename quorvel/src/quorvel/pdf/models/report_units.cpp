@@ -1,6 +1,7 @@
 #include "quorvel/pdf/models/report_units.h"
 
 #include "quorvel/provider/report_number_text.h"
+#include "quorvel/shared/units.h"
 
 namespace quorvel {
 
@@ -25,7 +26,7 @@ ReportUnits ReportUnits::from(const ReportSettings& settings) {
 }
 
 QString ReportUnits::lengthText(double mm, int decimals) const {
-  const double value = metricLength() ? mm : mm / 25.4;
+  const double value = metricLength() ? mm : millimetresToInches(mm);
   return joined(report_numbers::fixed(value, decimals), length);
 }
 

@@ -5,6 +5,7 @@
 #include "quorvel/pdf/models/report_units.h"
 #include "quorvel/pdf/widgets/report_frame.h"
 #include "quorvel/provider/report_number_text.h"
+#include "quorvel/shared/units.h"
 
 namespace quorvel {
 namespace {
@@ -223,7 +224,7 @@ DrivePainterInput DriveDetailsPage::drawingInput(const ReportData& data,
   input.geometry.driveNDiameter = diameters.item2;
   // In the page's length unit, rounded as the page prints it.
   const bool metric = ReportUnits::from(settings).metricLength();
-  const double distance = metric ? data.centerDistance : data.centerDistance / 25.4;
+  const double distance = metric ? data.centerDistance : millimetresToInches(data.centerDistance);
   input.geometry.centerDistance = std::round(distance * 10) / 10;
   input.geometry.centerDistanceInInches = !metric;
   input.centerDistanceUnit = metric ? QStringLiteral("mm") : QStringLiteral("In");

@@ -5,6 +5,7 @@
 #include "quorvel/pdf/models/report_units.h"
 #include "quorvel/pdf/widgets/report_frame.h"
 #include "quorvel/provider/report_number_text.h"
+#include "quorvel/shared/units.h"
 
 namespace quorvel {
 namespace {
@@ -86,9 +87,11 @@ bool ResultTablePage::containsSpecificBushing(const ReportSolutionRow& row) {
 QStringList ResultTablePage::cells(const ReportSolutionRow& r, const QString& unit, double lowest) {
   const bool metric = unit == QLatin1String("mm");
   const auto size = [&](double v) {
-    return r.isFriction && !metric ? num::fixed(v / 25.4, 2) : num::plain(v);
+    return r.isFriction && !metric ? num::fixed(millimetresToInches(v), 2) : num::plain(v);
   };
-  const auto length = [&](double v) { return metric ? num::plain(v) : num::fixed(v / 25.4, 2); };
+  const auto length = [&](double v) {
+    return metric ? num::plain(v) : num::fixed(millimetresToInches(v), 2);
+  };
   return {r.beltTypeName,
           r.beltPartNumber,
           size(r.driveRDiameter),

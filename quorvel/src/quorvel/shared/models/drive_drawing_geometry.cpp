@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "quorvel/shared/units.h"
+
 namespace quorvel {
 
 namespace {
@@ -197,7 +199,8 @@ DriveDrawingLayout layoutDriveDrawing(const DriveDrawingInput& in, double w, dou
     out.invalidConfig = true;
     return out;
   }
-  const double a = in.centerDistanceInInches ? in.centerDistance * 25.4 : in.centerDistance;
+  const double a =
+      in.centerDistanceInInches ? inchesToMillimetres(in.centerDistance) : in.centerDistance;
   const double dR = in.driveRDiameter;
   const double dN = in.driveNDiameter;
   const double rR = dR / 2;

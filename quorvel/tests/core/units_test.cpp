@@ -1,0 +1,72 @@
+// Millimetres and inches: the exact values every screen, report and saved record has shown so
+// far. A division by the factor is not a multiplication by its reciprocal (12.7 mm would be
+// 0.49999999999999994 in), so the values are compared bit for bit.
+#include "quorvel/shared/units.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "quorvel/belt_results/model/belt_result_cell_item.h"
+
+namespace quorvel {
+namespace {
+
+TEST(Units, MillimetresToInchesExactlyAndBackWithinAnUlp) {
+  struct Case {
+    const char* name;
+    double mm;
+    double inches;
+    const char* grid;  // the results grid's inch cell: rounded to two places
+  };
+  const Case cases[] = {
+      {"one millimetre", 1, 0.03937007874015748, "0.04"},
+      {"a hundred millimetres", 100, 3.937007874015748, "3.94"},
+      {"half an inch", 12.7, 0.5, "0.5"},
+      {"the default travel", 65, 2.5590551181102366, "2.56"},
+      {"a stock length", 1250, 49.21259842519685, "49.21"},
+      {"whole inches", 762, 30, "30.0"},
+      {"zero", 0, 0, "0.0"},
+      {"negative", -254, -10, "-10.0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(millimetresToInches(c.mm), c.inches);
+    EXPECT_EQ(fromMillimetres("In", c.mm), c.inches);
+    // Only "In" means inches.
+    for (const char* unit : {"mm", "", "in", "Inch"}) {
+      EXPECT_EQ(fromMillimetres(unit, c.mm), c.mm) << unit;
+    }
+    EXPECT_DOUBLE_EQ(inchesToMillimetres(c.inches), c.mm);
+    EXPECT_DOUBLE_EQ(toMillimetres("In", c.inches), c.mm);
+    EXPECT_EQ(lengthText(c.mm, true).toStdString(), c.grid);
+  }
+}
+
+TEST(Units, InchesToMillimetresExactlyAndBackWithinAnUlp) {
+  struct Case {
+    const char* name;
+    double inches;
+    double mm;
+  };
+  const Case cases[] = {
+      {"one inch", 1, 25.4},
+      {"half an inch", 0.5, 12.7},
+      {"the default centre distance", 30, 762},
+      {"three inches", 3, 76.19999999999999},
+      {"a shown diameter", 7.87, 199.898},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(inchesToMillimetres(c.inches), c.mm);
+    EXPECT_EQ(toMillimetres("In", c.inches), c.mm);
+    for (const char* unit : {"mm", "", "in", "Inch"}) {
+      EXPECT_EQ(toMillimetres(unit, c.inches), c.inches) << unit;
+    }
+    EXPECT_DOUBLE_EQ(millimetresToInches(c.mm), c.inches);
+    EXPECT_DOUBLE_EQ(fromMillimetres("In", c.mm), c.inches);
+  }
+}
+
+}  // namespace
+}  // namespace quorvel
