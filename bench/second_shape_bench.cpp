@@ -1,8 +1,7 @@
 // One calculation of a reference new design on each synchronous line of the second shape.
 #include <benchmark/benchmark.h>
 
-#include "quorvane_belt_data/calculation/brenzo.h"
-#include "quorvane_belt_data/calculation/lumeth.h"
+#include "quorvane_belt_data/calculation/formula_line_engines.h"
 #include "quorvane_belt_data/calculation/quessar.h"
 #include "support/test_assets.h"
 #include "sync_reference_drives.h"

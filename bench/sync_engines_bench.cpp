@@ -1,9 +1,7 @@
 // One calculation of a reference new design on each synchronous line of the first shape.
 #include <benchmark/benchmark.h>
 
-#include "quorvane_belt_data/calculation/morvath.h"
-#include "quorvane_belt_data/calculation/talvyn.h"
-#include "quorvane_belt_data/calculation/zentor.h"
+#include "quorvane_belt_data/calculation/formula_line_engines.h"
 #include "support/test_assets.h"
 #include "sync_reference_drives.h"
 

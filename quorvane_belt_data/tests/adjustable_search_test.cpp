@@ -18,7 +18,9 @@
 #include <utility>
 #include <vector>
 
+#include "quorvane_belt_data/models/adjustable_halving.h"
 #include "quorvane_belt_data/models/adjustable_search.h"
+#include "quorvane_belt_data/models/adjustable_stock_skip.h"
 #include "quorvane_belt_data/models/belt.h"
 #include "quorvane_belt_data/models/belt_drive_type.h"
 #include "quorvane_belt_data/models/belt_drive_xy.h"

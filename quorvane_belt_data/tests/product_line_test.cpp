@@ -13,17 +13,13 @@
 #include <vector>
 
 #include "quorvane_belt_data/belt_data_manager.h"
-#include "quorvane_belt_data/calculation/brenzo.h"
 #include "quorvane_belt_data/calculation/dravik.h"
+#include "quorvane_belt_data/calculation/formula_line_engines.h"
 #include "quorvane_belt_data/calculation/line_cards.h"
-#include "quorvane_belt_data/calculation/lumeth.h"
-#include "quorvane_belt_data/calculation/morvath.h"
 #include "quorvane_belt_data/calculation/ostrel.h"
 #include "quorvane_belt_data/calculation/product_line_visitor.h"
 #include "quorvane_belt_data/calculation/quessar.h"
 #include "quorvane_belt_data/calculation/solution_data.h"
-#include "quorvane_belt_data/calculation/talvyn.h"
-#include "quorvane_belt_data/calculation/zentor.h"
 #include "support/test_assets.h"
 
 namespace quorvane {

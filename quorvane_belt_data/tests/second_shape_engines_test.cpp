@@ -12,9 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "quorvane_belt_data/calculation/brenzo.h"
 #include "quorvane_belt_data/calculation/data/catalogue_lookup.h"
-#include "quorvane_belt_data/calculation/lumeth.h"
+#include "quorvane_belt_data/calculation/formula_line_engines.h"
 #include "quorvane_belt_data/calculation/quessar.h"
 #include "quorvane_belt_data/calculation/rejection_counters.h"
 #include "quorvane_belt_data/calculation/second_shape_engine.h"

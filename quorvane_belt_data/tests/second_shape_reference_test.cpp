@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "quorvane_belt_data/calculation/brenzo.h"
-#include "quorvane_belt_data/calculation/lumeth.h"
+#include "quorvane_belt_data/calculation/formula_line_engines.h"
 #include "quorvane_belt_data/calculation/quessar.h"
 #include "quorvane_belt_data/calculation/rejection_counters.h"
 #include "quorvane_belt_data/calculation/sync_engine_math.h"

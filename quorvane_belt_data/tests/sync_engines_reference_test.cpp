@@ -5,11 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "quorvane_belt_data/calculation/morvath.h"
+#include "quorvane_belt_data/calculation/formula_line_engines.h"
 #include "quorvane_belt_data/calculation/rejection_counters.h"
 #include "quorvane_belt_data/calculation/sync_engine_math.h"
-#include "quorvane_belt_data/calculation/talvyn.h"
-#include "quorvane_belt_data/calculation/zentor.h"
 #include "quorvane_belt_data/util/number_text.h"
 #include "support/pinned_rows.h"
 #include "support/test_assets.h"

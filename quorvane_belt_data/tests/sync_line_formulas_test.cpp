@@ -3,10 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "quorvane_belt_data/calculation/morvath.h"
+#include "quorvane_belt_data/calculation/formula_line_engines.h"
 #include "quorvane_belt_data/calculation/sync_engine_math.h"
-#include "quorvane_belt_data/calculation/talvyn.h"
-#include "quorvane_belt_data/calculation/zentor.h"
 #include "support/test_assets.h"
 #include "sync_engine_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "quorvane_belt_data/calculation/talvyn.h"
+#include "quorvane_belt_data/calculation/formula_line_engines.h"
 #include "quorvane_belt_data/models/sync_belt_data.h"
 #include "quorvane_belt_data/provider/belt_data_provider.h"
 #include "support/drive_fixtures.h"

@@ -1,4 +1,4 @@
-#include "quorvane_belt_data/calculation/brenzo.h"
+#include "quorvane_belt_data/calculation/formula_line_engines.h"
 
 #include <limits>
 #include <optional>
@@ -46,6 +46,7 @@ std::optional<BrenzoRating> brenzoRating(const BeltDriveXY& drive, const SyncBel
 
 }  // namespace
 
+template <>
 bool Brenzo::theoreticalCalculation(BeltDriveXY& drive, Belt& belt, const SyncBeltData& beltData,
                                     const BeltDriveType& type) {
   const auto r = brenzoRating(drive, beltData, type);
@@ -55,6 +56,7 @@ bool Brenzo::theoreticalCalculation(BeltDriveXY& drive, Belt& belt, const SyncBe
   return true;
 }
 
+template <>
 void Brenzo::powerRatingCalculation(BeltDriveXY& drive, const BeltDriveType& type) {
   const std::shared_ptr<const SyncBeltData> catalogue = lineData();
   const auto r = brenzoRating(drive, *catalogue, type);
@@ -63,6 +65,7 @@ void Brenzo::powerRatingCalculation(BeltDriveXY& drive, const BeltDriveType& typ
       SecondShapeMath::powerForWidth(r->rating, drive.belt.width, r->referenceWidth);
 }
 
+template <>
 void Brenzo::noiseCalculation(const BeltDriveType& type, BeltDriveXY& drive) {
   if (type == BeltDriveType::stNaBrenzo8XVP) {
     drive.belt.noise = SyncEngineMath::noiseFromBands(SecondShapeMath::kNoise8mm, drive.belt.speed,

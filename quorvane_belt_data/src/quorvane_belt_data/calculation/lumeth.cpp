@@ -1,4 +1,4 @@
-#include "quorvane_belt_data/calculation/lumeth.h"
+#include "quorvane_belt_data/calculation/formula_line_engines.h"
 
 #include <limits>
 #include <optional>
@@ -43,6 +43,7 @@ std::optional<LumethRating> lumethRating(const BeltDriveXY& drive, const SyncBel
 
 }  // namespace
 
+template <>
 bool Lumeth::theoreticalCalculation(BeltDriveXY& drive, Belt& belt, const SyncBeltData& beltData,
                                     const BeltDriveType& type) {
   const auto r = lumethRating(drive, beltData, type);
@@ -52,6 +53,7 @@ bool Lumeth::theoreticalCalculation(BeltDriveXY& drive, Belt& belt, const SyncBe
   return true;
 }
 
+template <>
 void Lumeth::powerRatingCalculation(BeltDriveXY& drive, const BeltDriveType& type) {
   const std::shared_ptr<const SyncBeltData> catalogue = lineData();
   const auto r = lumethRating(drive, *catalogue, type);
@@ -60,6 +62,7 @@ void Lumeth::powerRatingCalculation(BeltDriveXY& drive, const BeltDriveType& typ
       SecondShapeMath::powerForWidth(r->rating, drive.belt.width, r->referenceWidth);
 }
 
+template <>
 void Lumeth::noiseCalculation(const BeltDriveType& type, BeltDriveXY& drive) {
   if (type == BeltDriveType::stNaLumethC8M) {
     drive.belt.noise = SyncEngineMath::noiseFromBands(SecondShapeMath::kNoise8mm, drive.belt.speed,

@@ -1,4 +1,4 @@
-#include "quorvane_belt_data/calculation/morvath.h"
+#include "quorvane_belt_data/calculation/formula_line_engines.h"
 
 #include <cmath>
 #include <limits>
@@ -97,6 +97,7 @@ MorvathRating morvathRating(const BeltDriveXY& drive, const SyncBeltData& data,
 
 }  // namespace
 
+template <>
 bool Morvath::theoreticalCalculation(BeltDriveXY& drive, Belt& belt, const SyncBeltData& beltData,
                                      const BeltDriveType& type) {
   if (!isMorvathType(type)) return false;
@@ -107,6 +108,7 @@ bool Morvath::theoreticalCalculation(BeltDriveXY& drive, Belt& belt, const SyncB
   return true;
 }
 
+template <>
 void Morvath::powerRatingCalculation(BeltDriveXY& drive, const BeltDriveType& type) {
   if (!isMorvathType(type)) return;
   const std::shared_ptr<const SyncBeltData> catalogue = lineData();
@@ -115,6 +117,7 @@ void Morvath::powerRatingCalculation(BeltDriveXY& drive, const BeltDriveType& ty
       SyncEngineMath::morvathPowerForWidth(r.rating, drive.belt.width, r.constants);
 }
 
+template <>
 void Morvath::noiseCalculation(const BeltDriveType& type, BeltDriveXY& drive) {
   if (const auto* bands = morvathNoiseBands(type)) {
     drive.belt.noise = SyncEngineMath::noiseFromBands(*bands, drive.belt.speed, drive.belt.width);

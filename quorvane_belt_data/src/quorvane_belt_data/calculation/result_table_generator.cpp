@@ -10,20 +10,16 @@
 #include <string>
 #include <utility>
 
-#include "quorvane_belt_data/calculation/brenzo.h"
 #include "quorvane_belt_data/calculation/calculation_pool.h"
 #include "quorvane_belt_data/calculation/dravik.h"
 #include "quorvane_belt_data/calculation/drive_editing.h"
-#include "quorvane_belt_data/calculation/lumeth.h"
-#include "quorvane_belt_data/calculation/morvath.h"
+#include "quorvane_belt_data/calculation/formula_line_engines.h"
 #include "quorvane_belt_data/calculation/ostrel.h"
 #include "quorvane_belt_data/calculation/quessar.h"
 #include "quorvane_belt_data/calculation/rejection_counters.h"
 #include "quorvane_belt_data/calculation/result_task.h"
 #include "quorvane_belt_data/calculation/shaft_check.h"
 #include "quorvane_belt_data/calculation/solution_data.h"
-#include "quorvane_belt_data/calculation/talvyn.h"
-#include "quorvane_belt_data/calculation/zentor.h"
 #include "quorvane_belt_data/models/belt_drive_type.h"
 #include "quorvane_belt_data/models/product_line.h"
 #include "quorvane_belt_data/util/diagnostics.h"

@@ -17,6 +17,7 @@
 #include "quorvane_belt_data/calculation/engine_support.h"
 #include "quorvane_belt_data/calculation/result_task.h"
 #include "quorvane_belt_data/models/adjustable_search.h"
+#include "quorvane_belt_data/models/adjustable_stock_skip.h"
 #include "quorvane_belt_data/models/belt.h"
 #include "quorvane_belt_data/models/belt_drive_xy.h"
 #include "quorvane_belt_data/models/common_belt_models/centre_distance_allowance.h"

@@ -1,4 +1,4 @@
-#include "quorvane_belt_data/calculation/talvyn.h"
+#include "quorvane_belt_data/calculation/formula_line_engines.h"
 
 #include <array>
 #include <cmath>
@@ -133,6 +133,7 @@ std::optional<TalvynRating> talvynRating(const BeltDriveXY& drive, const SyncBel
 
 }  // namespace
 
+template <>
 bool Talvyn::theoreticalCalculation(BeltDriveXY& drive, Belt& belt, const SyncBeltData& beltData,
                                     const BeltDriveType& type) {
   const auto r = talvynRating(drive, beltData, type);
@@ -142,6 +143,7 @@ bool Talvyn::theoreticalCalculation(BeltDriveXY& drive, Belt& belt, const SyncBe
   return true;
 }
 
+template <>
 void Talvyn::powerRatingCalculation(BeltDriveXY& drive, const BeltDriveType& type) {
   const std::shared_ptr<const SyncBeltData> catalogue = lineData();
   const auto r = talvynRating(drive, *catalogue, type);
@@ -150,6 +152,7 @@ void Talvyn::powerRatingCalculation(BeltDriveXY& drive, const BeltDriveType& typ
       r->section, r->rating, drive.belt.width, r->referenceWidth, r->exponent);
 }
 
+template <>
 void Talvyn::noiseCalculation(const BeltDriveType& type, BeltDriveXY& drive) {
   if (const auto* bands = talvynNoiseBands(type)) {
     drive.belt.noise = SyncEngineMath::noiseFromBands(*bands, drive.belt.speed, drive.belt.width);

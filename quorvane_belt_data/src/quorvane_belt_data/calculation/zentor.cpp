@@ -1,4 +1,4 @@
-#include "quorvane_belt_data/calculation/zentor.h"
+#include "quorvane_belt_data/calculation/formula_line_engines.h"
 
 #include <limits>
 #include <optional>
@@ -84,6 +84,7 @@ ZentorRating zentorRating(const BeltDriveXY& drive, const SyncBeltData& data,
 
 }  // namespace
 
+template <>
 bool Zentor::theoreticalCalculation(BeltDriveXY& drive, Belt& belt, const SyncBeltData& beltData,
                                     const BeltDriveType& type) {
   const ZentorRating r = zentorRating(drive, beltData, type);
@@ -93,6 +94,7 @@ bool Zentor::theoreticalCalculation(BeltDriveXY& drive, Belt& belt, const SyncBe
   return true;
 }
 
+template <>
 void Zentor::powerRatingCalculation(BeltDriveXY& drive, const BeltDriveType& type) {
   const std::shared_ptr<const SyncBeltData> catalogue = lineData();
   const ZentorRating r = zentorRating(drive, *catalogue, type);
@@ -100,6 +102,7 @@ void Zentor::powerRatingCalculation(BeltDriveXY& drive, const BeltDriveType& typ
       SyncEngineMath::zentorPowerForWidth(r.rating, drive.belt.width, r.referenceWidth);
 }
 
+template <>
 void Zentor::noiseCalculation(const BeltDriveType& type, BeltDriveXY& drive) {
   if (const auto* bands = zentorNoiseBands(type)) {
     drive.belt.noise = SyncEngineMath::noiseFromBands(*bands, drive.belt.speed, drive.belt.width);

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "quorvane_belt_data/calculation/belt_drive_utils.h"
+#include "quorvane_belt_data/models/adjustable_halving.h"
 #include "quorvane_belt_data/models/belt_drive_xy.h"
 #include "quorvane_belt_data/models/drive_geometry.h"
 
@@ -182,6 +183,67 @@ bool AdjustableSearch::serves(const BeltDriveXY& drive) {
   }
   const std::shared_ptr<Point>& origin = own.origin;
   return origin.get() == _rest->origin && origin.use_count() == 1 && keyOf(*origin) == _rest->start;
+}
+
+inline bool AdjustableSearch::beyondKnownEnds(double farthest, double nearest,
+                                              double target) const {
+  // Where the closed form holds, validation's length lies within kClosedFormBound of it, and it
+  // rises with the squared centre distance (its own rounding far below 1e-5 mm). An end no
+  // farther from the fixed pulley than a remembered end then has a belt at most 2 *
+  // kClosedFormBound longer than the length remembered there, whether that is validation's or
+  // the closed form's: with the target kBeyondKnownEnd over it, both travel ends are short of the
+  // target by more than 0.01 mm and neither touches the other pulley, so the search stops at
+  // them. The same holds the other way round for ends no nearer than a remembered one.
+  const KnownEnds& known = _knownEnds;
+  if (target >= known.farLength + kBeyondKnownEnd && farthest <= known.farC2) return true;
+  return target <= known.nearLength - kBeyondKnownEnd && nearest >= known.nearC2;
+}
+
+inline bool AdjustableSearch::failsAtRestingEnds(const BeltDriveXY& drive, const Point& start,
+                                                 double forwardTravel, double backwardTravel,
+                                                 double target) {
+  // The drive's length is the resting one, bit for bit.
+  if (!std::isfinite(target) || !(std::abs(target - _rest->length) >= kLengthTolerance))
+    return false;
+  // Ends once stored never change until the table is emptied, which forgets this summary too.
+  const PositionKey travels = keyOf(Point{forwardTravel, backwardTravel});
+  if (!_lastEnds || _lastEnds->travels != travels) {
+    // Travels kept with their end distances have no remembered ends: ends() forgets them when it
+    // remembers some, so the table need not be asked again.
+    const bool bounded = _lastBounded && _lastBounded->travels == travels;
+    const Ends* found = bounded ? nullptr : _ends.find(Point{forwardTravel, backwardTravel});
+    if (!found) {
+      // Ends not met before: moveAdjustable works them out along the resting drive's
+      // adjustment angle. Their distances are kept for the next call with the same travels.
+      if (!bounded) {
+        _lastBounded.emplace(BoundedEnds{
+            .travels = travels,
+            .distances =
+                endDistances(start, unitFor(_rest->adjustAngle), forwardTravel, backwardTravel)});
+      }
+      const std::optional<std::pair<double, double>>& distances = _lastBounded->distances;
+      // The cheaper test first.
+      if (!distances) return false;
+      if (!stillResting(drive)) return false;
+      return beyondKnownEnds(distances->first, distances->second, target);
+    }
+    _lastEnds.emplace(
+        EndsSummary{.travels = travels,
+                    .high = found->high.length,
+                    .low = found->low.length,
+                    .highClosed = !found->high.exact,
+                    .lowClosed = !found->low.exact,
+                    .anyOwnCollision = found->high.ownCollision || found->low.ownCollision});
+  }
+  const EndsSummary& ends = *_lastEnds;
+  if (ends.anyOwnCollision) return false;
+  // A remembered closed-form length decides only a target it lies far from.
+  if ((ends.highClosed && std::abs(target - ends.high) < kLengthTolerance + kClosedFormBound) ||
+      (ends.lowClosed && std::abs(target - ends.low) < kLengthTolerance + kClosedFormBound)) {
+    return false;
+  }
+  if ((target - ends.high) * (target - ends.low) < 0) return false;
+  return stillResting(drive);
 }
 
 bool AdjustableSearch::failsAtEnds(const BeltDriveXY& drive, const Point& start,

@@ -11,6 +11,7 @@
 
 #include "quorvane_belt_data/calculation/belt_drive_utils.h"
 #include "quorvane_belt_data/calculation/math_utils.h"
+#include "quorvane_belt_data/models/adjustable_halving.h"
 #include "quorvane_belt_data/models/adjustable_search.h"
 #include "quorvane_belt_data/models/arc_xy.h"
 #include "quorvane_belt_data/models/belt_drive_xy.h"
