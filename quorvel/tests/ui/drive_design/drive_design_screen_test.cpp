@@ -722,6 +722,44 @@ TEST_F(DriveDesignScreenTest, UntickingTheServiceFactorFillsDefaultsThenTurnsThe
   EXPECT_FALSE(screen->isProceedEnabled());
 }
 
+// The existing-drive form's one factor field stands for the factor of the drive's belt kind: a
+// typed factor, and the default written on unticking, are that kind's factor.
+TEST_F(DriveDesignScreenTest, AnExistingDrivesFactorBelongsToItsBeltKind) {
+  struct Case {
+    DriveDesignType type;
+    BeltDriveType section;
+    bool sync;
+    const char* fallback;
+  };
+  for (const Case& c : {Case{DriveDesignType::existingTwoPulleyVBelt,
+                             testing::section("stNaClassicalA"), false, "1.2"},
+                        Case{DriveDesignType::existingTowPulleySynchronousBelt,
+                             testing::section("stNaTalvyn8M"), true, "1.7"}}) {
+    SCOPED_TRACE(c.fallback);
+    cubit.clearDriveSelectionEvent();
+    open(c.type, c.section);
+    cubit.updateServiceFactor({.syncValue = 2.0,
+                               .vBeltValue = 1.5,
+                               .isServiceFactorEnabled = true,
+                               .isServiceFactorChanged = false,
+                               .isServiceFactorTextEdit = false});
+    testing::drainEvents();
+    auto factor = [&] {
+      return c.sync ? cubit.state().serviceFactorSynchronous : cubit.state().serviceFactorVBelt;
+    };
+
+    type("serviceFactor", "2.5");
+    EXPECT_EQ(factor(), 2.5);
+
+    find<QLineEdit>("serviceFactor")->clear();
+    QTest::mouseClick(find<QCheckBox>("check_row_Service Factor*")->parentWidget(), Qt::LeftButton);
+    EXPECT_EQ(find<QLineEdit>("serviceFactor")->text(), c.fallback);
+    EXPECT_EQ(factor(), QString(c.fallback).toDouble());
+    ASSERT_TRUE(testing::waitUntil([&] { return !cubit.state().isServiceFactorEnabled; }));
+    EXPECT_FALSE(find<QLineEdit>("serviceFactor")->isEnabled());
+  }
+}
+
 TEST_F(DriveDesignScreenTest, TypedPulleysOfAnExistingDrive) {
   // V-belt diameters may carry decimals; tooth counts must be whole numbers.
   struct Case {

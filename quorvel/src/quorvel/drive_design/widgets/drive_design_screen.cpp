@@ -91,13 +91,12 @@ DriveDesignScreen::DriveDesignScreen(DriveDesignCubit& cubit,
   auto logger = [this](const QString& e) { log(e); };
   if (_existing) {
     _existingForm = new ExistingDriveLayout(_cubit, open, logger, scroll);
-    _existingForm->onValidityChanged = [this](bool) { refreshProceed(); };
-    scroll->setWidget(_existingForm);
+    _form = _existingForm;
   } else {
-    _newForm = new NewDriveLayout(_cubit, open, logger, scroll);
-    _newForm->onValidityChanged = [this](bool) { refreshProceed(); };
-    scroll->setWidget(_newForm);
+    _form = new NewDriveLayout(_cubit, open, logger, scroll);
   }
+  _form->onValidityChanged = [this](bool) { refreshProceed(); };
+  scroll->setWidget(_form);
   // The form stands on the screen's white, as the drawing panel does.
   scroll->widget()->setAutoFillBackground(false);
   scroll->viewport()->setAutoFillBackground(false);
@@ -179,8 +178,7 @@ DriveDesignScreen::DriveDesignScreen(DriveDesignCubit& cubit,
   root->addLayout(panels, 1);
 
   const auto& s = _cubit.state();
-  if (_newForm) _newForm->initializeFields(s);
-  if (_existingForm) _existingForm->initializeFields(s);
+  _form->initializeFields(s);
   _subscription =
       listenState(_cubit, this, [this](const DriveDesignState& state) { onState(state); });
   refreshDrawing(s);
@@ -199,16 +197,14 @@ void DriveDesignScreen::log(const QString& event) const {
 
 void DriveDesignScreen::onState(const DriveDesignState& s) {
   if (s.serviceFactorChangedFlag.value_or(false)) {
-    if (_newForm) _newForm->writeServiceFactors(s);
-    if (_existingForm) _existingForm->writeServiceFactors(s);
+    _form->writeServiceFactors(s);
     if (s.clearServiceFactorDriveType) {
       _serviceFactor.updateServiceFactorCustomValues(s.serviceFactorSynchronous.value_or(0),
                                                      s.serviceFactorVBelt.value_or(0));
     }
   }
   if (s.updateTextFields) {
-    if (_newForm) _newForm->updateTextFields(s);
-    if (_existingForm) _existingForm->updateTextFields(s);
+    _form->updateTextFields(s);
   }
   refreshDrawing(s);
   refreshFooter(s);
@@ -265,8 +261,7 @@ void DriveDesignScreen::refreshFooter(const DriveDesignState& s) {
 
 bool DriveDesignScreen::isProceedEnabled() const {
   const auto& s = _cubit.state();
-  const bool formValid = _newForm ? _newForm->isFormValid() : _existingForm->isFormValid();
-  return s.isServiceFactorEnabled && !s.isServiceFactorEmpty && formValid &&
+  return s.isServiceFactorEnabled && !s.isServiceFactorEmpty && _form->isFormValid() &&
          outOfRangeInput(s).isEmpty();
 }
 

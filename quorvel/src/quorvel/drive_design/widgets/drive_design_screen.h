@@ -19,8 +19,8 @@ class QPushButton;
 namespace quorvel {
 
 class CustomElevatedButton;
+class DriveForm;
 class DriveLayout;
-class NewDriveLayout;
 class ExistingDriveLayout;
 
 struct DriveDesignScreenArgs {
@@ -71,7 +71,8 @@ class DriveDesignScreen : public QWidget {
   DriveDesignScreenArgs _args;
   bool _existing = false;
   bool _proceedBusy = false;
-  NewDriveLayout* _newForm = nullptr;
+  DriveForm* _form = nullptr;
+  // The same form when the drive is an existing one (it knows whether the length is stock).
   ExistingDriveLayout* _existingForm = nullptr;
   DriveLayout* _drawing = nullptr;
   QLabel* _footerValues[3] = {};

@@ -1,5 +1,6 @@
 #include "quorvel/drive_design/widgets/drive_form_blocks.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -53,6 +54,47 @@ QVBoxLayout* formColumn(QWidget* block) {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(8);
   return column;
+}
+
+QStringList lengthUnits() {
+  return {QStringLiteral("In"), QStringLiteral("mm")};
+}
+
+QString unitText(const DriveDesignState& s, DriveSpecField field) {
+  return QString::fromStdString(s.unitOf(field));
+}
+
+QStringList textList(const std::vector<std::string>& entries) {
+  QStringList list;
+  for (const auto& e : entries) list << QString::fromStdString(e);
+  return list;
+}
+
+QString factorText(const std::optional<double>& factor) {
+  return factor ? QString::fromStdString(QuorvaneBeltDataSdkProvider::decimalText(*factor))
+                : QString();
+}
+
+QLabel* caption(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setStyleSheet(QStringLiteral("color:#555; font-size:11px;"));
+  return label;
+}
+
+QWidget* captioned(QLabel* title, QWidget* control, QWidget* extra, QWidget* parent) {
+  auto* box = new QWidget(parent);
+  auto* col = new QVBoxLayout(box);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(2);
+  col->addWidget(title);
+  auto* row = new QHBoxLayout;
+  row->addWidget(control, 1);
+  if (extra) row->addWidget(extra);
+  col->addLayout(row);
+  if (auto* list = dynamic_cast<DriveSpecEditableDropdown*>(control)) {
+    col->addWidget(list->makeRefusalLabel(box));
+  }
+  return box;
 }
 
 ServiceFactorHeader::ServiceFactorHeader(std::function<void()> openDialog, UsageLogger log,

@@ -1,10 +1,14 @@
-// Blocks both drive forms share: the service-factor heading, the DriveR / DriveN titles and the
-// energy inputs. Each block hands its inputs to the design holder; the form that holds it keeps
-// the fields in its own validity check.
+// Blocks both drive forms share: the service-factor heading, the DriveR / DriveN titles, captioned
+// lists and the energy inputs. Each block hands its inputs to the design holder; the form that
+// holds it keeps the fields in its own validity check.
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include <QStringList>
 #include <QWidget>
 
 #include "quorvel/drive_design/models/input_range_check.h"
@@ -32,6 +36,19 @@ using FormFieldFactory = std::function<DriveSpecTextFormField*(
 
 // A column of rows with the forms' own spacing and no margin of its own.
 QVBoxLayout* formColumn(QWidget* block);
+
+// "In" / "mm".
+QStringList lengthUnits();
+QString unitText(const DriveDesignState& state, DriveSpecField field);
+QStringList textList(const std::vector<std::string>& entries);
+// A service factor as the fields show it; empty when there is none.
+QString factorText(const std::optional<double>& factor);
+
+// The small grey title over a list.
+QLabel* caption(const QString& text, QWidget* parent);
+// `title` over `control` with `extra` (a unit list) beside it; an editable list gets the label
+// that says why a paste was refused under it.
+QWidget* captioned(QLabel* title, QWidget* control, QWidget* extra, QWidget* parent);
 
 // "Service Factor*" with its tick box, the link to the service-factor dialog (while a factor is
 // confirmed) and the hint to tick the box (while none is).

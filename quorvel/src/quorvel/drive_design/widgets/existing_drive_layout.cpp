@@ -5,14 +5,11 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "quorvel/drive_design/models/numeric_input.h"
-#include "quorvel/drive_design/widgets/drive_form_blocks.h"
 #include "quorvel/shared/format_double.h"
 #include "quorvel/shared/widgets/custom_check_box.h"
-#include "quorvel/shared/widgets/state_binding.h"
 
 namespace quorvel {
 
@@ -21,12 +18,6 @@ namespace {
 QString numberText(double v, bool twoDecimals) {
   return twoDecimals ? QString::number(v, 'f', 2)
                      : QString::fromStdString(QuorvaneBeltDataSdkProvider::decimalText(v));
-}
-
-QLabel* caption(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setStyleSheet(QStringLiteral("color:#555; font-size:11px;"));
-  return label;
 }
 
 bool isSynchronous(const DriveDesignState& s) {
@@ -39,62 +30,22 @@ QString serviceFactorLabel(const DriveDesignState& s) {
                           : QStringLiteral("Service Factor (V-Belts)*");
 }
 
-QWidget* captioned(QLabel* title, QWidget* control, QWidget* extra, QWidget* parent) {
-  auto* box = new QWidget(parent);
-  auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(2);
-  col->addWidget(title);
-  auto* row = new QHBoxLayout;
-  row->addWidget(control, 1);
-  if (extra) row->addWidget(extra);
-  col->addLayout(row);
-  if (auto* list = dynamic_cast<DriveSpecEditableDropdown*>(control)) {
-    col->addWidget(list->makeRefusalLabel(box));
-  }
-  return box;
-}
-
 }  // namespace
-
-DriveSpecTextFormField* ExistingDriveLayout::field(const QString& label, const QString& key,
-                                                   FieldValidator validator) {
-  auto* f = new DriveSpecTextFormField(label, key, std::move(validator), this);
-  _fields.push_back(f);
-  f->edit()->onChanged = [this](const QString&) { validateForm(); };
-  return f;
-}
 
 ExistingDriveLayout::ExistingDriveLayout(DriveDesignCubit& cubit,
                                          std::function<void()> openServiceFactorDialog,
                                          UsageLogger log, QWidget* parent)
-    : QWidget(parent),
-      _cubit(cubit),
-      _openDialog(std::move(openServiceFactorDialog)),
-      _log(std::move(log)) {
-  setObjectName(QStringLiteral("existing_drive_layout"));
-  auto* column = new QVBoxLayout(this);
-  column->setSpacing(8);
-  column->addWidget(pulleyTitles(this));
-  column->addWidget(flangesDirectionAndLoad());
-  column->addWidget(serviceFactor());
-  column->addWidget(separatorLine(this));
-  column->addWidget(pulleysAndSpeeds());
-  column->addWidget(separatorLine(this));
-  column->addWidget(adjustablePulleyAndBelt());
-  column->addWidget(calculationQuantity());
-  column->addWidget(separatorLine(this));
-  _energy = new EnergySavingsInputs(
-      _cubit, [this](auto... args) { return field(args...); }, [this] { validateForm(); }, this);
-  column->addWidget(_energy);
-  column->addStretch(1);
-
-  _subscription = buildState(_cubit, this, [this](const DriveDesignState& s) { build(s); });
-  refreshStockFlag(_cubit.state());
-}
-
-std::function<std::string()> ExistingDriveLayout::unitOfField(DriveSpecField f) const {
-  return [this, f] { return _cubit.state().unitOf(f); };
+    : DriveForm(QStringLiteral("existing_drive_layout"), cubit, std::move(openServiceFactorDialog),
+                std::move(log), parent) {
+  addBlock(pulleyTitles(this));
+  addBlock(flangesDirectionAndLoad());
+  addBlock(serviceFactor());
+  addSeparator();
+  addBlock(pulleysAndSpeeds());
+  addSeparator();
+  addBlock(adjustablePulleyAndBelt());
+  addBlock(calculationQuantity());
+  finish();
 }
 
 QWidget* ExistingDriveLayout::flangesDirectionAndLoad() {
@@ -114,15 +65,7 @@ QWidget* ExistingDriveLayout::flangesDirectionAndLoad() {
   _direction->onSelected = [this](const QString& d) {
     _cubit.updateDriveDirection(d.toStdString());
   };
-  _load = field(QStringLiteral("Load*"), QStringLiteral("engineLoad"),
-                withRange(loadValidator(), DriveInput::load, unitOfField(DriveSpecField::load)));
-  _load->addUnitSelector({QStringLiteral("Hp"), QStringLiteral("kW")}, [this](const QString& u) {
-    _cubit.updateSelectedFieldUnit(DriveSpecField::load, u.toStdString());
-  });
-  _load->edit()->onChanged = [this](const QString& t) {
-    _cubit.updateEngineLoad(parseFieldNumber(t));
-    validateForm();
-  };
+  loadField();
   column->addWidget(
       driveSpecRow(captioned(caption(QStringLiteral("Direction"), this), _direction, nullptr, this),
                    _load, this));
@@ -132,22 +75,15 @@ QWidget* ExistingDriveLayout::flangesDirectionAndLoad() {
 QWidget* ExistingDriveLayout::serviceFactor() {
   auto* block = new QWidget(this);
   auto* column = formColumn(block);
-  _sfHeader = new ServiceFactorHeader(_openDialog, _log, this);
-  _sfHeader->onToggle = [this] { onServiceFactorHeader(); };
-  column->addWidget(_sfHeader);
+  column->addWidget(serviceFactorHeader());
   _sfLabel = serviceFactorLabel(_cubit.state());
   _serviceFactor = field(_sfLabel, QStringLiteral("serviceFactor"), [this](const QString& t) {
     return withRange(serviceFactorValidator(_sfLabel), DriveInput::serviceFactor)(t);
   });
   _serviceFactor->edit()->onFocusLost = [this](const QString& t) {
-    const bool sync =
-        _cubit.state().driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt;
+    const bool sync = isSynchronous(_cubit.state());
     const auto v = parseFieldNumber(t);
-    _cubit.updateServiceFactor({.syncValue = sync ? v : std::nullopt,
-                                .vBeltValue = sync ? std::nullopt : v,
-                                .isServiceFactorEnabled = std::nullopt,
-                                .isServiceFactorChanged = std::nullopt,
-                                .isServiceFactorTextEdit = true});
+    takeTypedServiceFactor(sync ? v : std::nullopt, sync ? std::nullopt : v);
   };
   column->addWidget(driveSpecRow(_serviceFactor, nullptr, this));
   return block;
@@ -177,10 +113,7 @@ QWidget* ExistingDriveLayout::pulleysAndSpeeds() {
                                  captioned(_driveNPulleyTitle, _driveNPulley, _diameterUnit, this),
                                  this));
 
-  _driveRSpeed =
-      field(QStringLiteral("DriveR Speed*"), QStringLiteral("driveRSpeed"),
-            withRange(requiredValidator(QStringLiteral("DriveR Speed*")), DriveInput::driveRSpeed));
-  _driveRSpeed->setSuffix(QStringLiteral("RPM"));
+  driveRSpeedField();
   _driveRSpeed->edit()->onChanged = [this](const QString& t) {
     _cubit.updateDriveRRPM(parseFieldNumber(t).value_or(0));
     validateForm();
@@ -245,17 +178,7 @@ QWidget* ExistingDriveLayout::calculationQuantity() {
   _actualRadio =
       radio(QStringLiteral("actualBeltLength"), DriveSpecTypeForCalculation::actualBeltLength);
   // Checked only while chosen (validateForm).
-  _centerDistance =
-      field(QStringLiteral("Center Distance*"), QStringLiteral("centerDistance"),
-            withRange(requiredValidator(QStringLiteral("Center Distance*")),
-                      DriveInput::centerDistance, unitOfField(DriveSpecField::centerDistance)));
-  _centerDistance->addUnitSelector(
-      {QStringLiteral("In"), QStringLiteral("mm")}, [this](const QString& u) {
-        _cubit.updateSelectedFieldUnit(DriveSpecField::centerDistance, u.toStdString());
-      });
-  _centerDistance->edit()->onFocusLost = [this](const QString& t) {
-    _cubit.updateCenterDistance(parseFieldNumber(t));
-  };
+  centerDistanceField(requiredValidator(QStringLiteral("Center Distance*")));
   // The message names the belt length under the datum label of classical sections as well.
   _actualLength =
       field(QStringLiteral("Actual Belt Length"), QStringLiteral("actualBeltLength"),
@@ -308,7 +231,7 @@ QWidget* ExistingDriveLayout::calculationQuantity() {
 void ExistingDriveLayout::takeTypedPulley(bool isDriveR, const QString& text) {
   const auto& s = _cubit.state();
   const auto value = parseFieldNumber(text);
-  const bool sync = s.driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt;
+  const bool sync = isSynchronous(s);
   // Tooth counts are whole numbers; V-belt diameters may carry decimals.
   const std::string unit = sync ? std::string() : s.unitOf(DriveSpecField::driveRDiameter);
   const bool accepted = value && isInRange(DriveInput::pulleyDiameterOrTeeth, *value, unit) &&
@@ -335,16 +258,14 @@ void ExistingDriveLayout::refreshStockFlag(const DriveDesignState& s) {
       _cubit.isStockLength(s.unitOf(DriveSpecField::centerDistance), s.actualBeltLength);
 }
 
-void ExistingDriveLayout::build(const DriveDesignState& s) {
-  const bool sync = s.driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt;
+void ExistingDriveLayout::rebuild(const DriveDesignState& s) {
+  const bool sync = isSynchronous(s);
   const bool classical = s.isExisting() && s.selectedBelts && !s.selectedBelts->empty() &&
                          _cubit.isClassicalExistingSelected();
   _driveRFlanged->setChecked(s.isDriverFlanged);
   _driveNFlanged->setChecked(s.isDrivenFlanged);
   _direction->setEntries({QStringLiteral("Clockwise"), QStringLiteral("Counter-Clockwise")},
                          QString::fromStdString(s.driveDirection));
-  _load->setUnit(QString::fromStdString(s.unitOf(DriveSpecField::load)));
-  _sfHeader->setConfirmed(s.isServiceFactorEnabled);
   _serviceFactor->setFieldEnabled(s.isServiceFactorEnabled);
   _driveRPulleyTitle->setText(sync ? QStringLiteral("DriveR Teeth")
                                    : QStringLiteral("DriveR Diameter"));
@@ -356,19 +277,16 @@ void ExistingDriveLayout::build(const DriveDesignState& s) {
   _driveRPulley->setEntries(rList, numberText(s.selectedDriveRDiameterOrTeeth, !sync));
   _driveNPulley->setEntries(nList, numberText(s.selectedDriveNDiameterOrTeeth, !sync));
   _diameterUnit->setVisible(!sync);
-  _diameterUnit->setEntries({QStringLiteral("In"), QStringLiteral("mm")},
-                            QString::fromStdString(s.unitOf(DriveSpecField::driveRDiameter)));
+  _diameterUnit->setEntries(lengthUnits(), unitText(s, DriveSpecField::driveRDiameter));
   _driveNSpeed->setValue(formatDouble(s.driveNSpeed), QStringLiteral("RPM"));
   _pulley->setEntries({QStringLiteral("DriveR"), QStringLiteral("DriveN")},
                       QString::fromStdString(s.adjustableDrive));
   _beltTitle->setText(sync ? QStringLiteral("Belt Width")
                            : QStringLiteral("Number of Belt Grooves"));
-  QStringList widths;
-  for (const auto& w : s.beltWidthOrGrooveList) widths << QString::fromStdString(w);
-  _belt->setEntries(widths, QString::fromStdString(s.selectedBeltWidthOrGroove));
+  _belt->setEntries(textList(s.beltWidthOrGrooveList),
+                    QString::fromStdString(s.selectedBeltWidthOrGroove));
   _beltUnit->setVisible(sync);
-  _beltUnit->setEntries({QStringLiteral("In"), QStringLiteral("mm")},
-                        QString::fromStdString(s.unitOf(DriveSpecField::beltWidth)));
+  _beltUnit->setEntries(lengthUnits(), unitText(s, DriveSpecField::beltWidth));
   _sfLabel = serviceFactorLabel(s);
   _serviceFactor->setLabel(_sfLabel);
   const QString stockLabel =
@@ -391,8 +309,7 @@ void ExistingDriveLayout::build(const DriveDesignState& s) {
   _cdStack->setCurrentIndex(kind == DriveSpecTypeForCalculation::centerDistance ? 0 : 1);
   _stockStack->setCurrentIndex(kind == DriveSpecTypeForCalculation::stockBeltLength ? 0 : 1);
   _actualStack->setCurrentIndex(kind == DriveSpecTypeForCalculation::actualBeltLength ? 0 : 1);
-  const QString cdUnit = QString::fromStdString(s.unitOf(DriveSpecField::centerDistance));
-  _centerDistance->setUnit(cdUnit);
+  const QString cdUnit = unitText(s, DriveSpecField::centerDistance);
   const QString stockUnit = _cubit.isExistingStockBeltLengthInch().value_or(false)
                                 ? QStringLiteral("In")
                                 : QStringLiteral("mm");
@@ -403,67 +320,27 @@ void ExistingDriveLayout::build(const DriveDesignState& s) {
   _stockReadOnly->setValue(formatLength(s.stockBeltLength), stockUnit);
   _actualReadOnly->setValue(formatLength(s.actualBeltLength), cdUnit);
   refreshStockFlag(s);
-  validateForm();
 }
 
-void ExistingDriveLayout::initializeFields(const DriveDesignState& s) {
-  _driveRSpeed->setText(formatDouble(s.driveRSpeed));
-  _energy->setFields(s);
-  writeServiceFactors(s);
-  updateTextFields(s);
-}
-
-void ExistingDriveLayout::updateTextFields(const DriveDesignState& s) {
-  _load->setText(formatDouble(s.engineLoad));
-  _centerDistance->setText(formatDouble(s.centerDistance));
+void ExistingDriveLayout::writeOwnTextFields(const DriveDesignState& s) {
   _actualLength->setText(formatLength(s.actualBeltLength));
-  validateForm();
 }
 
-void ExistingDriveLayout::writeServiceFactors(const DriveDesignState& s) {
-  const bool sync = s.driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt;
-  const auto& v = sync ? s.serviceFactorSynchronous : s.serviceFactorVBelt;
-  _serviceFactor->setText(v ? QString::fromStdString(QuorvaneBeltDataSdkProvider::decimalText(*v))
-                            : QString());
-  validateForm();
+void ExistingDriveLayout::writeServiceFactorFields(const DriveDesignState& s) {
+  _serviceFactor->setText(
+      factorText(isSynchronous(s) ? s.serviceFactorSynchronous : s.serviceFactorVBelt));
 }
 
-void ExistingDriveLayout::validateForm() {
+bool ExistingDriveLayout::isChecked(const DriveSpecTextFormField* f) const {
+  // A quantity that is not chosen has no check.
   const auto kind = _cubit.state().driveSpecForCalculation;
-  bool valid = true;
-  for (auto* f : _fields) {
-    // A quantity that is not chosen has no check.
-    if (f == _centerDistance && kind != DriveSpecTypeForCalculation::centerDistance) continue;
-    if (f == _actualLength && kind != DriveSpecTypeForCalculation::actualBeltLength) continue;
-    valid = f->validate() && valid;
-  }
-  if (valid != _isFormValid) {
-    _isFormValid = valid;
-    if (onValidityChanged) onValidityChanged(valid);
-  }
+  if (f == _centerDistance) return kind == DriveSpecTypeForCalculation::centerDistance;
+  if (f == _actualLength) return kind == DriveSpecTypeForCalculation::actualBeltLength;
+  return true;
 }
 
-void ExistingDriveLayout::onServiceFactorHeader() {
-  if (!_cubit.state().isServiceFactorEnabled) {
-    if (_log) _log(QStringLiteral("check_service_factor"));
-    if (_openDialog) _openDialog();
-    return;
-  }
-  const bool sync =
-      _cubit.state().driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt;
-  if (_serviceFactor->edit()->text().isEmpty()) {
-    _serviceFactor->edit()->setText(sync ? QStringLiteral("1.7") : QStringLiteral("1.2"));
-    if (sync) {
-      _cubit.setSyncServiceFactor(1.7);
-    } else {
-      _cubit.setVBeltServiceFactor();
-    }
-  }
-  QTimer::singleShot(100, this, [this] { _cubit.toggleServiceCheckBox(); });
-}
-
-ExistingDriveLayout::~ExistingDriveLayout() {
-  _subscription.cancel();
+void ExistingDriveLayout::fillDefaultServiceFactors() {
+  fillDefaultServiceFactor(_serviceFactor, isSynchronous(_cubit.state()));
 }
 
 }  // namespace quorvel

@@ -1,78 +1,34 @@
 #include "quorvel/drive_design/widgets/new_drive_layout.h"
 
-#include <QLabel>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "quorvel/drive_design/models/numeric_input.h"
-#include "quorvel/drive_design/widgets/drive_form_blocks.h"
 #include "quorvel/shared/format_double.h"
-#include "quorvel/shared/widgets/state_binding.h"
 
 namespace quorvel {
-
-namespace {
-
-QStringList toList(const std::vector<std::string>& entries) {
-  QStringList list;
-  for (const auto& e : entries) list << QString::fromStdString(e);
-  return list;
-}
-
-QString unitOf(const DriveDesignState& s, DriveSpecField field) {
-  return QString::fromStdString(s.unitOf(field));
-}
-
-}  // namespace
-
-DriveSpecTextFormField* NewDriveLayout::field(const QString& label, const QString& key,
-                                              FieldValidator validator) {
-  auto* f = new DriveSpecTextFormField(label, key, std::move(validator), this);
-  _fields.push_back(f);
-  f->edit()->onChanged = [this](const QString&) { validateForm(); };
-  return f;
-}
 
 NewDriveLayout::NewDriveLayout(DriveDesignCubit& cubit,
                                std::function<void()> openServiceFactorDialog, UsageLogger log,
                                QWidget* parent)
-    : QWidget(parent),
-      _cubit(cubit),
-      _openDialog(std::move(openServiceFactorDialog)),
-      _log(std::move(log)) {
-  setObjectName(QStringLiteral("new_drive_layout"));
-  auto* column = new QVBoxLayout(this);
-  column->setSpacing(8);
-  column->addWidget(requiredInputs());
-  column->addWidget(separatorLine(this));
-  column->addWidget(serviceFactors());
-  column->addWidget(separatorLine(this));
-  column->addWidget(travel());
-  column->addWidget(separatorLine(this));
-  column->addWidget(pulleyLimits());
-  column->addWidget(separatorLine(this));
-  column->addWidget(speedTolerance());
-  column->addWidget(separatorLine(this));
-  _energy = new EnergySavingsInputs(
-      _cubit, [this](auto... args) { return field(args...); }, [this] { validateForm(); }, this);
-  column->addWidget(_energy);
-  column->addStretch(1);
-
-  _subscription = buildState(_cubit, this, [this](const DriveDesignState& s) { build(s); });
-}
-
-std::function<std::string()> NewDriveLayout::unitOfField(DriveSpecField f) const {
-  return [this, f] { return _cubit.state().unitOf(f); };
+    : DriveForm(QStringLiteral("new_drive_layout"), cubit, std::move(openServiceFactorDialog),
+                std::move(log), parent) {
+  addBlock(requiredInputs());
+  addSeparator();
+  addBlock(serviceFactors());
+  addSeparator();
+  addBlock(travel());
+  addSeparator();
+  addBlock(pulleyLimits());
+  addSeparator();
+  addBlock(speedTolerance());
+  finish();
 }
 
 DriveSpecTextFormField* NewDriveLayout::lengthField(
     const QString& label, const QString& key, DriveSpecField unitField, DriveInput input,
     std::function<void(std::optional<double>)> apply) {
   auto* f = field(label, key, withRange(requiredValidator(label), input, unitOfField(unitField)));
-  f->addUnitSelector({QStringLiteral("In"), QStringLiteral("mm")},
-                     [this, unitField](const QString& u) {
-                       _cubit.updateSelectedFieldUnit(unitField, u.toStdString());
-                     });
+  addUnitSwitch(f, lengthUnits(), unitField);
   f->edit()->onChanged = [this, apply = std::move(apply)](const QString& t) {
     apply(parseFieldNumber(t));
     validateForm();
@@ -87,10 +43,7 @@ QWidget* NewDriveLayout::requiredInputs() {
   _motorHeader->onToggle = [this] { _cubit.toggleElectricMotorCheckBox(); };
   column->addWidget(_motorHeader);
   column->addWidget(new DriveSpecHeader(QStringLiteral("Required Input*"), false, this));
-  _driveRSpeed =
-      field(QStringLiteral("DriveR Speed*"), QStringLiteral("driveRSpeed"),
-            withRange(requiredValidator(QStringLiteral("DriveR Speed*")), DriveInput::driveRSpeed));
-  _driveRSpeed->setSuffix(QStringLiteral("RPM"));
+  driveRSpeedField();
   _driveNSpeed = field(
       QStringLiteral("DriveN Speed*"), QStringLiteral("driveNSpeed"),
       withRange(positiveValidator(QStringLiteral("DriveN Speed*"), QStringLiteral("DriveN Speed")),
@@ -103,28 +56,9 @@ QWidget* NewDriveLayout::requiredInputs() {
   _driveNSpeed->edit()->onFocusLost = [this](const QString& t) {
     _cubit.updateDriveRPM(parseFieldNumber(t));
   };
-
-  _load = field(QStringLiteral("Load*"), QStringLiteral("engineLoad"),
-                withRange(loadValidator(), DriveInput::load, unitOfField(DriveSpecField::load)));
-  _load->addUnitSelector({QStringLiteral("Hp"), QStringLiteral("kW")}, [this](const QString& u) {
-    _cubit.updateSelectedFieldUnit(DriveSpecField::load, u.toStdString());
-  });
-  _load->edit()->onChanged = [this](const QString& t) {
-    _cubit.updateEngineLoad(parseFieldNumber(t));
-    validateForm();
-  };
-  _centerDistance = field(
-      QStringLiteral("Center Distance*"), QStringLiteral("centerDistance"),
-      withRange(
-          positiveValidator(QStringLiteral("Center Distance*"), QStringLiteral("Center distance")),
-          DriveInput::centerDistance, unitOfField(DriveSpecField::centerDistance)));
-  _centerDistance->addUnitSelector(
-      {QStringLiteral("In"), QStringLiteral("mm")}, [this](const QString& u) {
-        _cubit.updateSelectedFieldUnit(DriveSpecField::centerDistance, u.toStdString());
-      });
-  _centerDistance->edit()->onFocusLost = [this](const QString& t) {
-    _cubit.updateCenterDistance(parseFieldNumber(t));
-  };
+  loadField();
+  centerDistanceField(
+      positiveValidator(QStringLiteral("Center Distance*"), QStringLiteral("Center distance")));
   column->addWidget(driveSpecRow(_load, _centerDistance, this));
   return block;
 }
@@ -132,9 +66,7 @@ QWidget* NewDriveLayout::requiredInputs() {
 QWidget* NewDriveLayout::serviceFactors() {
   auto* block = new QWidget(this);
   auto* column = formColumn(block);
-  _sfHeader = new ServiceFactorHeader(_openDialog, _log, this);
-  _sfHeader->onToggle = [this] { onServiceFactorHeader(); };
-  column->addWidget(_sfHeader);
+  column->addWidget(serviceFactorHeader());
   _sfSync = field(QStringLiteral("Service Factor (Synchronous)*"),
                   QStringLiteral("serviceFactorSynchronous"),
                   withRange(serviceFactorValidator(QStringLiteral("Service Factor (Synchronous)*")),
@@ -144,18 +76,10 @@ QWidget* NewDriveLayout::serviceFactors() {
             withRange(serviceFactorValidator(QStringLiteral("Service Factor (V-Belts)*")),
                       DriveInput::serviceFactor));
   _sfSync->edit()->onFocusLost = [this](const QString& t) {
-    _cubit.updateServiceFactor({.syncValue = parseFieldNumber(t),
-                                .vBeltValue = std::nullopt,
-                                .isServiceFactorEnabled = std::nullopt,
-                                .isServiceFactorChanged = std::nullopt,
-                                .isServiceFactorTextEdit = true});
+    takeTypedServiceFactor(parseFieldNumber(t), std::nullopt);
   };
   _sfVBelt->edit()->onFocusLost = [this](const QString& t) {
-    _cubit.updateServiceFactor({.syncValue = std::nullopt,
-                                .vBeltValue = parseFieldNumber(t),
-                                .isServiceFactorEnabled = std::nullopt,
-                                .isServiceFactorChanged = std::nullopt,
-                                .isServiceFactorTextEdit = true});
+    takeTypedServiceFactor(std::nullopt, parseFieldNumber(t));
   };
   column->addWidget(driveSpecRow(_sfSync, _sfVBelt, this));
   return block;
@@ -215,26 +139,16 @@ QWidget* NewDriveLayout::pulleyLimits() {
 QWidget* NewDriveLayout::shaftBox(const QString& label, const QString& key,
                                   DriveSpecDropdown*& list, DriveSpecDropdown*& unit,
                                   bool isDriveR) {
-  auto* box = new QWidget(this);
-  auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(2);
-  auto* title = new QLabel(label, box);
-  title->setStyleSheet(QStringLiteral("color:#555; font-size:11px;"));
-  col->addWidget(title);
-  auto* row = new QHBoxLayout;
-  list = new DriveSpecDropdown(key, box);
-  unit = new DriveSpecDropdown(key + QStringLiteral("_unit"), box);
+  auto* title = caption(label, this);
+  list = new DriveSpecDropdown(key, this);
+  unit = new DriveSpecDropdown(key + QStringLiteral("_unit"), this);
   list->onSelected = [this, isDriveR](const QString& size) {
     _cubit.updateDriveShaftSize(size.toStdString(), isDriveR);
   };
   unit->onSelected = [this](const QString& u) {
     _cubit.updateSelectedFieldUnit(DriveSpecField::driveShaftSize, u.toStdString());
   };
-  row->addWidget(list, 1);
-  row->addWidget(unit);
-  col->addLayout(row);
-  return box;
+  return captioned(title, list, unit, this);
 }
 
 QWidget* NewDriveLayout::speedTolerance() {
@@ -261,88 +175,47 @@ QWidget* NewDriveLayout::speedTolerance() {
   return block;
 }
 
-void NewDriveLayout::build(const DriveDesignState& s) {
+void NewDriveLayout::rebuild(const DriveDesignState& s) {
   _motorHeader->setChecked(s.isElectricMotorStandard);
-  _sfHeader->setConfirmed(s.isServiceFactorEnabled);
   _sfSync->setFieldEnabled(s.isServiceFactorEnabled);
   _sfVBelt->setFieldEnabled(s.isServiceFactorEnabled);
-  _load->setUnit(unitOf(s, DriveSpecField::load));
-  _centerDistance->setUnit(unitOf(s, DriveSpecField::centerDistance));
-  _minTravel->setUnit(unitOf(s, DriveSpecField::minCCTravelDistance));
-  _maxTravel->setUnit(unitOf(s, DriveSpecField::maxCCTravelDistance));
-  _maxRDiameter->setUnit(unitOf(s, DriveSpecField::maxDriveRDiameter));
-  _maxNDiameter->setUnit(unitOf(s, DriveSpecField::maxDriveNDiameter));
-  _maxRWidth->setUnit(unitOf(s, DriveSpecField::maxDriveRWidth));
-  _maxNWidth->setUnit(unitOf(s, DriveSpecField::maxDriveNWidth));
+  _minTravel->setUnit(unitText(s, DriveSpecField::minCCTravelDistance));
+  _maxTravel->setUnit(unitText(s, DriveSpecField::maxCCTravelDistance));
+  _maxRDiameter->setUnit(unitText(s, DriveSpecField::maxDriveRDiameter));
+  _maxNDiameter->setUnit(unitText(s, DriveSpecField::maxDriveNDiameter));
+  _maxRWidth->setUnit(unitText(s, DriveSpecField::maxDriveRWidth));
+  _maxNWidth->setUnit(unitText(s, DriveSpecField::maxDriveNWidth));
   const std::string shaftUnit = s.unitOf(DriveSpecField::driveShaftSize);
-  const QStringList sizes = toList(shaftSizesFor(shaftUnit));
+  const QStringList sizes = textList(shaftSizesFor(shaftUnit));
   _driveRShaft->setEntries(sizes, QString::fromStdString(s.selectedDriveRShaftSize));
   _driveNShaft->setEntries(sizes, QString::fromStdString(s.selectedDriveNShaftSize));
-  const QStringList units{QStringLiteral("In"), QStringLiteral("mm")};
-  _driveRShaftUnit->setEntries(units, QString::fromStdString(shaftUnit));
-  _driveNShaftUnit->setEntries(units, QString::fromStdString(shaftUnit));
-  validateForm();
+  _driveRShaftUnit->setEntries(lengthUnits(), QString::fromStdString(shaftUnit));
+  _driveNShaftUnit->setEntries(lengthUnits(), QString::fromStdString(shaftUnit));
 }
 
-void NewDriveLayout::initializeFields(const DriveDesignState& s) {
-  _driveRSpeed->setText(formatDouble(s.driveRSpeed));
+void NewDriveLayout::writeOwnInitialFields(const DriveDesignState& s) {
   _driveNSpeed->setText(formatDouble(s.driveNSpeed));
   _plusTol->setText(formatDouble(s.driveNSpeedPositiveTolerance));
   _minusTol->setText(formatDouble(s.driveNSpeedNegativeTolerance));
-  _energy->setFields(s);
-  writeServiceFactors(s);
-  updateTextFields(s);
 }
 
-void NewDriveLayout::updateTextFields(const DriveDesignState& s) {
-  _load->setText(formatDouble(s.engineLoad));
-  _centerDistance->setText(formatDouble(s.centerDistance));
+void NewDriveLayout::writeOwnTextFields(const DriveDesignState& s) {
   _minTravel->setText(formatDouble(s.minCCTravelDistance));
   _maxTravel->setText(formatDouble(s.maxCCTravelDistance));
   _maxRDiameter->setText(formatDouble(s.maxDriveRDiameter));
   _maxNDiameter->setText(formatDouble(s.maxDriveNDiameter));
   _maxRWidth->setText(formatDouble(s.maxDriveRWidth));
   _maxNWidth->setText(formatDouble(s.maxDriveNWidth));
-  validateForm();
 }
 
-void NewDriveLayout::writeServiceFactors(const DriveDesignState& s) {
-  auto text = [](const std::optional<double>& v) {
-    return v ? QString::fromStdString(QuorvaneBeltDataSdkProvider::decimalText(*v)) : QString();
-  };
-  _sfSync->setText(text(s.serviceFactorSynchronous));
-  _sfVBelt->setText(text(s.serviceFactorVBelt));
-  validateForm();
+void NewDriveLayout::writeServiceFactorFields(const DriveDesignState& s) {
+  _sfSync->setText(factorText(s.serviceFactorSynchronous));
+  _sfVBelt->setText(factorText(s.serviceFactorVBelt));
 }
 
-void NewDriveLayout::validateForm() {
-  bool valid = true;
-  for (auto* f : _fields) valid = f->validate() && valid;
-  if (valid != _isFormValid) {
-    _isFormValid = valid;
-    if (onValidityChanged) onValidityChanged(valid);
-  }
-}
-
-void NewDriveLayout::onServiceFactorHeader() {
-  if (!_cubit.state().isServiceFactorEnabled) {
-    if (_log) _log(QStringLiteral("check_service_factor"));
-    if (_openDialog) _openDialog();
-    return;
-  }
-  if (_sfSync->edit()->text().isEmpty()) {
-    _sfSync->edit()->setText(QStringLiteral("1.7"));
-    _cubit.setSyncServiceFactor(1.7);
-  }
-  if (_sfVBelt->edit()->text().isEmpty()) {
-    _sfVBelt->edit()->setText(QStringLiteral("1.2"));
-    _cubit.setVBeltServiceFactor();
-  }
-  QTimer::singleShot(100, this, [this] { _cubit.toggleServiceCheckBox(); });
-}
-
-NewDriveLayout::~NewDriveLayout() {
-  _subscription.cancel();
+void NewDriveLayout::fillDefaultServiceFactors() {
+  fillDefaultServiceFactor(_sfSync, true);
+  fillDefaultServiceFactor(_sfVBelt, false);
 }
 
 }  // namespace quorvel
