@@ -233,6 +233,28 @@ TEST_F(DriveDesignScreenTest, EveryBoxIsTheSharedCheckBox) {
   }
 }
 
+// Tab walks each DriveR control before its DriveN twin, as the form reads.
+TEST_F(DriveDesignScreenTest, TabReachesEachDriveRControlBeforeItsDriveNTwin) {
+  open(DriveDesignType::newDriveDesign, testing::section("stNaTalvyn8M"));
+  std::vector<QString> chain;
+  for (QWidget* w = screen->nextInFocusChain(); w && w != screen.get(); w = w->nextInFocusChain()) {
+    chain.push_back(w->objectName());
+  }
+  const auto place = [&](const char* name) {
+    return std::find(chain.begin(), chain.end(), QString::fromLatin1(name)) - chain.begin();
+  };
+  const std::pair<const char*, const char*> twins[] = {
+      {"maxDriveRWidth", "maxDriveNWidth"},
+      {"driveRShaftSize", "driveNShaftSize"},
+      {"driveRShaftSize_unit", "driveNShaftSize_unit"},
+  };
+  for (const auto& [driveR, driveN] : twins) {
+    ASSERT_LT(place(driveR), std::ssize(chain)) << driveR;
+    ASSERT_LT(place(driveN), std::ssize(chain)) << driveN;
+    EXPECT_LT(place(driveR), place(driveN)) << driveR << " before " << driveN;
+  }
+}
+
 TEST_F(DriveDesignScreenTest, TheDrawingScalesWithTheWindowWithoutWaitingForAnEdit) {
   open(DriveDesignType::newDriveDesign, testing::section("stNaTalvyn8M"));
   for (const int width : {700, 1280, 1600}) {

@@ -127,12 +127,14 @@ QWidget* NewDriveLayout::pulleyLimits() {
                            DriveSpecField::maxDriveNWidth, DriveInput::maxWidth,
                            [this](auto v) { _cubit.updateMaxWidth(std::nullopt, v); });
   column->addWidget(driveSpecRow(_maxRWidth, _maxNWidth, this));
-  column->addWidget(
-      driveSpecRow(shaftBox(QStringLiteral("DriveR Shaft Size"), QStringLiteral("driveRShaftSize"),
-                            _driveRShaft, _driveRShaftUnit, true),
-                   shaftBox(QStringLiteral("DriveN Shaft Size"), QStringLiteral("driveNShaftSize"),
-                            _driveNShaft, _driveNShaftUnit, false),
-                   this));
+  // Built one after the other: the order of creation is the Tab order (DriveR first).
+  QWidget* driveRShaft =
+      shaftBox(QStringLiteral("DriveR Shaft Size"), QStringLiteral("driveRShaftSize"), _driveRShaft,
+               _driveRShaftUnit, true);
+  QWidget* driveNShaft =
+      shaftBox(QStringLiteral("DriveN Shaft Size"), QStringLiteral("driveNShaftSize"), _driveNShaft,
+               _driveNShaftUnit, false);
+  column->addWidget(driveSpecRow(driveRShaft, driveNShaft, this));
   return block;
 }
 
