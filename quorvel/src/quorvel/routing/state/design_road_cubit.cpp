@@ -9,6 +9,21 @@
 
 namespace quorvel {
 
+namespace {
+
+// Back: the page below; a page opened directly goes to the one it belongs to, the saved
+// project's (`id`) or the new design's.
+void back(AppRouter& router, const std::optional<QString>& id, Routes saved, Routes fresh) {
+  if (router.pop()) return;
+  if (id) {
+    pushRoute(router, saved, {{"id", *id}});
+  } else {
+    goToRoute(router, fresh);
+  }
+}
+
+}  // namespace
+
 DesignRoadCubit::DesignRoadCubit(BeltResultCubit& results, DriveDesignCubit& design,
                                  AppRouter& router, QObject* parent)
     : Cubit(DesignRoadState{}, parent), _results(results), _design(design), _router(router) {}
@@ -60,23 +75,11 @@ void DesignRoadCubit::leaveResults(const std::optional<QString>& id) {
 }
 
 void DesignRoadCubit::returnToDesign(const std::optional<QString>& id) {
-  if (_router.pop()) return;
-  // Opened directly: the design it belongs to.
-  if (id) {
-    pushRoute(_router, Routes::savedDriveDesign, {{"id", *id}});
-  } else {
-    goToRoute(_router, Routes::driveDesign);
-  }
+  back(_router, id, Routes::savedDriveDesign, Routes::driveDesign);
 }
 
 void DesignRoadCubit::leaveDesign(const std::optional<QString>& id) {
-  if (_router.pop()) return;
-  // Opened directly: the belt selection it belongs to.
-  if (id) {
-    pushRoute(_router, Routes::savedBeltTypeSelection, {{"id", *id}});
-  } else {
-    goToRoute(_router, Routes::beltTypeSelection);
-  }
+  back(_router, id, Routes::savedBeltTypeSelection, Routes::beltTypeSelection);
 }
 
 }  // namespace quorvel
