@@ -17,27 +17,35 @@ string(REPLACE "|" ";" ENVIRONMENT "${ENVIRONMENT}")
 string(REPLACE ";" "\\;" _listing "${_listing}")
 string(REPLACE "\n" ";" _lines "${_listing}")
 set(_suites "")
+set(_suite "")
 foreach(_line IN LISTS _lines)
   # Suites start in the first column ("Suite." or "Prefix/Suite.  # TypeParam = ..."); their
   # cases are indented.
   if(_line MATCHES "^([^ #][^ ]*)\\.")
     set(_suite "${CMAKE_MATCH_1}")
-    if(NOT _suite MATCHES "^DISABLED_" AND NOT _suite MATCHES "/DISABLED_")
+    if(_suite MATCHES "^DISABLED_" OR _suite MATCHES "/DISABLED_")
+      set(_suite "")
+    elseif(NOT DEFINED _cases_${_suite})
       list(APPEND _suites "${_suite}")
+      set(_cases_${_suite} 0)
     endif()
+  elseif(_suite AND _line MATCHES "^  [^ ]" AND NOT _line MATCHES "^  DISABLED_")
+    math(EXPR _cases_${_suite} "${_cases_${_suite}} + 1")
   endif()
 endforeach()
-list(REMOVE_DUPLICATES _suites)
 if(NOT _suites)
   file(REMOVE "${OUTPUT}")
   message(FATAL_ERROR "${EXECUTABLE} lists no test suite")
 endif()
 
+# A suite's number of cases is its cost: without timings of an earlier run, CTest starts the
+# larger suites first, so that none of them is left to run alone at the end.
 set(_script "")
 foreach(_suite IN LISTS _suites)
   string(APPEND _script
          "add_test([==[${_suite}]==] \"${EXECUTABLE}\" [==[--gtest_filter=${_suite}.*]==])\n"
          "set_tests_properties([==[${_suite}]==] PROPERTIES WORKING_DIRECTORY "
-         "[==[${WORKING_DIRECTORY}]==] ENVIRONMENT [==[${ENVIRONMENT}]==])\n")
+         "[==[${WORKING_DIRECTORY}]==] ENVIRONMENT [==[${ENVIRONMENT}]==] "
+         "COST ${_cases_${_suite}})\n")
 endforeach()
 file(WRITE "${OUTPUT}" "${_script}")
