@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 #include <QEventLoop>
 #include <QTemporaryDir>
+#include <chrono>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +46,17 @@ class FakeStore : public vyrd_store::Store<std::string> {
   std::mutex mutex_;
   std::map<std::string, std::string> values_;
 };
+
+// A signed-in session of the identity SDK that lasts an hour: a call then fails on an unanswered
+// service, not on a missing session (which signs the user out).
+inline void storeSignedInSession(FakeStore& store) {
+  const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
+  store.add("access_token", "access");
+  store.add("auth_time", std::to_string(now));
+  store.add("auth_expires", std::to_string(now + 3600));
+}
 
 // Runs the task to its end on a local event loop and hands back its value or rethrows its error.
 template <typename T>

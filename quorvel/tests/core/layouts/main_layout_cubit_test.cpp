@@ -433,6 +433,7 @@ class MainLayoutSyncOfferTest : public ::testing::Test {
       return testing::success(nlohmann::json::array({"none"}));
     });
     storage.entries["qvel_collection:ec"] = "catalogue-key";
+    quorvel_test::storeSignedInSession(*sdkStore);
     Database::registerAdapters(database);
     const std::string root = readRoot();
     appState = std::make_unique<AppState>(
