@@ -56,7 +56,6 @@ std::string localRootPem() {
 class SyncOfferTest : public ::testing::Test {
  protected:
   SyncOfferTest() {
-    quorvel_test::storeSignedInSession(*sdkStore);
     quorvel::Database::registerAdapters(database);
     auto vyrd = std::make_unique<vyrd::VYRD>(
         sdkStore, vyrd::Configuration::forIdentityBase("https://127.0.0.1:9/identity/", "client",
