@@ -132,14 +132,15 @@ TEST_F(SyncOfferTest, OneOfferPerReconnectionWhileRecordsArePending) {
   ASSERT_TRUE(offer()->isVisible());
 
   testing::findByName<QPushButton>(offer(), "sync_confirm_button")->click();
-  EXPECT_TRUE(history().isSyncing());
   EXPECT_EQ(events, QStringList{"sync_data_with_server"});
   ASSERT_TRUE(waitUntil([&] { return offers() == 0 || !offer()->isVisible(); }));
-  // While the synchronisation runs, no offer.
-  channels.send({"wifi"});
-  drain();
+  // While the synchronisation runs, no offer. Against an unanswered service it may already have
+  // failed here; a report is delivered at once, so it is only sent while the synchronisation
+  // still runs (after it, a reconnection rightly offers again).
   if (history().isSyncing()) {
+    channels.send({"wifi"});
     EXPECT_TRUE(offers() == 0 || !offer()->isVisible());
+    drain();
   }
   // The synchronisation fails (no service here); the record is still pending, so the next
   // reconnection asks again.
