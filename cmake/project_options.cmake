@@ -8,6 +8,11 @@ function(qv_warnings target)
   if(QV_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  # In a unity build every source is an included file, so GCC takes each file-local type in a
+  # member or coroutine frame for a header's ODR hazard.
+  if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 # Collects a folder's sources so that new files need no edit of the build script.

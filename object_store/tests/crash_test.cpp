@@ -15,13 +15,13 @@ namespace {
 using object_store::Database;
 using object_store::Key;
 
-const std::vector<std::uint8_t> kKey(32, 0x5A);
+const std::vector<std::uint8_t> kCrashKey(32, 0x5A);
 
 [[noreturn]] void writeUntilKilled(const std::filesystem::path& folder, int reportFd) {
   try {
     Database db(folder);
     registerTestAdapters(db);
-    auto box = db.openBox<Note>("burst", kKey);
+    auto box = db.openBox<Note>("burst", kCrashKey);
     for (std::int64_t i = 0; i < 1000000; ++i) {
       box->put(Key("k" + std::to_string(i)), makeNote(std::string(200, 'p'), i, "t"));
       const std::int64_t done = i;
@@ -38,7 +38,7 @@ TEST(CrashSafety, AKilledWriterLeavesEveryCommittedRecordReadable) {
     // Records stored before the burst.
     Database db(folder.path());
     registerTestAdapters(db);
-    auto box = db.openBox<Note>("burst", kKey);
+    auto box = db.openBox<Note>("burst", kCrashKey);
     box->put(Key(1), makeNote("before", -1));
   }
   int fds[2];
@@ -65,7 +65,7 @@ TEST(CrashSafety, AKilledWriterLeavesEveryCommittedRecordReadable) {
 
   Database db(folder.path());
   registerTestAdapters(db);
-  auto box = db.openBox<Note>("burst", kKey);
+  auto box = db.openBox<Note>("burst", kCrashKey);
   EXPECT_EQ(box->get(Key(1))->title, "before");
   for (std::int64_t i : committed) {
     auto note = box->get(Key("k" + std::to_string(i)));

@@ -126,7 +126,7 @@ class AdjustableSearchTest : public ::testing::TestWithParam<Layout> {
     int reached = 0;
     for (std::size_t i = 0; i < calls.size(); ++i) {
       const Call& c = calls[i];
-      SCOPED_TRACE(testing::Message() << l.name << " call " << i << " target " << c.target);
+      SCOPED_TRACE(::testing::Message() << l.name << " call " << i << " target " << c.target);
       const std::size_t own = static_cast<std::size_t>(l.adjustable);
       const Point* plainBefore = plain.pulleys[own].origin.get();
       const Point* rememberedBefore = remembered.pulleys[own].origin.get();
@@ -260,7 +260,7 @@ TEST_P(AdjustableSearchTest, ADriveValidatedThroughTheSearchComesBackAsValidated
     remembered.belt.validate(remembered, search);
     ASSERT_EQ(stateOf(plain), stateOf(remembered));
     for (const double delta : {-300.0, 250.0, 20.0, -280.0, 400.0}) {
-      SCOPED_TRACE(testing::Message() << l.name << " start " << hex(start) << " delta " << delta);
+      SCOPED_TRACE(::testing::Message() << l.name << " start " << hex(start) << " delta " << delta);
       const bool a = plain.belt.moveAdjustable(plain, *l.type, data, start, 60, 30, base + delta);
       const bool b =
           remembered.belt.moveAdjustable(remembered, search, start, 60, 30, base + delta);
@@ -291,7 +291,7 @@ TEST_P(AdjustableSearchTest, ASkippedCallIsOneThatFailsWithoutATrace) {
   int skipped = 0;
   for (std::size_t i = 0; i < calls.size(); ++i) {
     const Call& c = calls[i];
-    SCOPED_TRACE(testing::Message() << l.name << " call " << i << " target " << c.target);
+    SCOPED_TRACE(::testing::Message() << l.name << " call " << i << " target " << c.target);
     const bool a =
         full.belt.moveAdjustable(full, fullSearch, start, c.forward, c.backward, c.target);
     bool b = false;
@@ -352,7 +352,7 @@ TEST_P(AdjustableSearchTest, TravelsNotMetBeforeAreSkippedOnlyWhereTheCallFails)
   int skipped = 0;
   for (std::size_t i = 0; i < calls.size(); ++i) {
     const Call& c = calls[i];
-    SCOPED_TRACE(testing::Message() << l.name << " call " << i << " target " << c.target);
+    SCOPED_TRACE(::testing::Message() << l.name << " call " << i << " target " << c.target);
     const bool a =
         full.belt.moveAdjustable(full, fullSearch, start, c.forward, c.backward, c.target);
     bool b = false;
@@ -426,7 +426,7 @@ TEST_P(AdjustableSearchTest, AStockSkipAnswersAsFailsAtEndsOverALoopOfLengths) {
   bool lastSkipped = false;
   for (std::size_t i = 0; i < calls.size(); ++i) {
     const Call& c = calls[i];
-    SCOPED_TRACE(testing::Message() << l.name << " call " << i << " target " << c.target);
+    SCOPED_TRACE(::testing::Message() << l.name << " call " << i << " target " << c.target);
     const bool a = fullSearch.failsAtEnds(full, start, c.forward, c.backward, c.target);
     const bool b = skip.skipsLength(skipping, start, c.forward, c.backward, c.target);
     ASSERT_EQ(a, b);
@@ -491,7 +491,7 @@ TEST_P(AdjustableSearchTest, FollowingLengthsAnswerAsTheSkipAtTheNextLengthOfThe
   int agreed[2] = {0, 0};
   for (std::size_t i = 0; i < calls.size(); ++i) {
     const Call& c = calls[i];
-    SCOPED_TRACE(testing::Message() << l.name << " call " << i << " target " << c.target);
+    SCOPED_TRACE(::testing::Message() << l.name << " call " << i << " target " << c.target);
     const bool judged = afterSkip && again(c.forward, c.backward, c.target);
     const bool skipped = skip.skipsLength(drive, start, c.forward, c.backward, c.target);
     // Other travels are left to the skip.
@@ -534,7 +534,7 @@ TEST_P(AdjustableSearchTest, FollowingLengthsSkipBeyondATargetOnlyWhereTheySkipE
                                    Call{45, 30, base - 705},  Call{50, 25, base + 960},
                                    Call{55, 28, base - 720}};
   for (const Call& c : calls) {
-    SCOPED_TRACE(testing::Message() << l.name << " travels " << c.forward << " " << c.backward);
+    SCOPED_TRACE(::testing::Message() << l.name << " travels " << c.forward << " " << c.backward);
     if (c.forward == 50 || c.forward == 55) {
       ++bounded;
     } else {
@@ -565,7 +565,7 @@ TEST_P(AdjustableSearchTest, FollowingLengthsSkipBeyondATargetOnlyWhereTheySkipE
     }
     std::sort(targets.begin(), targets.end());
     for (std::size_t i = 0; i < targets.size(); ++i) {
-      SCOPED_TRACE(testing::Message() << "target " << hex(targets[i]));
+      SCOPED_TRACE(::testing::Message() << "target " << hex(targets[i]));
       if (again.skipsEveryTargetFrom(targets[i])) {
         ++claimed[0];
         for (std::size_t j = i; j < targets.size(); ++j) {
@@ -745,7 +745,7 @@ TEST(AdjustableSearchSkip, EachCallIsJudgedByItsOwnTravels) {
                         {2040, 30, false}, {2040, 30, false}, {35, 30, true}};
   for (std::size_t i = 0; i < std::size(steps); ++i) {
     const Step& step = steps[i];
-    SCOPED_TRACE(testing::Message() << "step " << i);
+    SCOPED_TRACE(::testing::Message() << "step " << i);
     EXPECT_EQ(search.failsAtEnds(drive, start, step.forward, step.backward, base + 1100),
               step.skipped);
   }
@@ -776,7 +776,7 @@ TEST(AdjustableSearchSkip, AStockSkipAsksInFullAfterAnyCall) {
                         {base + 1200, true, false}, {base + 1300, true, false}};
   for (std::size_t i = 0; i < std::size(steps); ++i) {
     const Step& step = steps[i];
-    SCOPED_TRACE(testing::Message() << "step " << i);
+    SCOPED_TRACE(::testing::Message() << "step " << i);
     ASSERT_EQ(skip.skipsLength(drive, start, 40, 30, step.target), step.skipped);
     if (!step.skipped) {
       EXPECT_EQ(drive.belt.moveAdjustable(drive, search, start, 40, 30, step.target), step.reached);
@@ -794,7 +794,7 @@ TEST(AdjustableSearchSkip, TheAcceleratorSwitchedOffSkipsNoLength) {
   const BeltDriveType& type = BeltDriveType::stNaTalvyn8M;
   const Point start{800, 0};
   for (const bool accelerated : {true, false}) {
-    SCOPED_TRACE(testing::Message() << "accelerated " << accelerated);
+    SCOPED_TRACE(::testing::Message() << "accelerated " << accelerated);
     AdjustableSearch::setAccelerated(accelerated);
     BeltDriveXY drive{.pulleys = {makePulley(200, {0, 0}), makePulley(120, start)}};
     drive.belt.validate(drive, type, catalogues.sync);
@@ -913,8 +913,8 @@ TEST(AdjustableSearchClosedForm, StaysFarWithinItsBoundOfValidation) {
     ++apart;
     if (!closed) continue;
     ++answered;
-    SCOPED_TRACE(testing::Message() << c.d0 << " " << c.d1 << " " << c.differential << " "
-                                    << hex(c.c0) << " " << hex(c.c1));
+    SCOPED_TRACE(::testing::Message() << c.d0 << " " << c.d1 << " " << c.differential << " "
+                                      << hex(c.c0) << " " << hex(c.c1));
     EXPECT_FALSE(exact.collision);
     EXPECT_NEAR(*closed, exact.length, AdjustableSearch::kClosedFormBound * 1e-3);
   }
@@ -946,7 +946,7 @@ TEST(AdjustableSearchClosedForm, AnswersAsValidationForEveryTarget) {
       const AdjustableProbe first = search.probe(drive, at, exact.length + 50);
       const AdjustableProbe got = search.probe(drive, at, target);
       closedAnswers += first.exact ? 0 : 1;
-      SCOPED_TRACE(testing::Message() << "case " << i << " offset " << offset);
+      SCOPED_TRACE(::testing::Message() << "case " << i << " offset " << offset);
       EXPECT_EQ(got.apart, exact.apart);
       EXPECT_EQ(got.collision, exact.collision);
       EXPECT_EQ(got.ownCollision, exact.ownCollision);
@@ -986,7 +986,7 @@ TEST(AdjustableSearchProbe, GivesValidationsFlagsAndLength) {
       drive.pulleys[static_cast<std::size_t>(c.adjustable)].origin = std::make_shared<Point>(at);
       drive.belt.validate(drive, type, data);
       const AdjustableProbe got = AdjustableSearch::validatedProbe(drive, c.adjustable, 0, at);
-      SCOPED_TRACE(testing::Message() << "case " << i << " share " << share);
+      SCOPED_TRACE(::testing::Message() << "case " << i << " share " << share);
       const bool anyTouches = drive.pulleys[0].isCollision || drive.pulleys[1].isCollision;
       ASSERT_EQ(got.ownCollision,
                 drive.pulleys[static_cast<std::size_t>(c.adjustable)].isCollision);
@@ -1058,7 +1058,7 @@ TEST(AdjustableSearchHalving, ChoosesAsValidationForEveryTarget) {
       const double target = (exact.apart ? exact.length : 1000) + offset;
       const AdjustableProbe got = search.halvingProbe(drive, at, target);
       ++asked;
-      SCOPED_TRACE(testing::Message() << "case " << i << " offset " << offset);
+      SCOPED_TRACE(::testing::Message() << "case " << i << " offset " << offset);
       AdjustableSearch::Halving halving(halvingSearch, drive, target);
       ASSERT_EQ(bits(halving(at)), bits(got));
       // Asked again, as a search may ask near its target: the same answer.
@@ -1115,7 +1115,8 @@ TEST(AdjustableSearchHalving, SettlesAStepByItsDistanceOnlyWellPastTheBand) {
                                        {-0.03, 45.0},
                                        {0.0105, 30.0},
                                        {-0.011, -25.0}}) {
-      SCOPED_TRACE(testing::Message() << "case " << i << " offset " << offset << " jump " << jump);
+      SCOPED_TRACE(::testing::Message()
+                   << "case " << i << " offset " << offset << " jump " << jump);
       AdjustableSearch search(
           c.differential == 0 ? BeltDriveType::stNaTalvyn8M : BeltDriveType::stNaClassicalB,
           c.differential == 0 ? static_cast<const BaseBeltData&>(sync) : wide);
@@ -1162,7 +1163,7 @@ TEST(AdjustableSearchHalving, WorksOutValidationsLengthAtOnceOnlyWhereProbeWould
       for (const double jump : {0.4, 30.0, -25.0, 45.0}) {
         const double sign = jump > 1 ? -1 : 1;
         const double target = exact.length - sign * offset;
-        SCOPED_TRACE(testing::Message()
+        SCOPED_TRACE(::testing::Message()
                      << "case " << i << " offset " << sign * offset << " jump " << jump);
         AdjustableSearch halvingSearch(type, data);
         AdjustableSearch probeSearch(type, data);
@@ -1198,7 +1199,7 @@ TEST(AdjustableSearchEnds, RoundedEndsAreRound3OfEveryEndAskedFor) {
         const Point& at = ends[(i + (forward ? 0 : round)) % std::size(ends)];
         const Point expected = drive_geometry::round3(at);
         const Point got = search.roundedEnd(at, forward);
-        SCOPED_TRACE(testing::Message() << hex(at) << (forward ? " forward" : " backward"));
+        SCOPED_TRACE(::testing::Message() << hex(at) << (forward ? " forward" : " backward"));
         EXPECT_EQ(hex(got), hex(expected));
         ++asked;
       }
@@ -1239,7 +1240,7 @@ TEST(AdjustableSearchClearance, AValidationUndoneLeavesNoTrace) {
       const bool apartHome = AdjustableSearch::validatedProbe(moved, c.adjustable, 0, home).apart;
       own = std::make_shared<Point>(home);
       moved.belt.validate(moved, type, data);
-      SCOPED_TRACE(testing::Message() << "case " << i << " at " << hex(there));
+      SCOPED_TRACE(::testing::Message() << "case " << i << " at " << hex(there));
       if (claimed) {
         ++noTrace;
         EXPECT_EQ(stateOf(moved), stateOf(stayed));

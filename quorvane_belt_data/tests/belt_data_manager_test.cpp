@@ -275,16 +275,16 @@ TEST(BeltDataManagerTest, LoadBeltDataReportsFailureWithoutThrowing) {
   test_support::TempDir empty;
   AssetReader::setAssetRoot(empty.path());
   BeltDataManager m = newManager();
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   EXPECT_FALSE(m.loadBeltData("wrong-key"));
-  const std::string printed = testing::internal::GetCapturedStderr();
+  const std::string printed = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(printed.rfind("Loading Belt Failed: ", 0), 0u) << printed;
   EXPECT_EQ(printed.find("wrong-key"), std::string::npos);
 
   AssetReader::setAssetRoot(test_support::sampleAssetDir());
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   EXPECT_FALSE(m.loadBeltData("not the catalogue key"));
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("Loading Belt Failed: "),
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("Loading Belt Failed: "),
             std::string::npos);
   EXPECT_THROW(BeltDataProvider::instance().getTalvynData(), CatalogueNotLoadedError);
 
@@ -370,9 +370,9 @@ TEST(QuorvaneBeltDataTest, CreateBuildsAFreshSession) {
 TEST(QuorvaneBeltDataTest, CreateSurvivesAMissingServiceFactorTable) {
   test_support::TempDir empty;
   AssetReader::setAssetRoot(empty.path());
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   const std::unique_ptr<QuorvaneBeltData> facade = QuorvaneBeltData::create();
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("Loading Service Factor Failed: "),
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("Loading Service Factor Failed: "),
             std::string::npos);
   EXPECT_FALSE(facade->serviceFactorDataManager.getServiceFactorData(1, 1, false).has_value());
   EXPECT_EQ(facade->beltDataManger.beltDrive.pulleys.size(), 2u);

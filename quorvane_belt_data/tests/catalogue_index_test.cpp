@@ -24,12 +24,13 @@
 #include "quorvane_belt_data/models/belt_drive_type.h"
 #include "quorvane_belt_data/models/v_belt_data.h"
 #include "quorvane_belt_data/util/number_text.h"
+#include "support/float_values.h"
 
 namespace quorvane {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using test_values::kInf;
+using test_values::kNaN;
 
 const VBeltData& catalogue() {
   static const VBeltData data = vBeltDataFromJson(R"json({

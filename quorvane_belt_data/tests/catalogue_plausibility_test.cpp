@@ -20,13 +20,14 @@
 #include "quorvane_belt_data/calculation/second_shape_math.h"
 #include "quorvane_belt_data/calculation/sync_engine_math.h"
 #include "quorvane_belt_data/provider/belt_data_provider.h"
+#include "support/float_values.h"
 #include "support/test_assets.h"
 
 namespace quorvane {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test_values::kNaN;
+using test_values::kPi;
 
 double number(const std::string& text) {
   char* end = nullptr;

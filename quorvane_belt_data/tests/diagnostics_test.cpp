@@ -40,22 +40,22 @@ class CollectedLines {
 };
 
 TEST(DiagnosticsTest, DefaultWritesTheLineAndANewlineToStderr) {
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   diagnostics::print("\nTotal Rows: 3");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "\nTotal Rows: 3\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "\nTotal Rows: 3\n");
 }
 
 TEST(DiagnosticsTest, SetSinkTakesOverUntilReset) {
   {
     CollectedLines collected;
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     diagnostics::print("Error one");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(collected.lines(), std::vector<std::string>{"Error one"});
   }
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   diagnostics::print("back on stderr");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "back on stderr\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "back on stderr\n");
 }
 
 TEST(DiagnosticsTest, LinesFromManyThreadsArriveWhole) {
@@ -88,9 +88,9 @@ TEST(DiagnosticsTest, LibraryFailuresGoThroughTheSink) {
   BeltDataManager manager(BeltDriveXY{}, InputConfig{});
   {
     CollectedLines collected;
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(manager.loadBeltData("wrong-key"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     const std::vector<std::string> lines = collected.lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("Loading Belt Failed: ", 0), 0u) << lines[0];

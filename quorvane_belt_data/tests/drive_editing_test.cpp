@@ -11,15 +11,16 @@
 #include "quorvane_belt_data/models/sync_belt_data.h"
 #include "quorvane_belt_data/models/v_belt_data.h"
 #include "quorvane_belt_data/provider/belt_data_provider.h"
+#include "support/float_values.h"
 #include "support/test_assets.h"
 
 namespace quorvane {
 namespace {
 
-using testing::internal::CaptureStderr;
-using testing::internal::GetCapturedStderr;
+using ::testing::internal::CaptureStderr;
+using ::testing::internal::GetCapturedStderr;
 
-constexpr double kPi = 3.141592653589793;
+using test_values::kPi;
 
 const SyncBeltData& syncCatalogue() {
   static const SyncBeltData data = syncBeltDataFromJson(R"json({

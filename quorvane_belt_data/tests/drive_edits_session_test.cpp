@@ -13,6 +13,7 @@
 #include "quorvane_belt_data/calculation/result_table_generator.h"
 #include "quorvane_belt_data/calculation/solution_data.h"
 #include "support/edited_catalogues.h"
+#include "support/float_values.h"
 #include "support/temp_dir.h"
 #include "support/test_assets.h"
 
@@ -22,7 +23,7 @@ namespace {
 using BDT = BeltDriveType;
 using TypeList = std::vector<BeltDriveType>;
 
-constexpr double kPi = 3.141592653589793;
+using test_values::kPi;
 
 double centreDistance(const BeltDriveXY& drive) {
   const Point& a = *drive.pulleys[0].origin;
@@ -57,7 +58,7 @@ ExistingDriveInputs existingInputs() {
   };
 }
 
-class DriveEditsTest : public testing::Test {
+class DriveEditsTest : public ::testing::Test {
  protected:
   void SetUp() override { test_support::loadSampleCatalogues(); }
 };
@@ -293,9 +294,9 @@ TEST_F(DriveEditsTest, ExistingCollectionStartsFromFixedTravels) {
 
 TEST_F(DriveEditsTest, ExistingCalculationSetsTheServiceFactors) {
   BeltDataManager m = existingSession(BDT::stNaClassicalB);
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   m.calculateExistingSolutionResults(true, 1.5, 2.0);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // prints nothing
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");  // prints nothing
   for (const PulleyXY& p : m.beltDrive.pulleys) {
     EXPECT_EQ(p.serviceFactor->x, 1.5);
     EXPECT_EQ(p.serviceFactor->y, 2.0);

@@ -18,11 +18,12 @@
 #include "quorvane_belt_data/models/v_belt_data.h"
 #include "quorvane_belt_data/util/number_text.h"
 #include "support/drive_fixtures.h"
+#include "support/float_values.h"
 
 namespace quorvane {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using test_values::kPi;
 
 using test_support::makePulley;
 
@@ -95,7 +96,7 @@ TEST_F(DriveGeometry, OpenBeltLengthMatchesClosedFormula) {
       {90, 500, {-573.4, -401.5}, kVBelt},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message()
+    SCOPED_TRACE(::testing::Message()
                  << c.d0 << "/" << c.d1 << " to " << c.c1.toString() << ", " << c.type.toString());
     const double centres = std::hypot(c.c1.x, c.c1.y);
     BeltDriveXY drive = makeDrive(c.d0, {0, 0}, c.d1, c.c1, c.type);
@@ -282,7 +283,7 @@ TEST(Directions, GiveDirectionsBitsForBothVectors) {
     const std::vector<Point> seconds = {
         {-a.x, -a.y}, a, {a.x, -a.y}, {-a.x, a.y}, {-a.x, a.y == 0 ? 0.0 : -a.y}, {0.3, -0.4}};
     for (const Point& b : seconds) {
-      SCOPED_TRACE(testing::Message() << a.toString() << " / " << b.toString());
+      SCOPED_TRACE(::testing::Message() << a.toString() << " / " << b.toString());
       const drive_geometry::DirectionPair both = drive_geometry::directions(a, b);
       EXPECT_EQ(bits(both.first), bits(drive_geometry::direction(a.x, a.y)));
       EXPECT_EQ(bits(both.second), bits(drive_geometry::direction(b.x, b.y)));
@@ -318,8 +319,8 @@ TEST_F(DriveGeometry, TwoPulleyTensionerStepGivesEachPulleysOwnAngles) {
   };
   auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.d0 << " at " << c.c0.toString() << ", " << c.d1 << " at "
-                                    << c.c1.toString() << ", adjustable " << c.adjustable);
+    SCOPED_TRACE(::testing::Message() << c.d0 << " at " << c.c0.toString() << ", " << c.d1 << " at "
+                                      << c.c1.toString() << ", adjustable " << c.adjustable);
     BeltDriveXY drive = makeDrive(c.d0, c.c0, c.d1, c.c1, c.type, c.adjustable);
     // The unrounded directions too: whole degrees and three decimals hide a length or a sign of
     // zero taken from the wrong span.
@@ -386,9 +387,9 @@ TEST_F(DriveGeometry, ChangedReportsAFailureAndKeepsTheFieldsSetBeforeIt) {
   BeltDriveXY drive = makeDrive(200, {0, 0}, 200, {800, 0}, kSync);
   drive.belt.adjustAngle = 42;
   drive.belt.adjustableIndex = 5;
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   drive.belt.changed(kSync, drive, catalogues.sync);
-  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(err.rfind("Error ", 0), 0u) << err;
   EXPECT_NEAR(drive.belt.length, 1600 + 200 * kPi, 1e-9);
   EXPECT_EQ(drive.belt.adjustAngle, 42);
@@ -434,7 +435,7 @@ TEST_F(AdjustableMotion, ReachesTargetsWithinTolerance) {
       {0, 300, -7.3}, {50, 500, -590}, {1000, 0, 1234.567},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "delta " << c.delta);
+    SCOPED_TRACE(::testing::Message() << "delta " << c.delta);
     drive = makeDrive(200, {0, 0}, 200, {800, 0}, kSync);
     const double target = baseLength + c.delta;
     ASSERT_TRUE(move(*drive.pulleys[1].origin, c.forward, c.backward, target));
@@ -460,7 +461,7 @@ TEST_F(AdjustableMotion, UnreachableTargetPutsThePulleyBack) {
       {200, 0, -1}, {200, 0, 400.5}, {0, 0, 50}, {0, 0, -50}, {200, 100, 401}, {0, 300, 10},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "delta " << c.delta);
+    SCOPED_TRACE(::testing::Message() << "delta " << c.delta);
     drive = makeDrive(200, {0, 0}, 200, {800, 0}, kSync);
     const auto before = drive.pulleys[1].origin;
     EXPECT_FALSE(move({800, 0}, c.forward, c.backward, baseLength + c.delta));

@@ -24,7 +24,7 @@
 namespace quorvane {
 namespace {
 
-const std::string kIv = "AAECAwQFBgcICQoLDA0ODw==";
+const std::string kPiecesIv = "AAECAwQFBgcICQoLDA0ODw==";
 const std::string kKey = "0123456789abcdef0123456789ABCDEF";
 const std::string kAsset = "packages/quorvane_belt_data/assets/x_data.txt";
 
@@ -79,13 +79,13 @@ TEST(EncryptedFilePieces, GiveTheWholeTextForEveryPieceSizeAndPadding) {
     std::string plain = "{\"A\": [";
     while (plain.size() + 3 < length) plain += std::to_string(plain.size() % 10);
     plain = (plain + "]}").substr(0, std::max<std::size_t>(length, 1));
-    const std::string packed = CatalogueCipher::encryptFile(plain, kKey, kIv);
+    const std::string packed = CatalogueCipher::encryptFile(plain, kKey, kPiecesIv);
     for (bool withDigest : {false, true}) {
       root.write(kAsset, packed);
       std::filesystem::remove(root.path() / (kAsset + ".sha256"));
       if (withDigest)
         root.write(kAsset + ".sha256", CatalogueDigest::digestText(packed, "x_data.txt"));
-      ASSERT_EQ(readWhole(kKey, kIv), "text: " + plain);
+      ASSERT_EQ(readWhole(kKey, kPiecesIv), "text: " + plain);
       for (std::size_t piece : kPieceSizes) {
         for (std::size_t room :
              {CatalogueTextSource::kMinRoom, std::size_t{67}, std::size_t{1} << 15}) {
@@ -93,7 +93,7 @@ TEST(EncryptedFilePieces, GiveTheWholeTextForEveryPieceSizeAndPadding) {
             SCOPED_TRACE("length " + std::to_string(length) + ", piece " + std::to_string(piece) +
                          ", room " + std::to_string(room) + (withDigest ? ", digest" : "") +
                          (aheadFrom == 0 ? ", ahead" : ""));
-            EXPECT_EQ(readInPieces(kKey, kIv, piece, room, aheadFrom), "text: " + plain);
+            EXPECT_EQ(readInPieces(kKey, kPiecesIv, piece, room, aheadFrom), "text: " + plain);
           }
         }
       }
@@ -109,12 +109,12 @@ TEST(EncryptedFilePieces, AreCompleteExactlyWhenTheWholeFileReads) {
   AssetReader::setAssetRoot(root.path());
   const std::string plain =
       R"j({"BASICSECTIONDATA": [{"Section": "A", "Pitch [mm]": "5.08"}], "X": [1, 2, 3]})j";
-  const std::string good = CatalogueCipher::encryptFile(plain, kKey, kIv);
+  const std::string good = CatalogueCipher::encryptFile(plain, kKey, kPiecesIv);
   struct Variant {
     std::string label;
     std::string content;  // absent file when it is "-"
     std::string key = kKey;
-    std::string iv = kIv;
+    std::string iv = kPiecesIv;
   };
   std::vector<Variant> variants = {
       {"good", good},
@@ -129,7 +129,7 @@ TEST(EncryptedFilePieces, AreCompleteExactlyWhenTheWholeFileReads) {
       {"another vector", good, kKey, "DwAAAAAAAAAAAAAAAAAAAA=="},
       {"vector not base64", good, kKey, "not a vector!"},
       {"vector too short", good, kKey, "AAECAwQFBgcICQoLDA0O"},
-      {"padding of the next file", CatalogueCipher::encryptFile(plain + " ", kKey, kIv)},
+      {"padding of the next file", CatalogueCipher::encryptFile(plain + " ", kKey, kPiecesIv)},
   };
   for (std::size_t at = 0; at < good.size(); ++at) {
     for (char replacement : {'*', '=', good[at] == 'A' ? 'B' : 'A'}) {
@@ -299,10 +299,10 @@ TEST(EncryptedFilePieces, ReadAheadStopsWhenTheReaderStopsEarly) {
   std::string plain = "{\"A\": [";
   while (plain.size() < 200000) plain += "1, ";
   plain += "1]}";
-  root.write(kAsset, CatalogueCipher::encryptFile(plain, kKey, kIv));
+  root.write(kAsset, CatalogueCipher::encryptFile(plain, kKey, kPiecesIv));
   for (std::size_t reads = 0; reads < 6; ++reads) {
     SCOPED_TRACE(reads);
-    EncryptedFilePieces pieces(kAsset, kKey, kIv, 64, 0);
+    EncryptedFilePieces pieces(kAsset, kKey, kPiecesIv, 64, 0);
     ASSERT_TRUE(pieces.readsAhead());
     std::vector<char> buffer(CatalogueTextSource::kMinRoom);
     std::string text;

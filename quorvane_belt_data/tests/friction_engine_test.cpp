@@ -450,7 +450,7 @@ TEST_F(FrictionEngineRun, MissingSpeedLimitsRejectEveryPair) {
     d.drive.pulleys[0].maxDiameter = 100;
     engine.calculateResults(BeltDriveType::stNaClassicalA, d.drive, d.task, d.drivenTemplate,
                             c.strict);
-    SCOPED_TRACE(testing::Message() << c.dropSectionLimit << c.dropOverallLimit << c.strict);
+    SCOPED_TRACE(::testing::Message() << c.dropSectionLimit << c.dropOverallLimit << c.strict);
     EXPECT_EQ(maxBeltSpeedCount, c.maxSpeed);
     EXPECT_EQ(otherReasonsCount, kOutsideWindow + c.other);
     EXPECT_EQ(engine.results.empty(), c.maxSpeed + c.other > 0);

@@ -10,6 +10,7 @@
 #include "quorvane_belt_data/calculation/data/dravik_data.h"
 #include "quorvane_belt_data/calculation/data/ostrel_data.h"
 #include "quorvane_belt_data/calculation/motor_standards.h"
+#include "support/float_values.h"
 
 namespace quorvane {
 namespace {
@@ -21,7 +22,7 @@ using friction_testing::makeDrive;
 using friction_testing::pointAt;
 using friction_testing::taskFor;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test_values::kNaN;
 
 class FrictionPasses : public ::testing::Test {
  protected:
@@ -70,7 +71,7 @@ TEST_F(FrictionPasses, FirstPassStrictChecksByLine) {
       {true, 700, 11, true, 0, 0},    {true, 700, 14, false, 0, 1},   // ribbed band ends at 0.3
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.ribbed << " " << c.centre << " " << c.count);
+    SCOPED_TRACE(::testing::Message() << c.ribbed << " " << c.centre << " " << c.count);
     resetRejectionCounters();
     BeltDriveXY drive = makeDrive(100, 200, c.centre, 1450, 10, 1);
     ResultTask task = taskFor(drive);

@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "quorvane_belt_data/util/number_text.h"
+#include "support/float_values.h"
 
 namespace quorvane {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test_values::kInf;
+using test_values::kNaN;
 
 TEST(MathUtils, RoundDecimalTakesHalvesAwayFromZero) {
   struct Case {

@@ -10,12 +10,13 @@
 #include <random>
 #include <string>
 #include <vector>
+#include "support/float_values.h"
 
 namespace quorvane {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test_values::kInf;
+using test_values::kNaN;
 
 TEST(NumberText, FormatDoubleShortestRoundTrip) {
   struct Case {

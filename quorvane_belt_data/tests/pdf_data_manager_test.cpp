@@ -20,7 +20,7 @@ using Pair = Tuple2<double, double>;
 using Texts = Tuple2<std::string, std::string>;
 
 // Catalogue values the expectations below rely on, set explicitly.
-class PdfDataTest : public testing::Test {
+class PdfDataTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir = new test_support::TempDir();

@@ -8,7 +8,7 @@
 namespace quorvane {
 namespace {
 
-class RejectionCountersTest : public testing::Test {
+class RejectionCountersTest : public ::testing::Test {
  protected:
   void SetUp() override { resetRejectionCounters(); }
   void TearDown() override { resetRejectionCounters(); }

@@ -24,14 +24,15 @@
 #include "quorvane_belt_data/models/sync_belt_data.h"
 #include "quorvane_belt_data/provider/belt_data_provider.h"
 #include "quorvane_belt_data/util/number_text.h"
+#include "support/float_values.h"
 #include "support/test_assets.h"
 #include "sync_engine_fixture.h"
 
 namespace quorvane {
 namespace {
 
+using test_values::kNaN;
 using testing::makeDrive;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 class SecondShapeEngines : public ::testing::Test {
  protected:

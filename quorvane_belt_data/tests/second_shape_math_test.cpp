@@ -4,12 +4,13 @@
 
 #include <cmath>
 #include <limits>
+#include "support/float_values.h"
 
 namespace quorvane {
 namespace {
 
 using namespace SecondShapeMath;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test_values::kNaN;
 
 TEST(SecondShapeMath, BrenzoBaseRatingFromPullTorqueAndSpeed) {
   const BrenzoConstants k{

@@ -32,7 +32,7 @@ class SecondShapeReference : public ::testing::Test {
   }
 };
 
-SynchronousEngine& engineFor(const BeltDriveType& type) {
+SynchronousEngine& secondShapeEngineFor(const BeltDriveType& type) {
   if (BeltDriveTypeExtension::isInRange(type, 146, 147)) return Brenzo::instance();
   if (BeltDriveTypeExtension::isInRange(type, 155, 156)) return Lumeth::instance();
   return Quessar::instance();
@@ -69,7 +69,7 @@ double openBeltLength(double d1, double d2, double c) {
 TEST_F(SecondShapeReference, EveryRowIsConsistent) {
   for (const ReferenceDrive& r : referenceDrives()) {
     SCOPED_TRACE(r.name);
-    const std::vector<SolutionData> rows = testing::run(engineFor(*r.type), r);
+    const std::vector<SolutionData> rows = testing::run(secondShapeEngineFor(*r.type), r);
     EXPECT_FALSE(rows.empty());
     for (const SolutionData& row : rows) {
       SCOPED_TRACE(row.beltPartNumber);
@@ -105,7 +105,7 @@ TEST_F(SecondShapeReference, PinnedFirstRows) {
   std::string repinned;
   for (std::size_t i = 0; i < referenceDrives().size(); ++i) {
     const ReferenceDrive& r = referenceDrives()[i];
-    const std::vector<SolutionData> rows = testing::run(engineFor(*r.type), r);
+    const std::vector<SolutionData> rows = testing::run(secondShapeEngineFor(*r.type), r);
     ASSERT_FALSE(rows.empty()) << r.name;
     const SolutionData& row = rows[0];
     if (test_support::repinRequested()) {
@@ -172,7 +172,7 @@ TEST_F(SecondShapeReference, HeavyDrivesFailTheBushingCheckInStrictRunsOnly) {
 
   // An ordinary drive passes every bushing.
   for (const ReferenceDrive& r : referenceDrives()) {
-    testing::run(engineFor(*r.type), r);
+    testing::run(secondShapeEngineFor(*r.type), r);
     EXPECT_EQ(driveRBushingCount + driveNBushingCount, 0) << r.name;
   }
 }
@@ -186,7 +186,7 @@ TEST_F(SecondShapeReference, EachRunStartsFromTheCalculationsServiceFactor) {
   resetRejectionCounters();
   std::vector<std::size_t> counts;
   for (const BeltDriveType* type : order) {
-    SynchronousEngine& engine = engineFor(*type);
+    SynchronousEngine& engine = secondShapeEngineFor(*type);
     engine.calculateResults(*type, c.drive, c.task, *c.drivenTemplate, true);
     EXPECT_EQ(engine.requiredServiceFactor, 1.5) << type->shortName;
     EXPECT_EQ(c.drive.pulleys[1].serviceFactor->y, 1.5) << type->shortName;
@@ -225,7 +225,7 @@ TEST_F(SecondShapeReference, ExistingDrivePulleyMustMatchACatalogueRow) {
     testing::Calculation calc = testing::prepare(r);
     for (PulleyXY& p : calc.drive.pulleys) p.minDiameter = p.maxDiameter = p.diameter;
     resetRejectionCounters();
-    SynchronousEngine& engine = engineFor(*c.type);
+    SynchronousEngine& engine = secondShapeEngineFor(*c.type);
     engine.calculateResults(*c.type, calc.drive, calc.task, *calc.drivenTemplate, false);
     EXPECT_EQ(!engine.results.empty(), c.rows)
         << c.type->shortName << " " << c.driver << "/" << c.driven;
@@ -352,8 +352,8 @@ TEST_F(SecondShapeReference, SpeedUpIncrementsOfTheSecondShape) {
     calc.drive.pulleys[0].minDiameter = calc.drive.pulleys[0].maxDiameter = c.driver;
     calc.drive.pulleys[1].minDiameter = calc.drive.pulleys[1].maxDiameter = c.driven;
     resetRejectionCounters();
-    engineFor(*c.type).calculateResults(*c.type, calc.drive, calc.task, *calc.drivenTemplate,
-                                        false);
+    secondShapeEngineFor(*c.type).calculateResults(*c.type, calc.drive, calc.task,
+                                                   *calc.drivenTemplate, false);
     EXPECT_NEAR(calc.drive.belt.designPower, c.factor * 4, 1e-9) << c.type->shortName;
   }
 }

@@ -19,6 +19,7 @@
 #include "quorvane_belt_data/calculation/solution_data.h"
 #include "quorvane_belt_data/provider/belt_data_provider.h"
 #include "support/edited_catalogues.h"
+#include "support/float_values.h"
 #include "support/temp_dir.h"
 #include "support/test_assets.h"
 
@@ -28,7 +29,7 @@ namespace {
 using BDT = BeltDriveType;
 using TypeList = std::vector<BeltDriveType>;
 
-constexpr double kPi = 3.141592653589793;
+using test_values::kPi;
 constexpr double kBeltSpeedFactor = 19098.6;
 
 std::shared_ptr<TypeList> listOf(TypeList types) {
@@ -84,7 +85,7 @@ void expectCountersZero() {
   EXPECT_EQ(counterSum(), 0);
 }
 
-class SessionTest : public testing::Test {
+class SessionTest : public ::testing::Test {
  protected:
   void SetUp() override { test_support::loadSampleCatalogues(); }
 };
@@ -276,9 +277,9 @@ TEST_F(SessionTest, RowsFollowTheSortedSelection) {
   m.initBeltDrive({.beltDriveTypeList = selection});
   ASSERT_EQ(*selection, (TypeList{BDT::stNaClassicalB, BDT::stNaZentorH, BDT::stNaTalvyn8M}));
   m.calculateDiameter(800, 875, 1750);
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   const std::vector<SolutionData> rows = m.calculateResult(referenceInputs());
-  const std::string printed = testing::internal::GetCapturedStderr();
+  const std::string printed = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(printed.find("\nTotal Rows: " + std::to_string(rows.size()) + "\n"), std::string::npos);
 
   // Rows come type by type in the sorted order: V-belts, then Zentor, then Talvyn.

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "quorvane_belt_data/calculation/rejection_counters.h"
+#include "support/float_values.h"
 
 namespace quorvane {
 namespace {
 
 using namespace SyncEngineMath;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test_values::kNaN;
 
 TEST(SyncEngineMath, SpeedUpIncrementFollowsTheRatioSteps) {
   struct Case {

@@ -11,7 +11,7 @@
 namespace quorvane {
 namespace {
 
-SynchronousEngine& engineFor(const BeltDriveType& type) {
+SynchronousEngine& lineEngineFor(const BeltDriveType& type) {
   if (BeltDriveTypeExtension::isInRange(type, 138, 141)) return Talvyn::instance();
   if (BeltDriveTypeExtension::isInRange(type, 142, 143)) return Morvath::instance();
   return Zentor::instance();
@@ -48,7 +48,7 @@ TEST(SyncLineNoise, BandsByLineSectionAndWidth) {
     BeltDriveXY drive = testing::makeDrive(50, 80, 500);
     drive.belt.speed = 5.08;
     drive.belt.width = c.width;
-    engineFor(*c.type).noiseCalculation(*c.type, drive);
+    lineEngineFor(*c.type).noiseCalculation(*c.type, drive);
     EXPECT_NEAR(drive.belt.noise, c.expected, 1e-9) << c.type->name() << " " << c.width;
   }
 
@@ -110,7 +110,7 @@ TEST_F(SyncLineRating, RealisticMagnitudesAndInverse) {
       {&BeltDriveType::stNaZentorXXH, 31.75, 127, 3556, 20, 250},
   };
   for (const Case& c : cases) {
-    SynchronousEngine& engine = engineFor(*c.type);
+    SynchronousEngine& engine = lineEngineFor(*c.type);
     BeltDriveXY drive = ratingDrive(c.pitch, 30, c.length);
     drive.belt.width = c.width;
     engine.powerRatingCalculation(drive, *c.type);
@@ -121,7 +121,7 @@ TEST_F(SyncLineRating, RealisticMagnitudesAndInverse) {
     // The theoretical width of that power is the width itself.
     drive.belt.designPower = rated;
     drive.belt.theoreticalWidth = -1;
-    const bool refused = !engineFor(*c.type).theoreticalCalculation(
+    const bool refused = !lineEngineFor(*c.type).theoreticalCalculation(
         drive, drive.belt,
         *(BeltDriveTypeExtension::isInRange(*c.type, 138, 141)
               ? BeltDataProvider::instance().getTalvynData()
@@ -188,7 +188,7 @@ TEST_F(SyncLineRating, LineSettingsOfTheResultRow) {
       {&BeltDriveType::stNaZentorXL, 5.08, 254, 6.35, "Zentor", "100 XL 25", 1.25, 0.508},
   };
   for (const Case& c : cases) {
-    SynchronousEngine& engine = engineFor(*c.type);
+    SynchronousEngine& engine = lineEngineFor(*c.type);
     engine.results.clear();
     BeltDriveXY drive = ratingDrive(c.pitch, 30, c.length);
     drive.belt.width = c.width;

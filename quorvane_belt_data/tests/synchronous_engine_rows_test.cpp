@@ -13,7 +13,7 @@ namespace quorvane {
 namespace {
 
 using testing::FixtureEngine;
-const BeltDriveType& kType = BeltDriveType::stNaMorvath8M;
+const BeltDriveType& kRowsType = BeltDriveType::stNaMorvath8M;
 
 bool hasLine(const SolutionData& row, const std::string& line) {
   return row.warnings.find(line + "\n") != std::string::npos;
@@ -39,7 +39,7 @@ SolutionData savedRow(double noise, double ratedPower, double driverDiameter, do
   ResultTask task;
   task.power = 5;
   task.teethInMesh = 10;
-  engine.saveResult(task, drive, kType);
+  engine.saveResult(task, drive, kRowsType);
   EXPECT_EQ(engine.results.size(), 1u);
   return engine.results.at(0);
 }
@@ -108,7 +108,7 @@ struct ExistingDrive {
     task.driver = &drive.pulleys[0];
     task.driven = &drive.pulleys[1];
     const PulleyXY drivenTemplate = drive.pulleys[1].copyWith();
-    engine.calculateResults(kType, drive, task, drivenTemplate, false);
+    engine.calculateResults(kRowsType, drive, task, drivenTemplate, false);
   }
 };
 
@@ -171,7 +171,7 @@ TEST(SynchronousEngineSearch, FlangeDecisionsCarryOverTheDrivenRows) {
     task.driver = &drive.pulleys[0];
     task.driven = &drive.pulleys[1];
     const PulleyXY drivenTemplate = drive.pulleys[1].copyWith();
-    engine.calculateResults(kType, drive, task, drivenTemplate, false);
+    engine.calculateResults(kRowsType, drive, task, drivenTemplate, false);
     EXPECT_EQ(drive.pulleys[0].flanged, c.driverFlanged) << c.name;
     EXPECT_EQ(drive.pulleys[1].flanged, c.drivenFlanged) << c.name;
   }

@@ -17,6 +17,7 @@
 #include "quorvane_belt_data/calculation/rejection_counters.h"
 #include "quorvane_belt_data/calculation/section_figures.h"
 #include "quorvane_belt_data/models/catalogue_errors.h"
+#include "support/float_values.h"
 #include "sync_engine_fixture.h"
 
 namespace quorvane {
@@ -25,7 +26,7 @@ namespace {
 using testing::FixtureEngine;
 using testing::makeDrive;
 const BeltDriveType& kType = BeltDriveType::stNaMorvath8M;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test_values::kNaN;
 
 TEST(SynchronousEngineIndex, DiameterRowRanges) {
   FixtureEngine engine;

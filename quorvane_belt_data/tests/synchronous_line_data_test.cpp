@@ -18,11 +18,12 @@
 #include "quorvane_belt_data/calculation/section_figures.h"
 #include "quorvane_belt_data/models/sync_belt_data.h"
 #include "quorvane_belt_data/util/number_text.h"
+#include "support/float_values.h"
 
 namespace quorvane {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using test_values::kPi;
 
 // Section "8M" is read by the Talvyn, Morvath and Quessar tests alike; each line class only
 // answers for its own types.

@@ -10,12 +10,13 @@
 #include "quorvane_belt_data/models/sync_belt_data.h"
 #include "quorvane_belt_data/provider/belt_data_provider.h"
 #include "support/drive_fixtures.h"
+#include "support/float_values.h"
 #include "support/test_assets.h"
 
 namespace quorvane {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using test_values::kPi;
 
 class TalvynRating20M : public ::testing::Test {
  protected:

@@ -54,7 +54,7 @@ bool isSynchronous(const BeltDriveType& type) {
   return ProductLines::isSynchronousLine(type);
 }
 
-double distance(const Point& a, const Point& b) {
+double hypotDistance(const Point& a, const Point& b) {
   return std::hypot(b.x - a.x, b.y - a.y);
 }
 
@@ -281,7 +281,7 @@ BeltDriveXY& BeltDataManager::initBeltDrive(const InitBeltDriveParams& params) {
 void BeltDataManager::_calculateDiameter(const BeltDriveType& type, PulleyXY& driven,
                                          PulleyXY& driver, double dDiff) {
   const std::shared_ptr<const BaseBeltData> data = _getBaseBeltData(type);
-  const double span = distance(*driver.origin, *driven.origin) / 0.7;
+  const double span = hypotDistance(*driver.origin, *driven.origin) / 0.7;
   const double nR = driver.speed;
   const double nN = driven.speed;
   // Speeds that add up to 0 give no ratio: a non-finite candidate is not stored, like a

@@ -21,7 +21,7 @@ using quorvel::AnalyticsSenderConfig;
 using quorvel::MeasurementProtocolSender;
 using std::chrono::seconds;
 
-std::string readFile(const std::string& path) {
+std::string readText(const std::string& path) {
   std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
@@ -35,7 +35,7 @@ AnalyticsSenderConfig configFor(const qv_testing::EmulatorProcess& emulator,
   config.measurementId = quorvel::AppSettings::text("/services/analytics/measurementId");
   config.apiSecret = quorvel::AppSettings::text("/services/analytics/apiSecret");
   config.trustedRootsPem =
-      vyrd::HttpCertificates::trustedRootsPem(readFile(qv_testing::EmulatorProcess::rootPemPath()));
+      vyrd::HttpCertificates::trustedRootsPem(readText(qv_testing::EmulatorProcess::rootPemPath()));
   config.preferencesFile = folder.filePath(QString::fromStdString(prefs + ".json")).toStdString();
   config.acceptLanguage = "en-GB";
   return config;

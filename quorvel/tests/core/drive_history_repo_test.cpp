@@ -20,7 +20,7 @@ namespace {
 using quorvel::DriveHistoryEntity;
 using quorvel::DriveHistoryRepo;
 using quorvel::DriveHistoryStoreError;
-using Kind = DriveHistoryStoreError::Kind;
+using StoreErrorKind = DriveHistoryStoreError::Kind;
 
 std::int64_t nowMicros() {
   using namespace std::chrono;
@@ -28,7 +28,7 @@ std::int64_t nowMicros() {
 }
 
 template <typename Task>
-std::optional<Kind> failureOf(Task&& task) {
+std::optional<StoreErrorKind> failureOf(Task&& task) {
   try {
     await(std::forward<Task>(task));
   } catch (const DriveHistoryStoreError& e) {
@@ -109,11 +109,14 @@ TEST_F(DriveHistoryRepoTest, BadKeysAndUndecryptableBoxesFailExplicitlyAndWipeNo
   const std::string standardAlphabet = QByteArray(32, '\xFB').toBase64().toStdString();
   const struct {
     std::string keyText;
-    Kind kind;
+    StoreErrorKind kind;
   } cases[] = {
-      {urlSafeKeyText('x'), Kind::undecryptable},  {urlSafeKeyText('k', 31), Kind::invalidKey},
-      {urlSafeKeyText('k', 33), Kind::invalidKey}, {"not base64 at all!", Kind::invalidKey},
-      {standardAlphabet, Kind::invalidKey},        {"", Kind::invalidKey},
+      {urlSafeKeyText('x'), StoreErrorKind::undecryptable},
+      {urlSafeKeyText('k', 31), StoreErrorKind::invalidKey},
+      {urlSafeKeyText('k', 33), StoreErrorKind::invalidKey},
+      {"not base64 at all!", StoreErrorKind::invalidKey},
+      {standardAlphabet, StoreErrorKind::invalidKey},
+      {"", StoreErrorKind::invalidKey},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keyText);
@@ -177,8 +180,8 @@ TEST_F(DriveHistoryRepoTest, AnEmptiedBoxFileIsDamagedAndIsKeptAsItWas) {
   { std::ofstream out(boxFile, std::ios::binary | std::ios::trunc); }
   database = makeDatabase();
   auto repo = makeRepo("u1", key);
-  EXPECT_EQ(failureOf(repo.getAllDriveHistories()), Kind::damaged);
-  EXPECT_EQ(failureOf(repo.saveDriveHistory(sampleEntity("srv-2"))), Kind::damaged);
+  EXPECT_EQ(failureOf(repo.getAllDriveHistories()), StoreErrorKind::damaged);
+  EXPECT_EQ(failureOf(repo.saveDriveHistory(sampleEntity("srv-2"))), StoreErrorKind::damaged);
   EXPECT_EQ(std::filesystem::file_size(boxFile), 0u);
 }
 
@@ -199,7 +202,7 @@ TEST_F(DriveHistoryRepoTest, ADamagedBoxIsRecoveredWithItsReadableProjects) {
   database = makeDatabase();
   auto repo = makeRepo("u1", key);
   secureStore.add(DriveHistoryRepo::kLastSyncTimestampKey, "1700000000");
-  EXPECT_EQ(failureOf(repo.getAllDriveHistories()), Kind::damaged);
+  EXPECT_EQ(failureOf(repo.getAllDriveHistories()), StoreErrorKind::damaged);
   EXPECT_FALSE(repo.boxIsNew());
 
   const std::size_t carried = await(repo.recoverDamagedBox());
@@ -369,7 +372,7 @@ TEST_F(DriveHistoryRepoTest, ACorruptSyncTimestampFailsBeforeAnythingChanges) {
   secureStore.add("last_sync_timestamp", "12x");
   auto repo = makeRepo("u1", key);
   auto record = sampleEntity("");
-  EXPECT_EQ(failureOf(repo.saveNewRecord(std::nullopt, record)), Kind::invalidTimestamp);
+  EXPECT_EQ(failureOf(repo.saveNewRecord(std::nullopt, record)), StoreErrorKind::invalidTimestamp);
   EXPECT_EQ(record->historyId, "");
   EXPECT_TRUE(await(repo.getAllDriveHistories()).empty());
 }

@@ -1,30 +1,13 @@
-// Waiting in tests without sleeping: process events until a condition holds, with a generous
-// upper bound that only a hang reaches.
+// Waiting in tests for coroutine tasks: what a task threw, without sleeping.
 #pragma once
 
 #include <exception>
-#include <functional>
 
 #include <qcoro/qcorotask.h>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
+
+#include "core/wait_until.h"
 
 namespace quorvel::testing {
-
-inline bool waitUntil(const std::function<bool()>& condition, int boundMs = 30000) {
-  QDeadlineTimer deadline(boundMs);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-  }
-  return true;
-}
-
-// Delivers everything already posted (and what that posts in turn, a bounded number of times).
-inline void drainEvents() {
-  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
 
 // What a task threw, or null. (A task's value cannot be an exception_ptr itself.)
 struct Caught {

@@ -49,16 +49,6 @@ void typeInto(QWidget* widget, const QString& text) {
   QTest::keyClicks(widget, text);
 }
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-  QDeadlineTimer deadline(timeoutMs);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  return true;
-}
-
 void showAndSettle(QWidget* widget) {
   widget->show();
   EXPECT_TRUE(QTest::qWaitForWindowExposed(widget));

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "core/wait_until.h"
 #include "vantro/binary_messenger.h"
 #include "vantro/method_channel.h"
 
@@ -36,9 +37,6 @@ void click(QWidget* widget, std::optional<QPoint> at = std::nullopt);
 void pressKey(QWidget* window, Qt::Key key);
 // Types `text` into `widget` key by key, as typed by a person.
 void typeInto(QWidget* widget, const QString& text);
-// Processes events until `condition` holds; false if it did not within `timeoutMs` (a
-// generous upper bound, never a wait for a result).
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 // Shows `widget` and lets it lay out and paint once.
 void showAndSettle(QWidget* widget);
 // Renders `widget` into a PNG at `path` (folders are made); true on success.

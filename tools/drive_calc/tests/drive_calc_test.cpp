@@ -305,9 +305,9 @@ TEST(DriveCalcTest, NewDesignExampleCoversEveryRequestedFamily) {
 // diagnostics sink, so a successful run leaves the process's stderr untouched.
 TEST(DriveCalcTest, LibraryWritesNothingToTheProcessStderr) {
   for (const char* example : {"new_design.json", "existing_talvyn.json", "existing_dravik.json"}) {
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     const Outcome outcome = runJson(readExample(example));
-    const std::string printed = testing::internal::GetCapturedStderr();
+    const std::string printed = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(outcome.status, drive_calc::kOk) << example << ": " << outcome.err;
     EXPECT_EQ(printed, "") << example;
   }

@@ -114,7 +114,7 @@ json request(const Drive& d, const std::vector<std::string>& types) {
             {"weeksPerYear", 50}}}};
 }
 
-json calculate(const json& req) {
+json calculateGrid(const json& req) {
   std::istringstream in(req.dump());
   std::ostringstream out;
   std::ostringstream err;
@@ -318,7 +318,7 @@ TEST_P(DriveGrid, RowsInSeveralLinesEveryEmptyLineExplainedEveryRowSound) {
   std::vector<std::string> all;
   for (const auto& [line, types] : productLines())
     all.insert(all.end(), types.begin(), types.end());
-  const json response = calculate(request(drive, all));
+  const json response = calculateGrid(request(drive, all));
 
   std::set<std::string> linesWithRows;
   for (const json& row : response["rows"]) {
@@ -330,7 +330,7 @@ TEST_P(DriveGrid, RowsInSeveralLinesEveryEmptyLineExplainedEveryRowSound) {
   // A line without rows says why: its own run counts at least one rejection.
   for (const auto& [line, types] : productLines()) {
     if (linesWithRows.count(line)) continue;
-    const json alone = calculate(request(drive, types));
+    const json alone = calculateGrid(request(drive, types));
     EXPECT_TRUE(alone["rows"].empty()) << line;
     EXPECT_GT(alone["counters"]["totalRejectedCount"].get<int>(), 0)
         << line << " returned no rows and counted no rejection";

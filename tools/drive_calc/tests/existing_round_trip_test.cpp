@@ -26,20 +26,20 @@ namespace {
 using json = nlohmann::json;
 namespace fs = std::filesystem;
 
-json readExample(const std::string& name) {
+json readRoundTripExample(const std::string& name) {
   std::ifstream in(fs::path(QV_EXAMPLES_DIR) / name);
   json request = json::parse(in);
   request["assets"] = test_support::sampleAssetDir().string();
   return request;
 }
 
-struct Outcome {
+struct RoundTripOutcome {
   int status;
   json response;
   std::string err;
 };
 
-Outcome calculate(const json& request) {
+RoundTripOutcome roundTrip(const json& request) {
   std::istringstream in(request.dump());
   std::ostringstream out;
   std::ostringstream err;
@@ -62,7 +62,7 @@ std::vector<BeltDriveType> offeredTypes() {
 // The new-design example for one type; types the example gives no row are tried on a larger
 // and on a smaller drive.
 json firstRow(const BeltDriveType& type, json& inputs) {
-  json request = readExample("new_design.json");
+  json request = readRoundTripExample("new_design.json");
   request.erase("report");
   request["beltTypes"] = json::array({std::string(type.name())});
   struct Drive {
@@ -75,7 +75,7 @@ json firstRow(const BeltDriveType& type, json& inputs) {
     request["inputs"]["driverSpeed"] = d.driverSpeed;
     request["inputs"]["drivenSpeed"] = d.drivenSpeed;
     request["inputs"]["centreDistance"] = d.centre;
-    const Outcome outcome = calculate(request);
+    const RoundTripOutcome outcome = roundTrip(request);
     EXPECT_EQ(outcome.status, drive_calc::kOk) << type.name() << ": " << outcome.err;
     if (outcome.status == drive_calc::kOk && !outcome.response["rows"].empty()) {
       inputs = request["inputs"];
@@ -122,7 +122,7 @@ std::string listedLength(const BeltDriveType& type, const json& row) {
 
 json existingRequest(const BeltDriveType& type, const json& row, const json& inputs,
                      const std::string& key, const std::string& value) {
-  json request = readExample("existing_dravik.json");
+  json request = readRoundTripExample("existing_dravik.json");
   request.erase("report");
   request["beltType"] = std::string(type.name());
   request["driverSpeed"] = row["driveRSpeed"];
@@ -145,7 +145,7 @@ json existingRequest(const BeltDriveType& type, const json& row, const json& inp
   return request;
 }
 
-class ExistingRoundTrip : public testing::Test {
+class ExistingRoundTrip : public ::testing::Test {
  protected:
   void SetUp() override { test_support::loadSampleCatalogues(); }
 };
@@ -165,7 +165,7 @@ TEST_F(ExistingRoundTrip, FirstNewDesignRowOfEveryTypeComesBack) {
          {std::pair<std::string, std::string>{"centerDistance",
                                               formatDouble(row["centerDistance"].get<double>())},
           {"beltLength", length}}) {
-      const Outcome outcome = calculate(existingRequest(type, row, inputs, key, value));
+      const RoundTripOutcome outcome = roundTrip(existingRequest(type, row, inputs, key, value));
       if (outcome.status != drive_calc::kOk) {
         ADD_FAILURE() << name << " by " << key << " " << value << ": " << outcome.err;
         continue;
@@ -197,7 +197,7 @@ struct Installed {
 };
 
 json installedRequest(const Installed& d, const std::string& key, const std::string& value) {
-  json request = readExample("existing_dravik.json");
+  json request = readRoundTripExample("existing_dravik.json");
   request.erase("report");
   request["beltType"] = d.type;
   request["driverSpeed"] = d.driverSpeed;
@@ -229,15 +229,15 @@ TEST_F(ExistingRoundTrip, LargePulleysFitByBeltLength) {
   for (const Case& c : cases) {
     const std::string name = std::string(c.drive.type) + " " + formatDouble(c.drive.driver) + "/" +
                              formatDouble(c.drive.driven);
-    const Outcome byCentre =
-        calculate(installedRequest(c.drive, "centerDistance", formatDouble(c.centre)));
+    const RoundTripOutcome byCentre =
+        roundTrip(installedRequest(c.drive, "centerDistance", formatDouble(c.centre)));
     ASSERT_EQ(byCentre.status, drive_calc::kOk) << name << ": " << byCentre.err;
     ASSERT_FALSE(byCentre.response["rows"].empty()) << name;
     const json& expected = byCentre.response["rows"][0];
     const BeltDriveType type = BeltDriveType::fromName(c.drive.type);
     const std::string length =
         formatFixed(beltLengthAt(type, c.drive.driver, c.drive.driven, c.centre), 2);
-    const Outcome byLength = calculate(installedRequest(c.drive, "beltLength", length));
+    const RoundTripOutcome byLength = roundTrip(installedRequest(c.drive, "beltLength", length));
     ASSERT_EQ(byLength.status, drive_calc::kOk) << name << " by " << length << ": " << byLength.err;
     ASSERT_FALSE(byLength.response["rows"].empty()) << name;
     const json& row = byLength.response["rows"][0];
@@ -268,7 +268,8 @@ TEST_F(ExistingRoundTrip, SmallAndLargeRatioRibbedDrivesGiveRows) {
   for (const Case& c : cases) {
     const std::string name = std::string(c.drive.type) + " " + formatDouble(c.drive.driver) + "/" +
                              formatDouble(c.drive.driven);
-    const Outcome outcome = calculate(installedRequest(c.drive, "centerDistance", c.centre));
+    const RoundTripOutcome outcome =
+        roundTrip(installedRequest(c.drive, "centerDistance", c.centre));
     ASSERT_EQ(outcome.status, drive_calc::kOk) << name << ": " << outcome.err;
     const json& rows = outcome.response["rows"];
     EXPECT_FALSE(rows.empty()) << name << ": " << outcome.response["counters"].dump();
@@ -305,14 +306,15 @@ TEST_F(ExistingRoundTrip, RejectedExistingDrivesNameTheRule) {
   for (const Case& c : cases) {
     const std::string name = std::string(c.drive.type) + " " + formatDouble(c.drive.driver) + "/" +
                              formatDouble(c.drive.driven);
-    const Outcome outcome = calculate(installedRequest(c.drive, "centerDistance", c.centre));
+    const RoundTripOutcome outcome =
+        roundTrip(installedRequest(c.drive, "centerDistance", c.centre));
     ASSERT_EQ(outcome.status, drive_calc::kOk) << name << ": " << outcome.err;
     EXPECT_TRUE(outcome.response["rows"].empty()) << name;
     EXPECT_EQ(outcome.response["warnings"], json::array({c.reason})) << name;
   }
   // A drive that gives rows names nothing.
-  const Outcome fine = calculate(installedRequest({"stNaQuessar14M", 28, 56, "Standard", 1750, 5.5},
-                                                  "centerDistance", "612.8"));
+  const RoundTripOutcome fine = roundTrip(installedRequest(
+      {"stNaQuessar14M", 28, 56, "Standard", 1750, 5.5}, "centerDistance", "612.8"));
   ASSERT_EQ(fine.status, drive_calc::kOk) << fine.err;
   EXPECT_FALSE(fine.response["rows"].empty());
   EXPECT_EQ(fine.response["warnings"], json::array());

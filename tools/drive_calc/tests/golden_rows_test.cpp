@@ -31,14 +31,14 @@ bool repinRequested() {
   return value != nullptr && std::string_view(value) == "1";
 }
 
-ordered readExample(const std::string& name) {
+ordered readOrderedExample(const std::string& name) {
   std::ifstream in(fs::path(QV_EXAMPLES_DIR) / name);
   ordered request = ordered::parse(in);
   request["assets"] = test_support::sampleAssetDir().string();
   return request;
 }
 
-ordered calculate(const ordered& request) {
+ordered calculateOrdered(const ordered& request) {
   std::istringstream in(request.dump());
   std::ostringstream out;
   std::ostringstream err;
@@ -61,7 +61,7 @@ std::string goldenText(const ordered& response) {
 // The new-design example with other drive values: small and large power, a large ratio, a short
 // and a long centre distance, a slow motor.
 ordered gridRequest(double power, double driverSpeed, double drivenSpeed, double centre) {
-  ordered request = readExample("new_design.json");
+  ordered request = readOrderedExample("new_design.json");
   request.erase("report");
   ordered& inputs = request["inputs"];
   inputs["power"] = power;
@@ -88,16 +88,16 @@ std::vector<GoldenCase> goldenCases() {
   for (const char* line :
        {"brenzo", "dravik", "lumeth", "morvath", "ostrel", "quessar", "talvyn", "zentor"}) {
     const std::string file = std::string("existing_") + line + ".json";
-    cases.push_back({std::string("existing_") + line, readExample(file)});
+    cases.push_back({std::string("existing_") + line, readOrderedExample(file)});
   }
   // Strict, with a required factor the drive's one belt cannot meet: one band rejection, and
   // nothing else counted.
-  ordered strictLumeth = readExample("existing_lumeth.json");
+  ordered strictLumeth = readOrderedExample("existing_lumeth.json");
   strictLumeth["strict"] = true;
   strictLumeth["drive"]["syncServiceFactor"] = 4.0;
   strictLumeth["drive"]["power"] = 0.5;
   cases.push_back({"existing_lumeth_strict", strictLumeth});
-  cases.push_back({"new_design", readExample("new_design.json")});
+  cases.push_back({"new_design", readOrderedExample("new_design.json")});
   cases.push_back({"grid_small_power", gridRequest(0.75, 2900, 1450, 400)});
   cases.push_back({"grid_large_ratio", gridRequest(22, 1450, 290, 1200)});
   cases.push_back({"grid_slow_motor", gridRequest(45, 960, 640, 1600)});
@@ -110,7 +110,7 @@ std::vector<GoldenCase> goldenCases() {
   return cases;
 }
 
-class GoldenRows : public testing::TestWithParam<GoldenCase> {
+class GoldenRows : public ::testing::TestWithParam<GoldenCase> {
  protected:
   void TearDown() override { AdjustableSearch::setAccelerated(true); }
 };
@@ -118,7 +118,7 @@ class GoldenRows : public testing::TestWithParam<GoldenCase> {
 TEST_P(GoldenRows, RowsEqualTheGoldenFile) {
   const GoldenCase& golden = GetParam();
   AdjustableSearch::setAccelerated(golden.accelerated);
-  const std::string actual = goldenText(calculate(golden.request));
+  const std::string actual = goldenText(calculateOrdered(golden.request));
   const fs::path path = fs::path(QV_DRIVE_CALC_GOLDEN_DIR) / (golden.name + ".rows");
   if (repinRequested()) {
     if (!golden.accelerated) return;
@@ -148,8 +148,8 @@ TEST_P(GoldenRows, RowsEqualTheGoldenFile) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ExamplesAndGrid, GoldenRows, testing::ValuesIn(goldenCases()),
-                         [](const testing::TestParamInfo<GoldenCase>& info) {
+INSTANTIATE_TEST_SUITE_P(ExamplesAndGrid, GoldenRows, ::testing::ValuesIn(goldenCases()),
+                         [](const ::testing::TestParamInfo<GoldenCase>& info) {
                            return info.param.name + (info.param.accelerated ? "" : "_plain");
                          });
 

@@ -29,7 +29,7 @@ std::string respond(const json& request, unsigned threads) {
   return out.str();
 }
 
-class ParallelLines : public testing::Test {
+class ParallelLines : public ::testing::Test {
  protected:
   void SetUp() override { test_support::loadSampleCatalogues(); }
   void TearDown() override { setCalculationThreads(previous_); }

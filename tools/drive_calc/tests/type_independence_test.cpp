@@ -133,7 +133,7 @@ void expectEveryTypeAloneAsInTheSelection(const Example& example) {
   }
 }
 
-class TypeIndependence : public testing::Test {
+class TypeIndependence : public ::testing::Test {
  protected:
   void SetUp() override {
     test_support::loadSampleCatalogues();

@@ -83,8 +83,11 @@ std::string EmulatorProcess::analyticsUrl() const {
 }
 
 void EmulatorProcess::start(int port) {
-  std::vector<std::string> args{QV_EMULATOR_BINARY, "--port", std::to_string(port),
-                                "--stop-on-stdin-eof"};
+  // Tests sign in hundreds of times: a cheap password hash keeps the emulator's scrypt from
+  // dominating their run (the format and the checks are the same at any cost).
+  std::vector<std::string> args{QV_EMULATOR_BINARY,     "--port",
+                                std::to_string(port),   "--stop-on-stdin-eof",
+                                "--password-hash-cost", "16"};
   if (!_options.stateDir.empty()) {
     args.insert(args.end(), {"--state", _options.stateDir});
   }

@@ -51,6 +51,13 @@ TEST(CryptoUtilTest, PasswordHashesAreSaltedAndVerify) {
   EXPECT_FALSE(verifyPassword("", a));
   EXPECT_FALSE(verifyPassword("Str0ng#Passw0rd", "plain"));
   EXPECT_FALSE(verifyPassword("Str0ng#Passw0rd", "scrypt$1$1$1$$"));
+  EXPECT_EQ(a.rfind("scrypt$16384$8$1$", 0), 0u) << a;
+
+  // A hash carries its cost: one made cheaply verifies as any other.
+  const std::string cheap = hashPassword("Str0ng#Passw0rd", 16);
+  EXPECT_EQ(cheap.rfind("scrypt$16$8$1$", 0), 0u) << cheap;
+  EXPECT_TRUE(verifyPassword("Str0ng#Passw0rd", cheap));
+  EXPECT_FALSE(verifyPassword("Str0ng#Passw0rD", cheap));
 }
 
 TEST(CryptoUtilTest, RandomDigitsKeepLeadingZerosAndLength) {
@@ -66,14 +73,18 @@ TEST(CryptoUtilTest, RandomDigitsKeepLeadingZerosAndLength) {
 
 TEST(EmulatorOptionsTest, ParsesFlagsAndRefusesBadValues) {
   std::string error;
-  const auto options = parseOptions(
-      {"--port", "0", "--state", "/tmp/s", "--seed-demo", "--refresh-token-seconds", "120"}, error);
+  const auto options =
+      parseOptions({"--port", "0", "--state", "/tmp/s", "--seed-demo", "--refresh-token-seconds",
+                    "120", "--password-hash-cost", "64"},
+                   error);
   ASSERT_TRUE(options) << error;
   EXPECT_EQ(options->port, 0);
   EXPECT_EQ(options->stateDir, "/tmp/s");
   EXPECT_TRUE(options->seedDemo);
   EXPECT_EQ(options->refreshTokenSeconds, 120);
   EXPECT_EQ(options->accessTokenSeconds, 3600);
+  EXPECT_EQ(options->passwordHashCost, 64u);
+  EXPECT_EQ(parseOptions({}, error)->passwordHashCost, 16384u);
   EXPECT_FALSE(options->certFile.empty());
 
   for (const std::vector<std::string>& bad : {std::vector<std::string>{"--port", "65536"},
@@ -81,6 +92,9 @@ TEST(EmulatorOptionsTest, ParsesFlagsAndRefusesBadValues) {
                                               {"--port", "80x"},
                                               {"--port"},
                                               {"--access-token-seconds", "0"},
+                                              {"--password-hash-cost", "1"},
+                                              {"--password-hash-cost", "48"},
+                                              {"--password-hash-cost", "2097152"},
                                               {"--bind", "0.0.0.0"}}) {
     EXPECT_FALSE(parseOptions(bad, error));
     EXPECT_FALSE(error.empty());

@@ -27,7 +27,6 @@
 
 namespace quorvane {
 
-using FrictionRun::distance;
 using FrictionRun::log10Of;
 
 namespace {

@@ -18,8 +18,6 @@
 
 namespace quorvane {
 
-using FrictionRun::distance;
-
 FrictionMath::TensionInput FrictionEngine::driveTensionInput(const BeltDriveXY& drive) {
   FrictionMath::TensionInput in;
   const Belt& belt = drive.belt;

@@ -21,7 +21,6 @@
 namespace quorvane {
 
 using FrictionRun::ceilCount;
-using FrictionRun::distance;
 
 bool FrictionEngine::chooseStockLength(Run& run, const std::vector<double>& driverGrooves,
                                        const std::vector<double>& drivenGrooves) {

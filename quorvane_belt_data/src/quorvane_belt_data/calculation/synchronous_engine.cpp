@@ -38,10 +38,6 @@ using EngineSupport::numberAt;
 using EngineSupport::textAt;
 using SectionRows::first;
 
-double distance(const Point& a, const Point& b) {
-  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
-}
-
 // One decimal for the row; a value that is not finite has no decimals and stays as it is.
 double oneDecimal(double value) {
   return std::isfinite(value) ? MathUtils::roundDecimal(value) : value;

@@ -37,10 +37,6 @@ const Row* rowAt(const std::vector<const Row*>& rows, int index) {
   return rows[static_cast<std::size_t>(index)];
 }
 
-double distance(const Point& a, const Point& b) {
-  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
-}
-
 // Width lists of recommended rows are read strictly: a malformed entry fails the run.
 std::vector<double> strictWidths(const RecommendedPulleyDiameter* row) {
   std::vector<double> widths;

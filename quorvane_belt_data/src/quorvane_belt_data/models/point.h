@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <string>
 
 namespace quorvane {
@@ -14,5 +15,11 @@ struct Point {
   // "Point(x: 1.0, y: 2.5)"
   std::string toString() const;
 };
+
+// The engines' straight-line distance: the square root of the summed squares (not std::hypot,
+// whose last bit can differ, and the rows are compared bit for bit).
+inline double distance(const Point& a, const Point& b) {
+  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
+}
 
 }  // namespace quorvane

@@ -14,7 +14,7 @@ using quorvel::CookieConsentCubit;
 using quorvel::CookieConsentRepo;
 using quorvel::CookieConsentState;
 using quorvel::testing::waitUntil;
-using K = CookieConsentState::Kind;
+using ConsentKind = CookieConsentState::Kind;
 
 class CookieConsentTest : public IdentityTest {
  protected:
@@ -26,13 +26,13 @@ class CookieConsentTest : public IdentityTest {
         }) {}
   bool settled() {
     return waitUntil([&] {
-      return !cubit.state().is(K::CookieConsentCheckRequestedState) &&
-             !cubit.state().is(K::CookieConsentCreationRequestedState);
+      return !cubit.state().is(ConsentKind::CookieConsentCheckRequestedState) &&
+             !cubit.state().is(ConsentKind::CookieConsentCreationRequestedState);
     });
   }
   CookieConsentRepo repo{*vyrd};
   CookieConsentCubit cubit;
-  std::vector<K> pausedIn;
+  std::vector<ConsentKind> pausedIn;
 };
 
 TEST_F(CookieConsentTest, NoConsentShowsTheDialogThenTheChoiceIsStoredAndFound) {
@@ -40,8 +40,8 @@ TEST_F(CookieConsentTest, NoConsentShowsTheDialogThenTheChoiceIsStoredAndFound) 
   signIn("ck@example.com");
   cubit.checkCookies();
   ASSERT_TRUE(settled());
-  EXPECT_TRUE(cubit.state().is(K::ShowCookieConsentState));
-  EXPECT_EQ(pausedIn, std::vector<K>{K::CookieConsentCheckRequestedState});
+  EXPECT_TRUE(cubit.state().is(ConsentKind::ShowCookieConsentState));
+  EXPECT_EQ(pausedIn, std::vector<ConsentKind>{ConsentKind::CookieConsentCheckRequestedState});
 
   cubit.showCookieSettings();
   cubit.toggleGoogleTagManagerSelection(true);
@@ -50,7 +50,7 @@ TEST_F(CookieConsentTest, NoConsentShowsTheDialogThenTheChoiceIsStoredAndFound) 
   cubit.createCookies(s.isGoogleAnalyticsEnabled, s.isGoogleGeneralEnabled,
                       s.isGoogleTagMangerEnabled);
   ASSERT_TRUE(settled());
-  EXPECT_TRUE(cubit.state().is(K::CookieConsentCreatedState));
+  EXPECT_TRUE(cubit.state().is(ConsentKind::CookieConsentCreatedState));
   EXPECT_EQ(cubit.state().isConsentProvided, true);
   EXPECT_EQ(repo.document.cookieText(),
             "GoogleAnalytics=off; GoogleGeneral=off; GoogleTagManager=on");
@@ -60,7 +60,7 @@ TEST_F(CookieConsentTest, NoConsentShowsTheDialogThenTheChoiceIsStoredAndFound) 
   EXPECT_FALSE(cubit.state().isConsentProvided);
   cubit.checkCookies();
   ASSERT_TRUE(settled());
-  ASSERT_TRUE(cubit.state().is(K::CookieConsentProvidedState));
+  ASSERT_TRUE(cubit.state().is(ConsentKind::CookieConsentProvidedState));
   EXPECT_FALSE(cubit.state().isGoogleAnalyticsEnabled);
   EXPECT_TRUE(cubit.state().isGoogleTagMangerEnabled);
   EXPECT_EQ(cubit.state().isConsentProvided, true);
@@ -72,20 +72,20 @@ TEST_F(CookieConsentTest, FailedCheckCountsAsNotProvidedAndALostSessionSignsOut)
   emulator.setFaults({{"serverErrorStatus", 500}, {"serverErrorCount", 10}});
   cubit.checkCookies();
   ASSERT_TRUE(settled());
-  EXPECT_TRUE(cubit.state().is(K::CookieConsentProvidedState));
+  EXPECT_TRUE(cubit.state().is(ConsentKind::CookieConsentProvidedState));
   EXPECT_EQ(cubit.state().isConsentProvided, false);
 
   // A failed store still closes the dialog.
   cubit.createCookies(true, true, true);
   ASSERT_TRUE(settled());
-  EXPECT_TRUE(cubit.state().is(K::CookieConsentCreatedState));
+  EXPECT_TRUE(cubit.state().is(ConsentKind::CookieConsentCreatedState));
   EXPECT_EQ(repo.document.cookieText(), "");
   emulator.clearFaults();
 
   emulator.setFaults({{"unauthorizedOnCall", 1}});
   cubit.checkCookies();
   ASSERT_TRUE(settled());
-  EXPECT_TRUE(cubit.state().is(K::UnAuthorizeState));
+  EXPECT_TRUE(cubit.state().is(ConsentKind::UnAuthorizeState));
 }
 
 TEST(CookieStoreTest, WritesReplaceByNameAndPastExpiriesRemove) {

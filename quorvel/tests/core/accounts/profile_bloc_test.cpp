@@ -21,7 +21,7 @@ using quorvel::ProfileMap;
 using quorvel::ProfileRepo;
 using quorvel::ProfileState;
 using quorvel::testing::waitUntil;
-using K = ProfileState::Kind;
+using ProfileKind = ProfileState::Kind;
 
 class ProfileBlocTest : public IdentityTest {
  protected:
@@ -42,18 +42,18 @@ class ProfileBlocTest : public IdentityTest {
     bloc.add(quorvel::CreateProfileEvent{first, "Lovelace", "Acme", "Engineer", "Millimetre",
                                          "Kilowatts", "Lbs"});
     ASSERT_TRUE(idle());
-    ASSERT_TRUE(bloc.state().is(K::ProfileCreatedState));
+    ASSERT_TRUE(bloc.state().is(ProfileKind::ProfileCreatedState));
   }
   ProfileRepo repo{*vyrd};
   ProfileBloc bloc{repo};
-  std::vector<K> kinds;
+  std::vector<ProfileKind> kinds;
 };
 
 TEST_F(ProfileBlocTest, OnlyTheNoProfileAnswerOpensCreationAndOtherFailuresAreErrors) {
   signedInUser("new@example.com");
   bloc.add(quorvel::FetchUserProfileEvent{});
   ASSERT_TRUE(idle());
-  EXPECT_TRUE(bloc.state().is(K::ProfileLoadedState));
+  EXPECT_TRUE(bloc.state().is(ProfileKind::ProfileLoadedState));
   EXPECT_EQ(bloc.state().isProfileCompleted, false);
   EXPECT_FALSE(repo.userProfileMap);
 
@@ -61,17 +61,17 @@ TEST_F(ProfileBlocTest, OnlyTheNoProfileAnswerOpensCreationAndOtherFailuresAreEr
   emulator.setFaults({{"serverErrorStatus", 500}, {"serverErrorCount", 10}});
   bloc.add(quorvel::FetchUserProfileEvent{});
   ASSERT_TRUE(idle());
-  EXPECT_TRUE(bloc.state().is(K::ProfileLoadFailedState));
+  EXPECT_TRUE(bloc.state().is(ProfileKind::ProfileLoadFailedState));
   EXPECT_FALSE(bloc.state().isProfileCompleted);
   bloc.add(quorvel::LoadProfileEvent{});
   ASSERT_TRUE(idle());
-  EXPECT_TRUE(bloc.state().is(K::ProfileLoadFailedState));
+  EXPECT_TRUE(bloc.state().is(ProfileKind::ProfileLoadFailedState));
   emulator.clearFaults();
 
   emulator.setFaults({{"unauthorizedOnCall", 1}});
   bloc.add(quorvel::FetchUserProfileEvent{});
   ASSERT_TRUE(idle());
-  EXPECT_TRUE(bloc.state().is(K::UnAutherizedState));
+  EXPECT_TRUE(bloc.state().is(ProfileKind::UnAutherizedState));
 }
 
 TEST_F(ProfileBlocTest, CreatesThenLoadsTheProfileWithTheStoreKeyAndUnits) {
@@ -92,14 +92,14 @@ TEST_F(ProfileBlocTest, CreatesThenLoadsTheProfileWithTheStoreKeyAndUnits) {
 
   bloc.add(quorvel::FetchUserProfileEvent{});
   ASSERT_TRUE(idle());
-  ASSERT_TRUE(bloc.state().is(K::ProfileLoadedState));
+  ASSERT_TRUE(bloc.state().is(ProfileKind::ProfileLoadedState));
   EXPECT_EQ(bloc.state().isProfileCompleted, true);
   EXPECT_EQ(bloc.state().profileMap->value("email"), "cr@example.com");
   EXPECT_EQ(bloc.state().profileMap->value("uniqueKey"), created.value("uniqueKey"));
 
   bloc.add(quorvel::LoadProfileEvent{});
   ASSERT_TRUE(idle());
-  ASSERT_TRUE(bloc.state().is(K::LoadProfileFromRepoState));
+  ASSERT_TRUE(bloc.state().is(ProfileKind::LoadProfileFromRepoState));
   EXPECT_EQ(bloc.state().dimensionUom, "Millimetre");
   EXPECT_EQ(bloc.state().powerUom, "Kilowatts");
   EXPECT_EQ(bloc.state().forceUom, "Lbs");
@@ -144,7 +144,7 @@ TEST_F(ProfileBlocTest, ChangeDetectionAndSaveWithoutLocalOnlyEntries) {
   toSave.insert("imageUrl", "https://example.invalid/p.png");
   bloc.add(quorvel::UpdateProfileEvent{toSave});
   ASSERT_TRUE(idle());
-  ASSERT_TRUE(bloc.state().is(K::ProfileUpdateSuccessState));
+  ASSERT_TRUE(bloc.state().is(ProfileKind::ProfileUpdateSuccessState));
   EXPECT_EQ(repo.userProfileMap->value("company"), "Saved Co");
   vyrd::ProfileGetRequest raw{*store->get("user_id"), {"company", "email", "imageUrl"}};
   const auto saved = vyrd->profileManager().get(raw).profile;
@@ -200,12 +200,12 @@ TEST_F(ProfileBlocTest, EveryFailureGoesThroughTheRepositorysOneTranslation) {
   emulator.setFaults({{"serverErrorStatus", 500}, {"serverErrorCount", 10}});
   bloc.add(quorvel::UpdateProfileEvent{*bloc.state().profileMap});
   ASSERT_TRUE(idle());
-  EXPECT_TRUE(bloc.state().is(K::ProfileApiFailedState));
+  EXPECT_TRUE(bloc.state().is(ProfileKind::ProfileApiFailedState));
   EXPECT_FALSE(repo.lastFailureMessage().empty());
   repo.failureResult(std::make_exception_ptr(42));
   bloc.add(quorvel::LogoutUserEvent{});
   ASSERT_TRUE(idle());
-  EXPECT_TRUE(bloc.state().is(K::ProfileApiFailedState));
+  EXPECT_TRUE(bloc.state().is(ProfileKind::ProfileApiFailedState));
   EXPECT_FALSE(repo.lastFailureMessage().empty());
   emulator.clearFaults();
 }
@@ -250,7 +250,7 @@ TEST_F(ProfileBlocTest, SignOutDeletesLocalKeysOnlyWhenTheServiceConfirmedIt) {
   emulator.setFaults({{"serverErrorStatus", 500}, {"serverErrorCount", 10}});
   bloc.add(quorvel::LogoutUserEvent{});
   ASSERT_TRUE(idle());
-  EXPECT_TRUE(bloc.state().is(K::ProfileApiFailedState));
+  EXPECT_TRUE(bloc.state().is(ProfileKind::ProfileApiFailedState));
   EXPECT_EQ(store->get("ec"), "catalogue-key");
   EXPECT_TRUE(store->get("profile_map_key"));
   EXPECT_TRUE(store->get("access_token"));
@@ -259,7 +259,7 @@ TEST_F(ProfileBlocTest, SignOutDeletesLocalKeysOnlyWhenTheServiceConfirmedIt) {
 
   bloc.add(quorvel::LogoutUserEvent{});
   ASSERT_TRUE(idle());
-  EXPECT_TRUE(bloc.state().is(K::UserLoggedOutState));
+  EXPECT_TRUE(bloc.state().is(ProfileKind::UserLoggedOutState));
   for (const char* key : {"ec", "last_sync_timestamp", "profile_map_key", "access_token"}) {
     EXPECT_FALSE(store->get(key)) << key;
   }
@@ -325,14 +325,14 @@ TEST_F(ProfilePhotoUploadTest, PickedPhotoIsUploadedWithTheCreatedProfileAndServ
   bloc.add(quorvel::CreateProfileEvent{"Ada", "Lovelace", "", "", "Inches", "Horsepower", "Newton",
                                        path});
   ASSERT_TRUE(idle());
-  ASSERT_TRUE(bloc.state().is(K::ProfileCreatedState));
+  ASSERT_TRUE(bloc.state().is(ProfileKind::ProfileCreatedState));
   const QString imageId = bloc.state().profileMap->value("imageId");
   EXPECT_FALSE(imageId.isEmpty());
 
   // The profile screen's load downloads the same picture.
   bloc.add(quorvel::LoadProfileEvent{});
   ASSERT_TRUE(idle());
-  ASSERT_TRUE(bloc.state().is(K::LoadProfileFromRepoState));
+  ASSERT_TRUE(bloc.state().is(ProfileKind::LoadProfileFromRepoState));
   EXPECT_EQ(bloc.state().profileMap->value("imageId"), imageId);
   EXPECT_EQ(bloc.state().photoBytes, bytes);
 }
@@ -345,7 +345,7 @@ TEST_F(ProfilePhotoUploadTest, AFailedUploadStillCreatesTheProfileWithoutAPictur
   bloc.add(quorvel::CreateProfileEvent{"Ada", "Lovelace", "", "", "Inches", "Horsepower", "Newton",
                                        missing});
   ASSERT_TRUE(idle());
-  ASSERT_TRUE(bloc.state().is(K::ProfileCreatedState));
+  ASSERT_TRUE(bloc.state().is(ProfileKind::ProfileCreatedState));
   EXPECT_FALSE(bloc.state().profileMap->contains("imageId"));
 }
 

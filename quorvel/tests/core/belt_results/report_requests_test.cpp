@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/event_loop_wait.h"
+#include "core/no_calculator.h"
 #include "core/store_test_support.h"
 #include "quorvel/belt_results/state/belt_result_cubit.h"
 
@@ -11,13 +12,7 @@ namespace {
 
 using quorvel_test::await;
 
-class NoCalculator : public BeltResultCalculator {
- public:
-  QCoro::Task<CalculationOutcome> calculateResult(NewDriveInputs) override { co_return {}; }
-  QCoro::Task<CalculationOutcome> calculateExistingSolutionResult(bool, double, double) override {
-    co_return {};
-  }
-};
+using quorvel_test::NoCalculator;
 
 class RecordingSource : public BeltReportSource {
  public:

@@ -19,7 +19,7 @@ namespace quorvel {
 namespace {
 
 using quorvel_test::await;
-using Kind = SaveProjectState::Kind;
+using SaveKind = SaveProjectState::Kind;
 
 DriveHistoryEntity design(std::vector<int> belts = {3, 7}) {
   testing::DesignOnScreen on;
@@ -55,36 +55,36 @@ TEST_F(SaveProjectCubitTest, SaveOutcomeAndWhatIsStoredFollowTheServiceAnswer) {
   struct Case {
     const char* what;
     std::function<zelq::DriveHistoryCreateResponse()> answer;
-    Kind kind;
+    SaveKind kind;
     bool onThisComputerOnly;
     std::size_t storedCount;
     const char* status;
   };
   const std::vector<Case> cases = {
-      {"accepted", [] { return zelq::DriveHistoryCreateResponse{"srv-1"}; }, Kind::saved, false, 1,
-       "synced"},
+      {"accepted", [] { return zelq::DriveHistoryCreateResponse{"srv-1"}; }, SaveKind::saved, false,
+       1, "synced"},
       {"no network",
        []() -> zelq::DriveHistoryCreateResponse {
          throw std::runtime_error("Couldn't connect to server");
        },
-       Kind::saved, true, 1, "created"},
+       SaveKind::saved, true, 1, "created"},
       {"server error",
        []() -> zelq::DriveHistoryCreateResponse {
          throw zelq::HttpRequestError("t", "u", "POST", 503, "m", "c", "e");
        },
-       Kind::saved, true, 1, "created"},
-      {"accepted without id", [] { return zelq::DriveHistoryCreateResponse{}; }, Kind::saved, true,
-       1, "created"},
+       SaveKind::saved, true, 1, "created"},
+      {"accepted without id", [] { return zelq::DriveHistoryCreateResponse{}; }, SaveKind::saved,
+       true, 1, "created"},
       {"session lost",
        []() -> zelq::DriveHistoryCreateResponse {
          throw vyrd::UnauthorizedException("VyrdSdkProvider", "AuthExpired");
        },
-       Kind::unAuthorised, false, 0, ""},
+       SaveKind::unAuthorised, false, 0, ""},
       {"invalid request",
        []() -> zelq::DriveHistoryCreateResponse {
          throw zelq::InvalidRequestException("DriveHistoryCreateRequest", "belt list missing");
        },
-       Kind::failed, false, 0, ""},
+       SaveKind::failed, false, 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -92,11 +92,11 @@ TEST_F(SaveProjectCubitTest, SaveOutcomeAndWhatIsStoredFollowTheServiceAnswer) {
     BeltResultRepo repo([&c](const zelq::DriveHistoryCreateRequest&) { return c.answer(); });
     SaveProjectCubit cubit(repo, *historyRepo, std::nullopt, std::nullopt, std::nullopt);
     cubit.updateDriveName(" Pump 1 ");
-    std::vector<Kind> kinds;
+    std::vector<SaveKind> kinds;
     cubit.listen(nullptr, [&](const SaveProjectState& s) { kinds.push_back(s.kind); });
     await(cubit.saveProject(" Pump 1 ", "", design()));
     ASSERT_EQ(kinds.size(), 2u);
-    EXPECT_EQ(kinds[0], Kind::requested);
+    EXPECT_EQ(kinds[0], SaveKind::requested);
     EXPECT_EQ(cubit.state().kind, c.kind);
     EXPECT_EQ(cubit.state().savedOnThisComputerOnly, c.onThisComputerOnly);
     const auto records = stored();
@@ -105,7 +105,7 @@ TEST_F(SaveProjectCubitTest, SaveOutcomeAndWhatIsStoredFollowTheServiceAnswer) {
       EXPECT_EQ(records[0]->name, " Pump 1 ");  // as typed
       EXPECT_EQ(records[0]->syncStatus, c.status);
     }
-    if (c.kind == Kind::failed) {
+    if (c.kind == SaveKind::failed) {
       EXPECT_NE(cubit.state().message.find("belt list missing"), std::string::npos);
     }
   }
@@ -119,7 +119,7 @@ TEST_F(SaveProjectCubitTest, AFailingLocalStoreEndsTheRequestWithAnErrorNotASave
       });
   SaveProjectCubit cubit(repo, *historyRepo, std::string("P"), std::nullopt, std::nullopt);
   await(cubit.saveProject("P", "", design()));
-  EXPECT_EQ(cubit.state().kind, Kind::failed);
+  EXPECT_EQ(cubit.state().kind, SaveKind::failed);
   EXPECT_NE(cubit.state().message.find("could not be saved on this computer"), std::string::npos);
 }
 
@@ -154,7 +154,7 @@ TEST_F(SaveProjectCubitTest, ClosingTheDialogDuringASaveStillStoresTheProject) {
   auto cubit = std::make_unique<SaveProjectCubit>(repo, *historyRepo, std::string("Late"),
                                                   std::nullopt, std::nullopt);
   cubit->saveProject("Late", "", design());
-  EXPECT_EQ(cubit->state().kind, Kind::requested);
+  EXPECT_EQ(cubit->state().kind, SaveKind::requested);
   cubit.reset();  // the dialog closed
   release.set_value();
   ASSERT_TRUE(testing::waitUntil([&] { return stored().size() == 1; }));

@@ -15,7 +15,7 @@
 namespace quorvel {
 namespace {
 
-using Kind = BeltTypeSelectionState::Kind;
+using SelectionKind = BeltTypeSelectionState::Kind;
 using testing::waitUntil;
 
 // Saved projects by id; a missing id is not found, an id in `failing` throws.
@@ -92,11 +92,11 @@ class BeltTypeSelectionBlocTest : public ::testing::Test {
   QuorvaneBeltDataSdkProvider provider{data};
   FakeHistorySource history;
   BeltTypeSelectionBloc bloc{history, provider};
-  std::vector<Kind> kinds;
+  std::vector<SelectionKind> kinds;
 };
 
 TEST_F(BeltTypeSelectionBlocTest, InitialModelHoldsBothFamiliesUntickedInNewDriveMode) {
-  EXPECT_TRUE(bloc.state().is(Kind::BeltStateInitial));
+  EXPECT_TRUE(bloc.state().is(SelectionKind::BeltStateInitial));
   EXPECT_EQ(model().vBeltDataList.size(), 12u);
   EXPECT_EQ(model().synchronousBeltList.size(), 6u);
   EXPECT_EQ(model().filteredVBeltDataList.size(), 12u);
@@ -270,8 +270,8 @@ TEST_F(BeltTypeSelectionBlocTest, SavedProjectPreselectsItsSections) {
     bloc.add(FilterBeltsEvent{"spc"});
     kinds.clear();
     bloc.add(SetHistoryDataEvent{c.record});
-    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::BeltSelectionChangedState,
-                                        Kind::BeltSelectionChangedState}));
+    EXPECT_EQ(kinds, (std::vector<SelectionKind>{SelectionKind::BeltSelectionChangedState,
+                                                 SelectionKind::BeltSelectionChangedState}));
     EXPECT_EQ(model().isExistingDriveDesign, c.existing);
     EXPECT_EQ(names(model().selectedBeltList.vBelt), c.vBelt);
     EXPECT_EQ(names(model().selectedBeltList.synchronousBelt), c.sync);
@@ -289,12 +289,13 @@ TEST_F(BeltTypeSelectionBlocTest, FetchLoadsThenPreselectsOrFailsWithAMessageLea
     if (s.model->isLoading) sawLoading = true;
   });
   bloc.add(FetchHistoryDataEvent{"42"});
-  ASSERT_TRUE(waitUntil([&] { return bloc.state().is(Kind::HistoryFetchingSuccessState); }));
+  ASSERT_TRUE(
+      waitUntil([&] { return bloc.state().is(SelectionKind::HistoryFetchingSuccessState); }));
   EXPECT_TRUE(sawLoading);
   EXPECT_FALSE(model().isLoading);
-  EXPECT_EQ(kinds,
-            (std::vector<Kind>{Kind::BeltSelectionChangedState, Kind::BeltSelectionChangedState,
-                               Kind::HistoryFetchingSuccessState}));
+  EXPECT_EQ(kinds, (std::vector<SelectionKind>{SelectionKind::BeltSelectionChangedState,
+                                               SelectionKind::BeltSelectionChangedState,
+                                               SelectionKind::HistoryFetchingSuccessState}));
   EXPECT_EQ(model().historyEntity, history.records["42"]);
   EXPECT_EQ(names(model().selectedBeltList.vBelt), std::vector<std::string>{"stNaClassicalA"});
 
@@ -311,7 +312,8 @@ TEST_F(BeltTypeSelectionBlocTest, FetchLoadsThenPreselectsOrFailsWithAMessageLea
     tick(testing::section("stNaZentorH"));
     kinds.clear();
     bloc.add(FetchHistoryDataEvent{c.id});
-    ASSERT_TRUE(waitUntil([&] { return bloc.state().is(Kind::HistoryFetchingFailedState); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return bloc.state().is(SelectionKind::HistoryFetchingFailedState); }));
     EXPECT_EQ(bloc.state().failureMessage.rfind(c.message, 0), 0u);
     // A failing service's own text follows the message.
     if (c.id == "down") {
@@ -322,8 +324,8 @@ TEST_F(BeltTypeSelectionBlocTest, FetchLoadsThenPreselectsOrFailsWithAMessageLea
     EXPECT_FALSE(model().isExistingDriveDesign);
     EXPECT_EQ(names(model().selectedBeltList.synchronousBelt),
               std::vector<std::string>{"stNaZentorH"});
-    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::BeltSelectionChangedState,
-                                        Kind::HistoryFetchingFailedState}));
+    EXPECT_EQ(kinds, (std::vector<SelectionKind>{SelectionKind::BeltSelectionChangedState,
+                                                 SelectionKind::HistoryFetchingFailedState}));
     bloc.add(SelectAllVBeltEvent{});  // leaves the failed state for the next case
     bloc.add(UnSelectAllVBeltEvent{});
   }
@@ -346,7 +348,7 @@ TEST_F(BeltTypeSelectionBlocTest, HoverPublishesANewModelWithNothingElseChanged)
   kinds.clear();
   bloc.add(SearchBarHoveredStateChange{});
   EXPECT_NE(bloc.state().model, before);
-  EXPECT_EQ(kinds, std::vector<Kind>{Kind::BeltSelectionChangedState});
+  EXPECT_EQ(kinds, std::vector<SelectionKind>{SelectionKind::BeltSelectionChangedState});
   EXPECT_EQ(names(model().selectedBeltList.synchronousBelt),
             std::vector<std::string>{"stNaZentorH"});
 }

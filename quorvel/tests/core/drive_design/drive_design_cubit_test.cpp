@@ -9,7 +9,7 @@
 namespace quorvel {
 namespace {
 
-using Kind = DriveSpecTypeForCalculation;
+using SpecKind = DriveSpecTypeForCalculation;
 
 class DriveDesignCubitTest : public ::testing::Test {
  protected:
@@ -51,16 +51,16 @@ TEST(DriveDesignUnits, ProfileValuesGiveTheUnitMap) {
 TEST(DriveDesignUnits, CalculationKindTextsCompareExactly) {
   struct Case {
     const char* text;
-    Kind kind;
+    SpecKind kind;
   };
   for (const Case& c :
-       {Case{"actual belt length", Kind::actualBeltLength},
-        Case{"stock belt length", Kind::stockBeltLength},
-        Case{"center Distance", Kind::centerDistance},
-        Case{"Stock belt length", Kind::centerDistance}, Case{"", Kind::centerDistance}}) {
+       {Case{"actual belt length", SpecKind::actualBeltLength},
+        Case{"stock belt length", SpecKind::stockBeltLength},
+        Case{"center Distance", SpecKind::centerDistance},
+        Case{"Stock belt length", SpecKind::centerDistance}, Case{"", SpecKind::centerDistance}}) {
     EXPECT_EQ(driveSpecTypeFromString(c.text), c.kind) << c.text;
   }
-  EXPECT_EQ(driveSpecTypeText(Kind::centerDistance), "center Distance");
+  EXPECT_EQ(driveSpecTypeText(SpecKind::centerDistance), "center Distance");
 }
 
 TEST(DriveDesignUnits, ShaftSizeListsHaveTheirDocumentedEntries) {
@@ -135,7 +135,7 @@ TEST_F(DriveDesignCubitTest, CalculationParameterIsMillimetreDecimalText) {
   cubit.clear();
   startNew("Inches");
   EXPECT_EQ(cubit.getCalculationParameter("In"), (CalculationParameter{"centerDistance", "762.0"}));
-  cubit.updateDriveSpecForCalculation(Kind::stockBeltLength);
+  cubit.updateDriveSpecForCalculation(SpecKind::stockBeltLength);
   EXPECT_EQ(cubit.getCalculationParameter("In").key, "stockBeltLength");
   EXPECT_EQ(cubit.getCalculationParameter("In").value, cubit.getCalculationParameter("mm").value);
 }
@@ -320,7 +320,7 @@ TEST_F(DriveDesignCubitTest, AChosenStockLengthStaysShownWhenThePulleyIsPickedAg
     design.setDriveDesign(c.type, {c.section}, true, c.dimension, "Horsepower");
     design.initialize(c.dimension, "Horsepower");
     const DriveDesignState& state = design.state();
-    design.updateDriveSpecForCalculation(Kind::stockBeltLength);
+    design.updateDriveSpecForCalculation(SpecKind::stockBeltLength);
     design.updateStockBeltLength(4000);
     ASSERT_EQ(state.actualBeltLength, c.actual);
     const double centre = state.centerDistance;
@@ -378,7 +378,8 @@ TEST_F(DriveDesignCubitTest, StockLengthMembershipInInchesAllowsHalfAShownHundre
 // New pulleys give a new belt length at the same centre distance; the quantity the user chose
 // fixes the geometry again, and the lengths the form shows are those of the drive.
 TEST_F(DriveDesignCubitTest, PulleyChangesRefreshTheLengthsOfTheChosenQuantity) {
-  for (Kind kind : {Kind::centerDistance, Kind::stockBeltLength, Kind::actualBeltLength}) {
+  for (SpecKind kind :
+       {SpecKind::centerDistance, SpecKind::stockBeltLength, SpecKind::actualBeltLength}) {
     SCOPED_TRACE(driveSpecTypeText(kind));
     cubit.clearDriveSelectionEvent();
     startExisting(DriveDesignType::existingTwoPulleyVBelt, testing::section("stNaClassicalA"),
@@ -400,18 +401,18 @@ TEST_F(DriveDesignCubitTest, PulleyChangesRefreshTheLengthsOfTheChosenQuantity) 
     EXPECT_NEAR(s().actualBeltLength, engine().beltLength, 0.005);
     EXPECT_NEAR(s().centerDistance, engine().centerDistance, 1e-6);
     switch (kind) {
-      case Kind::centerDistance:
+      case SpecKind::centerDistance:
         EXPECT_EQ(s().centerDistance, cd);
         EXPECT_NEAR(s().actualBeltLength, 2675, 5);
         EXPECT_EQ(s().stockBeltLength, *DriveDesignCubit::getNearestStockBeltLength(
                                            s().actualBeltLength / 25.4, s().stockBeltLengthList));
         break;
-      case Kind::stockBeltLength:
+      case SpecKind::stockBeltLength:
         EXPECT_EQ(s().stockBeltLength, stock);
         EXPECT_NEAR(s().actualBeltLength, stock * 25.4, 1e-6);
         EXPECT_LT(s().centerDistance, cd);
         break;
-      case Kind::actualBeltLength:
+      case SpecKind::actualBeltLength:
         EXPECT_NEAR(s().actualBeltLength, actual, 1e-6);
         EXPECT_LT(s().centerDistance, cd);
         break;

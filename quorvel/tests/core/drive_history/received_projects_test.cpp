@@ -19,14 +19,14 @@ namespace {
 using quorvel_test::await;
 using Records = std::vector<std::shared_ptr<DriveHistoryEntity>>;
 
-constexpr const char* kEmail = "received@example.com";
-const std::string kUserId = "user-1";
-const std::string kBoxKey = quorvel_test::urlSafeKeyText('r');
+constexpr const char* kReceivedEmail = "received@example.com";
+const std::string kReceivedUserId = "user-1";
+const std::string kReceivedBoxKey = quorvel_test::urlSafeKeyText('r');
 
 // One installation signed in to the shared account, with the app-wide history holder.
-struct Machine : quorvel_test::HistoryMachine<> {
-  Machine(qv_testing::EmulatorProcess& emulator, const std::string& email)
-      : HistoryMachine(emulator, email, kUserId, kBoxKey) {
+struct ReceivingMachine : quorvel_test::HistoryMachine<> {
+  ReceivingMachine(qv_testing::EmulatorProcess& emulator, const std::string& email)
+      : HistoryMachine(emulator, email, kReceivedUserId, kReceivedBoxKey) {
     cubit = std::make_unique<DriveHistoryCubit>(*service, *store);
   }
 
@@ -55,9 +55,9 @@ struct Machine : quorvel_test::HistoryMachine<> {
 class ReceivedProjectsTest : public vyrd::testing::EmulatorTest {
  protected:
   void SetUp() override {
-    registerUser(kEmail);
-    a = std::make_unique<Machine>(emulator, kEmail);
-    b = std::make_unique<Machine>(emulator, kEmail);
+    registerUser(kReceivedEmail);
+    a = std::make_unique<ReceivingMachine>(emulator, kReceivedEmail);
+    b = std::make_unique<ReceivingMachine>(emulator, kReceivedEmail);
   }
 
   // The account's records at the service, deleted ones included, by id (read without mapping).
@@ -86,8 +86,8 @@ class ReceivedProjectsTest : public vyrd::testing::EmulatorTest {
     b->zelq->driveHistoryManager().updateDriveDesignProject(request, historyId);
   }
 
-  std::unique_ptr<Machine> a;
-  std::unique_ptr<Machine> b;
+  std::unique_ptr<ReceivingMachine> a;
+  std::unique_ptr<ReceivingMachine> b;
 };
 
 // A project another machine made and one this machine saved offline and uploaded sit under box
@@ -169,7 +169,7 @@ TEST_F(ReceivedProjectsTest, DeletingAReceivedProjectReachesTheServiceAndAFailed
   EXPECT_FALSE(viaHolder.ok());
   EXPECT_TRUE(*kept == before) << "the holder";
   ASSERT_TRUE(quorvel::testing::waitUntil([&] { return !a->cubit->isSyncing(); }));
-  a->service->initialize(kUserId, kBoxKey);
+  a->service->initialize(kReceivedUserId, kReceivedBoxKey);
   a->sync();
   ASSERT_TRUE(a->byName("Kept"));
   EXPECT_EQ(a->byName("Kept")->syncStatus, "synced");
@@ -256,12 +256,12 @@ TEST_F(ReceivedProjectsTest, ARecordWithOuterFieldsOfTheWrongKindNeverStopsTheSy
       body("Too large", "[3]", R"({"stockBeltLength":1e400})"),
   };
   std::vector<std::string> ids;
-  for (const auto& each : bodies) ids.push_back(emulator.storeRawRecord(kEmail, each));
+  for (const auto& each : bodies) ids.push_back(emulator.storeRawRecord(kReceivedEmail, each));
   emulator.setFaults({{"malformedRecord", true}});
   const std::size_t unreadable = std::size(bodies) + 1;
 
-  Machine fresh(emulator, kEmail);  // a new computer signing in
-  for (Machine* m : {a.get(), b.get(), &fresh}) {
+  ReceivingMachine fresh(emulator, kReceivedEmail);  // a new computer signing in
+  for (ReceivingMachine* m : {a.get(), b.get(), &fresh}) {
     ASSERT_TRUE(m->syncAsTheAppDoes());
     EXPECT_EQ(m->cubit->state().unreadableRecordCount, unreadable);
     const auto local = m->all();
@@ -275,7 +275,7 @@ TEST_F(ReceivedProjectsTest, ARecordWithOuterFieldsOfTheWrongKindNeverStopsTheSy
   // count, though the deleted records are still listed with their bodies.
   emulator.clearFaults();
   for (const auto& id : ids) a->provider->deleteDriveDesignRecord(id);
-  for (Machine* m : {a.get(), b.get(), &fresh}) {
+  for (ReceivingMachine* m : {a.get(), b.get(), &fresh}) {
     ASSERT_TRUE(m->syncAsTheAppDoes());
     EXPECT_EQ(m->cubit->state().unreadableRecordCount, 0u);
     EXPECT_EQ(m->all().size(), 1u);
@@ -301,14 +301,14 @@ TEST_F(ReceivedProjectsTest, ARecordDatedInTheFutureMovesNoStartAndHidesNoConfli
   // its clock).
   auto savedWhileTheServiceSays = [&](std::int64_t seconds, const std::string& name) {
     emulator.setClock(seconds);
-    b->vyrd->authenticationManager().authenticateUser({kEmail, vyrd::testing::kPassword});
+    b->vyrd->authenticationManager().authenticateUser({kReceivedEmail, vyrd::testing::kPassword});
     b->saveOffline(name);
     b->sync();
   };
   savedWhileTheServiceSays(253402300000, "Future");  // year 9999
   savedWhileTheServiceSays(10000000000000000, "Far");
   emulator.resetClock();
-  b->vyrd->authenticationManager().authenticateUser({kEmail, vyrd::testing::kPassword});
+  b->vyrd->authenticationManager().authenticateUser({kReceivedEmail, vyrd::testing::kPassword});
 
   a->sync();
   ASSERT_TRUE(a->byName("Future") && a->byName("Far"));

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "core/no_calculator.h"
 #include "quorvel/belt_results/widgets/belt_result_download_layout.h"
 #include "quorvel/belt_results/widgets/drive_solution_summary_header.h"
 #include "support/ui_harness.h"
@@ -16,13 +17,7 @@ namespace {
 
 using testing::findByName;
 
-class NoCalculator : public BeltResultCalculator {
- public:
-  QCoro::Task<CalculationOutcome> calculateResult(NewDriveInputs) override { co_return {}; }
-  QCoro::Task<CalculationOutcome> calculateExistingSolutionResult(bool, double, double) override {
-    co_return {};
-  }
-};
+using quorvel_test::NoCalculator;
 
 class NoHistory : public SavedProjectHistory {
  public:

@@ -1,6 +1,7 @@
 // The save dialog as a person uses it: name rules, the update use's change detection, double
 // presses, the copy use and the success panel, offline included.
 #include "quorvel/belt_results/widgets/save_result_dialog.h"
+#include "core/no_calculator.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +30,7 @@ namespace {
 
 using testing::findByName;
 
-class NoCalculator : public BeltResultCalculator {
- public:
-  QCoro::Task<CalculationOutcome> calculateResult(NewDriveInputs) override { co_return {}; }
-  QCoro::Task<CalculationOutcome> calculateExistingSolutionResult(bool, double, double) override {
-    co_return {};
-  }
-};
+using quorvel_test::NoCalculator;
 
 class FakeHistory : public SavedProjectHistory {
  public:

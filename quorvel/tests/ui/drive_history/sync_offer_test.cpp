@@ -47,7 +47,7 @@ void drain() {
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
 }
 
-std::string localRootPem() {
+std::string corporateRootPem() {
   QFile file(QString::fromStdString(AppSettings::text("/tls/corporateRootPemFile")));
   EXPECT_TRUE(file.open(QIODevice::ReadOnly));
   return file.readAll().toStdString();
@@ -59,11 +59,11 @@ class SyncOfferTest : public ::testing::Test {
     quorvel::Database::registerAdapters(database);
     auto vyrd = std::make_unique<vyrd::VYRD>(
         sdkStore, vyrd::Configuration::forIdentityBase("https://127.0.0.1:9/identity/", "client",
-                                                       localRootPem()));
+                                                       corporateRootPem()));
     appState = std::make_unique<AppState>(
         std::move(vyrd),
         std::make_unique<zelq::ZELQ>(
-            sdkStore, zelq::Configuration{"client", "https://127.0.0.1:9", localRootPem()}),
+            sdkStore, zelq::Configuration{"client", "https://127.0.0.1:9", corporateRootPem()}),
         BeltDataFacade::create(""));
     appState->init();
     appState->initDriveHistory([this]() -> object_store::Database& { return database; });

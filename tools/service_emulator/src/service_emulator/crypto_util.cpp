@@ -14,7 +14,6 @@
 namespace service_emulator {
 namespace {
 
-constexpr std::uint64_t kScryptN = 16384;
 constexpr std::uint64_t kScryptR = 8;
 constexpr std::uint64_t kScryptP = 1;
 constexpr std::size_t kHashBytes = 32;
@@ -194,11 +193,11 @@ bool constantTimeEquals(std::string_view a, std::string_view b) {
   return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
-std::string hashPassword(std::string_view password) {
+std::string hashPassword(std::string_view password, std::uint64_t cost) {
   const std::string salt = randomBytes(16);
-  return "scrypt$" + std::to_string(kScryptN) + "$" + std::to_string(kScryptR) + "$" +
+  return "scrypt$" + std::to_string(cost) + "$" + std::to_string(kScryptR) + "$" +
          std::to_string(kScryptP) + "$" + base64Encode(salt) + "$" +
-         base64Encode(scrypt(password, salt, kScryptN, kScryptR, kScryptP));
+         base64Encode(scrypt(password, salt, cost, kScryptR, kScryptP));
 }
 
 bool verifyPassword(std::string_view password, std::string_view stored) {

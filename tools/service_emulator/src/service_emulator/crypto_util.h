@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,8 +22,10 @@ std::string hmacSha256(std::string_view key, std::string_view data);
 std::string sha256Hex(std::string_view data);
 bool constantTimeEquals(std::string_view a, std::string_view b);
 
-// Salted scrypt hash in a self-describing text: "scrypt$N$r$p$<salt b64>$<hash b64>".
-std::string hashPassword(std::string_view password);
+// Salted scrypt hash in a self-describing text: "scrypt$N$r$p$<salt b64>$<hash b64>". The
+// cost is N; a stored hash is verified with the N it carries.
+inline constexpr std::uint64_t kDefaultPasswordHashCost = 16384;
+std::string hashPassword(std::string_view password, std::uint64_t cost = kDefaultPasswordHashCost);
 bool verifyPassword(std::string_view password, std::string_view stored);
 
 // The stored-secret format the identity clients decrypt: AES-256-CTR over PKCS7-padded text,

@@ -330,7 +330,7 @@ DemoAccount Emulator::seedDemo() {
   }
   demo.password += "7q";
   const std::int64_t now = _clock.now();
-  const std::string hash = hashPassword(demo.password);
+  const std::string hash = hashPassword(demo.password, _options.passwordHashCost);
   auto existing = _db->prepare("SELECT id FROM users WHERE email = ?");
   if (existing.bind(1, demo.email).step()) {
     _db->prepare(

@@ -34,6 +34,7 @@ std::string usageText() {
          "                        [--catalogue-key-file FILE] [--cert FILE --key FILE]\n"
          "                        [--access-token-seconds N] [--app-token-seconds N]\n"
          "                        [--refresh-token-seconds N] [--code-seconds N]\n"
+         "                        [--password-hash-cost N]\n"
          "Serves the identity, drive-history and analytics services over HTTPS on 127.0.0.1.\n"
          "--port 0 picks a free port; without --state the state lives in memory.\n";
 }
@@ -99,6 +100,13 @@ std::optional<EmulatorOptions> parseOptions(const std::vector<std::string>& args
       } else {
         options.codeSeconds = number;
       }
+    } else if (arg == "--password-hash-cost") {
+      // scrypt's N: a power of two; a low one only for test runs that sign in many times.
+      if (!parseInteger(value, 2, std::int64_t{1} << 20, number) || (number & (number - 1)) != 0) {
+        error = "--password-hash-cost takes a power of two from 2 to 1048576";
+        return std::nullopt;
+      }
+      options.passwordHashCost = static_cast<std::uint64_t>(number);
     } else {
       error = "unknown option: " + arg;
       return std::nullopt;

@@ -20,6 +20,7 @@ struct EmulatorOptions {
   std::int64_t appTokenSeconds = 3600;
   std::int64_t refreshTokenSeconds = 31 * 86400;  // counted from the password sign-in
   std::int64_t codeSeconds = 86400;               // verification and reset codes
+  std::uint64_t passwordHashCost = 16384;         // scrypt N of stored passwords
 };
 
 // Parses the command line over the built-in defaults; nullopt with `error` set on bad input,

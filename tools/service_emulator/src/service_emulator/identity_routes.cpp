@@ -239,7 +239,7 @@ void storePassword(Emulator& em, const std::string& userId, const std::string& p
   em.db()
       .prepare(
           "UPDATE users SET password_hash = ?, failed_attempts = 0, updated_at = ? WHERE id = ?")
-      .bind(1, hashPassword(password))
+      .bind(1, hashPassword(password, em.options().passwordHashCost))
       .bind(2, em.clock().now())
       .bind(3, userId)
       .run();
@@ -427,7 +427,7 @@ void registerUsers(Emulator& em) {
                  .bind(3, user.username)
                  .bind(4, user.phone)
                  .bind(5, user.locale)
-                 .bind(6, hashPassword(password))
+                 .bind(6, hashPassword(password, em.options().passwordHashCost))
                  .bind(7, user.createdAt)
                  .bind(8, user.updatedAt)
                  .run();

@@ -13,10 +13,6 @@ namespace quorvane::FrictionFirstPass {
 
 namespace {
 
-double distance(const Point& a, const Point& b) {
-  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
-}
-
 // The entry at a position; none for -1 or a position past the end of the list.
 const double* entryAt(const std::vector<double>& list, int position) {
   if (position < 0 || position >= static_cast<int>(list.size())) return nullptr;

@@ -9,7 +9,7 @@ namespace quorvane {
 namespace {
 
 template <class Cells>
-BackSideDiameterDifferential readRow(const Cells& json) {
+BackSideDiameterDifferential readBackSideDiameterDifferential(const Cells& json) {
   BackSideDiameterDifferential row;
   row.section = CatalogueCells::text(json, "Section");
   row.backsideDiameterDifferential =
@@ -20,11 +20,11 @@ BackSideDiameterDifferential readRow(const Cells& json) {
 }  // namespace
 
 BackSideDiameterDifferential BackSideDiameterDifferential::fromJson(const nlohmann::json& json) {
-  return readRow(json);
+  return readBackSideDiameterDifferential(json);
 }
 
 BackSideDiameterDifferential BackSideDiameterDifferential::fromCells(const CatalogueRow& row) {
-  return readRow(row);
+  return readBackSideDiameterDifferential(row);
 }
 
 }  // namespace quorvane

@@ -9,7 +9,7 @@ namespace quorvane {
 namespace {
 
 template <class Cells>
-BaseBeltLength readRow(const Cells& json) {
+BaseBeltLength readBaseBeltLength(const Cells& json) {
   BaseBeltLength row;
   row.section = CatalogueCells::text(json, "Section");
   row.baseBeltLength = CatalogueCells::text(json, "Base belt length [mm]");
@@ -19,11 +19,11 @@ BaseBeltLength readRow(const Cells& json) {
 }  // namespace
 
 BaseBeltLength BaseBeltLength::fromJson(const nlohmann::json& json) {
-  return readRow(json);
+  return readBaseBeltLength(json);
 }
 
 BaseBeltLength BaseBeltLength::fromCells(const CatalogueRow& row) {
-  return readRow(row);
+  return readBaseBeltLength(row);
 }
 
 }  // namespace quorvane

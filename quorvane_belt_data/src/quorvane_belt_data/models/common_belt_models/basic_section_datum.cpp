@@ -9,7 +9,7 @@ namespace quorvane {
 namespace {
 
 template <class Cells>
-BasicSectionDatum readRow(const Cells& json) {
+BasicSectionDatum readBasicSectionDatum(const Cells& json) {
   BasicSectionDatum row;
   row.section = CatalogueCells::text(json, "Section");
   row.pitch = CatalogueCells::text(json, "Pitch [mm]");
@@ -34,11 +34,11 @@ BasicSectionDatum readRow(const Cells& json) {
 }  // namespace
 
 BasicSectionDatum BasicSectionDatum::fromJson(const nlohmann::json& json) {
-  return readRow(json);
+  return readBasicSectionDatum(json);
 }
 
 BasicSectionDatum BasicSectionDatum::fromCells(const CatalogueRow& row) {
-  return readRow(row);
+  return readBasicSectionDatum(row);
 }
 
 }  // namespace quorvane

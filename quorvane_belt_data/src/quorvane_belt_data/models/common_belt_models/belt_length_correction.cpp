@@ -9,7 +9,7 @@ namespace quorvane {
 namespace {
 
 template <class Cells>
-BeltLengthCorrection readRow(const Cells& json) {
+BeltLengthCorrection readBeltLengthCorrection(const Cells& json) {
   BeltLengthCorrection row;
   row.section = CatalogueCells::text(json, "Section");
   row.upToPitchLength = CatalogueCells::text(json, "Up to pitch length [mm]");
@@ -20,11 +20,11 @@ BeltLengthCorrection readRow(const Cells& json) {
 }  // namespace
 
 BeltLengthCorrection BeltLengthCorrection::fromJson(const nlohmann::json& json) {
-  return readRow(json);
+  return readBeltLengthCorrection(json);
 }
 
 BeltLengthCorrection BeltLengthCorrection::fromCells(const CatalogueRow& row) {
-  return readRow(row);
+  return readBeltLengthCorrection(row);
 }
 
 }  // namespace quorvane

@@ -9,7 +9,7 @@ namespace quorvane {
 namespace {
 
 template <class Cells>
-CentreDistanceAllowance readRow(const Cells& json) {
+CentreDistanceAllowance readCentreDistanceAllowance(const Cells& json) {
   CentreDistanceAllowance row;
   row.section = CatalogueCells::text(json, "Section");
   row.upToPitchLength = CatalogueCells::text(json, "Up to pitch length [mm]");
@@ -28,11 +28,11 @@ CentreDistanceAllowance readRow(const Cells& json) {
 }  // namespace
 
 CentreDistanceAllowance CentreDistanceAllowance::fromJson(const nlohmann::json& json) {
-  return readRow(json);
+  return readCentreDistanceAllowance(json);
 }
 
 CentreDistanceAllowance CentreDistanceAllowance::fromCells(const CatalogueRow& row) {
-  return readRow(row);
+  return readCentreDistanceAllowance(row);
 }
 
 const CentreDistanceAllowance& CentreDistanceAllowance::empty() {

@@ -9,7 +9,7 @@ namespace quorvane {
 namespace {
 
 template <class Cells>
-DatumDiameterDifferential readRow(const Cells& json) {
+DatumDiameterDifferential readDatumDiameterDifferential(const Cells& json) {
   DatumDiameterDifferential row;
   row.section = CatalogueCells::text(json, "Section");
   row.datumDiameterDifferential = CatalogueCells::text(json, "Datum diameter differential [mm]");
@@ -21,11 +21,11 @@ DatumDiameterDifferential readRow(const Cells& json) {
 }  // namespace
 
 DatumDiameterDifferential DatumDiameterDifferential::fromJson(const nlohmann::json& json) {
-  return readRow(json);
+  return readDatumDiameterDifferential(json);
 }
 
 DatumDiameterDifferential DatumDiameterDifferential::fromCells(const CatalogueRow& row) {
-  return readRow(row);
+  return readDatumDiameterDifferential(row);
 }
 
 }  // namespace quorvane

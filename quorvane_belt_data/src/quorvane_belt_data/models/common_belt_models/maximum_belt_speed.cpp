@@ -9,7 +9,7 @@ namespace quorvane {
 namespace {
 
 template <class Cells>
-MaximumBeltSpeed readRow(const Cells& json) {
+MaximumBeltSpeed readMaximumBeltSpeed(const Cells& json) {
   MaximumBeltSpeed row;
   row.section = CatalogueCells::text(json, "Section Maximum belt speed [m/s]");
   row.maximumBeltSpeed = CatalogueCells::text(json, "Extra Column Name 1");
@@ -19,11 +19,11 @@ MaximumBeltSpeed readRow(const Cells& json) {
 }  // namespace
 
 MaximumBeltSpeed MaximumBeltSpeed::fromJson(const nlohmann::json& json) {
-  return readRow(json);
+  return readMaximumBeltSpeed(json);
 }
 
 MaximumBeltSpeed MaximumBeltSpeed::fromCells(const CatalogueRow& row) {
-  return readRow(row);
+  return readMaximumBeltSpeed(row);
 }
 
 }  // namespace quorvane

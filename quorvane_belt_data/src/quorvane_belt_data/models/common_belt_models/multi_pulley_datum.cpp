@@ -9,7 +9,7 @@ namespace quorvane {
 namespace {
 
 template <class Cells>
-MultiPulleyDatum readRow(const Cells& json) {
+MultiPulleyDatum readMultiPulleyDatum(const Cells& json) {
   MultiPulleyDatum row;
   row.section = CatalogueCells::text(json, "Section");
   row.timfa = CatalogueCells::text(json, "TIMFA");
@@ -33,11 +33,11 @@ MultiPulleyDatum readRow(const Cells& json) {
 }  // namespace
 
 MultiPulleyDatum MultiPulleyDatum::fromJson(const nlohmann::json& json) {
-  return readRow(json);
+  return readMultiPulleyDatum(json);
 }
 
 MultiPulleyDatum MultiPulleyDatum::fromCells(const CatalogueRow& row) {
-  return readRow(row);
+  return readMultiPulleyDatum(row);
 }
 
 }  // namespace quorvane

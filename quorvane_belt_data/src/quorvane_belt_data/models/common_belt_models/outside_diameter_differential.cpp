@@ -9,7 +9,7 @@ namespace quorvane {
 namespace {
 
 template <class Cells>
-OutsideDiameterDifferential readRow(const Cells& json) {
+OutsideDiameterDifferential readOutsideDiameterDifferential(const Cells& json) {
   OutsideDiameterDifferential row;
   row.section = CatalogueCells::text(json, "Section");
   row.outsideDiameterDifferential =
@@ -20,11 +20,11 @@ OutsideDiameterDifferential readRow(const Cells& json) {
 }  // namespace
 
 OutsideDiameterDifferential OutsideDiameterDifferential::fromJson(const nlohmann::json& json) {
-  return readRow(json);
+  return readOutsideDiameterDifferential(json);
 }
 
 OutsideDiameterDifferential OutsideDiameterDifferential::fromCells(const CatalogueRow& row) {
-  return readRow(row);
+  return readOutsideDiameterDifferential(row);
 }
 
 }  // namespace quorvane

@@ -9,7 +9,7 @@ namespace quorvane {
 namespace {
 
 template <class Cells>
-OverallBeltSpeed readRow(const Cells& json) {
+OverallBeltSpeed readOverallBeltSpeed(const Cells& json) {
   OverallBeltSpeed row;
   row.section = CatalogueCells::text(json, "Section Overall belt speed [m/s]");
   row.overallBeltSpeed = CatalogueCells::text(json, "Extra Column Name 1");
@@ -19,11 +19,11 @@ OverallBeltSpeed readRow(const Cells& json) {
 }  // namespace
 
 OverallBeltSpeed OverallBeltSpeed::fromJson(const nlohmann::json& json) {
-  return readRow(json);
+  return readOverallBeltSpeed(json);
 }
 
 OverallBeltSpeed OverallBeltSpeed::fromCells(const CatalogueRow& row) {
-  return readRow(row);
+  return readOverallBeltSpeed(row);
 }
 
 }  // namespace quorvane

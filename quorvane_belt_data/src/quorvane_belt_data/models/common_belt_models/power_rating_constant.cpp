@@ -9,7 +9,7 @@ namespace quorvane {
 namespace {
 
 template <class Cells>
-PowerRatingConstant readRow(const Cells& json) {
+PowerRatingConstant readPowerRatingConstant(const Cells& json) {
   PowerRatingConstant row;
   row.section = CatalogueCells::text(json, "Section");
   row.w = CatalogueCells::text(json, "W");
@@ -44,11 +44,11 @@ PowerRatingConstant readRow(const Cells& json) {
 }  // namespace
 
 PowerRatingConstant PowerRatingConstant::fromJson(const nlohmann::json& json) {
-  return readRow(json);
+  return readPowerRatingConstant(json);
 }
 
 PowerRatingConstant PowerRatingConstant::fromCells(const CatalogueRow& row) {
-  return readRow(row);
+  return readPowerRatingConstant(row);
 }
 
 }  // namespace quorvane

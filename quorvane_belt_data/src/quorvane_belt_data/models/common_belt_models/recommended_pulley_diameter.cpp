@@ -9,7 +9,7 @@ namespace quorvane {
 namespace {
 
 template <class Cells>
-RecommendedPulleyDiameter readRow(const Cells& json) {
+RecommendedPulleyDiameter readRecommendedPulleyDiameter(const Cells& json) {
   RecommendedPulleyDiameter row;
   row.section = CatalogueCells::text(json, "Section");
   row.pitchDiameter = CatalogueCells::text(json, "Pitch diameter [mm]");
@@ -45,11 +45,11 @@ RecommendedPulleyDiameter readRow(const Cells& json) {
 }  // namespace
 
 RecommendedPulleyDiameter RecommendedPulleyDiameter::fromJson(const nlohmann::json& json) {
-  return readRow(json);
+  return readRecommendedPulleyDiameter(json);
 }
 
 RecommendedPulleyDiameter RecommendedPulleyDiameter::fromCells(const CatalogueRow& row) {
-  return readRow(row);
+  return readRecommendedPulleyDiameter(row);
 }
 
 }  // namespace quorvane

@@ -9,7 +9,7 @@ namespace quorvane {
 namespace {
 
 template <class Cells>
-SectionSelectionGraph readRow(const Cells& json) {
+SectionSelectionGraph readSectionSelectionGraph(const Cells& json) {
   SectionSelectionGraph row;
   row.section = CatalogueCells::text(json, "Section");
   row.logDesignPower = CatalogueCells::text(json, "Log design power [kW]");
@@ -20,11 +20,11 @@ SectionSelectionGraph readRow(const Cells& json) {
 }  // namespace
 
 SectionSelectionGraph SectionSelectionGraph::fromJson(const nlohmann::json& json) {
-  return readRow(json);
+  return readSectionSelectionGraph(json);
 }
 
 SectionSelectionGraph SectionSelectionGraph::fromCells(const CatalogueRow& row) {
-  return readRow(row);
+  return readSectionSelectionGraph(row);
 }
 
 }  // namespace quorvane

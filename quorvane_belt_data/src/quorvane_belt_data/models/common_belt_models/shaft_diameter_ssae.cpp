@@ -9,7 +9,7 @@ namespace quorvane {
 namespace {
 
 template <class Cells>
-ShaftDiameterSSAE readRow(const Cells& json) {
+ShaftDiameterSSAE readShaftDiameterSSAE(const Cells& json) {
   ShaftDiameterSSAE row;
   row.extraColumnName1 = CatalogueCells::text(json, "Extra Column Name 1");
   row.extraColumnName2 = CatalogueCells::text(json, "Extra Column Name 2");
@@ -19,11 +19,11 @@ ShaftDiameterSSAE readRow(const Cells& json) {
 }  // namespace
 
 ShaftDiameterSSAE ShaftDiameterSSAE::fromJson(const nlohmann::json& json) {
-  return readRow(json);
+  return readShaftDiameterSSAE(json);
 }
 
 ShaftDiameterSSAE ShaftDiameterSSAE::fromCells(const CatalogueRow& row) {
-  return readRow(row);
+  return readShaftDiameterSSAE(row);
 }
 
 }  // namespace quorvane

@@ -9,7 +9,7 @@ namespace quorvane {
 namespace {
 
 template <class Cells>
-ShaftDiametersMetric readRow(const Cells& json) {
+ShaftDiametersMetric readShaftDiametersMetric(const Cells& json) {
   ShaftDiametersMetric row;
   row.extraColumnName1 = CatalogueCells::text(json, "Extra Column Name 1");
   return row;
@@ -18,11 +18,11 @@ ShaftDiametersMetric readRow(const Cells& json) {
 }  // namespace
 
 ShaftDiametersMetric ShaftDiametersMetric::fromJson(const nlohmann::json& json) {
-  return readRow(json);
+  return readShaftDiametersMetric(json);
 }
 
 ShaftDiametersMetric ShaftDiametersMetric::fromCells(const CatalogueRow& row) {
-  return readRow(row);
+  return readShaftDiametersMetric(row);
 }
 
 }  // namespace quorvane

@@ -9,7 +9,7 @@ namespace quorvane {
 namespace {
 
 template <class Cells>
-StandardPulleyDimension readRow(const Cells& json) {
+StandardPulleyDimension readStandardPulleyDimension(const Cells& json) {
   StandardPulleyDimension row;
   row.section = CatalogueCells::text(json, "Section");
   row.beltWidth = CatalogueCells::textListCell(json, "Belt width [mm]");
@@ -24,11 +24,11 @@ StandardPulleyDimension readRow(const Cells& json) {
 }  // namespace
 
 StandardPulleyDimension StandardPulleyDimension::fromJson(const nlohmann::json& json) {
-  return readRow(json);
+  return readStandardPulleyDimension(json);
 }
 
 StandardPulleyDimension StandardPulleyDimension::fromCells(const CatalogueRow& row) {
-  return readRow(row);
+  return readStandardPulleyDimension(row);
 }
 
 }  // namespace quorvane

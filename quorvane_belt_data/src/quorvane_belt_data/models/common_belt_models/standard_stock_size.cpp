@@ -9,7 +9,7 @@ namespace quorvane {
 namespace {
 
 template <class Cells>
-StandardStockSize readRow(const Cells& json) {
+StandardStockSize readStandardStockSize(const Cells& json) {
   StandardStockSize row;
   row.section = CatalogueCells::text(json, "Section");
   row.pitchLength = CatalogueCells::textOfAnyValue(json, "Standard belt pitch length [mm]");
@@ -33,11 +33,11 @@ StandardStockSize readRow(const Cells& json) {
 }  // namespace
 
 StandardStockSize StandardStockSize::fromJson(const nlohmann::json& json) {
-  return readRow(json);
+  return readStandardStockSize(json);
 }
 
 StandardStockSize StandardStockSize::fromCells(const CatalogueRow& row) {
-  return readRow(row);
+  return readStandardStockSize(row);
 }
 
 }  // namespace quorvane

@@ -9,7 +9,7 @@ namespace quorvane {
 namespace {
 
 template <class Cells>
-TaperLocksFit readRow(const Cells& json) {
+TaperLocksFit readTaperLocksFit(const Cells& json) {
   TaperLocksFit row;
   row.nominalTaperLockBushFit = CatalogueCells::text(json, "Nominal taper-lock bush fit");
   row.minShaftDiameter =
@@ -22,11 +22,11 @@ TaperLocksFit readRow(const Cells& json) {
 }  // namespace
 
 TaperLocksFit TaperLocksFit::fromJson(const nlohmann::json& json) {
-  return readRow(json);
+  return readTaperLocksFit(json);
 }
 
 TaperLocksFit TaperLocksFit::fromCells(const CatalogueRow& row) {
-  return readRow(row);
+  return readTaperLocksFit(row);
 }
 
 }  // namespace quorvane

@@ -9,7 +9,7 @@ namespace quorvane {
 namespace {
 
 template <class Cells>
-TeethCorrection readRow(const Cells& json) {
+TeethCorrection readTeethCorrection(const Cells& json) {
   TeethCorrection row;
   row.teethInMesh = CatalogueCells::text(json, "Teeth in mesh");
   row.teethCorrectionFactor = CatalogueCells::text(json, "Teeth correction factor");
@@ -19,11 +19,11 @@ TeethCorrection readRow(const Cells& json) {
 }  // namespace
 
 TeethCorrection TeethCorrection::fromJson(const nlohmann::json& json) {
-  return readRow(json);
+  return readTeethCorrection(json);
 }
 
 TeethCorrection TeethCorrection::fromCells(const CatalogueRow& row) {
-  return readRow(row);
+  return readTeethCorrection(row);
 }
 
 }  // namespace quorvane

@@ -6,7 +6,7 @@
 
 namespace quorvel {
 
-using Kind = LoginState::Kind;
+using LoginKind = LoginState::Kind;
 
 LoginBloc::LoginBloc(vyrd::AuthenticationRepo& repo, Logger logger, QObject* parent)
     : Bloc(LoginState{}, parent), _repo(repo), _logger(std::move(logger)) {
@@ -19,12 +19,12 @@ LoginBloc::LoginBloc(vyrd::AuthenticationRepo& repo, Logger logger, QObject* par
   on<LoginUserEvent>([this](const LoginUserEvent& e) { return onLogin(e); });
   on<LoginInputValidationEvent>([this](const LoginInputValidationEvent& e) {
     const bool valid = EmailInput::validateEmail(e.email) && !e.password.isEmpty();
-    if (valid != state().isLoginEnabled) emitState(LoginState{Kind::LoginState, valid});
+    if (valid != state().isLoginEnabled) emitState(LoginState{LoginKind::LoginState, valid});
   });
 }
 
 QCoro::Task<> LoginBloc::onLogin(LoginUserEvent event) {
-  emitState(LoginState{Kind::LoginRequestedState});
+  emitState(LoginState{LoginKind::LoginRequestedState});
   vyrd::AuthenticationRepo* repo = &_repo;
   const std::string email = event.email.toStdString();
   const std::string password = event.password.toStdString();
@@ -34,7 +34,7 @@ QCoro::Task<> LoginBloc::onLogin(LoginUserEvent event) {
       !result.user->accessToken.empty() && !result.user->userId.empty()) {
     _logger.setUserId(result.user->userId);
     _logger.logEvent("login_in");
-    LoginState next{Kind::LoginSuccessState};
+    LoginState next{LoginKind::LoginSuccessState};
     next.withoutCatalogueKey = result.withoutCatalogueKey;
     emitState(next);
     co_return;
@@ -44,7 +44,7 @@ QCoro::Task<> LoginBloc::onLogin(LoginUserEvent event) {
       std::rethrow_exception(result.error);
     } catch (const vyrd::HttpRequestError& e) {
       if (e.statusCode == 403 && e.code == "SRV_10022") {
-        LoginState next{Kind::LoginUnverifiedState};
+        LoginState next{LoginKind::LoginUnverifiedState};
         next.email = event.email;
         emitState(next);
         co_return;
@@ -52,7 +52,7 @@ QCoro::Task<> LoginBloc::onLogin(LoginUserEvent event) {
     } catch (...) {
     }
   }
-  emitState(LoginState{Kind::LoginFailureState});
+  emitState(LoginState{LoginKind::LoginFailureState});
 }
 
 }  // namespace quorvel

@@ -12,7 +12,7 @@
 
 namespace quorvel {
 
-using Kind = ForgotPasswordState::Kind;
+using ForgotPasswordKind = ForgotPasswordState::Kind;
 
 namespace {
 std::optional<QString> messageOrNone(const QString& message) {
@@ -232,10 +232,10 @@ void ForgotPasswordDialog::build(const ForgotPasswordState& state) {
       _confirm->setText(state.confirmedPassword.value_or(QString()));
     }
   }
-  const bool sending = state.is(Kind::EmailVerificationRequestedState);
+  const bool sending = state.is(ForgotPasswordKind::EmailVerificationRequestedState);
   _sendButton->setCanAct(!sending && EmailInput::validateEmail(state.email.value_or(QString())));
   _sendButton->setBusy(sending);
-  const bool resetting = state.is(Kind::RestPasswordRequestedState);
+  const bool resetting = state.is(ForgotPasswordKind::RestPasswordRequestedState);
   _resetButton->setCanAct(!resetting && ForgotPasswordCubit::isNewPasswordStepComplete(state));
   _resetButton->setBusy(resetting);
   _codeSentTo->setText("Check " + EmailInput::maskMail(state.email.value_or(QString())) +

@@ -16,7 +16,7 @@
 
 namespace quorvel {
 
-using Kind = LoginState::Kind;
+using LoginKind = LoginState::Kind;
 
 UnverifiedUserDialog::UnverifiedUserDialog(std::function<void()> onVerify, QWidget* parent)
     : AccountDialog(parent, 420, 24) {
@@ -113,7 +113,8 @@ QWidget* LoginScreen::buildForm(QWidget* parent) {
   _email->setValidator([this](const QString& text) -> std::optional<QString> {
     if (text.isEmpty()) return QString("Please enter Email Address");
     if (!EmailInput::validateEmail(text)) return QString("Please enter a valid email address");
-    if (_bloc->state().is(Kind::LoginFailureState)) return QString("Invalid email or password");
+    if (_bloc->state().is(LoginKind::LoginFailureState))
+      return QString("Invalid email or password");
     return std::nullopt;
   });
   _email->setOnChanged([this](const QString&) { sendInputCheck(); });
@@ -172,23 +173,23 @@ void LoginScreen::submit() {
 }
 
 void LoginScreen::build(const LoginState& state) {
-  const bool requested = state.is(Kind::LoginRequestedState);
+  const bool requested = state.is(LoginKind::LoginRequestedState);
   _loginButton->setCanAct(!requested && state.isLoginEnabled);
   _loginButton->setBusy(requested);
   // The failure message lives in the e-mail field's check: show it, and drop it again when
   // the state moves on.
-  if (state.is(Kind::LoginFailureState) || _email->hasError()) _email->validate();
+  if (state.is(LoginKind::LoginFailureState) || _email->hasError()) _email->validate();
 }
 
 void LoginScreen::onState(const LoginState& state) {
-  if (state.is(Kind::LoginSuccessState)) {
+  if (state.is(LoginKind::LoginSuccessState)) {
     if (_shell.routing) _shell.routing->add(UpdateAuthStatus{});
     QPointer<LoginScreen> self(this);
     AppRouter* router = _shell.router;
     QTimer::singleShot(100, this, [self, router] {
       if (self && router) goToRoute(*router, Routes::dashboard);
     });
-  } else if (state.is(Kind::LoginUnverifiedState)) {
+  } else if (state.is(LoginKind::LoginUnverifiedState)) {
     const QString email = state.email;
     openModal(new UnverifiedUserDialog([this, email] { openVerification(email); }, window()));
   }

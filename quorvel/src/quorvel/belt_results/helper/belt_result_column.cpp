@@ -7,20 +7,22 @@ namespace quorvel {
 namespace {
 
 constexpr std::array<BeltResultColumnSpec, kBeltResultColumnCount> kColumns = {{
-    {"beltType", "Belt\nType", false, false, FilterKind::text, 120},
-    {"beltPartNumber", "Belt\nPart\nNo.", false, false, FilterKind::text, 92},
-    {"driveRDiameter", "DriveR\nDiameter\nor Teeth\nNumber\n", true, true, FilterKind::range, 112},
-    {"driveNDiameter", "DriveN\nDiameter\nor Teeth\nNumber\n", true, true, FilterKind::range, 112},
-    {"bushing", "DriveR /\nDriveN\nBushing", false, false, FilterKind::text, 104},
-    {"annualEnergy", "Annual\nEnergy\n$ Used", false, true, FilterKind::range, 92},
-    {"centerDistance", "Center\nDistance\n", true, true, FilterKind::range, 93},
-    {"driveNSpeed", "DriveN\nSpeed\n[revs/min]", false, true, FilterKind::range, 118},
-    {"actualServiceFactor", "Actual\nService\nFactor", false, true, FilterKind::range, 100},
-    {"noiseLevel", "Noise\nLevel\n[dB(A)]", false, false, FilterKind::text, 96},
-    {"beltSpeed", "Belt\nSpeed\n[ft/min]", false, true, FilterKind::range, 100},
-    {"overallWidth", "Overall\nWidth\n", true, true, FilterKind::range, 96},
-    {"overallLength", "Overall\nLength\n", true, true, FilterKind::range, 96},
-    {"driveConsts", "Drive\nCosts\nIndex", false, false, FilterKind::text, 96},
+    {"beltType", "Belt\nType", false, false, ResultFilterKind::text, 120},
+    {"beltPartNumber", "Belt\nPart\nNo.", false, false, ResultFilterKind::text, 92},
+    {"driveRDiameter", "DriveR\nDiameter\nor Teeth\nNumber\n", true, true, ResultFilterKind::range,
+     112},
+    {"driveNDiameter", "DriveN\nDiameter\nor Teeth\nNumber\n", true, true, ResultFilterKind::range,
+     112},
+    {"bushing", "DriveR /\nDriveN\nBushing", false, false, ResultFilterKind::text, 104},
+    {"annualEnergy", "Annual\nEnergy\n$ Used", false, true, ResultFilterKind::range, 92},
+    {"centerDistance", "Center\nDistance\n", true, true, ResultFilterKind::range, 93},
+    {"driveNSpeed", "DriveN\nSpeed\n[revs/min]", false, true, ResultFilterKind::range, 118},
+    {"actualServiceFactor", "Actual\nService\nFactor", false, true, ResultFilterKind::range, 100},
+    {"noiseLevel", "Noise\nLevel\n[dB(A)]", false, false, ResultFilterKind::text, 96},
+    {"beltSpeed", "Belt\nSpeed\n[ft/min]", false, true, ResultFilterKind::range, 100},
+    {"overallWidth", "Overall\nWidth\n", true, true, ResultFilterKind::range, 96},
+    {"overallLength", "Overall\nLength\n", true, true, ResultFilterKind::range, 96},
+    {"driveConsts", "Drive\nCosts\nIndex", false, false, ResultFilterKind::text, 96},
 }};
 
 constexpr std::array<const char*, 13> kPropertyNames = {

@@ -48,14 +48,14 @@ enum class BeltResultColumn {
 
 inline constexpr int kBeltResultColumnCount = 14;
 
-enum class FilterKind { text, range };
+enum class ResultFilterKind { text, range };
 
 struct BeltResultColumnSpec {
   const char* fieldKey;
   const char* header;  // lines separated by \n, without the unit line
   bool hasUnitLine;    // a length column: " [unit]" follows as one more line
   bool isNumeric;      // sorted as numbers
-  FilterKind filter;
+  ResultFilterKind filter;
   int width;
 };
 

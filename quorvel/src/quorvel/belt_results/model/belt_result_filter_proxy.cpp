@@ -63,9 +63,10 @@ bool BeltResultFilterProxy::lessThan(const QModelIndex& left, const QModelIndex&
 bool BeltResultFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
   for (const auto& [column, search] : _filters) {
     const QString base = sourceModel()->index(sourceRow, column, sourceParent).data().toString();
-    const bool match = columnSpec(static_cast<BeltResultColumn>(column)).filter == FilterKind::range
-                           ? RangeFilterType::compare(base, search)
-                           : CustomTextFilterType::compare(base, search);
+    const bool match =
+        columnSpec(static_cast<BeltResultColumn>(column)).filter == ResultFilterKind::range
+            ? RangeFilterType::compare(base, search)
+            : CustomTextFilterType::compare(base, search);
     if (!match) return false;
   }
   return true;

@@ -128,7 +128,7 @@ void FilterHeaderView::createEditors(int count) {
     const auto column = static_cast<BeltResultColumn>(c);
     edit->setObjectName(QStringLiteral("filter_") +
                         QString::fromLatin1(columnSpec(column).fieldKey));
-    edit->setPlaceholderText(columnSpec(column).filter == FilterKind::range
+    edit->setPlaceholderText(columnSpec(column).filter == ResultFilterKind::range
                                  ? RangeFilterType::title()
                                  : CustomTextFilterType::title());
     edit->setStyleSheet(QStringLiteral("QLineEdit{border:1px solid #CDCDCD;font-size:11px;}"));

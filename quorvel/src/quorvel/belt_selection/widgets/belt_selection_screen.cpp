@@ -25,7 +25,7 @@ namespace quorvel {
 
 namespace {
 
-using Kind = BeltTypeSelectionState::Kind;
+using SelectionKind = BeltTypeSelectionState::Kind;
 
 struct GuidePair {
   const char* label;
@@ -188,12 +188,12 @@ void BeltSelectionScreen::log(const QString& event) const {
 }
 
 void BeltSelectionScreen::onState(const BeltTypeSelectionState& state) {
-  if (state.is(Kind::HistoryFetchingFailedState)) {
+  if (state.is(SelectionKind::HistoryFetchingFailedState)) {
     build(*state.model);
     showFetchFailure(state.failureMessage);
     return;
   }
-  if (state.is(Kind::HistoryFetchingSuccessState)) {
+  if (state.is(SelectionKind::HistoryFetchingSuccessState)) {
     build(*state.model);
     if (!state.model->historyEntity) {
       showFetchFailure(kHistoryNotFoundMessage);

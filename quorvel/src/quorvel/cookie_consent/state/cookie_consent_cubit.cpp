@@ -9,12 +9,13 @@
 
 namespace quorvel {
 
-using Kind = CookieConsentState::Kind;
+using ConsentKind = CookieConsentState::Kind;
 
 bool CookieConsentState::operator==(const CookieConsentState& o) const {
   if (kind != o.kind) return false;
-  if (kind == Kind::CookieConsentCheckRequestedState ||
-      kind == Kind::CookieConsentCreationRequestedState || kind == Kind::UnAuthorizeState) {
+  if (kind == ConsentKind::CookieConsentCheckRequestedState ||
+      kind == ConsentKind::CookieConsentCreationRequestedState ||
+      kind == ConsentKind::UnAuthorizeState) {
     return true;
   }
   return isSettingsDisplayed == o.isSettingsDisplayed &&
@@ -40,11 +41,11 @@ CookieConsentCubit::CookieConsentCubit(CookieConsentRepo& repo, Pause pause, QOb
 
 CookieConsentState CookieConsentCubit::copy() const {
   CookieConsentState next = state();
-  next.kind = Kind::CookieConsentState;
+  next.kind = ConsentKind::CookieConsentState;
   return next;
 }
 
-void CookieConsentCubit::emitKind(Kind kind, std::optional<bool> provided) {
+void CookieConsentCubit::emitKind(ConsentKind kind, std::optional<bool> provided) {
   CookieConsentState next;
   next.kind = kind;
   next.isConsentProvided = provided;
@@ -52,7 +53,7 @@ void CookieConsentCubit::emitKind(Kind kind, std::optional<bool> provided) {
 }
 
 QCoro::Task<> CookieConsentCubit::checkCookies() {
-  emitKind(Kind::CookieConsentCheckRequestedState);
+  emitKind(ConsentKind::CookieConsentCheckRequestedState);
   CookieConsentRepo* repo = &_repo;
   auto call = [repo] { return repo->getConsentOptions(); };
   const vyrd::ApiResult result = co_await offThread(this, call);
@@ -60,7 +61,7 @@ QCoro::Task<> CookieConsentCubit::checkCookies() {
   co_await guarded(this, pause());
   switch (result) {
     case vyrd::ApiResult::notFound:
-      emitKind(Kind::ShowCookieConsentState);
+      emitKind(ConsentKind::ShowCookieConsentState);
       break;
     case vyrd::ApiResult::success: {
       std::map<QString, QString> entries;
@@ -69,7 +70,7 @@ QCoro::Task<> CookieConsentCubit::checkCookies() {
         if (parts.size() >= 2) entries[parts[0]] = parts[1];
       }
       CookieConsentState next;
-      next.kind = Kind::CookieConsentProvidedState;
+      next.kind = ConsentKind::CookieConsentProvidedState;
       next.isGoogleAnalyticsEnabled = entries[CookieConsentRepo::kAnalytics] == "on";
       next.isGoogleGeneralEnabled = entries[CookieConsentRepo::kGeneral] == "on";
       next.isGoogleTagMangerEnabled = entries[CookieConsentRepo::kTagManager] == "on";
@@ -78,17 +79,17 @@ QCoro::Task<> CookieConsentCubit::checkCookies() {
       break;
     }
     case vyrd::ApiResult::unauthorized:
-      emitKind(Kind::UnAuthorizeState);
+      emitKind(ConsentKind::UnAuthorizeState);
       break;
     case vyrd::ApiResult::failure:
-      emitKind(Kind::CookieConsentProvidedState, false);
+      emitKind(ConsentKind::CookieConsentProvidedState, false);
       break;
   }
 }
 
 QCoro::Task<> CookieConsentCubit::createCookies(bool analytics, bool general, bool tagManager) {
   CookieConsentState requested = state();
-  requested.kind = Kind::CookieConsentCreationRequestedState;
+  requested.kind = ConsentKind::CookieConsentCreationRequestedState;
   requested.isConsentProvided.reset();
   emitState(requested);
   CookieConsentRepo* repo = &_repo;
@@ -97,11 +98,11 @@ QCoro::Task<> CookieConsentCubit::createCookies(bool analytics, bool general, bo
   };
   const vyrd::ApiResult result = co_await offThread(this, call);
   if (result == vyrd::ApiResult::unauthorized) {
-    emitKind(Kind::UnAuthorizeState);
+    emitKind(ConsentKind::UnAuthorizeState);
     co_return;
   }
   CookieConsentState next = state();
-  next.kind = Kind::CookieConsentCreatedState;
+  next.kind = ConsentKind::CookieConsentCreatedState;
   next.isConsentProvided = true;
   emitState(next);
 }

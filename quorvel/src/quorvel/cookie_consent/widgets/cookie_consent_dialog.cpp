@@ -14,7 +14,7 @@
 
 namespace quorvel {
 
-using Kind = CookieConsentState::Kind;
+using ConsentKind = CookieConsentState::Kind;
 
 namespace {
 // The settings label of the nearest localisation scope; English where there is none.
@@ -112,7 +112,7 @@ CookieConsentDialog::CookieConsentDialog(CookieConsentCubit& cubit,
   consumeState(
       _cubit, this,
       [this](const CookieConsentState& state) {
-        if (!state.is(Kind::CookieConsentCreatedState)) return;
+        if (!state.is(ConsentKind::CookieConsentCreatedState)) return;
         auto onConsentGiven = _onConsentGiven;
         close();
         if (onConsentGiven) onConsentGiven();

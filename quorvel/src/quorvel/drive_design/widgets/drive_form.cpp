@@ -43,7 +43,7 @@ void DriveForm::finish() {
 }
 
 DriveSpecTextFormField* DriveForm::field(const QString& label, const QString& key,
-                                         FieldValidator validator) {
+                                         SpecFieldValidator validator) {
   auto* f = new DriveSpecTextFormField(label, key, std::move(validator), this);
   _fields.push_back(f);
   f->edit()->onChanged = [this](const QString&) { validateForm(); };
@@ -80,7 +80,7 @@ DriveSpecTextFormField* DriveForm::loadField() {
   return _load;
 }
 
-DriveSpecTextFormField* DriveForm::centerDistanceField(FieldValidator first) {
+DriveSpecTextFormField* DriveForm::centerDistanceField(SpecFieldValidator first) {
   _centerDistance = field(QStringLiteral("Center Distance*"), QStringLiteral("centerDistance"),
                           withRange(std::move(first), DriveInput::centerDistance,
                                     unitOfField(DriveSpecField::centerDistance)));

@@ -44,14 +44,15 @@ class DriveForm : public QWidget {
   void addSeparator();
   void finish();
 
-  DriveSpecTextFormField* field(const QString& label, const QString& key, FieldValidator validator);
+  DriveSpecTextFormField* field(const QString& label, const QString& key,
+                                SpecFieldValidator validator);
   std::function<std::string()> unitOfField(DriveSpecField field) const;
   // A unit selector beside `f` whose choice the holder keeps for `unitField`.
   void addUnitSwitch(DriveSpecTextFormField* f, const QStringList& units, DriveSpecField unitField);
   // The inputs both forms hold; the form lays them out and adds listeners where they differ.
   DriveSpecTextFormField* driveRSpeedField();
   DriveSpecTextFormField* loadField();
-  DriveSpecTextFormField* centerDistanceField(FieldValidator first);
+  DriveSpecTextFormField* centerDistanceField(SpecFieldValidator first);
   ServiceFactorHeader* serviceFactorHeader();
   // A typed factor of one belt kind (the other left as it is).
   void takeTypedServiceFactor(std::optional<double> sync, std::optional<double> vBelt);

@@ -10,8 +10,8 @@
 
 namespace quorvel {
 
-FieldValidator withRange(FieldValidator first, DriveInput input,
-                         std::function<std::string()> unit) {
+SpecFieldValidator withRange(SpecFieldValidator first, DriveInput input,
+                             std::function<std::string()> unit) {
   return [first = std::move(first), input, unit = std::move(unit)](const QString& text) {
     if (first) {
       QString message = first(text);
@@ -22,7 +22,7 @@ FieldValidator withRange(FieldValidator first, DriveInput input,
   };
 }
 
-FieldValidator loadValidator() {
+SpecFieldValidator loadValidator() {
   return [](const QString& text) {
     if (text.isEmpty()) return QStringLiteral("Please enter Load*");
     if (parseFieldNumber(text) == 0.0)
@@ -31,7 +31,7 @@ FieldValidator loadValidator() {
   };
 }
 
-FieldValidator positiveValidator(const QString& label, const QString& what) {
+SpecFieldValidator positiveValidator(const QString& label, const QString& what) {
   return [label, what](const QString& text) {
     if (text.trimmed().isEmpty()) return QStringLiteral("Please enter ") + label;
     const auto value = parseFieldNumber(text);
@@ -40,7 +40,7 @@ FieldValidator positiveValidator(const QString& label, const QString& what) {
   };
 }
 
-FieldValidator serviceFactorValidator(const QString& label) {
+SpecFieldValidator serviceFactorValidator(const QString& label) {
   return [label](const QString& text) {
     if (text.trimmed().isEmpty()) return QStringLiteral("Please enter ") + label;
     const auto value = parseFieldNumber(text);

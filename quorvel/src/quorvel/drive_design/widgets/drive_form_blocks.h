@@ -24,15 +24,15 @@ namespace quorvel {
 // Checks shared by both forms.
 // `first`'s message when it has one; otherwise, for a text that parses, the range message of
 // the number in the unit `unit` gives (none: a unit-free input).
-FieldValidator withRange(FieldValidator first, DriveInput input,
-                         std::function<std::string()> unit = {});
-FieldValidator loadValidator();
-FieldValidator positiveValidator(const QString& label, const QString& what);
-FieldValidator serviceFactorValidator(const QString& label);
+SpecFieldValidator withRange(SpecFieldValidator first, DriveInput input,
+                             std::function<std::string()> unit = {});
+SpecFieldValidator loadValidator();
+SpecFieldValidator positiveValidator(const QString& label, const QString& what);
+SpecFieldValidator serviceFactorValidator(const QString& label);
 
 // Makes a field that the form checks with the others.
 using FormFieldFactory = std::function<DriveSpecTextFormField*(
-    const QString& label, const QString& key, FieldValidator validator)>;
+    const QString& label, const QString& key, SpecFieldValidator validator)>;
 
 // A column of rows with the forms' own spacing and no margin of its own.
 QVBoxLayout* formColumn(QWidget* block);

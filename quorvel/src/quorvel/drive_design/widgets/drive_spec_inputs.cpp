@@ -23,7 +23,7 @@
 
 namespace quorvel {
 
-FieldValidator requiredValidator(const QString& label) {
+SpecFieldValidator requiredValidator(const QString& label) {
   return [label](const QString& text) {
     return text.trimmed().isEmpty() ? QStringLiteral("Please enter ") + label : QString();
   };
@@ -164,7 +164,7 @@ void NumericLineEdit::focusOutEvent(QFocusEvent* event) {
 }
 
 DriveSpecTextFormField::DriveSpecTextFormField(const QString& label, const QString& fieldKey,
-                                               FieldValidator validator, QWidget* parent)
+                                               SpecFieldValidator validator, QWidget* parent)
     : QWidget(parent), _validator(std::move(validator)) {
   setObjectName(fieldKey + QStringLiteral("_form_field"));
   auto* column = new QVBoxLayout(this);

@@ -18,11 +18,11 @@ class QHBoxLayout;
 namespace quorvel {
 
 // Returns the message of a failed check, or an empty text.
-using FieldValidator = std::function<QString(const QString&)>;
+using SpecFieldValidator = std::function<QString(const QString&)>;
 using TextCallback = std::function<void(const QString&)>;
 
 // "Please enter " + label when the text is blank.
-FieldValidator requiredValidator(const QString& label);
+SpecFieldValidator requiredValidator(const QString& label);
 
 // A line edit with the number input rules. On focus loss it normalises the text (unless told
 // to report first) and hands the trimmed text to `onFocusLost`. A paste (keys, context menu,
@@ -64,7 +64,7 @@ QLabel* fieldMessageLabel(const QString& objectName, QWidget* parent);
 class DriveSpecTextFormField : public QWidget {
  public:
   DriveSpecTextFormField(const QString& label, const QString& fieldKey,
-                         FieldValidator validator = {}, QWidget* parent = nullptr);
+                         SpecFieldValidator validator = {}, QWidget* parent = nullptr);
 
   NumericLineEdit* edit() const { return _edit; }
   // A unit selector beside the input ("In"/"mm", "Hp"/"kW").
@@ -86,7 +86,7 @@ class DriveSpecTextFormField : public QWidget {
   QComboBox* _unit = nullptr;
   QLabel* _error;
   QHBoxLayout* _inputRow;
-  FieldValidator _validator;
+  SpecFieldValidator _validator;
 };
 
 // A list to pick from or type into (numbers); `onFocusLost` gets the text as typed.

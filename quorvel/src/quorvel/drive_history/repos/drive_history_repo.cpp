@@ -13,23 +13,24 @@ namespace quorvel {
 
 namespace {
 
-using Kind = DriveHistoryStoreError::Kind;
+using StoreErrorKind = DriveHistoryStoreError::Kind;
 
 DriveHistoryStoreError translate(const object_store::StoreError& e) {
   switch (e.kind()) {
     case object_store::StoreError::Kind::undecryptable:
       return DriveHistoryStoreError(
-          Kind::undecryptable,
+          StoreErrorKind::undecryptable,
           "Your saved projects cannot be opened with your account's key. They are kept "
           "unchanged.");
     case object_store::StoreError::Kind::damaged:
       return DriveHistoryStoreError(
-          Kind::damaged,
+          StoreErrorKind::damaged,
           "The file of your saved projects is damaged and cannot be read. It is "
           "kept unchanged.");
     default:
       return DriveHistoryStoreError(
-          Kind::storage, std::string("Your saved projects could not be stored: ") + e.what());
+          StoreErrorKind::storage,
+          std::string("Your saved projects could not be stored: ") + e.what());
   }
 }
 
@@ -71,7 +72,7 @@ std::int64_t parseTimestamp(const std::string& text) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
     throw DriveHistoryStoreError(
-        Kind::invalidTimestamp,
+        StoreErrorKind::invalidTimestamp,
         "The last synchronisation time stored for your account is not valid; sign in again to "
         "reset it.");
   }
@@ -111,7 +112,7 @@ std::vector<std::uint8_t> DriveHistoryRepo::_getEncryptionKey(const std::string&
       QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
   if (!decoded || decoded.decoded.size() != 32) {
     throw DriveHistoryStoreError(
-        Kind::invalidKey,
+        StoreErrorKind::invalidKey,
         "The key of your saved projects is not valid, so they cannot be opened. Nothing was "
         "changed.");
   }
@@ -149,7 +150,7 @@ QCoro::Task<std::shared_ptr<DriveHistoryRepo::HistoryBox>> DriveHistoryRepo::ope
 
 QCoro::Task<std::size_t> DriveHistoryRepo::recoverDamagedBox() {
   if (userId_.empty()) {
-    throw DriveHistoryStoreError(Kind::storage,
+    throw DriveHistoryStoreError(StoreErrorKind::storage,
                                  "No account is signed in, so no saved projects are open.");
   }
   co_await _closeTable();
@@ -178,7 +179,7 @@ QCoro::Task<std::shared_ptr<DriveHistoryRepo::HistoryBox>> DriveHistoryRepo::_ge
   // An explicit copy: the compiler may move from a member named in co_return.
   if (box_ && box_->isOpen()) co_return std::shared_ptr<HistoryBox>(box_);
   if (userId_.empty()) {
-    throw DriveHistoryStoreError(Kind::storage,
+    throw DriveHistoryStoreError(StoreErrorKind::storage,
                                  "No account is signed in, so no saved projects are open.");
   }
   const std::string userId = userId_;

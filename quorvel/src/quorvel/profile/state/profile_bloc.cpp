@@ -7,11 +7,11 @@
 
 namespace quorvel {
 
-using Kind = ProfileState::Kind;
+using ProfileKind = ProfileState::Kind;
 
 ProfileState ProfileState::copy() const {
   ProfileState next = *this;
-  next.kind = Kind::ProfileState;
+  next.kind = ProfileKind::ProfileState;
   next.updatedProfileMap.reset();
   next.requestMap.reset();
   next.photoBytes.clear();
@@ -89,17 +89,17 @@ ProfileBloc::ProfileBloc(ProfileRepo& repo, QObject* parent)
     emitState(ProfileState{});
   });
   on<UnAuthorisedAccessEvent>(
-      [this](const UnAuthorisedAccessEvent&) { emitKind(Kind::UnAutherizedState); });
+      [this](const UnAuthorisedAccessEvent&) { emitKind(ProfileKind::UnAutherizedState); });
 }
 
-void ProfileBloc::emitKind(Kind kind) {
+void ProfileBloc::emitKind(ProfileKind kind) {
   ProfileState next;
   next.kind = kind;
   emitState(next);
 }
 
 QCoro::Task<> ProfileBloc::onFetch() {
-  emitKind(Kind::ProfileFetchRequestedState);
+  emitKind(ProfileKind::ProfileFetchRequestedState);
   ProfileRepo* repo = &_repo;
   auto call = [repo] {
     const auto result = repo->fetchUserProfile();
@@ -110,12 +110,12 @@ QCoro::Task<> ProfileBloc::onFetch() {
   ProfileState next;
   switch (result) {
     case vyrd::ApiResult::unauthorized:
-      emitKind(Kind::UnAutherizedState);
+      emitKind(ProfileKind::UnAutherizedState);
       break;
     case vyrd::ApiResult::success: {
       ProfileMap copy = _repo.userProfileMap.value_or(ProfileMap{});
       copy.insert("email", QString::fromStdString(email));
-      next.kind = Kind::ProfileLoadedState;
+      next.kind = ProfileKind::ProfileLoadedState;
       next.isProfileCompleted = true;
       next.profileMap = copy;
       next.updatedProfileMap = copy;
@@ -123,18 +123,18 @@ QCoro::Task<> ProfileBloc::onFetch() {
       break;
     }
     case vyrd::ApiResult::notFound:
-      next.kind = Kind::ProfileLoadedState;
+      next.kind = ProfileKind::ProfileLoadedState;
       next.isProfileCompleted = false;
       emitState(next);
       break;
     case vyrd::ApiResult::failure:
-      emitKind(Kind::ProfileLoadFailedState);
+      emitKind(ProfileKind::ProfileLoadFailedState);
       break;
   }
 }
 
 QCoro::Task<> ProfileBloc::onLoad() {
-  emitKind(Kind::ProfileFetchRequestedState);
+  emitKind(ProfileKind::ProfileFetchRequestedState);
   ProfileRepo* repo = &_repo;
   struct Loaded {
     vyrd::ApiResult result = vyrd::ApiResult::failure;
@@ -171,11 +171,11 @@ QCoro::Task<> ProfileBloc::onLoad() {
   ProfileState next;
   switch (loaded.result) {
     case vyrd::ApiResult::unauthorized:
-      emitKind(Kind::UnAutherizedState);
+      emitKind(ProfileKind::UnAutherizedState);
       break;
     case vyrd::ApiResult::success:
       _repo.userProfileMap = loaded.map;
-      next.kind = Kind::LoadProfileFromRepoState;
+      next.kind = ProfileKind::LoadProfileFromRepoState;
       next.profileMap = loaded.map;
       next.updatedProfileMap = loaded.map;
       next.photoBytes = loaded.photo;
@@ -185,12 +185,12 @@ QCoro::Task<> ProfileBloc::onLoad() {
       emitState(next);
       break;
     case vyrd::ApiResult::notFound:
-      next.kind = Kind::ProfileLoadedState;
+      next.kind = ProfileKind::ProfileLoadedState;
       next.isProfileCompleted = false;
       emitState(next);
       break;
     case vyrd::ApiResult::failure:
-      emitKind(Kind::ProfileLoadFailedState);
+      emitKind(ProfileKind::ProfileLoadFailedState);
       break;
   }
 }
@@ -207,7 +207,7 @@ void ProfileBloc::onCheckForm(const CheckFormEvent& e) {
     changed = false;
   }
   ProfileState next = state();
-  next.kind = Kind::UpdatedFormState;
+  next.kind = ProfileKind::UpdatedFormState;
   if (e.isUnitField) {
     if (e.fieldKey == "dimension") {
       next.dimensionUom = e.fieldValue.value_or(state().dimensionUom);
@@ -226,7 +226,7 @@ void ProfileBloc::onCheckForm(const CheckFormEvent& e) {
 
 QCoro::Task<> ProfileBloc::onUpdate(UpdateProfileEvent event) {
   ProfileState requested;
-  requested.kind = Kind::ProfileFetchRequestedState;
+  requested.kind = ProfileKind::ProfileFetchRequestedState;
   requested.requestMap = event.profile;
   emitState(requested);
   ProfileRepo* repo = &_repo;
@@ -247,16 +247,16 @@ QCoro::Task<> ProfileBloc::onUpdate(UpdateProfileEvent event) {
   ProfileState next;
   next.requestMap = map;
   if (outcome == Outcome::unauthorized) {
-    emitKind(Kind::UnAutherizedState);
+    emitKind(ProfileKind::UnAutherizedState);
     co_return;
   }
   if (outcome == Outcome::failed) {
-    next.kind = Kind::ProfileApiFailedState;
+    next.kind = ProfileKind::ProfileApiFailedState;
     emitState(next);
     co_return;
   }
   _repo.userProfileMap = map;
-  next.kind = Kind::ProfileUpdateSuccessState;
+  next.kind = ProfileKind::ProfileUpdateSuccessState;
   next.profileMap = map;
   next.updatedProfileMap = map;
   next.isProfileCompleted = true;
@@ -267,7 +267,7 @@ QCoro::Task<> ProfileBloc::onUpdate(UpdateProfileEvent event) {
 }
 
 QCoro::Task<> ProfileBloc::onCreate(CreateProfileEvent event) {
-  emitKind(Kind::ProfileCreationRequestedState);
+  emitKind(ProfileKind::ProfileCreationRequestedState);
   ProfileRepo* repo = &_repo;
   ProfileMap map{{"firstName", event.firstName}, {"lastname", event.lastName},
                  {"company", event.company},     {"designation", event.designation},
@@ -292,7 +292,7 @@ QCoro::Task<> ProfileBloc::onCreate(CreateProfileEvent event) {
     _repo.userProfileMap = created;
     mutableState().isProfileCompleted = true;
     ProfileState next;
-    next.kind = Kind::ProfileCreatedState;
+    next.kind = ProfileKind::ProfileCreatedState;
     next.dimensionUom = event.dimension;
     next.powerUom = event.power;
     next.forceUom = event.force;
@@ -301,9 +301,9 @@ QCoro::Task<> ProfileBloc::onCreate(CreateProfileEvent event) {
     next.updatedProfileMap = created;
     emitState(next);
   } else if (result == vyrd::ApiResult::unauthorized) {
-    emitKind(Kind::UnAutherizedState);
+    emitKind(ProfileKind::UnAutherizedState);
   } else {
-    emitKind(Kind::ProfileCreationFailureState);
+    emitKind(ProfileKind::ProfileCreationFailureState);
   }
 }
 
@@ -328,7 +328,7 @@ void ProfileBloc::onPickPhoto(const PickProfilePhotoEvent& event) {
 }
 
 QCoro::Task<> ProfileBloc::onLogout() {
-  emitKind(Kind::ProfileFetchRequestedState);
+  emitKind(ProfileKind::ProfileFetchRequestedState);
   ProfileRepo* repo = &_repo;
   enum class Outcome { signedOut, unconfirmed, unauthorized };
   auto call = [repo] {
@@ -349,13 +349,13 @@ QCoro::Task<> ProfileBloc::onLogout() {
   };
   const Outcome outcome = co_await offThread(this, call);
   if (outcome == Outcome::unauthorized) {
-    emitKind(Kind::UnAutherizedState);
+    emitKind(ProfileKind::UnAutherizedState);
   } else if (outcome == Outcome::unconfirmed) {
-    emitKind(Kind::ProfileApiFailedState);
+    emitKind(ProfileKind::ProfileApiFailedState);
   } else {
     _repo.userProfileMap.reset();
     _repo.profileResponse.reset();
-    emitKind(Kind::UserLoggedOutState);
+    emitKind(ProfileKind::UserLoggedOutState);
   }
 }
 

@@ -12,7 +12,7 @@
 
 namespace quorvel {
 
-using Kind = ChangePasswordState::Kind;
+using ChangePasswordKind = ChangePasswordState::Kind;
 
 namespace {
 std::optional<QString> messageOrNone(const QString& message) {
@@ -114,12 +114,12 @@ void ChangePasswordDialog::edited(OutlinedTextField* field) {
 void ChangePasswordDialog::build(const ChangePasswordState& state) {
   _pages->setCurrentIndex(state.resetPasswordResult == QString("success") ? 1 : 0);
   _resetButton->setCanAct(!state.isRequested() && ChangePasswordCubit::isFormComplete(state));
-  _resetButton->setBusy(state.is(Kind::ChangePasswordRequestedState));
+  _resetButton->setBusy(state.is(ChangePasswordKind::ChangePasswordRequestedState));
   for (OutlinedTextField* field : _edited) field->validate();
 }
 
 void ChangePasswordDialog::onState(const ChangePasswordState& state) {
-  if (!state.is(Kind::UnAuthorisedState)) return;
+  if (!state.is(ChangePasswordKind::UnAuthorisedState)) return;
   if (_profile) _profile->add(UnAuthorisedAccessEvent{});
   close();
 }

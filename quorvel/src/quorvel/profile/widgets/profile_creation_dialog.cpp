@@ -15,7 +15,7 @@
 
 namespace quorvel {
 
-using Kind = ProfileState::Kind;
+using ProfileKind = ProfileState::Kind;
 
 namespace {
 
@@ -40,7 +40,7 @@ FloatingLabelTextFormField* nameField(const QString& label, const QString& key,
   return field;
 }
 
-QLabel* heading(const QString& text, QWidget* parent) {
+QLabel* dialogHeading(const QString& text, QWidget* parent) {
   return accountText(text, 16, Qt::black, parent, true);
 }
 
@@ -98,7 +98,7 @@ ProfileCreationDialog::ProfileCreationDialog(const ShellContext& shell, ProfileB
   auto* right = new QVBoxLayout();
   right->setSpacing(6);
   const ProfileState& s = _bloc.state();
-  right->addWidget(heading("Personal Information", card()));
+  right->addWidget(dialogHeading("Personal Information", card()));
   auto* names = new QHBoxLayout();
   _firstName = nameField("First Name", "first_name_field", s.firstName, true, card());
   _lastName = nameField("Last Name", "last_name_field", s.lastName, true, card());
@@ -118,7 +118,7 @@ ProfileCreationDialog::ProfileCreationDialog(const ShellContext& shell, ProfileB
   _designation->setOnChanged(
       [holder](const QString& t) { holder->add(DesignationChangedEvent{t}); });
 
-  right->addWidget(heading("Preference Settings", card()));
+  right->addWidget(dialogHeading("Preference Settings", card()));
   auto* units = new QHBoxLayout();
   _dimension = new CustomDropDown({"Dimensions", kDimensionUnits, s.dimensionUom}, card());
   _dimension->setObjectName("dimension_drop_down");
@@ -196,10 +196,10 @@ void ProfileCreationDialog::build(const ProfileState& state) {
     }
     _photo->setImage(bytes);
   }
-  const bool creating = state.is(Kind::ProfileCreationRequestedState);
+  const bool creating = state.is(ProfileKind::ProfileCreationRequestedState);
   _saveButton->setCanAct(state.isValid && !creating);
   _saveButton->setBusy(creating);
-  if (state.is(Kind::ProfileCreationFailureState)) {
+  if (state.is(ProfileKind::ProfileCreationFailureState)) {
     _dimension->comboBox()->setCurrentText(state.dimensionUom);
     _power->comboBox()->setCurrentText(state.powerUom);
     _force->comboBox()->setCurrentText(state.forceUom);
@@ -207,10 +207,10 @@ void ProfileCreationDialog::build(const ProfileState& state) {
 }
 
 void ProfileCreationDialog::onState(const ProfileState& state) {
-  if (state.is(Kind::ProfileCreatedState)) {
+  if (state.is(ProfileKind::ProfileCreatedState)) {
     if (state.profileMap && _onCreated) _onCreated(*state.profileMap);
     close();
-  } else if (state.is(Kind::UnAutherizedState)) {
+  } else if (state.is(ProfileKind::UnAutherizedState)) {
     close();
   }
 }

@@ -32,7 +32,7 @@
 
 namespace quorvel {
 
-using Kind = ProfileState::Kind;
+using ProfileKind = ProfileState::Kind;
 
 namespace {
 
@@ -54,7 +54,7 @@ FloatingLabelTextFormField* field(const QString& label, const QString& key,
   return f;
 }
 
-QLabel* heading(const QString& text, QWidget* parent) {
+QLabel* screenHeading(const QString& text, QWidget* parent) {
   auto* label = accountText(text, 17, Qt::black, parent, true);
   return label;
 }
@@ -145,7 +145,7 @@ QWidget* ProfileScreen::buildFields(QWidget* parent) {
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
-  column->addWidget(heading("Personal Information", box));
+  column->addWidget(screenHeading("Personal Information", box));
   auto* names = new QHBoxLayout();
   _firstName = field("First Name", "first_name_field", Type::name, box);
   _lastName = field("Last Name", "last_name_field", Type::name, box);
@@ -166,14 +166,14 @@ QWidget* ProfileScreen::buildFields(QWidget* parent) {
   work->addWidget(_company);
   work->addWidget(_designation);
   column->addLayout(work);
-  column->addWidget(heading("Contact Information", box));
+  column->addWidget(screenHeading("Contact Information", box));
   auto* contact = new QHBoxLayout();
   _email = field("Email Address", "email_field", Type::emailAddress, box, false);
   _phone = field("Phone Number", "phone_field", Type::phone, box, true, kPhoneDigits);
   contact->addWidget(_email);
   contact->addWidget(_phone);
   column->addLayout(contact);
-  column->addWidget(heading("Change Password", box));
+  column->addWidget(screenHeading("Change Password", box));
   _password = field("Password", "password_field", Type::text, box, false);
   column->addWidget(_password);
   // The application's colour of underlined links, as on the other pages.
@@ -206,7 +206,7 @@ QWidget* ProfileScreen::buildPreferences(QWidget* parent) {
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(8);
-  column->addWidget(heading("Preference Settings", box));
+  column->addWidget(screenHeading("Preference Settings", box));
   const ProfileState& s = _bloc.state();
   auto* row = new QHBoxLayout();
   _dimension = new CustomDropDown({"Dimensions", kDimensionUnits, s.dimensionUom}, box);
@@ -306,14 +306,14 @@ void ProfileScreen::build(const ProfileState& state) {
 }
 
 void ProfileScreen::onState(const ProfileState& state) {
-  if (state.is(Kind::LoadProfileFromRepoState)) {
+  if (state.is(ProfileKind::LoadProfileFromRepoState)) {
     fillFields(state.profileMap.value_or(ProfileMap{}));
     _photo->setImage(state.photoBytes);
-  } else if (state.is(Kind::ProfileApiFailedState)) {
+  } else if (state.is(ProfileKind::ProfileApiFailedState)) {
     ErrorDialog::Options options;
     options.message = "Something went wrong";
     openModal(new ErrorDialog(options, window()));
-  } else if (state.is(Kind::ProfileUpdateSuccessState)) {
+  } else if (state.is(ProfileKind::ProfileUpdateSuccessState)) {
     AppRouter* router = _shell.router;
     openModal(new SuccessDialog(
         [router] {

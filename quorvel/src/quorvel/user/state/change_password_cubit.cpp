@@ -7,11 +7,11 @@
 
 namespace quorvel {
 
-using Kind = ChangePasswordState::Kind;
+using ChangePasswordKind = ChangePasswordState::Kind;
 
 ChangePasswordState ChangePasswordCubit::copy() const {
   ChangePasswordState next = state();
-  next.kind = Kind::ChangePasswordState;
+  next.kind = ChangePasswordKind::ChangePasswordState;
   next.resetPasswordResult.reset();
   return next;
 }
@@ -30,7 +30,7 @@ void ChangePasswordCubit::updateConfirmedPassword(const QString& text) {
 
 QCoro::Task<> ChangePasswordCubit::resetPassword() {
   ChangePasswordState requested = state();
-  requested.kind = Kind::ChangePasswordRequestedState;
+  requested.kind = ChangePasswordKind::ChangePasswordRequestedState;
   emitState(requested);
   UserRepoProvider* repo = &_repo;
   const std::string password = state().password.value_or("").toStdString();
@@ -38,7 +38,7 @@ QCoro::Task<> ChangePasswordCubit::resetPassword() {
   auto call = [repo, password, oldPassword] { return repo->changePassword(password, oldPassword); };
   const std::string answer = co_await offThread(this, call);
   if (answer == "UnAuthorised") {
-    emitState(ChangePasswordState{Kind::UnAuthorisedState, "", "", "", std::nullopt});
+    emitState(ChangePasswordState{ChangePasswordKind::UnAuthorisedState, "", "", "", std::nullopt});
     co_return;
   }
   auto next = copy();

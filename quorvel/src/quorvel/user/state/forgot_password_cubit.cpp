@@ -8,7 +8,7 @@
 
 namespace quorvel {
 
-using Kind = ForgotPasswordState::Kind;
+using ForgotPasswordKind = ForgotPasswordState::Kind;
 
 QString toString(ForgotPasswordEnum value) {
   switch (value) {
@@ -24,8 +24,8 @@ QString toString(ForgotPasswordEnum value) {
 
 bool ForgotPasswordState::operator==(const ForgotPasswordState& o) const {
   if (kind != o.kind) return false;
-  if (kind == Kind::EmailVerificationRequestedState) return email == o.email;
-  if (kind == Kind::RestPasswordRequestedState) return true;
+  if (kind == ForgotPasswordKind::EmailVerificationRequestedState) return email == o.email;
+  if (kind == ForgotPasswordKind::RestPasswordRequestedState) return true;
   return email == o.email && password == o.password && confirmedPassword == o.confirmedPassword &&
          verificationCode == o.verificationCode && forgotPasswordEnum == o.forgotPasswordEnum &&
          emailVerificationResult == o.emailVerificationResult &&
@@ -48,7 +48,7 @@ ForgotPasswordState ForgotPasswordCubit::initialState() {
 
 ForgotPasswordState ForgotPasswordCubit::copy() const {
   ForgotPasswordState next = state();
-  next.kind = Kind::ForgotPasswordState;
+  next.kind = ForgotPasswordKind::ForgotPasswordState;
   next.emailVerificationResult.reset();
   next.resetPasswordResult.reset();
   return next;
@@ -83,7 +83,7 @@ void ForgotPasswordCubit::enableResendVerificationCode() {
 
 QCoro::Task<> ForgotPasswordCubit::sendCodeToEmail(bool isResendVerificationCode) {
   ForgotPasswordState requested = state();
-  requested.kind = Kind::EmailVerificationRequestedState;
+  requested.kind = ForgotPasswordKind::EmailVerificationRequestedState;
   if (isResendVerificationCode) {
     requested.verificationCode = QString("");
     requested.isResendEnabled = false;
@@ -103,7 +103,7 @@ QCoro::Task<> ForgotPasswordCubit::sendCodeToEmail(bool isResendVerificationCode
 
 QCoro::Task<> ForgotPasswordCubit::resetPassword() {
   ForgotPasswordState requested = state();
-  requested.kind = Kind::RestPasswordRequestedState;
+  requested.kind = ForgotPasswordKind::RestPasswordRequestedState;
   emitState(requested);
   const int generation = _generation;
   UserRepoProvider* repo = &_repo;

@@ -8,7 +8,7 @@
 
 namespace quorvel {
 
-using Kind = RegistrationState::Kind;
+using RegistrationKind = RegistrationState::Kind;
 
 RegistrationBloc::RegistrationBloc(UserRepoProvider& repo, EventLog logEvent, Clock clock,
                                    QObject* parent)
@@ -22,18 +22,18 @@ RegistrationBloc::RegistrationBloc(UserRepoProvider& repo, EventLog logEvent, Cl
   on<OnUserInputValidationEvent>([this](const OnUserInputValidationEvent& e) {
     const bool valid = isValidInput(e.email, e.password, e.confirmPassword);
     if (valid != state().isRegistrationEnabled) {
-      emitState(RegistrationState{Kind::EnableRegistrationState, valid});
+      emitState(RegistrationState{RegistrationKind::EnableRegistrationState, valid});
     }
   });
   on<ValidateSecretCodeEvent>([this](const ValidateSecretCodeEvent& e) {
-    RegistrationState next{Kind::EnableVerifyCodeState};
+    RegistrationState next{RegistrationKind::EnableVerifyCodeState};
     next.isVerifyEnabled = e.code.size() == 6;
     emitState(next);
   });
   on<RequestNewSecretCodeEvent>([this](const RequestNewSecretCodeEvent& e) { return onResend(e); });
   on<VerifyCodeEvent>([this](const VerifyCodeEvent& e) { return onVerify(e); });
   on<EnableResendSecretCodeEvent>([this](const EnableResendSecretCodeEvent& e) {
-    RegistrationState next{Kind::EnableResendSecretCodeState};
+    RegistrationState next{RegistrationKind::EnableResendSecretCodeState};
     next.canResend = e.canResend;
     emitState(next);
   });
@@ -46,7 +46,7 @@ bool RegistrationBloc::isValidInput(const QString& email, const QString& passwor
 }
 
 QCoro::Task<> RegistrationBloc::onRegister(RegisterEvent event) {
-  emitState(RegistrationState{Kind::RegistrationRequestedState});
+  emitState(RegistrationState{RegistrationKind::RegistrationRequestedState});
   const std::string username = std::to_string(_clock());
   UserRepoProvider* repo = &_repo;
   const std::string email = event.email.toStdString();
@@ -57,11 +57,11 @@ QCoro::Task<> RegistrationBloc::onRegister(RegisterEvent event) {
   const auto [key, value] = co_await offThread(this, call);
   if (key == "200") {
     _logEvent("user_registered");
-    RegistrationState next{Kind::RegistrationSuccessState};
+    RegistrationState next{RegistrationKind::RegistrationSuccessState};
     next.email = QString::fromStdString(value);
     emitState(next);
   } else {
-    RegistrationState next{Kind::RegistrationErrorState};
+    RegistrationState next{RegistrationKind::RegistrationErrorState};
     next.errorCode = QString::fromStdString(key);
     emitState(next);
   }
@@ -72,19 +72,19 @@ QCoro::Task<> RegistrationBloc::onResend(RequestNewSecretCodeEvent event) {
   const std::string email = event.email.toStdString();
   auto call = [repo, email] { return repo->resendVerificationCode(email); };
   const bool resent = co_await offThread(this, call);
-  RegistrationState next{Kind::VerifyAccountState};
+  RegistrationState next{RegistrationKind::VerifyAccountState};
   next.isCodeResent = resent;
   emitState(next);
 }
 
 QCoro::Task<> RegistrationBloc::onVerify(VerifyCodeEvent event) {
-  emitState(RegistrationState{Kind::RegistrationRequestedState});
+  emitState(RegistrationState{RegistrationKind::RegistrationRequestedState});
   UserRepoProvider* repo = &_repo;
   const std::string email = event.email.toStdString();
   const std::string code = event.code.toStdString();
   auto call = [repo, email, code] { return repo->verifyEmailAccount(email, code); };
   const std::string result = co_await offThread(this, call);
-  RegistrationState next{Kind::VerifyAccountState};
+  RegistrationState next{RegistrationKind::VerifyAccountState};
   next.verificationResult = QString::fromStdString(result);
   emitState(next);
 }

@@ -13,7 +13,7 @@
 
 namespace quorvel {
 
-using Kind = RegistrationState::Kind;
+using RegistrationKind = RegistrationState::Kind;
 
 namespace {
 const QColor kGrey(0xcc, 0xcc, 0xcc);
@@ -186,7 +186,7 @@ void RegistrationScreen::submit() {
 }
 
 void RegistrationScreen::build(const RegistrationState& state) {
-  const bool requested = state.is(Kind::RegistrationRequestedState);
+  const bool requested = state.is(RegistrationKind::RegistrationRequestedState);
   _registerButton->setCanAct(!requested && state.isRegistrationEnabled);
   _registerButton->setBusy(requested);
   // A failure's messages show at once; the fields return to their own rules with the state.
@@ -195,13 +195,13 @@ void RegistrationScreen::build(const RegistrationState& state) {
 }
 
 bool RegistrationScreen::showsServerError() const {
-  return _failedHere && _bloc.state().is(Kind::RegistrationErrorState);
+  return _failedHere && _bloc.state().is(RegistrationKind::RegistrationErrorState);
 }
 
 void RegistrationScreen::onState(const RegistrationState& state) {
   // The holder outlives the page: only a failure of this page's own attempt is shown.
-  _failedHere = state.is(Kind::RegistrationErrorState);
-  if (!state.is(Kind::RegistrationSuccessState)) return;
+  _failedHere = state.is(RegistrationKind::RegistrationErrorState);
+  if (!state.is(RegistrationKind::RegistrationSuccessState)) return;
   const QString email = state.email;
   ShellContext shell = _shell;
   UserRepoProvider* repo = &_repo;

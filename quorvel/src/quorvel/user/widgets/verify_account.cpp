@@ -14,7 +14,7 @@
 
 namespace quorvel {
 
-using Kind = RegistrationState::Kind;
+using RegistrationKind = RegistrationState::Kind;
 
 VerifyAccount::VerifyAccount(const ShellContext& shell, UserRepoProvider& repo,
                              std::optional<QString> email, bool isFromLogin, QWidget* parent)
@@ -136,7 +136,7 @@ QWidget* VerifyAccount::buildCodeEntry() {
 }
 
 QString VerifyAccount::codeMessage(const RegistrationState& state) {
-  if (!state.is(Kind::VerifyAccountState) || !state.verificationResult ||
+  if (!state.is(RegistrationKind::VerifyAccountState) || !state.verificationResult ||
       *state.verificationResult == "success") {
     return {};
   }
@@ -147,14 +147,15 @@ QString VerifyAccount::codeMessage(const RegistrationState& state) {
 }
 
 bool VerifyAccount::isVerified(const RegistrationState& state) {
-  if (state.is(Kind::VerifyAccountState) && state.verificationResult == QString("success")) {
+  if (state.is(RegistrationKind::VerifyAccountState) &&
+      state.verificationResult == QString("success")) {
     _verified = true;
   }
   return _verified;
 }
 
 bool VerifyAccount::isResendCodeEnabled(const RegistrationState& state) {
-  if (state.is(Kind::EnableResendSecretCodeState)) _resendEnabled = state.canResend;
+  if (state.is(RegistrationKind::EnableResendSecretCodeState)) _resendEnabled = state.canResend;
   return _resendEnabled;
 }
 
@@ -163,9 +164,10 @@ void VerifyAccount::build(const RegistrationState& state) {
   const bool resendEnabled = isResendCodeEnabled(state);
   _countdownView->setVisible(!resendEnabled);
   _resendLine->setVisible(resendEnabled);
-  _verifyButton->setCanAct(state.is(Kind::EnableVerifyCodeState) && state.isVerifyEnabled);
-  _verifyButton->setBusy(state.is(Kind::RegistrationRequestedState));
-  if (state.is(Kind::VerifyAccountState) || _code->hasError()) _code->validate();
+  _verifyButton->setCanAct(state.is(RegistrationKind::EnableVerifyCodeState) &&
+                           state.isVerifyEnabled);
+  _verifyButton->setBusy(state.is(RegistrationKind::RegistrationRequestedState));
+  if (state.is(RegistrationKind::VerifyAccountState) || _code->hasError()) _code->validate();
   const bool failed = !codeMessage(state).isEmpty();
   _code->lineEdit()->setStyleSheet(failed ? "color: #d32f2f;" : QString());
 }
