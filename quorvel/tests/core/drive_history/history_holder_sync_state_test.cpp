@@ -9,7 +9,10 @@
 #include "core/drive_history/history_machine.h"
 #include "quorvel/dashboard/state/recent_projects.h"
 #include "quorvel/drive_history/state/drive_history_cubit.h"
+#include "quorvel/drive_history/state/drive_history_errors.h"
 #include "support/emulator_fixture.h"
+#include "vyrd/errors/errors.h"
+#include "zelq/errors.h"
 
 namespace quorvel {
 namespace {
@@ -126,6 +129,59 @@ TEST_F(HistoryHolderSyncStateTest, AFailedSynchronisationIsSaidUntilOneSucceeds)
   EXPECT_FALSE(await(cubit->syncWithServer()));
   EXPECT_FALSE(cubit->state().storeError.empty());
   EXPECT_EQ(cubit->state().syncError, "");
+}
+
+// The reason in the words the lists show, for each kind of failure a synchronisation ends with.
+TEST(SyncFailureWords, EachFailureIsSaidPlainlyAndAStoreFailureNotAtAll) {
+  using Transport = vyrd::HttpTransportError;
+  struct Case {
+    const char* what;
+    std::exception_ptr error;
+    const char* reason;  // null: nothing said
+  };
+  const std::vector<Case> cases = {
+      {"service status",
+       std::make_exception_ptr(zelq::HttpRequestError("t", "u", "GET", 503, "m", "c", "e")),
+       "(the service answered with status 503)"},
+      {"identity status",
+       std::make_exception_ptr(vyrd::HttpRequestError("t", "u", "POST", 500, "m", "c", "e")),
+       "(the service answered with status 500)"},
+      {"no connection",
+       std::make_exception_ptr(Transport(Transport::Kind::connection, "Couldn't connect")),
+       "(the service could not be reached)"},
+      {"no answer in time",
+       std::make_exception_ptr(Transport(Transport::Kind::timeout, "Timeout was reached")),
+       "(the service did not answer in time)"},
+      {"a malformed answer",
+       std::make_exception_ptr(zelq::MalformedAnswerError("HTTP: GET answer is larger than 8 MiB")),
+       "(HTTP: GET answer is larger than 8 MiB)"},
+      {"an SDK's own message",
+       std::make_exception_ptr(zelq::InvalidParameterException("ZELQ", "no base URL")),
+       "(no base URL)"},
+      {"a text over lines", std::make_exception_ptr(std::runtime_error("first\n  second")),
+       "(first second)"},
+      {"no text", std::make_exception_ptr(42), "(unknown failure)"},
+      {"the store",
+       std::make_exception_ptr(DriveHistoryStoreError(DriveHistoryStoreError::Kind::damaged, "x")),
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string said = syncFailureMessage(c.error);
+    if (!c.reason) {
+      EXPECT_EQ(said, "");
+      continue;
+    }
+    EXPECT_EQ(
+        said.rfind("Your projects could not be synchronised with the drive-history service ", 0),
+        0u)
+        << said;
+    EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+  }
+  const std::string longText(5000, 'x');
+  const std::string said =
+      syncFailureMessage(std::make_exception_ptr(std::runtime_error(longText)));
+  EXPECT_LT(said.size(), 600u) << "a long reason is cut";
 }
 
 }  // namespace

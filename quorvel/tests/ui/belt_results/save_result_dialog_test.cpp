@@ -426,7 +426,7 @@ TEST_F(SaveResultDialogTest, TypingAfterATabIntoTheDescriptionAddsToItsEnd) {
     QTest::keyClick(dialog->windowHandle(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), description);
     QTest::keyClicks(description, " and wall");
-    EXPECT_EQ(description->toPlainText(), c.before + " and wall");
+    EXPECT_EQ(description->toPlainText().toStdString(), (c.before + " and wall").toStdString());
   }
 }
 

@@ -289,17 +289,22 @@ TEST_F(SaveRetryTest, ACopyOfAnOverLongNameIsCutToWhatItsFieldsHold) {
       findByName<FloatingLabelTextFormField>(dialog.data(), "drive_name_field")->text();
   const QString shownDescription =
       findByName<QPlainTextEdit>(dialog.data(), "drive_description_field")->toPlainText();
-  EXPECT_EQ(shownName, QString(150, 'n'));
-  EXPECT_EQ(shownDescription, QString(1000, 'd'));
+  EXPECT_TRUE(shownName == QString(150, 'n'));
+  EXPECT_TRUE(shownDescription == QString(1000, 'd'));
   EXPECT_EQ(pressSave(dialog), "closed");
 
+  // Compared by length first: a failure must not print megabytes.
   const auto copies = atService();
   ASSERT_EQ(copies.size(), 1u);
-  EXPECT_EQ(copies[0].name, shownName.toStdString());
+  const std::string sentName = copies[0].name.value_or("");
+  EXPECT_EQ(sentName.size(), 150u);
+  EXPECT_TRUE(sentName == shownName.toStdString());
   const auto local = storedHere();
   ASSERT_EQ(local.size(), 1u);
-  EXPECT_EQ(local[0]->name, shownName.toStdString());
-  EXPECT_EQ(local[0]->description, shownDescription.toStdString());
+  EXPECT_EQ(local[0]->name.size(), 150u);
+  EXPECT_TRUE(local[0]->name == shownName.toStdString());
+  EXPECT_EQ(local[0]->description.size(), 1000u);
+  EXPECT_TRUE(local[0]->description == shownDescription.toStdString());
 }
 
 }  // namespace

@@ -43,8 +43,20 @@ std::string reasonOf(const std::exception_ptr& error) {
     return "the service answered with status " + std::to_string(e.statusCode);
   } catch (const vyrd::HttpRequestError& e) {
     return "the service answered with status " + std::to_string(e.statusCode);
+  } catch (const vyrd::HttpTransportError& e) {
+    using Kind = vyrd::HttpTransportError::Kind;
+    if (e.kind() == Kind::connection) return "the service could not be reached";
+    if (e.kind() == Kind::timeout) return "the service did not answer in time";
+    if (e.kind() == Kind::tls) return "the service's certificate was not accepted";
+    text = e.what();
   } catch (const zelq::BaseException& e) {
     text = e.message();
+  } catch (const vyrd::BaseException& e) {
+    text = e.message();
+  } catch (const zelq::InvalidRequestException& e) {
+    text = e.message;
+  } catch (const vyrd::InvalidRequestException& e) {
+    text = e.message;
   } catch (const std::exception& e) {
     text = e.what();
   } catch (...) {
