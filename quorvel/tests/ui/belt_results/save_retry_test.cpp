@@ -139,7 +139,7 @@ class SaveRetryTest : public vyrd::testing::EmulatorTest {
   }
   // Saves under `name` from a new dialog of the header; gives the error shown, or the success
   // panel's title, and closes the dialog.
-  QString saveAs(const QString& name) {
+  QString saveAs(const QString& name, const QString& grabAs = {}) {
     testing::click(findByName<QWidget>(screen.get(), "save_project_button"));
     auto* header =
         findByName<DriveSolutionSummaryHeader>(screen.get(), "drive_solution_summary_header");
@@ -150,9 +150,10 @@ class SaveRetryTest : public vyrd::testing::EmulatorTest {
         findByName<FloatingLabelTextFormField>(dialog, "drive_name_field")->lineEdit();
     field->selectAll();
     testing::typeInto(field, name);
-    return pressSave(dialog);
+    return pressSave(dialog, grabAs);
   }
-  static QString pressSave(QPointer<SaveResultDialog> dialog) {
+  // Presses Save & Proceed; `grabAs` names a picture of how the attempt ended.
+  static QString pressSave(QPointer<SaveResultDialog> dialog, const QString& grabAs = {}) {
     testing::click(findByName<QWidget>(dialog.data(), "save_and_proceed_button"));
     using Kind = SaveProjectState::Kind;
     const auto ended = [&] {
@@ -161,6 +162,7 @@ class SaveRetryTest : public vyrd::testing::EmulatorTest {
     };
     if (!waitUntil(ended, 60000)) return QStringLiteral("no end");
     if (!dialog || !dialog->isVisible()) return QStringLiteral("closed");
+    if (!grabAs.isEmpty()) testing::grabToPng(dialog.data(), testing::grabFolder() + grabAs);
     if (dialog->cubit().state().kind == Kind::failed) {
       const QString error = findByName<QLabel>(dialog.data(), "save_project_error")->text();
       testing::click(findByName<QWidget>(dialog.data(), "save_cancel_button"));
@@ -223,7 +225,7 @@ TEST_F(SaveRetryTest, EachChosenRowIsOneProjectHoweverOftenAndFromWhereverItIsSa
   EXPECT_TRUE(message.contains(again)) << message.toStdString();
   EXPECT_EQ(namesAtService(), (std::vector<std::string>{"Fan", "Pump"}));
   // Renamed: still that project, and the service holds it as first saved.
-  message = saveAs("Pump, renamed");
+  message = saveAs("Pump, renamed", "/save_retry_as_saved_before.png");
   EXPECT_TRUE(message.contains(asBefore)) << message.toStdString();
   EXPECT_EQ(namesAtService(), (std::vector<std::string>{"Fan", "Pump"}));
 

@@ -108,6 +108,7 @@ TEST_F(ProjectListNoticesTest, AProjectWithoutACreationDateShowsTheDateIsUnknown
             std::vector<std::string>{"Unknown"});
   EXPECT_NE(historyColumn(page, HistoryColumn::lastModified), std::vector<std::string>{"Unknown"})
       << "the service's modification date is known";
+  testing::grabToPng(view.get(), testing::grabFolder() + "/notices/history_unknown_date.png");
 }
 
 }  // namespace
