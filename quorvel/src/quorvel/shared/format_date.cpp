@@ -20,6 +20,8 @@ QString formatRecordDateOfSeconds(std::int64_t seconds) {
   // A time a record brought from elsewhere may lie far outside any calendar: shown as unknown,
   // never as the date an overflow would make of it.
   if (seconds < kFirstShownSecond || seconds > kLastShownSecond) return QStringLiteral("Unknown");
+  // A record that came without the date holds 0: the date is not known, it is no 1 January 1970.
+  if (seconds == 0) return QStringLiteral("Unknown");
   return formatRecordDate(QDateTime::fromSecsSinceEpoch(seconds).toLocalTime());
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <set>
 #include <stdexcept>
 
 #include "core/store_test_support.h"
@@ -410,6 +412,85 @@ TEST(BeltResultRepoSend, FailuresMapToUnauthorizedOrFailureAndInvalidRequestsAre
       });
   EXPECT_EQ(await(repo.saveProject("n", "d", newDrive().record())), vyrd::ApiResult::failure);
   EXPECT_EQ(repo.invalidRequestMessage, std::optional<std::string>("belt list missing"));
+}
+
+// Which attempts go with one client record id: every attempt of the same save until its project
+// is stored here, whatever name it is given; another design, another chosen row, another copy
+// name or another source makes another project.
+TEST(BeltResultRepoRetry, OneIdPerSaveUntilItIsStoredHere) {
+  std::vector<std::string> sent;
+  BeltResultRepo repo([&](const zelq::DriveHistoryCreateRequest& r) {
+    sent.push_back(r.clientRecordId.value_or(""));
+    return zelq::DriveHistoryCreateResponse{"h"};
+  });
+  DesignOnScreen otherInputs = newDrive();
+  otherInputs.design.driveNSpeed = 900;
+  const auto source =
+      BeltResultRepo::createDriveHistoryEntity(saveRequestOf("Fan", "", newDrive().record()));
+  source->historyId = "fan-1";
+  auto otherSource = std::make_shared<DriveHistoryEntity>(*source);
+  otherSource->historyId = "fan-2";
+
+  // Each attempt: what it sends, then whether its project was stored here.
+  struct Attempt {
+    const char* what;
+    std::function<QCoro::Task<vyrd::ApiResult>()> send;
+    bool storedHere;
+    const char* sameIdAs;  // the label of an earlier attempt, or null for a new id
+  };
+  const auto save = [&](std::string name, DesignOnScreen on, std::string row) {
+    return [&repo, name, on, row] { return repo.saveProject(name, "", on.record(), row); };
+  };
+  const auto copy = [&](std::shared_ptr<DriveHistoryEntity> from, std::string name) {
+    return [&repo, from, name] { return repo.saveDriveDesignRecord(from, name, ""); };
+  };
+  const std::vector<Attempt> attempts = {
+      {"row 1", save("Pump", newDrive(), "row-1"), false, nullptr},
+      {"row 1 again, renamed", save("Pump 2", newDrive(), "row-1"), false, "row 1"},
+      {"row 2", save("Fan", newDrive(), "row-2"), false, nullptr},
+      {"other inputs, row 1", save("Pump", otherInputs, "row-1"), false, nullptr},
+      {"row 1 once more, stored", save("Pump", newDrive(), "row-1"), true, "row 1"},
+      {"row 1 after it was stored", save("Pump", newDrive(), "row-1"), false, nullptr},
+      {"row 2 again", save("Fan", newDrive(), "row-2"), false, "row 2"},
+      {"copy", copy(source, "Fan (Copy)"), false, nullptr},
+      {"copy again", copy(source, "Fan (Copy)"), false, "copy"},
+      {"copy under another name", copy(source, "Fan B"), false, nullptr},
+      {"copy of another project", copy(otherSource, "Fan (Copy)"), false, nullptr},
+  };
+  std::map<std::string, std::string> idOf;
+  std::set<std::string> ids;
+  for (const Attempt& a : attempts) {
+    SCOPED_TRACE(a.what);
+    await(a.send());
+    ASSERT_FALSE(sent.empty());
+    const std::string id = sent.back();
+    EXPECT_EQ(repo.clientRecordId, id);
+    if (a.sameIdAs) {
+      EXPECT_EQ(id, idOf.at(a.sameIdAs));
+    } else {
+      EXPECT_TRUE(ids.insert(id).second) << "a new id";
+    }
+    idOf[a.what] = id;
+    repo.attemptEnded(repo.subject, id, a.storedHere);
+  }
+}
+
+// A caller that keeps the id itself sends what it gives (a new id for none); the repository's
+// own ids are left alone.
+TEST(BeltResultRepoRetry, AnIdKeptByTheCallerIsSentAsGiven) {
+  std::vector<std::string> sent;
+  BeltResultRepo repo([&](const zelq::DriveHistoryCreateRequest& r) {
+    sent.push_back(r.clientRecordId.value_or(""));
+    return zelq::DriveHistoryCreateResponse{"h"};
+  });
+  await(repo.saveProject("Pump", "", newDrive().record(), "row-1", std::string("kept-1")));
+  EXPECT_EQ(sent.back(), "kept-1");
+  EXPECT_TRUE(repo.subject.empty());
+  await(repo.saveProject("Pump", "", newDrive().record(), "row-1", std::string()));
+  EXPECT_NE(sent.back(), "kept-1");
+  EXPECT_FALSE(sent.back().empty());
+  await(repo.saveProject("Pump", "", newDrive().record(), "row-1"));
+  EXPECT_NE(sent.back(), sent[1]) << "the repository's own id for this save is another";
 }
 
 }  // namespace

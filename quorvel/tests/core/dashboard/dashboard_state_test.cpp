@@ -72,6 +72,19 @@ TEST(DriveHistoryListItem, DatesOutsideTheCalendarShowAsUnknown) {
   EXPECT_EQ(formattedDateOfSeconds(shown), "01/06/9998");
 }
 
+// A record that came without a date holds 0 there: the date is not known, whatever the time
+// zone makes of the epoch.
+TEST(DriveHistoryListItem, AMissingDateShowsAsUnknown) {
+  auto record = recordAt("no-date", 1760000000);
+  record->dateOfCreation = 0;
+  const auto items = driveHistoryListItems({record});
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].dateOfCreation, "Unknown");
+  EXPECT_NE(items[0].lastModified, "Unknown");
+  EXPECT_EQ(formatRecordDateOfSeconds(0), "Unknown");
+  EXPECT_NE(formatRecordDateOfSeconds(1), "Unknown") << "only the missing date";
+}
+
 TEST(DriveHistoryListItem, DatesAreLocal) {
   // 2026-03-01 23:30 UTC is already the 2nd where the clock is ahead of UTC.
   const std::int64_t seconds =

@@ -17,7 +17,9 @@
 
 #include "core/store_test_support.h"
 #include "quorvel/belt_results/widgets/drive_solution_summary_header.h"
+#include "quorvel/dashboard/widgets/dashboard_record_dialogs.h"
 #include "quorvel/drive_history/repos/database.h"
+#include "quorvel/drive_history/widgets/drive_history_dialogs.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/custom_outlined_button.h"
 #include "quorvel/shared/widgets/floating_label_text_form_field.h"
@@ -383,6 +385,49 @@ TEST_F(SaveResultDialogTest, ACopyKeptOnThisComputerStartsNoSynchronisation) {
   EXPECT_EQ(storedCount(), 1u);
   // The copy waits for the offer to synchronise when the connection returns.
   EXPECT_EQ(history.syncs, 0);
+}
+
+// Tab from the name into a description that already holds text, then typing: the words go
+// after the text, in every dialog that edits a project's description.
+TEST_F(SaveResultDialogTest, TypingAfterATabIntoTheDescriptionAddsToItsEnd) {
+  auto record = std::const_pointer_cast<DriveHistoryEntity>(savedRecord());
+  struct Case {
+    const char* what;
+    std::function<QDialog*()> open;
+    QString before;
+  };
+  const std::vector<Case> cases = {
+      {"update",
+       [&]() -> QDialog* {
+         return new SaveResultDialog(scope(), record->name, record->description, record, false,
+                                     true);
+       },
+       "Roof"},
+      {"copy",
+       [&]() -> QDialog* {
+         return new SaveResultDialog(scope(), record->name + " (Copy)", "Roof (Copy)", record, true,
+                                     false);
+       },
+       "Roof (Copy)"},
+      {"history record", [&]() -> QDialog* { return new EditRecordDialog(record, {}, {}, {}); },
+       "Roof"},
+      {"dashboard record", [&]() -> QDialog* { return new DashboardEditDialog(*record, {}); },
+       "Roof"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<QDialog> dialog(c.open());
+    testing::showAndSettle(dialog.get());
+    dialog->activateWindow();
+    auto* name = findByName<FloatingLabelTextFormField>(dialog.get(), "drive_name_field");
+    auto* description = findByName<QPlainTextEdit>(dialog.get(), "drive_description_field");
+    ASSERT_EQ(description->toPlainText(), c.before);
+    name->lineEdit()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(dialog->windowHandle(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), description);
+    QTest::keyClicks(description, " and wall");
+    EXPECT_EQ(description->toPlainText().toStdString(), (c.before + " and wall").toStdString());
+  }
 }
 
 // Once saved, the results are that project: the header's button turns to "Update Project" and

@@ -1,5 +1,6 @@
 #include "quorvel/belt_results/repos/belt_result_repo.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <exception>
@@ -109,6 +110,21 @@ SendOutcome sendCaught(const BeltResultRepo::Sender& sender,
     // No network, a malformed answer, anything else: a failure the caller may keep locally.
   }
   return out;
+}
+
+// What a save stores as far as a retry is concerned: everything the request carries but the
+// name and description (a retry may rename it), and the results row it was chosen from.
+std::string saveSubjectOf(const zelq::DriveHistoryCreateRequest& request,
+                          const std::string& chosenRow) {
+  Json content = request.toJson();
+  content.erase("name");
+  content.erase("clientRecordId");
+  return Json{{"save", std::move(content)}, {"row", chosenRow}}.dump();
+}
+
+// A copy: the project copied and the name it is copied under.
+std::string copySubjectOf(const DriveHistoryEntity& source, const std::string& name) {
+  return Json{{"copy", source.historyId}, {"name", name}}.dump();
 }
 
 }  // namespace
@@ -229,14 +245,40 @@ std::shared_ptr<DriveHistoryEntity> BeltResultRepo::createDriveHistoryEntity(
   return record;
 }
 
-QCoro::Task<vyrd::ApiResult> BeltResultRepo::send(zelq::DriveHistoryCreateRequest request,
-                                                  std::string retryOf) {
+std::string BeltResultRepo::newClientRecordId() {
   using namespace std::chrono;
-  clientRecordId =
-      !retryOf.empty()
-          ? std::move(retryOf)
-          : std::to_string(
-                duration_cast<microseconds>(system_clock::now().time_since_epoch()).count());
+  // Never the same id twice in one process, even within one microsecond.
+  const std::int64_t now =
+      duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+  _lastIdMicros = std::max(now, _lastIdMicros + 1);
+  return std::to_string(_lastIdMicros);
+}
+
+void BeltResultRepo::attemptEnded(const std::string& subject, const std::string& sentId,
+                                  bool storedHere) {
+  if (subject.empty() || sentId.empty()) return;
+  const auto found = _unsettled.find(subject);
+  if (storedHere) {
+    // Another attempt of the same save may have sent another id meanwhile: that one stays.
+    if (found != _unsettled.end() && found->second == sentId) _unsettled.erase(found);
+    return;
+  }
+  if (found == _unsettled.end()) _unsettled.emplace(subject, sentId);
+}
+
+QCoro::Task<vyrd::ApiResult> BeltResultRepo::send(zelq::DriveHistoryCreateRequest request,
+                                                  std::string saveSubject,
+                                                  std::optional<std::string> retryOf) {
+  if (retryOf) {
+    clientRecordId = !retryOf->empty() ? std::move(*retryOf) : newClientRecordId();
+  } else {
+    // Taken before the request goes out: a second attempt started while this one is on its way
+    // sends the same id.
+    std::string& unsettled = _unsettled[saveSubject];
+    if (unsettled.empty()) unsettled = newClientRecordId();
+    clientRecordId = unsettled;
+    subject = std::move(saveSubject);
+  }
   request.clientRecordId = clientRecordId;
   auto work = [sender = _sender, request = std::move(request)] {
     return sendCaught(sender, request);
@@ -249,32 +291,37 @@ QCoro::Task<vyrd::ApiResult> BeltResultRepo::send(zelq::DriveHistoryCreateReques
 
 QCoro::Task<vyrd::ApiResult> BeltResultRepo::saveProject(std::string name, std::string description,
                                                          DriveHistoryEntity design,
-                                                         std::string retryOf) {
+                                                         std::string chosenRow,
+                                                         std::optional<std::string> retryOf) {
   createResponse.reset();
   invalidRequestMessage.reset();
   historyEntity.reset();
   clientRecordId.clear();
+  subject.clear();
   zelq::DriveHistoryCreateRequest request;
+  std::string saveSubject;
   try {
     request = saveRequestOf(name, description, design);
     // The local record exists whatever the service answers.
     historyEntity = createDriveHistoryEntity(request);
+    saveSubject = saveSubjectOf(request, chosenRow);
   } catch (const std::exception& e) {
     invalidRequestMessage = e.what();
     co_return vyrd::ApiResult::failure;
   }
-  co_return co_await send(std::move(request), std::move(retryOf));
+  co_return co_await send(std::move(request), std::move(saveSubject), std::move(retryOf));
 }
 
 QCoro::Task<vyrd::ApiResult> BeltResultRepo::saveDriveDesignRecord(
     std::shared_ptr<const DriveHistoryEntity> record, std::string name, std::string description,
-    std::string retryOf) {
+    std::optional<std::string> retryOf) {
   createResponse.reset();
   invalidRequestMessage.reset();
   clientRecordId.clear();
+  subject.clear();
   if (!record) co_return vyrd::ApiResult::failure;
   zelq::DriveHistoryCreateRequest request = copyRequestOf(*record, name, description);
-  co_return co_await send(std::move(request), std::move(retryOf));
+  co_return co_await send(std::move(request), copySubjectOf(*record, name), std::move(retryOf));
 }
 
 }  // namespace quorvel

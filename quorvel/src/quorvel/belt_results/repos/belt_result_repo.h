@@ -5,7 +5,9 @@
 // builders, so a saved project has one wire form wherever it is exchanged.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,14 +51,23 @@ class BeltResultRepo {
 
   // Builds the local record first (historyEntity), then sends the request. success: the
   // service took it; unauthorized: the session is gone; failure: anything else.
-  // retryOf: the clientRecordId of an earlier attempt of this same save, sent again so that
-  // the service stores the project once however often it is tried; empty for a new one.
+  // chosenRow: the results row the design is saved with (BeltResultState::selectedRowKey).
+  // The request carries the id of the last attempt of the same save (same design inputs,
+  // energy values, belts and chosen row) whose project this computer has not stored yet, so
+  // that the service stores it once however often it is tried; a new id otherwise.
+  // retryOf: the id to send when the caller keeps it itself (empty: a new one).
   QCoro::Task<vyrd::ApiResult> saveProject(std::string name, std::string description,
-                                           DriveHistoryEntity design, std::string retryOf = {});
-  // Sends a copy of a saved record; builds no local record.
+                                           DriveHistoryEntity design, std::string chosenRow = {},
+                                           std::optional<std::string> retryOf = std::nullopt);
+  // Sends a copy of a saved record; builds no local record. A copy of the same source under
+  // the same name is the same save.
   QCoro::Task<vyrd::ApiResult> saveDriveDesignRecord(
       std::shared_ptr<const DriveHistoryEntity> record, std::string name, std::string description,
-      std::string retryOf = {});
+      std::optional<std::string> retryOf = std::nullopt);
+  // The caller's word on an attempt of `subject` that sent `sentId`: once its project is stored
+  // on this computer the id is done with, and the next save of the same kind is a new project;
+  // until then every attempt of that subject sends it.
+  void attemptEnded(const std::string& subject, const std::string& sentId, bool storedHere);
   // The unsynchronised local record of a save request.
   static std::shared_ptr<DriveHistoryEntity> createDriveHistoryEntity(
       const zelq::DriveHistoryCreateRequest& request);
@@ -64,20 +75,29 @@ class BeltResultRepo {
   // Outcome of the last call, read by the caller right after it.
   std::optional<zelq::DriveHistoryCreateResponse> createResponse;
   std::shared_ptr<DriveHistoryEntity> historyEntity;
-  // The client-made id the last create request carried (the send time in microseconds as
-  // decimal text); a record stored without an answer keeps it, so that its upload repeats
-  // this create rather than making a second project.
+  // The client-made id the last create request carried (a time in microseconds as decimal
+  // text); a record stored without an answer keeps it, so that its upload repeats this create
+  // rather than making a second project.
   std::string clientRecordId;
+  // What the last call saved, as far as a retry is concerned; empty when nothing was sent or
+  // the caller kept the id itself.
+  std::string subject;
   // Set when the last call failed because the request itself can never be accepted (the SDK's
   // validity check, or the service refusing it as invalid): such a record must not be kept for
   // a later upload. Cleared by every call.
   std::optional<std::string> invalidRequestMessage;
 
  private:
-  QCoro::Task<vyrd::ApiResult> send(zelq::DriveHistoryCreateRequest request, std::string retryOf);
+  QCoro::Task<vyrd::ApiResult> send(zelq::DriveHistoryCreateRequest request, std::string subject,
+                                    std::optional<std::string> retryOf);
+  std::string newClientRecordId();
 
   std::unique_ptr<vyrd::VyrdSdkProvider> _vyrdSdkProvider;
   Sender _sender;
+  // By subject, the id sent for a save whose project this computer has not stored: the
+  // service may hold it. Kept for the life of the process, whichever dialog saves.
+  std::map<std::string, std::string> _unsettled;
+  std::int64_t _lastIdMicros = 0;
   // Context of the off-thread sends: dies with the repository.
   std::unique_ptr<QObject> _context = std::make_unique<QObject>();
 };

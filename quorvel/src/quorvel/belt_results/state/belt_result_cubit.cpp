@@ -161,15 +161,6 @@ void BeltResultCubit::clearPreviousResultData() {
   emitState(BeltResultState::clear(state().customerInformation));
 }
 
-std::shared_ptr<std::string> BeltResultCubit::saveRetrySlot() {
-  const auto rows = state().beltResultList;
-  if (!_retrySlot || _retryRows.lock() != rows) {
-    _retrySlot = std::make_shared<std::string>();
-    _retryRows = rows;
-  }
-  return _retrySlot;
-}
-
 void BeltResultCubit::setHistoryData(std::shared_ptr<const DriveHistoryEntity> record) {
   BeltResultState next = state().next();
   next.historyEntity = std::move(record);

@@ -90,11 +90,6 @@ class BeltResultCubit : public Cubit<BeltResultState, Identity> {
   QCoro::Task<> generatePdf(ReportSettings settings);
   void clearPdfData();
 
-  // Where the saves of the results on screen keep the client record id of an attempt that the
-  // service may hold though this computer could not store it: every later save of the same
-  // results sends it again, whichever dialog it comes from. New results get a new slot.
-  std::shared_ptr<std::string> saveRetrySlot();
-
  private:
   QCoro::Task<> run(QCoro::Task<CalculationOutcome> calculation, bool sortByCostIndex);
   void startRun();
@@ -103,8 +98,6 @@ class BeltResultCubit : public Cubit<BeltResultState, Identity> {
   BeltReportSource* _reports = nullptr;
   PdfRepo* _pdfRepo = nullptr;
   std::uint64_t _latestRun = 0;
-  std::weak_ptr<const std::vector<BeltResult>> _retryRows;
-  std::shared_ptr<std::string> _retrySlot;
 };
 
 }  // namespace quorvel

@@ -10,13 +10,20 @@ namespace quorvel {
 
 namespace {
 
+// What a later attempt of the same save does, said where the service holds the project.
+constexpr const char* kSaveAgain =
+    " Saving again does not store it online twice, as long as the application stays open.";
+constexpr const char* kCopyAgain =
+    " Saving the copy again under this name does not store it online twice, as long as the "
+    "application stays open.";
+
 // Stores what the repository built and gives the state that ends the request. Runs on after
 // the dialog (and its holder) closed: the repositories are app-wide.
 QCoro::Task<SaveProjectState> storeOutcome(BeltResultRepo& repo, DriveHistoryRepo& history,
                                            vyrd::ApiResult result,
                                            std::shared_ptr<DriveHistoryEntity> record,
                                            SaveNewRecordOptions options, std::string name,
-                                           std::string description) {
+                                           std::string description, const char* againNote) {
   if (result == vyrd::ApiResult::unauthorized) co_return SaveProjectState::unAuthorised();
   if (repo.invalidRequestMessage) {
     // A record the service can never accept would fail every later synchronisation.
@@ -36,11 +43,15 @@ QCoro::Task<SaveProjectState> storeOutcome(BeltResultRepo& repo, DriveHistoryRep
     logHistoryFailure("storing the project failed: ", stored.error);
     const std::string failure = historyFailure(stored.error).message;
     if (online) {
+      // A repeat stored nothing new: the service holds what the earlier attempt sent, which
+      // may have had another name.
+      const std::string where = response->repeated
+                                    ? "The project is stored in your online drive history as an "
+                                      "earlier attempt saved it"
+                                    : "The project is stored in your online drive history";
       co_return SaveProjectState::failed(
           name, description,
-          "The project is stored in your online drive history, but it could not be saved on "
-          "this computer: " +
-              failure + " Saving again does not store it online twice.");
+          where + ", but it could not be saved on this computer: " + failure + againNote);
     }
     co_return SaveProjectState::failed(
         name, description,
@@ -49,6 +60,14 @@ QCoro::Task<SaveProjectState> storeOutcome(BeltResultRepo& repo, DriveHistoryRep
             failure);
   }
   co_return SaveProjectState::saved(!online);
+}
+
+// Ends the attempt that sent `sentId`: its id is kept for the next attempt of the same save
+// unless the project is stored here.
+void endAttempt(BeltResultRepo& repo, const std::string& subject, const std::string& sentId,
+                const std::shared_ptr<std::string>& slot, SaveProjectState::Kind end) {
+  repo.attemptEnded(subject, sentId, end == SaveProjectState::Kind::saved);
+  if (slot) *slot = end == SaveProjectState::Kind::failed ? sentId : std::string();
 }
 
 }  // namespace
@@ -64,7 +83,7 @@ SaveProjectCubit::SaveProjectCubit(BeltResultRepo& beltResultRepo,
             parent),
       _beltResultRepo(beltResultRepo),
       _driveHistoryRepo(driveHistoryRepo),
-      _retryOf(retrySlot ? std::move(retrySlot) : std::make_shared<std::string>()) {}
+      _retrySlot(std::move(retrySlot)) {}
 
 void SaveProjectCubit::updateDriveName(std::string name) {
   emitState(SaveProjectState::editing(std::move(name), state().description,
@@ -77,7 +96,7 @@ void SaveProjectCubit::updateDriveDescription(std::string description) {
 }
 
 QCoro::Task<> SaveProjectCubit::saveProject(std::string name, std::string description,
-                                            DriveHistoryEntity design) {
+                                            DriveHistoryEntity design, std::string chosenRow) {
   const std::string shownName = state().name;
   const std::string shownDescription = state().description;
   emitState(SaveProjectState::requested(shownName, shownDescription));
@@ -85,18 +104,22 @@ QCoro::Task<> SaveProjectCubit::saveProject(std::string name, std::string descri
   BeltResultRepo& repo = _beltResultRepo;
   DriveHistoryRepo& history = _driveHistoryRepo;
   const ProjectStored onStored = _onProjectStored;
-  const std::shared_ptr<std::string> retryOf = _retryOf;
-  const vyrd::ApiResult result = co_await repo.saveProject(std::move(name), std::move(description),
-                                                           std::move(design), *retryOf);
+  const std::shared_ptr<std::string> slot = _retrySlot;
+  std::optional<std::string> retryOf;
+  if (slot) retryOf = *slot;
+  const vyrd::ApiResult result =
+      co_await repo.saveProject(std::move(name), std::move(description), std::move(design),
+                                std::move(chosenRow), std::move(retryOf));
   // Taken now: the repository is app-wide and a later save replaces its record.
   const std::shared_ptr<DriveHistoryEntity> record = repo.historyEntity;
   const std::string sentId = repo.clientRecordId;
+  const std::string subject = repo.subject;
   // Named: GCC 12 destroys an aggregate temporary of a co_await expression twice.
   const SaveNewRecordOptions options;
-  SaveProjectState end =
-      co_await storeOutcome(repo, history, result, record, options, shownName, shownDescription);
+  SaveProjectState end = co_await storeOutcome(repo, history, result, record, options, shownName,
+                                               shownDescription, kSaveAgain);
   if (end.kind == SaveProjectState::Kind::saved && onStored) onStored(record);
-  *retryOf = end.kind == SaveProjectState::Kind::failed ? sentId : std::string();
+  endAttempt(repo, subject, sentId, slot, end.kind);
   if (self) self->emitState(std::move(end));
 }
 
@@ -106,16 +129,19 @@ QCoro::Task<> SaveProjectCubit::saveCopyProject(std::shared_ptr<const DriveHisto
   QPointer<SaveProjectCubit> self(this);
   BeltResultRepo& repo = _beltResultRepo;
   DriveHistoryRepo& history = _driveHistoryRepo;
-  const std::shared_ptr<std::string> retryOf = _retryOf;
+  const std::shared_ptr<std::string> slot = _retrySlot;
+  std::optional<std::string> retryOf;
+  if (slot) retryOf = *slot;
   const vyrd::ApiResult result =
-      co_await repo.saveDriveDesignRecord(record, name, description, *retryOf);
+      co_await repo.saveDriveDesignRecord(record, name, description, std::move(retryOf));
   const std::string sentId = repo.clientRecordId;
+  const std::string subject = repo.subject;
   // The store makes the clone; the saved record itself is left as it is.
   auto source = std::const_pointer_cast<DriveHistoryEntity>(record);
   const SaveNewRecordOptions options{name, description, true};
   SaveProjectState end =
-      co_await storeOutcome(repo, history, result, source, options, name, description);
-  *retryOf = end.kind == SaveProjectState::Kind::failed ? sentId : std::string();
+      co_await storeOutcome(repo, history, result, source, options, name, description, kCopyAgain);
+  endAttempt(repo, subject, sentId, slot, end.kind);
   if (self) self->emitState(std::move(end));
 }
 

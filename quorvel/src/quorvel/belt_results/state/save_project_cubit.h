@@ -2,10 +2,11 @@
 // A project is stored locally unless the session was lost or the request can never be
 // accepted; a project the service did not take is reported as kept on this computer, and a
 // failure of the local store ends the request with an error that says whether the service has
-// the project; trying again (from this dialog or a new one of the same results) then sends the
-// same client record id, so the service keeps one. Closing
-// the dialog does not cancel a running request: the project is still stored, only no state is
-// emitted.
+// the project. Until the project is stored here, saving the same thing again (the same design
+// and chosen row, or a copy of the same project under the same name), from this dialog or any
+// other, sends the same client record id (the results repository keeps it), so the service
+// keeps one. Closing the dialog does not cancel a running request: the project is still stored,
+// only no state is emitted.
 #pragma once
 
 #include <functional>
@@ -28,6 +29,8 @@ class SaveProjectCubit : public Cubit<SaveProjectState> {
                    std::optional<std::string> name, std::optional<std::string> description,
                    std::optional<bool> isProjectDetailsUpdated, QObject* parent = nullptr,
                    std::shared_ptr<std::string> retrySlot = nullptr);
+  // retrySlot: given by a caller that keeps the id of an attempt not stored here itself, rather
+  // than leaving it to the repository.
 
   // Called with the stored record once a new project (not a copy) is stored, even when the
   // holder is gone by then: the results it was saved from then know their project.
@@ -36,7 +39,9 @@ class SaveProjectCubit : public Cubit<SaveProjectState> {
 
   void updateDriveName(std::string name);
   void updateDriveDescription(std::string description);
-  QCoro::Task<> saveProject(std::string name, std::string description, DriveHistoryEntity design);
+  // chosenRow: the results row saved with the design (BeltResultState::selectedRowKey).
+  QCoro::Task<> saveProject(std::string name, std::string description, DriveHistoryEntity design,
+                            std::string chosenRow = {});
   QCoro::Task<> saveCopyProject(std::shared_ptr<const DriveHistoryEntity> record, std::string name,
                                 std::string description);
 
@@ -44,11 +49,8 @@ class SaveProjectCubit : public Cubit<SaveProjectState> {
   BeltResultRepo& _beltResultRepo;
   DriveHistoryRepo& _driveHistoryRepo;
   ProjectStored _onProjectStored;
-  // The clientRecordId of the last attempt when the service may hold its project but this
-  // computer could not store it: the next attempt sends it again rather than a new one. Shared
-  // with the results being saved when they give one, so that a save from a new dialog sends
-  // it too; kept up to date even when the holder is gone before the attempt ends.
-  std::shared_ptr<std::string> _retryOf;
+  // The caller's own keeping of the id (see the constructor); null when the repository keeps it.
+  std::shared_ptr<std::string> _retrySlot;
 };
 
 }  // namespace quorvel

@@ -131,11 +131,11 @@ void DriveSolutionSummaryHeader::saveOrUpdate() {
     return;
   }
   SaveDialogScope scope = _scope.save;
-  scope.retryClientRecordId = _results.saveRetrySlot();
+  QPointer<BeltResultCubit> alive(&_results);
+  scope.chosenRow = [alive] { return alive ? alive->state().selectedRowKey() : std::string(); };
   // Once stored, these results are that project: a second press updates it rather than storing
   // another. Results recalculated meanwhile are another design and are left alone.
   std::weak_ptr<const std::vector<BeltResult>> rows = _results.state().beltResultList;
-  QPointer<BeltResultCubit> alive(&_results);
   scope.onProjectSaved = [alive, rows](std::shared_ptr<const DriveHistoryEntity> record) {
     if (!alive || !record) return;
     const auto shown = alive->state().beltResultList;

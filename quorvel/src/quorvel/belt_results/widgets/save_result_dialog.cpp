@@ -66,9 +66,13 @@ SaveResultDialog::SaveResultDialog(SaveDialogScope scope, std::optional<std::str
                           : QStringLiteral("Save Confirmation"));
   setStyleSheet(QStringLiteral("QDialog#save_result_dialog{background:white;}"));
   setMinimumWidth(520);
-  _cubit =
-      new SaveProjectCubit(*_scope.beltResultRepo, *_scope.driveHistoryRepo, _name, _description,
-                           isProjectDetailsUpdated(), this, _scope.retryClientRecordId);
+  // The fields and the holder start from the same texts: what the fields can hold.
+  if (_name) _name = boundedPrefix(*_name, kMaxNameLength).toStdString();
+  if (_description) {
+    _description = boundedPrefix(*_description, kMaxDescriptionLength).toStdString();
+  }
+  _cubit = new SaveProjectCubit(*_scope.beltResultRepo, *_scope.driveHistoryRepo, _name,
+                                _description, isProjectDetailsUpdated(), this);
   if (!_isCopy && !_isUpdate) _cubit->setOnProjectStored(_scope.onProjectSaved);
 
   auto* outer = new QVBoxLayout(this);
@@ -96,9 +100,8 @@ SaveResultDialog::SaveResultDialog(SaveDialogScope scope, std::optional<std::str
   FloatingLabelTextFormField::Options nameOptions;
   nameOptions.labelText = QStringLiteral("Drive Name*");
   // A record's texts may be far longer than the fields take; a field opens with what it holds.
-  nameOptions.maxLength = 150;
-  nameOptions.initialValue =
-      boundedPrefix(_name.value_or(_cubit->state().name), *nameOptions.maxLength);
+  nameOptions.maxLength = kMaxNameLength;
+  nameOptions.initialValue = QString::fromStdString(_cubit->state().name);
   nameOptions.autovalidate = true;
   _nameField = new FloatingLabelTextFormField(nameOptions, form);
   _nameField->setObjectName(QStringLiteral("drive_name_field"));
@@ -115,8 +118,9 @@ SaveResultDialog::SaveResultDialog(SaveDialogScope scope, std::optional<std::str
   _descriptionField->setObjectName(QStringLiteral("drive_description_field"));
   _descriptionField->setPlaceholderText(QStringLiteral("Drive Description"));
   _descriptionField->setToolTip(QStringLiteral("Drive Description"));
-  _descriptionField->setPlainText(
-      boundedPrefix(_description.value_or(_cubit->state().description), kMaxDescriptionLength));
+  _descriptionField->setPlainText(QString::fromStdString(_cubit->state().description));
+  // Typing after a Tab into the field adds to the text rather than putting words before it.
+  _descriptionField->moveCursor(QTextCursor::End);
   _descriptionField->setMaximumHeight(140);
   _descriptionField->setStyleSheet(
       QStringLiteral("QPlainTextEdit{border:1px solid #9F9DA2;border-radius:4px;padding:6px;"
@@ -213,8 +217,13 @@ bool SaveResultDialog::isUpdateEnabled(const SaveProjectState& state) const {
   if (name.empty()) return false;
   if (!_isUpdate) return true;
   if (state.isProjectDetailsUpdated) return true;
-  if (!_historyEntity || trimmed(_historyEntity->name) != name) return true;
-  return trimmed(_historyEntity->description) != trimmed(state.description);
+  // Against what the fields opened with: only edits of that count as changes.
+  if (!_historyEntity) return true;
+  const auto opened = [](const std::string& text, int limit) {
+    return trimmed(boundedPrefix(text, limit).toStdString());
+  };
+  if (opened(_historyEntity->name, kMaxNameLength) != name) return true;
+  return opened(_historyEntity->description, kMaxDescriptionLength) != trimmed(state.description);
 }
 
 void SaveResultDialog::saveAndProceed() {
@@ -232,7 +241,8 @@ void SaveResultDialog::saveAndProceed() {
   }
   if (!_isCopy) {
     log("save_drive_project");
-    _cubit->saveProject(state.name, state.description, _scope.currentDesign());
+    _cubit->saveProject(state.name, state.description, _scope.currentDesign(),
+                        _scope.chosenRow ? _scope.chosenRow() : std::string());
     return;
   }
   if (_historyEntity) {

@@ -35,10 +35,9 @@ struct SaveDialogScope {
   // A new project was stored (not a copy, not an update), told even when the dialog has closed
   // meanwhile (may be empty).
   std::function<void(std::shared_ptr<const DriveHistoryEntity>)> onProjectSaved;
-  // Where the client record id of a save that may be stored online but not here is kept, so
-  // that a save from a later dialog of the same results sends it again (may be empty: the
-  // dialog's own).
-  std::shared_ptr<std::string> retryClientRecordId;
+  // The results row the design is saved with (BeltResultState::selectedRowKey), read when
+  // saving; a save of the same design with another row is another project (may be empty).
+  std::function<std::string()> chosenRow;
   // The session was lost during a save: the shell signs the user out (may be empty).
   std::function<void()> onSessionLost;
 };
@@ -48,8 +47,11 @@ class SaveResultDialog : public QDialog {
 
  public:
   static constexpr const char* kSuccess = "SUCCESS";
+  static constexpr int kMaxNameLength = 150;
   static constexpr int kMaxDescriptionLength = 1000;
 
+  // A name or description longer than its field holds is cut as an edit of the record cuts it
+  // (what the field shows is what is saved).
   SaveResultDialog(SaveDialogScope scope, std::optional<std::string> name,
                    std::optional<std::string> description,
                    std::shared_ptr<const DriveHistoryEntity> historyEntity, bool isCopy,

@@ -27,6 +27,8 @@ struct RecentHistoryView {
   std::string storeError;
   // The file is damaged: the History page can recover it.
   bool storeRecoverable = false;
+  // Why the synchronisations of the saved projects fail, in words; empty while they do not.
+  std::string syncError;
 };
 
 class DashboardHistorySource {

@@ -54,6 +54,7 @@ QCoro::Task<> RecentProjects::reload(bool showLoading) {
   next.isLoading = false;
   next.storeError.clear();
   next.storeRecoverable = false;
+  next.syncError.clear();
   try {
     auto all = co_await guarded(this, _repo->getAllDriveHistories());
     next.unreadableRecordCount = co_await guarded(this, _repo->unreadableRecordCount());
@@ -79,6 +80,8 @@ QCoro::Task<> RecentProjects::reload(bool showLoading) {
   } catch (...) {
     logHistoryFailure("Loading Failed: ", std::current_exception());
   }
+  // As the history holder has it now: it reloads this list whenever a synchronisation ends.
+  if (_history) next.syncError = _history->state().syncError;
   emitState(std::move(next));
 }
 

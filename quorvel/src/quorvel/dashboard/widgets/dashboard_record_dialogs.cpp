@@ -100,6 +100,8 @@ DashboardEditDialog::DashboardEditDialog(const DriveHistoryEntity& record, Actio
   _descriptionField = new QPlainTextEdit(_description, this);
   _descriptionField->setObjectName(QStringLiteral("drive_description_field"));
   _descriptionField->setPlaceholderText(QStringLiteral("Drive Description"));
+  // Typing after a Tab into the field adds to the text rather than putting words before it.
+  _descriptionField->moveCursor(QTextCursor::End);
   _descriptionField->setMinimumHeight(90);
   _descriptionField->setMaximumHeight(160);
   layout->addWidget(_descriptionField, 1);

@@ -160,6 +160,14 @@ DashboardScreen::DashboardScreen(DesignRoadActions actions, DashboardHistorySour
                      "border-radius:4px;padding:6px;}"));
   _storeError->hide();
   layout->addWidget(_storeError);
+  _syncError = new QLabel(body);
+  _syncError->setObjectName(QStringLiteral("dashboard_sync_error"));
+  _syncError->setWordWrap(true);
+  _syncError->setStyleSheet(
+      QStringLiteral("QLabel{background:#FFF4E5;color:#8A4B00;border:1px solid #FFB74D;"
+                     "border-radius:4px;padding:6px;}"));
+  _syncError->hide();
+  layout->addWidget(_syncError);
 
   auto* listCard = new QFrame(body);
   listCard->setObjectName(QStringLiteral("history_card"));
@@ -203,6 +211,9 @@ void DashboardScreen::rebuild(const RecentHistoryView& view) {
                             ? QStringLiteral(" You can recover the projects on the History page.")
                             : QString()));
   _storeError->setVisible(!view.isLoading && !view.storeError.empty());
+  // Said beside the projects, not instead of them; the offline banner already says it offline.
+  _syncError->setText(QString::fromStdString(view.syncError));
+  _syncError->setVisible(!view.syncError.empty() && !view.shouldShowOfflineBanner);
   const auto& records = view.recentHistoryList;
   _listTitle->setText(QStringLiteral("Most Recent Drive History (") +
                       (records.empty() ? QStringLiteral("-") : QString::number(records.size())) +

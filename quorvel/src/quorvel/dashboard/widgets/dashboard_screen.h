@@ -68,6 +68,8 @@ class DashboardScreen : public QWidget {
   QLabel* _unreadable = nullptr;
   // Why the saved projects cannot be read at all; hidden when they can.
   QLabel* _storeError = nullptr;
+  // Why their synchronisations fail; hidden while they do not.
+  QLabel* _syncError = nullptr;
   QVBoxLayout* _listArea = nullptr;
   QPointer<QWidget> _listContent;
 };

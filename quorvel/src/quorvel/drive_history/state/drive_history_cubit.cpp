@@ -40,7 +40,12 @@ void DriveHistoryCubit::initializeRepo(const nlohmann::json& profileMap) {
   _isRepoInitialized = true;
 }
 
-QCoro::Task<> DriveHistoryCubit::_refreshLists() {
+void DriveHistoryCubit::_withSyncState(DriveHistoryState& next, int ending) const {
+  next.isSyncing = _syncing - ending > 0;
+  next.syncError = _syncError;
+}
+
+QCoro::Task<> DriveHistoryCubit::_refreshLists(bool endsSync) {
   Records list = co_await guarded(this, _service.loadNonDeletedRecords());
   const std::size_t unreadable =
       co_await guarded(this, _service.driveHistoryRepo().unreadableRecordCount()) +
@@ -55,6 +60,9 @@ QCoro::Task<> DriveHistoryCubit::_refreshLists() {
   next.storeError.clear();
   next.storeRecoverable = false;
   next.unreadableRecordCount = unreadable;
+  next.listsLoaded = true;
+  if (endsSync) _syncError.clear();
+  _withSyncState(next, endsSync ? 1 : 0);
   emitState(std::move(next));
 }
 
@@ -77,6 +85,7 @@ QCoro::Task<> DriveHistoryCubit::_reloadLists() {
     next.storeRecoverable = e.kind() == DriveHistoryStoreError::Kind::damaged;
   } catch (...) {
   }
+  _withSyncState(next);
   emitState(std::move(next));
 }
 
@@ -212,16 +221,24 @@ QCoro::Task<Result<void>> DriveHistoryCubit::_storeAndSync(QCoro::Task<> write,
 
 QCoro::Task<bool> DriveHistoryCubit::syncWithServer() {
   ++_syncing;
-  emitState(state().copyWith(std::nullopt, std::nullopt, true));
-  std::exception_ptr error = (co_await attempt(guarded(this, _service.syncWithServer()))).error;
-  if (!error) error = (co_await attempt(_refreshLists())).error;
+  DriveHistoryState start = state().copyWith(std::nullopt, std::nullopt, true);
+  _withSyncState(start);
+  emitState(std::move(start));
+  const std::exception_ptr failure =
+      (co_await attempt(guarded(this, _service.syncWithServer()))).error;
+  std::exception_ptr error = failure;
+  if (!error) error = (co_await attempt(_refreshLists(true))).error;
   --_syncing;
   if (!error) co_return true;
   logHistoryFailure("Sync Failed -> ", error);
   if (isLostSession(error)) {
-    emitState(state().copyWith(std::nullopt, std::nullopt, std::nullopt, std::nullopt, true));
+    DriveHistoryState lost =
+        state().copyWith(std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
+    _withSyncState(lost);
+    emitState(std::move(lost));
     co_return false;
   }
+  if (failure) _syncError = syncFailureMessage(failure);
   co_await _reloadLists();
   co_return false;
 }
@@ -235,6 +252,7 @@ void DriveHistoryCubit::clear() {
   // Signed out: until the next profile opens its user's box, nothing may be read from or
   // written to the previous user's.
   _isRepoInitialized = false;
+  _syncError.clear();
   _service.driveHistoryRepo().closeRepo();
   emitState(DriveHistoryState{});
 }

@@ -57,7 +57,9 @@ class DriveHistoryCubit : public Cubit<DriveHistoryState, Identity> {
   // carried over, the lists reload and a synchronisation brings the rest back from the service.
   // The answer is the count of projects carried over, or the failure.
   QCoro::Task<Result<std::size_t>> recoverDamagedStore();
-  // Synchronises and reloads; false when the synchronisation failed.
+  // Synchronises and reloads; false when the synchronisation failed. A failure other than a
+  // lost session (or the store's own, which the lists say) is kept in syncError until a
+  // synchronisation succeeds.
   QCoro::Task<bool> syncWithServer();
   void toggleBannerVisibilityStatus(bool value);
   // Sign-out: empty state, and the repository lets go of the user's box (isRepoInitialized
@@ -68,7 +70,10 @@ class DriveHistoryCubit : public Cubit<DriveHistoryState, Identity> {
   QCoro::Task<Result<void>> _markDeleted(std::shared_ptr<DriveHistoryEntity> record);
   QCoro::Task<Result<void>> _updateRecord(std::shared_ptr<DriveHistoryEntity> record,
                                           bool waitForSync);
-  QCoro::Task<> _refreshLists();
+  // `endsSync`: the refresh is the last step of a synchronisation that succeeded.
+  QCoro::Task<> _refreshLists(bool endsSync = false);
+  // What every emission of the lists carries of the synchronisations.
+  void _withSyncState(DriveHistoryState& next, int ending = 0) const;
   // Refreshes the lists; a failure is logged and ends the loading state.
   QCoro::Task<> _reloadLists();
   // Awaits the local write of a changed record; once stored, starts a synchronisation and
@@ -78,6 +83,8 @@ class DriveHistoryCubit : public Cubit<DriveHistoryState, Identity> {
   DriveHistoryService& _service;
   vyrd_store::Store<std::string>& _secureStore;
   int _syncing = 0;  // synchronisations started and not yet ended
+  // The user's words for the last synchronisation's failure; empty after a success.
+  std::string _syncError;
   bool _isRepoInitialized = false;
 };
 

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "quorvel/drive_history/repos/drive_history_repo.h"
+#include "quorvel/shared/display_text.h"
 #include "vyrd/errors/errors.h"
 #include "zelq/errors.h"
 
@@ -29,6 +30,55 @@ Failure deletedElsewhereFailure() {
   return Failure{FailureKind::notFound,
                  "the project was deleted on another computer, so your changes were not saved. "
                  "To keep them, save the design as a new project."};
+}
+
+namespace {
+
+// The failure's own text, on one line and of a bounded length.
+std::string reasonOf(const std::exception_ptr& error) {
+  std::string text;
+  try {
+    std::rethrow_exception(error);
+  } catch (const zelq::HttpRequestError& e) {
+    return "the service answered with status " + std::to_string(e.statusCode);
+  } catch (const vyrd::HttpRequestError& e) {
+    return "the service answered with status " + std::to_string(e.statusCode);
+  } catch (const vyrd::HttpTransportError& e) {
+    using Kind = vyrd::HttpTransportError::Kind;
+    if (e.kind() == Kind::connection) return "the service could not be reached";
+    if (e.kind() == Kind::timeout) return "the service did not answer in time";
+    if (e.kind() == Kind::tls) return "the service's certificate was not accepted";
+    text = e.what();
+  } catch (const zelq::BaseException& e) {
+    text = e.message();
+  } catch (const vyrd::BaseException& e) {
+    text = e.message();
+  } catch (const zelq::InvalidRequestException& e) {
+    text = e.message;
+  } catch (const vyrd::InvalidRequestException& e) {
+    text = e.message;
+  } catch (const std::exception& e) {
+    text = e.what();
+  } catch (...) {
+  }
+  const QString line = QString::fromStdString(text).simplified();
+  if (line.isEmpty()) return "unknown failure";
+  return boundedDisplayText(line, 200).toStdString();
+}
+
+}  // namespace
+
+std::string syncFailureMessage(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const DriveHistoryStoreError&) {
+    return {};
+  } catch (...) {
+  }
+  return "Your projects could not be synchronised with the drive-history service (" +
+         reasonOf(error) +
+         "). The projects on this computer are shown, and changes made here are kept until a "
+         "synchronisation succeeds.";
 }
 
 bool isLostSession(const std::exception_ptr& error) {

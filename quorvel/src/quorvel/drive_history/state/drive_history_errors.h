@@ -25,6 +25,11 @@ Failure historyFailure(const std::exception_ptr& error);
 // error of either service SDK).
 bool isLostSession(const std::exception_ptr& error);
 
+// What the project lists say while synchronisations fail with `error`: that the projects could
+// not be synchronised and why, and that those on this computer are shown and kept. Empty for a
+// failure of the local store, which the lists say themselves.
+std::string syncFailureMessage(const std::exception_ptr& error);
+
 // An edit of a project that another computer deleted meanwhile: the deletion won and the
 // project is gone here too; the design on screen can still be saved as a new project.
 Failure deletedElsewhereFailure();

@@ -28,6 +28,14 @@ struct DriveHistoryState {
   bool storeRecoverable = false;
   // Records of the store that could not be read and are kept aside (not in historyList).
   std::size_t unreadableRecordCount = 0;
+  // The lists hold what the store held at a refresh; false until the first one (nothing to show
+  // yet) and after sign-out.
+  bool listsLoaded = false;
+  // A synchronisation is under way. isLoading says so at its start too, but a list refresh that
+  // ends meanwhile clears that; the screens show a running synchronisation beside the lists.
+  bool isSyncing = false;
+  // Why the last synchronisation failed, in words for the user; empty once one succeeds.
+  std::string syncError;
 
   DriveHistoryState copyWith(
       std::optional<std::vector<std::shared_ptr<DriveHistoryEntity>>> historyList = std::nullopt,

@@ -126,6 +126,8 @@ EditRecordDialog::EditRecordDialog(
   _description->setObjectName(QStringLiteral("drive_description_field"));
   _description->setPlaceholderText(QStringLiteral("Drive Description"));
   _description->setPlainText(_openedDescription);
+  // Typing after a Tab into the field adds to the text rather than putting words before it.
+  _description->moveCursor(QTextCursor::End);
   _description->setMinimumHeight(90);
   _description->setMaximumHeight(160);
   column->addWidget(_description, 1);

@@ -82,6 +82,33 @@ DriveHistoryScreen::DriveHistoryScreen(DriveHistoryCubit& cubit, Actions actions
   _loading->setMaximumWidth(240);
   body->addWidget(_loading, 0, Qt::AlignHCenter);
 
+  _syncStatus = new QWidget(this);
+  _syncStatus->setObjectName(QStringLiteral("history_sync_status"));
+  auto* syncRow = new QHBoxLayout(_syncStatus);
+  syncRow->setContentsMargins(0, 0, 0, 0);
+  syncRow->setSpacing(8);
+  auto* syncBar = new QProgressBar(_syncStatus);
+  syncBar->setRange(0, 0);
+  syncBar->setTextVisible(false);
+  syncBar->setFixedSize(96, 6);
+  syncRow->addWidget(syncBar);
+  auto* syncText = new QLabel(QString::fromUtf8(kHistorySyncingText), _syncStatus);
+  syncText->setStyleSheet(QStringLiteral("color:#4D4D4D;"));
+  syncRow->addWidget(syncText);
+  syncRow->addStretch(1);
+  _syncStatus->hide();
+  body->addWidget(_syncStatus);
+
+  _syncError = new QLabel(this);
+  _syncError->setObjectName(QStringLiteral("history_sync_error"));
+  _syncError->setWordWrap(true);
+  _syncError->setStyleSheet(
+      QStringLiteral("QLabel{background:#FFF4E5;color:#8A4B00;border:1px solid #FFB74D;"
+                     "border-radius:4px;padding:8px;}"));
+  _syncError->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+  _syncError->hide();
+  body->addWidget(_syncError);
+
   _storeError = new QLabel(this);
   _storeError->setObjectName(QStringLiteral("history_store_error"));
   _storeError->setWordWrap(true);
@@ -128,16 +155,23 @@ bool DriveHistoryScreen::isLoadingShown() const {
 }
 
 void DriveHistoryScreen::build(const DriveHistoryState& state) {
+  // Only before the lists were first read is there nothing to show; after that the projects on
+  // this computer stay in view, and usable, while the lists reload or a synchronisation runs.
+  const bool waiting = state.isLoading && !state.listsLoaded;
+  const bool storeFailed = !state.storeError.empty();
   _banner->setVisible(state.shouldShowOfflineBanner);
-  _loading->setVisible(state.isLoading);
+  _loading->setVisible(waiting);
+  _syncStatus->setVisible(!waiting && state.isSyncing);
+  // The offline banner already says why nothing is synchronised.
+  _syncError->setText(QString::fromStdString(state.syncError));
+  _syncError->setVisible(!waiting && !state.syncError.empty() && !state.shouldShowOfflineBanner);
   _storeError->setText(QString::fromStdString(state.storeError));
-  _storeError->setVisible(!state.isLoading && !state.storeError.empty());
-  _recover->setVisible(!state.isLoading && !state.storeError.empty() && state.storeRecoverable);
-  _grid->setVisible(!state.isLoading && state.storeError.empty());
+  _storeError->setVisible(!waiting && storeFailed);
+  _recover->setVisible(!state.isLoading && storeFailed && state.storeRecoverable);
+  _grid->setVisible(!waiting && !storeFailed);
   _unreadable->setText(QString::fromStdString(unreadableProjectsText(state.unreadableRecordCount)));
-  _unreadable->setVisible(!state.isLoading && state.storeError.empty() &&
-                          state.unreadableRecordCount > 0);
-  if (!state.isLoading) {
+  _unreadable->setVisible(!waiting && !storeFailed && state.unreadableRecordCount > 0);
+  if (!waiting) {
     _grid->refreshGrid(state.historyList);
     _grid->setShowEmptyPlaceHolder(state.shouldShowEmptyPlaceHolder);
   }

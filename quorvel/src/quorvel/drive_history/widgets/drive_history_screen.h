@@ -1,7 +1,9 @@
 // The full-page list of the signed-in user's saved projects: the offline banner, the title, the
-// "New Calculation" button and the grid (or the activity indicator while the lists load). From a
-// row the user reopens, copies, renames or deletes a project; each outcome is reported as it
-// really ended.
+// "New Calculation" button and the grid (or the activity indicator until the lists are first
+// read). Once read, the projects on this computer stay in view while the lists reload or a
+// synchronisation runs, which is shown beside them, as is a synchronisation that failed. From a
+// row the user reopens, copies, renames or deletes a project, also during a synchronisation;
+// each outcome is reported as it really ended.
 #pragma once
 
 #include <QDialog>
@@ -19,6 +21,9 @@ class QPushButton;
 namespace quorvel {
 
 class DriveHistoryGrid;
+
+inline constexpr const char* kHistorySyncingText =
+    "Synchronising your projects with the drive-history service\u2026";
 
 inline constexpr const char* kHistoryOfflineBannerText =
     "You\u2019re currently offline. Some records haven\u2019t been synced yet. Please connect to "
@@ -75,6 +80,8 @@ class DriveHistoryScreen : public QWidget {
   QPushButton* _recover = nullptr;
   QLabel* _unreadable = nullptr;
   QProgressBar* _loading = nullptr;
+  QWidget* _syncStatus = nullptr;
+  QLabel* _syncError = nullptr;
   DriveHistoryGrid* _grid = nullptr;
   QPointer<QDialog> _dialog;
 };

@@ -1,0 +1,188 @@
+// The history holder's word on synchronisations, against the emulator: a running one is told
+// apart from a list load and never takes the lists away, and one that failed is said in words
+// (on the dashboard's list too) until one succeeds.
+#include <gtest/gtest.h>
+
+#include <QThreadPool>
+
+#include "core/drive_history/held_listing_provider.h"
+#include "core/drive_history/history_machine.h"
+#include "quorvel/dashboard/state/recent_projects.h"
+#include "quorvel/drive_history/state/drive_history_cubit.h"
+#include "quorvel/drive_history/state/drive_history_errors.h"
+#include "support/emulator_fixture.h"
+#include "vyrd/errors/errors.h"
+#include "zelq/errors.h"
+
+namespace quorvel {
+namespace {
+
+using quorvel_test::await;
+
+constexpr const char* kHolderEmail = "holder.sync@example.com";
+
+class HistoryHolderSyncStateTest : public vyrd::testing::EmulatorTest {
+ protected:
+  void SetUp() override {
+    registerUser(kHolderEmail);
+    machine = std::make_unique<quorvel_test::HistoryMachine<quorvel_test::HeldListingProvider>>(
+        emulator, kHolderEmail, "holder-user", quorvel_test::urlSafeKeyText('h'));
+    cubit = std::make_unique<DriveHistoryCubit>(*machine->service, *machine->store);
+  }
+  void TearDown() override {
+    machine->provider->release();
+    quorvel::testing::waitUntil([&] { return !cubit->isSyncing(); }, 60000);
+    QThreadPool::globalInstance()->waitForDone();
+  }
+
+  void saveHere(const std::string& name) {
+    auto record = quorvel_test::sampleEntity("tmp");
+    record->name = name;
+    await(machine->repo->saveNewRecord(std::nullopt, record));
+  }
+
+  std::unique_ptr<quorvel_test::HistoryMachine<quorvel_test::HeldListingProvider>> machine;
+  std::unique_ptr<DriveHistoryCubit> cubit;
+};
+
+TEST_F(HistoryHolderSyncStateTest, ARunningSynchronisationLeavesTheListsInPlace) {
+  EXPECT_FALSE(cubit->state().listsLoaded) << "nothing read yet";
+  saveHere("Alpha");
+  saveHere("Beta");
+  await(cubit->loadNonDeletedRecords());
+  ASSERT_TRUE(cubit->state().listsLoaded);
+  ASSERT_EQ(cubit->state().historyList.size(), 2u);
+
+  machine->provider->arm();
+  QCoro::Task<bool> sync = cubit->syncWithServer();
+  ASSERT_TRUE(quorvel::testing::waitUntil([&] { return machine->provider->holding(); }));
+  EXPECT_TRUE(cubit->state().isSyncing);
+  EXPECT_TRUE(cubit->state().listsLoaded);
+  EXPECT_EQ(cubit->state().historyList.size(), 2u) << "the lists stay while it runs";
+  // A list load that ends meanwhile ends the loading, not the synchronisation.
+  await(cubit->loadNonDeletedRecords());
+  EXPECT_FALSE(cubit->state().isLoading);
+  EXPECT_TRUE(cubit->state().isSyncing);
+
+  machine->provider->release();
+  EXPECT_TRUE(await(std::move(sync)));
+  EXPECT_FALSE(cubit->state().isSyncing);
+  EXPECT_TRUE(cubit->state().syncError.empty());
+  EXPECT_EQ(cubit->state().historyList.size(), 2u);
+
+  cubit->clear();
+  EXPECT_FALSE(cubit->state().listsLoaded) << "signed out: nothing to show";
+}
+
+TEST_F(HistoryHolderSyncStateTest, AFailedSynchronisationIsSaidUntilOneSucceeds) {
+  saveHere("Alpha");
+  RecentProjects recent;
+  recent.attachHistory(cubit.get());
+  recent.attachRepo(machine->repo.get());
+  await(cubit->loadNonDeletedRecords());
+
+  struct Step {
+    const char* what;
+    nlohmann::json faults;  // null: none
+    bool succeeds;
+    const char* said;  // a part of the words, or null for none
+  };
+  const std::vector<Step> steps = {
+      {"the service fails",
+       {{"serverErrorStatus", 503}, {"serverErrorCount", 1000}},
+       false,
+       "(the service answered with status 503)"},
+      {"and fails again",
+       {{"serverErrorStatus", 500}, {"serverErrorCount", 1000}},
+       false,
+       "(the service answered with status 500)"},
+      {"the service answers", nullptr, true, nullptr},
+      {"the answer is cut off", {{"dropAnswerOnCall", 1}}, false, "could not be synchronised"},
+      {"the service answers again", nullptr, true, nullptr},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    emulator.clearFaults();
+    if (!step.faults.is_null()) {
+      nlohmann::json faults = step.faults;
+      faults["pathContains"] = "/drive-history";
+      emulator.setFaults(faults);
+    }
+    EXPECT_EQ(await(cubit->syncWithServer()), step.succeeds);
+    await(recent.reload(false));
+    const std::string& said = cubit->state().syncError;
+    if (step.said) {
+      EXPECT_NE(said.find(step.said), std::string::npos) << said;
+      EXPECT_NE(said.find("The projects on this computer are shown"), std::string::npos) << said;
+    } else {
+      EXPECT_EQ(said, "");
+    }
+    EXPECT_EQ(recent.state().syncError, said) << "the dashboard's list says the same";
+    ASSERT_EQ(cubit->state().historyList.size(), 1u) << "the projects stay listed";
+    EXPECT_EQ(recent.state().recentHistoryList.size(), 1u);
+    EXPECT_FALSE(cubit->state().isTokenExpired);
+  }
+  emulator.clearFaults();
+
+  // A store that cannot be read says so itself; the synchronisation adds nothing to it.
+  machine->repo->initializeRepo("unreadable", "not-a-key");
+  EXPECT_FALSE(await(cubit->syncWithServer()));
+  EXPECT_FALSE(cubit->state().storeError.empty());
+  EXPECT_EQ(cubit->state().syncError, "");
+}
+
+// The reason in the words the lists show, for each kind of failure a synchronisation ends with.
+TEST(SyncFailureWords, EachFailureIsSaidPlainlyAndAStoreFailureNotAtAll) {
+  using Transport = vyrd::HttpTransportError;
+  struct Case {
+    const char* what;
+    std::exception_ptr error;
+    const char* reason;  // null: nothing said
+  };
+  const std::vector<Case> cases = {
+      {"service status",
+       std::make_exception_ptr(zelq::HttpRequestError("t", "u", "GET", 503, "m", "c", "e")),
+       "(the service answered with status 503)"},
+      {"identity status",
+       std::make_exception_ptr(vyrd::HttpRequestError("t", "u", "POST", 500, "m", "c", "e")),
+       "(the service answered with status 500)"},
+      {"no connection",
+       std::make_exception_ptr(Transport(Transport::Kind::connection, "Couldn't connect")),
+       "(the service could not be reached)"},
+      {"no answer in time",
+       std::make_exception_ptr(Transport(Transport::Kind::timeout, "Timeout was reached")),
+       "(the service did not answer in time)"},
+      {"a malformed answer",
+       std::make_exception_ptr(zelq::MalformedAnswerError("HTTP: GET answer is larger than 8 MiB")),
+       "(HTTP: GET answer is larger than 8 MiB)"},
+      {"an SDK's own message",
+       std::make_exception_ptr(zelq::InvalidParameterException("ZELQ", "no base URL")),
+       "(no base URL)"},
+      {"a text over lines", std::make_exception_ptr(std::runtime_error("first\n  second")),
+       "(first second)"},
+      {"no text", std::make_exception_ptr(42), "(unknown failure)"},
+      {"the store",
+       std::make_exception_ptr(DriveHistoryStoreError(DriveHistoryStoreError::Kind::damaged, "x")),
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string said = syncFailureMessage(c.error);
+    if (!c.reason) {
+      EXPECT_EQ(said, "");
+      continue;
+    }
+    EXPECT_EQ(
+        said.rfind("Your projects could not be synchronised with the drive-history service ", 0),
+        0u)
+        << said;
+    EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+  }
+  const std::string longText(5000, 'x');
+  const std::string said =
+      syncFailureMessage(std::make_exception_ptr(std::runtime_error(longText)));
+  EXPECT_LT(said.size(), 600u) << "a long reason is cut";
+}
+
+}  // namespace
+}  // namespace quorvel
