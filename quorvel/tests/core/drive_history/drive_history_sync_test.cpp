@@ -12,6 +12,7 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <utility>
 
 #include "core/drive_history/history_machine.h"
 #include "quorvel/belt_results/repos/belt_result_repo.h"
@@ -41,12 +42,12 @@ const std::string kBoxKey = quorvel_test::urlSafeKeyText('k');
 // releases it: the test acts while that request is on its way.
 class HeldProvider : public DriveHistoryProvider {
  public:
-  enum class Call { none, upload, listing };
+  enum class Call { none, upload, listing, deletion };
   using DriveHistoryProvider::DriveHistoryProvider;
 
   zelq::DriveHistoryCreateResponse saveDriveDesignRecord(
-      const DriveHistoryEntity& r,
-      std::optional<std::string> clientRecordId = std::nullopt) override {
+      const DriveHistoryEntity& r, std::optional<std::string> clientRecordId = std::nullopt,
+      Session session = std::nullopt) override {
     std::function<void(const DriveHistoryEntity&, const std::optional<std::string>&)> first;
     {
       std::lock_guard lock(_mutex);
@@ -54,16 +55,31 @@ class HeldProvider : public DriveHistoryProvider {
     }
     if (first) first(r, clientRecordId);
     hold(Call::upload);
-    return DriveHistoryProvider::saveDriveDesignRecord(r, std::move(clientRecordId));
+    return DriveHistoryProvider::saveDriveDesignRecord(r, std::move(clientRecordId),
+                                                       std::move(session));
   }
-  zelq::DriveHistoryUpdateResponse updateDriveDesignRecord(const DriveHistoryEntity& r) override {
+  zelq::DriveHistoryUpdateResponse updateDriveDesignRecord(
+      const DriveHistoryEntity& r, Session session = std::nullopt) override {
     hold(Call::upload);
-    return DriveHistoryProvider::updateDriveDesignRecord(r);
+    return DriveHistoryProvider::updateDriveDesignRecord(r, std::move(session));
   }
-  Records& getHistoryList(Records& list, std::optional<std::int64_t> since = std::nullopt,
-                          std::optional<std::string> offset = std::nullopt) override {
+  zelq::DriveHistoryDeleteResponse deleteDriveDesignRecord(
+      const std::string& historyId, Session session = std::nullopt) override {
+    hold(Call::deletion);
+    return DriveHistoryProvider::deleteDriveDesignRecord(historyId, std::move(session));
+  }
+  HistoryListing listHistory(std::int64_t since, Session session = std::nullopt) override {
+    {
+      std::lock_guard lock(_mutex);
+      _listedSince.push_back(since);
+    }
     hold(Call::listing);
-    return DriveHistoryProvider::getHistoryList(list, since, offset);
+    return DriveHistoryProvider::listHistory(since, std::move(session));
+  }
+  // The times the listings of the synchronisations asked from, oldest first; cleared.
+  std::vector<std::int64_t> takeListedSince() {
+    std::lock_guard lock(_mutex);
+    return std::exchange(_listedSince, {});
   }
 
   // Runs once, on the worker thread, before the next create request goes out (what it throws
@@ -101,6 +117,7 @@ class HeldProvider : public DriveHistoryProvider {
   Call _armed = Call::none;
   bool _holding = false;
   bool _released = false;
+  std::vector<std::int64_t> _listedSince;
 };
 
 // One installation of the application, its service calls held at will.
@@ -2096,6 +2113,171 @@ TEST_F(DriveHistorySyncTest, ASaveRetriedFromANewDialogMakesNoCopy) {
   std::set<std::string> names;
   for (auto& [id, r] : liveAt(*a)) names.insert(r->name);
   EXPECT_EQ(names, (std::set<std::string>{"Pump, renamed", "Fan"}));
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// Signs the machine out and in as the account of `email`, as the application does: the session
+// goes, the signed-out user's box is let go, then the next account signs in and its box opens.
+void switchAccount(Machine& m, const std::string& email, const std::string& userId) {
+  m.vyrd->authenticationManager().clearStore();
+  m.repo->closeRepo();
+  m.vyrd->authenticationManager().authenticateUser({email, vyrd::testing::kPassword});
+  m.repo->initializeRepo(userId, kBoxKey);
+}
+
+// How many drive-history calls the service has had since the count was started.
+std::int64_t driveHistoryCalls(qv_testing::EmulatorProcess& emulator) {
+  return emulator.control("GET", "/_emulator/faults").at("calls").get<std::int64_t>();
+}
+
+// Account 1's synchronisation holds a request on its way (a create, an update, a deletion or the
+// listing) while the user signs out and signs in as account 2. The request used to go out with
+// account 2's session: account 1's project was stored in account 2 and shown there. Now nothing
+// more of that run is sent, nothing reaches account 2's projects here or at the service, and
+// the change goes out under account 1's session once it is signed in again.
+TEST_F(DriveHistorySyncTest, ARequestHeldAcrossASwitchOfAccountGoesOutUnderNoOtherSession) {
+  enum class Pending { created, modified, deleted, none };
+  const struct {
+    const char* label;
+    Pending pending;
+    HeldProvider::Call held;
+  } cases[] = {
+      {"a create", Pending::created, HeldProvider::Call::upload},
+      {"an update", Pending::modified, HeldProvider::Call::upload},
+      {"a deletion", Pending::deleted, HeldProvider::Call::deletion},
+      {"the listing", Pending::none, HeldProvider::Call::listing},
+  };
+  const std::string secondEmail = "second.account@example.com";
+  const std::string secondUser = "user-2";
+  registerUser(secondEmail);
+  Machine second(emulator, secondEmail);
+  second.saveOffline("Second account's");
+  second.sync();
+  auto secondAtService = [&] {
+    std::set<std::string> names;
+    Records list;
+    second.provider->getHistoryList(list, 0);
+    for (auto& r : list) names.insert(r->name + (r->isDeleted ? " (deleted)" : ""));
+    return names;
+  };
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Machine m(emulator, kEmail);
+    const std::string name = std::string("First account's, ") + c.label;
+    auto record = m.saveOffline(name);
+    if (c.pending != Pending::created) m.sync();
+    if (c.pending == Pending::modified) {
+      record->name = name + ", edited";
+      record->syncStatus = "modified";
+      record->isSynced = false;
+    } else if (c.pending == Pending::deleted) {
+      record->syncStatus = "deleted";
+      record->isDeleted = true;
+    }
+    await(m.repo->updateDriveHistory(record));
+
+    m.provider->arm(c.held);
+    QCoro::Task<bool> run = m.service->syncWithServer();
+    ASSERT_TRUE(quorvel::testing::waitUntil([&] { return m.provider->holding(); }));
+    switchAccount(m, secondEmail, secondUser);
+    emulator.setFaults({{"pathContains", "/drive-history/"}});  // counts from here
+    m.provider->release();
+    const std::exception_ptr failure = quorvel::testing::waitForFailure(run);
+    EXPECT_TRUE(failure) << "the run stopped";
+    EXPECT_EQ(driveHistoryCalls(emulator), 0) << "nothing went out under the second account";
+    emulator.clearFaults();
+    EXPECT_EQ(secondAtService(), (std::set<std::string>{"Second account's"}));
+    EXPECT_TRUE(m.all().empty()) << "the second account's box here is untouched";
+
+    // Signed in again as the first account, its change goes out under its own session.
+    switchAccount(m, kEmail, kUserId);
+    m.sync();
+    const auto atFirst = service();
+    if (c.pending == Pending::deleted) {
+      ASSERT_TRUE(atFirst.count(name));
+      EXPECT_TRUE(atFirst.at(name)->isDeleted);
+    } else {
+      const std::string sent = c.pending == Pending::modified ? name + ", edited" : name;
+      ASSERT_TRUE(atFirst.count(sent));
+      EXPECT_FALSE(atFirst.at(sent)->isDeleted);
+    }
+  }
+  EXPECT_EQ(secondAtService(), (std::set<std::string>{"Second account's"}));
+}
+
+// The service's clock set back by hours, past where the next pull of another machine starts:
+// what is stamped from then on lies before that start. Such changes (a new project, a rename, a
+// deletion) used to reach no other machine until "Recover projects"; each pull asked from an
+// hour before its start. Now the machine notices from the service's own time that it went back
+// past the start, lists the whole account once, and from then on pulls from before the
+// service's time, so that later changes arrive without a full listing.
+TEST_F(DriveHistorySyncTest, AServiceClockSetBackByHoursIsNoticedAndTheAccountPulledOnce) {
+  for (const std::int64_t hours : {2, 6}) {
+    SCOPED_TRACE(hours);
+    const std::string email = "clock-hours-" + std::to_string(hours) + "@example.com";
+    registerUser(email);
+    Machine m(emulator, email);
+    Machine other(emulator, email);
+    std::int64_t serviceNow = emulator.now();
+    emulator.setClock(serviceNow);
+    m.saveOffline("Renamed");
+    m.saveOffline("Deleted");
+    m.saveOffline("Kept");
+    m.sync();
+    other.sync();
+    emulator.setClock(serviceNow += 600);
+    other.sync();
+
+    const std::int64_t setBack = serviceNow - hours * 3600;
+    emulator.setClock(setBack);
+    m.saveOffline("New while set back");
+    auto renamed = m.byName("Renamed");
+    renamed->name = "Renamed while set back";
+    renamed->syncStatus = "modified";
+    renamed->isSynced = false;
+    await(m.repo->updateDriveHistory(renamed));
+    auto deleted = m.byName("Deleted");
+    deleted->syncStatus = "deleted";
+    deleted->isDeleted = true;
+    await(m.repo->updateDriveHistory(deleted));
+    m.sync();
+    ASSERT_EQ(liveAt(m).size(), 3u);
+
+    other.provider->takeListedSince();
+    emulator.setClock(setBack + 10);
+    other.sync();
+    std::set<std::string> names;
+    for (auto& r : other.all()) names.insert(r->name);
+    EXPECT_EQ(names,
+              (std::set<std::string>{"Kept", "Renamed while set back", "New while set back"}));
+    const auto noticed = other.provider->takeListedSince();
+    ASSERT_EQ(noticed.size(), 2u) << "the pull asked again, from the beginning";
+    EXPECT_GT(noticed[0], setBack);
+    EXPECT_EQ(noticed[1], 0);
+
+    // Later changes, still under the clock set back, arrive without listing everything again.
+    emulator.setClock(setBack + 20);
+    m.saveOffline("Later");
+    m.sync();
+    emulator.setClock(setBack + 30);
+    other.sync();
+    EXPECT_TRUE(other.byName("Later"));
+    const auto later = other.provider->takeListedSince();
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_GT(later[0], 0);
+    EXPECT_LE(later[0], setBack + 30);
+    for (Machine* each : {&m, &other}) {
+      for (auto& r : each->all()) EXPECT_EQ(r->syncStatus, "synced") << r->name;
+    }
+    EXPECT_EQ(m.all().size(), other.all().size());
+    emulator.resetClock();
+  }
 }
 
 }  // namespace
