@@ -51,7 +51,47 @@ void DriveHistoryListingReader::notAListing(const std::string& why) const {
 }
 
 void DriveHistoryListingReader::feed(std::string_view bytes) {
-  for (const char c : bytes) take(c);
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    if (_state == State::inValue && _kind != Kind::word && _inString && !_escaped) {
+      // Inside a text nothing but what is kept changes up to its next quote or backslash: the
+      // bulk of a large record passes at once.
+      std::size_t end = at;
+      while (end < bytes.size() && bytes[end] != '"' && bytes[end] != '\\') ++end;
+      if (end > at) {
+        keepText(bytes.substr(at, end - at));
+        at = end;
+        continue;
+      }
+    }
+    take(bytes[at++]);
+  }
+}
+
+void DriveHistoryListingReader::keepText(std::string_view run) {
+  const auto append = [](std::string& to, std::string_view more, std::size_t limit, bool& over) {
+    if (to.size() + more.size() > limit) {
+      over = true;
+    } else {
+      to.append(more);
+    }
+  };
+  if (_recordObject && _depth > 0) {
+    if (_inMemberKey) {
+      append(_memberKey, run, kMaxNameBytes, _memberTooLong);
+    } else if (_phase == Phase::value) {
+      append(_memberValue, run, kMaxMemberBytes, _memberTooLong);
+    }
+  }
+  if (_limit > 0 && !_tooLarge) {
+    if (_text.size() + run.size() > _limit) {
+      _tooLarge = true;
+      _text.clear();
+      _text.shrink_to_fit();
+    } else {
+      _text.append(run);
+    }
+  }
 }
 
 std::size_t DriveHistoryListingReader::heldBytes() const {

@@ -64,6 +64,8 @@ class DriveHistoryListingReader {
   // or word ends at the byte after it).
   bool scan(char c);
   void captureMember(char c, bool inString, bool closesString);
+  // Keeps a run of a text's bytes (no quote or backslash among them) as scan would, at once.
+  void keepText(std::string_view run);
   void finishMember();
   void valueDone();
   void finishRecord();
