@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <numeric>
 #include <random>
 #include <set>
 #include <utility>
@@ -166,8 +167,10 @@ class DriveHistorySyncTest : public vyrd::testing::EmulatorTest {
   }
   // The two-machine soak; `harsher` adds the late creates, restarts, deletions elsewhere and
   // failed local writes; `unreadableAndRefusals` (with `harsher`) adds unreadable records at the
-  // service, passing refusals of the claiming create, edits elsewhere of projects deleted here
-  // before confirmation, a service clock set back, and saves retried from a new dialog.
+  // service (of the wrong kind, nested too deeply, badly encoded, too large), passing refusals of
+  // the claiming create, edits elsewhere of projects deleted here before confirmation, a service
+  // clock set back by up to an hour and by hours, saves retried from a new dialog, and switches
+  // of account during a synchronisation. The seed is QV_SOAK_SEED when set.
   void soak(bool harsher, int steps, bool unreadableAndRefusals = false);
 
   int liveAtService() {
@@ -731,6 +734,20 @@ void skewClock(Machine& m, const std::int64_t& serviceNow, std::int64_t skew) {
   m.service->setClock([&serviceNow, skew] { return serviceNow + skew; });
 }
 
+// Signs the machine out and in as the account of `email`, as the application does: the session
+// goes, the signed-out user's box is let go, then the next account signs in and its box opens.
+void switchAccount(Machine& m, const std::string& email, const std::string& userId) {
+  m.vyrd->authenticationManager().clearStore();
+  m.repo->closeRepo();
+  m.vyrd->authenticationManager().authenticateUser({email, vyrd::testing::kPassword});
+  m.repo->initializeRepo(userId, kBoxKey);
+}
+
+// How many drive-history calls the service has had since the count was started.
+std::int64_t driveHistoryCalls(qv_testing::EmulatorProcess& emulator) {
+  return emulator.control("GET", "/_emulator/faults").at("calls").get<std::int64_t>();
+}
+
 // The account's live records at the service, by id.
 std::map<std::string, std::shared_ptr<DriveHistoryEntity>> liveAt(Machine& m) {
   Records list;
@@ -769,9 +786,16 @@ DriveHistoryEntity aDesign() {
 // steps later; deletions of projects whose create was given up on, where that create lands just
 // before the claiming create and the claim is refused for a passing reason (429, 408); projects
 // deleted on one machine before their create was confirmed while the other renames them; the
-// service clock set back by up to an hour while a project is created (and set forward again
-// before anything else is changed, since edits stamped by a clock set back cannot be ordered by
-// time); and a save retried from new dialogs of the same results while the local store fails.
+// service clock set back by up to an hour, or by two to six hours, while a project is created
+// (and set forward again before anything else is changed, since edits stamped by a clock set back
+// cannot be ordered by time); a save retried from new dialogs of the same results while the local
+// store fails; records nested too deeply, badly encoded or too large, added and deleted by
+// another client; and a sign-out and a sign-in to a second account while a request of the
+// synchronisation is on its way (then back), after which nothing of the run reached the second
+// account.
+//
+// Every added fault kind is reached whatever the seed: each is given a step of its own, chosen
+// by the seed, and the other steps draw theirs.
 void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefusals) {
   std::int64_t serviceNow = emulator.now();
   auto tick = [&] {
@@ -881,11 +905,48 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
     a->provider->DriveHistoryProvider::saveDriveDesignRecord(late.sent, late.clientRecordId);
   };
 
-  std::mt19937 random(20261216);
-  // late create armed, one landed, deleted elsewhere, failed write, restart; then unreadable
-  // record, refused claim, edit elsewhere of a deletion before confirmation, clock set back,
-  // save retried from a new dialog
-  int harshSteps[10] = {};
+  const QByteArray seedText = qgetenv("QV_SOAK_SEED");
+  const std::uint32_t seed = seedText.isEmpty() ? 20261216u : seedText.toUInt();
+  std::mt19937 random(seed);
+  enum Fault : int {
+    // harsher
+    lateCreateArmed,
+    lateCreateLanded,
+    deletedElsewhere,
+    failedLocalWrite,
+    restart,
+    // unreadableAndRefusals
+    unreadableRecord,
+    refusedClaim,
+    editElsewhereOfUnconfirmedDeletion,
+    clockStepBack,
+    saveRetriedFromNewDialog,
+    deepRecord,
+    badlyEncodedRecord,
+    oversizedRecord,
+    accountSwitch,
+    clockSetBackByHours,
+    kFaultKinds
+  };
+  const int kinds = unreadableAndRefusals ? kFaultKinds : harsher ? unreadableRecord : 0;
+  // Drawn below `drawn`; past the kinds in play, a plain step.
+  const int drawn = unreadableAndRefusals ? kFaultKinds + 3 : 8;
+  std::vector<int> forced(static_cast<std::size_t>(steps), -1);
+  {
+    std::mt19937 scheduler(seed + 1);
+    std::vector<int> at(static_cast<std::size_t>(steps));
+    std::iota(at.begin(), at.end(), 0);
+    std::shuffle(at.begin(), at.end(), scheduler);
+    for (int kind = 0; kind < kinds && kind < steps; ++kind) {
+      forced[static_cast<std::size_t>(at[static_cast<std::size_t>(kind)])] = kind;
+    }
+  }
+  int harshSteps[kFaultKinds] = {};
+  const std::string secondEmail = "soak.second@example.com";
+  registerUser(secondEmail);
+  Machine second(emulator, secondEmail);
+  second.saveOffline("Second account's");
+  second.sync();
   std::vector<std::string> unreadableIds;  // stored at the service and not yet deleted
   int deletedElsewhereUpdates = 0;
   int nextTag = 0;
@@ -914,12 +975,12 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
                           {"pathContains", "/drive-history"}});
     }
     int harsh = -1;
-    if (harsher) harsh = static_cast<int>(random() % (unreadableAndRefusals ? 13 : 8));
-    // The earlier runs keep their sequence: their kinds past 4 are plain steps.
-    if (!unreadableAndRefusals && harsh >= 5) harsh = -1;
-    if (harsh >= 0 && harsh < 10) ++harshSteps[harsh];
-    if (harsh >= 5 && harsh < 10) emulator.clearFaults();  // each of these makes its own
-    if (harsh == 0) {
+    if (harsher) harsh = static_cast<int>(random() % static_cast<unsigned>(drawn));
+    if (harsh >= kinds) harsh = -1;
+    if (forced[static_cast<std::size_t>(step)] >= 0) harsh = forced[static_cast<std::size_t>(step)];
+    if (harsh >= 0) ++harshSteps[harsh];
+    if (harsh >= unreadableRecord) emulator.clearFaults();  // each of these makes its own
+    if (harsh == lateCreateArmed) {
       // The next create this machine sends is given up on; it lands some steps later.
       m->provider->beforeCreate = [&](const DriveHistoryEntity& sent,
                                       const std::optional<std::string>& clientRecordId) {
@@ -929,7 +990,7 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
       };
     }
     const int action = static_cast<int>(random() % 10);
-    if (harsh == 2) {
+    if (harsh == deletedElsewhere) {
       // Both machines hear of everything first, so that the project is synced on both sides
       // whichever calls this step's fault would have hit.
       emulator.clearFaults();
@@ -937,7 +998,7 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
       settle();
     }
     auto live = await(m->service->loadNonDeletedRecords());
-    if (harsh == 2 && !live.empty()) {
+    if (harsh == deletedElsewhere && !live.empty()) {
       // The other machine deletes a project this one edits before it hears of the deletion.
       auto record = live[random() % live.size()];
       const std::string tag = tagOf(record->name);
@@ -959,7 +1020,7 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
           deleted.insert(tag);
         }
       }
-    } else if (harsh == 3) {
+    } else if (harsh == failedLocalWrite) {
       // A save whose local write fails, pressed up to three times, then once more when the
       // store works again.
       const std::string tag = "T" + std::to_string(nextTag++);
@@ -976,7 +1037,7 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
       EXPECT_EQ(save.state().kind, SaveProjectState::Kind::saved) << save.state().message;
       described[who][tag] = "d-" + tag;
       pending[who][tag] = Pending{tag, 0};
-    } else if (harsh == 5) {
+    } else if (harsh == unreadableRecord) {
       if (unreadableIds.empty() || random() % 2 == 0) {
         const char* bodies[] = {
             R"({"name":"unreadable","driveType":"TWO_PULLEY","selectedBelt":[3],)"
@@ -991,7 +1052,55 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
         unreadableIds.erase(unreadableIds.begin() + static_cast<std::ptrdiff_t>(at));
       }
       EXPECT_TRUE(await(cubit->syncWithServer())) << "step " << step << ": an unreadable record";
-    } else if (harsh == 6 || harsh == 7) {
+    } else if (harsh == deepRecord || harsh == badlyEncodedRecord || harsh == oversizedRecord) {
+      // Another client adds a record of this kind, or deletes one of those it added.
+      if (unreadableIds.empty() || random() % 2 == 0) {
+        std::string name = R"("unreadable")";
+        std::string inputs = "{}";
+        if (harsh == deepRecord) {
+          const auto levels = static_cast<std::size_t>(64 + random() % 5000);
+          inputs = R"({"x":)" + std::string(levels, '[') + std::string(levels, ']') + "}";
+        } else if (harsh == badlyEncodedRecord) {
+          name = random() % 2 == 0 ? R"("unreadable \ud83d")" : "\"unreadable \xff\"";
+        } else {
+          name = '"' + std::string(random() % 2 == 0 ? 300'000 : 600'000, 'u') + '"';
+        }
+        unreadableIds.push_back(emulator.storeRawRecord(
+            kEmail, R"({"name":)" + name +
+                        R"(,"driveType":"TWO_PULLEY","solutionType":"NEW_DRIVE_DESIGN",)"
+                        R"("selectedBelt":[3],"driveDesignInputs":)" +
+                        inputs + "}"));
+      } else {
+        const std::size_t at = random() % unreadableIds.size();
+        a->provider->deleteDriveDesignRecord(unreadableIds[at]);
+        unreadableIds.erase(unreadableIds.begin() + static_cast<std::ptrdiff_t>(at));
+      }
+      EXPECT_TRUE(await(cubit->syncWithServer()))
+          << "step " << step << ": a record of kind " << harsh;
+      EXPECT_TRUE(await(cubits[1 - who]->syncWithServer()));
+    } else if (harsh == accountSwitch) {
+      // The user signs out while a request of the synchronisation is on its way (the listing, or
+      // the create of a project saved just now) and signs in to the second account; later back.
+      create(who);
+      const bool upload = random() % 2 == 0;
+      m->provider->arm(upload ? HeldProvider::Call::upload : HeldProvider::Call::listing);
+      QCoro::Task<bool> run = m->service->syncWithServer();
+      ASSERT_TRUE(quorvel::testing::waitUntil([&] { return m->provider->holding(); }, 60000))
+          << "step " << step;
+      switchAccount(*m, secondEmail, "user-2");
+      emulator.setFaults({{"pathContains", "/drive-history/"}});  // counts from here
+      m->provider->release();
+      EXPECT_TRUE(quorvel::testing::waitForFailure(run)) << "step " << step;
+      EXPECT_EQ(driveHistoryCalls(emulator), 0)
+          << "step " << step << ": sent as the second account";
+      emulator.clearFaults();
+      Records atSecond;
+      second.provider->getHistoryList(atSecond, 0);
+      ASSERT_EQ(atSecond.size(), 1u) << "step " << step << ": reached the second account";
+      EXPECT_EQ(atSecond[0]->name, "Second account's");
+      EXPECT_TRUE(m->all().empty()) << "step " << step;
+      switchAccount(*m, kEmail, kUserId);
+    } else if (harsh == refusedClaim || harsh == editElsewhereOfUnconfirmedDeletion) {
       // A project saved here whose create is given up on: for 6 it is deleted here, its create
       // lands just before the claiming create and the claim is refused for a passing reason; for
       // 7 the create lands at once, the other machine renames the project, and this one deletes
@@ -1005,7 +1114,7 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
       const DriveHistoryEntity firstAttempt = detachedCopy(*record);
       m->provider->beforeCreate = [&, firstAttempt](const DriveHistoryEntity&,
                                                     const std::optional<std::string>&) {
-        if (harsh == 7) {
+        if (harsh == editElsewhereOfUnconfirmedDeletion) {
           a->provider->DriveHistoryProvider::saveDriveDesignRecord(firstAttempt,
                                                                    firstAttempt.historyId);
         }
@@ -1014,7 +1123,7 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
       await(cubit->syncWithServer());
       settle();
       m->provider->beforeCreate = nullptr;
-      if (harsh == 7) {
+      if (harsh == editElsewhereOfUnconfirmedDeletion) {
         Machine* other = machines[1 - who];
         await(cubits[1 - who]->syncWithServer());
         settle();
@@ -1041,12 +1150,14 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
       ASSERT_TRUE(local) << "step " << step;
       pending[who][tag] = Pending{"", 0};
       EXPECT_TRUE(await(cubit->deleteRecord(local)).ok());
-    } else if (harsh == 8) {
-      // The service clock set back while a project is created and synchronised everywhere
-      // (both machines have sent their changes first).
+    } else if (harsh == clockStepBack || harsh == clockSetBackByHours) {
+      // The service clock set back (by up to an hour, or by two to six hours) while a project is
+      // created and synchronised everywhere (both machines have sent their changes first).
       for (auto& each : cubits) await(each->syncWithServer());
       settle();
-      const std::int64_t back = static_cast<std::int64_t>(100 + random() % 3400);
+      const std::int64_t back = harsh == clockStepBack
+                                    ? static_cast<std::int64_t>(100 + random() % 3400)
+                                    : static_cast<std::int64_t>(3600 * (2 + random() % 5));
       emulator.setClock(serviceNow - back);
       create(who);
       EXPECT_TRUE(await(cubit->syncWithServer()));
@@ -1056,7 +1167,7 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
       emulator.setClock(serviceNow);
       EXPECT_TRUE(localOf(machines[1 - who], "T" + std::to_string(nextTag - 1)))
           << "step " << step << ": a project stamped before the last pull never arrived";
-    } else if (harsh == 9) {
+    } else if (harsh == saveRetriedFromNewDialog) {
       // Save pressed in new dialogs of the same results while the local store fails, then once
       // more when it works again.
       const std::string tag = "T" + std::to_string(nextTag++);
@@ -1097,7 +1208,7 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
     settle();
     emulator.clearFaults();
     m->provider->beforeCreate = nullptr;
-    if (harsh == 1) {
+    if (harsh == lateCreateLanded) {
       std::size_t waiting = 0;
       {
         std::lock_guard lock(inFlightMutex);
@@ -1105,7 +1216,7 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
       }
       if (waiting > 0) landOne(random() % waiting);
     }
-    if (harsh == 4) {
+    if (harsh == restart) {
       // Killed after this step: what the machine knows is what it had stored.
       cubits[who].reset();
       m->reopen();
@@ -1128,9 +1239,7 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
   }
   if (harsher) {
     // The seed reaches every added fault.
-    for (int kind = 0; kind < (unreadableAndRefusals ? 10 : 5); ++kind) {
-      EXPECT_GT(harshSteps[kind], 0) << kind;
-    }
+    for (int kind = 0; kind < kinds; ++kind) EXPECT_GT(harshSteps[kind], 0) << kind;
     // The answer itself is held by AnUpdateOfAProjectDeletedElsewhereSaysSoAndSettles.
     EXPECT_GT(deletedElsewhereUpdates, 0);
   }
@@ -1174,7 +1283,7 @@ TEST_F(DriveHistorySyncTest, SoakWithLateCreatesRestartsDeletionsElsewhereAndFai
 }
 
 TEST_F(DriveHistorySyncTest,
-       SoakWithUnreadableRecordsRefusedClaimsEditsOfDeletionsClockStepsAndRetries) {
+       SoakWithUnreadableRecordsRefusedClaimsEditsOfDeletionsClockStepsRetriesAndAccountSwitches) {
   soak(true, 60, true);
 }
 
@@ -2120,20 +2229,6 @@ TEST_F(DriveHistorySyncTest, ASaveRetriedFromANewDialogMakesNoCopy) {
 
 namespace quorvel {
 namespace {
-
-// Signs the machine out and in as the account of `email`, as the application does: the session
-// goes, the signed-out user's box is let go, then the next account signs in and its box opens.
-void switchAccount(Machine& m, const std::string& email, const std::string& userId) {
-  m.vyrd->authenticationManager().clearStore();
-  m.repo->closeRepo();
-  m.vyrd->authenticationManager().authenticateUser({email, vyrd::testing::kPassword});
-  m.repo->initializeRepo(userId, kBoxKey);
-}
-
-// How many drive-history calls the service has had since the count was started.
-std::int64_t driveHistoryCalls(qv_testing::EmulatorProcess& emulator) {
-  return emulator.control("GET", "/_emulator/faults").at("calls").get<std::int64_t>();
-}
 
 // Account 1's synchronisation holds a request on its way (a create, an update, a deletion or the
 // listing) while the user signs out and signs in as account 2. The request used to go out with
