@@ -43,13 +43,13 @@ void mapRecord(const zelq::DriveHistory& record) {
 // the outer members it keeps of a record.
 constexpr std::size_t kHeldBound = zelq::DriveHistoryListingReader::kMaxRecordBytes + 64 * 1024;
 
-// The listing reader over the answer's bytes fed in pieces of `piece` (0: at once): a summary of
-// the page it reads (each record mapped as the application maps it), or of its refusal.
-std::string readListing(const std::string& text, std::size_t piece) {
+// The listing reader over the answer's bytes fed in chunks of `chunk` bytes (0: at once): a summary
+// of the page it reads (each record mapped as the application maps it), or of its refusal.
+std::string readListing(const std::string& text, std::size_t chunk) {
   zelq::DriveHistoryListingReader reader(1000);
   try {
-    for (std::size_t at = 0; at < text.size(); at += piece == 0 ? text.size() : piece) {
-      reader.feed(std::string_view(text).substr(at, piece == 0 ? text.size() : piece));
+    for (std::size_t at = 0; at < text.size(); at += chunk == 0 ? text.size() : chunk) {
+      reader.feed(std::string_view(text).substr(at, chunk == 0 ? text.size() : chunk));
       if (reader.heldBytes() > kHeldBound) std::abort();
     }
     const auto page = reader.finish();

@@ -34,7 +34,7 @@ class HTTP {
   Json post(const std::string& url, const Json& body, const Headers& extra = {}) const;
   Json put(const std::string& url, const Json& body, const Headers& extra = {}) const;
   Json del(const std::string& url, const Headers& extra = {}) const;
-  // A GET whose 200-299 answer is handed to `sink` piece by piece as it arrives, never held
+  // A GET whose 200-299 answer is handed to `sink` chunk by chunk as it arrives, never held
   // whole: the sink reads it and bounds what it keeps. Gives the answer's headers. Another
   // status throws HttpRequestError as get does; what the sink throws reaches the caller.
   Headers getStreamed(const std::string& url, const Headers& extra,

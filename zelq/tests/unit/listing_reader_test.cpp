@@ -16,15 +16,15 @@ namespace {
 
 using Reader = DriveHistoryListingReader;
 
-// The page read from the text fed in pieces of `piece` bytes (0: at once).
-DriveHistoryListResponse readPage(const std::string& text, std::size_t piece = 0,
+// The page read from the text fed in chunks of `chunk` bytes (0: at once).
+DriveHistoryListResponse readPage(const std::string& text, std::size_t chunk = 0,
                                   std::size_t limit = 1000) {
   Reader reader(limit);
-  if (piece == 0) {
+  if (chunk == 0) {
     reader.feed(text);
   } else {
-    for (std::size_t at = 0; at < text.size(); at += piece) {
-      reader.feed(std::string_view(text).substr(at, piece));
+    for (std::size_t at = 0; at < text.size(); at += chunk) {
+      reader.feed(std::string_view(text).substr(at, chunk));
     }
   }
   return reader.finish();
@@ -61,11 +61,11 @@ TEST(ListingReader, ReadsEveryPageAsTheWholeAnswerReadingWhateverTheSplit) {
   for (const auto& page : pages) {
     SCOPED_TRACE(page);
     const auto whole = DriveHistoryListResponse::fromJson(Json::parse(page));
-    for (const std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{7}}) {
-      const auto read = readPage(page, piece);
-      ASSERT_EQ(read.data.size(), whole.data.size()) << piece;
+    for (const std::size_t chunk : {std::size_t{0}, std::size_t{1}, std::size_t{7}}) {
+      const auto read = readPage(page, chunk);
+      ASSERT_EQ(read.data.size(), whole.data.size()) << chunk;
       for (std::size_t i = 0; i < read.data.size(); ++i) {
-        EXPECT_EQ(shown(read.data[i]), shown(whole.data[i])) << piece << " " << i;
+        EXPECT_EQ(shown(read.data[i]), shown(whole.data[i])) << chunk << " " << i;
       }
       EXPECT_EQ(read.pagination.next, whole.pagination.next);
     }
@@ -119,8 +119,8 @@ TEST(ListingReader, AnythingWrongInsideOneRecordCostsOnlyThatRecord) {
     SCOPED_TRACE(c.label);
     const std::string page =
         R"({"data":[)" + kGood + "," + c.record + "," + kGood + R"(],"pagination":{"next":""}})";
-    for (const std::size_t piece : {std::size_t{0}, std::size_t{3}, std::size_t{4096}}) {
-      const auto read = readPage(page, piece);
+    for (const std::size_t chunk : {std::size_t{0}, std::size_t{3}, std::size_t{4096}}) {
+      const auto read = readPage(page, chunk);
       ASSERT_EQ(read.data.size(), 3u);
       EXPECT_FALSE(read.data[0].unreadable);
       EXPECT_FALSE(read.data[2].unreadable);
@@ -180,10 +180,10 @@ TEST(ListingReader, OnlyAnAnswerThatIsNoListingFails) {
 TEST(ListingReader, WhatIsHeldStaysBoundedWhateverTheRecordsSize) {
   Reader reader(10);
   reader.feed(R"({"data":[{"historyId":"big","name":")");
-  const std::string piece(1 << 20, 'a');
+  const std::string chunk(1 << 20, 'a');
   std::size_t most = 0;
   for (int i = 0; i < 64; ++i) {
-    reader.feed(piece);
+    reader.feed(chunk);
     most = std::max(most, reader.heldBytes());
   }
   reader.feed(R"(","isDeleted":true},)" + kGood + R"(],"pagination":{"next":""}})");

@@ -98,7 +98,7 @@ class HTTP {
   // so does an answer over kMaxJsonAnswerBytes.
   RawHttpAnswer send(const char* method, const std::string& url, const std::string* body,
                      const HttpHeaders& extra = {}) const;
-  // Receives the bytes of an answer piece by piece.
+  // Receives the bytes of an answer chunk by chunk.
   using BodySink = std::function<void(std::string_view)>;
   // As send, but the body of a 200-299 answer goes to `sink` as it arrives and is not kept (the
   // answer's body stays empty), whatever its size: the sink bounds what it holds. What the sink
