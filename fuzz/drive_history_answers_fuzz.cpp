@@ -1,16 +1,19 @@
-// Drive-history answers as the SDK reads them (bounded parse, the record tables) and as the
-// application maps them (a pulled record as a project and its design inputs sent back): every
-// answer is read or refused as malformed, never a crash or a foreign exception.
+// Drive-history answers as the SDK reads them (a listing as it arrives, whatever the split, with
+// what it holds bounded; bounded parse, the record tables) and as the application maps them (a
+// pulled record as a project and its design inputs sent back): every answer is read or refused
+// as malformed, never a crash or a foreign exception.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "quorvel/drive_history/providers/drive_history_provider.h"
 #include "vyrd/utils/json_text.h"
 #include "zelq/drive_history/models/drive_history_create_response.h"
+#include "zelq/drive_history_listing_reader.h"
 #include "zelq/drive_history_models.h"
 #include "zelq/errors.h"
 
@@ -36,10 +39,41 @@ void mapRecord(const zelq::DriveHistory& record) {
   }
 }
 
+// More than the reader ever holds: a record at its bound, the pagination, a member name and
+// the outer members it keeps of a record.
+constexpr std::size_t kHeldBound = zelq::DriveHistoryListingReader::kMaxRecordBytes + 64 * 1024;
+
+// The listing reader over the answer's bytes fed in chunks of `chunk` bytes (0: at once): a summary
+// of the page it reads (each record mapped as the application maps it), or of its refusal.
+std::string readListing(const std::string& text, std::size_t chunk) {
+  zelq::DriveHistoryListingReader reader(1000);
+  try {
+    for (std::size_t at = 0; at < text.size(); at += chunk == 0 ? text.size() : chunk) {
+      reader.feed(std::string_view(text).substr(at, chunk == 0 ? text.size() : chunk));
+      if (reader.heldBytes() > kHeldBound) std::abort();
+    }
+    const auto page = reader.finish();
+    std::string summary = "next " + page.pagination.next;
+    for (const auto& record : page.data) {
+      mapRecord(record);
+      const auto listed = quorvel::listedEntity(record);
+      summary += "|" + record.historyId.value_or("-") + (record.unreadable ? " unreadable" : "") +
+                 (listed->unreadableReason.empty() ? "" : " left out");
+    }
+    return summary;
+  } catch (const zelq::MalformedAnswerError&) {
+    return "refused";
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
+  // A listing as it arrives: the same outcome however its bytes are split.
+  const std::string whole = readListing(text, 0);
+  if (readListing(text, 1) != whole) std::abort();
+  if (size > 0 && readListing(text, 1 + data[0] % 64) != whole) std::abort();
   if (vyrd::nestedDeeperThan(text)) return 0;  // refused before parsing
   const zelq::Json parsed = zelq::Json::parse(text, nullptr, false);
   if (!parsed.is_discarded()) {

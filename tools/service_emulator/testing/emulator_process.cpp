@@ -274,11 +274,12 @@ std::string EmulatorProcess::addImage(const std::string& email, const std::strin
 }
 
 std::string EmulatorProcess::storeRawRecord(const std::string& email, const std::string& body,
-                                            const std::string& historyId) {
+                                            const std::string& historyId, bool exact) {
   auto cli = client();
   std::string path =
       "/_emulator/drive-history/raw?email=" + httplib::detail::encode_query_param(email);
   if (!historyId.empty()) path += "&historyId=" + httplib::detail::encode_query_param(historyId);
+  if (exact) path += "&exact=true";
   const auto result = cli->Post(path.c_str(), body, "application/json");
   if (!result || result->status != 200) {
     throw std::runtime_error("storing the raw record failed");

@@ -79,9 +79,9 @@ class EmulatorProcess {
   // Stores `body` exactly as given as a drive-history record of that user, under historyId (a
   // new id when empty; an existing record's body is replaced); gives the record's id. It is
   // served as stored, followed by the service's own "historyId" and "lastModificationDate", and
-  // "isDeleted": true once deleted.
+  // "isDeleted": true once deleted; `exact`: served exactly as stored, nothing added.
   std::string storeRawRecord(const std::string& email, const std::string& body,
-                             const std::string& historyId = "");
+                             const std::string& historyId = "", bool exact = false);
 
   // Any control call; throws std::runtime_error on a transport failure or a non-2xx status.
   nlohmann::json control(const std::string& method, const std::string& path,

@@ -172,6 +172,96 @@ TEST_F(ControlsTest, ARawRecordIsServedAsStoredAndItsDeletionIsListed) {
   emulator.resetClock();
 }
 
+// Asked for, a raw record is served exactly as given, with no id, time or deletion mark added:
+// records with a missing or wrong-kind id or time, or that are no object, can be served. The
+// control reads a body of any content type as it is: a form-encoded one past 8 KiB was refused
+// with 413, and a short one read as form fields.
+TEST_F(ControlsTest, AnExactRawRecordIsServedAsGivenWhateverTheBodysContentType) {
+  const SignedInUser user = client.signedInUser("exact.record@example.com");
+  const std::string query =
+      "/drive-history/drive-history?limit=50&updatedSince=0&deleted=true%3Afalse";
+  const struct {
+    const char* contentType;
+    std::string body;
+  } cases[] = {
+      {"application/json", R"({"name":"No id or time"})"},
+      {"application/x-www-form-urlencoded",
+       R"({"historyId":{"a":1},"lastModificationDate":"yesterday","name":")" +
+           std::string(20000, 'f') + R"("})"},
+      {"application/x-www-form-urlencoded", "email=other%40example.com&historyId=form"},
+      {"text/plain", "[1, 2]"},
+      {"application/octet-stream", "{\"name\":\"\\ud83d \xff\"}"},
+  };
+  auto cli = emulator.client();
+  std::vector<std::pair<std::string, std::string>> stored;  // id, body
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body.substr(0, 60));
+    const std::string path = "/_emulator/drive-history/raw?exact=true&email=" +
+                             httplib::detail::encode_query_param(user.email);
+    const auto answer = cli->Post(path.c_str(), c.body, c.contentType);
+    ASSERT_TRUE(answer);
+    ASSERT_EQ(answer->status, 200) << answer->body;
+    const std::string id = json::parse(answer->body).at("historyId");
+    EXPECT_NE(id, "form") << "the body is no form";
+    stored.emplace_back(id, c.body);
+    const Answer one =
+        client.call("GET", "/drive-history/drive-history/" + id, nullptr, user.accessToken);
+    EXPECT_EQ(one.text, c.body);
+  }
+  const Answer listed = client.call("GET", query, nullptr, user.accessToken);
+  ASSERT_EQ(listed.status, 200);
+  for (const auto& [id, body] : stored) {
+    EXPECT_NE(listed.text.find(body), std::string::npos) << body.substr(0, 60);
+  }
+  // Deleted, it is listed as it was given; an update makes it an ordinary record again.
+  const std::string& first = stored.front().first;
+  ASSERT_EQ(
+      client.call("DELETE", "/drive-history/drive-history/" + first, nullptr, user.accessToken)
+          .status,
+      200);
+  EXPECT_EQ(
+      client.call("GET", "/drive-history/drive-history/" + first, nullptr, user.accessToken).text,
+      stored.front().second);
+  EXPECT_THROW(emulator.control("POST",
+                                "/_emulator/drive-history/raw?exact=maybe&email=" +
+                                    httplib::detail::encode_query_param(user.email),
+                                "{}"),
+               std::runtime_error);
+}
+
+// Every service answer tells the service's time, set back or not, in its Date header; refusals
+// and fault answers too.
+TEST_F(ControlsTest, EveryServiceAnswerTellsTheServicesTime) {
+  const SignedInUser user = client.signedInUser("date.header@example.com");
+  auto cli = emulator.client();
+  const httplib::Headers withToken = {{"appClientId", kAppClientId},
+                                      {"userToken", user.accessToken}};
+  const struct {
+    std::int64_t now;
+    const char* date;
+  } clocks[] = {{784111777, "Sun, 06 Nov 1994 08:49:37 GMT"},
+                {1835481599, "Tue, 29 Feb 2028 23:59:59 GMT"}};
+  for (const auto& clock : clocks) {
+    SCOPED_TRACE(clock.date);
+    emulator.setClock(clock.now);
+    emulator.clearFaults();
+    const auto listed = cli->Get("/drive-history/drive-history?limit=5", withToken);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->get_header_value("Date"), clock.date);
+    const auto refused = cli->Get("/drive-history/drive-history?limit=5");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 403);
+    EXPECT_EQ(refused->get_header_value("Date"), clock.date);
+    emulator.setFaults({{"serverErrorStatus", 503}, {"serverErrorCount", 1}});
+    const auto failed = cli->Get("/drive-history/drive-history?limit=5", withToken);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->status, 503);
+    EXPECT_EQ(failed->get_header_value("Date"), clock.date);
+  }
+  emulator.clearFaults();
+  emulator.resetClock();
+}
+
 // Passing refusals and refusals of the body can be asked for, as well as server errors.
 TEST_F(ControlsTest, TheFaultStatusCanBeAPassingOrABodyRefusal) {
   const SignedInUser user = client.signedInUser("refusals@example.com");

@@ -1,8 +1,10 @@
 #include "zelq/drive_history_http_client.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "vyrd/utils/encoding.h"
+#include "zelq/drive_history_listing_reader.h"
 
 namespace zelq {
 
@@ -22,7 +24,14 @@ std::string DriveHistoryHttpClient::url(const std::string* historyId) const {
 
 DriveHistoryListResponse DriveHistoryHttpClient::list(const DriveHistoryListRequest& request,
                                                       const Headers& auth) const {
-  return DriveHistoryListResponse::fromJson(_http.get(url() + request.query(), auth));
+  // Read as it arrives: however large the answer, only one record is held at a time.
+  DriveHistoryListingReader reader(
+      static_cast<std::size_t>(std::max<std::int64_t>(request.limit, 1)));
+  const Headers headers = _http.getStreamed(
+      url() + request.query(), auth, [&reader](std::string_view bytes) { reader.feed(bytes); });
+  DriveHistoryListResponse page = reader.finish();
+  page.serviceTime = answerTime(headers);
+  return page;
 }
 
 DriveHistory DriveHistoryHttpClient::getDriveHistoryItem(const std::string& historyId,

@@ -1,8 +1,10 @@
 // The drive-history operations: validity check where there is one, the token header, then the
-// endpoint. Every call blocks; callers run it off the UI thread.
+// endpoint. Every call blocks; callers run it off the UI thread. A call given an account goes out
+// only under that account's session (Manager::addAuthToClient).
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "zelq/drive_history_http_client.h"
@@ -15,12 +17,19 @@ class DriveHistoryManager : public Manager {
   DriveHistoryManager(const HTTP& http, std::shared_ptr<StringStore> store,
                       DriveHistoryHttpClient client);
 
-  DriveHistoryListResponse list(const DriveHistoryListRequest& request) const;
-  DriveHistory fetchDriveHistory(const std::string& historyId) const;
-  DriveHistoryCreateResponse saveDriveDesignProject(const DriveHistoryCreateRequest& request) const;
+  using Account = std::optional<std::string>;
+
+  DriveHistoryListResponse list(const DriveHistoryListRequest& request,
+                                const Account& account = std::nullopt) const;
+  DriveHistory fetchDriveHistory(const std::string& historyId,
+                                 const Account& account = std::nullopt) const;
+  DriveHistoryCreateResponse saveDriveDesignProject(const DriveHistoryCreateRequest& request,
+                                                    const Account& account = std::nullopt) const;
   DriveHistoryUpdateResponse updateDriveDesignProject(const DriveHistoryUpdateRequest& request,
-                                                      const std::string& historyId) const;
-  DriveHistoryDeleteResponse deleteDriveDesignProject(const std::string& historyId) const;
+                                                      const std::string& historyId,
+                                                      const Account& account = std::nullopt) const;
+  DriveHistoryDeleteResponse deleteDriveDesignProject(const std::string& historyId,
+                                                      const Account& account = std::nullopt) const;
 
  private:
   DriveHistoryHttpClient _client;

@@ -176,6 +176,10 @@ DriveHistory DriveHistory::fromJson(const Json& json) {
     if (!it->is_boolean()) malformed("\"isDeleted\" is not a boolean");
     record.isDeleted = it->get<bool>();
   }
+  if (auto it = json.find("historyId");
+      it != json.end() && !it->is_null() && !it->is_string() && !it->is_number_integer()) {
+    malformed("\"historyId\" is neither a text nor a whole number");
+  }
   record.historyId = optionalText(json, "historyId");
   record.name = optionalText(json, "name");
   record.description = optionalText(json, "description");
@@ -197,29 +201,34 @@ DriveHistory DriveHistory::fromListItem(const Json& json) {
   try {
     return fromJson(json);
   } catch (const std::exception& e) {
-    DriveHistory record;
-    record.unreadable = e.what();
-    if (!json.is_object()) return record;
-    auto text = [&json](const char* key) -> std::optional<std::string> {
-      auto it = json.find(key);
-      if (it == json.end() || !(it->is_string() || it->is_number_integer())) return std::nullopt;
-      return vyrd::jsonText(*it);
-    };
-    auto integer = [&json](const char* key) -> std::optional<std::int64_t> {
-      auto it = json.find(key);
-      if (it == json.end() || !it->is_number_integer()) return std::nullopt;
-      return it->get<std::int64_t>();
-    };
-    record.historyId = text("historyId");
-    record.name = text("name");
-    record.clientRecordId = text("clientRecordId");
-    record.dateOfCreation = integer("dateOfCreation");
-    record.lastModificationDate = integer("lastModificationDate");
-    if (auto it = json.find("isDeleted"); it != json.end() && it->is_boolean()) {
-      record.isDeleted = it->get<bool>();
-    }
-    return record;
+    return unreadableItem(json, e.what());
   }
+}
+
+DriveHistory DriveHistory::unreadableItem(const Json& json, std::string reason) {
+  DriveHistory record;
+  record.unreadable = std::move(reason);
+  if (!json.is_object()) return record;
+  auto text = [&json](const char* key) -> std::optional<std::string> {
+    auto it = json.find(key);
+    if (it == json.end() || !(it->is_string() || it->is_number_integer())) return std::nullopt;
+    return vyrd::jsonText(*it);
+  };
+  // A time beyond 64 signed bits is left out, never wrapped round to another time.
+  auto integer = [&json](const char* key) -> std::optional<std::int64_t> {
+    auto it = json.find(key);
+    if (it == json.end()) return std::nullopt;
+    return recordInteger(*it);
+  };
+  record.historyId = text("historyId");
+  record.name = text("name");
+  record.clientRecordId = text("clientRecordId");
+  record.dateOfCreation = integer("dateOfCreation");
+  record.lastModificationDate = integer("lastModificationDate");
+  if (auto it = json.find("isDeleted"); it != json.end() && it->is_boolean()) {
+    record.isDeleted = it->get<bool>();
+  }
+  return record;
 }
 
 DriveHistoryUpdateResponse DriveHistoryUpdateResponse::fromJson(const Json& json) {
@@ -232,6 +241,20 @@ DriveHistoryUpdateResponse DriveHistoryUpdateResponse::fromJson(const Json& json
   return response;
 }
 
+Pagination Pagination::fromJson(const Json& json) {
+  for (const char* key : {"limit", "count"}) {
+    auto it = json.find(key);
+    if (it != json.end() && !it->is_null() && !it->is_number_integer()) {
+      throw MalformedAnswerError(std::string("DriveHistoryListResponse: \"") + key +
+                                 "\" is not an integer");
+    }
+  }
+  Pagination pagination;
+  auto next = json.find("next");
+  if (next != json.end() && !next->is_null()) pagination.next = vyrd::jsonText(*next);
+  return pagination;
+}
+
 DriveHistoryListResponse DriveHistoryListResponse::fromJson(const Json& json) {
   auto data = json.find("data");
   auto pagination = json.find("pagination");
@@ -241,18 +264,9 @@ DriveHistoryListResponse DriveHistoryListResponse::fromJson(const Json& json) {
   if (pagination == json.end() || !pagination->is_object()) {
     throw MalformedAnswerError("DriveHistoryListResponse: \"pagination\" is missing");
   }
-  for (const char* key : {"limit", "count"}) {
-    auto it = pagination->find(key);
-    if (it != pagination->end() && !it->is_null() && !it->is_number_integer()) {
-      throw MalformedAnswerError(std::string("DriveHistoryListResponse: \"") + key +
-                                 "\" is not an integer");
-    }
-  }
   DriveHistoryListResponse response;
+  response.pagination = Pagination::fromJson(*pagination);
   for (const auto& item : *data) response.data.push_back(DriveHistory::fromListItem(item));
-  auto next = pagination->find("next");
-  if (next != pagination->end() && !next->is_null())
-    response.pagination.next = vyrd::jsonText(*next);
   return response;
 }
 

@@ -100,6 +100,10 @@ struct DriveHistory {
   // A record of a listing: as fromJson, except that one it cannot read is given with
   // `unreadable` set instead of failing (so that one record never fails its page).
   static DriveHistory fromListItem(const Json& json);
+  // A listed record that could not be read, for `reason`: only those of its id (a text or a
+  // whole number), name and client record id (the same), times (integers of 64 signed bits) and
+  // deletion mark (a boolean) that `json` holds in their own kind; nothing else.
+  static DriveHistory unreadableItem(const Json& json, std::string reason);
 };
 
 struct DriveHistoryUpdateResponse : Response {
@@ -117,10 +121,15 @@ struct DriveHistoryDeleteResponse : Response {
 struct Pagination {
   // The offset of the next page; empty on the last page (and when the answer has none).
   std::string next;
+
+  // Throws MalformedAnswerError for a "limit" or "count" that is neither an integer nor null.
+  static Pagination fromJson(const Json& json);
 };
 
 struct DriveHistoryListResponse : ListResponse<DriveHistory> {
   Pagination pagination;
+  // The service's time when it answered (its "Date" header), when it said.
+  std::optional<std::int64_t> serviceTime = std::nullopt;
   // Throws MalformedAnswerError without "data" or "pagination"; each record is read on its
   // own (DriveHistory::fromListItem).
   static DriveHistoryListResponse fromJson(const Json& json);

@@ -18,6 +18,9 @@ InvalidParameterException::InvalidParameterException(std::string thrower, std::s
 UnauthorizedException::UnauthorizedException(std::string thrower, std::string message)
     : BaseException(std::move(thrower), std::move(message), "UnauthorizedException") {}
 
+SessionChangedException::SessionChangedException(std::string thrower, std::string message)
+    : BaseException(std::move(thrower), std::move(message), "SessionChangedException") {}
+
 InvalidRequestException::InvalidRequestException(std::string thrower_, std::string message_)
     : thrower(std::move(thrower_)), message(std::move(message_)) {
   _text =

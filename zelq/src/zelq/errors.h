@@ -39,6 +39,13 @@ class UnauthorizedException : public BaseException {
   UnauthorizedException(std::string thrower, std::string message);
 };
 
+// The session signed in now is another account's than the one the request was made for; nothing
+// was sent.
+class SessionChangedException : public BaseException {
+ public:
+  SessionChangedException(std::string thrower, std::string message);
+};
+
 // A request failed its validity check; nothing was sent.
 class InvalidRequestException : public std::exception {
  public:

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "vyrd/utils/jwt.h"
 #include "zelq/errors.h"
 
 namespace zelq {
@@ -17,6 +18,38 @@ Headers Manager::addAuthToClient() const {
     throw UnauthorizedException(_className, "Logout requires being authenticated.");
   }
   return {{"userToken", *token}};
+}
+
+namespace {
+
+std::string accountOf(const std::string& token) {
+  try {
+    const Json claims = vyrd::jwtClaims(token);
+    auto subject = claims.find("sub");
+    if (subject != claims.end() && subject->is_string() && !subject->get<std::string>().empty()) {
+      return subject->get<std::string>();
+    }
+  } catch (const std::invalid_argument&) {
+    // Not a token that names its account.
+  }
+  return token;
+}
+
+}  // namespace
+
+Headers Manager::addAuthToClient(const std::optional<std::string>& account) const {
+  Headers headers = addAuthToClient();
+  if (account && accountOf(headers.front().second) != *account) {
+    throw SessionChangedException(_className,
+                                  "The account signed in is not the one this request was made "
+                                  "for; it was not sent.");
+  }
+  return headers;
+}
+
+std::string Manager::sessionAccount() const {
+  const auto token = store->get("access_token");
+  return token ? accountOf(*token) : std::string();
 }
 
 }  // namespace zelq

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "vyrd_store/store/store.h"
@@ -20,6 +21,13 @@ class Manager {
   // for one request. An empty token throws UnauthorizedException (thrower: the manager's class
   // name, "Logout requires being authenticated."); no stored token throws std::runtime_error.
   Headers addAuthToClient() const;
+  // The same for a request that must go out under the session of `account` (sessionAccount()
+  // when it was made): a token of another account throws SessionChangedException, and the token
+  // checked is the token sent.
+  Headers addAuthToClient(const std::optional<std::string>& account) const;
+  // The account of the session signed in now: the subject of the stored access token; the token
+  // itself when it names none, and empty when none is stored.
+  std::string sessionAccount() const;
 
   const std::string& className() const { return _className; }
 

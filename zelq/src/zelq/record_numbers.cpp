@@ -1,8 +1,11 @@
 #include "zelq/record_numbers.h"
 
+#include <locale.h>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "zelq/errors.h"
 
@@ -79,7 +82,16 @@ std::optional<double> recordNumberText(std::string_view text, const std::string&
     const char* last = text.data() + text.size();
     double value = 0;
     const auto [end, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || end != last || !std::isfinite(value)) cannotTake(where);
+    if (ec == std::errc::result_out_of_range) {
+      // Nearer zero than any double, or beyond the largest: read as the JSON reader reads a
+      // number (strtod in the "C" locale), which gives the nearest double, zero of the number's
+      // sign below the smallest. Only a number no double holds is refused.
+      static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+      value = strtod_l(std::string(first, last).c_str(), nullptr, cLocale);
+    } else if (ec != std::errc() || end != last) {
+      cannotTake(where);
+    }
+    if (!std::isfinite(value)) cannotTake(where);
     return value;
   }
   if (looksNumeric(text)) cannotTake(where);

@@ -15,8 +15,10 @@ namespace zelq {
 // ("abc", "") and a value of another kind are no number: std::nullopt, and the caller keeps its
 // lenient reading. Anything a looser reading would turn into some number (hexadecimal, "inf",
 // "nan", blanks before or after the digits, digits followed by other characters), and a number
-// no double holds, is never taken as another value: it throws MalformedAnswerError naming
-// `where`.
+// no double holds (beyond the largest), is never taken as another value: it throws
+// MalformedAnswerError naming `where`. A number is read as its nearest double, in a text as in a
+// JSON number: one nearer zero than the smallest double is zero of its sign ("1e-400" and 1e-400
+// both read as 0).
 std::optional<double> recordNumber(const Json& value, const std::string& where);
 
 // The same rule for a text on its own.

@@ -4,6 +4,8 @@
 
 #include "support/memory_store.h"
 #include "support/recording_server.h"
+#include "vyrd/errors/errors.h"
+#include "vyrd/http/http.h"
 #include "vyrd/utils/json_text.h"
 #include "zelq/errors.h"
 #include "zelq/zelq.h"
@@ -43,8 +45,18 @@ class HostileAnswersTest : public ::testing::Test {
 const std::string kDeep = std::string(70000, '[') + std::string(70000, ']');
 
 TEST_F(HostileAnswersTest, DeeplyNestedAnswersAreMalformedAndErrorsStayRefusals) {
+  // A listed record nested too deeply costs only itself: the bound counts from the record, and
+  // its outer members are still read.
   const std::string record = R"({"historyId":"h1","name":)" + kDeep + "}";
-  server.answer(200, R"({"data":[)" + record + R"(],"pagination":{"next":null}})");
+  server.answer(200,
+                R"({"data":[)" + record + R"(,{"historyId":"h2"}],"pagination":{"next":null}})");
+  const auto page = manager().list({});
+  ASSERT_EQ(page.data.size(), 2u);
+  EXPECT_TRUE(page.data[0].unreadable);
+  EXPECT_EQ(page.data[0].historyId, "h1");
+  EXPECT_FALSE(page.data[1].unreadable);
+  // Outside the records, a listing nested too deeply is none.
+  server.answer(200, R"({"data":[],"pagination":{"next":)" + kDeep + "}}");
   EXPECT_THROW(manager().list({}), MalformedAnswerError);
   server.answer(200, R"({"historyId":"h1","driveDesignInputs":)" + kDeep + "}");
   EXPECT_THROW(manager().fetchDriveHistory("h1"), MalformedAnswerError);
@@ -84,6 +96,43 @@ TEST_F(HostileAnswersTest, ANumberTooLargeForADoubleCostsOnlyItsRecord) {
   ASSERT_FALSE(page.data[2].unreadable);
   EXPECT_TRUE((*page.data[2].driveDesignInputs)["load"].is_number()) << "only overflows are quoted";
   EXPECT_EQ((*page.data[2].driveDesignInputs)["speed"], 12);
+}
+
+// A listing is read as it arrives: one larger than any answer the client holds whole is read
+// record by record, the record past the record bound costing only itself. Another answer that
+// large is still refused as it arrives.
+TEST_F(HostileAnswersTest, AListingLargerThanAWholeAnswerIsReadRecordByRecord) {
+  const std::string huge(vyrd::kMaxJsonAnswerBytes + (1 << 20), 'n');
+  server.answer(200, R"({"data":[{"historyId":"big","name":")" + huge +
+                         R"(","isDeleted":true},{"historyId":"small","name":"Fan"}],)"
+                         R"("pagination":{"next":""}})");
+  const auto page = manager().list({});
+  ASSERT_EQ(page.data.size(), 2u);
+  EXPECT_TRUE(page.data[0].unreadable);
+  EXPECT_EQ(page.data[0].historyId, "big");
+  EXPECT_EQ(page.data[0].isDeleted, true);
+  EXPECT_EQ(page.data[1].name, "Fan");
+
+  server.answer(500, R"({"message":")" + huge + R"("})");
+  EXPECT_THROW(manager().list({}), vyrd::HttpTransportError);
+  server.answer(200, R"({"historyId":")" + huge + R"("})");
+  EXPECT_THROW(manager().fetchDriveHistory("h"), vyrd::HttpTransportError);
+}
+
+// A request made for one account's session is never sent under another's: the token checked is
+// the token sent.
+TEST_F(HostileAnswersTest, ARequestMadeForAnotherAccountsSessionIsNeverSent) {
+  const std::string account = manager().sessionAccount();
+  EXPECT_EQ(account, "t") << "a token that names no subject stands for itself";
+  EXPECT_THROW(manager().list({}, std::string("someone else")), SessionChangedException);
+  EXPECT_THROW(manager().saveDriveDesignProject(request(), std::string("someone else")),
+               SessionChangedException);
+  EXPECT_THROW(manager().deleteDriveDesignProject("h", std::string("someone else")),
+               SessionChangedException);
+  EXPECT_TRUE(server.requests().empty());
+  server.answer(200, R"({"historyId":"h"})");
+  EXPECT_EQ(manager().saveDriveDesignProject(request(), account).historyId, "h");
+  EXPECT_EQ(server.requests().size(), 1u);
 }
 
 TEST_F(HostileAnswersTest, CreateAnswerThatIsNoJsonHasNoId) {

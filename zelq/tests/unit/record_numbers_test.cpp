@@ -7,6 +7,7 @@
 
 #include "zelq/drive_history_models.h"
 #include "zelq/errors.h"
+#include "zelq/http.h"
 #include "zelq/record_numbers.h"
 
 namespace zelq {
@@ -61,6 +62,39 @@ TEST(RecordNumbers, PlainDecimalsAreTakenNumberLikeTextsRefusedOtherTextsAreNoNu
   EXPECT_EQ(recordNumber(Json(true), "value"), std::nullopt);
   EXPECT_THROW((void)recordNumber(Json(std::numeric_limits<double>::infinity()), "value"),
                MalformedAnswerError);
+}
+
+// A number nearer zero than the smallest double read as 0 when it came as a JSON number and made
+// its record unreadable when it came as text: one rule now, the nearest double (zero of the
+// number's sign below the smallest), in either form; only a number beyond the largest double is
+// refused, in either form.
+TEST(RecordNumbers, AJsonNumberAndItsTextReadAlike) {
+  struct Case {
+    const char* number;
+    std::optional<double> value;  // none: refused
+  };
+  const Case cases[] = {
+      {"1e-400", 0.0},        {"-1e-400", -0.0},  {"2.4e-324", 0.0},       {"1e-310", 1e-310},
+      {"4.9e-324", 4.9e-324}, {"1.5e-7", 1.5e-7}, {"1e400", std::nullopt}, {"-1e400", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    // As the service's answer carries it: a JSON number (one too large for a double as its
+    // text, as answers are read) and the same digits as text.
+    const Json asNumber = parseAnswerJson(std::string(R"({"v":)") + c.number + "}").at("v");
+    const Json asText = Json(c.number);
+    for (const Json& value : {asNumber, asText}) {
+      SCOPED_TRACE(value.dump());
+      if (!c.value) {
+        EXPECT_THROW((void)recordNumber(value, "value"), MalformedAnswerError);
+        continue;
+      }
+      const std::optional<double> read = recordNumber(value, "value");
+      ASSERT_TRUE(read);
+      EXPECT_EQ(*read, *c.value);
+      EXPECT_EQ(std::signbit(*read), std::signbit(*c.value));
+    }
+  }
 }
 
 // Belt codes and dates past 64 signed bits wrapped round (18446744073709551615 read as -1); the

@@ -209,6 +209,15 @@ TEST(AnswerReading, ARecordThatCannotBeReadCostsOnlyItself) {
       {"time a text", R"({"historyId":"x","lastModificationDate":"3","isDeleted":true})", "x", true,
        std::nullopt},
       {"no object", R"(17)", std::nullopt, std::nullopt, std::nullopt},
+      {"id an object", R"({"historyId":{"a":1},"isDeleted":true})", std::nullopt, true,
+       std::nullopt},
+      {"time past 64 bits, left out rather than wrapped round",
+       R"({"historyId":"x","lastModificationDate":18446744073709551615,"selectedBelt":{}})", "x",
+       std::nullopt, std::nullopt},
+      {"time at 2^63",
+       R"({"historyId":"x","lastModificationDate":9223372036854775808,)"
+       R"("isDeleted":"no"})",
+       "x", std::nullopt, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -228,6 +237,11 @@ TEST(AnswerReading, ARecordThatCannotBeReadCostsOnlyItself) {
     EXPECT_TRUE(bad.selectedBelt.empty());
     EXPECT_FALSE(bad.driveDesignInputs);
   }
+  const auto created = DriveHistoryListResponse::fromJson(Json::parse(
+      R"({"data":[{"historyId":"x","dateOfCreation":18446744073709551615,"isDeleted":"no"}],)"
+      R"("pagination":{}})"));
+  ASSERT_TRUE(created.data.at(0).unreadable);
+  EXPECT_FALSE(created.data[0].dateOfCreation) << "left out, not wrapped round to -1";
   // One record alone still fails when asked for.
   EXPECT_THROW(DriveHistory::fromJson(Json::parse(R"({"driveDesignInputs":[1]})")),
                MalformedAnswerError);

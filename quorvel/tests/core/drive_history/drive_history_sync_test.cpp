@@ -10,8 +10,10 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <numeric>
 #include <random>
 #include <set>
+#include <utility>
 
 #include "core/drive_history/history_machine.h"
 #include "quorvel/belt_results/repos/belt_result_repo.h"
@@ -41,12 +43,12 @@ const std::string kBoxKey = quorvel_test::urlSafeKeyText('k');
 // releases it: the test acts while that request is on its way.
 class HeldProvider : public DriveHistoryProvider {
  public:
-  enum class Call { none, upload, listing };
+  enum class Call { none, upload, listing, deletion };
   using DriveHistoryProvider::DriveHistoryProvider;
 
   zelq::DriveHistoryCreateResponse saveDriveDesignRecord(
-      const DriveHistoryEntity& r,
-      std::optional<std::string> clientRecordId = std::nullopt) override {
+      const DriveHistoryEntity& r, std::optional<std::string> clientRecordId = std::nullopt,
+      Session session = std::nullopt) override {
     std::function<void(const DriveHistoryEntity&, const std::optional<std::string>&)> first;
     {
       std::lock_guard lock(_mutex);
@@ -54,16 +56,31 @@ class HeldProvider : public DriveHistoryProvider {
     }
     if (first) first(r, clientRecordId);
     hold(Call::upload);
-    return DriveHistoryProvider::saveDriveDesignRecord(r, std::move(clientRecordId));
+    return DriveHistoryProvider::saveDriveDesignRecord(r, std::move(clientRecordId),
+                                                       std::move(session));
   }
-  zelq::DriveHistoryUpdateResponse updateDriveDesignRecord(const DriveHistoryEntity& r) override {
+  zelq::DriveHistoryUpdateResponse updateDriveDesignRecord(
+      const DriveHistoryEntity& r, Session session = std::nullopt) override {
     hold(Call::upload);
-    return DriveHistoryProvider::updateDriveDesignRecord(r);
+    return DriveHistoryProvider::updateDriveDesignRecord(r, std::move(session));
   }
-  Records& getHistoryList(Records& list, std::optional<std::int64_t> since = std::nullopt,
-                          std::optional<std::string> offset = std::nullopt) override {
+  zelq::DriveHistoryDeleteResponse deleteDriveDesignRecord(
+      const std::string& historyId, Session session = std::nullopt) override {
+    hold(Call::deletion);
+    return DriveHistoryProvider::deleteDriveDesignRecord(historyId, std::move(session));
+  }
+  HistoryListing listHistory(std::int64_t since, Session session = std::nullopt) override {
+    {
+      std::lock_guard lock(_mutex);
+      _listedSince.push_back(since);
+    }
     hold(Call::listing);
-    return DriveHistoryProvider::getHistoryList(list, since, offset);
+    return DriveHistoryProvider::listHistory(since, std::move(session));
+  }
+  // The times the listings of the synchronisations asked from, oldest first; cleared.
+  std::vector<std::int64_t> takeListedSince() {
+    std::lock_guard lock(_mutex);
+    return std::exchange(_listedSince, {});
   }
 
   // Runs once, on the worker thread, before the next create request goes out (what it throws
@@ -101,6 +118,7 @@ class HeldProvider : public DriveHistoryProvider {
   Call _armed = Call::none;
   bool _holding = false;
   bool _released = false;
+  std::vector<std::int64_t> _listedSince;
 };
 
 // One installation of the application, its service calls held at will.
@@ -149,8 +167,10 @@ class DriveHistorySyncTest : public vyrd::testing::EmulatorTest {
   }
   // The two-machine soak; `harsher` adds the late creates, restarts, deletions elsewhere and
   // failed local writes; `unreadableAndRefusals` (with `harsher`) adds unreadable records at the
-  // service, passing refusals of the claiming create, edits elsewhere of projects deleted here
-  // before confirmation, a service clock set back, and saves retried from a new dialog.
+  // service (of the wrong kind, nested too deeply, badly encoded, too large), passing refusals of
+  // the claiming create, edits elsewhere of projects deleted here before confirmation, a service
+  // clock set back by up to an hour and by hours, saves retried from a new dialog, and switches
+  // of account during a synchronisation. The seed is QV_SOAK_SEED when set.
   void soak(bool harsher, int steps, bool unreadableAndRefusals = false);
 
   int liveAtService() {
@@ -714,6 +734,20 @@ void skewClock(Machine& m, const std::int64_t& serviceNow, std::int64_t skew) {
   m.service->setClock([&serviceNow, skew] { return serviceNow + skew; });
 }
 
+// Signs the machine out and in as the account of `email`, as the application does: the session
+// goes, the signed-out user's box is let go, then the next account signs in and its box opens.
+void switchAccount(Machine& m, const std::string& email, const std::string& userId) {
+  m.vyrd->authenticationManager().clearStore();
+  m.repo->closeRepo();
+  m.vyrd->authenticationManager().authenticateUser({email, vyrd::testing::kPassword});
+  m.repo->initializeRepo(userId, kBoxKey);
+}
+
+// How many drive-history calls the service has had since the count was started.
+std::int64_t driveHistoryCalls(qv_testing::EmulatorProcess& emulator) {
+  return emulator.control("GET", "/_emulator/faults").at("calls").get<std::int64_t>();
+}
+
 // The account's live records at the service, by id.
 std::map<std::string, std::shared_ptr<DriveHistoryEntity>> liveAt(Machine& m) {
   Records list;
@@ -752,9 +786,16 @@ DriveHistoryEntity aDesign() {
 // steps later; deletions of projects whose create was given up on, where that create lands just
 // before the claiming create and the claim is refused for a passing reason (429, 408); projects
 // deleted on one machine before their create was confirmed while the other renames them; the
-// service clock set back by up to an hour while a project is created (and set forward again
-// before anything else is changed, since edits stamped by a clock set back cannot be ordered by
-// time); and a save retried from new dialogs of the same results while the local store fails.
+// service clock set back by up to an hour, or by two to six hours, while a project is created
+// (and set forward again before anything else is changed, since edits stamped by a clock set back
+// cannot be ordered by time); a save retried from new dialogs of the same results while the local
+// store fails; records nested too deeply, badly encoded or too large, added and deleted by
+// another client; and a sign-out and a sign-in to a second account while a request of the
+// synchronisation is on its way (then back), after which nothing of the run reached the second
+// account.
+//
+// Every added fault kind is reached whatever the seed: each is given a step of its own, chosen
+// by the seed, and the other steps draw theirs.
 void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefusals) {
   std::int64_t serviceNow = emulator.now();
   auto tick = [&] {
@@ -864,11 +905,48 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
     a->provider->DriveHistoryProvider::saveDriveDesignRecord(late.sent, late.clientRecordId);
   };
 
-  std::mt19937 random(20261216);
-  // late create armed, one landed, deleted elsewhere, failed write, restart; then unreadable
-  // record, refused claim, edit elsewhere of a deletion before confirmation, clock set back,
-  // save retried from a new dialog
-  int harshSteps[10] = {};
+  const QByteArray seedText = qgetenv("QV_SOAK_SEED");
+  const std::uint32_t seed = seedText.isEmpty() ? 20261216u : seedText.toUInt();
+  std::mt19937 random(seed);
+  enum Fault : int {
+    // harsher
+    lateCreateArmed,
+    lateCreateLanded,
+    deletedElsewhere,
+    failedLocalWrite,
+    restart,
+    // unreadableAndRefusals
+    unreadableRecord,
+    refusedClaim,
+    editElsewhereOfUnconfirmedDeletion,
+    clockStepBack,
+    saveRetriedFromNewDialog,
+    deepRecord,
+    badlyEncodedRecord,
+    oversizedRecord,
+    accountSwitch,
+    clockSetBackByHours,
+    kFaultKinds
+  };
+  const int kinds = unreadableAndRefusals ? kFaultKinds : harsher ? unreadableRecord : 0;
+  // Drawn below `drawn`; past the kinds in play, a plain step.
+  const int drawn = unreadableAndRefusals ? kFaultKinds + 3 : 8;
+  std::vector<int> forced(static_cast<std::size_t>(steps), -1);
+  {
+    std::mt19937 scheduler(seed + 1);
+    std::vector<int> at(static_cast<std::size_t>(steps));
+    std::iota(at.begin(), at.end(), 0);
+    std::shuffle(at.begin(), at.end(), scheduler);
+    for (int kind = 0; kind < kinds && kind < steps; ++kind) {
+      forced[static_cast<std::size_t>(at[static_cast<std::size_t>(kind)])] = kind;
+    }
+  }
+  int harshSteps[kFaultKinds] = {};
+  const std::string secondEmail = "soak.second@example.com";
+  registerUser(secondEmail);
+  Machine second(emulator, secondEmail);
+  second.saveOffline("Second account's");
+  second.sync();
   std::vector<std::string> unreadableIds;  // stored at the service and not yet deleted
   int deletedElsewhereUpdates = 0;
   int nextTag = 0;
@@ -897,12 +975,12 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
                           {"pathContains", "/drive-history"}});
     }
     int harsh = -1;
-    if (harsher) harsh = static_cast<int>(random() % (unreadableAndRefusals ? 13 : 8));
-    // The earlier runs keep their sequence: their kinds past 4 are plain steps.
-    if (!unreadableAndRefusals && harsh >= 5) harsh = -1;
-    if (harsh >= 0 && harsh < 10) ++harshSteps[harsh];
-    if (harsh >= 5 && harsh < 10) emulator.clearFaults();  // each of these makes its own
-    if (harsh == 0) {
+    if (harsher) harsh = static_cast<int>(random() % static_cast<unsigned>(drawn));
+    if (harsh >= kinds) harsh = -1;
+    if (forced[static_cast<std::size_t>(step)] >= 0) harsh = forced[static_cast<std::size_t>(step)];
+    if (harsh >= 0) ++harshSteps[harsh];
+    if (harsh >= unreadableRecord) emulator.clearFaults();  // each of these makes its own
+    if (harsh == lateCreateArmed) {
       // The next create this machine sends is given up on; it lands some steps later.
       m->provider->beforeCreate = [&](const DriveHistoryEntity& sent,
                                       const std::optional<std::string>& clientRecordId) {
@@ -912,7 +990,7 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
       };
     }
     const int action = static_cast<int>(random() % 10);
-    if (harsh == 2) {
+    if (harsh == deletedElsewhere) {
       // Both machines hear of everything first, so that the project is synced on both sides
       // whichever calls this step's fault would have hit.
       emulator.clearFaults();
@@ -920,7 +998,7 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
       settle();
     }
     auto live = await(m->service->loadNonDeletedRecords());
-    if (harsh == 2 && !live.empty()) {
+    if (harsh == deletedElsewhere && !live.empty()) {
       // The other machine deletes a project this one edits before it hears of the deletion.
       auto record = live[random() % live.size()];
       const std::string tag = tagOf(record->name);
@@ -942,7 +1020,7 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
           deleted.insert(tag);
         }
       }
-    } else if (harsh == 3) {
+    } else if (harsh == failedLocalWrite) {
       // A save whose local write fails, pressed up to three times, then once more when the
       // store works again.
       const std::string tag = "T" + std::to_string(nextTag++);
@@ -959,7 +1037,7 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
       EXPECT_EQ(save.state().kind, SaveProjectState::Kind::saved) << save.state().message;
       described[who][tag] = "d-" + tag;
       pending[who][tag] = Pending{tag, 0};
-    } else if (harsh == 5) {
+    } else if (harsh == unreadableRecord) {
       if (unreadableIds.empty() || random() % 2 == 0) {
         const char* bodies[] = {
             R"({"name":"unreadable","driveType":"TWO_PULLEY","selectedBelt":[3],)"
@@ -974,7 +1052,55 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
         unreadableIds.erase(unreadableIds.begin() + static_cast<std::ptrdiff_t>(at));
       }
       EXPECT_TRUE(await(cubit->syncWithServer())) << "step " << step << ": an unreadable record";
-    } else if (harsh == 6 || harsh == 7) {
+    } else if (harsh == deepRecord || harsh == badlyEncodedRecord || harsh == oversizedRecord) {
+      // Another client adds a record of this kind, or deletes one of those it added.
+      if (unreadableIds.empty() || random() % 2 == 0) {
+        std::string name = R"("unreadable")";
+        std::string inputs = "{}";
+        if (harsh == deepRecord) {
+          const auto levels = static_cast<std::size_t>(64 + random() % 5000);
+          inputs = R"({"x":)" + std::string(levels, '[') + std::string(levels, ']') + "}";
+        } else if (harsh == badlyEncodedRecord) {
+          name = random() % 2 == 0 ? R"("unreadable \ud83d")" : "\"unreadable \xff\"";
+        } else {
+          name = '"' + std::string(random() % 2 == 0 ? 300'000 : 600'000, 'u') + '"';
+        }
+        unreadableIds.push_back(emulator.storeRawRecord(
+            kEmail, R"({"name":)" + name +
+                        R"(,"driveType":"TWO_PULLEY","solutionType":"NEW_DRIVE_DESIGN",)"
+                        R"("selectedBelt":[3],"driveDesignInputs":)" +
+                        inputs + "}"));
+      } else {
+        const std::size_t at = random() % unreadableIds.size();
+        a->provider->deleteDriveDesignRecord(unreadableIds[at]);
+        unreadableIds.erase(unreadableIds.begin() + static_cast<std::ptrdiff_t>(at));
+      }
+      EXPECT_TRUE(await(cubit->syncWithServer()))
+          << "step " << step << ": a record of kind " << harsh;
+      EXPECT_TRUE(await(cubits[1 - who]->syncWithServer()));
+    } else if (harsh == accountSwitch) {
+      // The user signs out while a request of the synchronisation is on its way (the listing, or
+      // the create of a project saved just now) and signs in to the second account; later back.
+      create(who);
+      const bool upload = random() % 2 == 0;
+      m->provider->arm(upload ? HeldProvider::Call::upload : HeldProvider::Call::listing);
+      QCoro::Task<bool> run = m->service->syncWithServer();
+      ASSERT_TRUE(quorvel::testing::waitUntil([&] { return m->provider->holding(); }, 60000))
+          << "step " << step;
+      switchAccount(*m, secondEmail, "user-2");
+      emulator.setFaults({{"pathContains", "/drive-history/"}});  // counts from here
+      m->provider->release();
+      EXPECT_TRUE(quorvel::testing::waitForFailure(run)) << "step " << step;
+      EXPECT_EQ(driveHistoryCalls(emulator), 0)
+          << "step " << step << ": sent as the second account";
+      emulator.clearFaults();
+      Records atSecond;
+      second.provider->getHistoryList(atSecond, 0);
+      ASSERT_EQ(atSecond.size(), 1u) << "step " << step << ": reached the second account";
+      EXPECT_EQ(atSecond[0]->name, "Second account's");
+      EXPECT_TRUE(m->all().empty()) << "step " << step;
+      switchAccount(*m, kEmail, kUserId);
+    } else if (harsh == refusedClaim || harsh == editElsewhereOfUnconfirmedDeletion) {
       // A project saved here whose create is given up on: for 6 it is deleted here, its create
       // lands just before the claiming create and the claim is refused for a passing reason; for
       // 7 the create lands at once, the other machine renames the project, and this one deletes
@@ -988,7 +1114,7 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
       const DriveHistoryEntity firstAttempt = detachedCopy(*record);
       m->provider->beforeCreate = [&, firstAttempt](const DriveHistoryEntity&,
                                                     const std::optional<std::string>&) {
-        if (harsh == 7) {
+        if (harsh == editElsewhereOfUnconfirmedDeletion) {
           a->provider->DriveHistoryProvider::saveDriveDesignRecord(firstAttempt,
                                                                    firstAttempt.historyId);
         }
@@ -997,7 +1123,7 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
       await(cubit->syncWithServer());
       settle();
       m->provider->beforeCreate = nullptr;
-      if (harsh == 7) {
+      if (harsh == editElsewhereOfUnconfirmedDeletion) {
         Machine* other = machines[1 - who];
         await(cubits[1 - who]->syncWithServer());
         settle();
@@ -1024,12 +1150,14 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
       ASSERT_TRUE(local) << "step " << step;
       pending[who][tag] = Pending{"", 0};
       EXPECT_TRUE(await(cubit->deleteRecord(local)).ok());
-    } else if (harsh == 8) {
-      // The service clock set back while a project is created and synchronised everywhere
-      // (both machines have sent their changes first).
+    } else if (harsh == clockStepBack || harsh == clockSetBackByHours) {
+      // The service clock set back (by up to an hour, or by two to six hours) while a project is
+      // created and synchronised everywhere (both machines have sent their changes first).
       for (auto& each : cubits) await(each->syncWithServer());
       settle();
-      const std::int64_t back = static_cast<std::int64_t>(100 + random() % 3400);
+      const std::int64_t back = harsh == clockStepBack
+                                    ? static_cast<std::int64_t>(100 + random() % 3400)
+                                    : static_cast<std::int64_t>(3600 * (2 + random() % 5));
       emulator.setClock(serviceNow - back);
       create(who);
       EXPECT_TRUE(await(cubit->syncWithServer()));
@@ -1039,7 +1167,7 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
       emulator.setClock(serviceNow);
       EXPECT_TRUE(localOf(machines[1 - who], "T" + std::to_string(nextTag - 1)))
           << "step " << step << ": a project stamped before the last pull never arrived";
-    } else if (harsh == 9) {
+    } else if (harsh == saveRetriedFromNewDialog) {
       // Save pressed in new dialogs of the same results while the local store fails, then once
       // more when it works again.
       const std::string tag = "T" + std::to_string(nextTag++);
@@ -1080,7 +1208,7 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
     settle();
     emulator.clearFaults();
     m->provider->beforeCreate = nullptr;
-    if (harsh == 1) {
+    if (harsh == lateCreateLanded) {
       std::size_t waiting = 0;
       {
         std::lock_guard lock(inFlightMutex);
@@ -1088,7 +1216,7 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
       }
       if (waiting > 0) landOne(random() % waiting);
     }
-    if (harsh == 4) {
+    if (harsh == restart) {
       // Killed after this step: what the machine knows is what it had stored.
       cubits[who].reset();
       m->reopen();
@@ -1111,9 +1239,7 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
   }
   if (harsher) {
     // The seed reaches every added fault.
-    for (int kind = 0; kind < (unreadableAndRefusals ? 10 : 5); ++kind) {
-      EXPECT_GT(harshSteps[kind], 0) << kind;
-    }
+    for (int kind = 0; kind < kinds; ++kind) EXPECT_GT(harshSteps[kind], 0) << kind;
     // The answer itself is held by AnUpdateOfAProjectDeletedElsewhereSaysSoAndSettles.
     EXPECT_GT(deletedElsewhereUpdates, 0);
   }
@@ -1157,7 +1283,7 @@ TEST_F(DriveHistorySyncTest, SoakWithLateCreatesRestartsDeletionsElsewhereAndFai
 }
 
 TEST_F(DriveHistorySyncTest,
-       SoakWithUnreadableRecordsRefusedClaimsEditsOfDeletionsClockStepsAndRetries) {
+       SoakWithUnreadableRecordsRefusedClaimsEditsOfDeletionsClockStepsRetriesAndAccountSwitches) {
   soak(true, 60, true);
 }
 
@@ -2096,6 +2222,157 @@ TEST_F(DriveHistorySyncTest, ASaveRetriedFromANewDialogMakesNoCopy) {
   std::set<std::string> names;
   for (auto& [id, r] : liveAt(*a)) names.insert(r->name);
   EXPECT_EQ(names, (std::set<std::string>{"Pump, renamed", "Fan"}));
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// Account 1's synchronisation holds a request on its way (a create, an update, a deletion or the
+// listing) while the user signs out and signs in as account 2. The request used to go out with
+// account 2's session: account 1's project was stored in account 2 and shown there. Now nothing
+// more of that run is sent, nothing reaches account 2's projects here or at the service, and
+// the change goes out under account 1's session once it is signed in again.
+TEST_F(DriveHistorySyncTest, ARequestHeldAcrossASwitchOfAccountGoesOutUnderNoOtherSession) {
+  enum class Pending { created, modified, deleted, none };
+  const struct {
+    const char* label;
+    Pending pending;
+    HeldProvider::Call held;
+  } cases[] = {
+      {"a create", Pending::created, HeldProvider::Call::upload},
+      {"an update", Pending::modified, HeldProvider::Call::upload},
+      {"a deletion", Pending::deleted, HeldProvider::Call::deletion},
+      {"the listing", Pending::none, HeldProvider::Call::listing},
+  };
+  const std::string secondEmail = "second.account@example.com";
+  const std::string secondUser = "user-2";
+  registerUser(secondEmail);
+  Machine second(emulator, secondEmail);
+  second.saveOffline("Second account's");
+  second.sync();
+  auto secondAtService = [&] {
+    std::set<std::string> names;
+    Records list;
+    second.provider->getHistoryList(list, 0);
+    for (auto& r : list) names.insert(r->name + (r->isDeleted ? " (deleted)" : ""));
+    return names;
+  };
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Machine m(emulator, kEmail);
+    const std::string name = std::string("First account's, ") + c.label;
+    auto record = m.saveOffline(name);
+    if (c.pending != Pending::created) m.sync();
+    if (c.pending == Pending::modified) {
+      record->name = name + ", edited";
+      record->syncStatus = "modified";
+      record->isSynced = false;
+    } else if (c.pending == Pending::deleted) {
+      record->syncStatus = "deleted";
+      record->isDeleted = true;
+    }
+    await(m.repo->updateDriveHistory(record));
+
+    m.provider->arm(c.held);
+    QCoro::Task<bool> run = m.service->syncWithServer();
+    ASSERT_TRUE(quorvel::testing::waitUntil([&] { return m.provider->holding(); }));
+    switchAccount(m, secondEmail, secondUser);
+    emulator.setFaults({{"pathContains", "/drive-history/"}});  // counts from here
+    m.provider->release();
+    const std::exception_ptr failure = quorvel::testing::waitForFailure(run);
+    EXPECT_TRUE(failure) << "the run stopped";
+    EXPECT_EQ(driveHistoryCalls(emulator), 0) << "nothing went out under the second account";
+    emulator.clearFaults();
+    EXPECT_EQ(secondAtService(), (std::set<std::string>{"Second account's"}));
+    EXPECT_TRUE(m.all().empty()) << "the second account's box here is untouched";
+
+    // Signed in again as the first account, its change goes out under its own session.
+    switchAccount(m, kEmail, kUserId);
+    m.sync();
+    const auto atFirst = service();
+    if (c.pending == Pending::deleted) {
+      ASSERT_TRUE(atFirst.count(name));
+      EXPECT_TRUE(atFirst.at(name)->isDeleted);
+    } else {
+      const std::string sent = c.pending == Pending::modified ? name + ", edited" : name;
+      ASSERT_TRUE(atFirst.count(sent));
+      EXPECT_FALSE(atFirst.at(sent)->isDeleted);
+    }
+  }
+  EXPECT_EQ(secondAtService(), (std::set<std::string>{"Second account's"}));
+}
+
+// The service's clock set back by hours, past where the next pull of another machine starts:
+// what is stamped from then on lies before that start. Such changes (a new project, a rename, a
+// deletion) used to reach no other machine until "Recover projects"; each pull asked from an
+// hour before its start. Now the machine notices from the service's own time that it went back
+// past the start, lists the whole account once, and from then on pulls from before the
+// service's time, so that later changes arrive without a full listing.
+TEST_F(DriveHistorySyncTest, AServiceClockSetBackByHoursIsNoticedAndTheAccountPulledOnce) {
+  for (const std::int64_t hours : {2, 6}) {
+    SCOPED_TRACE(hours);
+    const std::string email = "clock-hours-" + std::to_string(hours) + "@example.com";
+    registerUser(email);
+    Machine m(emulator, email);
+    Machine other(emulator, email);
+    std::int64_t serviceNow = emulator.now();
+    emulator.setClock(serviceNow);
+    m.saveOffline("Renamed");
+    m.saveOffline("Deleted");
+    m.saveOffline("Kept");
+    m.sync();
+    other.sync();
+    emulator.setClock(serviceNow += 600);
+    other.sync();
+
+    const std::int64_t setBack = serviceNow - hours * 3600;
+    emulator.setClock(setBack);
+    m.saveOffline("New while set back");
+    auto renamed = m.byName("Renamed");
+    renamed->name = "Renamed while set back";
+    renamed->syncStatus = "modified";
+    renamed->isSynced = false;
+    await(m.repo->updateDriveHistory(renamed));
+    auto deleted = m.byName("Deleted");
+    deleted->syncStatus = "deleted";
+    deleted->isDeleted = true;
+    await(m.repo->updateDriveHistory(deleted));
+    m.sync();
+    ASSERT_EQ(liveAt(m).size(), 3u);
+
+    other.provider->takeListedSince();
+    emulator.setClock(setBack + 10);
+    other.sync();
+    std::set<std::string> names;
+    for (auto& r : other.all()) names.insert(r->name);
+    EXPECT_EQ(names,
+              (std::set<std::string>{"Kept", "Renamed while set back", "New while set back"}));
+    const auto noticed = other.provider->takeListedSince();
+    ASSERT_EQ(noticed.size(), 2u) << "the pull asked again, from the beginning";
+    EXPECT_GT(noticed[0], setBack);
+    EXPECT_EQ(noticed[1], 0);
+
+    // Later changes, still under the clock set back, arrive without listing everything again.
+    emulator.setClock(setBack + 20);
+    m.saveOffline("Later");
+    m.sync();
+    emulator.setClock(setBack + 30);
+    other.sync();
+    EXPECT_TRUE(other.byName("Later"));
+    const auto later = other.provider->takeListedSince();
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_GT(later[0], 0);
+    EXPECT_LE(later[0], setBack + 30);
+    for (Machine* each : {&m, &other}) {
+      for (auto& r : each->all()) EXPECT_EQ(r->syncStatus, "synced") << r->name;
+    }
+    EXPECT_EQ(m.all().size(), other.all().size());
+    emulator.resetClock();
+  }
 }
 
 }  // namespace

@@ -88,13 +88,16 @@ struct Record {
 
 // Which record each client-made id created, per account: a create that repeats one is answered
 // with that record instead of storing the project again. A raw body, stored through the
-// controls, replaces the record's own fields in what is served.
+// controls, replaces the record's own fields in what is served; an exact one is all that is
+// served.
 constexpr const char* kClientIdSchema = R"sql(
 CREATE TABLE IF NOT EXISTS drive_history_client_ids (
   user_id TEXT NOT NULL, client_record_id TEXT NOT NULL, id TEXT NOT NULL,
   PRIMARY KEY (user_id, client_record_id));
 CREATE TABLE IF NOT EXISTS drive_history_raw (
   user_id TEXT NOT NULL, id TEXT NOT NULL, body TEXT NOT NULL, PRIMARY KEY (user_id, id));
+CREATE TABLE IF NOT EXISTS drive_history_raw_exact (
+  user_id TEXT NOT NULL, id TEXT NOT NULL, PRIMARY KEY (user_id, id));
 )sql";
 
 constexpr const char* kRecordColumns =
@@ -102,7 +105,9 @@ constexpr const char* kRecordColumns =
     "created_at, updated_at, is_deleted, (SELECT c.client_record_id FROM "
     "drive_history_client_ids c WHERE c.user_id = drive_history.user_id AND c.id = "
     "drive_history.id), (SELECT r.body FROM drive_history_raw r WHERE r.user_id = "
-    "drive_history.user_id AND r.id = drive_history.id) FROM drive_history";
+    "drive_history.user_id AND r.id = drive_history.id), EXISTS (SELECT 1 FROM "
+    "drive_history_raw_exact e WHERE e.user_id = drive_history.user_id AND e.id = "
+    "drive_history.id) FROM drive_history";
 
 // The members of a JSON object text without its braces (empty for "{}"); nullopt for a text
 // that is no object.
@@ -138,7 +143,7 @@ Record readRecord(const SqliteStatement& stmt) {
   r.updatedAt = stmt.integer(9);
   r.isDeleted = stmt.integer(10) != 0;
   if (const auto raw = stmt.optionalText(12)) {
-    r.text = rawText(*raw, r);
+    r.text = stmt.integer(13) != 0 ? *raw : rawText(*raw, r);
     return r;
   }
   Json j;
@@ -323,6 +328,58 @@ void sendNotFound(httplib::Response& res) {
   sendError(res, 404, "SRV_10404", "Not found", "no such drive-history record");
 }
 
+void storeRawRecord(Emulator& em, const httplib::Request& req, httplib::Response& res,
+                    const std::string& body) {
+  const std::string email = lowerCase(trim(req.get_param_value("email")));
+  auto user = em.db().prepare("SELECT id FROM users WHERE email = ?");
+  if (!user.bind(1, email).step()) {
+    throw std::invalid_argument("no user with that e-mail address");
+  }
+  const std::string userId = user.text(0);
+  const std::string id = req.has_param("historyId") ? req.get_param_value("historyId") : randomId();
+  if (id.empty() || id.find('/') != std::string::npos) {
+    throw std::invalid_argument("historyId must be a text without '/'");
+  }
+  const std::string exact = req.has_param("exact") ? req.get_param_value("exact") : "false";
+  if (exact != "true" && exact != "false") {
+    throw std::invalid_argument("exact must be true or false");
+  }
+  const std::int64_t now = em.clock().now();
+  if (findRecord(em, userId, id)) {
+    em.db()
+        .prepare("UPDATE drive_history SET updated_at = ? WHERE user_id = ? AND id = ?")
+        .bind(1, now)
+        .bind(2, userId)
+        .bind(3, id)
+        .run();
+  } else {
+    em.db()
+        .prepare(
+            "INSERT INTO drive_history (id, user_id, name, drive_type, solution_type, "
+            "selected_belt, inputs, created_at, updated_at, is_deleted) VALUES (?, ?, '', '', '', "
+            "'[]', '{}', ?, ?, 0)")
+        .bind(1, id)
+        .bind(2, userId)
+        .bind(3, now)
+        .bind(4, now)
+        .run();
+  }
+  em.db()
+      .prepare("INSERT OR REPLACE INTO drive_history_raw (user_id, id, body) VALUES (?, ?, ?)")
+      .bind(1, userId)
+      .bind(2, id)
+      .bind(3, body)
+      .run();
+  em.db()
+      .prepare(exact == "true"
+                   ? "INSERT OR REPLACE INTO drive_history_raw_exact (user_id, id) VALUES (?, ?)"
+                   : "DELETE FROM drive_history_raw_exact WHERE user_id = ? AND id = ?")
+      .bind(1, userId)
+      .bind(2, id)
+      .run();
+  sendJson(res, 200, Json{{"historyId", id}});
+}
+
 }  // namespace
 
 void registerDriveHistoryRoutes(Emulator& em) {
@@ -450,11 +507,11 @@ void registerDriveHistoryRoutes(Emulator& em) {
             }
             update.run();
             // The update's body is the record now.
-            em.db()
-                .prepare("DELETE FROM drive_history_raw WHERE user_id = ? AND id = ?")
-                .bind(1, claims.subject)
-                .bind(2, id)
-                .run();
+            for (const char* sql : {"DELETE FROM drive_history_raw WHERE user_id = ? AND id = ?",
+                                    "DELETE FROM drive_history_raw_exact WHERE user_id = ? AND "
+                                    "id = ?"}) {
+              em.db().prepare(sql).bind(1, claims.subject).bind(2, id).run();
+            }
             Json answer;
             answer["driveSolutionId"] = id;
             answer["dateOfCreation"] = record->createdAt;
@@ -462,52 +519,28 @@ void registerDriveHistoryRoutes(Emulator& em) {
             sendJson(res, 200, answer);
           }));
 
-  // Stores a body exactly as given (JSON or not) as a record of the user with that e-mail
-  // address, under the given historyId or a new one (replacing that record's body), with a new
-  // modification time: a record no client could have made, listed and served like any other.
+  // Stores a body exactly as given (JSON or not, any content type) as a record of the user with
+  // that e-mail address, under the given historyId or a new one (replacing that record's body),
+  // with a new modification time: a record no client could have made, listed and served like any
+  // other. With "exact=true" it is served exactly as given, with no id, time or deletion mark
+  // added. The body is read as it is, never as form fields.
   svr.Post("/_emulator/drive-history/raw",
-           em.control([&em](const httplib::Request& req, httplib::Response& res) {
-             const std::string email = lowerCase(trim(req.get_param_value("email")));
-             auto user = em.db().prepare("SELECT id FROM users WHERE email = ?");
-             if (!user.bind(1, email).step()) {
-               throw std::invalid_argument("no user with that e-mail address");
+           [&em](const httplib::Request& req, httplib::Response& res,
+                 const httplib::ContentReader& read) {
+             std::string body;
+             const bool whole = read([&body](const char* data, std::size_t length) {
+               body.append(data, length);
+               return true;
+             });
+             if (!whole) {
+               // Too large (413, set by the server) or cut short: nothing is stored.
+               if (res.status < 400) res.status = 400;
+               return;
              }
-             const std::string userId = user.text(0);
-             const std::string id =
-                 req.has_param("historyId") ? req.get_param_value("historyId") : randomId();
-             if (id.empty() || id.find('/') != std::string::npos) {
-               throw std::invalid_argument("historyId must be a text without '/'");
-             }
-             const std::int64_t now = em.clock().now();
-             if (findRecord(em, userId, id)) {
-               em.db()
-                   .prepare("UPDATE drive_history SET updated_at = ? WHERE user_id = ? AND id = ?")
-                   .bind(1, now)
-                   .bind(2, userId)
-                   .bind(3, id)
-                   .run();
-             } else {
-               em.db()
-                   .prepare(
-                       "INSERT INTO drive_history (id, user_id, name, drive_type, solution_type, "
-                       "selected_belt, inputs, created_at, updated_at, is_deleted) VALUES (?, ?, "
-                       "'', '', '', '[]', '{}', ?, ?, 0)")
-                   .bind(1, id)
-                   .bind(2, userId)
-                   .bind(3, now)
-                   .bind(4, now)
-                   .run();
-             }
-             em.db()
-                 .prepare(
-                     "INSERT OR REPLACE INTO drive_history_raw (user_id, id, body) VALUES (?, ?, "
-                     "?)")
-                 .bind(1, userId)
-                 .bind(2, id)
-                 .bind(3, req.body)
-                 .run();
-             sendJson(res, 200, Json{{"historyId", id}});
-           }));
+             em.control([&em, &body](const httplib::Request& r, httplib::Response& out) {
+               storeRawRecord(em, r, out, body);
+             })(req, res);
+           });
 
   svr.Delete(std::string(kCollection) + "/+([^/]+)",
              userRoute(em, [&em](const httplib::Request& req, httplib::Response& res,

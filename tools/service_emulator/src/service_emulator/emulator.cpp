@@ -245,6 +245,8 @@ void trickle(httplib::Response& res, std::int64_t pauseMs, const httplib::Server
 Emulator::Handler Emulator::service(Handler handler, bool requireAppClient) {
   return [this, handler = std::move(handler), requireAppClient](const httplib::Request& req,
                                                                 httplib::Response& res) {
+    // Every answer tells the service's time, as an HTTP server with a clock does.
+    res.set_header("Date", httpDate(_clock.now()));
     const auto decision = _faults.onServiceCall(req.path);
     if (decision.delayMs > 0 && !waitUnlessStopped(decision.delayMs)) {
       sendError(res, 503, "SRV_10503", "Service unavailable", "the emulator is stopping");

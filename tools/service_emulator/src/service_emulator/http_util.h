@@ -29,6 +29,8 @@ std::optional<Json> jsonObjectBody(const httplib::Request& req, httplib::Respons
 std::optional<std::string> textMember(const Json& object, const char* name);
 
 std::string isoTime(std::int64_t epochSeconds);
+// The HTTP date of that second, in its preferred form ("Sun, 06 Nov 1994 08:49:37 GMT").
+std::string httpDate(std::int64_t epochSeconds);
 std::string lowerCase(std::string text);
 std::string trim(const std::string& text);
 bool isLoopbackAddress(const std::string& address);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <exception>
 #include <mutex>
 #include <stdexcept>
 
@@ -98,15 +99,37 @@ int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ulto
 }
 
 // The answer's body, refused past its size limit (the transfer then ends with a write error).
+// With a sink, the body of a 200-299 answer goes there instead, unbounded.
 struct Body {
   std::string* text = nullptr;
   std::size_t limit = 0;
   bool tooLarge = false;
+  CURL* handle = nullptr;
+  const HTTP::BodySink* sink = nullptr;
+  // Whether this answer's bytes go to the sink: decided at its first bytes, once the status is
+  // known.
+  int streamed = -1;
+  std::exception_ptr sinkError;
 };
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
   auto* body = static_cast<Body*>(user);
   const size_t bytes = size * count;
+  if (body->sink && body->streamed < 0) {
+    long status = 0;
+    curl_easy_getinfo(body->handle, CURLINFO_RESPONSE_CODE, &status);
+    body->streamed = status >= 200 && status <= 299 ? 1 : 0;
+  }
+  if (body->streamed == 1) {
+    // No exception may pass through libcurl: it is kept, and the transfer ends.
+    try {
+      (*body->sink)(std::string_view(data, bytes));
+    } catch (...) {
+      body->sinkError = std::current_exception();
+      return 0;
+    }
+    return bytes;
+  }
   if (bytes > body->limit - body->text->size()) {
     body->tooLarge = true;
     return 0;
@@ -204,7 +227,8 @@ struct HTTP::Impl {
   }
 
   RawAnswer perform(const char* method, const std::string& url, const std::string* body,
-                    const HttpHeaders& extra, std::size_t answerLimit = kMaxJsonAnswerBytes) {
+                    const HttpHeaders& extra, std::size_t answerLimit = kMaxJsonAnswerBytes,
+                    const BodySink* sink = nullptr) {
     CURL* h = acquire();
     struct Release {
       Impl* impl;
@@ -230,7 +254,7 @@ struct HTTP::Impl {
     RawAnswer answer;
     if (aborted.load()) throw abortedError(method);
     Transfer transfer{timeouts, h, &aborted, false, false, false, -1, -1, Clock::now()};
-    Body answerBody{&answer.body, answerLimit, false};
+    Body answerBody{&answer.body, answerLimit, false, h, sink, -1, nullptr};
     char errorText[CURL_ERROR_SIZE] = {0};
     curl_blob roots{const_cast<char*>(trustedRoots.data()), trustedRoots.size(), CURL_BLOB_COPY};
 
@@ -246,7 +270,11 @@ struct HTTP::Impl {
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count()));
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.total.count()));
-    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(answerLimit));
+    // A streamed answer has no size limit of its own (its sink bounds what it keeps); the body
+    // of another status is still refused past the limit as it arrives.
+    if (!sink) {
+      curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(answerLimit));
+    }
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &onProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
@@ -266,6 +294,7 @@ struct HTTP::Impl {
 
     CURLcode code = curl_easy_perform(h);
     if (transfer.aborted) throw abortedError(method);
+    if (answerBody.sinkError) std::rethrow_exception(answerBody.sinkError);
     if (answerBody.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
       throw HttpTransportError(HttpTransportError::Kind::other,
                                std::string("HTTP: ") + method + " answer is larger than " +
@@ -345,6 +374,12 @@ std::string HTTP::getBytes(const std::string& url, const HttpHeaders& extra) con
 RawHttpAnswer HTTP::send(const char* method, const std::string& url, const std::string* body,
                          const HttpHeaders& extra) const {
   return _impl->perform(method, url, body, extra);
+}
+
+RawHttpAnswer HTTP::sendStreamed(const char* method, const std::string& url,
+                                 const std::string* body, const HttpHeaders& extra,
+                                 const BodySink& sink) const {
+  return _impl->perform(method, url, body, extra, kMaxJsonAnswerBytes, &sink);
 }
 
 void HTTP::abortTransfers() const {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -97,6 +98,13 @@ class HTTP {
   // so does an answer over kMaxJsonAnswerBytes.
   RawHttpAnswer send(const char* method, const std::string& url, const std::string* body,
                      const HttpHeaders& extra = {}) const;
+  // Receives the bytes of an answer chunk by chunk.
+  using BodySink = std::function<void(std::string_view)>;
+  // As send, but the body of a 200-299 answer goes to `sink` as it arrives and is not kept (the
+  // answer's body stays empty), whatever its size: the sink bounds what it holds. What the sink
+  // throws ends the transfer and reaches the caller. Any other answer is read as send reads it.
+  RawHttpAnswer sendStreamed(const char* method, const std::string& url, const std::string* body,
+                             const HttpHeaders& extra, const BodySink& sink) const;
 
   // Ends this client's transfers in flight and refuses new ones (HttpTransportError of kind
   // connection): for the application's exit, so that no request keeps the process alive.

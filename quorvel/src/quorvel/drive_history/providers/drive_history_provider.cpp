@@ -1,10 +1,12 @@
 #include "quorvel/drive_history/providers/drive_history_provider.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <set>
 
+#include "quorvel/shared/text_limits.h"
 #include "zelq/errors.h"
 #include "zelq/record_numbers.h"
 
@@ -231,6 +233,26 @@ std::vector<std::int64_t> belts(const DriveHistoryEntity& record) {
 
 }  // namespace
 
+std::string sendableText(std::string_view text) {
+  std::size_t units = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    // The bytes of one UTF-8 character by its lead byte (a stray byte counts alone); only a
+    // four-byte character takes two UTF-16 units.
+    const std::size_t length = lead < 0xC0   ? 1
+                               : lead < 0xE0 ? 2
+                               : lead < 0xF0 ? 3
+                               : lead < 0xF8 ? 4
+                                             : 1;
+    const std::size_t width = length == 4 ? 2 : 1;
+    if (units + width > static_cast<std::size_t>(kTextFieldMaxLength)) break;
+    units += width;
+    at = std::min(text.size(), at + length);
+  }
+  return std::string(text.substr(0, at));
+}
+
 std::string decimalText(double value) {
   char buffer[64];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -240,8 +262,13 @@ std::string decimalText(double value) {
 }
 
 Json driveDesignInputs(const DriveHistoryEntity& record) {
-  if (record.solutionType == "NEW_DRIVE_DESIGN") return newLayout(record.newDriveDesignData.get());
-  return existingLayout(record.existingDriveDesignData.get());
+  Json inputs = record.solutionType == "NEW_DRIVE_DESIGN"
+                    ? newLayout(record.newDriveDesignData.get())
+                    : existingLayout(record.existingDriveDesignData.get());
+  for (auto& value : inputs) {
+    if (value.is_string()) value = sendableText(value.get_ref<const std::string&>());
+  }
+  return inputs;
 }
 
 std::shared_ptr<DriveHistoryEntity> entityFromService(const zelq::DriveHistory& record) {
@@ -287,6 +314,9 @@ std::shared_ptr<DriveHistoryEntity> listedEntity(const zelq::DriveHistory& recor
   std::string reason;
   if (record.unreadable) {
     reason = *record.unreadable;
+  } else if (!record.historyId || record.historyId->empty()) {
+    // Nothing could ever name it again: no edit, deletion or later version reaches it.
+    reason = "the record has no historyId";
   } else {
     try {
       return entityFromService(record);
@@ -312,10 +342,29 @@ std::shared_ptr<DriveHistoryEntity> listedEntity(const zelq::DriveHistory& recor
 DriveHistoryProvider::DriveHistoryProvider(zelq::ZELQ& zelq, vyrd::VYRD& vyrd)
     : zelq_(zelq), vyrdSdkProvider_(vyrd) {}
 
+SessionAccount DriveHistoryProvider::signedInSession() const {
+  return SessionAccount{zelq_.driveHistoryManager().sessionAccount()};
+}
+
+template <typename Call>
+auto DriveHistoryProvider::guarded(const Session& session, Call call) {
+  const zelq::DriveHistoryManager::Account account =
+      session ? std::optional<std::string>(session->account) : std::nullopt;
+  // Checked before the guard too: another account's session is neither refreshed nor ended by
+  // a request it did not make.
+  if (account && zelq_.driveHistoryManager().sessionAccount() != *account) {
+    throw SessionChangedError("DriveHistoryProvider",
+                              "The account signed in is not the one this request was made for; it "
+                              "was not sent.");
+  }
+  return vyrdSdkProvider_.handleApiCallBack(
+      [&] { return call(zelq_.driveHistoryManager(), account); });
+}
+
 zelq::DriveHistoryCreateResponse DriveHistoryProvider::saveDriveDesignRecord(
-    const DriveHistoryEntity& record, std::optional<std::string> clientRecordId) {
+    const DriveHistoryEntity& record, std::optional<std::string> clientRecordId, Session session) {
   zelq::DriveHistoryCreateRequest request;
-  request.name = record.name;
+  request.name = sendableText(record.name);
   request.description = record.description;
   request.driveType = record.driveType;
   request.solutionType = record.solutionType;
@@ -323,35 +372,36 @@ zelq::DriveHistoryCreateResponse DriveHistoryProvider::saveDriveDesignRecord(
   request.energySavingsInput = energyOf<zelq::EnergySavingsInput>(record);
   request.driveDesignInputs = driveDesignInputs(record);
   if (clientRecordId && !clientRecordId->empty()) request.clientRecordId = clientRecordId;
-  return vyrdSdkProvider_.handleApiCallBack(
-      [&] { return zelq_.driveHistoryManager().saveDriveDesignProject(request); });
+  return guarded(session, [&](zelq::DriveHistoryManager& manager, const auto& account) {
+    return manager.saveDriveDesignProject(request, account);
+  });
 }
 
 zelq::DriveHistoryUpdateResponse DriveHistoryProvider::updateDriveDesignRecord(
-    const DriveHistoryEntity& record) {
+    const DriveHistoryEntity& record, Session session) {
   zelq::DriveHistoryUpdateRequest request;
-  request.name = record.name;
+  request.name = sendableText(record.name);
   request.driveType = record.driveType;
   request.solutionType = record.solutionType;
   request.selectedBelt = belts(record);
   request.energySavingsInput = energyOf<zelq::EnergySavingsInputs>(record);
   request.driveDesignInputs = driveDesignInputs(record);
-  return vyrdSdkProvider_.handleApiCallBack([&] {
-    return zelq_.driveHistoryManager().updateDriveDesignProject(request, record.historyId);
+  return guarded(session, [&](zelq::DriveHistoryManager& manager, const auto& account) {
+    return manager.updateDriveDesignProject(request, record.historyId, account);
   });
 }
 
 zelq::DriveHistoryDeleteResponse DriveHistoryProvider::deleteDriveDesignRecord(
-    const std::string& historyId) {
-  return vyrdSdkProvider_.handleApiCallBack(
-      [&] { return zelq_.driveHistoryManager().deleteDriveDesignProject(historyId); });
+    const std::string& historyId, Session session) {
+  return guarded(session, [&](zelq::DriveHistoryManager& manager, const auto& account) {
+    return manager.deleteDriveDesignProject(historyId, account);
+  });
 }
 
-std::vector<std::shared_ptr<DriveHistoryEntity>>& DriveHistoryProvider::getHistoryList(
-    std::vector<std::shared_ptr<DriveHistoryEntity>>& list,
-    std::optional<std::int64_t> updatedSince, std::optional<std::string> offset) {
-  std::vector<std::shared_ptr<DriveHistoryEntity>> gathered;
+HistoryListing DriveHistoryProvider::listHistory(std::int64_t updatedSince, Session session) {
+  HistoryListing listing;
   std::set<std::string> cursors;
+  std::optional<std::string> offset;
   for (int page = 0;; ++page) {
     if (page >= kMaxPages) {
       throw DriveHistoryPagingError("The drive history listing did not end after " +
@@ -360,12 +410,14 @@ std::vector<std::shared_ptr<DriveHistoryEntity>>& DriveHistoryProvider::getHisto
     zelq::DriveHistoryListRequest request;
     request.limit = kPageLimit;
     // The first page's time only; the cursor of later pages carries the original query.
-    request.updatedSince = page == 0 ? updatedSince.value_or(0) : 0;
+    request.updatedSince = page == 0 ? updatedSince : 0;
     request.offset = offset;
     request.filter = {{"deleted", "true:false"}};
-    auto answer = vyrdSdkProvider_.handleApiCallBack(
-        [&] { return zelq_.driveHistoryManager().list(request); });
-    for (const auto& record : answer.data) gathered.push_back(listedEntity(record));
+    auto answer = guarded(session, [&](zelq::DriveHistoryManager& manager, const auto& account) {
+      return manager.list(request, account);
+    });
+    if (page == 0) listing.serviceTime = answer.serviceTime;
+    for (const auto& record : answer.data) listing.records.push_back(listedEntity(record));
     const std::string& next = answer.pagination.next;
     if (next.empty()) break;
     if (!cursors.insert(next).second) {
@@ -373,13 +425,22 @@ std::vector<std::shared_ptr<DriveHistoryEntity>>& DriveHistoryProvider::getHisto
     }
     offset = next;
   }
-  list.insert(list.end(), gathered.begin(), gathered.end());
+  return listing;
+}
+
+std::vector<std::shared_ptr<DriveHistoryEntity>>& DriveHistoryProvider::getHistoryList(
+    std::vector<std::shared_ptr<DriveHistoryEntity>>& list,
+    std::optional<std::int64_t> updatedSince) {
+  HistoryListing listing = listHistory(updatedSince.value_or(0));
+  list.insert(list.end(), listing.records.begin(), listing.records.end());
   return list;
 }
 
-zelq::DriveHistory DriveHistoryProvider::getHistoryItem(const std::string& historyId) {
-  return vyrdSdkProvider_.handleApiCallBack(
-      [&] { return zelq_.driveHistoryManager().fetchDriveHistory(historyId); });
+zelq::DriveHistory DriveHistoryProvider::getHistoryItem(const std::string& historyId,
+                                                        Session session) {
+  return guarded(session, [&](zelq::DriveHistoryManager& manager, const auto& account) {
+    return manager.fetchDriveHistory(historyId, account);
+  });
 }
 
 }  // namespace quorvel

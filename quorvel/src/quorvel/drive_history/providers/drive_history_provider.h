@@ -1,17 +1,20 @@
 // The gateway between saved projects and the drive-history service: builds the service's
-// requests from a stored record (the two design-inputs layouts), reads service records back
-// into entities, and pages through listings. Every request goes through the identity session
-// guard. Calls block; callers run them off the UI thread.
+// requests from a stored record (the two design-inputs layouts, texts cut to what the fields
+// hold), reads service records back into entities, and pages through listings. Every request goes
+// through the identity session guard, and a request of a synchronisation only under the session
+// of the account that started it. Calls block; callers run them off the UI thread.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "quorvel/drive_history/models/drive_history_entity.h"
 #include "vyrd/provider/vyrd_sdk_provider.h"
+#include "zelq/errors.h"
 #include "zelq/zelq.h"
 
 namespace quorvel {
@@ -22,18 +25,41 @@ class DriveHistoryPagingError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The session a request goes out under: the account (its access token's subject, as
+// zelq::Manager::sessionAccount gives it) that a synchronisation started with. A request bound to
+// it never goes out under another account's session.
+struct SessionAccount {
+  std::string account;
+};
+
+// The session of `account` is not the one signed in now; nothing was sent.
+using SessionChangedError = zelq::SessionChangedException;
+
+// One listing: every record changed since the time asked (deleted ones included), and the
+// service's time when it answered the first page, when it said.
+struct HistoryListing {
+  std::vector<std::shared_ptr<DriveHistoryEntity>> records;
+  std::optional<std::int64_t> serviceTime;
+};
+
+// A text as sent: its first kTextFieldMaxLength characters (UTF-16 units, never half of one
+// character), the most the application's own fields hold. Names and the texts of the design
+// inputs go out so, whatever a record brought from elsewhere holds.
+std::string sendableText(std::string_view text);
+
 // The shortest decimal text that reads back as the same number, a whole number with ".0".
 std::string decimalText(double value);
 
 // The 27-pair new-drive or 25-pair existing-drive map, chosen by the record's solutionType;
-// every value null when the record lacks the matching sub-record.
+// every value null when the record lacks the matching sub-record; texts as sent (sendableText).
 zelq::Json driveDesignInputs(const DriveHistoryEntity& record);
 // A service record as an unboxed, synced entity. Throws zelq::MalformedAnswerError for a value
 // of the wrong kind, and for a number that is not finite or out of range (never read as another
 // value).
 std::shared_ptr<DriveHistoryEntity> entityFromService(const zelq::DriveHistory& record);
-// entityFromService, except that a record it cannot read becomes an entity that carries only
-// the service's id, name, times and deletion mark, with the reason in unreadableReason.
+// entityFromService, except that a record it cannot read, or one without an id, becomes an entity
+// that carries only the service's id, name, times and deletion mark, with the reason in
+// unreadableReason.
 std::shared_ptr<DriveHistoryEntity> listedEntity(const zelq::DriveHistory& record);
 
 class DriveHistoryProvider {
@@ -41,30 +67,45 @@ class DriveHistoryProvider {
   static constexpr std::int64_t kPageLimit = 1000;
   // More pages than this in one listing means the service keeps answering with a cursor.
   static constexpr int kMaxPages = 1000;
+  using Session = std::optional<SessionAccount>;
 
   DriveHistoryProvider(zelq::ZELQ& zelq, vyrd::VYRD& vyrd);
   virtual ~DriveHistoryProvider() = default;
 
+  // The session signed in now (reads the secure store).
+  SessionAccount signedInSession() const;
+
   // Virtual so that a test can hold a request on its way. clientRecordId: the id this computer
   // made for the project, sent with every attempt to create it, so that the service stores it
-  // once however many answers are lost.
+  // once however many answers are lost. session: the request goes out only under that session
+  // (else SessionChangedError, before the session is checked or refreshed); none: under
+  // whichever is signed in.
   virtual zelq::DriveHistoryCreateResponse saveDriveDesignRecord(
-      const DriveHistoryEntity& record, std::optional<std::string> clientRecordId = std::nullopt);
-  virtual zelq::DriveHistoryUpdateResponse updateDriveDesignRecord(
-      const DriveHistoryEntity& record);
-  virtual zelq::DriveHistoryDeleteResponse deleteDriveDesignRecord(const std::string& historyId);
-  // Appends every record changed since updatedSince (deleted ones included) to the list. Later
-  // pages are asked with updated-since 0 and the cursor, which carries the first query. A
-  // repeated cursor or more than kMaxPages pages throws DriveHistoryPagingError; nothing is
-  // appended from a listing that fails. A record whose contents cannot be read is listed as
-  // such (listedEntity), so that it costs only itself.
-  virtual std::vector<std::shared_ptr<DriveHistoryEntity>>& getHistoryList(
+      const DriveHistoryEntity& record, std::optional<std::string> clientRecordId = std::nullopt,
+      Session session = std::nullopt);
+  virtual zelq::DriveHistoryUpdateResponse updateDriveDesignRecord(const DriveHistoryEntity& record,
+                                                                   Session session = std::nullopt);
+  virtual zelq::DriveHistoryDeleteResponse deleteDriveDesignRecord(const std::string& historyId,
+                                                                   Session session = std::nullopt);
+  // Every record changed since updatedSince (deleted ones included). Later pages are asked with
+  // updated-since 0 and the cursor, which carries the first query. A repeated cursor or more
+  // than kMaxPages pages throws DriveHistoryPagingError. A record whose contents cannot be read
+  // is listed as such (listedEntity), so that it costs only itself; each page is read as it
+  // arrives, so that no answer is held whole.
+  virtual HistoryListing listHistory(std::int64_t updatedSince, Session session = std::nullopt);
+  virtual zelq::DriveHistory getHistoryItem(const std::string& historyId,
+                                            Session session = std::nullopt);
+
+  // listHistory's records appended to the list (nothing from a listing that fails).
+  std::vector<std::shared_ptr<DriveHistoryEntity>>& getHistoryList(
       std::vector<std::shared_ptr<DriveHistoryEntity>>& list,
-      std::optional<std::int64_t> updatedSince = std::nullopt,
-      std::optional<std::string> offset = std::nullopt);
-  virtual zelq::DriveHistory getHistoryItem(const std::string& historyId);
+      std::optional<std::int64_t> updatedSince = std::nullopt);
 
  private:
+  // Runs the call through the identity session guard, bound to the session when one is given.
+  template <typename Call>
+  auto guarded(const Session& session, Call call);
+
   zelq::ZELQ& zelq_;
   vyrd::VyrdSdkProvider vyrdSdkProvider_;
 };

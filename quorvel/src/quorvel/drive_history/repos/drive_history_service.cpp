@@ -75,13 +75,13 @@ bool isNotFound(const std::exception_ptr& error) {
   }
 }
 
-// What the service keeps of a record (no description, no local state), for telling whether a
-// listed copy is one this computer already knows.
+// What the service keeps of a record (no description, no local state; texts as sent), for
+// telling whether a listed copy is one this computer already knows.
 zelq::Json serviceContent(const DriveHistoryEntity& record) {
   const EnergySavingsData energy =
       record.energySavingsData ? *record.energySavingsData : EnergySavingsData{};
   return zelq::Json{
-      {"name", record.name},
+      {"name", sendableText(record.name)},
       {"driveType", record.driveType},
       {"solutionType", record.solutionType},
       {"selectedBelt", record.selectedBelt ? *record.selectedBelt : std::vector<int>{}},
@@ -253,6 +253,13 @@ QCoro::Task<> DriveHistoryService::_runOnce() {
   // A run belongs to the account whose box was open when it started: after a sign-out or a
   // switch of user, nothing it received may be written into another account's box.
   _runUser = _repo.userId();
+  // Every request of the run goes out under the session signed in as it starts, and none under
+  // another: a sign-out ends the user's box (closeRepo) before another account can sign in, so a
+  // session read after that is caught by the check of the run's user that follows.
+  DriveHistoryProvider* provider = &_provider;
+  auto signedIn = [provider] { return provider->signedInSession(); };
+  _runSession = co_await offThread(this, signedIn);
+  _requireRunUser();
   // The box first: one found new or empty holds none of the account's projects, so this pull
   // starts from the beginning whatever time was stored.
   const Records local = co_await _repo.getAllDriveHistories();
@@ -300,13 +307,22 @@ QCoro::Task<> DriveHistoryService::_writeLastSyncTimestamp(std::int64_t seconds)
 QCoro::Task<std::int64_t> DriveHistoryService::_pullRemoteChangesFromServer(std::int64_t since) {
   DriveHistoryProvider* provider = &_provider;
   const std::int64_t asked = std::max<std::int64_t>(0, since - kServiceClockStepBack);
-  auto list = [provider, asked] {
-    Records received;
-    provider->getHistoryList(received, asked);
-    return received;
+  auto list = [provider, session = _runSession, asked] {
+    return provider->listHistory(asked, session);
   };
-  Records listed = co_await offThread(this, list);
+  HistoryListing listing = co_await offThread(this, list);
   _requireRunUser();
+  if (asked > 0 && listing.serviceTime && *listing.serviceTime < asked) {
+    // The service's clock went back past this pull's start (set back by more than the step
+    // back): what it stamped since then lies before the start and was not listed. The whole
+    // account is listed once; the start stored below then lies before the service's time.
+    qCInfo(lcSync) << "The service's clock went back by more than an hour: listing everything";
+    auto listAll = [provider, session = _runSession] { return provider->listHistory(0, session); };
+    listing = co_await offThread(this, listAll);
+    _requireRunUser();
+    since = 0;
+  }
+  Records& listed = listing.records;
 
   // One version per project, the newest (a record changed while the pages were read is listed
   // twice); the next pull starts a little before the newest time listed.
@@ -317,6 +333,8 @@ QCoro::Task<std::int64_t> DriveHistoryService::_pullRemoteChangesFromServer(std:
     if (listed[i]->lastModificationDate <= present) {
       next = std::max(next, listed[i]->lastModificationDate - kSinceOverlap);
     }
+    // A record without an id is a project of its own (it is counted, never applied).
+    if (listed[i]->historyId.empty()) continue;
     auto [at, added] = newest.try_emplace(listed[i]->historyId, i);
     if (!added && listed[at->second]->lastModificationDate <= listed[i]->lastModificationDate) {
       at->second = i;
@@ -328,8 +346,13 @@ QCoro::Task<std::int64_t> DriveHistoryService::_pullRemoteChangesFromServer(std:
   Records received;
   std::size_t unreadable = 0;
   for (std::size_t i = 0; i < listed.size(); ++i) {
-    if (newest.at(listed[i]->historyId) != i) continue;
     const auto& remote = listed[i];
+    if (!remote->historyId.empty() && newest.at(remote->historyId) != i) continue;
+    // A deletion is applied by the record's id, whatever else of it could not be read; one
+    // without an id names nothing here.
+    if (!remote->unreadableReason.empty() && remote->isDeleted && remote->historyId.empty()) {
+      continue;
+    }
     if (!remote->unreadableReason.empty() && !remote->isDeleted) {
       ++unreadable;
       next = std::min(next, std::max<std::int64_t>(remote->lastModificationDate, 0));
@@ -338,6 +361,11 @@ QCoro::Task<std::int64_t> DriveHistoryService::_pullRemoteChangesFromServer(std:
       continue;
     }
     received.push_back(remote);
+  }
+  if (listing.serviceTime) {
+    // The next pull asks from no later than the service's present as it told it (the start
+    // less the step back), so that the changes a clock set back stamps from now on are listed.
+    next = std::min(next, *listing.serviceTime + kServiceClockStepBack - kSinceOverlap);
   }
   _unreadableAtService = unreadable;
 
@@ -537,9 +565,10 @@ QCoro::Task<> DriveHistoryService::_deleteRecordOnServer(
     // then deleted like any other record. Until then the record stays here, hidden.
     DriveHistoryProvider* provider = &_provider;
     const auto sent = std::make_shared<const DriveHistoryEntity>(detachedCopy(*record));
-    auto claim = [provider, sent]() -> std::optional<zelq::DriveHistoryCreateResponse> {
+    auto claim = [provider, sent,
+                  session = _runSession]() -> std::optional<zelq::DriveHistoryCreateResponse> {
       try {
-        return provider->saveDriveDesignRecord(*sent, sent->historyId);
+        return provider->saveDriveDesignRecord(*sent, sent->historyId, session);
       } catch (...) {
         // A body the service can never take: no earlier create of it was stored either. Any
         // other refusal (too many requests, a timeout) may have met an earlier create that
@@ -575,9 +604,9 @@ QCoro::Task<> DriveHistoryService::_deleteRecordOnServer(
   if (record->isSynced) {
     DriveHistoryProvider* provider = &_provider;
     const std::string id = record->historyId;
-    auto remove = [provider, id] {
+    auto remove = [provider, id, session = _runSession] {
       try {
-        provider->deleteDriveDesignRecord(id);
+        provider->deleteDriveDesignRecord(id, session);
       } catch (...) {
         // Already gone at the service: the deletion has happened.
         if (!isNotFound(std::current_exception())) throw;
@@ -609,8 +638,8 @@ QCoro::Task<> DriveHistoryService::_saveRecordToServer(std::shared_ptr<DriveHist
   if (sentStatus == sync_status::created) {
     // Sent with the id the record was saved under: a repeat of a create whose answer was lost
     // is answered with the project the service stored then.
-    auto create = [provider, sent] {
-      return provider->saveDriveDesignRecord(*sent, sent->historyId);
+    auto create = [provider, sent, session = _runSession] {
+      return provider->saveDriveDesignRecord(*sent, sent->historyId, session);
     };
     const zelq::DriveHistoryCreateResponse answer = co_await offThread(this, create);
     yielded = answer.historyId;
@@ -626,9 +655,10 @@ QCoro::Task<> DriveHistoryService::_saveRecordToServer(std::shared_ptr<DriveHist
       co_return;
     }
   } else if (sentStatus == sync_status::modified) {
-    auto update = [provider, sent]() -> std::optional<zelq::DriveHistoryUpdateResponse> {
+    auto update = [provider, sent,
+                   session = _runSession]() -> std::optional<zelq::DriveHistoryUpdateResponse> {
       try {
-        return provider->updateDriveDesignRecord(*sent);
+        return provider->updateDriveDesignRecord(*sent, session);
       } catch (...) {
         if (isNotFound(std::current_exception())) return std::nullopt;
         throw;
@@ -684,9 +714,10 @@ QCoro::Task<> DriveHistoryService::_saveRecordToServer(std::shared_ptr<DriveHist
 QCoro::Task<std::shared_ptr<DriveHistoryEntity>> DriveHistoryService::_fetchServiceCopy(
     std::shared_ptr<DriveHistoryEntity> record, std::string historyId) {
   DriveHistoryProvider* provider = &_provider;
-  auto fetch = [provider, historyId]() -> std::shared_ptr<DriveHistoryEntity> {
+  auto fetch = [provider, historyId,
+                session = _runSession]() -> std::shared_ptr<DriveHistoryEntity> {
     try {
-      return entityFromService(provider->getHistoryItem(historyId));
+      return entityFromService(provider->getHistoryItem(historyId, session));
     } catch (...) {
       if (isNotFound(std::current_exception())) return nullptr;
       throw;

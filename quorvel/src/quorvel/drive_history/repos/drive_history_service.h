@@ -8,6 +8,10 @@
 // record is on its way is sent by that follow-up run: the push marks a record synced only when
 // it is still what was sent, and a listed copy that is only what this computer sent or took
 // before never overwrites a newer local edit.
+//
+// A run belongs to the account signed in when it starts: each of its requests goes out under
+// that account's session or not at all, and nothing it receives is written once another account
+// is signed in.
 #pragma once
 
 #include <QObject>
@@ -16,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -125,6 +130,8 @@ class DriveHistoryService : public QObject {
 
   std::function<std::int64_t()> _now = historyNowSeconds;
   std::string _runUser;
+  // The session every request of the current run goes out under.
+  std::optional<SessionAccount> _runSession;
   std::size_t _unreadableAtService = 0;
   // The newest service time given in an answer to this computer's own change.
   std::int64_t _serviceTimeSeen = 0;

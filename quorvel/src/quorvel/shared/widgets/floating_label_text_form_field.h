@@ -4,6 +4,7 @@
 
 #include <QMargins>
 
+#include "quorvel/shared/text_limits.h"
 #include "quorvel/shared/widgets/outlined_text_field.h"
 
 namespace quorvel {
@@ -13,7 +14,7 @@ class FloatingLabelTextFormField : public OutlinedTextField {
   Q_OBJECT
 
  public:
-  static constexpr int kDefaultMaxLength = 300;
+  static constexpr int kDefaultMaxLength = kTextFieldMaxLength;
 
   enum class KeyboardType { text, emailAddress, number, phone, name };
 

@@ -1,0 +1,267 @@
+// Records another client stored at the service, against the emulator: whatever is wrong inside
+// one (its depth, its encoding, its kind, its size), it costs that record only, on every machine
+// and at every new sign-in; and what this application sends never holds a text longer than its
+// own fields do.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "core/drive_history/history_machine.h"
+#include "quorvel/drive_history/repos/drive_history_service.h"
+#include "quorvel/drive_history/state/drive_history_cubit.h"
+#include "support/emulator_fixture.h"
+
+namespace quorvel {
+namespace {
+
+using quorvel_test::await;
+using FaultRecords = std::vector<std::shared_ptr<DriveHistoryEntity>>;
+
+const std::string kFaultsUserId = "user-1";
+const std::string kFaultsBoxKey = quorvel_test::urlSafeKeyText('f');
+
+// One installation signed in to the account, with the app-wide history holder.
+struct FaultsMachine : quorvel_test::HistoryMachine<> {
+  FaultsMachine(qv_testing::EmulatorProcess& emulator, const std::string& email)
+      : HistoryMachine(emulator, email, kFaultsUserId, kFaultsBoxKey) {
+    cubit = std::make_unique<DriveHistoryCubit>(*service, *store);
+  }
+  std::shared_ptr<DriveHistoryEntity> saveOffline(const std::string& name) {
+    auto record = quorvel_test::sampleEntity("tmp");
+    record->name = name;
+    await(repo->saveNewRecord(std::nullopt, record));
+    return record;
+  }
+  // Through the app-wide holder, as the application does; false when it reports a failure.
+  bool syncAsTheAppDoes() {
+    const bool ok = await(cubit->syncWithServer());
+    EXPECT_TRUE(quorvel::testing::waitUntil([&] { return !cubit->isSyncing(); }));
+    return ok;
+  }
+  std::size_t unreadable() const { return cubit->state().unreadableRecordCount; }
+  std::set<std::string> names() {
+    std::set<std::string> out;
+    for (auto& r : all()) out.insert(r->name);
+    return out;
+  }
+
+  std::unique_ptr<DriveHistoryCubit> cubit;
+};
+
+// A body another client could store: an existing drive with the given name text (raw JSON, so
+// that it may hold escapes and bytes a JSON writer would never give) and design inputs.
+std::string storedBody(const std::string& nameJson, const std::string& inputs = "{}") {
+  return R"({"name":)" + nameJson +
+         R"(,"driveType":"TWO_PULLEY","solutionType":"EXISTING_DRIVE_DESIGN","selectedBelt":[3],)"
+         R"("energySavingsInput":null,"driveDesignInputs":)" +
+         inputs + "}";
+}
+
+std::string nested(int levels) {
+  return R"({"x":)" + std::string(static_cast<std::size_t>(levels), '[') +
+         std::string(static_cast<std::size_t>(levels), ']') + "}";
+}
+
+class RecordFaultsTest : public vyrd::testing::EmulatorTest {
+ protected:
+  // The account's records at the service, deleted ones included, by name.
+  std::map<std::string, std::shared_ptr<DriveHistoryEntity>> atService(FaultsMachine& m) {
+    FaultRecords list;
+    m.provider->getHistoryList(list, 0);
+    std::map<std::string, std::shared_ptr<DriveHistoryEntity>> out;
+    for (auto& r : list) out[r->name] = r;
+    return out;
+  }
+};
+
+// A project both machines hold has its body replaced at the service by one that cannot be read
+// (and, for the two large ones, a second such record is added). Before, each of these failed
+// every listing of the account on every machine and at every new sign-in, so that no change went
+// either way ("answer nests deeper than 64 levels", "\"data\" is missing or no array", "GET
+// answer is larger than 8 MiB"). Now: every synchronisation succeeds, the record is counted and
+// left out, its local copy stays as it was, the other projects and a local edit travel, and its
+// deletion at the service is applied by its id.
+TEST_F(RecordFaultsTest, AnythingInsideOneRecordCostsOnlyThatRecord) {
+  const std::string nineMillion = '"' + std::string(9'000'000, 'n') + '"';
+  const std::string fourAndAHalfMillion = '"' + std::string(4'500'000, 'h') + '"';
+  const struct {
+    const char* label;
+    std::string body;
+    std::string secondBody;  // empty: none
+  } cases[] = {
+      {"design inputs nested past the bound", storedBody(R"("Kept")", nested(64)), ""},
+      {"design inputs nested 5000 levels", storedBody(R"("Kept")", nested(5000)), ""},
+      {"a lone surrogate escape in the name", storedBody(R"("Kept \ud83d")"), ""},
+      {"a byte that is no UTF-8 in the name", storedBody("\"Kept \xff\""), ""},
+      {"a name of nine million characters", storedBody(nineMillion), ""},
+      {"two records of 4.5 MB", storedBody(fourAndAHalfMillion), storedBody(fourAndAHalfMillion)},
+  };
+  int account = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string email = "faults-" + std::to_string(account++) + "@example.com";
+    registerUser(email);
+    FaultsMachine a(emulator, email);
+    FaultsMachine b(emulator, email);
+    a.saveOffline("Kept");
+    a.saveOffline("Other");
+    ASSERT_TRUE(a.syncAsTheAppDoes());
+    ASSERT_TRUE(b.syncAsTheAppDoes());
+    const auto keptOnA = a.byName("Kept");
+    ASSERT_TRUE(keptOnA && b.byName("Kept"));
+    const std::map<FaultsMachine*, DriveHistoryEntity> keptBefore = {
+        {&a, detachedCopy(*keptOnA)}, {&b, detachedCopy(*b.byName("Kept"))}};
+
+    std::vector<std::string> ids = {keptOnA->historyId};
+    emulator.storeRawRecord(email, c.body, keptOnA->historyId);
+    if (!c.secondBody.empty()) ids.push_back(emulator.storeRawRecord(email, c.secondBody));
+    auto other = b.byName("Other");
+    other->name = "Other, edited on B";
+    ASSERT_TRUE(await(b.cubit->updateRecord(other)).ok());
+    ASSERT_TRUE(quorvel::testing::waitUntil([&] { return !b.cubit->isSyncing(); }));
+
+    FaultsMachine fresh(emulator, email);  // a new sign-in
+    for (FaultsMachine* m : {&b, &a, &fresh}) {
+      ASSERT_TRUE(m->syncAsTheAppDoes());
+      EXPECT_EQ(m->unreadable(), ids.size());
+    }
+    EXPECT_TRUE(atService(a).count("Other, edited on B")) << "the local edit went up";
+    for (FaultsMachine* m : {&a, &b}) {
+      EXPECT_EQ(m->names(), (std::set<std::string>{"Kept", "Other, edited on B"}));
+      const auto kept = m->byName("Kept");
+      ASSERT_TRUE(kept);
+      EXPECT_EQ(kept->syncStatus, "synced");
+      const DriveHistoryEntity& before = keptBefore.at(m);
+      EXPECT_EQ(*kept->newDriveDesignData, *before.newDriveDesignData)
+          << "the local copy stays as it was";
+      EXPECT_EQ(kept->lastModificationDate, before.lastModificationDate);
+      EXPECT_EQ(kept->lastSyncedAt, before.lastSyncedAt);
+    }
+    EXPECT_EQ(fresh.names(), (std::set<std::string>{"Other, edited on B"}));
+    EXPECT_TRUE(a.syncAsTheAppDoes()) << "and again";
+
+    // Deleted at the service: the deletion is taken by its id, and nothing is counted.
+    for (const auto& id : ids) a.provider->deleteDriveDesignRecord(id);
+    for (FaultsMachine* m : {&a, &b, &fresh}) {
+      ASSERT_TRUE(m->syncAsTheAppDoes());
+      EXPECT_EQ(m->unreadable(), 0u);
+      EXPECT_EQ(m->names(), (std::set<std::string>{"Other, edited on B"}));
+    }
+  }
+}
+
+// Records served exactly as another client or a faulty service gave them: without an id, with an
+// id or a time of another kind, or no object at all. Each is counted and left out, and none
+// becomes a project here (one without an id used to be added as a project nothing could name
+// again, and an id of another kind was taken as its JSON text). Marked deleted, they are no
+// longer counted.
+TEST_F(RecordFaultsTest, ARecordWithoutAnIdOrOfAnotherKindIsCountedAndLeftOut) {
+  const std::string email = "exact-records@example.com";
+  registerUser(email);
+  FaultsMachine a(emulator, email);
+  a.saveOffline("Good");
+  ASSERT_TRUE(a.syncAsTheAppDoes());
+  const std::string time = std::to_string(emulator.now());
+  const std::string bodies[] = {
+      R"({"name":"No id","lastModificationDate":)" + time +
+          R"(,"driveType":"TWO_PULLEY","solutionType":"EXISTING_DRIVE_DESIGN",)"
+          R"("selectedBelt":[3],"driveDesignInputs":{}})",
+      R"({"historyId":{"id":"x"},"name":"Id an object","lastModificationDate":)" + time + "}",
+      R"({"historyId":true,"name":"Id a boolean"})",
+      R"({"historyId":"t1","name":"Time a text","lastModificationDate":"yesterday"})",
+      R"({"historyId":"t2","name":"No time","selectedBelt":"3"})",
+      R"([{"historyId":"t3"}])",
+      "null",
+  };
+  std::vector<std::string> ids;
+  for (const auto& body : bodies) ids.push_back(emulator.storeRawRecord(email, body, "", true));
+
+  FaultsMachine fresh(emulator, email);
+  for (FaultsMachine* m : {&a, &fresh}) {
+    ASSERT_TRUE(m->syncAsTheAppDoes());
+    EXPECT_EQ(m->unreadable(), std::size(bodies));
+    EXPECT_EQ(m->names(), (std::set<std::string>{"Good"}));
+    for (auto& r : m->all()) EXPECT_FALSE(r->historyId.empty());
+  }
+
+  // Marked deleted (as exactly given: with their ids where they had one).
+  const std::string deleted[] = {
+      R"({"name":"No id","isDeleted":true})",
+      R"({"historyId":{"id":"x"},"isDeleted":true})",
+      R"({"historyId":true,"isDeleted":true})",
+      R"({"historyId":"t1","isDeleted":true})",
+      R"({"historyId":"t2","isDeleted":true})",
+      R"({"isDeleted":true})",
+      R"({"isDeleted":true})",
+  };
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    emulator.storeRawRecord(email, deleted[i], ids[i], true);
+  }
+  for (FaultsMachine* m : {&a, &fresh}) {
+    ASSERT_TRUE(m->syncAsTheAppDoes());
+    EXPECT_EQ(m->unreadable(), 0u);
+    EXPECT_EQ(m->names(), (std::set<std::string>{"Good"}));
+  }
+}
+
+// What goes out never holds a text longer than the application's fields do: the name and the
+// texts of the design inputs are cut to the edit's limit of 300 characters, never through a
+// character, on a create and on an update (a copy of an 8-million-character name used to be
+// stored in full again). The local copy keeps what it holds.
+TEST_F(RecordFaultsTest, TextsGoOutCutToWhatTheFieldsHold) {
+  const std::string email = "long-texts@example.com";
+  registerUser(email);
+  FaultsMachine a(emulator, email);
+  const std::string emoji = "\xF0\x9F\x98\x80";  // two UTF-16 units
+  const struct {
+    const char* label;
+    std::string name;
+    std::string sent;
+  } cases[] = {
+      {"a pair across the limit", std::string(299, 'n') + emoji + "tail", std::string(299, 'n')},
+      {"a pair just inside", std::string(298, 'n') + emoji + "tail", std::string(298, 'n') + emoji},
+      {"two-byte characters",
+       [] {
+         std::string s;
+         for (int i = 0; i < 400; ++i) s += "\xC3\xA9";
+         return s;
+       }(),
+       [] {
+         std::string s;
+         for (int i = 0; i < 300; ++i) s += "\xC3\xA9";
+         return s;
+       }()},
+      {"a million characters", std::string(1'000'000, 'e'), std::string(300, 'e')},
+      {"at the limit", std::string(300, 'x'), std::string(300, 'x')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto record = a.saveOffline(c.name);
+    record->newDriveDesignData->driveRShaftSize = c.name;
+    await(a.repo->updateDriveHistory(record));
+    ASSERT_TRUE(a.syncAsTheAppDoes());
+    auto stored = atService(a);
+    ASSERT_TRUE(stored.count(c.sent)) << "created";
+    EXPECT_EQ(stored[c.sent]->newDriveDesignData->driveRShaftSize, c.sent);
+    EXPECT_EQ(a.byName(c.name)->syncStatus, "synced");
+    EXPECT_EQ(a.byName(c.name)->newDriveDesignData->driveRShaftSize, c.name) << "kept here";
+
+    // An edit of something else sends the texts cut again.
+    const auto local = a.byName(c.name);
+    local->newDriveDesignData->driveRSpeed += 1;
+    ASSERT_TRUE(await(a.cubit->updateRecord(local)).ok());
+    ASSERT_TRUE(quorvel::testing::waitUntil([&] { return !a.cubit->isSyncing(); }));
+    ASSERT_TRUE(a.syncAsTheAppDoes());
+    stored = atService(a);
+    ASSERT_TRUE(stored.count(c.sent)) << "updated";
+    EXPECT_EQ(stored[c.sent]->newDriveDesignData->driveRSpeed,
+              local->newDriveDesignData->driveRSpeed);
+    EXPECT_EQ(a.byName(c.name)->syncStatus, "synced") << "its own version, not a change elsewhere";
+    EXPECT_EQ(a.byName(c.name)->name, c.name);
+    await(a.repo->removeDriveHistory(a.byName(c.name)));
+  }
+}
+
+}  // namespace
+}  // namespace quorvel
