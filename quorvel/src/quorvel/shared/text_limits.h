@@ -6,5 +6,9 @@ namespace quorvel {
 // The characters (UTF-16 units, as a text field counts them) that a single-line text field holds
 // unless it says otherwise; a saved project's name, as an edit takes it, among them.
 inline constexpr int kTextFieldMaxLength = 300;
+// The name field of the save and copy dialogs, which holds less than the shared default.
+inline constexpr int kSaveNameMaxLength = 150;
+// A saved project's description, wherever it is typed.
+inline constexpr int kDescriptionMaxLength = 1000;
 
 }  // namespace quorvel

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quorvel/drive_history/providers/drive_history_provider.h"
@@ -18,8 +19,7 @@ class HeldListingProvider : public quorvel::DriveHistoryProvider {
   using Listed = std::vector<std::shared_ptr<quorvel::DriveHistoryEntity>>;
   using DriveHistoryProvider::DriveHistoryProvider;
 
-  Listed& getHistoryList(Listed& list, std::optional<std::int64_t> since = std::nullopt,
-                         std::optional<std::string> offset = std::nullopt) override {
+  quorvel::HistoryListing listHistory(std::int64_t since, Session session = std::nullopt) override {
     {
       std::unique_lock lock(_mutex);
       if (_armed) {
@@ -29,7 +29,7 @@ class HeldListingProvider : public quorvel::DriveHistoryProvider {
         _holding = false;
       }
     }
-    return DriveHistoryProvider::getHistoryList(list, since, offset);
+    return DriveHistoryProvider::listHistory(since, std::move(session));
   }
 
   void arm() {

@@ -146,8 +146,8 @@ zelq::DriveHistoryCreateRequest copyRequestOf(const DriveHistoryEntity& record,
                                               const std::string& name,
                                               const std::string& description) {
   zelq::DriveHistoryCreateRequest request;
-  request.name = name;
-  request.description = description;
+  request.name = sendableText(name);
+  request.description = sendableText(description, kDescriptionMaxLength);
   request.driveType = record.driveType;
   request.solutionType = record.solutionType;
   if (record.selectedBelt) {

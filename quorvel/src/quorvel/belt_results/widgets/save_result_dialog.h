@@ -14,6 +14,7 @@
 #include "quorvel/belt_results/state/save_project_cubit.h"
 #include "quorvel/belt_results/state/saved_project_history.h"
 #include "quorvel/drive_history/repos/drive_history_repo.h"
+#include "quorvel/shared/text_limits.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -47,8 +48,8 @@ class SaveResultDialog : public QDialog {
 
  public:
   static constexpr const char* kSuccess = "SUCCESS";
-  static constexpr int kMaxNameLength = 150;
-  static constexpr int kMaxDescriptionLength = 1000;
+  static constexpr int kMaxNameLength = kSaveNameMaxLength;
+  static constexpr int kMaxDescriptionLength = kDescriptionMaxLength;
 
   // A name or description longer than its field holds is cut as an edit of the record cuts it
   // (what the field shows is what is saved).

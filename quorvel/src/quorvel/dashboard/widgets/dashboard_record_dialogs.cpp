@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "quorvel/shared/display_text.h"
+#include "quorvel/shared/text_limits.h"
 #include "quorvel/shared/widgets/app_icons.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/custom_outlined_button.h"
@@ -20,7 +21,7 @@ namespace quorvel {
 namespace {
 
 constexpr int kDescriptionLimit = 1000;
-constexpr int kNameLimit = 150;
+constexpr int kNameLimit = kSaveNameMaxLength;
 
 constexpr const char* kCardStyle =
     "QDialog { background: white; border: 1px solid #cfcfcf; border-radius: 12px; }"

@@ -233,7 +233,7 @@ std::vector<std::int64_t> belts(const DriveHistoryEntity& record) {
 
 }  // namespace
 
-std::string sendableText(std::string_view text) {
+std::string sendableText(std::string_view text, int limit) {
   std::size_t units = 0;
   std::size_t at = 0;
   while (at < text.size()) {
@@ -246,7 +246,7 @@ std::string sendableText(std::string_view text) {
                                : lead < 0xF8 ? 4
                                              : 1;
     const std::size_t width = length == 4 ? 2 : 1;
-    if (units + width > static_cast<std::size_t>(kTextFieldMaxLength)) break;
+    if (units + width > static_cast<std::size_t>(limit)) break;
     units += width;
     at = std::min(text.size(), at + length);
   }
@@ -365,7 +365,7 @@ zelq::DriveHistoryCreateResponse DriveHistoryProvider::saveDriveDesignRecord(
     const DriveHistoryEntity& record, std::optional<std::string> clientRecordId, Session session) {
   zelq::DriveHistoryCreateRequest request;
   request.name = sendableText(record.name);
-  request.description = record.description;
+  request.description = sendableText(record.description, kDescriptionMaxLength);
   request.driveType = record.driveType;
   request.solutionType = record.solutionType;
   request.selectedBelt = belts(record);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "quorvel/drive_history/models/drive_history_entity.h"
+#include "quorvel/shared/text_limits.h"
 #include "vyrd/provider/vyrd_sdk_provider.h"
 #include "zelq/errors.h"
 #include "zelq/zelq.h"
@@ -42,10 +43,10 @@ struct HistoryListing {
   std::optional<std::int64_t> serviceTime;
 };
 
-// A text as sent: its first kTextFieldMaxLength characters (UTF-16 units, never half of one
-// character), the most the application's own fields hold. Names and the texts of the design
+// A text as sent: its first `limit` characters (UTF-16 units, never half of one character), the
+// most the application's own field for it holds. Names, descriptions and the texts of the design
 // inputs go out so, whatever a record brought from elsewhere holds.
-std::string sendableText(std::string_view text);
+std::string sendableText(std::string_view text, int limit = kTextFieldMaxLength);
 
 // The shortest decimal text that reads back as the same number, a whole number with ".0".
 std::string decimalText(double value);

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "quorvel/drive_history/models/drive_history_entity.h"
+#include "quorvel/shared/text_limits.h"
 
 class QPlainTextEdit;
 
@@ -25,7 +26,7 @@ class EditRecordDialog : public QDialog {
   Q_OBJECT
 
  public:
-  static constexpr int kDescriptionMaxLength = 1000;
+  static constexpr int kDescriptionMaxLength = quorvel::kDescriptionMaxLength;
 
   // Each callback runs after the dialog has closed itself.
   EditRecordDialog(std::shared_ptr<DriveHistoryEntity> historyEntity, std::function<void()> onCopy,
