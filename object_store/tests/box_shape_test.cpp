@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -179,6 +180,47 @@ TEST(BoxShape, ABoxOfAnotherShapeIsDamagedAndKeptAsItIs) {
         EXPECT_EQ(again->length(), 1u) << what;
       }
     }
+  }
+}
+
+// A key index that disagrees with the rows: the entry of "a" points at the row of key 7, so the
+// row of "a" cannot be found by its key. Reads served key 7's record under "a", and a put of "a"
+// replaced key 7's row. Such a box is damaged and kept as it is, and recovery, which reads the
+// rows themselves, carries both records.
+TEST(BoxShape, ABoxWhoseKeyIndexDisagreesWithItsRowsIsDamaged) {
+  for (const bool sealed : {false, true}) {
+    SCOPED_TRACE(sealed ? "sealed" : "plain");
+    TempFolder folder;
+    const fs::path file = folder.path() / "notes.qvbox";
+    {
+      Database db(folder.path());
+      registerTestAdapters(db);
+      auto box = db.openBox<Note>("notes", keyFor(sealed));
+      box->put(Key(7), makeNote("second", 2));  // row 1
+      box->put("a", makeNote("first", 1));      // row 2
+    }
+    execSql(file, "PRAGMA journal_mode=DELETE");
+    std::vector<char> bytes = bytesOf(file);
+    // The index entry of "a": a record of a 2-byte blob and a 1-byte integer, 0x01 'a' and row 2.
+    const std::string entry("\x03\x10\x01\x01\x61\x02", 6);
+    const auto at = std::search(bytes.begin(), bytes.end(), entry.begin(), entry.end());
+    ASSERT_NE(at, bytes.end());
+    ASSERT_EQ(std::search(at + 1, bytes.end(), entry.begin(), entry.end()), bytes.end());
+    *(at + 5) = 0x01;
+    writeBytes(file, bytes);
+    const Files before = filesOf(file);
+
+    Database db(folder.path());
+    registerTestAdapters(db);
+    expectDamaged([&] { db.openBox<Note>("notes", keyFor(sealed)); }, "opening");
+    if (!sealed) expectDamaged([&] { db.encryptBox("notes", kKey); }, "sealing");
+    EXPECT_EQ(filesOf(file), before);
+
+    ASSERT_TRUE(db.recoverBox("notes", keyFor(sealed)));
+    auto box = db.openBox<Note>("notes", keyFor(sealed));
+    EXPECT_EQ(box->length(), 2u);
+    EXPECT_EQ(box->get("a")->title, "first");
+    EXPECT_EQ(box->get(Key(7))->title, "second");
   }
 }
 

@@ -372,6 +372,17 @@ bool holdsOtherKinds(sqlite3* db) {
   return names.step() && names.integer(0) != 0;
 }
 
+// True when SQLite finds each of the box's tables consistent with its key index. An index that
+// misses a row makes a put one more row for its key, the old value coming back on the next
+// open; one that points at another row makes a put or a removal hit another record.
+bool keysIndexed(sqlite3* db) {
+  for (const char* sql : {"PRAGMA integrity_check(records)", "PRAGMA integrity_check(meta)"}) {
+    Statement st(db, sql);
+    if (!st.step() || st.text(0) != "ok") return false;
+  }
+  return true;
+}
+
 // Which schema a reader of the file asks for.
 enum class Schema {
   exact,       // the box's own and nothing else: the file is opened for writing
@@ -384,7 +395,7 @@ Meta readMeta(sqlite3* db, const std::string& name, Schema schema = Schema::exac
   Meta meta;
   try {
     if (schema == Schema::exact) {
-      if (!hasBoxSchema(db) || holdsOtherKinds(db)) throwDamaged(name);
+      if (!hasBoxSchema(db) || holdsOtherKinds(db) || !keysIndexed(db)) throwDamaged(name);
     } else {
       // Both tables, the records with their columns: a file missing either is damaged,
       // whatever else it holds.
