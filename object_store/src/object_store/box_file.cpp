@@ -715,7 +715,7 @@ std::vector<BoxFile::StoredRow> salvageRows(sqlite3* db, const std::string& name
   // A key of another kind beside the same key as a blob is not carried: the store's writes went
   // to the blob.
   const auto carried = [&found] {
-    std::set<std::vector<std::uint8_t>> blobKeys;
+    std::set<std::vector<std::uint8_t>, EncodedKeyLess> blobKeys;
     for (const auto& [row, blobKey] : found) {
       if (blobKey) blobKeys.insert(row.first);
     }
