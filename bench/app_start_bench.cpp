@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -12,6 +14,12 @@ void BM_ProcessStartToFirstFrame(benchmark::State& state) {
   QTemporaryDir home;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("HOME", home.path());
+  // A runtime folder of its own, so that a copy the user has open does not take the starts for
+  // second ones.
+  QDir(home.path()).mkpath("run");
+  QFile::setPermissions(home.filePath("run"),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  environment.insert("XDG_RUNTIME_DIR", home.filePath("run"));
   environment.insert("QT_QPA_PLATFORM", "offscreen");
   environment.insert("QV_FIRST_FRAME_FILE", home.filePath("frame.png"));
   for (auto _ : state) {

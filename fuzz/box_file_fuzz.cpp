@@ -1,7 +1,8 @@
 // The object store opening an arbitrary file as the saved-projects box, plain and sealed, with
 // the application's record adapters: it opens or fails with a StoreError, a file it does not
 // open keeps every byte (and so does a log beside it), and an opened box serves, takes a new
-// record and opens again.
+// record, replacements and removals, and opens again with what was put and without what was
+// removed.
 //
 // An input is the box file, or, when it starts with "QVLOG", 'w' or 'j' and a 4-byte
 // little-endian length n: a box file of n bytes, and the rest as the write-ahead log ('w') or
@@ -47,9 +48,28 @@ std::string bytesOf(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+std::shared_ptr<quorvel::DriveHistoryEntity> record(const std::string& historyId,
+                                                    const std::string& name) {
+  auto entity = std::make_shared<quorvel::DriveHistoryEntity>();
+  entity->historyId = historyId;
+  entity->name = name;
+  return entity;
+}
+
+// True when the record under the key is the one with these fields.
+bool holds(object_store::Box<quorvel::DriveHistoryEntity>& box, const object_store::Key& key,
+           const std::string& historyId, const std::string& name) {
+  const auto found = box.get(key);
+  return found != nullptr && found->historyId == historyId && found->name == name;
+}
+
 // Opens the box, plain first, then sealed with the seeds' key; `opened` tells whether either
-// opened. A store error after the open (a write the engine refuses) ends the exercise.
+// opened. A box that opens serves every record it counts, takes a new record, replacements and
+// removals, and opens again with exactly those: a second row for a key (stored as another kind
+// of value, or missed by the key index) would bring an old record back. A store error after the
+// open (a write the engine refuses) ends the exercise.
 void exercise(object_store::Database& db, const std::vector<std::uint8_t>& key, bool& opened) {
+  using object_store::Key;
   for (const bool sealed : {false, true}) {
     std::shared_ptr<object_store::Box<quorvel::DriveHistoryEntity>> box;
     try {
@@ -59,25 +79,34 @@ void exercise(object_store::Database& db, const std::vector<std::uint8_t>& key, 
       continue;
     }
     opened = true;
-    {
-      std::size_t served = 0;
-      for (const auto& record : box->values()) served += record != nullptr ? 1 : 0;
-      if (served != box->length() || box->keys().size() != box->length()) std::abort();
-      (void)box->unreadableKeys();
-      auto added = std::make_shared<quorvel::DriveHistoryEntity>();
-      added->historyId = "fuzz";
-      added->name = "added";
-      box->put(object_store::Key(std::string("fuzz")), added);
-      const std::size_t length = box->length();
-      box->close();
-      auto again = db.openBox<quorvel::DriveHistoryEntity>(
-          kName, sealed ? std::optional(key) : std::nullopt);
-      if (again->length() != length || !again->get(object_store::Key(std::string("fuzz")))) {
-        std::abort();
-      }
-      again->close();
-      return;
+    std::size_t served = 0;
+    for (const auto& record : box->values()) served += record != nullptr ? 1 : 0;
+    if (served != box->length() || box->keys().size() != box->length()) std::abort();
+    (void)box->unreadableKeys();
+    // The new record, then every other record in turn replaced or removed (the first 64).
+    const Key added(std::string("fuzz"));
+    std::vector<Key> replaced;
+    std::vector<Key> removed;
+    for (const Key& stored : box->keys()) {
+      if (stored == added || replaced.size() + removed.size() == 64) continue;
+      (replaced.size() == removed.size() ? replaced : removed).push_back(stored);
     }
+    box->put(added, record("fuzz", "added"));
+    for (const Key& each : replaced) box->put(each, record("fuzz", "replaced"));
+    for (const Key& each : removed) box->remove(each);
+    const std::size_t length = box->length();
+    box->close();
+    auto again =
+        db.openBox<quorvel::DriveHistoryEntity>(kName, sealed ? std::optional(key) : std::nullopt);
+    if (again->length() != length || !holds(*again, added, "fuzz", "added")) std::abort();
+    for (const Key& each : replaced) {
+      if (!holds(*again, each, "fuzz", "replaced")) std::abort();
+    }
+    for (const Key& each : removed) {
+      if (again->get(each) != nullptr) std::abort();
+    }
+    again->close();
+    return;
   }
 }
 

@@ -1,12 +1,21 @@
 // The quorvel executable: opens the main window, runs the engine with the application module
-// from the "data" folder beside the executable, and returns when the window is closed.
+// from the "data" folder beside the executable, and returns when the window is closed. A second
+// start by the same user brings the running window forward instead and ends with 0.
+
+#include <iostream>
 
 #include <QApplication>
 
 #include "quorvel_host/engine_window.h"
 #include "quorvel_host/platform/platform.h"
+#include "quorvel_host/single_instance.h"
 #include "quorvel_host/utils.h"
 #include "vantro/engine_project.h"
+
+namespace {
+// How long a second start waits for the first one's answer.
+constexpr int kAnswerBoundMs = 5000;
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace quorvane;
@@ -24,7 +33,18 @@ int main(int argc, char** argv) {
   // Only the main window's own close ends the program.
   QGuiApplication::setQuitOnLastWindowClosed(false);
 
+  // One copy per user: a second start brings the first one's window forward and ends before the
+  // application module is loaded, so it touches none of the user's boxes, keys or queues.
+  SingleInstance instance(userRuntimeFolder());
+  if (!instance.isFirst()) {
+    const bool answered = instance.askToBringForward(kAnswerBoundMs);
+    std::cerr << (answered ? "quorvel is already open: its window is brought to the front."
+                           : "quorvel is already open.")
+              << std::endl;
+    return 0;
+  }
   EngineWindow window(project);
+  instance.serve([&window] { window.bringToFront(); });
   if (!window.openWindow("quorvel", {10, 10}, {1280, 720})) return 1;
   window.setQuitWhenClosed(true);
 

@@ -39,7 +39,16 @@ TEST_P(HostProcessTest, ExitCodeAndEntryArguments) {
     ASSERT_TRUE(QFile::copy(c.module, folder.filePath("data/app.so")));
   }
 
+  // A runtime folder of its own: the starts of other tests or of the user's own copy are not
+  // this one's.
+  ASSERT_TRUE(QDir(folder.path()).mkpath("run"));
+  QFile::setPermissions(folder.filePath("run"),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("XDG_RUNTIME_DIR", folder.filePath("run"));
+
   QProcess process;
+  process.setProcessEnvironment(environment);
   process.setWorkingDirectory(QDir::tempPath());  // the data folder is found beside the program
   process.setProcessChannelMode(QProcess::SeparateChannels);
   process.start(executable, c.arguments);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -84,10 +85,43 @@ void makeBox(const fs::path& folder, const std::string& name, bool sealed) {
   box->put(Key(7), makeNote("second", 2));
 }
 
+// Leaves a log beside a box file, as a process that stopped in the middle of its work does: a
+// write-ahead log holding a write, or the hot journal of a write that spilled into the file. The
+// write changes nothing of the box's shape once taken into account or rolled back.
+struct LeftLog {
+  const char* what;
+  const char* sql;  // run on the file; the files are taken before the connection closes
+  const char* suffix;
+};
+
+const LeftLog kLeftLogs[] = {
+    {"no log", nullptr, nullptr},
+    {"a write-ahead log",
+     "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; PRAGMA user_version=7", "-wal"},
+    {"a hot journal",
+     "PRAGMA journal_mode=DELETE; PRAGMA cache_size=1; BEGIN IMMEDIATE; CREATE TABLE pad(x);"
+     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+     "INSERT INTO pad SELECT zeroblob(2000) FROM n",
+     "-journal"},
+};
+
+void leaveLog(const fs::path& file, const LeftLog& log) {
+  if (log.sql == nullptr) return;
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  ASSERT_EQ(sqlite3_exec(db, log.sql, nullptr, nullptr, &error), SQLITE_OK) << error;
+  const Files left = filesOf(file);
+  sqlite3_close(db);
+  restore(file, left);
+  ASSERT_TRUE(fs::exists(file.string() + log.suffix)) << log.what;
+}
+
 // A records table without its key took every put as one more row and served the old value on
-// the next open; a trigger or a view undid or redirected writes behind the store. Each such box
-// is reported damaged, opening or sealing it writes nothing, and its records can still be
-// recovered into a box of the right shape.
+// the next open; a trigger or a view undid or redirected writes behind the store; a key stored
+// as a text beside the same key as a blob took the place of what was put, and came back after a
+// deletion. Each such box is reported damaged, opening or sealing it writes nothing to the file
+// or the log beside it, and its records can still be recovered into a box of the right shape.
 TEST(BoxShape, ABoxOfAnotherShapeIsDamagedAndKeptAsItIs) {
   const std::pair<const char*, const char*> shapes[] = {
       {"records without a key",
@@ -107,29 +141,122 @@ TEST(BoxShape, ABoxOfAnotherShapeIsDamagedAndKeptAsItIs) {
       {"a view", "CREATE VIEW everything AS SELECT * FROM records"},
       {"an index of its own", "CREATE INDEX by_payload ON records(payload)"},
       {"another table", "CREATE TABLE extra(x)"},
+      {"a key as a text beside the same key as a blob",
+       "INSERT INTO records SELECT CAST(key AS TEXT), payload FROM records WHERE key = x'0161'"},
+      {"a key only as a text", "UPDATE records SET key = CAST(key AS TEXT) WHERE key = x'0161'"},
+      {"a meta name as a blob",
+       "INSERT INTO meta SELECT CAST(name AS BLOB), value FROM meta WHERE name = 'cipher'"},
   };
   for (const bool sealed : {false, true}) {
-    for (const auto& [shape, sql] : shapes) {
-      const std::string what = std::string(sealed ? "sealed, " : "plain, ") + shape;
+    for (const LeftLog& log : kLeftLogs) {
+      for (const auto& [shape, sql] : shapes) {
+        const std::string what =
+            std::string(sealed ? "sealed, " : "plain, ") + shape + ", " + log.what;
+        SCOPED_TRACE(what);
+        TempFolder folder;
+        const fs::path file = folder.path() / "notes.qvbox";
+        makeBox(folder.path(), "notes", sealed);
+        execSql(file, std::string("PRAGMA journal_mode=DELETE;") + sql);
+        leaveLog(file, log);
+        const Files before = filesOf(file);
+
+        Database db(folder.path());
+        registerTestAdapters(db);
+        expectDamaged([&] { db.openBox<Note>("notes", keyFor(sealed)); }, what);
+        if (!sealed) expectDamaged([&] { db.encryptBox("notes", kKey); }, what + " (sealing)");
+        EXPECT_EQ(filesOf(file), before) << what;
+
+        const auto recovery = db.recoverBox("notes", keyFor(sealed));
+        ASSERT_TRUE(recovery) << what;
+        EXPECT_EQ(filesOf(recovery->setAside), before) << what;
+        auto box = db.openBox<Note>("notes", keyFor(sealed));
+        EXPECT_EQ(box->length(), 2u) << what;
+        EXPECT_EQ(box->get("a")->title, "first") << what;
+        box->put("a", makeNote("changed", 3));
+        box->remove(Key(7));
+        box->close();
+        auto again = db.openBox<Note>("notes", keyFor(sealed));
+        EXPECT_EQ(again->get("a")->title, "changed") << what;
+        EXPECT_EQ(again->length(), 1u) << what;
+      }
+    }
+  }
+}
+
+// A key index that disagrees with the rows: the entry of "a" points at the row of key 7, so the
+// row of "a" cannot be found by its key. Reads served key 7's record under "a", and a put of "a"
+// replaced key 7's row. Such a box is damaged and kept as it is, and recovery, which reads the
+// rows themselves, carries both records.
+TEST(BoxShape, ABoxWhoseKeyIndexDisagreesWithItsRowsIsDamaged) {
+  for (const bool sealed : {false, true}) {
+    SCOPED_TRACE(sealed ? "sealed" : "plain");
+    TempFolder folder;
+    const fs::path file = folder.path() / "notes.qvbox";
+    {
+      Database db(folder.path());
+      registerTestAdapters(db);
+      auto box = db.openBox<Note>("notes", keyFor(sealed));
+      box->put(Key(7), makeNote("second", 2));  // row 1
+      box->put("a", makeNote("first", 1));      // row 2
+    }
+    execSql(file, "PRAGMA journal_mode=DELETE");
+    std::vector<char> bytes = bytesOf(file);
+    // The index entry of "a": a record of a 2-byte blob and a 1-byte integer, 0x01 'a' and row 2.
+    const std::string entry("\x03\x10\x01\x01\x61\x02", 6);
+    const auto at = std::search(bytes.begin(), bytes.end(), entry.begin(), entry.end());
+    ASSERT_NE(at, bytes.end());
+    ASSERT_EQ(std::search(at + 1, bytes.end(), entry.begin(), entry.end()), bytes.end());
+    *(at + 5) = 0x01;
+    writeBytes(file, bytes);
+    const Files before = filesOf(file);
+
+    Database db(folder.path());
+    registerTestAdapters(db);
+    expectDamaged([&] { db.openBox<Note>("notes", keyFor(sealed)); }, "opening");
+    if (!sealed) expectDamaged([&] { db.encryptBox("notes", kKey); }, "sealing");
+    EXPECT_EQ(filesOf(file), before);
+
+    ASSERT_TRUE(db.recoverBox("notes", keyFor(sealed)));
+    auto box = db.openBox<Note>("notes", keyFor(sealed));
+    EXPECT_EQ(box->length(), 2u);
+    EXPECT_EQ(box->get("a")->title, "first");
+    EXPECT_EQ(box->get(Key(7))->title, "second");
+  }
+}
+
+// SQLite's own statistics tables (made by ANALYZE, as the sqlite3 tool or a maintenance run
+// does) only guide its query planner: such a box is no damage. It is sealed when plain, opens,
+// takes a write and a deletion, and opens again with both.
+TEST(BoxShape, ABoxWithSqlitesStatisticsTablesIsABox) {
+  const LeftLog analyzed[] = {
+      {"ANALYZE", "ANALYZE", nullptr},
+      {"ANALYZE, then VACUUM", "ANALYZE; VACUUM", nullptr},
+      {"ANALYZE left in a write-ahead log",
+       "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; ANALYZE", "-wal"},
+  };
+  for (const bool sealed : {false, true}) {
+    for (const LeftLog& change : analyzed) {
+      const std::string what = std::string(sealed ? "sealed, " : "plain, ") + change.what;
+      SCOPED_TRACE(what);
       TempFolder folder;
       const fs::path file = folder.path() / "notes.qvbox";
       makeBox(folder.path(), "notes", sealed);
-      execSql(file, std::string("PRAGMA journal_mode=DELETE;") + sql);
-      const Files before = filesOf(file);
-
+      if (change.suffix == nullptr) {
+        execSql(file, change.sql);
+      } else {
+        leaveLog(file, change);
+      }
       Database db(folder.path());
       registerTestAdapters(db);
-      expectDamaged([&] { db.openBox<Note>("notes", keyFor(sealed)); }, what);
-      if (!sealed) expectDamaged([&] { db.encryptBox("notes", kKey); }, what + " (sealing)");
-      EXPECT_EQ(filesOf(file), before) << what;
-
-      const auto recovery = db.recoverBox("notes", keyFor(sealed));
-      ASSERT_TRUE(recovery) << what;
-      auto box = db.openBox<Note>("notes", keyFor(sealed));
-      EXPECT_EQ(box->length(), 2u) << what;
+      EXPECT_EQ(db.encryptBox("notes", kKey), !sealed);
+      auto box = db.openBox<Note>("notes", kKey);
+      EXPECT_EQ(box->length(), 2u);
       box->put("a", makeNote("changed", 3));
+      box->remove(Key(7));
       box->close();
-      EXPECT_EQ(db.openBox<Note>("notes", keyFor(sealed))->get("a")->title, "changed") << what;
+      auto again = db.openBox<Note>("notes", kKey);
+      EXPECT_EQ(again->get("a")->title, "changed");
+      EXPECT_EQ(again->length(), 1u);
     }
   }
 }
@@ -234,8 +361,9 @@ TEST(BoxShape, AFailedOpenChangesNoByteOfTheBoxOrItsLogs) {
     box->put("after", makeNote("after", 9));
     box->close();
     EXPECT_EQ(db.openBox<Note>("notes", kKey)->length(), crash.records + 1);
-    for (const char* scratch : {"-check", "-check-wal", "-check-journal"}) {
-      EXPECT_FALSE(fs::exists(file.string() + scratch)) << scratch;
+    // No copy made for the check is left behind.
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+      EXPECT_EQ(entry.path().filename().string().find("-check"), std::string::npos) << entry.path();
     }
   }
 }

@@ -268,7 +268,10 @@ TEST(BoxFiles, AnEmptiedBoxFileIsDamagedNotNewAndIsKept) {
   Database db(folder.path());
   registerTestAdapters(db);
   db.openBox<Note>("fresh", keyOf(7))->put("a", makeNote("one", 1));
-  EXPECT_FALSE(std::filesystem::exists(folder.path() / "fresh.qvbox-new"));
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    EXPECT_EQ(entry.path().filename().string().find("fresh.qvbox-new"), std::string::npos)
+        << entry.path();
+  }
 }
 
 // A file that keeps its meta table but lost its records table is no box: whatever journal mode

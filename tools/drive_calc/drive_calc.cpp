@@ -305,9 +305,26 @@ json parseRequest(const std::string& textIn) {
   return root;
 }
 
+// The largest request read: a real one has a few hundred bytes, and one of this size is parsed
+// in a fraction of a second within a few tens of megabytes.
+constexpr std::size_t kMaxRequestBytes = std::size_t{2} << 20;
+
+// The request's text, refused before any of it is parsed when it is larger than
+// kMaxRequestBytes (no more than one byte past the bound is read) or holds a NUL byte, at which
+// the parser would end the text and ignore whatever follows.
+std::string readRequestText(std::istream& in) {
+  std::string text(kMaxRequestBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > kMaxRequestBytes) {
+    throw RequestError("request is larger than " + std::to_string(kMaxRequestBytes) + " bytes");
+  }
+  if (text.find('\0') != std::string::npos) throw RequestError("request holds a NUL byte");
+  return text;
+}
+
 Request readRequest(std::istream& in) {
-  const std::string textIn{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  json root = parseRequest(textIn);
+  json root = parseRequest(readRequestText(in));
   if (!root.is_object()) throw RequestError("request must be a JSON object");
 
   Request request;

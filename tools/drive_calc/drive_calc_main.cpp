@@ -29,7 +29,8 @@
 //                         for an existing drive without rows, the rule that rejected it],
 //            "report": {the report data fields} or null (only when asked for)}
 //
-// Exit status 0 on success; 2 for a bad request (nested deeper than 64 levels of objects and
+// Exit status 0 on success; 2 for a bad request (larger than 2 MiB, refused before it is parsed
+// and read no further; a NUL byte anywhere in it; nested deeper than 64 levels of objects and
 // lists, unknown or repeated belt type, a key given twice in one object, missing or mistyped field,
 // a number out of its range (every number has a floor: models/input_ranges.h), a shaft size, width
 // or groove count the catalogue does not offer, a belt length that cannot be fitted to the pulleys,

@@ -153,6 +153,15 @@ bool Win32Window::makeVisible() {
   return true;
 }
 
+bool Win32Window::bringToFront() {
+  if (!windowHandle || !windowHandle->isVisible()) return false;
+  windowHandle->setWindowState((windowHandle->windowState() & ~Qt::WindowMinimized) |
+                               Qt::WindowActive);
+  windowHandle->raise();
+  windowHandle->activateWindow();
+  return true;
+}
+
 void Win32Window::teardown() {
   onDestroyed();
   if (windowHandle) {

@@ -50,6 +50,9 @@ class Win32Window {
   bool openWindow(const std::string& title, const Point& origin, const Size& size);
   // Shows the window in its normal state; false when there is no window.
   bool makeVisible();
+  // Brings a shown window to the front and gives it the focus, restored when minimised (a
+  // maximised or full-screen one stays so); false when there is no shown window.
+  bool bringToFront();
   // Runs onDestroyed and destroys the window, if any.
   void teardown();
   // Puts the child into the window, filling its client area, and gives it the keyboard focus.

@@ -27,16 +27,6 @@ class Database;
 template <typename T>
 class Box;
 
-// Byte order of encoded keys. std::less on the vectors would do, but GCC 12 at -O3 takes its
-// three-way compare for a memcmp of unbounded length (-Wstringop-overread) and stops the build.
-struct EncodedKeyLess {
-  bool operator()(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) const {
-    const std::size_t common = a.size() < b.size() ? a.size() : b.size();
-    const int order = common == 0 ? 0 : std::memcmp(a.data(), b.data(), common);
-    return order != 0 ? order < 0 : a.size() < b.size();
-  }
-};
-
 // A record's bytes taken at one moment, to be written later (on another thread, say) while the
 // thread that owns the object goes on changing it.
 template <typename T>

@@ -3,11 +3,16 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <set>
+#include <tuple>
 
 #include "object_store/store_error.h"
 
@@ -154,8 +159,9 @@ bool opensCheck(const BoxCipher& cipher, const std::optional<std::vector<std::ui
 std::unique_ptr<sqlite3, DbCloser> openDatabase(const std::filesystem::path& path,
                                                 const std::string& name, int extraFlags) {
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(
-      path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | extraFlags, nullptr);
+  const int mode = (extraFlags & SQLITE_OPEN_READONLY) != 0 ? 0 : SQLITE_OPEN_READWRITE;
+  const int rc =
+      sqlite3_open_v2(path.c_str(), &raw, mode | SQLITE_OPEN_FULLMUTEX | extraFlags, nullptr);
   std::unique_ptr<sqlite3, DbCloser> db(raw);
   if (rc != SQLITE_OK) {
     throw StoreError(StoreError::Kind::io, "Box \"" + name + "\" could not be opened: " +
@@ -163,6 +169,15 @@ std::unique_ptr<sqlite3, DbCloser> openDatabase(const std::filesystem::path& pat
   }
   sqlite3_busy_timeout(db.get(), 5000);
   sqlite3_extended_result_codes(db.get(), 0);
+  return db;
+}
+
+// A connection that can only read: it never rolls a journal back into the file, and it neither
+// checkpoints nor deletes a write-ahead log when it closes.
+std::unique_ptr<sqlite3, DbCloser> openReadOnly(const std::filesystem::path& path,
+                                                const std::string& name) {
+  auto db = openDatabase(path, name, SQLITE_OPEN_READONLY);
+  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   return db;
 }
 
@@ -233,15 +248,28 @@ void setAsideOrphanedSideFiles(const std::filesystem::path& path, const std::str
   }
 }
 
+// A file of its own beside the box, "<path><tag>" and six random characters (mkstemp): processes
+// working on the same box never share a scratch file.
+std::filesystem::path uniqueScratch(const std::filesystem::path& path, const std::string& name,
+                                    const char* tag) {
+  std::string pattern = path.string() + tag + "XXXXXX";
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) {
+    throw StoreError(StoreError::Kind::io, "Box \"" + name + "\" has no room for a scratch file: " +
+                                               std::strerror(errno));
+  }
+  ::close(fd);
+  return pattern;
+}
+
 // A new box is built complete in a scratch file beside it and only then moved under its own
 // name, so a file under a box's name always held a box: one without tables is damage (a
 // truncated or emptied file), never an unfinished creation.
 void createBoxFile(const std::filesystem::path& path, const std::string& name,
                    const std::optional<BoxCipher>& cipher) {
-  const std::filesystem::path scratch = path.string() + "-new";
-  removeScratch(scratch);
-  {
-    auto db = openDatabase(scratch, name, SQLITE_OPEN_CREATE);
+  const std::filesystem::path scratch = uniqueScratch(path, name, "-new-");
+  try {
+    auto db = openDatabase(scratch, name, 0);
     exec(db.get(), "PRAGMA synchronous=FULL");
     Transaction tx(db.get());
     exec(db.get(), kMetaTableSql);
@@ -260,9 +288,18 @@ void createBoxFile(const std::filesystem::path& path, const std::string& name,
       putMeta("check2", cipher->seal(bytesOf(kKeyCheckText), labelledAad(name, kSecondCheckLabel)));
     }
     tx.commit();
+  } catch (...) {
+    removeScratch(scratch);
+    throw;
   }
-  setAsideOrphanedSideFiles(path, name);
-  const int error = renameNoReplace(scratch, path);
+  int error = 0;
+  try {
+    setAsideOrphanedSideFiles(path, name);
+    error = renameNoReplace(scratch, path);
+  } catch (...) {
+    removeScratch(scratch);
+    throw;
+  }
   if (error == EEXIST) {
     // Another opener made it meanwhile: that one is the box.
     removeScratch(scratch);
@@ -283,35 +320,67 @@ struct Meta {
 };
 
 // True when the file's schema is exactly the box's: its two tables with their columns and
-// keys, and their two key indexes. A records table without its key keeps every put as one more
-// row (the old value comes back on the next open); a trigger or a view can undo or redirect
-// writes behind the store's back.
+// keys, and their two key indexes; SQLite's own statistics tables (made by ANALYZE) may be there
+// too, as they only guide its query planner. A records table without its key keeps every put as
+// one more row (the old value comes back on the next open); a trigger or a view can undo or
+// redirect writes behind the store's back.
 bool hasBoxSchema(sqlite3* db) {
   struct Entry {
     const char* type;
     const char* name;
     const char* table;
     const char* sql;  // nullptr: none (an index SQLite made for a key)
+    bool optional;
   };
+  // In the order of the query below.
   const Entry expected[] = {
-      {"index", "sqlite_autoindex_meta_1", "meta", nullptr},
-      {"index", "sqlite_autoindex_records_1", "records", nullptr},
-      {"table", "meta", "meta", kMetaTableSql},
-      {"table", "records", "records", kRecordsTableSql},
+      {"index", "sqlite_autoindex_meta_1", "meta", nullptr, false},
+      {"index", "sqlite_autoindex_records_1", "records", nullptr, false},
+      {"table", "meta", "meta", kMetaTableSql, false},
+      {"table", "records", "records", kRecordsTableSql, false},
+      {"table", "sqlite_stat1", "sqlite_stat1", "CREATE TABLE sqlite_stat1(tbl,idx,stat)", true},
+      {"table", "sqlite_stat4", "sqlite_stat4",
+       "CREATE TABLE sqlite_stat4(tbl,idx,neq,nlt,ndlt,sample)", true},
   };
   Statement st(db, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name");
-  std::size_t seen = 0;
+  std::size_t next = 0;
   while (st.step()) {
-    if (seen == std::size(expected)) return false;
-    const Entry& entry = expected[seen++];
-    if (st.text(0) != entry.type || st.text(1) != entry.name || st.text(2) != entry.table) {
-      return false;
+    const auto matches = [&](const Entry& entry) {
+      return st.text(0) == entry.type && st.text(1) == entry.name && st.text(2) == entry.table &&
+             (entry.sql == nullptr ? st.isNull(3) : !st.isNull(3) && st.text(3) == entry.sql);
+    };
+    while (next < std::size(expected) && expected[next].optional && !matches(expected[next])) {
+      ++next;
     }
-    if (entry.sql == nullptr ? !st.isNull(3) : st.isNull(3) || st.text(3) != entry.sql) {
-      return false;
-    }
+    if (next == std::size(expected) || !matches(expected[next])) return false;
+    ++next;
   }
-  return seen == std::size(expected);
+  for (; next < std::size(expected); ++next) {
+    if (!expected[next].optional) return false;
+  }
+  return true;
+}
+
+// True when a key of the records or a name of the meta table is of another kind than the store
+// writes (a blob, a text). The primary key tells kinds apart, so a text key beside the same key
+// as a blob is a second row: the store's writes would miss it and it would shadow them.
+bool holdsOtherKinds(sqlite3* db) {
+  // NULL, numbers and texts sort before every blob: the smallest key tells.
+  Statement keys(db, "SELECT typeof(key) FROM records ORDER BY key LIMIT 1");
+  if (keys.step() && keys.text(0) != "blob") return true;
+  Statement names(db, "SELECT count(*) FROM meta WHERE typeof(name) <> 'text'");
+  return names.step() && names.integer(0) != 0;
+}
+
+// True when SQLite finds each of the box's tables consistent with its key index. An index that
+// misses a row makes a put one more row for its key, the old value coming back on the next
+// open; one that points at another row makes a put or a removal hit another record.
+bool keysIndexed(sqlite3* db) {
+  for (const char* sql : {"PRAGMA integrity_check(records)", "PRAGMA integrity_check(meta)"}) {
+    Statement st(db, sql);
+    if (!st.step() || st.text(0) != "ok") return false;
+  }
+  return true;
 }
 
 // Which schema a reader of the file asks for.
@@ -326,7 +395,7 @@ Meta readMeta(sqlite3* db, const std::string& name, Schema schema = Schema::exac
   Meta meta;
   try {
     if (schema == Schema::exact) {
-      if (!hasBoxSchema(db)) throwDamaged(name);
+      if (!hasBoxSchema(db) || holdsOtherKinds(db) || !keysIndexed(db)) throwDamaged(name);
     } else {
       // Both tables, the records with their columns: a file missing either is damaged,
       // whatever else it holds.
@@ -409,13 +478,63 @@ bool hasLog(const std::filesystem::path& path) {
          std::filesystem::exists(path.string() + "-journal", ec);
 }
 
-// A copy of the box file and its logs beside it, removed with its own side files when done.
+// Every record of the file, opened with the cipher; see Contents.
+BoxFile::Contents readContents(sqlite3* db, const std::string& name,
+                               const std::optional<BoxCipher>& cipher) {
+  BoxFile::Contents out;
+  // Blob comparison is byte order, which is the key order by construction of the encoding.
+  Statement st(db, "SELECT key, payload FROM records ORDER BY key");
+  while (st.step()) {
+    std::vector<std::uint8_t> encodedKey = st.blob(0);
+    std::optional<Key> key;
+    try {
+      key = Key::decode(encodedKey);
+    } catch (const std::exception&) {
+    }
+    std::vector<std::uint8_t> payload = st.blob(1);
+    if (key && cipher) {
+      auto plain = cipher->open(payload, recordAad(name, encodedKey));
+      if (plain) {
+        payload = std::move(*plain);
+      } else {
+        key.reset();
+      }
+    }
+    if (!key) {
+      out.unreadable.push_back(std::move(encodedKey));
+      continue;
+    }
+    out.records.emplace_back(std::move(*key), std::move(payload));
+  }
+  return out;
+}
+
+// What tells whether a file changed: its identity, size and time of change (none: missing).
+using FileState = std::optional<std::tuple<dev_t, ino_t, off_t, std::int64_t, long>>;
+
+// The box file's and its logs' states.
+std::vector<FileState> statesOf(const std::filesystem::path& path) {
+  std::vector<FileState> states;
+  for (const char* suffix : {"", "-journal", "-wal"}) {
+    struct stat st {};
+    if (::stat((path.string() + suffix).c_str(), &st) != 0) {
+      states.emplace_back();
+    } else {
+      states.emplace_back(std::tuple(st.st_dev, st.st_ino, st.st_size,
+                                     static_cast<std::int64_t>(st.st_ctim.tv_sec),
+                                     st.st_ctim.tv_nsec));
+    }
+  }
+  return states;
+}
+
+// A copy of the box file and its logs under a name of its own beside it, removed with its side
+// files when done.
 class CheckCopy {
  public:
   explicit CheckCopy(const std::filesystem::path& path, const std::string& name)
-      : copy_(path.string() + "-check") {
-    removeScratch(copy_);
-    for (const char* suffix : {"", "-wal", "-journal"}) {
+      : copy_(uniqueScratch(path, name, "-check-")) {
+    for (const char* suffix : {"-journal", "-wal", ""}) {
       const std::filesystem::path from = path.string() + suffix;
       std::error_code ec;
       if (*suffix != '\0' && !std::filesystem::exists(from, ec)) continue;
@@ -437,6 +556,55 @@ class CheckCopy {
   std::filesystem::path copy_;
 };
 
+// Starts a read transaction on a connection that can only read: SQLITE_OK, or the error, with
+// SQLITE_READONLY_ROLLBACK for a hot journal, which only a connection that can write rolls back.
+int beginRead(sqlite3* db) {
+  sqlite3_extended_result_codes(db, 1);
+  const int rc =
+      sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  sqlite3_extended_result_codes(db, 0);
+  return rc;
+}
+
+// Runs `check` on the box file and its logs as they are, writing neither. It reads through a
+// connection that can only read, in one read transaction: SQLite's own locks give it one state
+// of the file and its log whatever other processes do meanwhile, and it leaves the log where a
+// connection that can write would fold it into the file and delete it. Only a hot journal (a
+// write that never finished, beside a file no process holds) cannot be read so, as reading means
+// rolling it back: then a copy is checked, taken while the file and its logs stayed unchanged.
+void checkAsItIs(const std::filesystem::path& path, const std::string& name,
+                 const std::function<void(sqlite3*)>& check) {
+  // SQLite deletes a log beside an empty file as it opens it, even read-only; and a box file is
+  // never empty.
+  std::error_code ec;
+  if (std::filesystem::file_size(path, ec) == 0 && !ec) throwDamaged(name);
+  constexpr int kAttempts = 5;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    {
+      auto db = openReadOnly(path, name);
+      const int rc = beginRead(db.get());
+      if (rc == SQLITE_OK) {
+        check(db.get());
+        return;
+      }
+      if (rc != SQLITE_READONLY_ROLLBACK) {
+        if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) throwDamaged(name);
+        throw StoreError(StoreError::Kind::io,
+                         "Box \"" + name + "\" could not be read: " + sqlite3_errmsg(db.get()));
+      }
+    }
+    const auto before = statesOf(path);
+    const CheckCopy copy(path, name);
+    // Another opener rolled the journal back meanwhile, or wrote after it: read it again.
+    if (statesOf(path) != before) continue;
+    auto db = openDatabase(copy.path(), name, 0);
+    check(db.get());
+    return;
+  }
+  throw StoreError(StoreError::Kind::io,
+                   "Box \"" + name + "\" kept changing while it was checked; try again.");
+}
+
 }  // namespace
 
 std::unique_ptr<BoxFile> BoxFile::open(const std::filesystem::path& path, const std::string& name,
@@ -446,12 +614,12 @@ std::unique_ptr<BoxFile> BoxFile::open(const std::filesystem::path& path, const 
     createBoxFile(path, name, cipher);
   } else if (hasLog(path)) {
     // SQLite folds a log into the file as it opens it and deletes the log as it closes it, even
-    // when the box then fails to open. So a box with a log is first opened and read in full as a
-    // copy: a box that is damaged, or not this key's, keeps every byte of its file and its logs.
-    const CheckCopy copy(path, name);
-    auto db = openDatabase(copy.path(), name, 0);
-    checkBox(db.get(), name, cipher);
-    BoxFile(db.release(), name, cipher).readAll();
+    // when the box then fails to open. So a box with a log is first read in full as it is: a box
+    // that is damaged, or not this key's, keeps every byte of its file and its logs.
+    checkAsItIs(path, name, [&](sqlite3* db) {
+      checkBox(db, name, cipher);
+      (void)readContents(db, name, cipher);
+    });
   }
   auto db = openDatabase(path, name, 0);
   // Read-only checks first: nothing is written to a file that is not ours to open.
@@ -466,12 +634,8 @@ bool BoxFile::sealInPlace(const std::filesystem::path& path, const std::string& 
                           const BoxCipher& cipher) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return false;
-  if (hasLog(path)) {
-    // As for opening: a damaged box with a log keeps the log and every byte of its file.
-    const CheckCopy copy(path, name);
-    auto db = openDatabase(copy.path(), name, 0);
-    (void)readMeta(db.get(), name);
-  }
+  // As for opening: a damaged box with a log keeps the log and every byte of its file.
+  if (hasLog(path)) checkAsItIs(path, name, [&](sqlite3* db) { (void)readMeta(db, name); });
   auto db = openDatabase(path, name, 0);
   if (readMeta(db.get(), name).encrypted) return false;
   // Freed pages are zeroed and the file rebuilt, so no plain record stays behind on disk.
@@ -506,22 +670,16 @@ bool BoxFile::sealInPlace(const std::filesystem::path& path, const std::string& 
   return true;
 }
 
-std::vector<BoxFile::StoredRow> BoxFile::salvage(const std::filesystem::path& path,
-                                                 const std::string& name,
-                                                 const std::optional<BoxCipher>& cipher) {
-  sqlite3* raw = nullptr;
-  const int rc =
-      sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr);
-  std::unique_ptr<sqlite3, DbCloser> db(raw);
-  if (rc != SQLITE_OK) {
-    throw StoreError(StoreError::Kind::io, "Box \"" + name + "\" could not be opened: " +
-                                               (raw ? sqlite3_errmsg(raw) : "out of memory"));
-  }
-  sqlite3_extended_result_codes(db.get(), 0);
+namespace {
+
+// The rows BoxFile::salvage takes, read through `db`.
+std::vector<BoxFile::StoredRow> salvageRows(sqlite3* db, const std::string& name,
+                                            const std::optional<BoxCipher>& cipher) {
+  using StoredRow = BoxFile::StoredRow;
   Meta meta;
   try {
     // Only read: a schema of another shape cannot change what is read from it.
-    meta = readMeta(db.get(), name, Schema::tablesOnly);
+    meta = readMeta(db, name, Schema::tablesOnly);
   } catch (const StoreError&) {
     throwDamaged(name);
   }
@@ -529,11 +687,12 @@ std::vector<BoxFile::StoredRow> BoxFile::salvage(const std::filesystem::path& pa
     throw StoreError(StoreError::Kind::undecryptable, "Box \"" + name + "\" needs another key.");
   }
   if (cipher && !opensCheck(*cipher, meta.check, labelledAad(name, kCheckLabel)) &&
-      !keyProven(db.get(), name, *cipher, meta)) {
+      !keyProven(db, name, *cipher, meta)) {
     throw StoreError(StoreError::Kind::undecryptable,
                      "Box \"" + name + "\" cannot be decrypted with the given key.");
   }
-  std::vector<StoredRow> rows;
+  // Each row with whether its key is a blob, as the store writes keys.
+  std::vector<std::pair<StoredRow, bool>> found;
   const auto blobOf = [](sqlite3_stmt* st, int column) {
     const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(st, column));
     const int size = sqlite3_column_bytes(st, column);
@@ -541,27 +700,43 @@ std::vector<BoxFile::StoredRow> BoxFile::salvage(const std::filesystem::path& pa
                            : std::vector<std::uint8_t>(data, data + size);
   };
   // Rows whose key is a key and whose payload opens with the cipher.
-  const auto take = [&](StoredRow row) {
+  const auto take = [&](sqlite3_stmt* st, int keyColumn) {
+    // Asked before the bytes are: reading them may convert the value.
+    const bool blobKey = sqlite3_column_type(st, keyColumn) == SQLITE_BLOB;
+    StoredRow row{blobOf(st, keyColumn), blobOf(st, keyColumn + 1)};
     try {
       (void)Key::decode(row.first);
     } catch (const std::exception&) {
       return;
     }
     if (cipher && !cipher->open(row.second, recordAad(name, row.first))) return;
-    rows.push_back(std::move(row));
+    found.emplace_back(std::move(row), blobKey);
+  };
+  // A key of another kind beside the same key as a blob is not carried: the store's writes went
+  // to the blob.
+  const auto carried = [&found] {
+    std::set<std::vector<std::uint8_t>, EncodedKeyLess> blobKeys;
+    for (const auto& [row, blobKey] : found) {
+      if (blobKey) blobKeys.insert(row.first);
+    }
+    std::vector<StoredRow> rows;
+    for (auto& [row, blobKey] : found) {
+      if (blobKey || blobKeys.count(row.first) == 0) rows.push_back(std::move(row));
+    }
+    return rows;
   };
   sqlite3_stmt* raw_st = nullptr;
-  if (sqlite3_prepare_v2(db.get(),
+  if (sqlite3_prepare_v2(db,
                          "SELECT rowid, key, payload FROM records WHERE rowid > ?1 ORDER BY rowid",
                          -1, &raw_st, nullptr) != SQLITE_OK) {
     // A records table without row ids (not of the store's making): one pass, as far as it reads.
     sqlite3_stmt* plain = nullptr;
-    if (sqlite3_prepare_v2(db.get(), "SELECT key, payload FROM records", -1, &plain, nullptr) ==
+    if (sqlite3_prepare_v2(db, "SELECT key, payload FROM records", -1, &plain, nullptr) ==
         SQLITE_OK) {
-      while (sqlite3_step(plain) == SQLITE_ROW) take({blobOf(plain, 0), blobOf(plain, 1)});
+      while (sqlite3_step(plain) == SQLITE_ROW) take(plain, 0);
     }
     sqlite3_finalize(plain);
-    return rows;
+    return carried();
   }
   std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw_st, &sqlite3_finalize);
   // Past a page that cannot be read one row id at a time; a bound ends a run of failures that
@@ -575,13 +750,30 @@ std::vector<BoxFile::StoredRow> BoxFile::salvage(const std::filesystem::path& pa
     while ((step = sqlite3_step(st.get())) == SQLITE_ROW) {
       after = sqlite3_column_int64(st.get(), 0);
       skips = 0;
-      take({blobOf(st.get(), 1), blobOf(st.get(), 2)});
+      take(st.get(), 1);
     }
     if (step == SQLITE_DONE || after == std::numeric_limits<std::int64_t>::max()) break;
     ++after;
     ++skips;
   }
-  return rows;
+  return carried();
+}
+
+}  // namespace
+
+std::vector<BoxFile::StoredRow> BoxFile::salvage(const std::filesystem::path& path,
+                                                 const std::string& name,
+                                                 const std::optional<BoxCipher>& cipher) {
+  // Opening an empty file deletes the log beside it, even read-only; and it holds nothing.
+  std::error_code ec;
+  if (std::filesystem::file_size(path, ec) == 0 && !ec) throwDamaged(name);
+  const auto db = openReadOnly(path, name);
+  if (beginRead(db.get()) == SQLITE_READONLY_ROLLBACK) {
+    // A hot journal: the records are read from a copy that takes it back, as opening would.
+    const CheckCopy copy(path, name);
+    return salvageRows(openDatabase(copy.path(), name, 0).get(), name, cipher);
+  }
+  return salvageRows(db.get(), name, cipher);
 }
 
 void BoxFile::putStored(const std::vector<StoredRow>& rows) {
@@ -597,32 +789,7 @@ void BoxFile::putStored(const std::vector<StoredRow>& rows) {
 }
 
 BoxFile::Contents BoxFile::readAll() {
-  Contents out;
-  // Blob comparison is byte order, which is the key order by construction of the encoding.
-  Statement st(db_, "SELECT key, payload FROM records ORDER BY key");
-  while (st.step()) {
-    std::vector<std::uint8_t> encodedKey = st.blob(0);
-    std::optional<Key> key;
-    try {
-      key = Key::decode(encodedKey);
-    } catch (const std::exception&) {
-    }
-    std::vector<std::uint8_t> payload = st.blob(1);
-    if (key && cipher_) {
-      auto plain = cipher_->open(payload, associatedData(encodedKey));
-      if (plain) {
-        payload = std::move(*plain);
-      } else {
-        key.reset();
-      }
-    }
-    if (!key) {
-      out.unreadable.push_back(std::move(encodedKey));
-      continue;
-    }
-    out.records.emplace_back(std::move(*key), std::move(payload));
-  }
-  return out;
+  return readContents(db_, name_, cipher_);
 }
 
 void BoxFile::prepareForWrites() {

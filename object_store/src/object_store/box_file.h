@@ -25,7 +25,8 @@ class BoxFile {
   // Opens the file, creating it complete when missing (log files a lost box left beside it are
   // first moved to asideName). An existing file is only read, until the first write; on any
   // failure it is left exactly as it was. A file without both of the box's tables (emptied,
-  // truncated to 0 bytes) is damaged, not new.
+  // truncated to 0 bytes) is damaged, not new. Other processes may hold and write the same file
+  // meanwhile: it is checked under SQLite's own locks.
   static std::unique_ptr<BoxFile> open(const std::filesystem::path& path, const std::string& name,
                                        std::optional<BoxCipher> cipher);
   // Seals every record of a plain box with the key in one transaction, then rebuilds the file so
@@ -37,7 +38,8 @@ class BoxFile {
   using StoredRow = std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>>;
   // The rows of a damaged box file that can still be read, only reading it: every row whose
   // key is a key and whose payload opens with the cipher (any payload in a plain box), found
-  // by row id so that a page that cannot be read costs only its own rows. StoreError: damaged
+  // by row id so that a page that cannot be read costs only its own rows; a key stored as a
+  // text is left out where the same key is there as a blob. StoreError: damaged
   // when the meta table cannot be read or names another box, undecryptable when the file is
   // sealed and the cipher provably not its key (or given for a plain box, or missing).
   static std::vector<StoredRow> salvage(const std::filesystem::path& path, const std::string& name,

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <compare>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <variant>
 #include <vector>
@@ -33,6 +35,16 @@ class Key {
 
  private:
   std::variant<std::int64_t, std::string> value_;
+};
+
+// Byte order of encoded keys. std::less on the vectors would do, but GCC 12 at -O3 takes its
+// three-way compare for a memcmp of unbounded length (-Wstringop-overread) and stops the build.
+struct EncodedKeyLess {
+  bool operator()(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) const {
+    const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+    const int order = common == 0 ? 0 : std::memcmp(a.data(), b.data(), common);
+    return order != 0 ? order < 0 : a.size() < b.size();
+  }
 };
 
 }  // namespace object_store

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <istream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -648,6 +650,92 @@ TEST(DriveCalcTest, DeepRequestsAreRefusedBeforeTheyAreParsed) {
   repeated.insert(repeated.rfind("\"a\":1"), "\"a\":2,");
   expectBadInput(runText(repeated), "field extra.a.a.a.a.a.a.a.a.a.a is given more than once",
                  "repeat at depth 11");
+}
+
+// A stream of a list of zeros ("[0,0,0,..." without its end) of a given size, handed out in
+// chunks, that counts the bytes taken from it.
+class ZerosStream : public std::streambuf {
+ public:
+  explicit ZerosStream(std::size_t size) : left_(size) {}
+  std::size_t taken() const { return taken_; }
+
+ protected:
+  int_type underflow() override {
+    if (left_ == 0) return traits_type::eof();
+    const std::size_t n = std::min(left_, chunk_.size());
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::size_t at = taken_ + i;
+      chunk_[i] = at == 0 ? '[' : (at % 2 == 1 ? '0' : ',');
+    }
+    taken_ += n;
+    left_ -= n;
+    setg(chunk_.data(), chunk_.data(), chunk_.data() + n);
+    return traits_type::to_int_type(chunk_[0]);
+  }
+
+ private:
+  std::array<char, 65536> chunk_{};
+  std::size_t left_;
+  std::size_t taken_ = 0;
+};
+
+// A request larger than the bound of 2 MiB is refused before it is parsed, having read no more
+// than the bound and the chunk past it: a 20 MB list took 1.4 s and 336 MB, and a larger one
+// ended the process without an error line. A request with a NUL byte is refused: the parser
+// took the NUL for the end of the text and answered the request before it, ignoring the rest.
+TEST(DriveCalcTest, LargeRequestsAndNulBytesAreRefusedBeforeTheyAreParsed) {
+  constexpr std::size_t kBound = std::size_t{2} << 20;
+  const std::string request = readExample("existing_talvyn.json").dump();
+  const std::string kTooLarge = "request is larger than 2097152 bytes";
+  const std::string kNul = "request holds a NUL byte";
+  std::string nulInText = request;
+  nulInText.replace(nulInText.find("stNa"), 1, std::string(1, '\0'));
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string refusal;  // empty: answered
+  };
+  const Case cases[] = {
+      {"blanks up to the bound", request + std::string(kBound - request.size(), ' '), ""},
+      {"one byte past the bound", request + std::string(kBound - request.size() + 1, ' '),
+       kTooLarge},
+      {"a NUL and more bytes after the request", request + std::string(1, '\0') + "{\"a\":1}",
+       kNul},
+      {"a NUL after the request", request + std::string(1, '\0'), kNul},
+      {"a NUL inside a text", nulInText, kNul},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = runText(c.text);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(outcome.status, drive_calc::kOk) << c.name << ": " << outcome.err;
+    } else {
+      expectBadInput(outcome, c.refusal, c.name);
+    }
+  }
+
+  ZerosStream zeros(std::size_t{8} << 20);
+  std::istream in(&zeros);
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = drive_calc::run(in, out, err);
+  expectBadInput({status, out.str(), err.str()}, kTooLarge, "8 MiB list");
+  EXPECT_LE(zeros.taken(), kBound + 65536);
+
+  // The program: status 2 and the error line.
+  test_support::TempDir dir;
+  std::string list = "[0";
+  while (list.size() < (std::size_t{3} << 20)) list += ",0";
+  const fs::path file = dir.write("large.json", list + "]");
+  const std::string command = std::string(QV_DRIVE_CALC) + " <" + file.string() + " >" +
+                              (dir.path() / "out").string() + " 2>" + (dir.path() / "err").string();
+  const int exit = std::system(command.c_str());
+  const auto read = [](const fs::path& path) {
+    std::ifstream stream(path);
+    return std::string{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+  };
+  expectBadInput({WIFEXITED(exit) ? WEXITSTATUS(exit) : -1, read(dir.path() / "out"),
+                  read(dir.path() / "err")},
+                 kTooLarge, "the program");
 }
 
 // Texts that hold numbers are read without the blanks around them, in every field alike.
