@@ -10,8 +10,7 @@ namespace {
 
 std::atomic<int> criticals{0};
 
-void countAndPass(const gchar* domain, GLogLevelFlags level, const gchar* message,
-                  gpointer data) {
+void countAndPass(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer data) {
   ++criticals;
   g_log_default_handler(domain, level, message, data);
 }

@@ -128,7 +128,8 @@ class SecureStorageTest : public ::testing::Test {
     prompter = std::make_unique<TestPrompter>();
     if (!bus.registerVirtualObject(TestPrompter::kPath, prompter.get()) ||
         !bus.registerService(TestPrompter::kService)) {
-      return "cannot stand in for the desktop's prompter: " + bus.lastError().message().toStdString();
+      return "cannot stand in for the desktop's prompter: " +
+             bus.lastError().message().toStdString();
     }
     return {};
   }

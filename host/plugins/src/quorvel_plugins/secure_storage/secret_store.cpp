@@ -81,7 +81,8 @@ KeyringState unlockDefaultKeyring(const Service& service) {
   KeyringState state = KeyringState::unlocked;
   if (secret_collection_get_locked(keyring)) {
     GList* objects = g_list_append(nullptr, keyring);
-    const gint unlocked = secret_service_unlock_sync(service.get(), objects, nullptr, nullptr, &error);
+    const gint unlocked =
+        secret_service_unlock_sync(service.get(), objects, nullptr, nullptr, &error);
     g_list_free(objects);
     state = unlocked > 0 ? KeyringState::unlockedNow : KeyringState::locked;
   }
@@ -141,8 +142,8 @@ bool SecretStore::hasLockedItem(SecretService* service, const std::string& key) 
   GHashTable* attributes = secret_attributes_build(schema(), "collection", _collection.c_str(),
                                                    "key", key.c_str(), nullptr);
   // No unlock flag: this look never prompts.
-  GList* items = secret_service_search_sync(service, schema(), attributes, SECRET_SEARCH_ALL,
-                                            nullptr, &error);
+  GList* items =
+      secret_service_search_sync(service, schema(), attributes, SECRET_SEARCH_ALL, nullptr, &error);
   g_hash_table_unref(attributes);
   throwOnError(error, "cannot read from the secret service");
   bool locked = false;
@@ -169,9 +170,8 @@ bool SecretStore::remove(const std::string& key) const {
   checkOpen();
   return onTheRunningDaemon([&] {
     GError* error = nullptr;
-    const gboolean removed =
-        secret_password_clear_sync(schema(), nullptr, &error, "collection", _collection.c_str(),
-                                   "key", key.c_str(), nullptr);
+    const gboolean removed = secret_password_clear_sync(
+        schema(), nullptr, &error, "collection", _collection.c_str(), "key", key.c_str(), nullptr);
     throwOnError(error, "cannot delete from the secret service");
     return removed != FALSE;
   });
