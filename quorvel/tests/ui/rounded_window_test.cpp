@@ -99,21 +99,23 @@ struct WelcomeDialog {
 };
 
 // Whether `image` shows the card's outline, darker than the card's fill further in, about the
-// first point of `corner`'s diagonal that the window shows.
+// first point of `corner`'s diagonal that the window shows (points in the window's units, the
+// image in device pixels).
 bool outlineAtCorner(const QImage& image, const QRegion& shown, QPoint corner, QPoint inward) {
-  const int fill = qGray(image.pixel(corner + inward * 20));
+  const double ratio = image.devicePixelRatio();
+  auto pixel = [&](QPoint at) { return image.pixel(QPointF(at * ratio).toPoint()); };
+  const int fill = qGray(pixel(corner + inward * 20));
   auto visible = [&](QPoint at) {
-    return shown.isEmpty() ? qAlpha(image.pixel(at)) > 128 : shown.contains(at);
+    return shown.isEmpty() ? qAlpha(pixel(at)) > 128 : shown.contains(at);
   };
+  const QRect inside(QPoint(0, 0), image.deviceIndependentSize().toSize());
   for (int step = 0; step < 20; ++step) {
     const QPoint first = corner + inward * step;
     if (!visible(first)) continue;
     for (int dx = -1; dx <= 1; ++dx) {
       for (int dy = -1; dy <= 1; ++dy) {
         const QPoint at = first + QPoint(dx, dy);
-        if (image.rect().contains(at) && visible(at) && qGray(image.pixel(at)) <= fill - 10) {
-          return true;
-        }
+        if (inside.contains(at) && visible(at) && qGray(pixel(at)) <= fill - 10) return true;
       }
     }
     return false;

@@ -22,6 +22,7 @@
 #include "quorvel/shared/widgets/custom_radio_button.h"
 #include "support/belt_sections.h"
 #include "support/belt_session.h"
+#include "support/ui_harness.h"
 #include "velmora_ui/theme/app_theme.h"
 
 namespace quorvel {
@@ -280,6 +281,13 @@ TEST_F(DriveFormKeyboardTest, EveryTabStopShowsItsFocus) {
       if (!checked.insert(stop).second) break;
       SCOPED_TRACE(stop->objectName().toStdString());
       const QImage withFocus = stop->grab().toImage();
+      // The new stops as a person sees them, for a look ($QV_UI_GRAB_DIR).
+      if (qobject_cast<CustomCheckBox*>(stop) || qobject_cast<CustomRadioButton*>(stop) ||
+          stop->objectName() == QLatin1String(kFactorLink)) {
+        testing::grabToPng(screen.get(), testing::grabFolder() + "/drive_form_focus_" +
+                                             QString::number(static_cast<int>(c.type)) + "_" +
+                                             stop->objectName().replace('*', '_') + ".png");
+      }
       if (auto* ring = qobject_cast<CustomButton*>(stop)) {
         EXPECT_TRUE(ring->showsFocusRing());
       }
