@@ -336,8 +336,8 @@ TEST(FileSelectorPluginTest, RepliesWithTheChosenFileOrNull) {
 
 // --- secure storage
 
-// A keyring whose calls wait until released, whatever cancel says: one that does not let a call
-// waiting on its unlock prompt go.
+// A keyring whose calls wait until released: a call waiting on its unlock prompt ends only when
+// the user answers.
 class StuckKeyring : public SecretBackend {
  public:
   std::optional<std::string> read(const std::string&) const override {
@@ -350,7 +350,7 @@ class StuckKeyring : public SecretBackend {
     return true;
   }
   void removeAll() const override { hold(); }
-  void cancel() override { cancelled = true; }
+  void close() override { closed = true; }
 
   void release() {
     std::lock_guard lock(_mutex);
@@ -359,7 +359,7 @@ class StuckKeyring : public SecretBackend {
   }
 
   mutable std::atomic<bool> entered{false};
-  std::atomic<bool> cancelled{false};
+  std::atomic<bool> closed{false};
 
  private:
   void hold() const {
@@ -406,7 +406,7 @@ TEST(SecureStoragePluginTest, ItsEndNeverWaitsForAKeyringCallThatDoesNotEnd) {
   endedChanged.notify_all();
   watchdog.join();
   EXPECT_FALSE(letGoFirst) << "the plugin's end waited for the keyring";
-  EXPECT_TRUE(keyring->cancelled);
+  EXPECT_TRUE(keyring->closed);
 
   ASSERT_TRUE(waitUntil([&] { return replies.size() == 2; }));
   for (const auto& reply : replies) EXPECT_EQ(reply.code, "secure_storage_error");

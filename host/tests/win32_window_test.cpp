@@ -5,7 +5,11 @@
 #include <ostream>
 #include <string>
 
+#include <QApplication>
+#include <QPushButton>
+
 #include "quorvel_host/platform/platform.h"
+#include "support/test_support.h"
 
 namespace quorvane {
 namespace {
@@ -98,6 +102,39 @@ TEST(TitleBarThemeTest, DesktopColourSchemeAsAppsUseLightTheme) {
   EXPECT_EQ(platform::appsUseLightThemeFromColorScheme(1), 0u);  // prefer dark
   EXPECT_EQ(platform::appsUseLightThemeFromColorScheme(2), 1u);  // prefer light
   EXPECT_EQ(platform::appsUseLightThemeFromColorScheme(0), 1u);  // no preference
+}
+
+// The window gives its content the focus when it becomes active, but a control inside the
+// content that had the focus keeps it: a user coming back from another window (the keyring's
+// prompt, say) presses Enter on the button that was focused, not on the bare content.
+TEST(Win32WindowFocusTest, BecomingActiveAgainKeepsTheFocusedControl) {
+  using quorvane::testing::waitUntil;
+  Win32Window window;
+  ASSERT_TRUE(window.openWindow("focus", {10, 10}, {400, 300}));
+  auto* content = new QWidget;
+  content->setFocusPolicy(Qt::StrongFocus);
+  auto* button = new QPushButton("Try again", content);
+  window.embedChild(content);
+  ASSERT_TRUE(window.makeVisible());
+  window.handle()->activateWindow();
+  ASSERT_TRUE(waitUntil([&] { return window.handle()->isActiveWindow(); }));
+  EXPECT_EQ(QApplication::focusWidget(), content) << "nothing inside had the focus";
+
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(waitUntil([&] { return other.isActiveWindow(); }));
+  // Focused while the window was in the background.
+  button->setFocus(Qt::OtherFocusReason);
+  window.handle()->activateWindow();
+  ASSERT_TRUE(waitUntil([&] { return window.handle()->isActiveWindow(); }));
+  EXPECT_EQ(QApplication::focusWidget(), button);
+
+  other.activateWindow();
+  ASSERT_TRUE(waitUntil([&] { return other.isActiveWindow(); }));
+  window.handle()->activateWindow();
+  ASSERT_TRUE(waitUntil([&] { return window.handle()->isActiveWindow(); }));
+  EXPECT_EQ(QApplication::focusWidget(), button);
 }
 
 }  // namespace

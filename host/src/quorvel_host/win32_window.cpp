@@ -219,7 +219,11 @@ bool Win32Window::handleWindowMessage(QWidget* window, QEvent* event) {
       return true;
     case QEvent::WindowActivate:
       surface->defaultEvent(event);
-      if (childContent) childContent->setFocus();
+      // The control inside the content that had the focus gets it back (Qt restores the window's
+      // focus widget after this event); only a content without one takes the focus itself.
+      if (childContent && !childContent->isAncestorOf(window->focusWidget())) {
+        childContent->setFocus();
+      }
       return true;
     case QEvent::ThemeChange:
       surface->defaultEvent(event);

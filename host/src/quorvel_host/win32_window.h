@@ -55,7 +55,9 @@ class Win32Window {
   bool bringToFront();
   // Runs onDestroyed and destroys the window, if any.
   void teardown();
-  // Puts the child into the window, filling its client area, and gives it the keyboard focus.
+  // Puts the child into the window, filling its client area, and gives it the keyboard focus;
+  // each time the window becomes active again, the control inside the child that had the focus
+  // gets it back.
   void embedChild(QWidget* child);
   // The client area in the window's own coordinates; empty without a window.
   QRect clientRect() const;

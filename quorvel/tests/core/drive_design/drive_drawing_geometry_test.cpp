@@ -120,9 +120,11 @@ TEST(DriveDrawingGeometry, TravelArrowLengthAndSide) {
   };
   const std::vector<Case> cases = {
       {800, false, 0.4},
-      {30, true, 0.8},
+      // 30 in is 762 mm: the length follows the distance, not the unit it is shown in.
+      {30, true, 400 / 762.0 * 0.8},
       {2000, false, 0.3},
       {1000, false, 0.32},
+      {400, false, 0.8},
   };
   for (const auto& c : cases) {
     auto in = drive(100, 200, c.value);
@@ -143,6 +145,37 @@ TEST(DriveDrawingGeometry, TravelArrowLengthAndSide) {
   ASSERT_TRUE(l.driveR.arrow);
   EXPECT_LT(l.driveR.shaft.to.x, l.driveR.shaft.from.x);  // points left
   EXPECT_GT(l.driveR.headUpper.to.x, l.driveR.shaft.to.x);
+}
+
+// The same drive drawn with its centre distance shown in inches or in millimetres is the same
+// picture: pulleys, belt and the travel arrow alike.
+TEST(DriveDrawingGeometry, TheDrawingDoesNotChangeWithTheUnitShown) {
+  for (const double millimetres : {254.0, 400.0, 635.0, 800.0, 1270.0, 2540.0}) {
+    SCOPED_TRACE(millimetres);
+    auto metric = drive(100, 200, millimetres);
+    auto inches = drive(100, 200, millimetres / 25.4);
+    inches.centerDistanceInInches = true;
+    for (const bool driveNAdjustable : {true, false}) {
+      metric.isDriveNAdjustable = driveNAdjustable;
+      inches.isDriveNAdjustable = driveNAdjustable;
+      const auto a = layoutDriveDrawing(metric, 800, 450);
+      const auto b = layoutDriveDrawing(inches, 800, 450);
+      ASSERT_FALSE(a.invalidConfig);
+      ASSERT_FALSE(b.invalidConfig);
+      EXPECT_NEAR(a.scale, b.scale, 1e-9);
+      for (DrawnPulley DriveDrawingLayout::*pulley :
+           {&DriveDrawingLayout::driveR, &DriveDrawingLayout::driveN}) {
+        const DrawnPulley& p = a.*pulley;
+        const DrawnPulley& q = b.*pulley;
+        EXPECT_NEAR(p.centre.x, q.centre.x, 1e-9);
+        EXPECT_NEAR(p.radius, q.radius, 1e-9);
+        EXPECT_EQ(p.arrow, q.arrow);
+        EXPECT_NEAR(p.shaft.to.x, q.shaft.to.x, 1e-9);
+        EXPECT_NEAR(p.headUpper.to.x, q.headUpper.to.x, 1e-9);
+        EXPECT_NEAR(p.headLower.to.y, q.headLower.to.y, 1e-9);
+      }
+    }
+  }
 }
 
 TEST(DriveDrawingGeometry, LabelsAndFonts) {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 #include <limits>
 #include <map>
 
@@ -357,6 +358,42 @@ TEST_F(BeltSelectionScreenTest, AProjectThatCannotBeRestoredSaysSoAndSetsUpNothi
     testing::grabToPng(dialog, testing::grabFolder() + "/saved_project_not_available.png");
     testing::click(dialog->findChild<QWidget*>("text_ok"));
     ASSERT_TRUE(waitUntil([&] { return dashboards == 1; }));
+  }
+}
+
+// "Saved Project Not Available" stands in the middle of the application's window, as the other
+// message cards do, whether it opened while the page was still being made (a project that cannot
+// be restored) or once the page was shown (a project that is not found). The page is made on its
+// own and then put into the window, as the router does.
+TEST_F(BeltSelectionScreenTest, SavedProjectNotAvailableStandsInTheMiddleOfTheWindow) {
+  auto notANumber = newProject("nan", {testing::section("stNaTalvyn8M")});
+  notANumber->newDriveDesignData->driveRSpeed = std::numeric_limits<double>::quiet_NaN();
+  const std::pair<const char*, std::shared_ptr<DriveHistoryEntity>> cases[] = {
+      {"cannot be restored", notANumber}, {"not found", nullptr}};
+  for (const auto& [label, record] : cases) {
+    SCOPED_TRACE(label);
+    design.clearDriveSelectionEvent(true);
+    if (record) bloc.add(SetHistoryDataEvent{record});
+    QWidget window;
+    auto* page = new QVBoxLayout(&window);
+    window.setGeometry(120, 80, 1280, 720);
+    BeltSelectionScreenArgs args;
+    args.id = QString::fromStdString(record ? record->historyId : "missing");
+    args.goToDashboard = [this] { ++dashboards; };
+    auto* screen = new BeltSelectionScreen(bloc, design, serviceFactor, args);
+    page->addWidget(screen);
+    testing::showAndSettle(&window);
+    QDialog* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+      dialog = screen->findChild<QDialog*>("history_fetch_failure_dialog");
+      return dialog && dialog->isVisible();
+    }));
+    testing::drainEvents();
+    const QPoint middle = window.geometry().center();
+    const QPoint shown = dialog->geometry().center();
+    EXPECT_NEAR(shown.x(), middle.x(), 2) << "at " << dialog->x() << "," << dialog->y();
+    EXPECT_NEAR(shown.y(), middle.y(), 2) << "at " << dialog->x() << "," << dialog->y();
+    testing::click(dialog->findChild<QWidget*>("text_ok"));
   }
 }
 

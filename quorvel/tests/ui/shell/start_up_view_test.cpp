@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 #include <vector>
 
@@ -136,6 +137,37 @@ TEST_F(StartUpWindowTest, ALockedKeyringIsExplainedInPlainWordsAndTryingAgainSta
   ASSERT_TRUE(started);
   EXPECT_TRUE(started->isVisible());
   ASSERT_TRUE(waitUntil([&] { return root->findChild<QWidget*>("start_up_error") == nullptr; }));
+}
+
+// Enter is "Try again" as soon as the failure page shows, without a Tab first: whether the
+// window was active while the page was made, or behind the keyring's unlock prompt, which had
+// the focus until the user refused it.
+TEST_F(StartUpWindowTest, EnterTriesAgainOnTheFailurePage) {
+  for (const bool behindThePrompt : {false, true}) {
+    SCOPED_TRACE(behindThePrompt ? "behind the prompt" : "active");
+    QWidget prompt;
+    if (behindThePrompt) {
+      testing::showAndSettle(&prompt);
+      prompt.activateWindow();
+      ASSERT_TRUE(waitUntil([&] { return prompt.isActiveWindow(); }));
+    } else {
+      root->activateWindow();
+      ASSERT_TRUE(waitUntil([&] { return root->isActiveWindow(); }));
+    }
+    storage.failure =
+        testing::error("secure_storage_error", "cannot read from the secret service: locked");
+    start();
+    ASSERT_TRUE(waitUntil([&] { return !shownText("start_up_error_reason").isEmpty(); }));
+    if (behindThePrompt) {
+      prompt.close();
+      root->activateWindow();
+      ASSERT_TRUE(waitUntil([&] { return root->isActiveWindow(); }));
+    }
+    storage.failure.reset();
+    const int before = built;
+    QTest::keyClick(root->windowHandle(), Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return built == before + 1; })) << "Enter did not try again";
+  }
 }
 
 // A locked keyring whose unlock prompt the user refuses is asked once: the failure page follows

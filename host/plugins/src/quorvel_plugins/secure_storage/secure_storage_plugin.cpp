@@ -69,10 +69,10 @@ class SecureStoragePlugin : public vantro::Plugin {
       std::lock_guard lock(_side->mutex);
       _side->ui = nullptr;
     }
-    // The call in progress is asked to end, even one waiting for the user to answer the
-    // keyring's unlock prompt, and later ones fail at once. It is not waited for: the keyring
-    // does not always let a call go when cancelled, and the window must close at once.
-    _side->store->cancel();
+    // Later calls fail at once. The call in progress, which may wait for the user to answer the
+    // keyring's unlock prompt, is neither cancelled (that would make the keyring daemon abort)
+    // nor waited for (the window closes at once): its answer goes nowhere.
+    _side->store->close();
     _thread->quit();
     // Every call still open is answered here, on the UI thread.
     for (auto& [id, result] : std::exchange(_open, {})) {

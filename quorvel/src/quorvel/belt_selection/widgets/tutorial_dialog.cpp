@@ -1,5 +1,6 @@
 #include "quorvel/belt_selection/widgets/tutorial_dialog.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -44,6 +45,27 @@ TutorialDialog::TutorialDialog(const QString& title, QWidget* content, QWidget* 
   ok->setMinimumWidth(120);
   ok->setOnPressed([this] { accept(); });
   layout->addWidget(ok, 0, Qt::AlignHCenter);
+  if (parent) parent->installEventFilter(this);
+}
+
+void TutorialDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  centreOverWindow();
+}
+
+bool TutorialDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Show && isVisible()) {
+    centreOverWindow();
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TutorialDialog::centreOverWindow() {
+  QWidget* page = parentWidget();
+  if (!page || !page->isVisible()) return;
+  const QRect room = page->window()->frameGeometry();
+  const QSize frame = frameGeometry().size();
+  move(room.center() - QPoint(frame.width() / 2, frame.height() / 2));
 }
 
 void TutorialDialog::mousePressEvent(QMouseEvent* event) {

@@ -87,6 +87,8 @@ DriveDesignScreen::DriveDesignScreen(DriveDesignCubit& cubit,
   auto* scroll = new QScrollArea(left);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  // Tab goes from control to control (the area scrolls each into view), never to the area.
+  scroll->setFocusPolicy(Qt::NoFocus);
   auto open = [this] { openServiceFactorDialog(); };
   auto logger = [this](const QString& e) { log(e); };
   if (_existing) {

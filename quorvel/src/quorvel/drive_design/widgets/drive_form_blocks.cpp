@@ -7,6 +7,7 @@
 #include "quorvel/drive_design/models/input_range_check.h"
 #include "quorvel/drive_design/models/numeric_input.h"
 #include "quorvel/shared/format_double.h"
+#include "quorvel/shared/widgets/custom_link_button.h"
 
 namespace quorvel {
 
@@ -100,13 +101,12 @@ QWidget* captioned(QLabel* title, QWidget* control, QWidget* extra, QWidget* par
 ServiceFactorHeader::ServiceFactorHeader(std::function<void()> openDialog, UsageLogger log,
                                          QWidget* parent)
     : DriveSpecHeader(QStringLiteral("Service Factor*"), true, parent) {
-  _link = new QLabel(QStringLiteral("<a href=\"#\">Calculate Service Factor</a>"), this);
+  _link = new CustomLinkButton(QStringLiteral("Calculate Service Factor"), this);
   _link->setObjectName(QStringLiteral("calculate_service_factor_link"));
-  connect(_link, &QLabel::linkActivated, this,
-          [openDialog = std::move(openDialog), log = std::move(log)] {
-            if (log) log(QStringLiteral("calculate_service_factor"));
-            if (openDialog) openDialog();
-          });
+  _link->setOnPressed([openDialog = std::move(openDialog), log = std::move(log)] {
+    if (log) log(QStringLiteral("calculate_service_factor"));
+    if (openDialog) openDialog();
+  });
   _hint = new QLabel(QStringLiteral("Check the \"Service factor\" box to proceed."), this);
   _hint->setStyleSheet(QStringLiteral("color:#757575; font-size:11px;"));
   auto* trailing = new QWidget(this);

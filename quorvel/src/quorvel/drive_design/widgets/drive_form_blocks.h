@@ -21,6 +21,8 @@ class QVBoxLayout;
 
 namespace quorvel {
 
+class CustomLinkButton;
+
 // Checks shared by both forms.
 // `first`'s message when it has one; otherwise, for a text that parses, the range message of
 // the number in the unit `unit` gives (none: a unit-free input).
@@ -58,7 +60,7 @@ class ServiceFactorHeader : public DriveSpecHeader {
   void setConfirmed(bool confirmed);
 
  private:
-  QLabel* _link;
+  CustomLinkButton* _link;
   QLabel* _hint;
 };
 

@@ -20,6 +20,7 @@
 
 #include "quorvel/drive_design/models/numeric_input.h"
 #include "quorvel/shared/widgets/custom_check_box.h"
+#include "quorvel/shared/widgets/focus_ring.h"
 
 namespace quorvel {
 
@@ -322,9 +323,12 @@ DriveSpecHeader::DriveSpecHeader(const QString& title, bool withCheckBox, QWidge
   if (withCheckBox) {
     _check = new CustomCheckBox(this);
     _check->setObjectName(QStringLiteral("check_row_") + title);
-    // The heading decides: the box only mirrors the state.
+    _check->setAccessibleName(title);
+    // The heading decides: the box only mirrors the state. Clicks go to the heading, keys that
+    // would tick the box to `eventFilter`.
     _check->setAttribute(Qt::WA_TransparentForMouseEvents);
-    _check->setFocusPolicy(Qt::NoFocus);
+    _check->setFocusPolicy(Qt::TabFocus);
+    _check->installEventFilter(this);
     _row->addWidget(_check);
     setCursor(Qt::PointingHandCursor);
   }
@@ -358,6 +362,23 @@ void DriveSpecHeader::mousePressEvent(QMouseEvent* event) {
     return;
   }
   QWidget::mousePressEvent(event);
+}
+
+bool DriveSpecHeader::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != _check) return QWidget::eventFilter(watched, event);
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Space && !key->isAutoRepeat()) || isPlainEnter(key)) {
+      if (onToggle) onToggle();
+      return true;
+    }
+  }
+  // Space ticks a check box when released; the box never ticks itself here.
+  if (event->type() == QEvent::KeyRelease &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 QWidget* driveSpecRow(QWidget* left, QWidget* right, QWidget* parent) {

@@ -117,8 +117,10 @@ class DriveSpecDropdown : public QComboBox {
   bool _filling = false;
 };
 
-// A section heading, optionally clickable as a whole to toggle its check box, with an optional
-// information tooltip and a widget at its right end.
+// A section heading, optionally with a check box that the heading decides: a click anywhere on
+// the heading, or Space or Enter on the box (a Tab stop named after the heading), calls
+// `onToggle`, and the box shows what `setChecked` says. An optional information tooltip and a
+// widget at its right end.
 class DriveSpecHeader : public QWidget {
  public:
   DriveSpecHeader(const QString& title, bool withCheckBox, QWidget* parent = nullptr);
@@ -130,6 +132,7 @@ class DriveSpecHeader : public QWidget {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QCheckBox* _check = nullptr;

@@ -1,5 +1,6 @@
 #include "quorvel/drive_design/widgets/existing_drive_layout.h"
 
+#include <array>
 #include <cmath>
 
 #include <QCheckBox>
@@ -10,6 +11,7 @@
 #include "quorvel/drive_design/models/numeric_input.h"
 #include "quorvel/shared/format_double.h"
 #include "quorvel/shared/widgets/custom_check_box.h"
+#include "quorvel/shared/widgets/custom_radio_button.h"
 
 namespace quorvel {
 
@@ -166,7 +168,7 @@ QWidget* ExistingDriveLayout::calculationQuantity() {
   column->addSpacing(12);
   column->addWidget(_calcTitle);
   auto radio = [this](const QString& name, DriveSpecTypeForCalculation kind) {
-    auto* r = new QRadioButton(this);
+    auto* r = new CustomRadioButton(this);
     r->setObjectName(QStringLiteral("check_box_DriveSpecTypeForCalculation.") + name);
     connect(r, &QRadioButton::clicked, this,
             [this, kind] { _cubit.updateDriveSpecForCalculation(kind); });
@@ -225,6 +227,15 @@ QWidget* ExistingDriveLayout::calculationQuantity() {
   column->addWidget(
       driveSpecRow(radioRow(_cdRadio, _cdStack), radioRow(_stockRadio, _stockStack), this));
   column->addWidget(driveSpecRow(radioRow(_actualRadio, _actualStack), nullptr, this));
+  // Tab reads each choice with its input: the radios were made before the inputs.
+  const std::array<QWidget*, 7> reading = {_cdRadio,
+                                           _centerDistance->edit(),
+                                           _centerDistance->unitSelector(),
+                                           _stockRadio,
+                                           _stockLength,
+                                           _actualRadio,
+                                           _actualLength->edit()};
+  for (std::size_t i = 1; i < reading.size(); ++i) QWidget::setTabOrder(reading[i - 1], reading[i]);
   return block;
 }
 

@@ -16,6 +16,7 @@
 #include "quorvel/shared/format_double.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/custom_outlined_button.h"
+#include "quorvel/shared/widgets/custom_radio_button.h"
 #include "quorvel/shared/widgets/line_icons.h"
 #include "quorvel/shared/widgets/state_binding.h"
 #include "quorvel/shared/widgets/theme_lookup.h"
@@ -257,7 +258,7 @@ QWidget* ServiceFactorDialog::buildCard(OperatingCondition condition) {
   header->setStyleSheet(
       QStringLiteral("#card_header{background:%1;}").arg(velmora::cssColor(headerFill)));
   auto* headerRow = new QHBoxLayout(header);
-  _conditionRadios[i] = new QRadioButton(header);
+  _conditionRadios[i] = new CustomRadioButton(header);
   _conditionRadios[i]->setObjectName(QStringLiteral("radio_") + card->objectName());
   connect(_conditionRadios[i], &QRadioButton::clicked, this,
           [this, condition] { _serviceFactor.selectOperatingCondition(condition); });
@@ -337,7 +338,7 @@ void ServiceFactorDialog::rebuildRows(SearchPanel& panel, const DriveTypeItems& 
     auto* row = new QWidget(panel.rowHost);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(2, 0, 2, 0);
-    auto* radio = new QRadioButton(row);
+    auto* radio = new CustomRadioButton(row);
     radio->setObjectName(QStringLiteral("radio_drive_type"));
     radio->setAutoExclusive(false);
     radio->setChecked(entry->isSelected);

@@ -53,9 +53,6 @@ ProfileCreationDialog::ProfileCreationDialog(const ShellContext& shell, ProfileB
   setObjectName("profile_creation_dialog");
   QWidget* window = parent ? parent->window() : nullptr;
   card()->setFixedWidth(window ? std::max(760, window->width() * 6 / 10) : 860);
-  card()->setStyleSheet(
-      "QFrame#account_dialog_card { background: white; border: 1px solid #cfcfcf; "
-      "border-radius: 4px; }");
   QVBoxLayout* column = cardLayout();
   column->setSpacing(10);
   auto* title = accountText("Welcome to Quorvel", 24, Qt::black, card(), true);

@@ -242,10 +242,11 @@ DriveDrawingLayout layoutDriveDrawing(const DriveDrawingInput& in, double w, dou
     out.centerDistanceGap = (f - dR - dN) * s;
     placeBelt(out);
   }
+  // The arrow's length follows the distance in millimetres, whatever unit the text shows.
   if (in.isDriveNAdjustable) {
-    placeArrow(out.driveN, false, in.centerDistance);
+    placeArrow(out.driveN, false, a);
   } else {
-    placeArrow(out.driveR, true, in.centerDistance);
+    placeArrow(out.driveR, true, a);
   }
   if (in.hasCollision) return out;
 

@@ -1,14 +1,25 @@
 #include "quorvel/shared/widgets/custom_check_box.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
+#include "quorvel/shared/widgets/focus_ring.h"
 #include "quorvel/shared/widgets/theme_lookup.h"
 
 namespace quorvel {
 
+namespace {
+
+// The square within its cell, and the ring's line round it with a gap between.
+constexpr double kBoxInset = 4;
+constexpr double kBoxRingInset = 1;
+
+}  // namespace
+
 CustomCheckBox::CustomCheckBox(QWidget* parent) : CustomCheckBox(QString(), parent) {}
 
-CustomCheckBox::CustomCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent) {
+CustomCheckBox::CustomCheckBox(const QString& text, QWidget* parent)
+    : QCheckBox(text, parent), _focusMark(new KeyboardFocusMark(this)) {
   setCursor(Qt::PointingHandCursor);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
@@ -20,9 +31,23 @@ QSize CustomCheckBox::sizeHint() const {
           std::max(kBoxSize, metrics.height())};
 }
 
+bool CustomCheckBox::showsFocusRing() const {
+  return _focusMark->shown();
+}
+
 bool CustomCheckBox::hitButton(const QPoint& pos) const {
   // The box and its text, not the room a layout adds after them.
   return QRect(0, 0, std::min(width(), sizeHint().width()), height()).contains(pos);
+}
+
+void CustomCheckBox::keyPressEvent(QKeyEvent* event) {
+  // Space ticks a check box of its own; Enter does the same here.
+  if (isPlainEnter(event)) {
+    click();
+    event->accept();
+    return;
+  }
+  QCheckBox::keyPressEvent(event);
 }
 
 void CustomCheckBox::paintEvent(QPaintEvent*) {
@@ -32,9 +57,9 @@ void CustomCheckBox::paintEvent(QPaintEvent*) {
   const QColor outline = theme.color(&velmora::QvelColors::hintGrey, QColor(0x9F, 0x9D, 0xA2));
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
+  const QRectF cell(0, (height() - kBoxSize) / 2.0, kBoxSize, kBoxSize);
   if (!isEnabled()) p.setOpacity(0.38);
-  const QRectF box =
-      QRectF(0, (height() - kBoxSize) / 2.0, kBoxSize, kBoxSize).adjusted(1.5, 1.5, -1.5, -1.5);
+  const QRectF box = cell.adjusted(kBoxInset, kBoxInset, -kBoxInset, -kBoxInset);
   if (checkState() != Qt::Unchecked) {
     p.setPen(QPen(primary, 1));
     p.setBrush(primary);
@@ -48,6 +73,10 @@ void CustomCheckBox::paintEvent(QPaintEvent*) {
     p.setPen(QPen(outline, 1.5));
     p.setBrush(Qt::white);
     p.drawRoundedRect(box, 3, 3);
+  }
+  if (showsFocusRing()) {
+    paintFocusRing(p, cell.adjusted(kBoxRingInset, kBoxRingInset, -kBoxRingInset, -kBoxRingInset),
+                   5);
   }
   if (!text().isEmpty()) {
     p.setPen(palette().color(QPalette::WindowText));

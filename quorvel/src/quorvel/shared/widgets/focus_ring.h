@@ -1,10 +1,14 @@
-// The ring a button shows while the keyboard has brought the focus to it, so that a user who
+// The ring a control shows while the keyboard has brought the focus to it, so that a user who
 // tabs through a form sees where Enter or Space will act. Focus given by a click or by a dialog
-// opening shows no ring, as on the platforms' own buttons.
+// opening shows no ring, as on the platforms' own controls, until a key is pressed there.
 #pragma once
 
+#include <QObject>
 #include <Qt>
 
+class QKeyEvent;
+class QPainter;
+class QRectF;
 class QWidget;
 
 namespace quorvel {
@@ -12,7 +16,31 @@ namespace quorvel {
 // Tab, Backtab and shortcuts bring the focus from the keyboard.
 bool isKeyboardFocusReason(Qt::FocusReason reason);
 
+// Return or Enter (the keypad's too) pressed alone, not held: what works a focused control as
+// Space does.
+bool isPlainEnter(const QKeyEvent* event);
+
 // Draws the ring inside `widget`'s rectangle, rounded by `radius`.
 void paintFocusRing(QWidget* widget, double radius);
+// Draws the ring along `ring` (the middle of its line), rounded by `radius`.
+void paintFocusRing(QPainter& painter, const QRectF& ring, double radius);
+
+// Follows, for the widget it is made for, whether the ring shows: from a focus the keyboard
+// brought, or a key pressed while focused, until the focus leaves. The widget is repainted when
+// that changes; it draws the ring itself.
+class KeyboardFocusMark : public QObject {
+ public:
+  explicit KeyboardFocusMark(QWidget* widget);
+  bool shown() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void set(bool keyboard);
+
+  QWidget* _widget;
+  bool _keyboard = false;
+};
 
 }  // namespace quorvel

@@ -91,9 +91,11 @@ void OutlinedTextField::place() {
   const ControlTheme theme = ControlTheme::of(this);
   const velmora::TextStyle input = inputStyle();
   _edit->setFont(input.font());
-  _edit->setStyleSheet(
-      QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }")
-          .arg(velmora::cssColor(input.color.value_or(Qt::black))));
+  // A hidden text shows bullets: the application's faces have U+2022, not the style's U+25CF,
+  // which would come from a system font.
+  _edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; "
+                                      "color: %1; lineedit-password-character: 8226; }")
+                           .arg(velmora::cssColor(input.color.value_or(Qt::black))));
   const int trailingWidth = _trailing ? _trailing->sizeHint().width() : 0;
   const int right = 12 + (trailingWidth > 0 ? trailingWidth + 4 : 0);
   _edit->setGeometry(12, _padTop + 16, std::max(10, width() - 12 - right), kFrameHeight - 32);

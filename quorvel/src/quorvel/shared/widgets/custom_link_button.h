@@ -1,0 +1,20 @@
+#pragma once
+
+#include "quorvel/shared/widgets/custom_button.h"
+
+namespace quorvel {
+
+// A link in running text: underlined text in the link colour, no frame. Reached by Tab like the
+// other buttons, with their focus ring, and pressed with Enter or Space. Inert without an
+// `onPressed`.
+class CustomLinkButton : public CustomButton {
+  Q_OBJECT
+
+ public:
+  explicit CustomLinkButton(const QString& text, QWidget* parent = nullptr);
+
+ protected:
+  void applyStyle() override;
+};
+
+}  // namespace quorvel
