@@ -15,8 +15,13 @@
 #include <QLineEdit>
 #include <QSet>
 #include <QStyle>
+#include <QTableView>
 #include <QTextDocument>
+#include <QToolButton>
 
+#include "quorvel/dashboard/widgets/drive_history_item.h"
+#include "quorvel/drive_history/widgets/drive_history_dialogs.h"
+#include "quorvel/drive_history/widgets/drive_history_grid.h"
 #include "quorvel/landing/widgets/landing_page.h"
 #include "quorvel/shared/widgets/app_assets.h"
 #include "quorvel/shared/widgets/password_field.h"
@@ -134,6 +139,43 @@ TEST_F(BundledFontsTest, AHiddenPasswordIsMaskedWithAGlyphOfTheBundledFace) {
       << "the mask U+" << QString::number(mask.unicode(), 16).toStdString() << " is not in "
       << QFontInfo(own).family().toStdString();
   expectEveryGlyphInItsOwnBundledFace(&window);
+  EXPECT_EQ(systemFilesMappedBy(before), "");
+}
+
+// The project lists' small symbols (a row's menu, a dialog's close, a filter's kind) are missing
+// from both faces, so they are drawn pictures, not characters a system font would stand in for.
+TEST_F(BundledFontsTest, TheProjectListsSymbolsAreDrawnNotTakenFromASystemFont) {
+  const QSet<QString> before = mappedFontFiles();
+  QWidget window;
+  velmora::applyTheme(&window, velmora::makeAppTheme());
+  auto* item =
+      new DriveHistoryItem({QStringLiteral("1"), QStringLiteral("Pump"),
+                            QStringLiteral("01/02/2026"), QStringLiteral("02/02/2026"),
+                            QStringLiteral("Two Pulley"), QStringLiteral("New Drive Design")},
+                           {}, {}, &window);
+  item->resize(900, 60);
+  auto entity = std::make_shared<DriveHistoryEntity>();
+  entity->name = "Fan";
+  auto* dialog = new EditRecordDialog(entity, {}, {}, {}, &window);
+  auto* table = new QTableView(&window);
+  auto* header = new HistoryFilterHeader(table);
+  header->createEditors();
+  testing::showAndSettle(&window);
+  dialog->show();
+  window.grab();
+  dialog->grab();
+
+  QList<QToolButton*> symbols = {
+      item->findChild<QToolButton*>(QStringLiteral("drive_history_more")),
+      dialog->findChild<QToolButton*>(QStringLiteral("close_button")),
+      header->kindButton(HistoryColumn{})};
+  for (QToolButton* button : symbols) {
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QString()) << button->objectName().toStdString();
+    EXPECT_FALSE(button->icon().isNull()) << button->objectName().toStdString();
+  }
+  expectEveryGlyphInItsOwnBundledFace(item);
+  expectEveryGlyphInItsOwnBundledFace(dialog);
   EXPECT_EQ(systemFilesMappedBy(before), "");
 }
 

@@ -44,7 +44,9 @@ DriveHistoryItem::DriveHistoryItem(DriveHistoryListItem item, std::function<void
   moreLayout->addWidget(more);
   moreLayout->addStretch(1);
   more->setObjectName(QStringLiteral("drive_history_more"));
-  more->setText(QStringLiteral("\u22EE"));
+  // Drawn, as the symbol is missing from the theme's faces.
+  more->setIcon(appIcon(AppIcon::moreVert, QColor(0x4D, 0x4D, 0x4D), 20));
+  more->setIconSize(QSize(20, 20));
   more->setAutoRaise(true);
   more->setCursor(Qt::PointingHandCursor);
   _menu = new QMenu(this);

@@ -8,6 +8,7 @@
 
 #include "quorvel/shared/display_text.h"
 #include "quorvel/shared/widgets/app_assets.h"
+#include "quorvel/shared/widgets/app_icons.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/custom_outlined_button.h"
 #include "quorvel/shared/widgets/elided_text_label.h"
@@ -102,7 +103,9 @@ EditRecordDialog::EditRecordDialog(
   top->addWidget(title, 1);
   auto* close = new QToolButton(this);
   close->setObjectName(QStringLiteral("close_button"));
-  close->setText(QStringLiteral("\u2715"));
+  // Drawn, as the symbol is missing from the theme's faces.
+  close->setIcon(appIcon(AppIcon::close, QColor(0x4D, 0x4D, 0x4D), 20));
+  close->setIconSize(QSize(20, 20));
   close->setAutoRaise(true);
   close->setCursor(Qt::PointingHandCursor);
   connect(close, &QToolButton::clicked, this, [this] { reject(); });

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "quorvel/drive_history/widgets/drive_history_dialogs.h"
+#include "quorvel/shared/widgets/app_icons.h"
 #include "quorvel/shared/widgets/table_look.h"
 
 namespace quorvel {
@@ -104,7 +105,9 @@ void HistoryFilterHeader::createEditors() {
                        "color:black;} QLineEdit:disabled{background:#F2F2F2;}"));
     auto* kind = new QToolButton(this);
     kind->setObjectName(QStringLiteral("filter_kind_%1").arg(c));
-    kind->setText(QStringLiteral("\u25BE"));
+    // Drawn, as the symbol is missing from the theme's faces.
+    kind->setIcon(appIcon(AppIcon::arrowDropDown, QColor(0x4D, 0x4D, 0x4D), 16));
+    kind->setIconSize(QSize(16, 16));
     kind->setAutoRaise(true);
     kind->setPopupMode(QToolButton::InstantPopup);
     kind->setStyleSheet(QStringLiteral("QToolButton::menu-indicator{image:none;}"));

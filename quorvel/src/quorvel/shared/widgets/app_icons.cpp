@@ -51,6 +51,10 @@ QString drawing(AppIcon icon) {
       return R"(<path d="M4.5 19.5 V16 L15.5 5 L19 8.5 L8 19.5 Z" fill="none" stroke="COLOR"
           stroke-width="2" stroke-linejoin="round"/>
         <path d="M13 7.5 L16.5 11" stroke="COLOR" stroke-width="2"/>)";
+    case AppIcon::moreVert:
+      return R"(<circle cx="12" cy="5.5" r="2" fill="COLOR"/>
+        <circle cx="12" cy="12" r="2" fill="COLOR"/>
+        <circle cx="12" cy="18.5" r="2" fill="COLOR"/>)";
     case AppIcon::deleteOutlined:
       return R"(<path d="M4.5 6.5 H19.5 M9.5 6.5 V4.5 H14.5 V6.5" fill="none" stroke="COLOR"
           stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>

@@ -19,6 +19,7 @@ enum class AppIcon {
   arrowDropDown,
   editOutlined,
   deleteOutlined,
+  moreVert,
 };
 
 QPixmap appIconPixmap(AppIcon icon, const QColor& color, int size, qreal devicePixelRatio = 1.0);
