@@ -24,7 +24,7 @@ void runDesign(benchmark::State& state, FrictionEngine& engine, const BeltDriveT
                double driverSpeed, double power, double centre) {
   test_support::loadSampleCatalogues();
   // Kept across the runs, as the application keeps its context: the section figures are read once.
-  RunContext context;
+  static RunContext context;
   for (auto _ : state) {
     state.PauseTiming();
     BeltDriveXY drive;

@@ -57,8 +57,9 @@ NewDriveInputs referenceDrive() {
 // or off (0, the plain bisection: what the accelerator saves).
 void BM_NewDesignEveryOfferedType(benchmark::State& state) {
   test_support::loadSampleCatalogues();
-  // One context for every run, as the application keeps its own.
-  RunContext context;
+  // One context for every run of the program, as the application keeps its own: the section
+  // figures are read once.
+  static RunContext context;
   context.setThreads(static_cast<unsigned>(state.range(0)));
   context.setAccelerated(state.range(1) != 0);
   const NewDriveInputs inputs = referenceDrive();

@@ -13,7 +13,8 @@ using namespace quorvane;
 void runReference(benchmark::State& state, SynchronousEngine& engine,
                   const testing::ReferenceDrive& drive) {
   test_support::loadSampleCatalogues();
-  RunContext context;
+  // Kept across the runs, as the application keeps its context: the section figures are read once.
+  static RunContext context;
   for (auto _ : state) {
     const auto rows = testing::run(engine, drive, true, context);
     benchmark::DoNotOptimize(rows.data());

@@ -138,6 +138,9 @@ LegalLinks legalLinks(const ShellContext& s) {
 }
 
 void registerDocumentScreens(RouterView& view) {
+  // Composed with the history holder its offline banner follows, or with it left out (no banner).
+  composes(view.shell(), Routes::help,
+           {provided<DriveHistoryCubit>(view.shell(), "DriveHistoryCubit")});
   view.setScreen(Routes::help, [](const ShellContext& s, const QString&) {
     auto* screen = new HelpScreen(
         HelpScope{s.channels, assetFolder(), manualPdf, PdfDownloadHandler::downloadPdf});
@@ -226,9 +229,9 @@ void registerScreens(RouterView& view) {
       return new ProfileScreen(s, p.get<ProfileBloc>(), p.get<UserRepoProvider>());
     });
   }
+  registerDriveHistoryScreen(view);
   // Help and legal pages.
   registerDocumentScreens(view);
-  registerDriveHistoryScreen(view);
 }
 
 }  // namespace quorvel
