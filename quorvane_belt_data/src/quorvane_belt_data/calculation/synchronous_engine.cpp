@@ -500,6 +500,23 @@ SyncRowFigures syncRowFigures(const SyncBeltData& data, const BeltDriveType& typ
 
 }  // namespace
 
+bool SynchronousEngine::takesRow(const BeltDriveXY& drive, const BeltDriveType& type,
+                                 const SyncBeltData& data) const {
+  if (!offersRow(type, data, drive.belt)) {
+    if (drive.solutionType == TSolutionType::stSpecific) {
+      noteExistingDriveRejection(kStockSizeRejection);
+    }
+    return false;
+  }
+  // Values the row rounds to whole numbers must be finite.
+  if (!std::isfinite(drive.belt.length) || !std::isfinite(drive.belt.width) ||
+      !std::isfinite(drive.pulleys.at(1).speed)) {
+    countRejection(otherReasonsCount);
+    return false;
+  }
+  return true;
+}
+
 void SynchronousEngine::writeRowWarnings(std::string& warnings, const BeltDriveXY& drive,
                                          const ResultTask& task, const BeltDriveType& type,
                                          double actual, double sectionMaxSpeed,
@@ -562,19 +579,7 @@ void SynchronousEngine::saveResult(ResultTask& task, BeltDriveXY& drive,
   PulleyXY& driver = drive.pulleys.at(0);
   PulleyXY& driven = drive.pulleys.at(1);
   Belt& belt = drive.belt;
-
-  if (!offersRow(type, data, belt)) {
-    if (drive.solutionType == TSolutionType::stSpecific) {
-      noteExistingDriveRejection(kStockSizeRejection);
-    }
-    return;
-  }
-
-  // Values the row rounds to whole numbers must be finite.
-  if (!std::isfinite(belt.length) || !std::isfinite(belt.width) || !std::isfinite(driven.speed)) {
-    countRejection(otherReasonsCount);
-    return;
-  }
+  if (!takesRow(drive, type, data)) return;
 
   belt.beltCount = 1;
   task.driver = &driver;

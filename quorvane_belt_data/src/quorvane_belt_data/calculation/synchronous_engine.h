@@ -142,6 +142,10 @@ class SynchronousEngine {
   }
 
  private:
+  // Whether the candidate makes a row at all: one the line offers (an existing drive's other
+  // candidate notes why not), with the values the row rounds finite (else counted).
+  bool takesRow(const BeltDriveXY& drive, const BeltDriveType& type,
+                const SyncBeltData& data) const;
   // The warning lines of the completed candidate's row, each ended by a line break, into
   // `warnings`; `actual` is the service factor the candidate reaches.
   void writeRowWarnings(std::string& warnings, const BeltDriveXY& drive, const ResultTask& task,
