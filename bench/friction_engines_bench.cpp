@@ -7,6 +7,7 @@
 #include "quorvane_belt_data/calculation/dravik.h"
 #include "quorvane_belt_data/calculation/ostrel.h"
 #include "quorvane_belt_data/calculation/rejection_counters.h"
+#include "quorvane_belt_data/calculation/run_context.h"
 #include "support/drive_fixtures.h"
 #include "support/test_assets.h"
 
@@ -22,6 +23,8 @@ PulleyXY pulley(double x, double speed, double power) {
 void runDesign(benchmark::State& state, FrictionEngine& engine, const BeltDriveType& type,
                double driverSpeed, double power, double centre) {
   test_support::loadSampleCatalogues();
+  // Kept across the runs, as the application keeps its context: the section figures are read once.
+  static RunContext context;
   for (auto _ : state) {
     state.PauseTiming();
     BeltDriveXY drive;
@@ -36,7 +39,7 @@ void runDesign(benchmark::State& state, FrictionEngine& engine, const BeltDriveT
     task.driven = &drive.pulleys[1];
     resetRejectionCounters();
     state.ResumeTiming();
-    engine.calculateResults(type, drive, task, drivenTemplate, true);
+    engine.calculateResults(type, drive, task, drivenTemplate, true, context);
     benchmark::DoNotOptimize(engine.results.size());
   }
 }

@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "quorvane_belt_data/belt_data_manager.h"
-#include "quorvane_belt_data/calculation/result_table_generator.h"
+#include "quorvane_belt_data/calculation/run_context.h"
 #include "quorvane_belt_data/calculation/solution_data.h"
-#include "quorvane_belt_data/models/adjustable_search.h"
 #include "support/test_assets.h"
 
 namespace {
@@ -58,9 +57,11 @@ NewDriveInputs referenceDrive() {
 // or off (0, the plain bisection: what the accelerator saves).
 void BM_NewDesignEveryOfferedType(benchmark::State& state) {
   test_support::loadSampleCatalogues();
-  const unsigned previousThreads = getCalculationThreads();
-  setCalculationThreads(static_cast<unsigned>(state.range(0)));
-  AdjustableSearch::setAccelerated(state.range(1) != 0);
+  // One context for every run of the program, as the application keeps its own: the section
+  // figures are read once.
+  static RunContext context;
+  context.setThreads(static_cast<unsigned>(state.range(0)));
+  context.setAccelerated(state.range(1) != 0);
   const NewDriveInputs inputs = referenceDrive();
   // The collection prints its row count; keep it out of the benchmark output.
   std::ostringstream discarded;
@@ -71,14 +72,12 @@ void BM_NewDesignEveryOfferedType(benchmark::State& state) {
     session.initBeltDrive(
         {.beltDriveTypeList = std::make_shared<std::vector<BeltDriveType>>(offeredTypes(session))});
     session.calculateDiameter(inputs.centreDistance, inputs.drivenSpeed, inputs.driverSpeed);
-    const std::vector<SolutionData> result = session.calculateResult(inputs);
+    const std::vector<SolutionData> result = session.calculateResult(inputs, context);
     rows = result.size();
     benchmark::DoNotOptimize(result.data());
     discarded.str("");
   }
   std::cerr.rdbuf(previous);
-  setCalculationThreads(previousThreads);
-  AdjustableSearch::setAccelerated(true);
   state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_NewDesignEveryOfferedType)

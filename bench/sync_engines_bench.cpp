@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "quorvane_belt_data/calculation/formula_line_engines.h"
+#include "quorvane_belt_data/calculation/run_context.h"
 #include "support/test_assets.h"
 #include "sync_reference_drives.h"
 
@@ -12,8 +13,10 @@ using namespace quorvane;
 void runReference(benchmark::State& state, SynchronousEngine& engine,
                   const testing::ReferenceDrive& drive) {
   test_support::loadSampleCatalogues();
+  // Kept across the runs, as the application keeps its context: the section figures are read once.
+  static RunContext context;
   for (auto _ : state) {
-    const auto rows = testing::run(engine, drive);
+    const auto rows = testing::run(engine, drive, true, context);
     benchmark::DoNotOptimize(rows.data());
   }
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "drive_calc/drive_calc.h"
+#include "quorvane_belt_data/calculation/run_context.h"
 #include "support/test_assets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -21,8 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return true;
   }();
   (void)loaded;
-  const int status =
-      quorvane::drive_calc::run(in, out, err, quorvane::drive_calc::Catalogues::alreadyLoaded);
+  // One context for every input, as one application keeps its own.
+  static quorvane::RunContext context;
+  const int status = quorvane::drive_calc::run(in, out, err, context,
+                                               quorvane::drive_calc::Catalogues::alreadyLoaded);
   const std::string error = err.str();
   if (status == quorvane::drive_calc::kOk) {
     if (!error.empty()) std::abort();

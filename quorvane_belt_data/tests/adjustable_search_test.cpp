@@ -787,18 +787,14 @@ TEST(AdjustableSearchSkip, AStockSkipAsksInFullAfterAnyCall) {
 TEST(AdjustableSearchSkip, TheAcceleratorSwitchedOffSkipsNoLength) {
   // The same failed searches leave a length to skip with the accelerator on and none with it
   // off; the calls answer the same either way and leave the pulley where it was.
-  struct Restore {
-    ~Restore() { AdjustableSearch::setAccelerated(true); }
-  } restore;
   Catalogues catalogues;
   const BeltDriveType& type = BeltDriveType::stNaTalvyn8M;
   const Point start{800, 0};
   for (const bool accelerated : {true, false}) {
     SCOPED_TRACE(::testing::Message() << "accelerated " << accelerated);
-    AdjustableSearch::setAccelerated(accelerated);
     BeltDriveXY drive{.pulleys = {makePulley(200, {0, 0}), makePulley(120, start)}};
     drive.belt.validate(drive, type, catalogues.sync);
-    AdjustableSearch search(type, catalogues.sync);
+    AdjustableSearch search(type, catalogues.sync, accelerated);
     const double base = drive.belt.length;
     for (const double far : {base + 900, base + 1000}) {
       ASSERT_FALSE(drive.belt.moveAdjustable(drive, search, start, 40, 30, far));

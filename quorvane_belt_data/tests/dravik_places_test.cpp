@@ -76,8 +76,9 @@ TEST(DravikPlaces, KeptPlacesFillPulleyAndBeltAsAFreshReadDoes) {
   };
   std::vector<Filled> fresh;
   for (const Place& place : places) fresh.push_back(fill(place));
+  KeptSectionFigures kept;
   for (int pass = 0; pass < 2; ++pass) {
-    const SectionFigures run(catalogue, type);
+    const SectionFigures run(catalogue, type, kept);
     for (std::size_t i = 0; i < places.size(); ++i) {
       ASSERT_EQ(fill(places[i]), fresh[i])
           << "pass " << pass << ", row " << places[i].row << ", column " << places[i].column
@@ -85,7 +86,7 @@ TEST(DravikPlaces, KeptPlacesFillPulleyAndBeltAsAFreshReadDoes) {
     }
   }
   // A row outside the section fails inside a run as it does outside.
-  const SectionFigures run(catalogue, type);
+  const SectionFigures run(catalogue, type, kept);
   BeltDriveXY drive = makeDrive(100, 125, 500);
   EXPECT_THROW(engine._processDrive(drive.pulleys[0], *catalogue, drive, 0, 9, type),
                std::out_of_range);

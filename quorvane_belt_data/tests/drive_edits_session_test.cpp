@@ -11,6 +11,7 @@
 #include "quorvane_belt_data/belt_data_manager.h"
 #include "quorvane_belt_data/calculation/rejection_counters.h"
 #include "quorvane_belt_data/calculation/result_table_generator.h"
+#include "quorvane_belt_data/calculation/run_context.h"
 #include "quorvane_belt_data/calculation/solution_data.h"
 #include "support/edited_catalogues.h"
 #include "support/float_values.h"
@@ -61,6 +62,7 @@ ExistingDriveInputs existingInputs() {
 class DriveEditsTest : public ::testing::Test {
  protected:
   void SetUp() override { test_support::loadSampleCatalogues(); }
+  RunContext context;
 };
 
 TEST_F(DriveEditsTest, ExistingDriveStartsFrom200AndTheDrivenPulleyAdjustable) {
@@ -273,7 +275,7 @@ TEST_F(DriveEditsTest, ExistingCollectionStartsFromFixedTravels) {
   m.beltDrive.belt.lowerLimit = 5;
   m.inputConfig.beltDriveTypeList = std::make_shared<TypeList>(TypeList{BDT::stDravikA});
   m.beltDrive.section = Section{1, 2, 3};
-  ResultTableGenerator generator(m.inputConfig, m.beltDrive);
+  ResultTableGenerator generator(m.inputConfig, m.beltDrive, context);
   maxBeltSpeedCount = totalRejectedCount = 4;
   EXPECT_TRUE(generator.calculateExistingSolutionResults(false).empty());
   EXPECT_EQ(generator.beltDrive.belt.upperLimit, 65.0);
@@ -287,7 +289,7 @@ TEST_F(DriveEditsTest, ExistingCollectionStartsFromFixedTravels) {
 
   // A type of a line takes its line's allowances in place of the 65 mm.
   m.inputConfig.beltDriveTypeList = std::make_shared<TypeList>(TypeList{BDT::stNaClassicalB});
-  ResultTableGenerator lined(m.inputConfig, m.beltDrive);
+  ResultTableGenerator lined(m.inputConfig, m.beltDrive, context);
   lined.calculateExistingSolutionResults(false);
   EXPECT_NE(lined.beltDrive.belt.upperLimit, 65.0);
 }
@@ -295,7 +297,7 @@ TEST_F(DriveEditsTest, ExistingCollectionStartsFromFixedTravels) {
 TEST_F(DriveEditsTest, ExistingCalculationSetsTheServiceFactors) {
   BeltDataManager m = existingSession(BDT::stNaClassicalB);
   ::testing::internal::CaptureStderr();
-  m.calculateExistingSolutionResults(true, 1.5, 2.0);
+  m.calculateExistingSolutionResults(true, 1.5, 2.0, context);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");  // prints nothing
   for (const PulleyXY& p : m.beltDrive.pulleys) {
     EXPECT_EQ(p.serviceFactor->x, 1.5);
@@ -313,7 +315,8 @@ TEST_F(DriveEditsTest, ExistingCalculationLeavesTheEnginesChangesOnTheSessionPul
   m.setDriveRSpeed(1750);
   ASSERT_EQ(m.beltDrive.pulleys[0].sap, "");
   const double upperLimit = m.beltDrive.belt.upperLimit;
-  const std::vector<SolutionData> rows = m.calculateExistingSolutionResults(false, 1.4, 1.9);
+  const std::vector<SolutionData> rows =
+      m.calculateExistingSolutionResults(false, 1.4, 1.9, context);
   ASSERT_FALSE(rows.empty());
   // The engine filled the catalogue pulleys it rated: the session shows them.
   EXPECT_NE(m.beltDrive.pulleys[0].sap, "");
@@ -339,7 +342,7 @@ TEST_F(DriveEditsTest, ExistingCalculationInStepsLeavesTheSessionAloneUntilItsEn
   BeltDataManager direct = installed();
   const std::vector<PulleyXY> directOwn = direct.beltDrive.pulleys;
   const std::vector<SolutionData> directRows =
-      direct.calculateExistingSolutionResults(false, 1.4, 1.9);
+      direct.calculateExistingSolutionResults(false, 1.4, 1.9, context);
   ASSERT_FALSE(directRows.empty());
 
   BeltDataManager m = installed();
@@ -356,7 +359,7 @@ TEST_F(DriveEditsTest, ExistingCalculationInStepsLeavesTheSessionAloneUntilItsEn
     EXPECT_EQ(copy.serviceFactor->x, 1.4);
   }
   BeltDataManager::ExistingSolutionRun ended =
-      BeltDataManager::runPreparedExistingSolution(std::move(prepared));
+      BeltDataManager::runPreparedExistingSolution(std::move(prepared), context);
   EXPECT_EQ(m.beltDrive.pulleys[0].sap, "");
   ASSERT_FALSE(ended.failure);
 
@@ -390,8 +393,8 @@ TEST_F(DriveEditsTest, ExistingCalculationInStepsLeavesTheSessionAloneUntilItsEn
 TEST_F(DriveEditsTest, AFailedExistingCalculationStillEndsOnTheSession) {
   BeltDataManager m(BeltDriveXY{}, InputConfig{});
   const std::shared_ptr<Point> origin = m.beltDrive.pulleys[1].origin;
-  BeltDataManager::ExistingSolutionRun ended =
-      BeltDataManager::runPreparedExistingSolution(m.prepareExistingSolution(false, 1.4, 1.9));
+  BeltDataManager::ExistingSolutionRun ended = BeltDataManager::runPreparedExistingSolution(
+      m.prepareExistingSolution(false, 1.4, 1.9), context);
   ASSERT_TRUE(ended.failure);
   EXPECT_THROW(m.finishExistingSolution(std::move(ended)), std::logic_error);
   EXPECT_EQ(m.beltDrive.pulleys[1].origin, origin);

@@ -19,6 +19,7 @@
 #include "quorvane_belt_data/calculation/ostrel.h"
 #include "quorvane_belt_data/calculation/product_line_visitor.h"
 #include "quorvane_belt_data/calculation/quessar.h"
+#include "quorvane_belt_data/calculation/run_context.h"
 #include "quorvane_belt_data/calculation/solution_data.h"
 #include "support/test_assets.h"
 
@@ -193,31 +194,34 @@ TEST(ProductLineTable, EveryTypeIsCalculatedByItsLinesEngineOnItsLinesCatalogue)
     ASSERT_NE(catalogue, nullptr);
 
     BeltDataManager session(BeltDriveXY{}, InputConfig{});
+    RunContext context;
     session.initBeltDrive({.beltDriveTypeList = std::make_shared<TypeList>(TypeList{type})});
     session.calculateDiameter(1000, 875, 1750);
-    const std::vector<SolutionData> rows = session.calculateResult(NewDriveInputs{
-        .drivenShaftSize = "-1",
-        .driverShaftSize = "-1",
-        .shaftUnit = "Mm",
-        .motorStandard = false,
-        .centreDistance = 1000,
-        .drivenSpeed = 875,
-        .driverSpeed = 1750,
-        .energyCost = 0.1,
-        .hoursPerWeek = 80,
-        .takeUpTravel = 65,
-        .drivenMaxDiameter = 0,
-        .drivenMaxWidth = 0,
-        .driverMaxDiameter = 0,
-        .driverMaxWidth = 0,
-        .drivenSpeedPlusTolerance = 3,
-        .installationTravel = 65,
-        .drivenSpeedMinusTolerance = 3,
-        .power = 5.5,
-        .syncServiceFactor = 1.5,
-        .vBeltServiceFactor = 1.3,
-        .weeksPerYear = 50,
-    });
+    const std::vector<SolutionData> rows = session.calculateResult(
+        NewDriveInputs{
+            .drivenShaftSize = "-1",
+            .driverShaftSize = "-1",
+            .shaftUnit = "Mm",
+            .motorStandard = false,
+            .centreDistance = 1000,
+            .drivenSpeed = 875,
+            .driverSpeed = 1750,
+            .energyCost = 0.1,
+            .hoursPerWeek = 80,
+            .takeUpTravel = 65,
+            .drivenMaxDiameter = 0,
+            .drivenMaxWidth = 0,
+            .driverMaxDiameter = 0,
+            .driverMaxWidth = 0,
+            .drivenSpeedPlusTolerance = 3,
+            .installationTravel = 65,
+            .drivenSpeedMinusTolerance = 3,
+            .power = 5.5,
+            .syncServiceFactor = 1.5,
+            .vBeltServiceFactor = 1.3,
+            .weeksPerYear = 50,
+        },
+        context);
     if (!rows.empty()) linesWithRows.insert(line);
     for (const SolutionData& row : rows) {
       EXPECT_EQ(row.beltDriveType, type);

@@ -128,6 +128,7 @@ TEST(SectionFigures, RememberedLookupsComputeOncePerKeyAndLookup) {
 // object and type, and only for that: another type, another catalogue, or a new catalogue once
 // the old one is let go (even at the same address) read afresh.
 TEST(SectionFigures, KeptForTheNextRunOfTheSameCatalogueObjectAndType) {
+  KeptSectionFigures kept;
   auto catalogue = std::make_shared<const SyncBeltData>();
   const BeltDriveType& type = BeltDriveType::stNaZentorXL;
   const BeltDriveType& otherType = BeltDriveType::stNaZentorL;
@@ -143,7 +144,7 @@ TEST(SectionFigures, KeptForTheNextRunOfTheSameCatalogueObjectAndType) {
     });
   };
   {
-    const SectionFigures run(catalogue, type);
+    const SectionFigures run(catalogue, type, kept);
     EXPECT_EQ(pitchOf(*catalogue, type), 1);
     std::vector<int>* tables = tablesOf(*catalogue, type);
     ASSERT_NE(tables, nullptr);
@@ -151,13 +152,13 @@ TEST(SectionFigures, KeptForTheNextRunOfTheSameCatalogueObjectAndType) {
     EXPECT_EQ(tablesOf(*catalogue, otherType), nullptr);
   }
   {
-    const SectionFigures run(catalogue, type);
+    const SectionFigures run(catalogue, type, kept);
     EXPECT_EQ(pitchOf(*catalogue, type), 1);  // kept from the first run
     EXPECT_EQ(*tablesOf(*catalogue, type), std::vector<int>{7});
     EXPECT_EQ(built, 1);
   }
   {
-    const SectionFigures run(catalogue, otherType);
+    const SectionFigures run(catalogue, otherType, kept);
     EXPECT_EQ(pitchOf(*catalogue, otherType), 2);  // the other type reads its own
   }
   {
@@ -167,25 +168,25 @@ TEST(SectionFigures, KeptForTheNextRunOfTheSameCatalogueObjectAndType) {
   }
   const auto other = std::make_shared<const SyncBeltData>();
   {
-    const SectionFigures run(other, type);
+    const SectionFigures run(other, type, kept);
     EXPECT_EQ(pitchOf(*other, type), 4);
   }
   {
-    // Ending a run also drops what was kept for catalogues let go earlier (by other tests).
-    const SectionFigures run(other, type);
+    // Ending a run also drops what was kept for catalogues let go earlier.
+    const SectionFigures run(other, type, kept);
   }
-  const std::size_t keptBefore = SectionFigures::keptCount();
+  const std::size_t keptBefore = kept.size();
   catalogue.reset();
   // The next catalogue may well take the freed address: it must read afresh all the same.
   catalogue = std::make_shared<const SyncBeltData>();
   {
-    const SectionFigures run(catalogue, type);
+    const SectionFigures run(catalogue, type, kept);
     EXPECT_EQ(pitchOf(*catalogue, type), 5);
     EXPECT_EQ(*tablesOf(*catalogue, type), std::vector<int>{});
     EXPECT_EQ(built, 2);
   }
   // The let-go catalogue's two entries are gone, the new one's is there.
-  EXPECT_EQ(SectionFigures::keptCount(), keptBefore - 2 + 1);
+  EXPECT_EQ(kept.size(), keptBefore - 2 + 1);
 }
 
 // Figures that count their copies. Runs check in at every end, so a store that copied the figures
@@ -205,13 +206,14 @@ struct CopyCounted {
 };
 
 TEST(SectionFigures, KeptFiguresAreNotCopiedAsMoreRunsAreKept) {
+  KeptSectionFigures kept;
   const BeltDriveType& type = BeltDriveType::stNaZentorXL;
   std::vector<std::shared_ptr<const SyncBeltData>> catalogues;
   for (int i = 0; i < 40; ++i) catalogues.push_back(std::make_shared<const SyncBeltData>());
   CopyCounted::copies = 0;
   for (int round = 0; round < 2; ++round) {
     for (std::size_t i = 0; i < catalogues.size(); ++i) {
-      const SectionFigures run(catalogues[i], type);
+      const SectionFigures run(catalogues[i], type, kept);
       CopyCounted* tables =
           SectionFigures::tables<CopyCounted>(*catalogues[i], type, [] { return CopyCounted{}; });
       ASSERT_NE(tables, nullptr);
@@ -227,36 +229,62 @@ TEST(SectionFigures, KeptFiguresAreNotCopiedAsMoreRunsAreKept) {
 // With keeping turned off (a program that calculates once) an ended run keeps nothing, so the
 // next run reads afresh; turned on again, runs keep as before.
 TEST(SectionFigures, KeptOnlyWhileKeepingIsOn) {
+  KeptSectionFigures kept;
   const auto catalogue = std::make_shared<const SyncBeltData>();
   const BeltDriveType& type = BeltDriveType::stNaZentorXL;
   Reader reader;
   auto pitchOf = [&] {
     return SectionFigures::of<Pitch>(*catalogue, type, [&] { return reader.pitch(); }).value;
   };
-  SectionFigures::setKeepBetweenRuns(false);
+  kept.setKeeping(false);
   {
-    const SectionFigures run(catalogue, type);
+    const SectionFigures run(catalogue, type, kept);
     EXPECT_EQ(pitchOf(), 1);
     EXPECT_EQ(pitchOf(), 1);  // still read once within the run
   }
   {
-    const SectionFigures run(catalogue, type);
+    const SectionFigures run(catalogue, type, kept);
     EXPECT_EQ(pitchOf(), 2);
   }
-  SectionFigures::setKeepBetweenRuns(true);
+  kept.setKeeping(true);
   {
-    const SectionFigures run(catalogue, type);
+    const SectionFigures run(catalogue, type, kept);
     EXPECT_EQ(pitchOf(), 3);
   }
   {
-    const SectionFigures run(catalogue, type);
+    const SectionFigures run(catalogue, type, kept);
     EXPECT_EQ(pitchOf(), 3);
   }
+}
+
+// Figures are kept in the store a run was given (its run context's): a run with another store,
+// as another caller's calculation has, neither finds them nor leaves its own in the first.
+TEST(SectionFigures, KeptOnlyInTheStoreTheRunWasGiven) {
+  KeptSectionFigures mine;
+  KeptSectionFigures theirs;
+  const auto catalogue = std::make_shared<const SyncBeltData>();
+  const BeltDriveType& type = BeltDriveType::stNaZentorXL;
+  Reader reader;
+  auto pitchOf = [&] {
+    return SectionFigures::of<Pitch>(*catalogue, type, [&] { return reader.pitch(); }).value;
+  };
+  struct Step {
+    KeptSectionFigures* store;
+    double pitch;  // what the run reads
+  };
+  const Step steps[] = {{&mine, 1}, {&theirs, 2}, {&mine, 1}, {&theirs, 2}};
+  for (const Step& step : steps) {
+    const SectionFigures run(catalogue, type, *step.store);
+    EXPECT_EQ(pitchOf(), step.pitch);
+  }
+  EXPECT_EQ(mine.size(), 1u);
+  EXPECT_EQ(theirs.size(), 1u);
 }
 
 // Two runs of one catalogue and type at once (two calculations side by side) each have figures of
 // their own; the one that ends last keeps its.
 TEST(SectionFigures, OverlappingRunsOfOneCatalogueAndTypeDoNotShare) {
+  KeptSectionFigures kept;
   const auto catalogue = std::make_shared<const SyncBeltData>();
   const BeltDriveType& type = BeltDriveType::stNaZentorXL;
   Reader reader;
@@ -264,15 +292,15 @@ TEST(SectionFigures, OverlappingRunsOfOneCatalogueAndTypeDoNotShare) {
     return SectionFigures::of<Pitch>(*catalogue, type, [&] { return reader.pitch(); }).value;
   };
   {
-    const SectionFigures outer(catalogue, type);
+    const SectionFigures outer(catalogue, type, kept);
     EXPECT_EQ(pitchOf(), 1);
     {
-      const SectionFigures inner(catalogue, type);
+      const SectionFigures inner(catalogue, type, kept);
       EXPECT_EQ(pitchOf(), 2);
     }
     EXPECT_EQ(pitchOf(), 1);
   }
-  const SectionFigures next(catalogue, type);
+  const SectionFigures next(catalogue, type, kept);
   EXPECT_EQ(pitchOf(), 1);  // the outer run ended last
 }
 

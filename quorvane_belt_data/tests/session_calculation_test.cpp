@@ -15,6 +15,7 @@
 #include "quorvane_belt_data/calculation/formula_line_engines.h"
 #include "quorvane_belt_data/calculation/rejection_counters.h"
 #include "quorvane_belt_data/calculation/result_table_generator.h"
+#include "quorvane_belt_data/calculation/run_context.h"
 #include "quorvane_belt_data/calculation/shaft_check.h"
 #include "quorvane_belt_data/calculation/solution_data.h"
 #include "quorvane_belt_data/provider/belt_data_provider.h"
@@ -88,6 +89,7 @@ void expectCountersZero() {
 class SessionTest : public ::testing::Test {
  protected:
   void SetUp() override { test_support::loadSampleCatalogues(); }
+  RunContext context;
 };
 
 TEST_F(SessionTest, InitWithoutTypesChangesNothing) {
@@ -222,7 +224,7 @@ TEST_F(SessionTest, CalculateResultKeepsTheUserInputsInTheSession) {
   in.drivenMaxWidth = 60;
   in.driverMaxDiameter = 300;
   in.driverMaxWidth = 50;
-  const std::vector<SolutionData> rows = m.calculateResult(in);
+  const std::vector<SolutionData> rows = m.calculateResult(in, context);
   EXPECT_FALSE(rows.empty());
 
   const BeltDriveXY& drive = m.beltDrive;
@@ -265,7 +267,7 @@ TEST_F(SessionTest, CalculateResultKeepsTheUserInputsInTheSession) {
 
   in.shaftUnit = "Mm";
   in.motorStandard = true;
-  m.calculateResult(in);
+  m.calculateResult(in, context);
   EXPECT_TRUE(m.beltDrive.isElectricMotorStandard);
   EXPECT_EQ(m.beltDrive.pulleys[0].shaftType, TShaftType::stMetric);
   EXPECT_EQ(m.beltDrive.pulleys[1].shaftType, TShaftType::stMetric);
@@ -278,7 +280,7 @@ TEST_F(SessionTest, RowsFollowTheSortedSelection) {
   ASSERT_EQ(*selection, (TypeList{BDT::stNaClassicalB, BDT::stNaZentorH, BDT::stNaTalvyn8M}));
   m.calculateDiameter(800, 875, 1750);
   ::testing::internal::CaptureStderr();
-  const std::vector<SolutionData> rows = m.calculateResult(referenceInputs());
+  const std::vector<SolutionData> rows = m.calculateResult(referenceInputs(), context);
   const std::string printed = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(printed.find("\nTotal Rows: " + std::to_string(rows.size()) + "\n"), std::string::npos);
 
@@ -301,12 +303,12 @@ TEST_F(SessionTest, CountersDescribeTheLatestCollectionOnly) {
   m.initBeltDrive({.beltDriveTypeList = listOf({BDT::stNaTalvyn8M})});
   NewDriveInputs tight = referenceInputs();
   tight.syncServiceFactor = 40;  // far beyond any rating: every candidate is rejected
-  EXPECT_TRUE(m.calculateResult(tight).empty());
+  EXPECT_TRUE(m.calculateResult(tight, context).empty());
   EXPECT_GT(totalRejectedCount, 0);
 
   m.initBeltDrive({.beltDriveTypeList = listOf({BDT::stDravikA})});
   setCounters(7);
-  EXPECT_TRUE(m.calculateResult(referenceInputs()).empty());
+  EXPECT_TRUE(m.calculateResult(referenceInputs(), context).empty());
   expectCountersZero();
 }
 
@@ -323,7 +325,7 @@ TEST_F(SessionTest, APreparedRunWritesNothingProcessWideUntilItIsFinished) {
   tight.syncServiceFactor = 40;  // every synchronous candidate is rejected
   setCounters(7);
   BeltDataManager::CalculationEnd ended =
-      BeltDataManager::runPreparedCalculation(m.prepareCalculation(tight));
+      BeltDataManager::runPreparedCalculation(m.prepareCalculation(tight), context);
   ASSERT_FALSE(ended.failure);
   EXPECT_EQ(totalRejectedCount, 7);
   EXPECT_EQ(counterSum(), 7 * 8);
@@ -340,7 +342,7 @@ TEST_F(SessionTest, APreparedRunWritesNothingProcessWideUntilItIsFinished) {
   EXPECT_EQ(serviceFactorCount, counts.serviceFactor);
 
   // The same rows and counts as the run on the session's thread.
-  const CalculationRun direct = m.runCalculation(tight);
+  const CalculationRun direct = m.runCalculation(tight, context);
   EXPECT_EQ(direct.counts, counts);
   ASSERT_EQ(direct.rows.size(), rows);
   for (std::size_t i = 0; i < rows; ++i) {
@@ -352,7 +354,7 @@ TEST_F(SessionTest, APreparedRunWritesNothingProcessWideUntilItIsFinished) {
   BeltDataManager unselected = newSession();
   setCounters(3);
   BeltDataManager::CalculationEnd failed =
-      BeltDataManager::runPreparedCalculation(unselected.prepareCalculation(tight));
+      BeltDataManager::runPreparedCalculation(unselected.prepareCalculation(tight), context);
   ASSERT_TRUE(failed.failure);
   EXPECT_EQ(totalRejectedCount, 3);
   EXPECT_THROW(BeltDataManager::finishCalculation(std::move(failed)), std::logic_error);
@@ -362,10 +364,10 @@ TEST_F(SessionTest, APreparedRunWritesNothingProcessWideUntilItIsFinished) {
 TEST_F(SessionTest, CollectionWithoutSelectionFailsAfterResettingCounters) {
   setCounters(3);
   BeltDataManager m = newSession();
-  ResultTableGenerator generator(m.inputConfig, m.beltDrive);
+  ResultTableGenerator generator(m.inputConfig, m.beltDrive, context);
   EXPECT_THROW(generator.getCalculationResult(), std::logic_error);
   expectCountersZero();
-  EXPECT_THROW(m.calculateResult(referenceInputs()), std::logic_error);
+  EXPECT_THROW(m.calculateResult(referenceInputs(), context), std::logic_error);
 }
 
 }  // namespace
@@ -384,7 +386,7 @@ TEST_F(SessionTest, ShaftTextThatIsNotASizeFailsBeforeAnyEngineForEveryLine) {
       NewDriveInputs inputs = referenceInputs();
       (driverSide ? inputs.driverShaftSize : inputs.drivenShaftSize) = "abc";
       try {
-        m.calculateResult(inputs);
+        m.calculateResult(inputs, context);
         ADD_FAILURE() << type.name() << ": no error";
       } catch (const ShaftSizeError& error) {
         const std::string message = error.what();

@@ -10,6 +10,7 @@
 
 #include "quorvane_belt_data/calculation/rejection_counters.h"
 #include "quorvane_belt_data/calculation/result_task.h"
+#include "quorvane_belt_data/calculation/run_context.h"
 #include "quorvane_belt_data/calculation/solution_data.h"
 #include "quorvane_belt_data/calculation/synchronous_engine.h"
 #include "quorvane_belt_data/models/belt_drive_type.h"
@@ -69,13 +70,22 @@ inline Calculation prepare(const ReferenceDrive& r) {
   return c;
 }
 
-// Runs one reference drive through an engine the way the session does; returns its rows.
+// Runs one reference drive through an engine the way the session does, with the caller's run
+// context (one kept across runs keeps the section figures, as the application's does); returns
+// its rows.
 inline std::vector<SolutionData> run(SynchronousEngine& engine, const ReferenceDrive& r,
-                                     bool strict = true) {
+                                     bool strict, RunContext& context) {
   Calculation c = prepare(r);
   resetRejectionCounters();
-  engine.calculateResults(*r.type, c.drive, c.task, *c.drivenTemplate, strict);
+  engine.calculateResults(*r.type, c.drive, c.task, *c.drivenTemplate, strict, context);
   return engine.results;
+}
+
+// The same with a context of its own.
+inline std::vector<SolutionData> run(SynchronousEngine& engine, const ReferenceDrive& r,
+                                     bool strict = true) {
+  RunContext context;
+  return run(engine, r, strict, context);
 }
 
 }  // namespace quorvane::testing

@@ -673,7 +673,7 @@ void writeResponse(std::ostream& out, const Response& response) {
   out << text;
 }
 
-int runChecked(std::istream& in, Response& response, Catalogues catalogues) {
+int runChecked(std::istream& in, Response& response, RunContext& context, Catalogues catalogues) {
   const Request request = readRequest(in);
   checkAssets(request.assets);
   AssetReader::setAssetRoot(request.assets);
@@ -693,7 +693,7 @@ int runChecked(std::istream& in, Response& response, Catalogues catalogues) {
         .solutionType = TSolutionType::stMultipleGen,
     });
     session.calculateDiameter(in.centreDistance, in.drivenSpeed, in.driverSpeed);
-    rows = session.calculateResult(in);
+    rows = session.calculateResult(in, context);
   } else {
     const ExistingDriveInputs& in = request.existingInputs;
     warnings = uncarriedTypes(session, {request.existingType});
@@ -706,7 +706,7 @@ int runChecked(std::istream& in, Response& response, Catalogues catalogues) {
     checkLengthReached(session, in);
     session.setDriveRSpeed(request.driverSpeed);
     rows = session.calculateExistingSolutionResults(request.strict, in.vBeltServiceFactor,
-                                                    in.syncServiceFactor);
+                                                    in.syncServiceFactor, context);
     // A rule that rejected the drive's one candidate is named, not left to a bare count.
     if (rows.empty() && existingDriveRejection) warnings.emplace_back(existingDriveRejection);
   }
@@ -729,9 +729,10 @@ int runChecked(std::istream& in, Response& response, Catalogues catalogues) {
   return kOk;
 }
 
-int runCaught(std::istream& in, Response& response, Catalogues catalogues, std::string& error) {
+int runCaught(std::istream& in, Response& response, RunContext& context, Catalogues catalogues,
+              std::string& error) {
   try {
-    return runChecked(in, response, catalogues);
+    return runChecked(in, response, context, catalogues);
   } catch (const RequestError& e) {
     error = e.message();
     return kBadInput;
@@ -746,13 +747,14 @@ int runCaught(std::istream& in, Response& response, Catalogues catalogues, std::
 
 }  // namespace
 
-int run(std::istream& in, std::ostream& out, std::ostream& err, Catalogues catalogues) {
+int run(std::istream& in, std::ostream& out, std::ostream& err, RunContext& context,
+        Catalogues catalogues) {
   // The library's diagnostics are not the driver's output: stderr carries exactly one JSON
   // line on failure and nothing on success. Every library line goes through its sink.
   diagnostics::setSink([](std::string_view) {});
   std::string error;
   Response response;
-  const int status = runCaught(in, response, catalogues, error);
+  const int status = runCaught(in, response, context, catalogues, error);
   diagnostics::setSink({});
   if (status == kOk) {
     writeResponse(out, response);

@@ -5,6 +5,10 @@
 
 #include <iosfwd>
 
+namespace quorvane {
+class RunContext;
+}  // namespace quorvane
+
 namespace quorvane::drive_calc {
 
 // Exit statuses.
@@ -19,8 +23,9 @@ enum class Catalogues {
 };
 
 // Reads one request from `in`, writes the response to `out`; on failure writes one line
-// {"error": "..."} to `err` and writes nothing to `out`. Never throws.
-int run(std::istream& in, std::ostream& out, std::ostream& err,
+// {"error": "..."} to `err` and writes nothing to `out`. The calculation runs with `context`
+// (the caller's: threads, accelerator, kept figures). Never throws.
+int run(std::istream& in, std::ostream& out, std::ostream& err, RunContext& context,
         Catalogues catalogues = Catalogues::load);
 
 }  // namespace quorvane::drive_calc

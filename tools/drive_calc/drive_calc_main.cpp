@@ -42,10 +42,11 @@
 #include <iostream>
 
 #include "drive_calc/drive_calc.h"
-#include "quorvane_belt_data/calculation/section_figures.h"
+#include "quorvane_belt_data/calculation/run_context.h"
 
 int main() {
+  quorvane::RunContext context;
   // One calculation per process: figures kept for a next run would only stay resident.
-  quorvane::SectionFigures::setKeepBetweenRuns(false);
-  return quorvane::drive_calc::run(std::cin, std::cout, std::cerr);
+  context.keptFigures().setKeeping(false);
+  return quorvane::drive_calc::run(std::cin, std::cout, std::cerr, context);
 }

@@ -344,12 +344,13 @@ BeltDriveXY& BeltDataManager::updateDriveRSpeed(double driverSpeed) {
   return beltDrive;
 }
 
-std::vector<SolutionData> BeltDataManager::calculateResult(const NewDriveInputs& in) {
-  return runCalculation(in).rows;
+std::vector<SolutionData> BeltDataManager::calculateResult(const NewDriveInputs& in,
+                                                           RunContext& context) {
+  return runCalculation(in, context).rows;
 }
 
-CalculationRun BeltDataManager::runCalculation(const NewDriveInputs& in) {
-  return finishCalculation(runPreparedCalculation(prepareCalculation(in)));
+CalculationRun BeltDataManager::runCalculation(const NewDriveInputs& in, RunContext& context) {
+  return finishCalculation(runPreparedCalculation(prepareCalculation(in), context));
 }
 
 BeltDataManager::PreparedCalculation BeltDataManager::prepareCalculation(const NewDriveInputs& in) {
@@ -397,8 +398,9 @@ BeltDataManager::PreparedCalculation BeltDataManager::prepareCalculation(const N
 }
 
 BeltDataManager::CalculationEnd BeltDataManager::runPreparedCalculation(
-    PreparedCalculation prepared) {
-  ResultTableGenerator generator(std::move(prepared.inputConfig), std::move(prepared.beltDrive));
+    PreparedCalculation prepared, RunContext& context) {
+  ResultTableGenerator generator(std::move(prepared.inputConfig), std::move(prepared.beltDrive),
+                                 context);
   generator.detached = true;
   CalculationEnd ended;
   try {
@@ -417,14 +419,14 @@ CalculationRun BeltDataManager::finishCalculation(CalculationEnd ended) {
 }
 
 std::vector<SolutionData> BeltDataManager::calculateExistingSolutionResults(
-    bool strict, double vBeltServiceFactor, double syncServiceFactor) {
-  return runExistingSolution(strict, vBeltServiceFactor, syncServiceFactor).rows;
+    bool strict, double vBeltServiceFactor, double syncServiceFactor, RunContext& context) {
+  return runExistingSolution(strict, vBeltServiceFactor, syncServiceFactor, context).rows;
 }
 
 CalculationRun BeltDataManager::runExistingSolution(bool strict, double vBeltServiceFactor,
-                                                    double syncServiceFactor) {
+                                                    double syncServiceFactor, RunContext& context) {
   return finishExistingSolution(runPreparedExistingSolution(
-      prepareExistingSolution(strict, vBeltServiceFactor, syncServiceFactor)));
+      prepareExistingSolution(strict, vBeltServiceFactor, syncServiceFactor), context));
 }
 
 BeltDataManager::PreparedExistingSolution BeltDataManager::prepareExistingSolution(
@@ -437,8 +439,9 @@ BeltDataManager::PreparedExistingSolution BeltDataManager::prepareExistingSoluti
 }
 
 BeltDataManager::ExistingSolutionRun BeltDataManager::runPreparedExistingSolution(
-    PreparedExistingSolution prepared) {
-  ResultTableGenerator generator(std::move(prepared.inputConfig), std::move(prepared.beltDrive));
+    PreparedExistingSolution prepared, RunContext& context) {
+  ResultTableGenerator generator(std::move(prepared.inputConfig), std::move(prepared.beltDrive),
+                                 context);
   generator.detached = true;
   ExistingSolutionRun ended;
   ended.started = generator.beltDrive.pulleys;

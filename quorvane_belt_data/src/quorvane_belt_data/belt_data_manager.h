@@ -90,15 +90,18 @@ class BeltDataManager {
   BeltDriveXY& updateCenterDistance(double centerDistance);
   BeltDriveXY& updateDriveRSpeed(double driverSpeed);
 
+  // The calculations run with the caller's run context (threads, pool, accelerator, kept
+  // figures, test catalogues), which outlives the call.
   // New-design calculation. The session drive takes the inputs; the engines work on an
   // independent copy of it, so the session keeps exactly what the user entered.
-  std::vector<SolutionData> calculateResult(const NewDriveInputs& inputs);
+  std::vector<SolutionData> calculateResult(const NewDriveInputs& inputs, RunContext& context);
   // Existing-drive calculation on the session's own pulleys: the engines' changes to them stay
   // visible in the session drive afterwards.
   std::vector<SolutionData> calculateExistingSolutionResults(bool strict, double vBeltServiceFactor,
-                                                             double syncServiceFactor);
+                                                             double syncServiceFactor,
+                                                             RunContext& context);
   // The same two calculations with the run's rejection counts beside its rows, as one value.
-  CalculationRun runCalculation(const NewDriveInputs& inputs);
+  CalculationRun runCalculation(const NewDriveInputs& inputs, RunContext& context);
   // runCalculation in three steps, for callers that run the calculation on another thread: the
   // first sets the session drive up as runCalculation does and returns what the calculation
   // reads, as copies that share nothing with the session; the second calculates on those alone
@@ -115,10 +118,10 @@ class BeltDataManager {
     std::exception_ptr failure;
   };
   PreparedCalculation prepareCalculation(const NewDriveInputs& inputs);
-  static CalculationEnd runPreparedCalculation(PreparedCalculation prepared);
+  static CalculationEnd runPreparedCalculation(PreparedCalculation prepared, RunContext& context);
   static CalculationRun finishCalculation(CalculationEnd ended);
   CalculationRun runExistingSolution(bool strict, double vBeltServiceFactor,
-                                     double syncServiceFactor);
+                                     double syncServiceFactor, RunContext& context);
   // runExistingSolution in three steps, for callers that run the calculation on another thread.
   // The first sets the service factors on the session and returns what the calculation reads, as
   // copies that share nothing with the session (records shared between the session's pulleys
@@ -141,7 +144,8 @@ class BeltDataManager {
   };
   PreparedExistingSolution prepareExistingSolution(bool strict, double vBeltServiceFactor,
                                                    double syncServiceFactor);
-  static ExistingSolutionRun runPreparedExistingSolution(PreparedExistingSolution prepared);
+  static ExistingSolutionRun runPreparedExistingSolution(PreparedExistingSolution prepared,
+                                                         RunContext& context);
   CalculationRun finishExistingSolution(ExistingSolutionRun ended);
 
   // Power of both pulleys, kW.

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "quorvane_belt_data/calculation/run_context.h"
 #include "quorvane_belt_data/models/belt_drive_type.h"
 #include "support/edited_catalogues.h"
 #include "support/temp_dir.h"
@@ -131,10 +132,13 @@ struct Outcome {
 };
 
 Outcome runText(const std::string& request) {
+  // Each request loads its catalogues afresh, as a run of the program does, with a context of
+  // its own.
+  RunContext context;
   std::istringstream in(request);
   std::ostringstream out;
   std::ostringstream err;
-  const int status = drive_calc::run(in, out, err);
+  const int status = drive_calc::run(in, out, err, context);
   return {status, out.str(), err.str()};
 }
 

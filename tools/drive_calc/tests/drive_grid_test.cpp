@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "drive_calc/drive_calc.h"
+#include "quorvane_belt_data/calculation/run_context.h"
 #include "quorvane_belt_data/models/belt_drive_type.h"
 #include "support/test_assets.h"
 
@@ -114,11 +115,18 @@ json request(const Drive& d, const std::vector<std::string>& types) {
             {"weeksPerYear", 50}}}};
 }
 
+// One context for the grid, as one application's runs share theirs.
+RunContext& gridContext() {
+  static RunContext context;
+  return context;
+}
+
 json calculateGrid(const json& req) {
   std::istringstream in(req.dump());
   std::ostringstream out;
   std::ostringstream err;
-  const int status = drive_calc::run(in, out, err, drive_calc::Catalogues::alreadyLoaded);
+  const int status =
+      drive_calc::run(in, out, err, gridContext(), drive_calc::Catalogues::alreadyLoaded);
   EXPECT_EQ(status, drive_calc::kOk) << err.str();
   return status == drive_calc::kOk ? json::parse(out.str()) : json{{"rows", json::array()}};
 }

@@ -16,6 +16,7 @@
 #include "drive_calc/drive_calc.h"
 #include "quorvane_belt_data/belt_data_manager.h"
 #include "quorvane_belt_data/calculation/rejection_counters.h"
+#include "quorvane_belt_data/calculation/run_context.h"
 #include "quorvane_belt_data/models/belt_drive_type.h"
 #include "quorvane_belt_data/util/number_text.h"
 #include "support/test_assets.h"
@@ -39,11 +40,18 @@ struct RoundTripOutcome {
   std::string err;
 };
 
+// One context for the round trips, as one application's runs share theirs.
+RunContext& roundTripContext() {
+  static RunContext context;
+  return context;
+}
+
 RoundTripOutcome roundTrip(const json& request) {
   std::istringstream in(request.dump());
   std::ostringstream out;
   std::ostringstream err;
-  const int status = drive_calc::run(in, out, err, drive_calc::Catalogues::alreadyLoaded);
+  const int status =
+      drive_calc::run(in, out, err, roundTripContext(), drive_calc::Catalogues::alreadyLoaded);
   return {status, status == drive_calc::kOk ? json::parse(out.str()) : json(), err.str()};
 }
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "drive_calc/drive_calc.h"
-#include "quorvane_belt_data/models/adjustable_search.h"
+#include "quorvane_belt_data/calculation/run_context.h"
 #include "support/test_assets.h"
 
 namespace quorvane {
@@ -38,11 +38,15 @@ ordered readOrderedExample(const std::string& name) {
   return request;
 }
 
-ordered calculateOrdered(const ordered& request) {
+// Each request loads its catalogues afresh: nothing kept by one run would serve the next, so
+// each has a context of its own.
+ordered calculateOrdered(const ordered& request, bool accelerated) {
+  RunContext context;
+  context.setAccelerated(accelerated);
   std::istringstream in(request.dump());
   std::ostringstream out;
   std::ostringstream err;
-  const int status = drive_calc::run(in, out, err);
+  const int status = drive_calc::run(in, out, err, context);
   EXPECT_EQ(status, drive_calc::kOk) << err.str();
   return status == drive_calc::kOk ? ordered::parse(out.str())
                                    : ordered{{"rows", ordered::array()}};
@@ -110,15 +114,11 @@ std::vector<GoldenCase> goldenCases() {
   return cases;
 }
 
-class GoldenRows : public ::testing::TestWithParam<GoldenCase> {
- protected:
-  void TearDown() override { AdjustableSearch::setAccelerated(true); }
-};
+class GoldenRows : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(GoldenRows, RowsEqualTheGoldenFile) {
   const GoldenCase& golden = GetParam();
-  AdjustableSearch::setAccelerated(golden.accelerated);
-  const std::string actual = goldenText(calculateOrdered(golden.request));
+  const std::string actual = goldenText(calculateOrdered(golden.request, golden.accelerated));
   const fs::path path = fs::path(QV_DRIVE_CALC_GOLDEN_DIR) / (golden.name + ".rows");
   if (repinRequested()) {
     if (!golden.accelerated) return;

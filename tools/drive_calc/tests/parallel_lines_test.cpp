@@ -11,6 +11,7 @@
 
 #include "drive_calc/drive_calc.h"
 #include "quorvane_belt_data/calculation/result_table_generator.h"
+#include "quorvane_belt_data/calculation/run_context.h"
 #include "support/test_assets.h"
 
 namespace quorvane {
@@ -19,12 +20,20 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
+// One context for every run of this file, as one application's runs share theirs: the runs on
+// several threads also read the figures the one-thread runs kept.
+RunContext& parallelContext() {
+  static RunContext context;
+  return context;
+}
+
 std::string respond(const json& request, unsigned threads) {
-  setCalculationThreads(threads);
+  parallelContext().setThreads(threads);
   std::istringstream in(request.dump());
   std::ostringstream out;
   std::ostringstream err;
-  const int status = drive_calc::run(in, out, err, drive_calc::Catalogues::alreadyLoaded);
+  const int status =
+      drive_calc::run(in, out, err, parallelContext(), drive_calc::Catalogues::alreadyLoaded);
   EXPECT_EQ(status, 0) << err.str();
   return out.str();
 }
@@ -32,10 +41,6 @@ std::string respond(const json& request, unsigned threads) {
 class ParallelLines : public ::testing::Test {
  protected:
   void SetUp() override { test_support::loadSampleCatalogues(); }
-  void TearDown() override { setCalculationThreads(previous_); }
-
- private:
-  unsigned previous_ = getCalculationThreads();
 };
 
 TEST_F(ParallelLines, ExampleResponsesEqualTheOneThreadRun) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "quorvane_belt_data/belt_data_manager.h"
+#include "quorvane_belt_data/calculation/run_context.h"
 #include "quorvane_belt_data/calculation/solution_data.h"
 #include "quorvane_belt_data/models/belt_drive_type.h"
 #include "quorvane_belt_data/util/diagnostics.h"
@@ -98,6 +99,13 @@ Example newDesignExample() {
   return example;
 }
 
+// One context for the calculations of this file: each type alone reads the figures the
+// selection's run kept, as the application's runs do.
+RunContext& independenceContext() {
+  static RunContext context;
+  return context;
+}
+
 // Row texts by type name, in row order, of one new-design calculation of `types`.
 std::map<std::string, std::vector<std::string>> calculate(const std::vector<BeltDriveType>& types,
                                                           const NewDriveInputs& inputs) {
@@ -106,7 +114,7 @@ std::map<std::string, std::vector<std::string>> calculate(const std::vector<Belt
                          .solutionType = TSolutionType::stMultipleGen});
   session.calculateDiameter(inputs.centreDistance, inputs.drivenSpeed, inputs.driverSpeed);
   std::map<std::string, std::vector<std::string>> rows;
-  for (const SolutionData& row : session.calculateResult(inputs)) {
+  for (const SolutionData& row : session.calculateResult(inputs, independenceContext())) {
     rows[std::string(row.beltDriveType.name())].push_back(rowText(row));
   }
   return rows;

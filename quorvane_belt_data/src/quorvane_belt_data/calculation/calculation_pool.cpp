@@ -5,11 +5,6 @@
 
 namespace quorvane {
 
-CalculationPool& CalculationPool::instance() {
-  static CalculationPool pool;
-  return pool;
-}
-
 CalculationPool::~CalculationPool() {
   {
     const std::lock_guard<std::mutex> lock(mutex_);

@@ -16,9 +16,7 @@ namespace quorvane {
 
 class CalculationPool {
  public:
-  // The process's pool.
-  static CalculationPool& instance();
-
+  // Each run context has its own (RunContext::pool).
   CalculationPool() = default;
   ~CalculationPool();
   CalculationPool(const CalculationPool&) = delete;

@@ -12,6 +12,7 @@
 #include <typeinfo>
 #include <utility>
 
+#include "quorvane_belt_data/calculation/engine_run_start.h"
 #include "quorvane_belt_data/calculation/engine_support.h"
 #include "quorvane_belt_data/calculation/friction_engine_run.h"
 #include "quorvane_belt_data/calculation/rejection_counters.h"
@@ -20,6 +21,7 @@
 #include "quorvane_belt_data/calculation/standard_diameter_index.h"
 #include "quorvane_belt_data/calculation/sync_engine_math.h"
 #include "quorvane_belt_data/models/adjustable_search.h"
+#include "quorvane_belt_data/models/product_line.h"
 #include "quorvane_belt_data/models/shaft_data.h"
 #include "quorvane_belt_data/models/v_belt_data.h"
 #include "quorvane_belt_data/provider/belt_data_provider.h"
@@ -123,16 +125,22 @@ bool FrictionEngine::rate(const BeltDriveXY& drive, Belt& belt, const SectionRat
 void FrictionEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& drive,
                                       ResultTask& task, const PulleyXY& drivenTemplate,
                                       bool strict) {
-  // Counts into the run's own counts, also when called outside a session's run.
-  const EngineRunScope counting;
-  const std::shared_ptr<const VBeltData> catalogue = lineData();
-  // Held here for the run; the engine hands out copies that own nothing.
-  const RunCatalogues<VBeltData>::Run pinned = run_.begin(catalogue);
-  const VBeltData& data = *catalogue;
-  // Figures of the section read once, kept for the type's next run over this catalogue.
-  const SectionFigures figures(catalogue, type);
-  results.clear();
-  results.reserve(EngineSupport::kRowsReserved);
+  RunContext own;
+  calculateResults(type, drive, task, drivenTemplate, strict, own);
+}
+
+void FrictionEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& drive,
+                                      ResultTask& task, const PulleyXY& drivenTemplate, bool strict,
+                                      RunContext& context) {
+  // This engine's own catalogues first, then the run context's, then the loaded ones.
+  std::shared_ptr<const VBeltData> catalogue = catalogueOverride;
+  if (!catalogue) catalogue = context.catalogueOverride(ProductLines::of(type));
+  if (!catalogue) catalogue = providerData();
+  const EngineRunStart<VBeltData> start(
+      run_, std::move(catalogue),
+      shaftCatalogueOverride ? shaftCatalogueOverride : context.shaftsOverride(), type, context,
+      results);
+  const VBeltData& data = start.data();
   PulleyXY& driver = drive.pulleys.at(0);
   PulleyXY& driven = drive.pulleys.at(1);
   EngineSupport::ServiceFactorRestore serviceFactorGuard(driven);
@@ -181,7 +189,7 @@ void FrictionEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& dr
     tables = std::move(read);
   }
   Run run{type, drive, task, data, drivenTemplate, strict, tables};
-  run.search.emplace(type, data);
+  run.search.emplace(type, data, context.accelerated());
   run.window = SyncEngineMath::SpeedWindow::of(driven.speed, driven.minSpeed, driven.maxSpeed);
   if (drive.solutionType == TSolutionType::stSpecific) {
     // An existing drive's driven speed comes from the set-up, which reads the datum differential;

@@ -26,6 +26,7 @@ namespace quorvane {
 
 class VBeltData;
 class ShaftData;
+class RunContext;
 struct RecommendedPulleyDiameter;
 struct StandardStockSize;
 struct CentreDistanceAllowance;
@@ -151,13 +152,18 @@ class FrictionEngine {
   std::vector<SolutionData> results;  // rows of the last run
   double requiredServiceFactor = 0;   // driven pulley's factor x when the run started
 
-  // Catalogues to use instead of the loaded ones (tests); null means the provider's.
+  // Catalogues this engine uses instead of the run context's or the loaded ones (tests of one
+  // engine); null means the others.
   std::shared_ptr<const VBeltData> catalogueOverride;
   std::shared_ptr<const ShaftData> shaftCatalogueOverride;
 
-  // The engine entry: every accepted candidate of one belt type ends up in `results`.
+  // The engine entry: every accepted candidate of one belt type ends up in `results`. The run
+  // takes its accelerator, kept figures and test catalogues from `context`; called by itself
+  // (without one) the engine runs with a context of its own.
   void calculateResults(const BeltDriveType& type, BeltDriveXY& drive, ResultTask& task,
                         const PulleyXY& drivenTemplate, bool strict);
+  void calculateResults(const BeltDriveType& type, BeltDriveXY& drive, ResultTask& task,
+                        const PulleyXY& drivenTemplate, bool strict, RunContext& context);
 
   int getMinStdDiameterIndex(const VBeltData& beltData, const BeltDriveType& type,
                              const BeltDriveXY& drive, double minDiameter) const;

@@ -59,64 +59,48 @@ void FrictionEngine::writeTension(const FrictionMath::TensionResult& out, BeltDr
   }
 }
 
-void FrictionEngine::saveResult(ResultTask& task, BeltDriveXY& drive, const BeltDriveType& type) {
-  const std::shared_ptr<const VBeltData> catalogue = lineData();
-  const VBeltData& data = *catalogue;
-  PulleyXY& driver = drive.pulleys.at(0);
-  PulleyXY& driven = drive.pulleys.at(1);
-  Belt& belt = drive.belt;
-  task.driver = &driver;
-  task.driven = &driven;
+namespace {
 
-  const double v = belt.speed;
-  const double n = driven.speed;
-  const double z = belt.beltCount;
+// The section's widths, speed limit and outside differential that a friction row reads.
+struct FrictionRowFigures {
+  double groovePitch = 0;
+  double edge = 0;
+  double sectionWidth = 0;
+  double sectionMaxSpeed = 0;
+  double outsideDifferential = 0;
+  bool friction = false;
+};
 
-  // The section's widths, speed limit and outside differential, read once per run.
-  struct RowFigures {
-    double groovePitch = 0;
-    double edge = 0;
-    double sectionWidth = 0;
-    double sectionMaxSpeed = 0;
-    double outsideDifferential = 0;
-    bool friction = false;
-  };
-  const auto [groovePitch, edge, sectionWidth, sectionMaxSpeed, outsideDifferential, friction] =
-      SectionFigures::of<RowFigures>(data, type, [&] {
-        RowFigures f;
-        f.outsideDifferential = data.index().outsideDifferential(type.shortName);
-        f.friction = BeltDriveUtils::isFriction(type);
-        if (const auto* row = SectionRows::first(data.standardPulleyDimensions, type.shortName)) {
-          f.groovePitch = parseLenient(row->centreToCentreOfGrooves);
-          f.edge = parseLenient(row->edgeOfPulleyToFirstGrooveCentre);
-        }
-        if (const auto* row = SectionRows::first(data.basicSectionData, type.shortName)) {
-          f.sectionWidth = parseLenient(row->sectionWidth);
-        }
-        if (const auto* row = SectionRows::first(data.maximumBeltSpeed, type.shortName)) {
-          f.sectionMaxSpeed = parseLenient(row->maximumBeltSpeed);
-        }
-        return f;
-      });
-  const double overall = EngineSupport::overallLength(driver, driven, outsideDifferential);
+// Read once per run.
+FrictionRowFigures frictionRowFigures(const VBeltData& data, const BeltDriveType& type) {
+  return SectionFigures::of<FrictionRowFigures>(data, type, [&] {
+    FrictionRowFigures f;
+    f.outsideDifferential = data.index().outsideDifferential(type.shortName);
+    f.friction = BeltDriveUtils::isFriction(type);
+    if (const auto* row = SectionRows::first(data.standardPulleyDimensions, type.shortName)) {
+      f.groovePitch = parseLenient(row->centreToCentreOfGrooves);
+      f.edge = parseLenient(row->edgeOfPulleyToFirstGrooveCentre);
+    }
+    if (const auto* row = SectionRows::first(data.basicSectionData, type.shortName)) {
+      f.sectionWidth = parseLenient(row->sectionWidth);
+    }
+    if (const auto* row = SectionRows::first(data.maximumBeltSpeed, type.shortName)) {
+      f.sectionMaxSpeed = parseLenient(row->maximumBeltSpeed);
+    }
+    return f;
+  });
+}
 
-  driver.thickness = (z - 1) * groovePitch + 2 * edge;
-  driven.thickness = driver.thickness;
-  belt.width = sectionWidth;
-  drive.driveCost = driver.pCosts + driven.pCosts + belt.cost;
-
-  tensioning(type, drive, data);
-  energyConsumptionCalculation(type, drive);
-
-  const double actual = z * belt.ratedPower / task.power;
-  driven.serviceFactor->x = actual;
-
+// The warning lines of a friction row, each ended by a line break, into `warnings`. `speed` is
+// the belt speed the candidate was rated at; `actual` the service factor it reaches.
+void writeFrictionWarnings(std::string& warnings, const BeltDriveXY& drive, double speed,
+                           double requiredServiceFactor, double actual, double sectionMaxSpeed) {
+  const PulleyXY& driver = drive.pulleys.at(0);
+  const PulleyXY& driven = drive.pulleys.at(1);
+  const Belt& belt = drive.belt;
   const bool stockItem = belt.beltType == TBeltType::btOptimal || !belt.isStandardLength ||
                          belt.cost == 0 || !driver.isStandard || !driven.isStandard;
   auto eitherFit = [&](const char* fit) { return driven.fit == fit || driver.fit == fit; };
-  // Written into this thread's buffer, then copied out at its final size: one allocation per
-  // row instead of one for each growth step.
-  thread_local std::string warnings;
   warnings.clear();
   auto line = [&](const char* text) {
     warnings += text;
@@ -147,15 +131,48 @@ void FrictionEngine::saveResult(ResultTask& task, BeltDriveXY& drive, const Belt
         "Shaft used in conjunction with finished bores should use ANSI h6 tolerance to achieve "
         "the recommended ANSI class LC2 fit!");
   }
-  if (v > 33) line(highSpeed);
-  if (v > sectionMaxSpeed) line(highSpeed);
+  if (speed > 33) line(highSpeed);
+  if (speed > sectionMaxSpeed) line(highSpeed);
+}
+
+}  // namespace
+
+void FrictionEngine::saveResult(ResultTask& task, BeltDriveXY& drive, const BeltDriveType& type) {
+  const std::shared_ptr<const VBeltData> catalogue = lineData();
+  const VBeltData& data = *catalogue;
+  PulleyXY& driver = drive.pulleys.at(0);
+  PulleyXY& driven = drive.pulleys.at(1);
+  Belt& belt = drive.belt;
+  task.driver = &driver;
+  task.driven = &driven;
+
+  const double v = belt.speed;
+  const double n = driven.speed;
+  const double z = belt.beltCount;
+  const FrictionRowFigures figures = frictionRowFigures(data, type);
+  const double overall = EngineSupport::overallLength(driver, driven, figures.outsideDifferential);
+
+  // The candidate completed: its pulleys' widths, its cost, tensions and energy, and the service
+  // factor it reaches.
+  driver.thickness = (z - 1) * figures.groovePitch + 2 * figures.edge;
+  driven.thickness = driver.thickness;
+  belt.width = figures.sectionWidth;
+  drive.driveCost = driver.pCosts + driven.pCosts + belt.cost;
+  tensioning(type, drive, data);
+  energyConsumptionCalculation(type, drive);
+  const double actual = z * belt.ratedPower / task.power;
+  driven.serviceFactor->x = actual;
+
+  // Written into this thread's buffer, then copied out at its final size: one allocation per
+  // row instead of one for each growth step.
+  thread_local std::string warnings;
+  writeFrictionWarnings(warnings, drive, v, requiredServiceFactor, actual, figures.sectionMaxSpeed);
 
   RowParts parts = rowParts(task, drive, type, data, v, n);
   const bool priced = driver.pCosts != 0 && driven.pCosts != 0 && belt.cost != 0;
   const SpanXY& span = *driver.span;
 
-  // Named in the capture: clang 14 does not capture a structured binding by default.
-  EngineSupport::appendRow(results, [&, friction = friction] {
+  EngineSupport::appendRow(results, [&] {
     return SolutionData{
         .beltTypeName = std::move(parts.beltTypeName),
         .beltPartNumber = std::move(parts.beltPartNumber),
@@ -192,7 +209,7 @@ void FrictionEngine::saveResult(ResultTask& task, BeltDriveXY& drive, const Belt
         .centerDistanceAllowances = {belt.takeUpAllowance, belt.slackOffAllowance},
         .pitchDiameters = std::nullopt,
         .pulleyPartNames = std::move(parts.pulleyPartNames),
-        .isFriction = friction,
+        .isFriction = figures.friction,
         .flangedPulleys = {false, false},
         .warnings = std::string(warnings),
         .sapNumbers = {driver.sap, driven.sap, std::move(parts.beltSap)},

@@ -18,6 +18,7 @@
 #include "quorvane_belt_data/calculation/quessar.h"
 #include "quorvane_belt_data/calculation/rejection_counters.h"
 #include "quorvane_belt_data/calculation/result_task.h"
+#include "quorvane_belt_data/calculation/run_context.h"
 #include "quorvane_belt_data/calculation/shaft_check.h"
 #include "quorvane_belt_data/calculation/solution_data.h"
 #include "quorvane_belt_data/models/belt_drive_type.h"
@@ -31,14 +32,15 @@ namespace {
 // Runs one engine singleton and appends its rows; the engine's list is reused by its next run,
 // so the rows are copied out at once.
 using EngineRun = void (*)(const BeltDriveType& type, BeltDriveXY& drive, ResultTask& task,
-                           const PulleyXY& drivenTemplate, bool strict,
+                           const PulleyXY& drivenTemplate, bool strict, RunContext& context,
                            std::vector<SolutionData>& rows);
 
 template <typename Engine, Engine& (*instance)()>
 void runEngine(const BeltDriveType& type, BeltDriveXY& drive, ResultTask& task,
-               const PulleyXY& drivenTemplate, bool strict, std::vector<SolutionData>& rows) {
+               const PulleyXY& drivenTemplate, bool strict, RunContext& context,
+               std::vector<SolutionData>& rows) {
   Engine& engine = instance();
-  engine.calculateResults(type, drive, task, drivenTemplate, strict);
+  engine.calculateResults(type, drive, task, drivenTemplate, strict, context);
   rows.insert(rows.end(), engine.results.begin(), engine.results.end());
 }
 
@@ -53,42 +55,29 @@ void takeRows(std::vector<SolutionData>& from, std::vector<SolutionData>& rows) 
               std::make_move_iterator(from.end()));
 }
 
-// The same on an engine of its own, with the catalogues the shared one is told to use: the
-// friction engines keep nothing between runs but their rows, so one line's types can run on
+// The same on an engine of its own: the engines keep nothing between runs but their rows (the
+// run's catalogues come from the loaded ones or the run context), so one line's types can run on
 // several threads at once.
-template <typename Engine, Engine& (*instance)()>
+template <typename Engine>
 void runOwnEngine(const BeltDriveType& type, BeltDriveXY& drive, ResultTask& task,
-                  const PulleyXY& drivenTemplate, bool strict, std::vector<SolutionData>& rows) {
+                  const PulleyXY& drivenTemplate, bool strict, RunContext& context,
+                  std::vector<SolutionData>& rows) {
   Engine engine;
-  const Engine& shared = instance();
-  engine.catalogueOverride = shared.catalogueOverride;
-  engine.shaftCatalogueOverride = shared.shaftCatalogueOverride;
-  engine.calculateResults(type, drive, task, drivenTemplate, strict);
-  takeRows(engine.results, rows);
-}
-
-// The same for a synchronous line: its engines keep nothing between runs but their rows and
-// read the loaded catalogues.
-template <typename Engine, Engine& (*instance)()>
-void runOwnSyncEngine(const BeltDriveType& type, BeltDriveXY& drive, ResultTask& task,
-                      const PulleyXY& drivenTemplate, bool strict,
-                      std::vector<SolutionData>& rows) {
-  Engine engine;
-  engine.calculateResults(type, drive, task, drivenTemplate, strict);
+  engine.calculateResults(type, drive, task, drivenTemplate, strict, context);
   takeRows(engine.results, rows);
 }
 
 // The engine on which each type of a line runs on its own.
 EngineRun ownEngineFor(EngineRun shared) {
   static const std::pair<EngineRun, EngineRun> kOwn[] = {
-      {&runEngine<Dravik, &Dravik::_instance>, &runOwnEngine<Dravik, &Dravik::_instance>},
-      {&runEngine<Ostrel, &Ostrel::_instance>, &runOwnEngine<Ostrel, &Ostrel::_instance>},
-      {&runEngine<Quessar, &Quessar::instance>, &runOwnSyncEngine<Quessar, &Quessar::instance>},
-      {&runEngine<Lumeth, &Lumeth::instance>, &runOwnSyncEngine<Lumeth, &Lumeth::instance>},
-      {&runEngine<Brenzo, &Brenzo::instance>, &runOwnSyncEngine<Brenzo, &Brenzo::instance>},
-      {&runEngine<Talvyn, &Talvyn::instance>, &runOwnSyncEngine<Talvyn, &Talvyn::instance>},
-      {&runEngine<Morvath, &Morvath::instance>, &runOwnSyncEngine<Morvath, &Morvath::instance>},
-      {&runEngine<Zentor, &Zentor::instance>, &runOwnSyncEngine<Zentor, &Zentor::instance>},
+      {&runEngine<Dravik, &Dravik::_instance>, &runOwnEngine<Dravik>},
+      {&runEngine<Ostrel, &Ostrel::_instance>, &runOwnEngine<Ostrel>},
+      {&runEngine<Quessar, &Quessar::instance>, &runOwnEngine<Quessar>},
+      {&runEngine<Lumeth, &Lumeth::instance>, &runOwnEngine<Lumeth>},
+      {&runEngine<Brenzo, &Brenzo::instance>, &runOwnEngine<Brenzo>},
+      {&runEngine<Talvyn, &Talvyn::instance>, &runOwnEngine<Talvyn>},
+      {&runEngine<Morvath, &Morvath::instance>, &runOwnEngine<Morvath>},
+      {&runEngine<Zentor, &Zentor::instance>, &runOwnEngine<Zentor>},
   };
   for (const auto& [line, own] : kOwn) {
     if (line == shared) return own;
@@ -231,8 +220,8 @@ struct LineRun {
 // their rows go to their positions in `rowsByType`, their rejections to `counts`.
 void runLine(const LineRun& line, const std::vector<BeltDriveType>& types, BeltDriveXY& drive,
              const BeltDriveXY& pristine, const PulleyXY& drivenTemplate, bool strict,
-             std::vector<std::vector<SolutionData>>& rowsByType, RejectionCounts& counts,
-             std::size_t& current) {
+             RunContext& context, std::vector<std::vector<SolutionData>>& rowsByType,
+             RejectionCounts& counts, std::size_t& current) {
   RejectionCountScope scope(counts);
   bool first = true;
   for (std::size_t position : line.positions) {
@@ -242,7 +231,7 @@ void runLine(const LineRun& line, const std::vector<BeltDriveType>& types, BeltD
     first = false;
     if (drive.solutionType == TSolutionType::stSpecific) updateTravelDistances(drive, type);
     ResultTask task = newTask(drive);
-    line.run(type, drive, task, drivenTemplate, strict, rowsByType[position]);
+    line.run(type, drive, task, drivenTemplate, strict, context, rowsByType[position]);
   }
 }
 
@@ -308,21 +297,16 @@ class RowMerge {
   std::atomic<std::size_t> next_{0};
 };
 
-std::atomic<unsigned>& calculationThreads() {
-  static std::atomic<unsigned> threads{4};
-  return threads;
-}
-
 // Every selected type through its line's engine. Each type starts from the same drive and a new
 // task, so its rows depend only on the type and the inputs, whatever else is selected; the lines
 // share nothing but read-only catalogues, so they run side by side on a few threads. The rows
 // come out in list order, and the drive keeps the last type's changes, as if the types had run
 // one after another. `counts` holds the run's rejections, also when it throws. With
 // `ownEngines` every line runs on an engine of its own, so the run writes nothing the engine
-// singletons hold.
+// singletons hold. The threads and their pool are the run context's.
 CalculationRun collect(const InputConfig& config, BeltDriveXY& drive,
                        const PulleyXY& drivenTemplate, bool strict, bool ownEngines,
-                       RejectionCounts& counts) {
+                       RunContext& context, RejectionCounts& counts) {
   if (!config.beltDriveTypeList) {
     throw std::logic_error("No belt types selected: select belt types before calculating");
   }
@@ -374,13 +358,13 @@ CalculationRun collect(const InputConfig& config, BeltDriveXY& drive,
   // each with a driven template that shares its records as the session's does.
   auto runOne = [&](std::size_t index) {
     if (index == lastLine) {
-      runLine(lines[index], types, drive, pristine, drivenTemplate, strict, rowsByType,
+      runLine(lines[index], types, drive, pristine, drivenTemplate, strict, context, rowsByType,
               countsByLine[index].counts, currentByLine[index]);
       return;
     }
     BeltDriveXY own = pristineCopy(pristine);
     const PulleyXY ownTemplate = own.pulleys.at(1).copyWith();
-    runLine(lines[index], types, own, pristine, ownTemplate, strict, rowsByType,
+    runLine(lines[index], types, own, pristine, ownTemplate, strict, context, rowsByType,
             countsByLine[index].counts, currentByLine[index]);
   };
 
@@ -414,10 +398,10 @@ CalculationRun collect(const InputConfig& config, BeltDriveXY& drive,
     merge.help();
   };
   if (order.empty()) merge.prepare();
-  const unsigned threads = std::max(
-      1u, std::min<unsigned>(calculationThreads().load(), static_cast<unsigned>(lines.size())));
+  const unsigned threads =
+      std::max(1u, std::min<unsigned>(context.threads(), static_cast<unsigned>(lines.size())));
   const std::function<void()> work = worker;
-  CalculationPool::instance().run(threads - 1, work);
+  context.pool().run(threads - 1, work);
 
   for (const OwnLineCounts& line : countsByLine) counts += line.counts;
   result.counts = counts;
@@ -435,23 +419,19 @@ CalculationRun collect(const InputConfig& config, BeltDriveXY& drive,
 
 }  // namespace
 
-void setCalculationThreads(unsigned threads) {
-  calculationThreads().store(std::max(1u, threads));
-}
-
-unsigned getCalculationThreads() {
-  return calculationThreads().load();
-}
-
-ResultTableGenerator::ResultTableGenerator(InputConfig config, BeltDriveXY drive)
-    : inputConfig(std::move(config)), beltDrive(std::move(drive)) {}
+ResultTableGenerator::ResultTableGenerator(InputConfig config, BeltDriveXY drive,
+                                           RunContext& runContext)
+    : inputConfig(std::move(config)), beltDrive(std::move(drive)), context(runContext) {}
 
 CalculationRun ResultTableGenerator::collectRows(const PulleyXY& drivenTemplate, bool strict) {
   counts = RejectionCounts{};
-  if (detached) return collect(inputConfig, beltDrive, drivenTemplate, strict, true, counts);
+  if (detached) {
+    return collect(inputConfig, beltDrive, drivenTemplate, strict, true, context, counts);
+  }
   resetRejectionCounters();
   try {
-    CalculationRun run = collect(inputConfig, beltDrive, drivenTemplate, strict, false, counts);
+    CalculationRun run =
+        collect(inputConfig, beltDrive, drivenTemplate, strict, false, context, counts);
     publishRejectionCounts(counts);
     return run;
   } catch (...) {

@@ -15,20 +15,20 @@ struct CalculationRun {
   RejectionCounts counts;
 };
 
-// Threads that one calculation's product lines run on, the calling thread included (at least 1;
-// 4 unless set). Rows and counts do not depend on it.
-void setCalculationThreads(unsigned threads);
-unsigned getCalculationThreads();
+class RunContext;
 
 // Runs every selected belt type through the engine of its product line and collects the rows.
 // One generator per calculation; the nine rejection counters are reset at the start of each
-// collection. Throws std::logic_error when no selection has been made.
+// collection. Throws std::logic_error when no selection has been made. The run takes its threads,
+// pool, accelerator, kept figures and test catalogues from `context`, which the caller owns and
+// keeps alive while the generator runs; rows and counts do not depend on the threads.
 class ResultTableGenerator {
  public:
-  ResultTableGenerator(InputConfig inputConfig, BeltDriveXY beltDrive);
+  ResultTableGenerator(InputConfig inputConfig, BeltDriveXY beltDrive, RunContext& context);
 
   InputConfig inputConfig;
   BeltDriveXY beltDrive;  // the drive the engines work on
+  RunContext& context;
   // A run on a thread of its own: it leaves the process-wide counters alone (its caller
   // publishes `counts` where they are read) and runs every line on an engine of its own, so it
   // writes nothing process-wide. Rows and counts are the same either way.

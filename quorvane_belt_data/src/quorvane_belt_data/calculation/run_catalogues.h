@@ -26,10 +26,16 @@ class RunCatalogues {
     RunCatalogues& held_;
   };
 
-  // Starts a run over `line`, which the caller keeps alive until the run ends.
-  [[nodiscard]] Run begin(const std::shared_ptr<const Line>& line) {
+  // Starts a run over `line`, which the caller keeps alive until the run ends; with `shafts`
+  // the run's shaft catalogue is that one (held by the run) instead of a fetched one.
+  [[nodiscard]] Run begin(const std::shared_ptr<const Line>& line,
+                          std::shared_ptr<const ShaftData> shafts = nullptr) {
     line_ = std::shared_ptr<const Line>(std::shared_ptr<const Line>(), line.get());
     inRun_ = true;
+    if (shafts) {
+      shafts_ = std::shared_ptr<const ShaftData>(std::shared_ptr<const ShaftData>(), shafts.get());
+      shaftsHeld_ = std::move(shafts);
+    }
     return Run(*this);
   }
 

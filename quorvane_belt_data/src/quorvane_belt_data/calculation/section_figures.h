@@ -27,23 +27,88 @@
 
 namespace quorvane {
 
+class SectionFigures;
+
+// Figures of ended runs, kept for the next run of the same catalogue object and type; a run
+// context holds one (RunContext::keptFigures).
+class KeptSectionFigures {
+ public:
+  KeptSectionFigures() = default;
+  KeptSectionFigures(const KeptSectionFigures&) = delete;
+  KeptSectionFigures& operator=(const KeptSectionFigures&) = delete;
+
+  // Whether runs that end from now on keep their figures here (on by default).
+  void setKeeping(bool keep) { keep_.store(keep, std::memory_order_relaxed); }
+  bool keeping() const { return keep_.load(std::memory_order_relaxed); }
+
+  // Runs whose figures are kept.
+  std::size_t size() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return runs_.size();
+  }
+
+ private:
+  friend class SectionFigures;
+  struct Entry {
+    const void* kind;  // SectionFigures::kindOf the figures' type
+    std::any value;
+  };
+  struct KeptRun {
+    std::weak_ptr<const BaseBeltData> owner;
+    const BaseBeltData* data;
+    BeltDriveType type;
+    std::deque<Entry> entries;
+  };
+
+  // The figures kept for this catalogue object and type, taken out (none: empty).
+  std::deque<Entry> checkOut(const BaseBeltData* data, const BeltDriveType& type) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    for (auto it = runs_.begin(); it != runs_.end(); ++it) {
+      // A live owner at the run's address is the run's very catalogue.
+      if (it->data == data && it->type == type && !it->owner.expired()) {
+        std::deque<Entry> entries = std::move(it->entries);
+        runs_.erase(it);
+        return entries;
+      }
+    }
+    return {};
+  }
+  void checkIn(const std::weak_ptr<const BaseBeltData>& owner, const BaseBeltData* data,
+               const BeltDriveType& type, std::deque<Entry>&& entries) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    std::erase_if(runs_, [&](const KeptRun& k) {
+      return k.owner.expired() || (k.data == data && k.type == type);
+    });
+    runs_.push_back(KeptRun{owner, data, type, std::move(entries)});
+  }
+
+  std::atomic<bool> keep_{true};
+  mutable std::mutex mutex_;
+  // A list: a vector would copy every kept run's figures when it grows (a deque's move may
+  // throw, so the vector copies instead), and a run checks in at every end.
+  std::list<KeptRun> runs_;
+};
+
 class SectionFigures {
  public:
   SectionFigures(const BaseBeltData& data, const BeltDriveType& type)
       : data_(&data), type_(type), previous_(current()) {
     current() = this;
   }
-  // The same, resuming the figures an earlier run of this catalogue object and type kept, and
-  // keeping them for the next one. Two runs of one catalogue and type at once each start from
-  // what was kept; the one that ends last keeps its figures.
-  SectionFigures(const std::shared_ptr<const BaseBeltData>& owner, const BeltDriveType& type)
-      : data_(owner.get()), type_(type), previous_(current()), owner_(owner) {
-    entries_ = checkOut(*this);
+  // The same, resuming the figures an earlier run of this catalogue object and type kept in
+  // `kept`, and keeping them there for the next one. Two runs of one catalogue and type at once
+  // each start from what was kept; the one that ends last keeps its figures.
+  SectionFigures(const std::shared_ptr<const BaseBeltData>& owner, const BeltDriveType& type,
+                 KeptSectionFigures& kept)
+      : data_(owner.get()), type_(type), previous_(current()), owner_(owner), kept_(&kept) {
+    entries_ = kept.checkOut(data_, type_);
     current() = this;
   }
   ~SectionFigures() {
     current() = previous_;
-    if (!owner_.expired() && keepBetweenRuns().load(std::memory_order_relaxed)) checkIn(*this);
+    if (kept_ != nullptr && !owner_.expired() && kept_->keeping()) {
+      kept_->checkIn(owner_, data_, type_, std::move(entries_));
+    }
   }
   SectionFigures(const SectionFigures&) = delete;
   SectionFigures& operator=(const SectionFigures&) = delete;
@@ -75,19 +140,6 @@ class SectionFigures {
     }
     memo->entries_.push_back(Entry{kind, std::forward<Read>(read)()});
     return std::any_cast<Figures>(&memo->entries_.back().value);
-  }
-
-  // Whether runs that end from now on keep their figures for the next run (on by default). A
-  // program that calculates once, like the driver, turns it off: its figures then go with their
-  // run instead of staying resident.
-  static void setKeepBetweenRuns(bool keep) {
-    keepBetweenRuns().store(keep, std::memory_order_relaxed);
-  }
-
-  // Runs whose figures are kept for a later run (tests).
-  static std::size_t keptCount() {
-    const std::lock_guard<std::mutex> lock(kept().mutex);
-    return kept().runs.size();
   }
 
   // A number the run looks up by `key` (a teeth-in-mesh count, a belt length), computed by
@@ -123,10 +175,7 @@ class SectionFigures {
   }
 
  private:
-  struct Entry {
-    const void* kind;  // kindOf the figures' type
-    std::any value;
-  };
+  using Entry = KeptSectionFigures::Entry;
   // An address of its own for each kind of figures. Comparing std::type_index would compare
   // the types' names, character by character for most of the (local) figure types, at every
   // lookup; the key is writable so that no linker folds two of them.
@@ -146,53 +195,11 @@ class SectionFigures {
     return memo;
   }
 
-  // Figures kept from ended runs, by catalogue owner and type.
-  struct KeptRun {
-    std::weak_ptr<const BaseBeltData> owner;
-    const BaseBeltData* data;
-    BeltDriveType type;
-    std::deque<Entry> entries;
-  };
-  // A list: a vector would copy every kept run's figures when it grows (a deque's move may
-  // throw, so the vector copies instead), and a run checks in at every end.
-  struct Kept {
-    std::mutex mutex;
-    std::list<KeptRun> runs;
-  };
-  static std::atomic<bool>& keepBetweenRuns() {
-    static std::atomic<bool> keep{true};
-    return keep;
-  }
-  static Kept& kept() {
-    static Kept store;
-    return store;
-  }
-  static std::deque<Entry> checkOut(const SectionFigures& run) {
-    Kept& store = kept();
-    const std::lock_guard<std::mutex> lock(store.mutex);
-    for (auto it = store.runs.begin(); it != store.runs.end(); ++it) {
-      // A live owner at the run's address is the run's very catalogue.
-      if (it->data == run.data_ && it->type == run.type_ && !it->owner.expired()) {
-        std::deque<Entry> entries = std::move(it->entries);
-        store.runs.erase(it);
-        return entries;
-      }
-    }
-    return {};
-  }
-  static void checkIn(SectionFigures& run) {
-    Kept& store = kept();
-    const std::lock_guard<std::mutex> lock(store.mutex);
-    std::erase_if(store.runs, [&](const KeptRun& k) {
-      return k.owner.expired() || (k.data == run.data_ && k.type == run.type_);
-    });
-    store.runs.push_back(KeptRun{run.owner_, run.data_, run.type_, std::move(run.entries_)});
-  }
-
   const BaseBeltData* data_;
   BeltDriveType type_;
   SectionFigures* previous_;
   std::weak_ptr<const BaseBeltData> owner_;  // empty: figures of this run only
+  KeptSectionFigures* kept_ = nullptr;       // where the figures are kept; null: nowhere
   std::deque<Entry> entries_;                // entries stay where they are while others are added
 };
 

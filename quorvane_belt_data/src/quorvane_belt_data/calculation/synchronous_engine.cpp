@@ -476,68 +476,54 @@ void SynchronousEngine::tensioning(const BeltDriveType& type, BeltDriveXY& drive
   }
 }
 
-void SynchronousEngine::saveResult(ResultTask& task, BeltDriveXY& drive,
-                                   const BeltDriveType& type) {
-  const std::shared_ptr<const SyncBeltData> catalogue = lineData();
-  const SyncBeltData& data = *catalogue;
-  PulleyXY& driver = drive.pulleys.at(0);
-  PulleyXY& driven = drive.pulleys.at(1);
-  Belt& belt = drive.belt;
+namespace {
 
-  if (!offersRow(type, data, belt)) {
+// The section's speed limit and outside differential that a synchronous row reads.
+struct SyncRowFigures {
+  double sectionMaxSpeed = 0;
+  double outsideDifferential = 0;
+  bool friction = false;
+};
+
+// Read once per run.
+SyncRowFigures syncRowFigures(const SyncBeltData& data, const BeltDriveType& type) {
+  return SectionFigures::of<SyncRowFigures>(data, type, [&] {
+    SyncRowFigures f;
+    if (const auto* row = first(data.maximumBeltSpeed, type.shortName)) {
+      f.sectionMaxSpeed = parseLenient(row->maximumBeltSpeed);
+    }
+    f.outsideDifferential = data.index().outsideDifferential(type.shortName);
+    f.friction = BeltDriveUtils::isFriction(type);
+    return f;
+  });
+}
+
+}  // namespace
+
+bool SynchronousEngine::takesRow(const BeltDriveXY& drive, const BeltDriveType& type,
+                                 const SyncBeltData& data) const {
+  if (!offersRow(type, data, drive.belt)) {
     if (drive.solutionType == TSolutionType::stSpecific) {
       noteExistingDriveRejection(kStockSizeRejection);
     }
-    return;
+    return false;
   }
-
   // Values the row rounds to whole numbers must be finite.
-  if (!std::isfinite(belt.length) || !std::isfinite(belt.width) || !std::isfinite(driven.speed)) {
+  if (!std::isfinite(drive.belt.length) || !std::isfinite(drive.belt.width) ||
+      !std::isfinite(drive.pulleys.at(1).speed)) {
     countRejection(otherReasonsCount);
-    return;
+    return false;
   }
+  return true;
+}
 
-  belt.beltCount = 1;
-  task.driver = &driver;
-  task.driven = &driven;
-  const double beltSpeed = belt.speed;
-  const double drivenSpeed = driven.speed;
-
-  // The section's speed limit and outside differential, read once per run.
-  struct RowFigures {
-    double sectionMaxSpeed = 0;
-    double outsideDifferential = 0;
-    bool friction = false;
-  };
-  const auto [sectionMaxSpeed, outsideDifferential, friction] =
-      SectionFigures::of<RowFigures>(data, type, [&] {
-        RowFigures f;
-        if (const auto* row = first(data.maximumBeltSpeed, type.shortName)) {
-          f.sectionMaxSpeed = parseLenient(row->maximumBeltSpeed);
-        }
-        f.outsideDifferential = data.index().outsideDifferential(type.shortName);
-        f.friction = BeltDriveUtils::isFriction(type);
-        return f;
-      });
-  const double overall = EngineSupport::overallLength(driver, driven, outsideDifferential);
-  const double faceWidth = getSPDim(type, data, belt.width);
-  driver.thickness = faceWidth;
-  driven.thickness = faceWidth;
-  drive.driveCost = driver.pCosts + driven.pCosts + belt.cost;
-  noiseCalculation(type, drive);
-  tensioning(type, drive, task, data);
-  energyConsumptionCalculation(type, drive);
-  const double actual = belt.ratedPower / task.power;
-  driven.serviceFactor->y = actual;
-
-  const int driverTeeth = diameterToNt(type, data, driver.diameter);
-  const int drivenTeeth = diameterToNt(type, data, driven.diameter);
-  const bool reducedLife = driverTeeth < BeltDriveUtils::getWarnTeeth(type, driver.speed) ||
-                           drivenTeeth < BeltDriveUtils::getWarnTeeth(type, driven.speed);
-
-  // Written into this thread's buffer, then copied out at its final size: one allocation per
-  // row instead of one for each growth step.
-  thread_local std::string warnings;
+void SynchronousEngine::writeRowWarnings(std::string& warnings, const BeltDriveXY& drive,
+                                         const ResultTask& task, const BeltDriveType& type,
+                                         double actual, double sectionMaxSpeed,
+                                         bool reducedLife) const {
+  const PulleyXY& driver = drive.pulleys.at(0);
+  const PulleyXY& driven = drive.pulleys.at(1);
+  const Belt& belt = drive.belt;
   warnings.clear();
   auto warn = [&](bool condition, const char* text) {
     if (!condition) return;
@@ -584,6 +570,47 @@ void SynchronousEngine::saveResult(ResultTask& task, BeltDriveXY& drive,
   warn(belt.speed > 33, highSpeed);
   warn(belt.speed > sectionMaxSpeed, highSpeed);
   warn(reducedLife, "This drive should only be used if a reduction in life is allowable!");
+}
+
+void SynchronousEngine::saveResult(ResultTask& task, BeltDriveXY& drive,
+                                   const BeltDriveType& type) {
+  const std::shared_ptr<const SyncBeltData> catalogue = lineData();
+  const SyncBeltData& data = *catalogue;
+  PulleyXY& driver = drive.pulleys.at(0);
+  PulleyXY& driven = drive.pulleys.at(1);
+  Belt& belt = drive.belt;
+  if (!takesRow(drive, type, data)) return;
+
+  belt.beltCount = 1;
+  task.driver = &driver;
+  task.driven = &driven;
+  const double beltSpeed = belt.speed;
+  const double drivenSpeed = driven.speed;
+
+  const SyncRowFigures figures = syncRowFigures(data, type);
+  const double overall = EngineSupport::overallLength(driver, driven, figures.outsideDifferential);
+
+  // The candidate completed: its pulleys' faces, its cost, noise, tensions and energy, and the
+  // service factor it reaches.
+  const double faceWidth = getSPDim(type, data, belt.width);
+  driver.thickness = faceWidth;
+  driven.thickness = faceWidth;
+  drive.driveCost = driver.pCosts + driven.pCosts + belt.cost;
+  noiseCalculation(type, drive);
+  tensioning(type, drive, task, data);
+  energyConsumptionCalculation(type, drive);
+  const double actual = belt.ratedPower / task.power;
+  driven.serviceFactor->y = actual;
+
+  const int driverTeeth = diameterToNt(type, data, driver.diameter);
+  const int drivenTeeth = diameterToNt(type, data, driven.diameter);
+  const bool reducedLife = driverTeeth < BeltDriveUtils::getWarnTeeth(type, driver.speed) ||
+                           drivenTeeth < BeltDriveUtils::getWarnTeeth(type, driven.speed);
+
+  // Written into this thread's buffer, then copied out at its final size: one allocation per
+  // row instead of one for each growth step.
+  thread_local std::string warnings;
+  writeRowWarnings(warnings, drive, task, type, actual, figures.sectionMaxSpeed, reducedLife);
 
   const double noiseLevel =
       (belt.noise == 0 || !std::isfinite(belt.noise)) ? -1 : roundHalfAway(belt.noise);
@@ -594,8 +621,7 @@ void SynchronousEngine::saveResult(ResultTask& task, BeltDriveXY& drive,
     flangedAtStart = Tuple2<bool, bool>{driver.flanged, driven.flanged};
   }
 
-  // Named in the capture: clang 14 does not capture a structured binding by default.
-  EngineSupport::appendRow(results, [&, friction = friction] {
+  EngineSupport::appendRow(results, [&] {
     return SolutionData{
         .beltTypeName = std::string(card().displayName),
         .beltPartNumber = card().designation(belt.length, shortName, belt.width),
@@ -614,7 +640,8 @@ void SynchronousEngine::saveResult(ResultTask& task, BeltDriveXY& drive,
         .isReducedLife = reducedLife,
         .beltDriveType = type,
         .power = {task.power, belt.ratedPower},
-        .requiredServiceFactor = friction ? driver.serviceFactor->x : driver.serviceFactor->y,
+        .requiredServiceFactor =
+            figures.friction ? driver.serviceFactor->x : driver.serviceFactor->y,
         .energyCost = drive.energyCost,
         .operatingHubLoad = {driver.operatingHubLoad.x, driver.operatingHubLoad.y},
         .installationHubLoad = {driver.installationHubLoad.x, driver.installationHubLoad.y},
@@ -632,7 +659,7 @@ void SynchronousEngine::saveResult(ResultTask& task, BeltDriveXY& drive,
         .centerDistanceAllowances = {belt.takeUpAllowance, belt.slackOffAllowance},
         .pitchDiameters = Tuple2<double, double>{driver.diameter, driven.diameter},
         .pulleyPartNames = std::nullopt,
-        .isFriction = friction,
+        .isFriction = figures.friction,
         .flangedPulleys = flangedAtStart.value_or(Tuple2<bool, bool>{false, false}),
         .warnings = std::string(warnings),
         .sapNumbers = {driver.sap, driven.sap,

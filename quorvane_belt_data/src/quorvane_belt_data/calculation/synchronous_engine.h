@@ -24,6 +24,7 @@ namespace quorvane {
 
 class SyncBeltData;
 class ShaftData;
+class RunContext;
 struct BasicSectionDatum;
 struct CentreDistanceAllowance;
 
@@ -44,9 +45,13 @@ class SynchronousEngine {
   std::optional<Tuple2<bool, bool>> flangedAtStart;  // (driver, driven) flags
   double requiredServiceFactor = 0;
 
-  // The engine entry: all accepted candidates of one belt type end up in `results`.
+  // The engine entry: all accepted candidates of one belt type end up in `results`. The run
+  // takes its accelerator, kept figures and test shaft catalogue from `context`; called by itself
+  // (without one) the engine runs with a context of its own.
+  void calculateResults(const BeltDriveType& type, BeltDriveXY& drive, ResultTask& task,
+                        const PulleyXY& drivenTemplate, bool strict);
   virtual void calculateResults(const BeltDriveType& type, BeltDriveXY& drive, ResultTask& task,
-                                const PulleyXY& drivenTemplate, bool strict);
+                                const PulleyXY& drivenTemplate, bool strict, RunContext& context);
 
   int getMinStdDiameterIndex(const SyncBeltData& beltData, const BeltDriveType& type,
                              const BeltDriveXY& drive, double minDiameter) const;
@@ -137,24 +142,49 @@ class SynchronousEngine {
   }
 
  private:
-  struct RunContext;
+  // Whether the candidate makes a row at all: one the line offers (an existing drive's other
+  // candidate notes why not), with the values the row rounds finite (else counted).
+  bool takesRow(const BeltDriveXY& drive, const BeltDriveType& type,
+                const SyncBeltData& data) const;
+  // The warning lines of the completed candidate's row, each ended by a line break, into
+  // `warnings`; `actual` is the service factor the candidate reaches.
+  void writeRowWarnings(std::string& warnings, const BeltDriveXY& drive, const ResultTask& task,
+                        const BeltDriveType& type, double actual, double sectionMaxSpeed,
+                        bool reducedLife) const;
+  struct SearchRun;
   // Writes the pair's diameters, ratio and speed; false when the pair is dropped before that.
-  bool placeCandidate(RunContext& run, int r, int n);
+  bool placeCandidate(SearchRun& run, int r, int n);
   // Counts, without placing them, the pairs of catalogue pulleys from (r, n) on whose speed
   // misses the window; the first pair after them, or last + 1.
-  int skipPairsMissingWindow(RunContext& run, int r, int n, int last);
-  void evaluateCandidate(RunContext& run, int r, int n);
+  int skipPairsMissingWindow(SearchRun& run, int r, int n, int last);
+  void evaluateCandidate(SearchRun& run, int r, int n);
+  // The steps of evaluateCandidate, in order; each but the last false (the candidate counted
+  // and dropped) when the candidate goes no further. The speed window, the centre distance and
+  // the belt speeds:
+  bool keepsSpeedAndCentre(SearchRun& run);
+  // The design power and the strict selection chart:
+  bool takesDesignPower(SearchRun& run);
+  // The stock length of a new design, or an existing drive's length within its travel:
+  bool reachesLength(SearchRun& run, int flangeCase, const std::vector<double>& driverWidths,
+                     const std::vector<double>& drivenWidths);
+  // The clearance of the adjustable pulley at both travel ends:
+  bool clearsTravelEnds(SearchRun& run, int flangeCase);
+  // The belt's rating and the teeth in mesh:
+  bool ratesWithTeethInMesh(SearchRun& run);
+  // The rows of the candidate by its width mode.
+  void offerRows(SearchRun& run, int r, int n, const std::vector<double>& driverWidths,
+                 const std::vector<double>& drivenWidths);
   // The stock length of a new design's pair (chooseStockLength of stock_length_choice.h).
-  bool chooseNewDesignLength(RunContext& run, int flangeCase,
+  bool chooseNewDesignLength(SearchRun& run, int flangeCase,
                              const std::vector<double>& driverWidths,
                              const std::vector<double>& drivenWidths);
   // Reads the allowances of the section's stock lengths into the run's tables.
-  void readStockAllowances(RunContext& run) const;
+  void readStockAllowances(SearchRun& run) const;
   // The widths tried at the stock length at `stockIndex` (of `length`) when it fits.
-  void offerWidths(RunContext& run, std::size_t stockIndex, double length,
+  void offerWidths(SearchRun& run, std::size_t stockIndex, double length,
                    const std::vector<double>& driverWidths,
                    const std::vector<double>& drivenWidths);
-  void widthFanOut(RunContext& run, int r, int n, const std::vector<double>& driverWidths,
+  void widthFanOut(SearchRun& run, int r, int n, const std::vector<double>& driverWidths,
                    const std::vector<double>& drivenWidths);
   // Pulley step of the high- and low-side passes; false when the candidate is to be dropped.
   bool pulleyStep(BeltDriveXY& drive, int index, const SyncBeltData& beltData, int column, int row,

@@ -11,6 +11,7 @@
 
 #include "quorvane_belt_data/calculation/belt_drive_utils.h"
 #include "quorvane_belt_data/calculation/data/morvath_data.h"
+#include "quorvane_belt_data/calculation/engine_run_start.h"
 #include "quorvane_belt_data/calculation/engine_support.h"
 #include "quorvane_belt_data/calculation/rejection_counters.h"
 #include "quorvane_belt_data/calculation/section_figures.h"
@@ -104,10 +105,10 @@ struct SyncSectionTables {
 
 }  // namespace
 
-struct SynchronousEngine::RunContext {
-  RunContext(const BeltDriveType& type, BeltDriveXY& drive, ResultTask& task,
-             const SyncBeltData& data, bool strict, bool multiple, Point templateOrigin,
-             SyncSectionTables& tables)
+struct SynchronousEngine::SearchRun {
+  SearchRun(const BeltDriveType& type, BeltDriveXY& drive, ResultTask& task,
+            const SyncBeltData& data, bool strict, bool multiple, Point templateOrigin,
+            SyncSectionTables& tables)
       : type(type),
         drive(drive),
         task(task),
@@ -176,20 +177,20 @@ struct SynchronousEngine::RunContext {
 void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& drive,
                                          ResultTask& task, const PulleyXY& drivenTemplate,
                                          bool strict) {
-  // Counts into the run's own counts, also when called outside a session's run.
-  const EngineRunScope counting;
-  const std::shared_ptr<const SyncBeltData> catalogue = lineData();
-  // Held here for the run; the engine hands out copies that own nothing.
-  const RunCatalogues<SyncBeltData>::Run pinned = run_.begin(catalogue);
-  const SyncBeltData& data = *catalogue;
-  // The rating formulas read their section's figures once, kept for the type's next run over
-  // this catalogue.
-  const SectionFigures figures(catalogue, type);
+  RunContext own;
+  calculateResults(type, drive, task, drivenTemplate, strict, own);
+}
+
+void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY& drive,
+                                         ResultTask& task, const PulleyXY& drivenTemplate,
+                                         bool strict, RunContext& context) {
+  // The rating formulas read their section's figures once (see EngineRunStart).
+  const EngineRunStart<SyncBeltData> start(run_, lineData(), context.shaftsOverride(), type,
+                                           context, results);
+  const SyncBeltData& data = start.data();
   PulleyXY& driver = drive.pulleys.at(0);
   PulleyXY& driven = drive.pulleys.at(1);
 
-  results.clear();
-  results.reserve(EngineSupport::kRowsReserved);
   flangedAtStart = Tuple2<bool, bool>{driver.flanged, driven.flanged};
   requiredServiceFactor = driven.serviceFactor->y;
   const EngineSupport::ServiceFactorRestore restore(driven);
@@ -267,9 +268,9 @@ void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY&
     read.engine = &typeid(*this);
     tables = std::move(read);
   }
-  RunContext run(type, drive, task, data, strict, multiple, *drivenTemplate.origin, tables);
+  SearchRun run(type, drive, task, data, strict, multiple, *drivenTemplate.origin, tables);
   run.shape = card().shape;
-  run.search.emplace(type, data);
+  run.search.emplace(type, data, context.accelerated());
   run.window = SyncEngineMath::SpeedWindow::of(driven.speed, driven.minSpeed, driven.maxSpeed);
 
   // Most pairs miss the speed window: they are only counted. What placing such a pair writes,
@@ -300,7 +301,7 @@ void SynchronousEngine::calculateResults(const BeltDriveType& type, BeltDriveXY&
   }
 }
 
-int SynchronousEngine::skipPairsMissingWindow(RunContext& run, int r, int n, int last) {
+int SynchronousEngine::skipPairsMissingWindow(SearchRun& run, int r, int n, int last) {
   PulleyXY& driver = run.drive.pulleys[0];
   PulleyXY& driven = run.drive.pulleys[1];
   if (!driver.isStandard || !driven.isStandard || rowAt(run.rows, r) == nullptr) return n;
@@ -332,7 +333,7 @@ int SynchronousEngine::skipPairsMissingWindow(RunContext& run, int r, int n, int
   return n;
 }
 
-bool SynchronousEngine::placeCandidate(RunContext& run, int r, int n) {
+bool SynchronousEngine::placeCandidate(SearchRun& run, int r, int n) {
   BeltDriveXY& drive = run.drive;
   ResultTask& task = run.task;
   PulleyXY& driver = drive.pulleys[0];
@@ -391,51 +392,66 @@ bool SynchronousEngine::placeCandidate(RunContext& run, int r, int n) {
   return true;
 }
 
-void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
-  BeltDriveXY& drive = run.drive;
-  ResultTask& task = run.task;
-  const BeltDriveType& type = run.type;
-  const SyncBeltData& data = run.data;
-  PulleyXY& driver = drive.pulleys[0];
-  PulleyXY& driven = drive.pulleys[1];
-  Belt& belt = drive.belt;
+void SynchronousEngine::evaluateCandidate(SearchRun& run, int r, int n) {
   const RecommendedPulleyDiameter* driverRow = rowAt(run.rows, r);
   const RecommendedPulleyDiameter* drivenRow = rowAt(run.rows, n);
   if (!placeCandidate(run, r, n)) return;
+  if (!keepsSpeedAndCentre(run) || !takesDesignPower(run)) return;
+  BeltDriveXY& drive = run.drive;
+  drive.belt.validate(drive, *run.search);
+  const int flangeCase = flangeCaseOf(drive.pulleys[0], drive.pulleys[1], run.shape.usesFlanges);
+  const std::vector<double>& driverWidths = run.widthsOf(driverRow, r);
+  const std::vector<double>& drivenWidths = run.widthsOf(drivenRow, n);
+  if (!reachesLength(run, flangeCase, driverWidths, drivenWidths) ||
+      !clearsTravelEnds(run, flangeCase) || !ratesWithTeethInMesh(run)) {
+    return;
+  }
+  offerRows(run, r, n, driverWidths, drivenWidths);
+}
 
+bool SynchronousEngine::keepsSpeedAndCentre(SearchRun& run) {
+  const PulleyXY& driver = run.drive.pulleys[0];
+  const PulleyXY& driven = run.drive.pulleys[1];
+  Belt& belt = run.drive.belt;
   // The speed window first: only pairs that make the speed are judged on centre distance, so
   // an empty result is explained by its real cause.
   if (!run.window.contains(driven.speed)) {
     countRejection(otherReasonsCount);
-    return;
+    return false;
   }
-  if (task.centerDistance < 0.55 * task.outsideDiameterSum) {
+  if (run.task.centerDistance < 0.55 * run.task.outsideDiameterSum) {
     countRejection(otherReasonsCount);
     if (!run.multiple) {
       noteExistingDriveRejection(belt.isCollision ? kOverlapRejection : kEnteredCentreRejection);
     }
-    return;
+    return false;
   }
 
   belt.speed = SyncEngineMath::beltSpeed(driver.speed, driver.diameter);
   if (run.strict && belt.speed > run.maxSpeed) {
     countRejection(maxBeltSpeedCount);
-    return;
+    return false;
   }
   if (belt.speed > run.overallSpeed) {
     countRejection(otherReasonsCount);
     if (!run.multiple) noteExistingDriveRejection(kOverallSpeedRejection);
-    return;
+    return false;
   }
+  return true;
+}
 
+bool SynchronousEngine::takesDesignPower(SearchRun& run) {
+  const PulleyXY& driver = run.drive.pulleys[0];
+  PulleyXY& driven = run.drive.pulleys[1];
+  Belt& belt = run.drive.belt;
   driven.serviceFactor->y +=
       SyncEngineMath::speedUpIncrement(driven.speedRatio, card().speedUpMidStep);
   belt.designPower = driven.serviceFactor->y * driven.power;
-  task.power = driven.power;
+  run.task.power = driven.power;
   if (belt.designPower < driver.power) {
     belt.designPower = driver.power;
     driven.serviceFactor = std::make_shared<Point>(Point{1, 1});
-    task.power = driver.power;
+    run.task.power = driver.power;
   }
 
   if (run.strict && run.shape.selectionChart) {
@@ -443,92 +459,104 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
     const double y = std::log10(SyncEngineMath::maxOrNaN(driven.speed, driver.speed));
     if (!SyncEngineMath::insideSelectionChart(run.chart, x, y)) {
       countRejection(optimalBeltTypeCount);
-      return;
+      return false;
     }
   }
+  return true;
+}
 
-  belt.validate(drive, *run.search);
-  const int flangeCase = flangeCaseOf(driver, driven, run.shape.usesFlanges);
-  const std::vector<double>& driverWidths = run.widthsOf(driverRow, r);
-  const std::vector<double>& drivenWidths = run.widthsOf(drivenRow, n);
-
+bool SynchronousEngine::reachesLength(SearchRun& run, int flangeCase,
+                                      const std::vector<double>& driverWidths,
+                                      const std::vector<double>& drivenWidths) {
+  BeltDriveXY& drive = run.drive;
+  ResultTask& task = run.task;
+  Belt& belt = drive.belt;
   if (run.multiple) {
     // No stock length fits the travel (or leaves room for the allowances).
     if (!chooseNewDesignLength(run, flangeCase, driverWidths, drivenWidths)) {
       countRejection(otherReasonsCount);
-      return;
+      return false;
     }
-  } else {
-    const CentreDistanceAllowance& row = getCDALim(type, data, task.bestLength, belt.length);
-    const CatalogueIndex::AllowanceLimits limits = limitsOf(data, row);
-    belt.takeUpAllowance = limits.minTakeUp;
-    belt.slackOffAllowance = MorvathData::getMSOA(limits, flangeCase);
-    task.centreDistanceAllowance = row;
-    const double takeUp = belt.upperLimit - belt.takeUpAllowance;
-    const double installation = belt.lowerLimit - belt.slackOffAllowance;
-    // Travel smaller than the allowances, or the length out of the travel's reach.
-    if (takeUp + installation < 0) {
-      countRejection(otherReasonsCount);
-      return;
-    }
-    const double length = run.pitch * roundHalfAway(belt.length / run.pitch);
-    task.bestLength = length;
-    if (!belt.moveAdjustable(drive, *run.search, run.templateOrigin, takeUp, installation,
-                             length)) {
-      countRejection(otherReasonsCount);
-      return;
-    }
-    task.centerDistance = distance(*driver.origin, *driven.origin);
+    return true;
   }
+  const CentreDistanceAllowance& row = getCDALim(run.type, run.data, task.bestLength, belt.length);
+  const CatalogueIndex::AllowanceLimits limits = limitsOf(run.data, row);
+  belt.takeUpAllowance = limits.minTakeUp;
+  belt.slackOffAllowance = MorvathData::getMSOA(limits, flangeCase);
+  task.centreDistanceAllowance = row;
+  const double takeUp = belt.upperLimit - belt.takeUpAllowance;
+  const double installation = belt.lowerLimit - belt.slackOffAllowance;
+  // Travel smaller than the allowances, or the length out of the travel's reach.
+  if (takeUp + installation < 0) {
+    countRejection(otherReasonsCount);
+    return false;
+  }
+  const double length = run.pitch * roundHalfAway(belt.length / run.pitch);
+  task.bestLength = length;
+  if (!belt.moveAdjustable(drive, *run.search, run.templateOrigin, takeUp, installation, length)) {
+    countRejection(otherReasonsCount);
+    return false;
+  }
+  task.centerDistance = distance(*drive.pulleys[0].origin, *drive.pulleys[1].origin);
+  return true;
+}
 
+bool SynchronousEngine::clearsTravelEnds(SearchRun& run, int flangeCase) {
   // Installation and take-up clearance of the adjustable pulley. The pulley goes back to where
   // it was whether the test passes or not: the next candidate and an existing drive's drawing
   // start from it.
-  {
-    PulleyXY& adjustable = drive.pulleys.at(static_cast<std::size_t>(belt.adjustableIndex));
-    const double angle = belt.adjustAngle * kPi / 180;
-    const Point direction{std::cos(angle), std::sin(angle)};
-    const Point base = *adjustable.origin;
-    const double installationShift = -slackOff(task.centreDistanceAllowance, flangeCase);
-    bool clear = true;
-    bool moved = false;
-    for (const double shift : {installationShift, belt.takeUpAllowance}) {
-      const Point at{base.x + shift * direction.x, base.y + shift * direction.y};
-      // Validation there would be undone by the one back at the base: then only measure.
-      const bool measureOnly = run.search->leavesNoTrace(drive, at, base);
-      if (!measureOnly) {
-        // The pulley's point is written in place, so the search could not tell the drive left
-        // its rest and came back validated elsewhere first.
-        run.search->leaveRest();
-        *adjustable.origin = at;
-        belt.validate(drive, type, data);
-        moved = true;
-      }
-      const bool ownFirst = measureOnly && belt.adjustableIndex == 0;
-      const bool ownSecond = measureOnly && belt.adjustableIndex == 1;
-      // Kept as measured: a passing candidate reports the take-up measure.
-      task.centerDistance =
-          distance(ownFirst ? at : *driver.origin, ownSecond ? at : *driven.origin);
-      if (task.centerDistance < 0.55 * task.outsideDiameterSum) {
-        clear = false;
-        break;
-      }
+  BeltDriveXY& drive = run.drive;
+  ResultTask& task = run.task;
+  Belt& belt = drive.belt;
+  const PulleyXY& driver = drive.pulleys[0];
+  const PulleyXY& driven = drive.pulleys[1];
+  PulleyXY& adjustable = drive.pulleys.at(static_cast<std::size_t>(belt.adjustableIndex));
+  const double angle = belt.adjustAngle * kPi / 180;
+  const Point direction{std::cos(angle), std::sin(angle)};
+  const Point base = *adjustable.origin;
+  const double installationShift = -slackOff(task.centreDistanceAllowance, flangeCase);
+  bool clear = true;
+  bool moved = false;
+  for (const double shift : {installationShift, belt.takeUpAllowance}) {
+    const Point at{base.x + shift * direction.x, base.y + shift * direction.y};
+    // Validation there would be undone by the one back at the base: then only measure.
+    const bool measureOnly = run.search->leavesNoTrace(drive, at, base);
+    if (!measureOnly) {
+      // The pulley's point is written in place, so the search could not tell the drive left
+      // its rest and came back validated elsewhere first.
+      run.search->leaveRest();
+      *adjustable.origin = at;
+      belt.validate(drive, run.type, run.data);
+      moved = true;
     }
-    *adjustable.origin = base;
-    // Never moved, the drive usually still holds what its search recorded as validated here.
-    if (moved || !run.search->holdsValidated(drive, base)) belt.validate(drive, type, data);
-    if (!clear) {
-      countRejection(otherReasonsCount);
-      if (!run.multiple) noteExistingDriveRejection(kSlackOffTakeUpRejection);
-      return;
+    const bool ownFirst = measureOnly && belt.adjustableIndex == 0;
+    const bool ownSecond = measureOnly && belt.adjustableIndex == 1;
+    // Kept as measured: a passing candidate reports the take-up measure.
+    task.centerDistance = distance(ownFirst ? at : *driver.origin, ownSecond ? at : *driven.origin);
+    if (task.centerDistance < 0.55 * task.outsideDiameterSum) {
+      clear = false;
+      break;
     }
   }
-
-  if (!theoreticalCalculation(drive, belt, data, type)) {
+  *adjustable.origin = base;
+  // Never moved, the drive usually still holds what its search recorded as validated here.
+  if (moved || !run.search->holdsValidated(drive, base)) belt.validate(drive, run.type, run.data);
+  if (!clear) {
     countRejection(otherReasonsCount);
-    return;
+    if (!run.multiple) noteExistingDriveRejection(kSlackOffTakeUpRejection);
+    return false;
   }
+  return true;
+}
 
+bool SynchronousEngine::ratesWithTeethInMesh(SearchRun& run) {
+  BeltDriveXY& drive = run.drive;
+  const PulleyXY& driver = drive.pulleys[0];
+  const PulleyXY& driven = drive.pulleys[1];
+  if (!theoreticalCalculation(drive, drive.belt, run.data, run.type)) {
+    countRejection(otherReasonsCount);
+    return false;
+  }
   const auto teeth = SyncEngineMath::toothCount(
       SyncEngineMath::minOrNaN(driver.diameter, driven.diameter), run.pitch);
   const auto inMesh =
@@ -537,17 +565,25 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
             : std::nullopt;
   if (!inMesh) {
     countRejection(otherReasonsCount);
-    return;
+    return false;
   }
-  task.teethInMesh = *inMesh;
+  run.task.teethInMesh = *inMesh;
+  return true;
+}
 
+void SynchronousEngine::offerRows(SearchRun& run, int r, int n,
+                                  const std::vector<double>& driverWidths,
+                                  const std::vector<double>& drivenWidths) {
+  BeltDriveXY& drive = run.drive;
+  ResultTask& task = run.task;
+  Belt& belt = drive.belt;
   if (belt.beltType == TBeltType::btOptimal) {
     // The row saves the required width: the band test and every figure use its rating.
     belt.width = belt.theoreticalWidth;
   }
-  powerRatingCalculation(drive, type);
-  const double margin =
-      SyncEngineMath::serviceFactorMargin(belt.ratedPower, task.power, driven.serviceFactor->y);
+  powerRatingCalculation(drive, run.type);
+  const double margin = SyncEngineMath::serviceFactorMargin(belt.ratedPower, task.power,
+                                                            drive.pulleys[1].serviceFactor->y);
 
   // A pair whose passes give no row and count nothing fell for widths the two pulleys do not
   // share or none beyond the required one, a shaft no listed bore takes, a pulley wider than
@@ -560,12 +596,12 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
         countRejection(serviceFactorCount);
         return;
       }
-      _setDefaultDriveValues(driver, drive);
-      _setDefaultDriveValues(driven, drive);
-      saveResult(task, drive, type);
+      _setDefaultDriveValues(drive.pulleys[0], drive);
+      _setDefaultDriveValues(drive.pulleys[1], drive);
+      saveResult(task, drive, run.type);
       break;
     case TBeltType::btManual:
-      microOptimization02(task, drive, data, r, n, margin, type, run.strict);
+      microOptimization02(task, drive, run.data, r, n, margin, run.type, run.strict);
       break;
     case TBeltType::btStandard:
       widthFanOut(run, r, n, driverWidths, drivenWidths);
@@ -576,7 +612,7 @@ void SynchronousEngine::evaluateCandidate(RunContext& run, int r, int n) {
   }
 }
 
-bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
+bool SynchronousEngine::chooseNewDesignLength(SearchRun& run, int flangeCase,
                                               const std::vector<double>& driverWidths,
                                               const std::vector<double>& drivenWidths) {
   run.task.bestWidth = 1e10;
@@ -586,7 +622,7 @@ bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
   // the pair's flanges, a fit is a positive rating, and the passes choose widths.
   struct Line {
     SynchronousEngine& engine;
-    RunContext& run;
+    SearchRun& run;
     int flangeCase;
     const std::vector<double>& driverWidths;
     const std::vector<double>& drivenWidths;
@@ -596,7 +632,7 @@ bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
       const Belt& belt = run.drive.belt;
       const double length = run.stockLengths[i];
       if (length != 0) {
-        const RunContext::StockAllowance& stock = (*run.stockAllowances)[i];
+        const SearchRun::StockAllowance& stock = (*run.stockAllowances)[i];
         return StockLength{.length = length,
                            .takeUpRoom = belt.upperLimit - stock.minTakeUp,
                            .installRoom = belt.lowerLimit -
@@ -632,11 +668,11 @@ bool SynchronousEngine::chooseNewDesignLength(RunContext& run, int flangeCase,
   return chooseStockLength(run.drive, *run.search, run.task, line);
 }
 
-void SynchronousEngine::readStockAllowances(RunContext& run) const {
-  std::vector<RunContext::StockAllowance> allowances;
+void SynchronousEngine::readStockAllowances(SearchRun& run) const {
+  std::vector<SearchRun::StockAllowance> allowances;
   allowances.reserve(run.stockLengths.size());
   for (const double length : run.stockLengths) {
-    RunContext::StockAllowance& allowance = allowances.emplace_back();
+    SearchRun::StockAllowance& allowance = allowances.emplace_back();
     if (length == 0) continue;
     const CentreDistanceAllowance& row = getCDALim(run.type, run.data, length, 0);
     allowance.row = &row;
@@ -652,7 +688,7 @@ void SynchronousEngine::readStockAllowances(RunContext& run) const {
   run.stockAllowances = std::move(allowances);
 }
 
-void SynchronousEngine::offerWidths(RunContext& run, std::size_t stockIndex, double length,
+void SynchronousEngine::offerWidths(SearchRun& run, std::size_t stockIndex, double length,
                                     const std::vector<double>& driverWidths,
                                     const std::vector<double>& drivenWidths) {
   BeltDriveXY& drive = run.drive;
@@ -699,7 +735,7 @@ void SynchronousEngine::offerWidths(RunContext& run, std::size_t stockIndex, dou
   }
 }
 
-void SynchronousEngine::widthFanOut(RunContext& run, int r, int n,
+void SynchronousEngine::widthFanOut(SearchRun& run, int r, int n,
                                     const std::vector<double>& driverWidths,
                                     const std::vector<double>& drivenWidths) {
   BeltDriveXY& drive = run.drive;

@@ -1,7 +1,6 @@
 #include "quorvane_belt_data/models/adjustable_search.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cmath>
 #include <numbers>
@@ -73,25 +72,11 @@ AdjustableProbe touching(const BeltDriveXY& drive, int adjustable, double dd, co
 
 }  // namespace
 
-namespace {
-std::atomic<bool>& acceleratedSetting() {
-  static std::atomic<bool> on{true};
-  return on;
-}
-}  // namespace
-
-void AdjustableSearch::setAccelerated(bool on) {
-  acceleratedSetting().store(on);
-}
-
-bool AdjustableSearch::accelerated() {
-  return acceleratedSetting().load();
-}
-
-AdjustableSearch::AdjustableSearch(const BeltDriveType& type, const BaseBeltData& data)
+AdjustableSearch::AdjustableSearch(const BeltDriveType& type, const BaseBeltData& data,
+                                   bool accelerated)
     : _type(&type),
       _data(&data),
-      _accelerated(accelerated()),
+      _accelerated(accelerated),
       _differential(diameterDifferential(type, data)),
       _standardLengths(BeltDriveUtils::standardLengths(type, data)) {}
 

@@ -36,16 +36,13 @@ struct BeltDriveXY;
 // answers, and the positions the search goes through, are those of validation.
 class AdjustableSearch {
  public:
-  AdjustableSearch(const BeltDriveType& type, const BaseBeltData& data);
-
-  // The memory of positions and the skip of stock lengths are an accelerator: with it off (for
-  // every search made afterwards in the process) each search is the plain halving, probe by probe,
-  // and no length is skipped. The rows are the same either way; on unless set. It pays: the whole
-  // new design over every offered type takes about 7 ms on one thread with it, 100-130 ms without
-  // (BM_NewDesignEveryOfferedType). Each shortcut below states what it saves: how much longer that
-  // figure takes with it alone turned off.
-  static void setAccelerated(bool on);
-  static bool accelerated();
+  // The memory of positions and the skip of stock lengths are an accelerator: with it off (a
+  // calculation's run context says which, RunContext::accelerated) each search is the plain
+  // halving, probe by probe, and no length is skipped. The rows are the same either way. It pays:
+  // the whole new design over every offered type takes about 7 ms on one thread with it, 100-130
+  // ms without (BM_NewDesignEveryOfferedType). Each shortcut below states what it saves: how much
+  // longer that figure takes with it alone turned off.
+  AdjustableSearch(const BeltDriveType& type, const BaseBeltData& data, bool accelerated = true);
 
   using Probe = AdjustableProbe;
   using Validated = ValidatedTwoPulleys;

@@ -152,5 +152,17 @@ void readTable(const nlohmann::json& file, const char* name,
   rows = table<Row>(file, name);
 }
 
+// The product cells a row of catalogue pulleys or stock belts ends with, read in this order
+// (a token reader's row answers lookups in the order of the rows before it): product line,
+// description, article numbers, industry standard and list prices.
+template <class Row, class Cells>
+void readProductCells(const Cells& cells, Row& row) {
+  row.productLine = textListCell(cells, "Product Line");
+  row.description = textListCell(cells, "Description");
+  row.sap = getSapList(cell(cells, "SAP"));
+  row.industryStandard = textListCell(cells, "Industry Standard");
+  row.listPrice = getPriceList(cell(cells, "List Price (USD)"));
+}
+
 }  // namespace CatalogueCells
 }  // namespace quorvane

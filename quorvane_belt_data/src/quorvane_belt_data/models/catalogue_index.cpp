@@ -56,27 +56,38 @@ CatalogueIndex::AllowanceLimits CatalogueIndex::limitsOf(
 
 CatalogueIndex CatalogueIndex::build(const BaseBeltData& data) {
   CatalogueIndex index;
-  auto& sections = index.sections_;
+  index.indexStockRows(data);
+  const std::vector<Section*> owners = index.indexRecommendedRows(data);
+  index.readPulleyColumns(data, owners);
+  index.readRecommendedFigures(data, owners);
+  index.indexAllowances(data);
+  index.readDifferentials(data);
+  index.indexLengthCorrections(data);
+  index.sortAndKeyByCode();
+  return index;
+}
+
+void CatalogueIndex::indexStockRows(const BaseBeltData& data) {
   for (std::size_t i = 0; i < data.standardStockSizes.size(); ++i) {
     const StandardStockSize& row = data.standardStockSizes[i];
     if (!row.section) {
-      index.widthStarts_.insert(index.widthStarts_.end(), kWidthColumns, index.widthStarts_.back());
+      widthStarts_.insert(widthStarts_.end(), kWidthColumns, widthStarts_.back());
       continue;
     }
     for (const TextList* widths : {&row.extraColumnName1, &row.beltWidthA, &row.beltWidthB}) {
       // Sized once per list: the widths are most of the cells read here.
-      const std::size_t start = index.widthValues_.size();
-      index.widthValues_.resize(start + widths->size());
+      const std::size_t start = widthValues_.size();
+      widthValues_.resize(start + widths->size());
       for (std::size_t w = 0; w < widths->size(); ++w) {
-        index.widthValues_[start + w] = parseLenient(widths->view(w));
+        widthValues_[start + w] = parseLenient(widths->view(w));
       }
-      index.widthStarts_.push_back(static_cast<std::uint32_t>(index.widthValues_.size()));
+      widthStarts_.push_back(static_cast<std::uint32_t>(widthValues_.size()));
     }
-    Section& s = sections[*row.section];
+    Section& s = sections_[*row.section];
     s.stockRows.push_back(i);
   }
   // The sections' columns are sized once their rows are known: sections are many and short.
-  for (auto& [name, s] : sections) {
+  for (auto& [name, s] : sections_) {
     const std::size_t rows = s.stockRows.size();
     for (auto* column : {&s.stockPitchLengths, &s.stockDatumLengths, &s.stockEffectiveLengths}) {
       column->reserve(rows);
@@ -94,15 +105,19 @@ CatalogueIndex CatalogueIndex::build(const BaseBeltData& data) {
       addSorted(s.byEffectiveLength, s.stockEffectiveLengths.back(), i);
     }
   }
+}
+
+std::vector<CatalogueIndex::Section*> CatalogueIndex::indexRecommendedRows(
+    const BaseBeltData& data) {
   // The section of each recommended row, found once.
   std::vector<Section*> owners(data.recommendedPulleyDiameters.size(), nullptr);
   for (std::size_t i = 0; i < data.recommendedPulleyDiameters.size(); ++i) {
     const RecommendedPulleyDiameter& row = data.recommendedPulleyDiameters[i];
     if (!row.section) continue;
-    owners[i] = &sections[*row.section];
+    owners[i] = &sections_[*row.section];
     owners[i]->recommendedRows.push_back(i);
   }
-  for (auto& [name, s] : sections) {
+  for (auto& [name, s] : sections_) {
     const std::size_t rows = s.recommendedRows.size();
     for (auto* column : {&s.recommendedPitchDiameters, &s.recommendedDatumDiameters,
                          &s.recommendedEffectiveDiameters}) {
@@ -114,7 +129,12 @@ CatalogueIndex CatalogueIndex::build(const BaseBeltData& data) {
     s.recommendedWidths.reserve(rows);
     s.recommendedFlangeDiameters.reserve(rows);
   }
-  index.pulleyRanges_.resize(data.recommendedPulleyDiameters.size() * kPulleyColumns);
+  return owners;
+}
+
+void CatalogueIndex::readPulleyColumns(const BaseBeltData& data,
+                                       const std::vector<Section*>& owners) {
+  pulleyRanges_.resize(data.recommendedPulleyDiameters.size() * kPulleyColumns);
   const RecommendedPulleyDiameter* previousRow = nullptr;
   std::size_t previousAt = 0;
   for (std::size_t i = 0; i < data.recommendedPulleyDiameters.size(); ++i) {
@@ -124,19 +144,18 @@ CatalogueIndex CatalogueIndex::build(const BaseBeltData& data) {
     const std::size_t at = i * kPulleyColumns;
     for (std::size_t c = 0; c < kPulleyColumns; ++c) {
       const TextList& entries = row.*kPulleyLists[c];
-      Range& range = index.pulleyRanges_[at + c];
+      Range& range = pulleyRanges_[at + c];
       if (entries.empty()) continue;
       if (previousRow != nullptr && entries == previousRow->*kPulleyLists[c]) {
-        range = index.pulleyRanges_[previousAt + c];
+        range = pulleyRanges_[previousAt + c];
         continue;
       }
       constexpr auto kWeightA = static_cast<std::size_t>(PulleyColumn::weightA);
       if (c == static_cast<std::size_t>(PulleyColumn::weightB) && entries == row.weightA) {
-        range = index.pulleyRanges_[at + kWeightA];
+        range = pulleyRanges_[at + kWeightA];
         continue;
       }
-      std::vector<double>& values = index.pulleyValues_;
-      range.begin = static_cast<std::uint32_t>(values.size());
+      range.begin = static_cast<std::uint32_t>(pulleyValues_.size());
       std::string_view text;
       double value = 0;
       for (std::size_t e = 0; e < entries.size(); ++e) {
@@ -145,14 +164,18 @@ CatalogueIndex CatalogueIndex::build(const BaseBeltData& data) {
           text = entry;
           value = parseLenient(entry);
         }
-        values.push_back(value);
+        pulleyValues_.push_back(value);
       }
-      range.end = static_cast<std::uint32_t>(values.size());
+      range.end = static_cast<std::uint32_t>(pulleyValues_.size());
     }
     previousRow = &row;
     previousAt = at;
   }
-  index.pulleyValues_.shrink_to_fit();
+  pulleyValues_.shrink_to_fit();
+}
+
+void CatalogueIndex::readRecommendedFigures(const BaseBeltData& data,
+                                            const std::vector<Section*>& owners) {
   for (std::size_t i = 0; i < data.recommendedPulleyDiameters.size(); ++i) {
     const RecommendedPulleyDiameter& row = data.recommendedPulleyDiameters[i];
     if (!owners[i]) continue;
@@ -183,48 +206,58 @@ CatalogueIndex CatalogueIndex::build(const BaseBeltData& data) {
       if (s.firstWithoutEffectiveDiameter == kNone) s.firstWithoutEffectiveDiameter = i;
     }
   }
-  index.allowanceLimits_.reserve(data.centreDistanceAllowances.size());
+}
+
+void CatalogueIndex::indexAllowances(const BaseBeltData& data) {
+  allowanceLimits_.reserve(data.centreDistanceAllowances.size());
   for (std::size_t i = 0; i < data.centreDistanceAllowances.size(); ++i) {
     const CentreDistanceAllowance& row = data.centreDistanceAllowances[i];
-    index.allowanceLimits_.push_back(readLimits(row));
+    allowanceLimits_.push_back(readLimits(row));
     if (!row.section) continue;
-    Section& s = sections[*row.section];
+    Section& s = sections_[*row.section];
     s.allowanceRows.push_back(i);
     s.upToDatumLengths.push_back(parseLenient(row.upToDatumLength));
     s.upToPitchLengths.push_back(parseLenient(row.upToPitchLength));
     addReach(s.upToDatumReach, s.upToDatumLengths.back());
     addReach(s.upToPitchReach, s.upToPitchLengths.back());
   }
+}
+
+void CatalogueIndex::readDifferentials(const BaseBeltData& data) {
   // Differentials are read from the first row of a section; a table without rows of a section
   // adds no section to the searched ones.
   if (data.datumDiameterDifferentials) {
     for (const DatumDiameterDifferential& row : *data.datumDiameterDifferentials) {
       if (row.section) {
-        index.datumDifferentials_.try_emplace(*row.section,
-                                              parseLenient(row.datumDiameterDifferential));
+        datumDifferentials_.try_emplace(*row.section, parseLenient(row.datumDiameterDifferential));
       }
     }
   }
   for (const OutsideDiameterDifferential& row : data.outsideDiameterDifferentials) {
     if (row.section) {
-      index.outsideDifferentials_.try_emplace(*row.section,
-                                              parseLenient(row.outsideDiameterDifferential));
+      outsideDifferentials_.try_emplace(*row.section,
+                                        parseLenient(row.outsideDiameterDifferential));
     }
   }
-  if (data.beltLengthCorrection) {
-    const std::vector<BeltLengthCorrection>& table = *data.beltLengthCorrection;
-    for (std::size_t i = 0; i < table.size(); ++i) {
-      const BeltLengthCorrection& row = table[i];
-      if (!row.section) continue;
-      LengthCorrections& c = index.lengthCorrections_[*row.section];
-      c.rows.push_back(i);
-      c.upToPitchLengths.push_back(parseLenient(row.upToPitchLength));
-      c.upToWholePitchLengths.push_back(
-          row.upToPitchLength ? tryParseWhole(*row.upToPitchLength).value_or(0) : 0);
-      c.factors.push_back(parseLenient(row.lengthCorrectionFactor));
-    }
+}
+
+void CatalogueIndex::indexLengthCorrections(const BaseBeltData& data) {
+  if (!data.beltLengthCorrection) return;
+  const std::vector<BeltLengthCorrection>& table = *data.beltLengthCorrection;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const BeltLengthCorrection& row = table[i];
+    if (!row.section) continue;
+    LengthCorrections& c = lengthCorrections_[*row.section];
+    c.rows.push_back(i);
+    c.upToPitchLengths.push_back(parseLenient(row.upToPitchLength));
+    c.upToWholePitchLengths.push_back(
+        row.upToPitchLength ? tryParseWhole(*row.upToPitchLength).value_or(0) : 0);
+    c.factors.push_back(parseLenient(row.lengthCorrectionFactor));
   }
-  for (auto& [name, s] : sections) {
+}
+
+void CatalogueIndex::sortAndKeyByCode() {
+  for (auto& [name, s] : sections_) {
     sortEntries(s.byPitchLength);
     sortEntries(s.byDatumLength);
     sortEntries(s.byEffectiveLength);
@@ -235,13 +268,11 @@ CatalogueIndex CatalogueIndex::build(const BaseBeltData& data) {
   for (const BeltDriveType& type : BeltDriveType::values()) {
     if (type.code < 0) continue;
     const auto at = static_cast<std::size_t>(type.code);
-    if (at >= index.byCode_.size()) index.byCode_.resize(at + 1);
-    const auto differential = index.datumDifferentials_.find(type.shortName);
-    index.byCode_[at] =
-        ByCode{&type.shortName, index.section(type.shortName),
-               differential == index.datumDifferentials_.end() ? 0 : differential->second};
+    if (at >= byCode_.size()) byCode_.resize(at + 1);
+    const auto differential = datumDifferentials_.find(type.shortName);
+    byCode_[at] = ByCode{&type.shortName, section(type.shortName),
+                         differential == datumDifferentials_.end() ? 0 : differential->second};
   }
-  return index;
 }
 
 double CatalogueIndex::datumDifferential(const BeltDriveType& type) const {

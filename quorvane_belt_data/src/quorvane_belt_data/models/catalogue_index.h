@@ -213,6 +213,20 @@ class CatalogueIndex {
   }
 
  private:
+  // The steps of build, in order: the stock rows and their sections' length columns; the
+  // section of each recommended row (returned, row by row; null for a row of none); the
+  // recommended rows' pulley columns; their diameters, grooves, widths and flanges; the
+  // centre-distance allowances; the sections' differentials; the length corrections; the sorted
+  // lookups and the sections by type code.
+  void indexStockRows(const BaseBeltData& data);
+  std::vector<Section*> indexRecommendedRows(const BaseBeltData& data);
+  void readPulleyColumns(const BaseBeltData& data, const std::vector<Section*>& owners);
+  void readRecommendedFigures(const BaseBeltData& data, const std::vector<Section*>& owners);
+  void indexAllowances(const BaseBeltData& data);
+  void readDifferentials(const BaseBeltData& data);
+  void indexLengthCorrections(const BaseBeltData& data);
+  void sortAndKeyByCode();
+
   // A type's section name and its section (null when it has none), by the type's code.
   struct ByCode {
     const std::string* name = nullptr;

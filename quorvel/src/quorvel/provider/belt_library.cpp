@@ -9,17 +9,13 @@
 
 namespace quorvel {
 
-namespace {
-
-BeltCategory categoryValue(const quorvane::BeltCategory& category) {
+BeltCategory toValue(const quorvane::BeltCategory& category) {
   return BeltCategory{std::string(category.name()), category.displayName};
 }
 
-BeltDesignType designTypeValue(const quorvane::BeltDesignType& family) {
+BeltDesignType toValue(const quorvane::BeltDesignType& family) {
   return BeltDesignType{std::string(family.name()), family.displayName};
 }
-
-}  // namespace
 
 BeltDriveType BeltDriveType::fromName(std::string_view name) {
   return toValue(quorvane::BeltDriveType::fromName(name));
@@ -29,7 +25,7 @@ const std::vector<BeltDesignType>& BeltDesignType::values() {
   static const std::vector<BeltDesignType> all = [] {
     std::vector<BeltDesignType> families;
     for (const auto& family : quorvane::BeltDesignType::values()) {
-      families.push_back(designTypeValue(family));
+      families.push_back(toValue(family));
     }
     return families;
   }();
@@ -47,8 +43,8 @@ quorvane::BeltDriveType toLibrary(const BeltDriveType& section) {
 
 BeltType toValue(const quorvane::BeltType& group) {
   BeltType value;
-  if (group.category) value.category = categoryValue(*group.category);
-  value.designType = designTypeValue(group.designType);
+  if (group.category) value.category = toValue(*group.category);
+  value.designType = toValue(group.designType);
   value.beltDriveTypes.reserve(group.beltDriveTypes.size());
   for (const auto& section : group.beltDriveTypes) value.beltDriveTypes.push_back(toValue(section));
   value.isDiscontinued = group.isDiscontinued;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "quorvane_belt_data/calculation/result_table_generator.h"
+#include "quorvane_belt_data/calculation/run_context.h"
 #include "quorvane_belt_data/calculation/solution_data.h"
 #include "quorvane_belt_data/quorvane_belt_data.h"
 #include "quorvel/provider/belt_values.h"
@@ -20,17 +21,21 @@ struct PdfData;
 namespace quorvel {
 
 // The library's facade (catalogue loading, the design session, service factors, report data),
-// shared by the door's catalogue loader and its design adapter.
+// shared by the door's catalogue loader and its design adapter, and the run context its
+// calculations run with (the threads and their pool, the accelerator, the section figures kept
+// from one calculation for the next); the context lives as long as the door does.
 class BeltLibrary {
  public:
   explicit BeltLibrary(std::shared_ptr<quorvane::QuorvaneBeltData> facade)
-      : _facade(std::move(facade)) {}
+      : _facade(std::move(facade)), _context(std::make_unique<quorvane::RunContext>()) {}
 
   quorvane::QuorvaneBeltData& facade() const { return *_facade; }
   quorvane::BeltDataManager& session() const { return _facade->beltDataManger; }
+  quorvane::RunContext& runContext() const { return *_context; }
 
  private:
   std::shared_ptr<quorvane::QuorvaneBeltData> _facade;
+  std::unique_ptr<quorvane::RunContext> _context;
 };
 
 // The row as the library calculated it, kept for the reports of that row.
@@ -38,6 +43,8 @@ struct SolutionRecord {
   quorvane::SolutionData row;
 };
 
+BeltCategory toValue(const quorvane::BeltCategory& category);
+BeltDesignType toValue(const quorvane::BeltDesignType& family);
 BeltDriveType toValue(const quorvane::BeltDriveType& section);
 quorvane::BeltDriveType toLibrary(const BeltDriveType& section);
 BeltType toValue(const quorvane::BeltType& group);

@@ -75,9 +75,9 @@ QCoro::Task<CalculationOutcome> QuorvaneBeltDataSdkProvider::calculateResult(
   std::function<std::function<Landing()>()> prepare = [library, inputs = toLibrary(inputs)] {
     auto prepared = std::make_shared<Manager::PreparedCalculation>(
         library->session().prepareCalculation(inputs));
-    return std::function<Landing()>([prepared] {
+    return std::function<Landing()>([library, prepared] {
       auto ended = std::make_shared<Manager::CalculationEnd>(
-          Manager::runPreparedCalculation(std::move(*prepared)));
+          Manager::runPreparedCalculation(std::move(*prepared), library->runContext()));
       return Landing([ended] { return toValue(Manager::finishCalculation(std::move(*ended))); });
     });
   };
@@ -98,7 +98,7 @@ QCoro::Task<CalculationOutcome> QuorvaneBeltDataSdkProvider::calculateExistingSo
         library->session().prepareExistingSolution(strict, vBeltServiceFactor, syncServiceFactor));
     return std::function<Landing()>([library, prepared] {
       auto ended = std::make_shared<Manager::ExistingSolutionRun>(
-          Manager::runPreparedExistingSolution(std::move(*prepared)));
+          Manager::runPreparedExistingSolution(std::move(*prepared), library->runContext()));
       return Landing([library, ended] {
         return toValue(library->session().finishExistingSolution(std::move(*ended)));
       });
@@ -118,12 +118,12 @@ DriveFigures QuorvaneBeltDataSdkProvider::initBeltDrive(const std::vector<BeltDr
                             ? quorvane::TSolutionType::stMultipleGen
                             : quorvane::TSolutionType::stSpecific;
   _gate.edit("initBeltDrive", [this, params] { _library->session().initBeltDrive(params); });
-  return sessionFigures();
+  return sessionFigures("initBeltDrive");
 }
 
 DriveFigures QuorvaneBeltDataSdkProvider::clearBeltDrive() {
   _gate.edit("clearBeltDrive", [this] { _library->session().initBeltDrive(); });
-  return sessionFigures();
+  return sessionFigures("clearBeltDrive");
 }
 
 DriveFigures QuorvaneBeltDataSdkProvider::calculateData(double driveRSpeed, double driveNSpeed,
@@ -131,30 +131,30 @@ DriveFigures QuorvaneBeltDataSdkProvider::calculateData(double driveRSpeed, doub
   _gate.edit("calculateData", [this, driveRSpeed, driveNSpeed, centerDistanceMm] {
     _library->session().calculateDiameter(centerDistanceMm, driveNSpeed, driveRSpeed);
   });
-  return sessionFigures();
+  return sessionFigures("calculateData");
 }
 
 DriveFigures QuorvaneBeltDataSdkProvider::getBeltDriveData(const ExistingDriveInputs& inputs) {
   _gate.edit("getBeltDriveData",
              [this, inputs = toLibrary(inputs)] { _library->session().getBeltDriveData(inputs); });
-  return sessionFigures();
+  return sessionFigures("getBeltDriveData");
 }
 
 DriveFigures QuorvaneBeltDataSdkProvider::updateCenterDistance(double centerDistanceMm) {
   _gate.edit("updateCenterDistance", [this, centerDistanceMm] {
     _library->session().updateCenterDistance(centerDistanceMm);
   });
-  return sessionFigures();
+  return sessionFigures("updateCenterDistance");
 }
 
 DriveFigures QuorvaneBeltDataSdkProvider::updateDriveRSpeed(double driveRSpeed) {
   _gate.edit("updateDriveRSpeed",
              [this, driveRSpeed] { _library->session().updateDriveRSpeed(driveRSpeed); });
-  return sessionFigures();
+  return sessionFigures("updateDriveRSpeed");
 }
 
 DriveFigures QuorvaneBeltDataSdkProvider::getBeltDrive() const {
-  return sessionFigures();
+  return sessionFigures("getBeltDrive");
 }
 
 std::vector<double> QuorvaneBeltDataSdkProvider::getDriveRDiameterList() {
@@ -249,11 +249,14 @@ bool QuorvaneBeltDataSdkProvider::isClassicalExistingSelected() const {
 }
 
 std::vector<BeltType> QuorvaneBeltDataSdkProvider::loadSynchronousBeltList() const {
-  return toValues(_library->session().loadSynchronousBeltList());
+  return _gate.read<std::vector<BeltType>>("loadSynchronousBeltList", [this] {
+    return toValues(_library->session().loadSynchronousBeltList());
+  });
 }
 
 std::vector<BeltType> QuorvaneBeltDataSdkProvider::loadVBeltTypeList() const {
-  return toValues(_library->session().loadVBeltTypeList());
+  return _gate.read<std::vector<BeltType>>(
+      "loadVBeltTypeList", [this] { return toValues(_library->session().loadVBeltTypeList()); });
 }
 
 const std::vector<ServiceFactorDriveData>& QuorvaneBeltDataSdkProvider::getDriveRList() const {
@@ -266,14 +269,18 @@ const std::vector<ServiceFactorDriveData>& QuorvaneBeltDataSdkProvider::getDrive
 
 std::optional<std::map<std::string, double>> QuorvaneBeltDataSdkProvider::getServiceFactorData(
     int drivenCategory, int driverCategory, bool reduce) const {
-  auto values = _library->facade().serviceFactorDataManager.getServiceFactorData(
-      drivenCategory, driverCategory, reduce);
-  if (!values) return std::nullopt;
-  return std::map<std::string, double>(values->begin(), values->end());
+  using Factors = std::optional<std::map<std::string, double>>;
+  return _gate.read<Factors>("getServiceFactorData", [&]() -> Factors {
+    auto values = _library->facade().serviceFactorDataManager.getServiceFactorData(
+        drivenCategory, driverCategory, reduce);
+    if (!values) return std::nullopt;
+    return std::map<std::string, double>(values->begin(), values->end());
+  });
 }
 
-DriveFigures QuorvaneBeltDataSdkProvider::sessionFigures() const {
-  return figuresOf(_library->session().beltDrive);
+DriveFigures QuorvaneBeltDataSdkProvider::sessionFigures(const char* operation) const {
+  return _gate.read<DriveFigures>(operation,
+                                  [this] { return figuresOf(_library->session().beltDrive); });
 }
 
 std::optional<ReportData> QuorvaneBeltDataSdkProvider::calculatePdfValues(

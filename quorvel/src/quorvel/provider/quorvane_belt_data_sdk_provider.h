@@ -69,9 +69,13 @@ class QuorvaneBeltDataSdkProvider : public QObject {
   void setEditDuringCalculation(SessionGate::EditDuringCalculation check) {
     _gate.setEditDuringCalculation(std::move(check));
   }
+  // What a read (or an edit's figures) that cannot see the edits queued behind the running
+  // calculation reports besides answering (by default a warning).
+  void setStaleRead(SessionGate::StaleRead report) { _gate.setStaleRead(std::move(report)); }
 
   // Session edits: applied now, or after the running calculation. Those that return figures
-  // return the session drive's figures as the call leaves it.
+  // return the session drive's figures as the call leaves it (a read through the gate, named
+  // after the edit).
   DriveFigures initBeltDrive(const std::vector<BeltDriveType>& sections, DriveDesignType type);
   DriveFigures clearBeltDrive();
   DriveFigures calculateData(double driveRSpeed, double driveNSpeed, double centerDistanceMm);
@@ -130,7 +134,8 @@ class QuorvaneBeltDataSdkProvider : public QObject {
   // Tests reach the session drive itself through this (tests/support).
   friend struct SessionTesting;
 
-  DriveFigures sessionFigures() const;
+  // The session drive's figures, read through the gate as `operation`.
+  DriveFigures sessionFigures(const char* operation) const;
 
   std::shared_ptr<BeltLibrary> _library;
   // The machine lists, as values, made once: the table does not change.

@@ -12,10 +12,16 @@ void warnAndAssert(const char* operation) {
   qCWarning(lcProvider) << "session edit during a calculation, applied after it:" << operation;
   Q_ASSERT_X(false, operation, "session edit during a calculation");
 }
+
+void warnStaleRead(const char* operation) {
+  qCWarning(lcProvider) << "session read before the edits queued behind a calculation:"
+                        << operation;
+}
+
 }  // namespace
 
 SessionGate::SessionGate(QObject* parent)
-    : QObject(parent), _editDuringCalculation(warnAndAssert) {}
+    : QObject(parent), _editDuringCalculation(warnAndAssert), _staleRead(warnStaleRead) {}
 
 SessionGate::~SessionGate() {
   _worker.waitForDone();
@@ -47,11 +53,6 @@ bool SessionGate::editsWaiting() const {
     if (!step.calculation) return true;
   }
   return false;
-}
-
-void SessionGate::warnStaleRead(const char* operation) {
-  qCWarning(lcProvider) << "session read before the edits queued behind a calculation:"
-                        << operation;
 }
 
 void SessionGate::enqueue(Step step) {

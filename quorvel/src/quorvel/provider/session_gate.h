@@ -31,6 +31,8 @@ class SessionGate : public QObject {
  public:
   // Told the operation's name when an edit arrives during a calculation.
   using EditDuringCalculation = std::function<void(const char* operation)>;
+  // Told the operation's name when a read cannot see the edits queued behind a calculation.
+  using StaleRead = std::function<void(const char* operation)>;
 
   explicit SessionGate(QObject* parent = nullptr);
   // Waits for the calculation on the worker; calculations still waiting end in ContextDestroyed
@@ -48,10 +50,11 @@ class SessionGate : public QObject {
 
   // Reads the session now, on the UI thread: calculations work on copies, so a read never
   // waits. While edits wait behind a running calculation the read cannot see them: that is
-  // logged, as the caller's mistake it is (the screens wait for the calculation).
+  // reported (by default logged), as the caller's mistake it is (the screens wait for the
+  // calculation). Every read of the session goes through here.
   template <typename R>
   R read(const char* operation, const std::function<R()>& reader) const {
-    if (editsWaiting()) warnStaleRead(operation);
+    if (editsWaiting() && _staleRead) _staleRead(operation);
     return reader();
   }
 
@@ -77,6 +80,8 @@ class SessionGate : public QObject {
   void setEditDuringCalculation(EditDuringCalculation check) {
     _editDuringCalculation = std::move(check);
   }
+  // Replaces what a stale read reports (by default: a warning).
+  void setStaleRead(StaleRead report) { _staleRead = std::move(report); }
 
  private:
   struct Step {
@@ -85,7 +90,6 @@ class SessionGate : public QObject {
   };
 
   bool editsWaiting() const;
-  static void warnStaleRead(const char* operation);
   void enqueue(Step step);
   // Runs queued edits until the queue is empty or a calculation has been started.
   void advance();
@@ -99,6 +103,7 @@ class SessionGate : public QObject {
   // Ends each awaited calculation that has not ended, should the gate go first.
   std::map<std::uint64_t, std::function<void()>> _abandon;
   EditDuringCalculation _editDuringCalculation;
+  StaleRead _staleRead;
 };
 
 template <typename R>

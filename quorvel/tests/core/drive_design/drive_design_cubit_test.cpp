@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "support/belt_session.h"
 
@@ -97,6 +98,50 @@ TEST_F(DriveDesignCubitTest, FirstSetUpOfANewDriveFollowsTheProfileUnits) {
     EXPECT_EQ(s().selectedDriveNShaftSize, "Unknown");
     EXPECT_TRUE(s().figures().present);
     EXPECT_EQ(s().figures(), provider.getBeltDrive());
+  }
+}
+
+// Each edit of two lengths sets its own two fields, the DriveR side (or the lower travel end)
+// from its first value, and no other; a value out of range in the fields' unit refuses the edit
+// whole, whichever side it is on.
+TEST_F(DriveDesignCubitTest, TwoLengthEditsSetTheirOwnFieldsOrNothing) {
+  startNew("Millimetre");
+  using Edit = void (DriveDesignCubit::*)(std::optional<double>, std::optional<double>);
+  struct Case {
+    const char* name;
+    Edit edit;
+    double DriveDesignState::*first;
+    double DriveDesignState::*second;
+    double outOfRange;  // mm
+  };
+  const Case cases[] = {
+      {"width", &DriveDesignCubit::updateMaxWidth, &DriveDesignState::maxDriveRWidth,
+       &DriveDesignState::maxDriveNWidth, 200000},
+      {"diameter", &DriveDesignCubit::updateMaxDiameter, &DriveDesignState::maxDriveRDiameter,
+       &DriveDesignState::maxDriveNDiameter, 200000},
+      {"travel", &DriveDesignCubit::updateTravelDistance, &DriveDesignState::minCCTravelDistance,
+       &DriveDesignState::maxCCTravelDistance, 20000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DriveDesignState before = s();
+    (cubit.*c.edit)(41, 42);
+    DriveDesignState expected = before;
+    expected.*c.first = 41;
+    expected.*c.second = 42;
+    for (double DriveDesignState::*field :
+         {&DriveDesignState::maxDriveRWidth, &DriveDesignState::maxDriveNWidth,
+          &DriveDesignState::maxDriveRDiameter, &DriveDesignState::maxDriveNDiameter,
+          &DriveDesignState::minCCTravelDistance, &DriveDesignState::maxCCTravelDistance}) {
+      EXPECT_EQ(s().*field, expected.*field);
+    }
+    (cubit.*c.edit)(std::nullopt, 43);
+    EXPECT_EQ(s().*c.first, 41);
+    EXPECT_EQ(s().*c.second, 43);
+    (cubit.*c.edit)(c.outOfRange, 44);
+    (cubit.*c.edit)(44, c.outOfRange);
+    EXPECT_EQ(s().*c.first, 41);
+    EXPECT_EQ(s().*c.second, 43);
   }
 }
 

@@ -24,6 +24,9 @@ class ProviderTest : public ::testing::Test {
  protected:
   std::shared_ptr<BeltLibrary> data = testing::sampleBeltData();
   QuorvaneBeltDataSdkProvider provider{data};
+  // Report data in metric units.
+  const ReportSettings settings{
+      {"dimension", "Millimetre"}, {"power", "Kilowatts"}, {"force", "Newton"}};
 };
 
 TEST_F(ProviderTest, PulleyAndDirectionTextsMapAsDocumented) {
@@ -140,8 +143,6 @@ TEST_F(ProviderTest, FiguresAndReportDataAreReadWhileACalculationRuns) {
   const CalculationOutcome earlier = QCoro::waitFor(provider.calculateResult(inputs));
   ASSERT_FALSE(earlier.rows.empty());
   const SolutionData row = earlier.rows.front();
-  const ReportSettings settings{
-      {"dimension", "Millimetre"}, {"power", "Kilowatts"}, {"force", "Newton"}};
   const std::optional<ReportData> before = provider.calculatePdfValues(true, true, settings, row);
   ASSERT_TRUE(before);
 
@@ -211,8 +212,6 @@ TEST_F(ExistingDriveProviderTest, FiguresAndReportDataAreReadWhileADriveIsChecke
   const CalculationOutcome earlier = QCoro::waitFor(check());
   ASSERT_FALSE(earlier.rows.empty());
   const SolutionData row = earlier.rows.front();
-  const ReportSettings settings{
-      {"dimension", "Millimetre"}, {"power", "Kilowatts"}, {"force", "Newton"}};
   const std::optional<ReportData> before = provider.calculatePdfValues(true, true, settings, row);
   ASSERT_TRUE(before);
   const DriveFigures figures = provider.getBeltDrive();
@@ -305,6 +304,44 @@ TEST_F(ExistingDriveProviderTest, EverySessionEditWaitsForTheRunningCalculation)
     QCoro::waitFor(running);
     EXPECT_FALSE(provider.calculationRunning()) << name;
   }
+}
+
+// Every read of the session, and the figures an edit returns, goes through the gate: while an
+// edit waits behind the running calculation, each reports by name that it cannot see it; with
+// nothing queued none reports.
+TEST_F(ExistingDriveProviderTest, EveryReadReportsWhenItCannotSeeAQueuedEdit) {
+  setUpInstalled("900");
+  const CalculationOutcome earlier = QCoro::waitFor(check());
+  ASSERT_FALSE(earlier.rows.empty());
+  const SolutionData row = earlier.rows.front();
+  std::vector<std::string> stale;
+  provider.setStaleRead([&](const char* operation) { stale.emplace_back(operation); });
+  const std::vector<std::pair<const char*, std::function<void()>>> reads = {
+      {"getBeltDrive", [&] { provider.getBeltDrive(); }},
+      {"getDriveRDiameterList", [&] { provider.getDriveRDiameterList(); }},
+      {"getDriveNDiameterList", [&] { provider.getDriveNDiameterList(); }},
+      {"getBeltLengthList", [&] { provider.getBeltLengthList(); }},
+      {"getBeltWidthGrooveList", [&] { provider.getBeltWidthGrooveList(); }},
+      {"isStockBeltLengthInch", [&] { provider.isStockBeltLengthInch(); }},
+      {"isClassicalExistingSelected", [&] { provider.isClassicalExistingSelected(); }},
+      {"loadSynchronousBeltList", [&] { provider.loadSynchronousBeltList(); }},
+      {"loadVBeltTypeList", [&] { provider.loadVBeltTypeList(); }},
+      {"getServiceFactorData", [&] { provider.getServiceFactorData(1, 1, false); }},
+      {"calculatePdfValues", [&] { provider.calculatePdfValues(true, true, settings, row); }},
+      {"getBeltDriveData", [&] { provider.getBeltDriveData(testing::installedClassicalA("900")); }},
+  };
+  for (const auto& [name, read] : reads) read();
+  EXPECT_TRUE(stale.empty());
+
+  auto running = check();
+  provider.setPowerLoad(5.5);  // waits behind the check
+  for (const auto& [name, read] : reads) {
+    stale.clear();
+    read();
+    EXPECT_EQ(stale, std::vector<std::string>{name});
+  }
+  QCoro::waitFor(running);
+  EXPECT_FALSE(provider.calculationRunning());
 }
 
 // Checking the same installed drive again (after nothing, after the same values entered again,

@@ -72,6 +72,8 @@ class AccountScreensTest : public ::testing::Test, public testing::RunningAppDri
     testing::seedFirstStart(channels.entries);
     appState = testing::makeEmulatorAppState(emulator, channels, QV_SAMPLE_ASSET_DIR);
     appState->init();
+    // The account screens, without the drive history and saving.
+    appState->leaveOutOfScreens({{"DriveHistoryCubit", "DriveHistoryRepo", "BeltResultRepo"}});
   }
 
   void TearDown() override { closeApp(view, appState); }

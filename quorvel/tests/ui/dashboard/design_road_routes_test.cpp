@@ -1,11 +1,13 @@
 // The dashboard and the belt selection as the router shows them: the route table builds them
 // from the root's holders, and their buttons move along the design road's routes. Composing the
-// table without a holder a route's screen is built from fails, naming the route and the holder.
+// table without a holder or repository a route's screen is built from fails, naming the route and
+// the part, unless the root says it leaves that part out.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <set>
 #include <stdexcept>
@@ -18,6 +20,10 @@
 #include "quorvel/belt_selection/widgets/belt_type_selection_item.h"
 #include "quorvel/dashboard/state/recent_projects.h"
 #include "quorvel/dashboard/widgets/dashboard_screen.h"
+#include "quorvel/drive_history/repos/database.h"
+#include "quorvel/drive_history/repos/drive_history_repo.h"
+#include "quorvel/drive_history/state/drive_history_cubit.h"
+#include "quorvel/routing/models/left_out_parts.h"
 #include "quorvel/routing/state/design_road_cubit.h"
 #include "quorvel/routing/widgets/router_view.h"
 #include "quorvel/shared/secure_storage/secure_storage_provider.h"
@@ -107,6 +113,9 @@ TEST(DesignRoadRoutes, DashboardToBeltSelectionToDriveDesign) {
   provideAccountHolders(scope, *root);
   // The main frame's own parts; offline (nobody answers the connection check) it starts none.
   testing::provideFrameParts(scope, *root, journal);
+  // The road from the dashboard to the design: no drive history, no saving.
+  scope.add(Provider<LeftOutParts>::owning(std::make_unique<LeftOutParts>(LeftOutParts{
+      {"DriveHistoryCubit", "BeltResultRepo", "DriveHistoryRepo", "SavedProjectHistory"}})));
   LayoutCubit layout;
   ShellContext shell;
   shell.router = &router;
@@ -153,9 +162,11 @@ TEST(DesignRoadRoutes, DashboardToBeltSelectionToDriveDesign) {
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
 }
 
-// A root without a holder a registered screen is built from: the table refuses to compose,
-// naming the route and what is missing, instead of a blank page when the route opens.
-TEST(ScreenTableComposition, AMissingHolderFailsNamingTheRouteAndTheHolder) {
+// A root without a holder or repository a registered screen is built from: the table refuses to
+// compose, naming the route and what is missing, instead of a blank page, or a page without some
+// of its actions, when the route opens. A part the root says it leaves out is composed without:
+// a route built from it has no screen of its own, a page's action over it is not offered.
+TEST(ScreenTableComposition, AMissingPartFailsNamingTheRouteAndThePartUnlessLeftOut) {
   testing::FakePlatformChannels channels;
   SecureStorageProvider secure{channels};
   RouterLoadingNotifier loading{true};
@@ -171,9 +182,23 @@ TEST(ScreenTableComposition, AMissingHolderFailsNamingTheRouteAndTheHolder) {
   BeltResultCubit results{calculator};
   DesignRoadCubit road{results, design, router};
   auto root = unreachableRoot(std::make_shared<quorvel_test::FakeStore>());
+  // Saving and the drive history over a store in a folder of the test's own, opened only when a
+  // screen is built (none is here).
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  std::unique_ptr<object_store::Database> database;
+  root->initDriveHistory([&]() -> object_store::Database& {
+    if (!database) {
+      database = std::make_unique<object_store::Database>(folder.path().toStdString());
+      Database::registerAdapters(*database);
+    }
+    return *database;
+  });
+  root->initBeltResultRepo(root->zelq());
 
-  // Every holder but the ones a case leaves out.
-  const auto compose = [&](const std::set<std::string>& without, bool withRouter) {
+  // Every part but the ones a case goes without; the routes that got a screen of their own.
+  const auto compose = [&](const std::set<std::string>& without, bool withRouter,
+                           const std::set<std::string>& leftOut = {}) {
     ProviderScope scope;
     const auto add = [&]<typename T>(const char* name, T& instance) {
       if (!without.contains(name)) scope.add(Provider<T>::existing(instance));
@@ -189,38 +214,97 @@ TEST(ScreenTableComposition, AMissingHolderFailsNamingTheRouteAndTheHolder) {
     add("RegistrationBloc", root->registrationBloc());
     add("UserRepoProvider", root->userRepoProvider());
     add("ProfileBloc", root->profileBloc());
+    add("BeltResultRepo", root->beltResultRepo());
+    add("SavedProjectHistory", root->savedProjectHistory());
+    AppState* state = root.get();
+    if (!without.contains("DriveHistoryRepo")) {
+      scope.add(Provider<DriveHistoryRepo>::existingLazily(
+          [state]() -> DriveHistoryRepo& { return state->driveHistoryRepo(); }));
+    }
+    if (!without.contains("DriveHistoryCubit")) {
+      scope.add(Provider<DriveHistoryCubit>::existingLazily(
+          [state]() -> DriveHistoryCubit& { return state->driveHistoryCubit(); }));
+    }
+    if (!leftOut.empty()) {
+      scope.add(
+          Provider<LeftOutParts>::owning(std::make_unique<LeftOutParts>(LeftOutParts{leftOut})));
+    }
     ShellContext shell;
     shell.router = withRouter ? &router : nullptr;
     shell.routing = &routing;
     shell.providers = &scope;
     RouterView view(shell);
+    std::set<Routes> screens;
+    for (Routes route : {Routes::login, Routes::registration, Routes::profile, Routes::dashboard,
+                         Routes::beltTypeSelection, Routes::driveDesign, Routes::beltResult,
+                         Routes::savedBeltResults, Routes::driveHistory, Routes::help}) {
+      if (view.hasScreen(route)) screens.insert(route);
+    }
+    return screens;
   };
   struct Case {
     const char* name;
     std::set<std::string> without;
     bool withRouter;
     std::vector<std::string> named;  // in the failure's text
+    std::set<std::string> leftOut;
   };
   const Case cases[] = {
-      {"the profile holder", {"ProfileBloc"}, true, {"/profile", "ProfileScreen", "ProfileBloc"}},
+      {"the profile holder",
+       {"ProfileBloc"},
+       true,
+       {"/profile", "ProfileScreen", "ProfileBloc"},
+       {}},
       {"the forgotten-password holder",
        {"ForgotPasswordCubit"},
        true,
-       {"route / (Login)", "ForgotPasswordCubit"}},
-      {"the user repository", {"UserRepoProvider"}, true, {"route / (Login)", "UserRepoProvider"}},
-      {"the registration holder", {"RegistrationBloc"}, true, {"(Login)", "RegistrationBloc"}},
+       {"route / (Login)", "ForgotPasswordCubit"},
+       {}},
+      {"the user repository",
+       {"UserRepoProvider"},
+       true,
+       {"route / (Login)", "UserRepoProvider"},
+       {}},
+      {"the registration holder", {"RegistrationBloc"}, true, {"(Login)", "RegistrationBloc"}, {}},
       {"the design road holder",
        {"DesignRoadCubit"},
        true,
-       {"DriveDesignScreen", "DesignRoadCubit"}},
-      {"the results holder", {"BeltResultCubit"}, true, {"BeltResultCubit"}},
-      {"the recent projects", {"RecentProjects"}, true, {"/dashboard", "RecentProjects"}},
-      {"the router", {}, false, {"AppRouter"}},
+       {"DriveDesignScreen", "DesignRoadCubit"},
+       {}},
+      {"the results holder", {"BeltResultCubit"}, true, {"BeltResultCubit"}, {}},
+      {"the recent projects", {"RecentProjects"}, true, {"/dashboard", "RecentProjects"}, {}},
+      {"the router", {}, false, {"AppRouter"}, {}},
+      {"the drive history holder",
+       {"DriveHistoryCubit"},
+       true,
+       {"DriveHistoryScreen", "DriveHistoryCubit"},
+       {}},
+      {"the results repository",
+       {"BeltResultRepo"},
+       true,
+       {"BeltResultsScreen", "BeltResultRepo"},
+       {}},
+      {"the drive history repository",
+       {"DriveHistoryRepo"},
+       true,
+       {"BeltResultsScreen", "DriveHistoryRepo"},
+       {}},
+      {"the saved projects", {"SavedProjectHistory"}, true, {"SavedProjectHistory"}, {}},
+      {"a part missing beside one left out",
+       {"DriveHistoryCubit", "RecentProjects"},
+       true,
+       {"RecentProjects"},
+       {"DriveHistoryCubit"}},
+      {"saving left out in part",
+       {"BeltResultRepo"},
+       true,
+       {"BeltResultRepo"},
+       {"DriveHistoryRepo"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     try {
-      compose(c.without, c.withRouter);
+      compose(c.without, c.withRouter, c.leftOut);
       ADD_FAILURE() << "composed without " << c.name;
     } catch (const std::logic_error& error) {
       const std::string text = error.what();
@@ -229,8 +313,33 @@ TEST(ScreenTableComposition, AMissingHolderFailsNamingTheRouteAndTheHolder) {
       }
     }
   }
-  // With every holder the table composes.
-  EXPECT_NO_THROW(compose({}, true));
+  // With every holder the table composes, each route with its screen.
+  const std::set<Routes> every = {
+      Routes::login,      Routes::registration,      Routes::profile,
+      Routes::dashboard,  Routes::beltTypeSelection, Routes::driveDesign,
+      Routes::beltResult, Routes::savedBeltResults,  Routes::driveHistory,
+      Routes::help};
+  EXPECT_NO_THROW(EXPECT_EQ(compose({}, true), every));
+
+  // Parts the root leaves out: the routes built from them have no screen, the others do.
+  struct LeftOutCase {
+    const char* name;
+    std::set<std::string> parts;
+    std::set<Routes> without;  // routes with no screen of their own
+  };
+  const LeftOutCase leftOutCases[] = {
+      {"the drive history holder", {"DriveHistoryCubit"}, {Routes::driveHistory}},
+      {"saving", {"BeltResultRepo", "DriveHistoryRepo", "SavedProjectHistory"}, {}},
+      {"the profile holder", {"ProfileBloc"}, {Routes::profile}},
+  };
+  for (const LeftOutCase& c : leftOutCases) {
+    SCOPED_TRACE(c.name);
+    std::set<Routes> expected;
+    for (Routes route : every) {
+      if (!c.without.contains(route)) expected.insert(route);
+    }
+    EXPECT_EQ(compose(c.parts, true, c.parts), expected);
+  }
 }
 
 }  // namespace

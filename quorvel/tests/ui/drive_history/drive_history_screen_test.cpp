@@ -7,11 +7,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <stdexcept>
+#include <string>
 
 #include "core/store_test_support.h"
 #include "quorvel/drive_history/repos/database.h"
@@ -430,18 +431,21 @@ TEST_F(DriveHistoryScreenTest, OpenGoesToTheSavedProject) {
   EXPECT_TRUE(events.contains("open_drive_story"));
 }
 
-// The route's page over whatever history holder the root provides: with none (screen tests of
-// the shell) a page saying so.
+// The route's page over the history holder the root provides; a root without one has no page
+// to show: building it fails, naming the holder.
 TEST_F(DriveHistoryScreenTest, RoutePageShowsTheRootsHistoryHolder) {
   add("Fan", 1760000000);
   quorvel_test::await(cubit.loadNonDeletedRecords());
   ProviderScope providers;
   ShellContext shell;
   shell.providers = &providers;
-  std::unique_ptr<QWidget> unavailable(makeDriveHistoryScreen(shell));
-  auto* label = qobject_cast<QLabel*>(unavailable.get());
-  ASSERT_NE(label, nullptr);
-  EXPECT_EQ(label->text(), "Drive History is not available.");
+  try {
+    std::unique_ptr<QWidget> unavailable(makeDriveHistoryScreen(shell));
+    ADD_FAILURE() << "a page without the history holder";
+  } catch (const std::logic_error& error) {
+    EXPECT_NE(std::string(error.what()).find("DriveHistoryCubit"), std::string::npos)
+        << error.what();
+  }
 
   providers.add(Provider<DriveHistoryCubit>::existing(cubit));
   std::unique_ptr<QWidget> page(makeDriveHistoryScreen(shell));

@@ -92,6 +92,8 @@ class ProfileHistoryStoreTest : public ::testing::Test, public testing::RunningA
     appState = testing::makeEmulatorAppState(emulator, channels, QV_SAMPLE_ASSET_DIR);
     appState->init();
     appState->initDriveHistory([this]() -> object_store::Database& { return *database; });
+    // The profile and the history's store, without saving from the results.
+    appState->leaveOutOfScreens({{"BeltResultRepo"}});
   }
 
   // Closes the window and lets every running request, check and synchronisation end first.

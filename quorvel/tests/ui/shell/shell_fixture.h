@@ -103,6 +103,8 @@ struct ShellFixture : ::testing::Test {
     auto gateway = std::make_unique<TestSession>(session);
     signedIn = gateway->flag();
     state->init(std::move(gateway));
+    // The shell's screens without the drive history and saving, unless a test sets them up.
+    state->leaveOutOfScreens({{"DriveHistoryCubit", "DriveHistoryRepo", "BeltResultRepo"}});
     return state;
   }
 };

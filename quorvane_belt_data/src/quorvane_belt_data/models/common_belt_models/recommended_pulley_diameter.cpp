@@ -34,11 +34,7 @@ RecommendedPulleyDiameter readRecommendedPulleyDiameter(const Cells& json) {
   row.weightB = CatalogueCells::textListAnySingleValueCell(json, "Weight [Kg]");
   row.pdfDrawings = CatalogueCells::textListAnySingleValueCell(json, "PDF-Drawings");
   row.gFactor = CatalogueCells::textListAnySingleValueCell(json, "G-Factor");
-  row.productLine = CatalogueCells::textListCell(json, "Product Line");
-  row.description = CatalogueCells::textListCell(json, "Description");
-  row.sap = getSapList(CatalogueCells::cell(json, "SAP"));
-  row.industryStandard = CatalogueCells::textListCell(json, "Industry Standard");
-  row.listPrice = getPriceList(CatalogueCells::cell(json, "List Price (USD)"));
+  CatalogueCells::readProductCells(json, row);
   return row;
 }
 

@@ -22,11 +22,7 @@ StandardStockSize readStandardStockSize(const Cells& json) {
   row.effectiveLength = CatalogueCells::textOfAnyValue(json, "Standard belt effective length [mm]");
   row.bName = CatalogueCells::textListCell(json, "BName");
   row.cost = CatalogueCells::text(json, "Cost [$] ");
-  row.productLine = CatalogueCells::textListCell(json, "Product Line");
-  row.description = CatalogueCells::textListCell(json, "Description");
-  row.sap = getSapList(CatalogueCells::cell(json, "SAP"));
-  row.industryStandard = CatalogueCells::textListCell(json, "Industry Standard");
-  row.listPrice = getPriceList(CatalogueCells::cell(json, "List Price (USD)"));
+  CatalogueCells::readProductCells(json, row);
   return row;
 }
 

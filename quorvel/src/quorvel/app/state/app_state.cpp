@@ -117,6 +117,7 @@ void AppState::getRepoProvider(ProviderScope& scope) {
     scope.add(Provider<DriveHistoryRepo>::existingLazily(
         [this]() -> DriveHistoryRepo& { return driveHistoryRepo(); }));
   }
+  if (!_leftOut.names.empty()) scope.add(Provider<LeftOutParts>::existing(_leftOut));
 }
 
 void AppState::getBlocProvider(ProviderScope& scope) {

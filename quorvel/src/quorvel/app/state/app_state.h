@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "quorvel/app/state/drive_history_link.h"
 #include "quorvel/app/state/saved_project_history_link.h"
@@ -23,6 +24,7 @@
 #include "quorvel/profile/state/profile_bloc.h"
 #include "quorvel/provider/belt_data_facade.h"
 #include "quorvel/provider/quorvane_belt_data_sdk_provider.h"
+#include "quorvel/routing/models/left_out_parts.h"
 #include "quorvel/shared/state/provider.h"
 #include "quorvel/shell/state/layout_cubit.h"
 #include "quorvel/shell/state/router_loading_notifier.h"
@@ -131,6 +133,10 @@ class AppState {
   void setPdfRepo(std::unique_ptr<PdfRepo> repo) { _pdfRepo.set(std::move(repo)); }
   bool hasPdfRepo() const { return _pdfRepo.isSet(); }
 
+  // Tests: parts the screens are composed without (see LeftOutParts), handed on with the
+  // repositories. The application leaves nothing out.
+  void leaveOutOfScreens(LeftOutParts parts) { _leftOut = std::move(parts); }
+
   // The repositories, in their documented order (those that exist so far).
   void getRepoProvider(ProviderScope& scope);
   // The state holders; all but the routing holder are created at their first look-up.
@@ -172,6 +178,7 @@ class AppState {
   mutable std::unique_ptr<DriveHistoryProvider> _driveHistoryProvider;
   mutable std::unique_ptr<DriveHistoryService> _driveHistoryService;
   mutable std::unique_ptr<DriveHistoryCubit> _driveHistoryCubit;
+  LeftOutParts _leftOut;
 };
 
 }  // namespace quorvel

@@ -15,6 +15,7 @@
 
 #include "object_store/store_error.h"
 #include "quorvel/app/state/app_state.h"
+#include "quorvel/shared/async/off_thread.h"
 #include "quorvel/shared/secure_storage/secure_storage_provider.h"
 #include "quorvel/shared/widgets/app_icons.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
@@ -26,16 +27,6 @@
 namespace quorvel {
 
 namespace {
-
-std::string describe(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
 
 // Puts `content` in place of what `root` showed; that goes later, since it may be the sender of
 // the click that led here.

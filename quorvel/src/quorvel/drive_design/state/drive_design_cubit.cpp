@@ -211,43 +211,41 @@ void DriveDesignCubit::updateDriveShaftSize(const std::string& size, bool isDriv
   emitNext(std::move(s));
 }
 
-void DriveDesignCubit::updateMaxWidth(std::optional<double> driveRValue,
-                                      std::optional<double> driveNValue) {
+void DriveDesignCubit::updateLengths(DriveInput input, std::optional<double> first,
+                                     DriveSpecField firstField,
+                                     double DriveDesignState::*firstMember,
+                                     std::optional<double> second, DriveSpecField secondField,
+                                     double DriveDesignState::*secondMember) {
   const auto& c = state();
-  if (refused(DriveInput::maxWidth, driveRValue, c.unitOf(DriveSpecField::maxDriveRWidth)) ||
-      refused(DriveInput::maxWidth, driveNValue, c.unitOf(DriveSpecField::maxDriveNWidth))) {
+  if (refused(input, first, c.unitOf(firstField)) ||
+      refused(input, second, c.unitOf(secondField))) {
     return;
   }
   auto s = state().next();
-  if (driveRValue) s.maxDriveRWidth = *driveRValue;
-  if (driveNValue) s.maxDriveNWidth = *driveNValue;
+  if (first) s.*firstMember = *first;
+  if (second) s.*secondMember = *second;
   emitNext(std::move(s));
+}
+
+void DriveDesignCubit::updateMaxWidth(std::optional<double> driveRValue,
+                                      std::optional<double> driveNValue) {
+  updateLengths(DriveInput::maxWidth, driveRValue, DriveSpecField::maxDriveRWidth,
+                &DriveDesignState::maxDriveRWidth, driveNValue, DriveSpecField::maxDriveNWidth,
+                &DriveDesignState::maxDriveNWidth);
 }
 
 void DriveDesignCubit::updateMaxDiameter(std::optional<double> driveRValue,
                                          std::optional<double> driveNValue) {
-  const auto& c = state();
-  if (refused(DriveInput::maxDiameter, driveRValue, c.unitOf(DriveSpecField::maxDriveRDiameter)) ||
-      refused(DriveInput::maxDiameter, driveNValue, c.unitOf(DriveSpecField::maxDriveNDiameter))) {
-    return;
-  }
-  auto s = state().next();
-  if (driveRValue) s.maxDriveRDiameter = *driveRValue;
-  if (driveNValue) s.maxDriveNDiameter = *driveNValue;
-  emitNext(std::move(s));
+  updateLengths(DriveInput::maxDiameter, driveRValue, DriveSpecField::maxDriveRDiameter,
+                &DriveDesignState::maxDriveRDiameter, driveNValue,
+                DriveSpecField::maxDriveNDiameter, &DriveDesignState::maxDriveNDiameter);
 }
 
 void DriveDesignCubit::updateTravelDistance(std::optional<double> minValue,
                                             std::optional<double> maxValue) {
-  const auto& c = state();
-  if (refused(DriveInput::travel, minValue, c.unitOf(DriveSpecField::minCCTravelDistance)) ||
-      refused(DriveInput::travel, maxValue, c.unitOf(DriveSpecField::maxCCTravelDistance))) {
-    return;
-  }
-  auto s = state().next();
-  if (minValue) s.minCCTravelDistance = *minValue;
-  if (maxValue) s.maxCCTravelDistance = *maxValue;
-  emitNext(std::move(s));
+  updateLengths(DriveInput::travel, minValue, DriveSpecField::minCCTravelDistance,
+                &DriveDesignState::minCCTravelDistance, maxValue,
+                DriveSpecField::maxCCTravelDistance, &DriveDesignState::maxCCTravelDistance);
 }
 
 void DriveDesignCubit::updateEnergySavings(std::optional<double> hoursPerWeek,

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "quorvel/drive_design/models/input_range_check.h"
 #include "quorvel/drive_design/state/drive_design_state.h"
 #include "quorvel/shared/state/state_holder.h"
 
@@ -121,6 +122,11 @@ class DriveDesignCubit : public Cubit<DriveDesignState, Identity> {
                                   std::optional<double> driveNValue = std::nullopt);
   void loadExistingLists(DriveDesignState& s, bool displayFormat);
   void updatePulley(bool isDriveR, std::optional<double> value);
+  // The two lengths of one input (DriveR and DriveN, or the two travel ends), each in the unit
+  // of its field: set together, or neither when either is refused.
+  void updateLengths(DriveInput input, std::optional<double> first, DriveSpecField firstField,
+                     double DriveDesignState::*firstMember, std::optional<double> second,
+                     DriveSpecField secondField, double DriveDesignState::*secondMember);
   // Applies the quantity that fixes an existing drive's geometry (centre distance, stock or
   // actual length) to the session drive again.
   void applyCalculationQuantity();

@@ -16,6 +16,50 @@ std::string unitOrEmpty(const DriveDesignState& design, DriveSpecField field) {
   return unitEntryOf(design.fieldToUnitMap, field).value_or("");
 }
 
+// The numbers of a new drive's record, in the order a reopened record's check names them, with
+// the form's field each is saved from and read back into (none: the service factors, which the
+// form holds as optional values and the record takes from the factor holder's choice).
+struct NewDriveNumber {
+  double NewDriveDesignData::*record;
+  double DriveDesignState::*form;
+  const char* name;
+};
+constexpr NewDriveNumber kNewDriveNumbers[] = {
+    {&NewDriveDesignData::driveRSpeed, &DriveDesignState::driveRSpeed, "DriveR speed"},
+    {&NewDriveDesignData::driveNSpeed, &DriveDesignState::driveNSpeed, "DriveN speed"},
+    {&NewDriveDesignData::powerLoad, &DriveDesignState::engineLoad, "load"},
+    {&NewDriveDesignData::centerDistance, &DriveDesignState::centerDistance, "centre distance"},
+    {&NewDriveDesignData::serviceFactorSynchronousBelt, nullptr, "service factor"},
+    {&NewDriveDesignData::serviceFactorVBelt, nullptr, "service factor"},
+    {&NewDriveDesignData::minCCTravelDistance, &DriveDesignState::minCCTravelDistance,
+     "minimum travel"},
+    {&NewDriveDesignData::maxCCTravelDistance, &DriveDesignState::maxCCTravelDistance,
+     "maximum travel"},
+    {&NewDriveDesignData::maxDriveRDiameter, &DriveDesignState::maxDriveRDiameter,
+     "maximum DriveR diameter"},
+    {&NewDriveDesignData::maxDriveNDiameter, &DriveDesignState::maxDriveNDiameter,
+     "maximum DriveN diameter"},
+    {&NewDriveDesignData::maxDriveRWidth, &DriveDesignState::maxDriveRWidth,
+     "maximum DriveR width"},
+    {&NewDriveDesignData::maxDriveNWidth, &DriveDesignState::maxDriveNWidth,
+     "maximum DriveN width"},
+    {&NewDriveDesignData::driveNSpeedPositiveTolerance,
+     &DriveDesignState::driveNSpeedPositiveTolerance, "speed tolerance"},
+    {&NewDriveDesignData::driveNSpeedNegativeTolerance,
+     &DriveDesignState::driveNSpeedNegativeTolerance, "speed tolerance"},
+};
+
+// The service-factor choice both kinds of record keep: the operating condition and the two
+// machines.
+template <class Record>
+void writeFactorChoice(Record& d, const ServiceFactorState& factors) {
+  const auto driver = factors.getSelectedDriverType();
+  const auto driven = factors.getSelectedDrivenType();
+  d.serviceFactorOperatingCondition = operatingConditionName(factors.operatingCondition);
+  d.serviceFactorDriveRId = driver ? driver->id : "";
+  d.serviceFactorDriveNId = driven ? driven->id : "";
+}
+
 }  // namespace
 
 std::vector<int> selectedBeltCodesOf(const DriveDesignState& design) {
@@ -32,28 +76,15 @@ std::shared_ptr<NewDriveDesignData> newDriveDesignDataOf(const DriveDesignState&
   // Both shafts share the one shaft-size unit.
   const std::string shaftUnit =
       unitOrEmpty(s, DriveSpecField::driveShaftSize) == "mm" ? "MilliMeter" : "Inch";
-  const auto driver = factors.getSelectedDriverType();
-  const auto driven = factors.getSelectedDrivenType();
   d->isElectricMotorStandard = s.isElectricMotorStandard;
-  d->driveRSpeed = s.driveRSpeed;
-  d->driveNSpeed = s.driveNSpeed;
-  d->powerLoad = s.engineLoad;
-  d->centerDistance = s.centerDistance;
+  for (const NewDriveNumber& number : kNewDriveNumbers) {
+    if (number.form) (*d).*number.record = s.*number.form;
+  }
   d->serviceFactorSynchronousBelt = s.serviceFactorSynchronous.value_or(0);
   d->serviceFactorVBelt = s.serviceFactorVBelt.value_or(0);
-  d->serviceFactorOperatingCondition = operatingConditionName(factors.operatingCondition);
-  d->serviceFactorDriveRId = driver ? driver->id : "";
-  d->serviceFactorDriveNId = driven ? driven->id : "";
-  d->minCCTravelDistance = s.minCCTravelDistance;
-  d->maxCCTravelDistance = s.maxCCTravelDistance;
-  d->maxDriveRDiameter = s.maxDriveRDiameter;
-  d->maxDriveNDiameter = s.maxDriveNDiameter;
-  d->maxDriveRWidth = s.maxDriveRWidth;
-  d->maxDriveNWidth = s.maxDriveNWidth;
+  writeFactorChoice(*d, factors);
   d->driveRShaftSize = s.selectedDriveRShaftSize;
   d->driveRShaftUnit = shaftUnit;
-  d->driveNSpeedPositiveTolerance = s.driveNSpeedPositiveTolerance;
-  d->driveNSpeedNegativeTolerance = s.driveNSpeedNegativeTolerance;
   d->driveNShaftSize = s.selectedDriveNShaftSize;
   d->driveNShaftUnit = shaftUnit;
   d->maxDriveWidthUnit = unitOrEmpty(s, DriveSpecField::maxDriveRWidth);
@@ -69,17 +100,13 @@ std::shared_ptr<ExistingDriveDesignData> existingDriveDesignDataOf(
   auto d = std::make_shared<ExistingDriveDesignData>();
   const bool vBelt = s.driveDesignType == DriveDesignType::existingTwoPulleyVBelt;
   const bool synchronous = s.driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt;
-  const auto driver = factors.getSelectedDriverType();
-  const auto driven = factors.getSelectedDrivenType();
   d->isVBelt = vBelt;
   d->driveRFlanged = s.isDriverFlanged;
   d->driveNFlanged = s.isDrivenFlanged;
   d->isClockWise = s.driveDirection == "Clockwise";
   d->serviceFactorSynchronousBelt = factors.selectedSyncServiceFactor;
   d->serviceFactorVBelt = factors.selectedVBeltServiceFactor;
-  d->serviceFactorOperatingCondition = operatingConditionName(factors.operatingCondition);
-  d->serviceFactorDriveRId = driver ? driver->id : "";
-  d->serviceFactorDriveNId = driven ? driven->id : "";
+  writeFactorChoice(*d, factors);
   d->driveRDiameter = s.selectedDriveRDiameterOrTeeth;
   d->driveNDiameter = s.selectedDriveNDiameterOrTeeth;
   d->driveRSpeed = s.driveRSpeed;
@@ -138,18 +165,9 @@ std::string quotedList(const std::vector<std::string>& texts) {
 void restoreNewDrive(DriveDesignState& s, const NewDriveDesignData& n,
                      const EnergySavingsData* energy) {
   s.isElectricMotorStandard = n.isElectricMotorStandard;
-  s.driveRSpeed = n.driveRSpeed;
-  s.driveNSpeed = n.driveNSpeed;
-  s.centerDistance = n.centerDistance;
-  s.minCCTravelDistance = n.minCCTravelDistance;
-  s.maxCCTravelDistance = n.maxCCTravelDistance;
-  s.maxDriveRDiameter = n.maxDriveRDiameter;
-  s.maxDriveNDiameter = n.maxDriveNDiameter;
-  s.maxDriveRWidth = n.maxDriveRWidth;
-  s.maxDriveNWidth = n.maxDriveNWidth;
-  s.driveNSpeedPositiveTolerance = n.driveNSpeedPositiveTolerance;
-  s.driveNSpeedNegativeTolerance = n.driveNSpeedNegativeTolerance;
-  s.engineLoad = n.powerLoad;
+  for (const NewDriveNumber& number : kNewDriveNumbers) {
+    if (number.form) s.*number.form = n.*number.record;
+  }
   s.serviceFactorSynchronous = n.serviceFactorSynchronousBelt;
   s.serviceFactorVBelt = n.serviceFactorVBelt;
   s.selectedDriveRShaftSize = n.driveRShaftSize;
@@ -244,20 +262,9 @@ std::string unrestorableReason(const DriveHistoryEntity& record, DriveDesignType
   if (type == DriveDesignType::newDriveDesign) {
     if (!record.newDriveDesignData) return "It holds no inputs of a new drive.";
     const NewDriveDesignData& n = *record.newDriveDesignData;
-    numbers = {{"DriveR speed", n.driveRSpeed},
-               {"DriveN speed", n.driveNSpeed},
-               {"load", n.powerLoad},
-               {"centre distance", n.centerDistance},
-               {"service factor", n.serviceFactorSynchronousBelt},
-               {"service factor", n.serviceFactorVBelt},
-               {"minimum travel", n.minCCTravelDistance},
-               {"maximum travel", n.maxCCTravelDistance},
-               {"maximum DriveR diameter", n.maxDriveRDiameter},
-               {"maximum DriveN diameter", n.maxDriveNDiameter},
-               {"maximum DriveR width", n.maxDriveRWidth},
-               {"maximum DriveN width", n.maxDriveNWidth},
-               {"speed tolerance", n.driveNSpeedPositiveTolerance},
-               {"speed tolerance", n.driveNSpeedNegativeTolerance}};
+    for (const NewDriveNumber& number : kNewDriveNumbers) {
+      numbers.emplace_back(number.name, n.*number.record);
+    }
   } else {
     if (!record.existingDriveDesignData) return "It holds no inputs of an existing drive.";
     const ExistingDriveDesignData& x = *record.existingDriveDesignData;

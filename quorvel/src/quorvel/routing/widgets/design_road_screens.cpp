@@ -57,8 +57,8 @@ QWidget* designScreen(const ShellContext& shell, const QString& id) {
                                providers.get<ServiceFactorCubit>(), std::move(args));
 }
 
-// Saving, help and the reports, over the root's repositories and the design holders; without
-// the repositories (screen tests of the route) the page has neither.
+// Saving, help and the reports, over the root's repositories and the design holders; a root
+// that leaves the repositories out (screen tests of the route) gives the page neither.
 void addSavingAndReports(const ShellContext& shell, BeltResultsScreen::Actions& actions) {
   if (!hasSaveDialog(shell)) return;
   ProviderScope& providers = *shell.providers;
@@ -142,21 +142,23 @@ QWidget* whenCalculationEnds(const ShellContext& shell, std::function<QWidget*()
 
 void registerDesignRoadScreens(RouterView& view) {
   const ShellContext& shell = view.shell();
-  for (Routes route : {Routes::driveDesign, Routes::savedDriveDesign, Routes::beltResult,
-                       Routes::savedBeltResults}) {
-    requireScreenNeeds(route,
-                       {shellRouter(shell), provided<DesignRoadCubit>(shell, "DesignRoadCubit"),
-                        provided<DriveDesignCubit>(shell, "DriveDesignCubit"),
-                        provided<ServiceFactorCubit>(shell, "ServiceFactorCubit"),
-                        provided<BeltResultCubit>(shell, "BeltResultCubit")});
-  }
   const auto design = [](const ShellContext& shell, const QString& id) {
     return whenCalculationEnds(shell, [shell, id] { return designScreen(shell, id); });
   };
-  view.setScreen(Routes::driveDesign, design);
-  view.setScreen(Routes::savedDriveDesign, design);
-  view.setScreen(Routes::beltResult, resultsScreen);
-  view.setScreen(Routes::savedBeltResults, resultsScreen);
+  for (Routes route : {Routes::driveDesign, Routes::savedDriveDesign, Routes::beltResult,
+                       Routes::savedBeltResults}) {
+    const bool results = route == Routes::beltResult || route == Routes::savedBeltResults;
+    if (!composes(shell, route,
+                  {shellRouter(shell), provided<DesignRoadCubit>(shell, "DesignRoadCubit"),
+                   provided<DriveDesignCubit>(shell, "DriveDesignCubit"),
+                   provided<ServiceFactorCubit>(shell, "ServiceFactorCubit"),
+                   provided<BeltResultCubit>(shell, "BeltResultCubit")})) {
+      continue;
+    }
+    // The results page saves and makes the reports over the root's repositories.
+    if (results) composes(shell, route, savingNeeds(shell));
+    view.setScreen(route, results ? ScreenFactory(resultsScreen) : ScreenFactory(design));
+  }
 }
 
 }  // namespace quorvel

@@ -1,22 +1,32 @@
 #include "quorvel/routing/widgets/drive_history_route.h"
 
-#include <QLabel>
 #include <QPointer>
 #include <memory>
 
 #include "quorvel/drive_history/state/drive_history_cubit.h"
 #include "quorvel/drive_history/widgets/drive_history_screen.h"
 #include "quorvel/routing/widgets/project_save_dialogs.h"
+#include "quorvel/routing/widgets/router_view.h"
+#include "quorvel/routing/widgets/screen_needs.h"
 #include "quorvel/shell/widgets/shell_context.h"
 
 namespace quorvel {
 
-QWidget* makeDriveHistoryScreen(const ShellContext& shell) {
-  if (!shell.providers || !shell.providers->has<DriveHistoryCubit>()) {
-    auto* page = new QLabel(QStringLiteral("Drive History is not available."));
-    page->setAlignment(Qt::AlignCenter);
-    return page;
+void registerDriveHistoryScreen(RouterView& view) {
+  const ShellContext& shell = view.shell();
+  if (!composes(shell, Routes::driveHistory,
+                {provided<DriveHistoryCubit>(shell, "DriveHistoryCubit")})) {
+    return;
   }
+  // Copy goes through the save dialog.
+  composes(shell, Routes::driveHistory, savingNeeds(shell));
+  view.setScreen(Routes::driveHistory,
+                 [](const ShellContext& s, const QString&) { return makeDriveHistoryScreen(s); });
+}
+
+QWidget* makeDriveHistoryScreen(const ShellContext& shell) {
+  requireScreenNeeds(Routes::driveHistory,
+                     {provided<DriveHistoryCubit>(shell, "DriveHistoryCubit")});
   AppRouter* router = shell.router;
   DriveHistoryScreen::Actions actions;
   actions.newCalculation = [router] {

@@ -6,10 +6,16 @@ class QWidget;
 
 namespace quorvel {
 
+class RouterView;
 struct ShellContext;
 
-// The screen over the root's history holder; without one (screen tests of the shell) a page
-// saying the history is not available.
+// The drive-history route of the table: composed over the root's history holder, with the copy
+// of a project when the root provides saving; composing fails without either unless the root
+// leaves it out (then the route shows no screen, or the page no copy).
+void registerDriveHistoryScreen(RouterView& view);
+
+// The screen over the root's history holder; throws std::logic_error naming the holder when the
+// root has none.
 QWidget* makeDriveHistoryScreen(const ShellContext& shell);
 
 }  // namespace quorvel

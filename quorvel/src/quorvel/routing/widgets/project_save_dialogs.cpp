@@ -10,10 +10,17 @@
 
 namespace quorvel {
 
+std::vector<ScreenNeed> savingNeeds(const ShellContext& shell) {
+  return {provided<BeltResultRepo>(shell, "BeltResultRepo"),
+          provided<DriveHistoryRepo>(shell, "DriveHistoryRepo"),
+          provided<SavedProjectHistory>(shell, "SavedProjectHistory")};
+}
+
 bool hasSaveDialog(const ShellContext& shell) {
-  const ProviderScope* p = shell.providers;
-  return p && p->has<BeltResultRepo>() && p->has<DriveHistoryRepo>() &&
-         p->has<SavedProjectHistory>();
+  for (const ScreenNeed& need : savingNeeds(shell)) {
+    if (!need.provided) return false;
+  }
+  return true;
 }
 
 SaveDialogScope saveDialogScopeOf(const ShellContext& shell) {

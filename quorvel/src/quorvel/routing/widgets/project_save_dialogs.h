@@ -8,8 +8,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "quorvel/belt_results/widgets/save_result_dialog.h"
+#include "quorvel/routing/widgets/screen_needs.h"
 
 class QWidget;
 
@@ -17,7 +19,12 @@ namespace quorvel {
 
 struct ShellContext;
 
-// Whether the root provides saving (the results and drive-history repositories).
+// What saving is built from: the results and drive-history repositories and the saved-project
+// history. A page that saves or copies projects composes only with them (or with them left out:
+// then it offers neither).
+std::vector<ScreenNeed> savingNeeds(const ShellContext& shell);
+
+// Whether the root provides saving.
 bool hasSaveDialog(const ShellContext& shell);
 
 // The dialog's scope over the root's repositories (`hasSaveDialog` must hold). The design on

@@ -27,6 +27,9 @@ class RouterView : public QWidget {
 
   // Screens of the features; a route without one shows a page naming its screen.
   void setScreen(Routes route, ScreenFactory factory);
+  // Whether the route has a screen of its own (one built from a part the root leaves out has
+  // none).
+  bool hasScreen(Routes route) const { return _screens.contains(route); }
 
   const ShellContext& shell() const { return _shell; }
   // The frame or bare page now shown, and the route it shows.

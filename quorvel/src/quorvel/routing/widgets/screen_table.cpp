@@ -52,15 +52,15 @@ ProfileUnits profileUnitsOf(ProviderScope* providers) {
   return units;
 }
 
-// What the dashboard and the belt selection are built from.
-void requireSelectionNeeds(const ShellContext& s, Routes route) {
-  requireScreenNeeds(route,
-                     {shellRouter(s), provided<BeltTypeSelectionBloc>(s, "BeltTypeSelectionBloc"),
-                      provided<DriveDesignCubit>(s, "DriveDesignCubit"),
-                      provided<ServiceFactorCubit>(s, "ServiceFactorCubit"),
-                      provided<BeltResultCubit>(s, "BeltResultCubit"),
-                      provided<DesignRoadCubit>(s, "DesignRoadCubit"),
-                      provided<RecentProjects>(s, "RecentProjects")});
+// Whether the dashboard and the belt selection are composed: what they are built from.
+bool composesSelection(const ShellContext& s, Routes route) {
+  return composes(s, route,
+                  {shellRouter(s), provided<BeltTypeSelectionBloc>(s, "BeltTypeSelectionBloc"),
+                   provided<DriveDesignCubit>(s, "DriveDesignCubit"),
+                   provided<ServiceFactorCubit>(s, "ServiceFactorCubit"),
+                   provided<BeltResultCubit>(s, "BeltResultCubit"),
+                   provided<DesignRoadCubit>(s, "DesignRoadCubit"),
+                   provided<RecentProjects>(s, "RecentProjects")});
 }
 
 QWidget* beltSelectionScreen(const ShellContext& s, const QString& id) {
@@ -106,7 +106,8 @@ QWidget* dashboardScreen(const ShellContext& s) {
   };
   args.logEvent = s.logEvent;
   args.logScreenView = s.logScreenView;
-  // Copy: the save dialog in copy mode, over the dashboard.
+  // Copy: the save dialog in copy mode, over the dashboard (when the root provides saving: the
+  // table is composed without it only where the root leaves it out).
   auto shown = std::make_shared<QPointer<QWidget>>();
   if (hasSaveDialog(s)) {
     args.openCopyDialog = [s, shown](std::shared_ptr<DriveHistoryEntity> record,
@@ -137,6 +138,9 @@ LegalLinks legalLinks(const ShellContext& s) {
 }
 
 void registerDocumentScreens(RouterView& view) {
+  // Composed with the history holder its offline banner follows, or with it left out (no banner).
+  composes(view.shell(), Routes::help,
+           {provided<DriveHistoryCubit>(view.shell(), "DriveHistoryCubit")});
   view.setScreen(Routes::help, [](const ShellContext& s, const QString&) {
     auto* screen = new HelpScreen(
         HelpScope{s.channels, assetFolder(), manualPdf, PdfDownloadHandler::downloadPdf});
@@ -175,51 +179,59 @@ void registerScreens(RouterView& view) {
   registerDesignRoadScreens(view);
   // Belt selection and dashboard.
   // Each waits for a running calculation before it touches the session drive.
-  for (Routes route :
-       {Routes::dashboard, Routes::beltTypeSelection, Routes::savedBeltTypeSelection}) {
-    requireSelectionNeeds(view.shell(), route);
-  }
-  view.setScreen(Routes::dashboard, [](const ShellContext& s, const QString&) {
-    return whenCalculationEnds(s, [s] { return dashboardScreen(s); });
-  });
-  view.setScreen(Routes::beltTypeSelection, [](const ShellContext& s, const QString&) {
-    return whenCalculationEnds(s, [s] { return beltSelectionScreen(s, QString()); });
-  });
-  view.setScreen(Routes::savedBeltTypeSelection, [](const ShellContext& s, const QString& id) {
-    return whenCalculationEnds(s, [s, id] { return beltSelectionScreen(s, id); });
-  });
-  // Accounts: sign-in, registration and the profile are built from the root's account holders.
   const ShellContext& shell = view.shell();
-  requireScreenNeeds(Routes::login,
-                     {provided<vyrd::AuthenticationRepo>(shell, "AuthenticationRepo"),
-                      provided<ForgotPasswordCubit>(shell, "ForgotPasswordCubit"),
-                      provided<RegistrationBloc>(shell, "RegistrationBloc"),
-                      provided<UserRepoProvider>(shell, "UserRepoProvider")});
-  view.setScreen(Routes::login, [](const ShellContext& s, const QString&) -> QWidget* {
-    ProviderScope& p = *s.providers;
-    UserRepoProvider* repo = &p.get<UserRepoProvider>();
-    return new LoginScreen(s, p.get<vyrd::AuthenticationRepo>(), p.get<ForgotPasswordCubit>(),
-                           p.get<RegistrationBloc>(),
-                           [s, repo](const QString& email, QWidget* parent) {
-                             return new VerifyAccount(s, *repo, email, true, parent);
-                           });
-  });
-  requireScreenNeeds(Routes::registration, {provided<RegistrationBloc>(shell, "RegistrationBloc"),
-                                            provided<UserRepoProvider>(shell, "UserRepoProvider")});
-  view.setScreen(Routes::registration, [](const ShellContext& s, const QString&) -> QWidget* {
-    ProviderScope& p = *s.providers;
-    return new RegistrationScreen(s, p.get<RegistrationBloc>(), p.get<UserRepoProvider>());
-  });
-  requireScreenNeeds(Routes::profile, {provided<ProfileBloc>(shell, "ProfileBloc"),
-                                       provided<UserRepoProvider>(shell, "UserRepoProvider")});
-  view.setScreen(Routes::profile, [](const ShellContext& s, const QString&) -> QWidget* {
-    ProviderScope& p = *s.providers;
-    return new ProfileScreen(s, p.get<ProfileBloc>(), p.get<UserRepoProvider>());
-  });
+  if (composesSelection(shell, Routes::dashboard)) {
+    // The dashboard copies saved projects through the save dialog.
+    composes(shell, Routes::dashboard, savingNeeds(shell));
+    view.setScreen(Routes::dashboard, [](const ShellContext& s, const QString&) {
+      return whenCalculationEnds(s, [s] { return dashboardScreen(s); });
+    });
+  }
+  if (composesSelection(shell, Routes::beltTypeSelection)) {
+    view.setScreen(Routes::beltTypeSelection, [](const ShellContext& s, const QString&) {
+      return whenCalculationEnds(s, [s] { return beltSelectionScreen(s, QString()); });
+    });
+  }
+  if (composesSelection(shell, Routes::savedBeltTypeSelection)) {
+    view.setScreen(Routes::savedBeltTypeSelection, [](const ShellContext& s, const QString& id) {
+      return whenCalculationEnds(s, [s, id] { return beltSelectionScreen(s, id); });
+    });
+  }
+  // Accounts: sign-in, registration and the profile are built from the root's account holders.
+  if (composes(shell, Routes::login,
+               {provided<vyrd::AuthenticationRepo>(shell, "AuthenticationRepo"),
+                provided<ForgotPasswordCubit>(shell, "ForgotPasswordCubit"),
+                provided<RegistrationBloc>(shell, "RegistrationBloc"),
+                provided<UserRepoProvider>(shell, "UserRepoProvider")})) {
+    view.setScreen(Routes::login, [](const ShellContext& s, const QString&) -> QWidget* {
+      ProviderScope& p = *s.providers;
+      UserRepoProvider* repo = &p.get<UserRepoProvider>();
+      return new LoginScreen(s, p.get<vyrd::AuthenticationRepo>(), p.get<ForgotPasswordCubit>(),
+                             p.get<RegistrationBloc>(),
+                             [s, repo](const QString& email, QWidget* parent) {
+                               return new VerifyAccount(s, *repo, email, true, parent);
+                             });
+    });
+  }
+  if (composes(shell, Routes::registration,
+               {provided<RegistrationBloc>(shell, "RegistrationBloc"),
+                provided<UserRepoProvider>(shell, "UserRepoProvider")})) {
+    view.setScreen(Routes::registration, [](const ShellContext& s, const QString&) -> QWidget* {
+      ProviderScope& p = *s.providers;
+      return new RegistrationScreen(s, p.get<RegistrationBloc>(), p.get<UserRepoProvider>());
+    });
+  }
+  if (composes(shell, Routes::profile,
+               {provided<ProfileBloc>(shell, "ProfileBloc"),
+                provided<UserRepoProvider>(shell, "UserRepoProvider")})) {
+    view.setScreen(Routes::profile, [](const ShellContext& s, const QString&) -> QWidget* {
+      ProviderScope& p = *s.providers;
+      return new ProfileScreen(s, p.get<ProfileBloc>(), p.get<UserRepoProvider>());
+    });
+  }
+  registerDriveHistoryScreen(view);
   // Help and legal pages.
   registerDocumentScreens(view);
-  view.setScreen(Routes::driveHistory,
-                 [](const ShellContext& s, const QString&) { return makeDriveHistoryScreen(s); });
 }
 
 }  // namespace quorvel

@@ -2,11 +2,7 @@
 
 #include <QLoggingCategory>
 
-namespace quorvel::detail {
-
-namespace {
-Q_LOGGING_CATEGORY(lcOffThread, "quorvel.shared.offthread")
-}
+namespace quorvel {
 
 std::string describe(const std::exception_ptr& error) {
   try {
@@ -16,6 +12,14 @@ std::string describe(const std::exception_ptr& error) {
   } catch (...) {
     return "unknown error";
   }
+}
+
+}  // namespace quorvel
+
+namespace quorvel::detail {
+
+namespace {
+Q_LOGGING_CATEGORY(lcOffThread, "quorvel.shared.offthread")
 }
 
 void logDroppedError(const std::exception_ptr& error) {

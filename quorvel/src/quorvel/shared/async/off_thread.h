@@ -36,7 +36,12 @@ class ContextDestroyed : public std::exception {
   const char* what() const noexcept override { return "context object destroyed during an await"; }
 };
 
+// What a failure says: the message of a std::exception, else "unknown error".
+std::string describe(const std::exception_ptr& error);
+
 namespace detail {
+
+using quorvel::describe;
 
 // What came back from the pool: the value, or the exception the work threw.
 template <typename R>
@@ -61,8 +66,6 @@ auto runCaught(F& work) {
   }
   return outcome;
 }
-
-std::string describe(const std::exception_ptr& error);
 
 // Work that returns a Result turns an escaped exception into an unexpected failure, so that
 // callers only ever see values.
