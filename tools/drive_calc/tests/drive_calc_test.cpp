@@ -721,7 +721,8 @@ TEST(DriveCalcTest, LargeRequestsAndNulBytesAreRefusedBeforeTheyAreParsed) {
   std::istream in(&zeros);
   std::ostringstream out;
   std::ostringstream err;
-  const int status = drive_calc::run(in, out, err);
+  RunContext context;
+  const int status = drive_calc::run(in, out, err, context);
   expectBadInput({status, out.str(), err.str()}, kTooLarge, "8 MiB list");
   EXPECT_LE(zeros.taken(), kBound + 65536);
 

@@ -545,6 +545,9 @@ TEST_F(MainLayoutSyncOfferTest, TheReturningConnectionOffersPendingRecordsOneOff
   // The synchronisation fails (no service here); the record is still pending, so the next
   // reconnection offers again, and an equal report after it is not delivered.
   ASSERT_TRUE(waitUntil([&] { return !history().isSyncing(); }));
+  // A failure quicker than the two reports above has already offered again on the second one;
+  // that offer is answered before the next reconnection is counted.
+  if (holder->isSyncDialogShown()) holder->syncOfferClosed();
   const int before = offers;
   report({"none"});
   report({"wifi"});
