@@ -2306,6 +2306,62 @@ TEST_F(DriveHistorySyncTest, ARequestHeldAcrossASwitchOfAccountGoesOutUnderNoOth
   EXPECT_EQ(secondAtService(), (std::set<std::string>{"Second account's"}));
 }
 
+// The same account signs out and in again while its synchronisation holds a request on its way
+// (the listing, or the create of a project saved offline). The records that run read belong to
+// no box from then on; it used to go on with them, and each write stored a second copy of a
+// project under its id beside the one the box holds (a pulled project renamed elsewhere was held
+// twice), or, for the create, took the project for deleted while it was on its way, so that the
+// next push deleted it at the service. Now that run stops, and the next one settles everything
+// once.
+TEST_F(DriveHistorySyncTest, TheSameAccountSigningInAgainDuringASynchronisationDoublesNothing) {
+  enum class Held { listing, create };
+  for (const Held held : {Held::listing, Held::create}) {
+    SCOPED_TRACE(held == Held::listing ? "the listing" : "a create");
+    const std::string email =
+        std::string("again-") + (held == Held::listing ? "listing" : "create") + "@example.com";
+    registerUser(email);
+    Machine m(emulator, email);
+    Machine other(emulator, email);
+    other.saveOffline("Pump");
+    other.sync();
+    m.sync();  // pulled: held under an automatic key
+    auto there = other.byName("Pump");
+    there->name = "Pump, renamed elsewhere";
+    there->syncStatus = "modified";
+    there->isSynced = false;
+    await(other.repo->updateDriveHistory(there));
+    emulator.advanceClock(10);
+    other.sync();
+    if (held == Held::create) {
+      m.sync();
+      m.saveOffline("Fan");
+    }
+
+    m.provider->arm(held == Held::listing ? HeldProvider::Call::listing
+                                          : HeldProvider::Call::upload);
+    QCoro::Task<bool> run = m.service->syncWithServer();
+    ASSERT_TRUE(quorvel::testing::waitUntil([&] { return m.provider->holding(); }));
+    switchAccount(m, email, kUserId);
+    m.provider->release();
+    EXPECT_TRUE(quorvel::testing::waitForFailure(run)) << "the run stopped";
+
+    m.sync();
+    other.sync();
+    std::multiset<std::string> names;
+    for (auto& r : m.all()) {
+      names.insert(r->name);
+      EXPECT_EQ(r->syncStatus, "synced") << r->name;
+    }
+    const std::multiset<std::string> expected =
+        held == Held::listing ? std::multiset<std::string>{"Pump, renamed elsewhere"}
+                              : std::multiset<std::string>{"Pump, renamed elsewhere", "Fan"};
+    EXPECT_EQ(names, expected);
+    std::multiset<std::string> live;
+    for (auto& [id, r] : liveAt(m)) live.insert(r->name);
+    EXPECT_EQ(live, expected) << "at the service";
+  }
+}
+
 // The service's clock set back by hours, past where the next pull of another machine starts:
 // what is stamped from then on lies before that start. Such changes (a new project, a rename, a
 // deletion) used to reach no other machine until "Recover projects"; each pull asked from an
