@@ -6,6 +6,8 @@
 
 #include <QTemporaryDir>
 #include <future>
+#include <map>
+#include <set>
 
 #include "core/event_loop_wait.h"
 
@@ -142,6 +144,49 @@ TEST_F(SaveProjectCubitTest, ACopyIsANewRecordAndTheSourceStaysAsItWas) {
   const auto copy = records[0]->historyId == "srv-10" ? records[0] : records[1];
   EXPECT_EQ(copy->name, "Fan (Copy)");
   EXPECT_EQ(copy->description, "d (Copy)");
+}
+
+// Each Save is a new dialog (a holder of its own) over the one results repository: which id each
+// sends is the repository's, kept by what is saved, and the holder tells it whether the project
+// was stored here. The same row goes with the same id until it is stored here, whichever dialog
+// saves it; another row gets its own; once stored, the next save of that row is a new project.
+TEST_F(SaveProjectCubitTest, EveryDialogOfTheSameSaveSendsTheIdTheRepositoryKeeps) {
+  std::vector<std::string> sent;
+  BeltResultRepo repo([&sent](const zelq::DriveHistoryCreateRequest& r) {
+    sent.push_back(r.clientRecordId.value_or(""));
+    return zelq::DriveHistoryCreateResponse{"srv-" + std::to_string(sent.size())};
+  });
+  const struct {
+    const char* what;
+    const char* row;
+    bool storeWorks;
+    const char* sameIdAs;  // the label of an earlier dialog, or null for a new id
+  } dialogs[] = {
+      {"row 1, store failing", "row-1", false, nullptr},
+      {"row 1 from a new dialog", "row-1", false, "row 1, store failing"},
+      {"row 2 from a new dialog", "row-2", false, nullptr},
+      {"row 1 once the store works", "row-1", true, "row 1, store failing"},
+      {"row 1 after it was stored", "row-1", true, nullptr},
+      {"row 2 once the store works", "row-2", true, "row 2 from a new dialog"},
+  };
+  std::map<std::string, std::string> idOf;
+  std::set<std::string> ids;
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE(d.what);
+    historyRepo->initializeRepo(d.storeWorks ? "user-1" : "user-broken",
+                                d.storeWorks ? quorvel_test::urlSafeKeyText('k') : "not-a-key");
+    SaveProjectCubit dialog(repo, *historyRepo, std::string("Pump"), std::nullopt, std::nullopt);
+    await(dialog.saveProject("Pump", "", design(), d.row));
+    EXPECT_EQ(dialog.state().kind, d.storeWorks ? SaveKind::saved : SaveKind::failed);
+    ASSERT_FALSE(sent.empty());
+    const std::string id = sent.back();
+    if (d.sameIdAs) {
+      EXPECT_EQ(id, idOf.at(d.sameIdAs));
+    } else {
+      EXPECT_TRUE(ids.insert(id).second) << "a new id";
+    }
+    idOf[d.what] = id;
+  }
 }
 
 TEST_F(SaveProjectCubitTest, ClosingTheDialogDuringASaveStillStoresTheProject) {

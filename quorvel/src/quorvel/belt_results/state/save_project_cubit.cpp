@@ -65,9 +65,8 @@ QCoro::Task<SaveProjectState> storeOutcome(BeltResultRepo& repo, DriveHistoryRep
 // Ends the attempt that sent `sentId`: its id is kept for the next attempt of the same save
 // unless the project is stored here.
 void endAttempt(BeltResultRepo& repo, const std::string& subject, const std::string& sentId,
-                const std::shared_ptr<std::string>& slot, SaveProjectState::Kind end) {
+                SaveProjectState::Kind end) {
   repo.attemptEnded(subject, sentId, end == SaveProjectState::Kind::saved);
-  if (slot) *slot = end == SaveProjectState::Kind::failed ? sentId : std::string();
 }
 
 }  // namespace
@@ -76,14 +75,12 @@ SaveProjectCubit::SaveProjectCubit(BeltResultRepo& beltResultRepo,
                                    DriveHistoryRepo& driveHistoryRepo,
                                    std::optional<std::string> name,
                                    std::optional<std::string> description,
-                                   std::optional<bool> isProjectDetailsUpdated, QObject* parent,
-                                   std::shared_ptr<std::string> retrySlot)
+                                   std::optional<bool> isProjectDetailsUpdated, QObject* parent)
     : Cubit(SaveProjectState::editing(name.value_or(""), description.value_or(""),
                                       isProjectDetailsUpdated.value_or(false)),
             parent),
       _beltResultRepo(beltResultRepo),
-      _driveHistoryRepo(driveHistoryRepo),
-      _retrySlot(std::move(retrySlot)) {}
+      _driveHistoryRepo(driveHistoryRepo) {}
 
 void SaveProjectCubit::updateDriveName(std::string name) {
   emitState(SaveProjectState::editing(std::move(name), state().description,
@@ -104,12 +101,8 @@ QCoro::Task<> SaveProjectCubit::saveProject(std::string name, std::string descri
   BeltResultRepo& repo = _beltResultRepo;
   DriveHistoryRepo& history = _driveHistoryRepo;
   const ProjectStored onStored = _onProjectStored;
-  const std::shared_ptr<std::string> slot = _retrySlot;
-  std::optional<std::string> retryOf;
-  if (slot) retryOf = *slot;
-  const vyrd::ApiResult result =
-      co_await repo.saveProject(std::move(name), std::move(description), std::move(design),
-                                std::move(chosenRow), std::move(retryOf));
+  const vyrd::ApiResult result = co_await repo.saveProject(std::move(name), std::move(description),
+                                                           std::move(design), std::move(chosenRow));
   // Taken now: the repository is app-wide and a later save replaces its record.
   const std::shared_ptr<DriveHistoryEntity> record = repo.historyEntity;
   const std::string sentId = repo.clientRecordId;
@@ -119,7 +112,7 @@ QCoro::Task<> SaveProjectCubit::saveProject(std::string name, std::string descri
   SaveProjectState end = co_await storeOutcome(repo, history, result, record, options, shownName,
                                                shownDescription, kSaveAgain);
   if (end.kind == SaveProjectState::Kind::saved && onStored) onStored(record);
-  endAttempt(repo, subject, sentId, slot, end.kind);
+  endAttempt(repo, subject, sentId, end.kind);
   if (self) self->emitState(std::move(end));
 }
 
@@ -129,11 +122,7 @@ QCoro::Task<> SaveProjectCubit::saveCopyProject(std::shared_ptr<const DriveHisto
   QPointer<SaveProjectCubit> self(this);
   BeltResultRepo& repo = _beltResultRepo;
   DriveHistoryRepo& history = _driveHistoryRepo;
-  const std::shared_ptr<std::string> slot = _retrySlot;
-  std::optional<std::string> retryOf;
-  if (slot) retryOf = *slot;
-  const vyrd::ApiResult result =
-      co_await repo.saveDriveDesignRecord(record, name, description, std::move(retryOf));
+  const vyrd::ApiResult result = co_await repo.saveDriveDesignRecord(record, name, description);
   const std::string sentId = repo.clientRecordId;
   const std::string subject = repo.subject;
   // The store makes the clone; the saved record itself is left as it is.
@@ -141,7 +130,7 @@ QCoro::Task<> SaveProjectCubit::saveCopyProject(std::shared_ptr<const DriveHisto
   const SaveNewRecordOptions options{name, description, true};
   SaveProjectState end =
       co_await storeOutcome(repo, history, result, source, options, name, description, kCopyAgain);
-  endAttempt(repo, subject, sentId, slot, end.kind);
+  endAttempt(repo, subject, sentId, end.kind);
   if (self) self->emitState(std::move(end));
 }
 

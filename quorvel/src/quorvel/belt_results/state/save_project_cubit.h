@@ -27,10 +27,7 @@ class SaveProjectCubit : public Cubit<SaveProjectState> {
  public:
   SaveProjectCubit(BeltResultRepo& beltResultRepo, DriveHistoryRepo& driveHistoryRepo,
                    std::optional<std::string> name, std::optional<std::string> description,
-                   std::optional<bool> isProjectDetailsUpdated, QObject* parent = nullptr,
-                   std::shared_ptr<std::string> retrySlot = nullptr);
-  // retrySlot: given by a caller that keeps the id of an attempt not stored here itself, rather
-  // than leaving it to the repository.
+                   std::optional<bool> isProjectDetailsUpdated, QObject* parent = nullptr);
 
   // Called with the stored record once a new project (not a copy) is stored, even when the
   // holder is gone by then: the results it was saved from then know their project.
@@ -49,8 +46,6 @@ class SaveProjectCubit : public Cubit<SaveProjectState> {
   BeltResultRepo& _beltResultRepo;
   DriveHistoryRepo& _driveHistoryRepo;
   ProjectStored _onProjectStored;
-  // The caller's own keeping of the id (see the constructor); null when the repository keeps it.
-  std::shared_ptr<std::string> _retrySlot;
 };
 
 }  // namespace quorvel
