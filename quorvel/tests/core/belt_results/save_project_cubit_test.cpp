@@ -206,6 +206,46 @@ TEST_F(SaveProjectCubitTest, ClosingTheDialogDuringASaveStillStoresTheProject) {
   EXPECT_EQ(stored()[0]->historyId, "srv-5");
 }
 
+// Signed out, and in as another user, while a save or a copy is on its way: the project went into
+// the projects of the user signed in when the answer came. Now it goes into no one's here, and
+// the request ends with an error that says so.
+TEST_F(SaveProjectCubitTest, ASaveAnsweredAfterASignOutGoesIntoNoOtherUsersProjects) {
+  auto source = BeltResultRepo::createDriveHistoryEntity(saveRequestOf("Fan", "d", design()));
+  await(historyRepo->saveNewRecord(zelq::DriveHistoryCreateResponse{"srv-1"}, source));
+  for (const bool copy : {false, true}) {
+    for (const bool online : {true, false}) {
+      SCOPED_TRACE(std::string(copy ? "a copy" : "a save") + (online ? ", stored online" : ""));
+      historyRepo->initializeRepo("user-1", quorvel_test::urlSafeKeyText('k'));
+      const std::size_t before = stored().size();
+      std::promise<void> release;
+      std::shared_future<void> released = release.get_future().share();
+      BeltResultRepo repo([released, online](const zelq::DriveHistoryCreateRequest&) {
+        released.wait();
+        if (!online) throw std::runtime_error("Couldn't connect to server");
+        return zelq::DriveHistoryCreateResponse{"srv-2"};
+      });
+      SaveProjectCubit cubit(repo, *historyRepo, std::string("Pump"), std::nullopt, std::nullopt);
+      QCoro::Task<> request = copy ? cubit.saveCopyProject(source, "Fan (Copy)", "")
+                                   : cubit.saveProject("Pump", "", design());
+      historyRepo->closeRepo();
+      historyRepo->initializeRepo("user-2", quorvel_test::urlSafeKeyText('q'));
+      release.set_value();
+      await(std::move(request));
+      EXPECT_EQ(cubit.state().kind, SaveKind::failed);
+      EXPECT_NE(cubit.state().message.find("signed out before it could be saved on this computer"),
+                std::string::npos)
+          << cubit.state().message;
+      EXPECT_EQ(
+          cubit.state().message.find("stored in the online drive history") != std::string::npos,
+          online);
+      EXPECT_TRUE(stored().empty()) << "nothing in the other user's projects";
+      historyRepo->closeRepo();
+      historyRepo->initializeRepo("user-1", quorvel_test::urlSafeKeyText('k'));
+      EXPECT_EQ(stored().size(), before) << "nor in the first user's, who was signed out";
+    }
+  }
+}
+
 TEST_F(SaveProjectCubitTest, EditsAfterAResultGoBackToEditingAndEqualStatesAreNotRepeated) {
   BeltResultRepo repo(
       [](const zelq::DriveHistoryCreateRequest&) -> zelq::DriveHistoryCreateResponse {

@@ -18,9 +18,10 @@ constexpr const char* kCopyAgain =
     "application stays open.";
 
 // Stores what the repository built and gives the state that ends the request. Runs on after
-// the dialog (and its holder) closed: the repositories are app-wide.
+// the dialog (and its holder) closed: the repositories are app-wide. savingUser: the user whose
+// projects were open when the save began; only their box takes the project.
 QCoro::Task<SaveProjectState> storeOutcome(BeltResultRepo& repo, DriveHistoryRepo& history,
-                                           vyrd::ApiResult result,
+                                           std::string savingUser, vyrd::ApiResult result,
                                            std::shared_ptr<DriveHistoryEntity> record,
                                            SaveNewRecordOptions options, std::string name,
                                            std::string description, const char* againNote) {
@@ -38,6 +39,16 @@ QCoro::Task<SaveProjectState> storeOutcome(BeltResultRepo& repo, DriveHistoryRep
   options.clientRecordId = repo.clientRecordId;
   const bool online = result == vyrd::ApiResult::success && response && response->historyId &&
                       !response->historyId->empty();
+  if (history.userId() != savingUser) {
+    // Signed out (and perhaps in as another account) while the request was on its way: nothing
+    // of it goes into the projects open now.
+    co_return SaveProjectState::failed(
+        name, description,
+        online ? "The project is stored in the online drive history of the account that saved "
+                 "it, but that account was signed out before it could be saved on this computer."
+               : "The project was not saved: its account was signed out before it could be saved "
+                 "on this computer, and the drive-history service did not confirm storing it.");
+  }
   const Attempt<void> stored = co_await attempt(history.saveNewRecord(response, record, options));
   if (stored.error) {
     logHistoryFailure("storing the project failed: ", stored.error);
@@ -101,6 +112,7 @@ QCoro::Task<> SaveProjectCubit::saveProject(std::string name, std::string descri
   BeltResultRepo& repo = _beltResultRepo;
   DriveHistoryRepo& history = _driveHistoryRepo;
   const ProjectStored onStored = _onProjectStored;
+  const std::string savingUser = history.userId();
   const vyrd::ApiResult result = co_await repo.saveProject(std::move(name), std::move(description),
                                                            std::move(design), std::move(chosenRow));
   // Taken now: the repository is app-wide and a later save replaces its record.
@@ -109,8 +121,8 @@ QCoro::Task<> SaveProjectCubit::saveProject(std::string name, std::string descri
   const std::string subject = repo.subject;
   // Named: GCC 12 destroys an aggregate temporary of a co_await expression twice.
   const SaveNewRecordOptions options;
-  SaveProjectState end = co_await storeOutcome(repo, history, result, record, options, shownName,
-                                               shownDescription, kSaveAgain);
+  SaveProjectState end = co_await storeOutcome(repo, history, savingUser, result, record, options,
+                                               shownName, shownDescription, kSaveAgain);
   if (end.kind == SaveProjectState::Kind::saved && onStored) onStored(record);
   endAttempt(repo, subject, sentId, end.kind);
   if (self) self->emitState(std::move(end));
@@ -122,14 +134,15 @@ QCoro::Task<> SaveProjectCubit::saveCopyProject(std::shared_ptr<const DriveHisto
   QPointer<SaveProjectCubit> self(this);
   BeltResultRepo& repo = _beltResultRepo;
   DriveHistoryRepo& history = _driveHistoryRepo;
+  const std::string savingUser = history.userId();
   const vyrd::ApiResult result = co_await repo.saveDriveDesignRecord(record, name, description);
   const std::string sentId = repo.clientRecordId;
   const std::string subject = repo.subject;
   // The store makes the clone; the saved record itself is left as it is.
   auto source = std::const_pointer_cast<DriveHistoryEntity>(record);
   const SaveNewRecordOptions options{name, description, true};
-  SaveProjectState end =
-      co_await storeOutcome(repo, history, result, source, options, name, description, kCopyAgain);
+  SaveProjectState end = co_await storeOutcome(repo, history, savingUser, result, source, options,
+                                               name, description, kCopyAgain);
   endAttempt(repo, subject, sentId, end.kind);
   if (self) self->emitState(std::move(end));
 }

@@ -6,7 +6,8 @@
 // and chosen row, or a copy of the same project under the same name), from this dialog or any
 // other, sends the same client record id (the results repository keeps it), so the service
 // keeps one. Closing the dialog does not cancel a running request: the project is still stored,
-// only no state is emitted.
+// only no state is emitted. A project goes only into the projects of the user signed in when its
+// save began: signed out meanwhile, the request ends with an error that says where it is.
 #pragma once
 
 #include <functional>
