@@ -11,6 +11,7 @@
 #include "quorvel/drive_history/repos/drive_history_service.h"
 #include "quorvel/drive_history/state/drive_history_cubit.h"
 #include "support/emulator_fixture.h"
+#include "zelq/errors.h"
 
 namespace quorvel {
 namespace {
@@ -335,6 +336,37 @@ TEST_F(RecordFaultsTest, TheUnreadableCountIsShownForTheAccountItWasCountedFor) 
   signInAs(first, kFaultsUserId);
   ASSERT_TRUE(m.syncAsTheAppDoes());
   EXPECT_EQ(m.unreadable(), 1u);
+}
+
+// A project opened by its id while only the service holds it (not pulled yet), whose record there
+// cannot be read: opening it fails with the reason, as the record is read by the listing's rule.
+// A body that was no JSON object or not UTF-8 used to open as a blank project, and a record
+// larger than 8 MiB failed as a lost transfer.
+TEST_F(RecordFaultsTest, AProjectOpenedFromTheServiceThatCannotBeReadIsAnError) {
+  const std::string email = "opened@example.com";
+  registerUser(email);
+  FaultsMachine m(emulator, email);
+  const struct {
+    const char* label;
+    std::string body;
+    bool exact;
+  } cases[] = {
+      {"no object", R"([{"name":"Pump"}])", true},
+      {"a byte that is no UTF-8", storedBody("\"Pump \xff\""), false},
+      {"a name of nine million characters", storedBody('"' + std::string(9'000'000, 'n') + '"'),
+       false},
+      {"nested past the bound", storedBody(R"("Pump")", nested(64)), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string id = emulator.storeRawRecord(email, c.body, "", c.exact);
+    EXPECT_THROW(await(m.service->getHistoryItem(id)), zelq::MalformedAnswerError);
+  }
+  const std::string good = emulator.storeRawRecord(email, storedBody(R"("Pump")"));
+  const auto opened = await(m.service->getHistoryItem(good));
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->name, "Pump");
+  EXPECT_EQ(opened->historyId, good);
 }
 
 // What goes out never holds a text longer than the application's fields do: the name and the
