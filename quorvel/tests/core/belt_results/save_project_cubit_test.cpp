@@ -198,11 +198,14 @@ TEST_F(SaveProjectCubitTest, ClosingTheDialogDuringASaveStillStoresTheProject) {
   });
   auto cubit = std::make_unique<SaveProjectCubit>(repo, *historyRepo, std::string("Late"),
                                                   std::nullopt, std::nullopt);
-  cubit->saveProject("Late", "", design());
+  QCoro::Task<> request = cubit->saveProject("Late", "", design());
   EXPECT_EQ(cubit->state().kind, SaveKind::requested);
   cubit.reset();  // the dialog closed
   release.set_value();
-  ASSERT_TRUE(testing::waitUntil([&] { return stored().size() == 1; }));
+  // The request runs to its end (it tells the results repository how its attempt ended) before
+  // the repository goes.
+  await(std::move(request));
+  ASSERT_EQ(stored().size(), 1u);
   EXPECT_EQ(stored()[0]->historyId, "srv-5");
 }
 
