@@ -36,7 +36,12 @@ DriveHistoryListResponse DriveHistoryHttpClient::list(const DriveHistoryListRequ
 
 DriveHistory DriveHistoryHttpClient::getDriveHistoryItem(const std::string& historyId,
                                                          const Headers& auth) const {
-  return DriveHistory::fromJson(_http.get(url(&historyId), auth));
+  // Read as a listed record is, by the same bounds: never held whole, and one that cannot be
+  // read is given as such rather than failing whoever asked for it.
+  auto reader = DriveHistoryListingReader::forOneRecord();
+  _http.getStreamed(url(&historyId), auth,
+                    [&reader](std::string_view bytes) { reader.feed(bytes); });
+  return reader.finishOneRecord();
 }
 
 DriveHistoryCreateResponse DriveHistoryHttpClient::saveDriveDesignProject(

@@ -13,6 +13,8 @@ class DriveHistoryHttpClient {
   DriveHistoryHttpClient(const HTTP& http, std::string baseUrl);
 
   DriveHistoryListResponse list(const DriveHistoryListRequest& request, const Headers& auth) const;
+  // The record as a listing reads each of its records (DriveHistoryListingReader): one that
+  // cannot be read comes with `unreadable` set.
   DriveHistory getDriveHistoryItem(const std::string& historyId, const Headers& auth) const;
   DriveHistoryCreateResponse saveDriveDesignProject(const DriveHistoryCreateRequest& request,
                                                     const Headers& auth) const;

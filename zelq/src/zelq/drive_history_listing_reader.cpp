@@ -46,11 +46,19 @@ void appendBounded(std::string& to, char c, std::size_t limit, bool& tooLong) {
 DriveHistoryListingReader::DriveHistoryListingReader(std::size_t maxRecords)
     : _maxRecords(maxRecords) {}
 
+DriveHistoryListingReader DriveHistoryListingReader::forOneRecord() {
+  DriveHistoryListingReader reader(1);
+  reader._oneRecord = true;
+  return reader;
+}
+
 void DriveHistoryListingReader::notAListing(const std::string& why) const {
   throw MalformedAnswerError("DriveHistoryListResponse: " + why);
 }
 
 void DriveHistoryListingReader::feed(std::string_view bytes) {
+  // Whatever follows once a record's answer is known to hold more changes nothing.
+  if (_moreThanOneRecord) return;
   std::size_t at = 0;
   while (at < bytes.size()) {
     if (_state == State::inValue && _kind != Kind::word && _inString && !_escaped) {
@@ -104,6 +112,15 @@ void DriveHistoryListingReader::take(char c) {
   switch (_state) {
     case State::beforeAnswer:
       if (isBlank(c)) return;
+      if (_oneRecord) {
+        if (c == ']' || c == '}' || c == ',' || c == ':') {
+          _moreThanOneRecord = true;
+          _state = State::afterAnswer;
+        } else {
+          beginValue(c, Scanned::record);
+        }
+        return;
+      }
       if (c != '{') notAListing("the answer is no JSON object");
       _state = State::keyOrEnd;
       return;
@@ -185,8 +202,12 @@ void DriveHistoryListingReader::take(char c) {
       }
       return;
     case State::afterAnswer:
-      if (!isBlank(c)) notAListing("other bytes follow the answer");
-      return;
+      if (isBlank(c)) return;
+      if (_oneRecord) {
+        _moreThanOneRecord = true;
+        return;
+      }
+      notAListing("other bytes follow the answer");
   }
 }
 
@@ -311,7 +332,7 @@ void DriveHistoryListingReader::valueDone() {
   switch (_what) {
     case Scanned::record:
       finishRecord();
-      _state = State::recordEnd;
+      _state = _oneRecord ? State::afterAnswer : State::recordEnd;
       break;
     case Scanned::pagination: {
       if (_tooLarge) notAListing("\"pagination\" is too large");
@@ -330,9 +351,11 @@ void DriveHistoryListingReader::valueDone() {
   _members.clear();
 }
 
-void DriveHistoryListingReader::finishRecord() {
-  std::string reason;
-  if (_tooLarge) {
+void DriveHistoryListingReader::finishRecord(const std::string& cause) {
+  std::string reason = cause;
+  if (!reason.empty()) {
+    // Known unreadable already: what of its outer members passed is all that is read.
+  } else if (_tooLarge) {
     reason = "the record is larger than " + std::to_string(kMaxRecordBytes / 1024) + " KiB";
   } else if (vyrd::nestedDeeperThan(_text)) {
     reason = "the record nests deeper than " + std::to_string(vyrd::kMaxJsonDepth) + " levels";
@@ -351,6 +374,22 @@ void DriveHistoryListingReader::finishRecord() {
     if (!value.is_discarded()) outer[name] = std::move(value);
   }
   _page.data.push_back(DriveHistory::unreadableItem(outer, "DriveHistory: " + reason));
+}
+
+DriveHistory DriveHistoryListingReader::finishOneRecord() {
+  if (_state == State::inValue) {
+    if (_kind == Kind::word) {
+      valueDone();  // a word ends with the answer
+    } else {
+      finishRecord("the answer ended inside the record");
+    }
+  }
+  if (_page.data.empty()) return DriveHistory::unreadableItem(Json(), "DriveHistory: no record");
+  DriveHistory record = std::move(_page.data.front());
+  if (_moreThanOneRecord && !record.unreadable) {
+    record.unreadable = "DriveHistory: other bytes follow the record";
+  }
+  return record;
 }
 
 DriveHistoryListResponse DriveHistoryListingReader::finish() {

@@ -4,6 +4,9 @@
 // with those of its id, name, times, deletion mark and client id that can be read, and costs
 // nothing else. "pagination" is kept, any other member passed over. Only an answer that is no
 // listing at all fails.
+//
+// An answer that is one record (the service's record by id) is read by the same rule and bounds
+// (forOneRecord): whatever it holds, it gives that record, unreadable when it cannot be read.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +31,8 @@ class DriveHistoryListingReader {
   // maxRecords: the page's limit. A page with more records is no answer to the request (and
   // would make what is held grow without bound).
   explicit DriveHistoryListingReader(std::size_t maxRecords);
+  // A reader of an answer that is one record rather than a listing.
+  static DriveHistoryListingReader forOneRecord();
 
   // The answer's next bytes, split anywhere. Throws MalformedAnswerError as soon as they show
   // that the answer is no listing.
@@ -35,6 +40,10 @@ class DriveHistoryListingReader {
   // The page read. Throws MalformedAnswerError when the answer ended before the listing did, or
   // has no "data" array or no "pagination" object.
   DriveHistoryListResponse finish();
+  // The record of an answer fed to a reader made by forOneRecord. Never throws: an answer that
+  // is empty, ends inside the record, holds more than one value, or holds a record that cannot
+  // be read gives the record as unreadable, with what of its outer members could be read.
+  DriveHistory finishOneRecord();
 
   // Bytes held at this moment for the value being read (a record, the pagination, a name): at
   // most kMaxRecordBytes plus a few KiB, whatever the answer holds.
@@ -68,10 +77,15 @@ class DriveHistoryListingReader {
   void keepText(std::string_view run);
   void finishMember();
   void valueDone();
-  void finishRecord();
+  // Adds the record scanned to the page; unreadable for `reason` when one is given.
+  void finishRecord(const std::string& reason = {});
   [[noreturn]] void notAListing(const std::string& why) const;
 
   std::size_t _maxRecords;
+  // The answer is one record, not a listing.
+  bool _oneRecord = false;
+  // One record's answer holds more than that record.
+  bool _moreThanOneRecord = false;
   State _state = State::beforeAnswer;
   std::string _key;  // the member name being read, as raw JSON text
   bool _keyEscaped = false;

@@ -21,6 +21,8 @@ class DriveHistoryManager : public Manager {
 
   DriveHistoryListResponse list(const DriveHistoryListRequest& request,
                                 const Account& account = std::nullopt) const;
+  // The record under that id, read as a listed record is: `unreadable` set when it cannot be read
+  // (its size, depth, encoding or kinds), whatever else the answer holds.
   DriveHistory fetchDriveHistory(const std::string& historyId,
                                  const Account& account = std::nullopt) const;
   DriveHistoryCreateResponse saveDriveDesignProject(const DriveHistoryCreateRequest& request,

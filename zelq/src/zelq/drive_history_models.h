@@ -91,8 +91,9 @@ struct DriveHistory {
   std::optional<Json> driveDesignInputs;
   // The "clientRecordId" the record was created with, when it was created with one.
   std::optional<std::string> clientRecordId = std::nullopt;
-  // Set for a listed record that could not be read: why. The record then holds only those of
-  // its id, name, times, deletion mark and client record id that are of their own kind.
+  // Set for a record of a listing, or one read by id, that could not be read: why. The record
+  // then holds only those of its id, name, times, deletion mark and client record id that are of
+  // their own kind.
   std::optional<std::string> unreadable = std::nullopt;
 
   // Throws MalformedAnswerError for a value of another kind than the record allows.

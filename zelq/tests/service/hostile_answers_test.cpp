@@ -58,8 +58,11 @@ TEST_F(HostileAnswersTest, DeeplyNestedAnswersAreMalformedAndErrorsStayRefusals)
   // Outside the records, a listing nested too deeply is none.
   server.answer(200, R"({"data":[],"pagination":{"next":)" + kDeep + "}}");
   EXPECT_THROW(manager().list({}), MalformedAnswerError);
+  // So does one fetched by its id, by the same rule.
   server.answer(200, R"({"historyId":"h1","driveDesignInputs":)" + kDeep + "}");
-  EXPECT_THROW(manager().fetchDriveHistory("h1"), MalformedAnswerError);
+  const DriveHistory deep = manager().fetchDriveHistory("h1");
+  EXPECT_TRUE(deep.unreadable);
+  EXPECT_EQ(deep.historyId, "h1");
   server.answer(201, kDeep);
   EXPECT_THROW(manager().saveDriveDesignProject(request()), MalformedAnswerError);
 
@@ -99,8 +102,8 @@ TEST_F(HostileAnswersTest, ANumberTooLargeForADoubleCostsOnlyItsRecord) {
 }
 
 // A listing is read as it arrives: one larger than any answer the client holds whole is read
-// record by record, the record past the record bound costing only itself. Another answer that
-// large is still refused as it arrives.
+// record by record, the record past the record bound costing only itself, and so is a record
+// fetched by its id. Another answer that large is still refused as it arrives.
 TEST_F(HostileAnswersTest, AListingLargerThanAWholeAnswerIsReadRecordByRecord) {
   const std::string huge(vyrd::kMaxJsonAnswerBytes + (1 << 20), 'n');
   server.answer(200, R"({"data":[{"historyId":"big","name":")" + huge +
@@ -115,7 +118,12 @@ TEST_F(HostileAnswersTest, AListingLargerThanAWholeAnswerIsReadRecordByRecord) {
 
   server.answer(500, R"({"message":")" + huge + R"("})");
   EXPECT_THROW(manager().list({}), vyrd::HttpTransportError);
-  server.answer(200, R"({"historyId":")" + huge + R"("})");
+  server.answer(200, R"({"name":")" + huge + R"(","historyId":"h","isDeleted":true})");
+  const DriveHistory fetched = manager().fetchDriveHistory("h");
+  EXPECT_TRUE(fetched.unreadable);
+  EXPECT_EQ(fetched.historyId, "h");
+  EXPECT_EQ(fetched.isDeleted, true);
+  server.answer(404, R"({"message":")" + huge + R"("})");
   EXPECT_THROW(manager().fetchDriveHistory("h"), vyrd::HttpTransportError);
 }
 

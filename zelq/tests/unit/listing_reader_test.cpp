@@ -30,6 +30,19 @@ DriveHistoryListResponse readPage(const std::string& text, std::size_t chunk = 0
   return reader.finish();
 }
 
+// The record of a one-record answer fed in chunks of `chunk` bytes (0: at once).
+DriveHistory readRecord(const std::string& text, std::size_t chunk = 0) {
+  auto reader = Reader::forOneRecord();
+  if (chunk == 0) {
+    reader.feed(text);
+  } else {
+    for (std::size_t at = 0; at < text.size(); at += chunk) {
+      reader.feed(std::string_view(text).substr(at, chunk));
+    }
+  }
+  return reader.finishOneRecord();
+}
+
 // What a test compares of a record.
 std::string shown(const DriveHistory& r) {
   Json out;
@@ -133,8 +146,47 @@ TEST(ListingReader, AnythingWrongInsideOneRecordCostsOnlyThatRecord) {
       EXPECT_EQ(bad.lastModificationDate, c.lastModificationDate);
       EXPECT_FALSE(bad.dateOfCreation);
       EXPECT_FALSE(bad.driveDesignInputs);
+      // The same record answered on its own (by its id) reads the same, by the same rule.
+      EXPECT_EQ(shown(readRecord(c.record, chunk)), shown(bad));
     }
   }
+}
+
+// An answer that is one record (the service's record by id) is read as a listed record is,
+// whatever the answer holds: it never fails the caller, and one that cannot be read keeps the
+// outer members that can.
+TEST(ListingReader, AnAnswerOfOneRecordGivesThatRecordWhateverItHolds) {
+  const struct {
+    const char* label;
+    std::string answer;
+    bool unreadable;
+    const char* historyId;  // null: none
+  } cases[] = {
+      {"a good record, with blanks around it", " \n" + kGood + "\n ", false, "g"},
+      {"empty", "", true, nullptr},
+      {"blanks only", " \r\n\t", true, nullptr},
+      {"null", "null", true, nullptr},
+      {"a text", R"("historyId")", true, nullptr},
+      {"an array", R"([{"historyId":"a"}])", true, nullptr},
+      {"no JSON", "<html>busy</html>", true, nullptr},
+      {"a closing bracket first", R"(]{"historyId":"a"})", true, nullptr},
+      {"ended inside the record", R"({"historyId":"a","name":"Pu)", true, "a"},
+      {"a second record after it", R"({"historyId":"a"} {"historyId":"b"})", true, "a"},
+      {"bytes after a good record", kGood + "x", true, "g"},
+      {"a word that ends the answer", "17", true, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (const std::size_t chunk : {std::size_t{0}, std::size_t{1}, std::size_t{5}}) {
+      DriveHistory read;
+      ASSERT_NO_THROW(read = readRecord(c.answer, chunk)) << chunk;
+      EXPECT_EQ(read.unreadable.has_value(), c.unreadable) << chunk;
+      EXPECT_EQ(read.historyId, c.historyId ? std::optional<std::string>(c.historyId)
+                                            : std::optional<std::string>())
+          << chunk;
+    }
+  }
+  EXPECT_EQ(shown(readRecord(kGood)), shown(DriveHistory::fromJson(Json::parse(kGood))));
 }
 
 // Only an answer that is no listing fails, with the reason.
@@ -194,6 +246,21 @@ TEST(ListingReader, WhatIsHeldStaysBoundedWhateverTheRecordsSize) {
   EXPECT_EQ(page.data[0].historyId, "big");
   EXPECT_EQ(page.data[0].isDeleted, true);
   EXPECT_FALSE(page.data[1].unreadable);
+
+  // A record answered on its own is held within the same bound.
+  auto one = Reader::forOneRecord();
+  one.feed(R"({"historyId":"big","name":")");
+  most = 0;
+  for (int i = 0; i < 64; ++i) {
+    one.feed(chunk);
+    most = std::max(most, one.heldBytes());
+  }
+  one.feed(R"(","isDeleted":true})");
+  EXPECT_LE(most, Reader::kMaxRecordBytes + 8192);
+  const DriveHistory big = one.finishOneRecord();
+  EXPECT_TRUE(big.unreadable);
+  EXPECT_EQ(big.historyId, "big");
+  EXPECT_EQ(big.isDeleted, true);
 }
 
 TEST(AnswerTime, TheDateHeaderInItsPreferredFormOnly) {

@@ -475,23 +475,5 @@ TEST(BeltResultRepoRetry, OneIdPerSaveUntilItIsStoredHere) {
   }
 }
 
-// A caller that keeps the id itself sends what it gives (a new id for none); the repository's
-// own ids are left alone.
-TEST(BeltResultRepoRetry, AnIdKeptByTheCallerIsSentAsGiven) {
-  std::vector<std::string> sent;
-  BeltResultRepo repo([&](const zelq::DriveHistoryCreateRequest& r) {
-    sent.push_back(r.clientRecordId.value_or(""));
-    return zelq::DriveHistoryCreateResponse{"h"};
-  });
-  await(repo.saveProject("Pump", "", newDrive().record(), "row-1", std::string("kept-1")));
-  EXPECT_EQ(sent.back(), "kept-1");
-  EXPECT_TRUE(repo.subject.empty());
-  await(repo.saveProject("Pump", "", newDrive().record(), "row-1", std::string()));
-  EXPECT_NE(sent.back(), "kept-1");
-  EXPECT_FALSE(sent.back().empty());
-  await(repo.saveProject("Pump", "", newDrive().record(), "row-1"));
-  EXPECT_NE(sent.back(), sent[1]) << "the repository's own id for this save is another";
-}
-
 }  // namespace
 }  // namespace quorvel

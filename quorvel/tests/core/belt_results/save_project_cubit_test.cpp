@@ -6,6 +6,8 @@
 
 #include <QTemporaryDir>
 #include <future>
+#include <map>
+#include <set>
 
 #include "core/event_loop_wait.h"
 
@@ -144,6 +146,49 @@ TEST_F(SaveProjectCubitTest, ACopyIsANewRecordAndTheSourceStaysAsItWas) {
   EXPECT_EQ(copy->description, "d (Copy)");
 }
 
+// Each Save is a new dialog (a holder of its own) over the one results repository: which id each
+// sends is the repository's, kept by what is saved, and the holder tells it whether the project
+// was stored here. The same row goes with the same id until it is stored here, whichever dialog
+// saves it; another row gets its own; once stored, the next save of that row is a new project.
+TEST_F(SaveProjectCubitTest, EveryDialogOfTheSameSaveSendsTheIdTheRepositoryKeeps) {
+  std::vector<std::string> sent;
+  BeltResultRepo repo([&sent](const zelq::DriveHistoryCreateRequest& r) {
+    sent.push_back(r.clientRecordId.value_or(""));
+    return zelq::DriveHistoryCreateResponse{"srv-" + std::to_string(sent.size())};
+  });
+  const struct {
+    const char* what;
+    const char* row;
+    bool storeWorks;
+    const char* sameIdAs;  // the label of an earlier dialog, or null for a new id
+  } dialogs[] = {
+      {"row 1, store failing", "row-1", false, nullptr},
+      {"row 1 from a new dialog", "row-1", false, "row 1, store failing"},
+      {"row 2 from a new dialog", "row-2", false, nullptr},
+      {"row 1 once the store works", "row-1", true, "row 1, store failing"},
+      {"row 1 after it was stored", "row-1", true, nullptr},
+      {"row 2 once the store works", "row-2", true, "row 2 from a new dialog"},
+  };
+  std::map<std::string, std::string> idOf;
+  std::set<std::string> ids;
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE(d.what);
+    historyRepo->initializeRepo(d.storeWorks ? "user-1" : "user-broken",
+                                d.storeWorks ? quorvel_test::urlSafeKeyText('k') : "not-a-key");
+    SaveProjectCubit dialog(repo, *historyRepo, std::string("Pump"), std::nullopt, std::nullopt);
+    await(dialog.saveProject("Pump", "", design(), d.row));
+    EXPECT_EQ(dialog.state().kind, d.storeWorks ? SaveKind::saved : SaveKind::failed);
+    ASSERT_FALSE(sent.empty());
+    const std::string id = sent.back();
+    if (d.sameIdAs) {
+      EXPECT_EQ(id, idOf.at(d.sameIdAs));
+    } else {
+      EXPECT_TRUE(ids.insert(id).second) << "a new id";
+    }
+    idOf[d.what] = id;
+  }
+}
+
 TEST_F(SaveProjectCubitTest, ClosingTheDialogDuringASaveStillStoresTheProject) {
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
@@ -153,12 +198,55 @@ TEST_F(SaveProjectCubitTest, ClosingTheDialogDuringASaveStillStoresTheProject) {
   });
   auto cubit = std::make_unique<SaveProjectCubit>(repo, *historyRepo, std::string("Late"),
                                                   std::nullopt, std::nullopt);
-  cubit->saveProject("Late", "", design());
+  QCoro::Task<> request = cubit->saveProject("Late", "", design());
   EXPECT_EQ(cubit->state().kind, SaveKind::requested);
   cubit.reset();  // the dialog closed
   release.set_value();
-  ASSERT_TRUE(testing::waitUntil([&] { return stored().size() == 1; }));
+  // The request runs to its end (it tells the results repository how its attempt ended) before
+  // the repository goes.
+  await(std::move(request));
+  ASSERT_EQ(stored().size(), 1u);
   EXPECT_EQ(stored()[0]->historyId, "srv-5");
+}
+
+// Signed out, and in as another user, while a save or a copy is on its way: the project went into
+// the projects of the user signed in when the answer came. Now it goes into no one's here, and
+// the request ends with an error that says so.
+TEST_F(SaveProjectCubitTest, ASaveAnsweredAfterASignOutGoesIntoNoOtherUsersProjects) {
+  auto source = BeltResultRepo::createDriveHistoryEntity(saveRequestOf("Fan", "d", design()));
+  await(historyRepo->saveNewRecord(zelq::DriveHistoryCreateResponse{"srv-1"}, source));
+  for (const bool copy : {false, true}) {
+    for (const bool online : {true, false}) {
+      SCOPED_TRACE(std::string(copy ? "a copy" : "a save") + (online ? ", stored online" : ""));
+      historyRepo->initializeRepo("user-1", quorvel_test::urlSafeKeyText('k'));
+      const std::size_t before = stored().size();
+      std::promise<void> release;
+      std::shared_future<void> released = release.get_future().share();
+      BeltResultRepo repo([released, online](const zelq::DriveHistoryCreateRequest&) {
+        released.wait();
+        if (!online) throw std::runtime_error("Couldn't connect to server");
+        return zelq::DriveHistoryCreateResponse{"srv-2"};
+      });
+      SaveProjectCubit cubit(repo, *historyRepo, std::string("Pump"), std::nullopt, std::nullopt);
+      QCoro::Task<> request = copy ? cubit.saveCopyProject(source, "Fan (Copy)", "")
+                                   : cubit.saveProject("Pump", "", design());
+      historyRepo->closeRepo();
+      historyRepo->initializeRepo("user-2", quorvel_test::urlSafeKeyText('q'));
+      release.set_value();
+      await(std::move(request));
+      EXPECT_EQ(cubit.state().kind, SaveKind::failed);
+      EXPECT_NE(cubit.state().message.find("signed out before it could be saved on this computer"),
+                std::string::npos)
+          << cubit.state().message;
+      EXPECT_EQ(
+          cubit.state().message.find("stored in the online drive history") != std::string::npos,
+          online);
+      EXPECT_TRUE(stored().empty()) << "nothing in the other user's projects";
+      historyRepo->closeRepo();
+      historyRepo->initializeRepo("user-1", quorvel_test::urlSafeKeyText('k'));
+      EXPECT_EQ(stored().size(), before) << "nor in the first user's, who was signed out";
+    }
+  }
 }
 
 TEST_F(SaveProjectCubitTest, EditsAfterAResultGoBackToEditingAndEqualStatesAreNotRepeated) {

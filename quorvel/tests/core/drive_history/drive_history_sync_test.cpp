@@ -169,8 +169,9 @@ class DriveHistorySyncTest : public vyrd::testing::EmulatorTest {
   // failed local writes; `unreadableAndRefusals` (with `harsher`) adds unreadable records at the
   // service (of the wrong kind, nested too deeply, badly encoded, too large), passing refusals of
   // the claiming create, edits elsewhere of projects deleted here before confirmation, a service
-  // clock set back by up to an hour and by hours, saves retried from a new dialog, and switches
-  // of account during a synchronisation. The seed is QV_SOAK_SEED when set.
+  // clock set back by up to an hour and by hours, saves retried from a new dialog, switches of
+  // account during a synchronisation, another row saved after a failed local write, and copies
+  // retried while the local store fails. The seed is QV_SOAK_SEED when set.
   void soak(bool harsher, int steps, bool unreadableAndRefusals = false);
 
   int liveAtService() {
@@ -790,9 +791,12 @@ DriveHistoryEntity aDesign() {
 // (and set forward again before anything else is changed, since edits stamped by a clock set back
 // cannot be ordered by time); a save retried from new dialogs of the same results while the local
 // store fails; records nested too deeply, badly encoded or too large, added and deleted by
-// another client; and a sign-out and a sign-in to a second account while a request of the
+// another client; a sign-out and a sign-in to a second account while a request of the
 // synchronisation is on its way (then back), after which nothing of the run reached the second
-// account.
+// account; another row of the same results saved after one whose local write failed, which is a
+// project of its own; and copies of a project pressed again in new dialogs while the local store
+// fails, which leave one copy at the service. Every failed save says truly whether the service
+// holds the project.
 //
 // Every added fault kind is reached whatever the seed: each is given a step of its own, chosen
 // by the seed, and the other steps draw theirs.
@@ -926,6 +930,8 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
     oversizedRecord,
     accountSwitch,
     clockSetBackByHours,
+    anotherRowAfterAFailedWrite,
+    copiesRetriedWhileTheStoreFails,
     kFaultKinds
   };
   const int kinds = unreadableAndRefusals ? kFaultKinds : harsher ? unreadableRecord : 0;
@@ -942,6 +948,14 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
     }
   }
   int harshSteps[kFaultKinds] = {};
+  int copiesRetried = 0;
+  // A save whose local write failed while the service worked: its message says the project is
+  // stored online, and the service holds it, once.
+  auto expectStoredOnline = [&](const SaveProjectState& state, const std::string& tag, int step) {
+    EXPECT_NE(state.message.find("stored in your online drive history"), std::string::npos)
+        << "step " << step << ": " << state.message;
+    EXPECT_EQ(observe().count(tag), 1u) << "step " << step << ": said stored online: " << tag;
+  };
   const std::string secondEmail = "soak.second@example.com";
   registerUser(secondEmail);
   Machine second(emulator, secondEmail);
@@ -1168,24 +1182,88 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
       EXPECT_TRUE(localOf(machines[1 - who], "T" + std::to_string(nextTag - 1)))
           << "step " << step << ": a project stamped before the last pull never arrived";
     } else if (harsh == saveRetriedFromNewDialog) {
-      // Save pressed in new dialogs of the same results while the local store fails, then once
-      // more when it works again.
+      // Save of one row pressed in new dialogs of the same results while the local store fails,
+      // then once more when it works again.
       const std::string tag = "T" + std::to_string(nextTag++);
       BeltResultRepo results(*m->zelq, *m->vyrd);
-      auto ofTheseResults = std::make_shared<std::string>();
       m->repo->initializeRepo("unreadable", "not-a-key");
       const int dialogs = static_cast<int>(1 + random() % 3);
       for (int dialog = 0; dialog < dialogs; ++dialog) {
-        SaveProjectCubit save(results, *m->repo, tag, "d-" + tag, false, nullptr, ofTheseResults);
-        await(save.saveProject(tag, "d-" + tag, aDesign()));
+        SaveProjectCubit save(results, *m->repo, tag, "d-" + tag, false);
+        await(save.saveProject(tag, "d-" + tag, aDesign(), "row-1"));
         EXPECT_EQ(save.state().kind, SaveProjectState::Kind::failed);
+        expectStoredOnline(save.state(), tag, step);
       }
       m->repo->initializeRepo(kUserId, kBoxKey);
-      SaveProjectCubit save(results, *m->repo, tag, "d-" + tag, false, nullptr, ofTheseResults);
-      await(save.saveProject(tag, "d-" + tag, aDesign()));
+      SaveProjectCubit save(results, *m->repo, tag, "d-" + tag, false);
+      await(save.saveProject(tag, "d-" + tag, aDesign(), "row-1"));
       EXPECT_EQ(save.state().kind, SaveProjectState::Kind::saved) << save.state().message;
       described[who][tag] = "d-" + tag;
       pending[who][tag] = Pending{tag, 0};
+    } else if (harsh == anotherRowAfterAFailedWrite) {
+      // One row saved while the local store fails, then another row of the same results from a
+      // new dialog (pressed once or twice): each is a project of its own, never an edit of the
+      // other, and each failure says truly where the project is. Once the store works, the
+      // second row is saved again, and the first one now and then.
+      const std::string first = "T" + std::to_string(nextTag++);
+      const std::string second = "T" + std::to_string(nextTag++);
+      BeltResultRepo results(*m->zelq, *m->vyrd);
+      m->repo->initializeRepo("unreadable", "not-a-key");
+      {
+        SaveProjectCubit save(results, *m->repo, first, "d-" + first, false);
+        await(save.saveProject(first, "d-" + first, aDesign(), "row-1"));
+        EXPECT_EQ(save.state().kind, SaveProjectState::Kind::failed);
+        expectStoredOnline(save.state(), first, step);
+      }
+      const int presses = static_cast<int>(1 + random() % 2);
+      for (int press = 0; press < presses; ++press) {
+        SaveProjectCubit save(results, *m->repo, second, "d-" + second, false);
+        await(save.saveProject(second, "d-" + second, aDesign(), "row-2"));
+        EXPECT_EQ(save.state().kind, SaveProjectState::Kind::failed);
+        expectStoredOnline(save.state(), second, step);
+        expectStoredOnline(save.state(), first, step);  // untouched by the other row
+      }
+      m->repo->initializeRepo(kUserId, kBoxKey);
+      std::vector<std::pair<std::string, std::string>> again = {{second, "row-2"}};
+      if (random() % 2 == 0) again.emplace_back(first, "row-1");
+      for (const auto& [tag, row] : again) {
+        SaveProjectCubit save(results, *m->repo, tag, "d-" + tag, false);
+        await(save.saveProject(tag, "d-" + tag, aDesign(), row));
+        EXPECT_EQ(save.state().kind, SaveProjectState::Kind::saved) << save.state().message;
+        described[who][tag] = "d-" + tag;
+        pending[who][tag] = Pending{tag, 0};
+      }
+      // A project saved only online reaches this computer as any other: through its pull.
+    } else if (harsh == copiesRetriedWhileTheStoreFails) {
+      // Copy of a project pressed in new dialogs (the dashboard's, the history's) while the
+      // local store fails, then once more when it works again: one copy at the service.
+      if (live.empty()) {
+        create(who);
+        live = await(m->service->loadNonDeletedRecords());
+      }
+      {
+        const auto source = live[random() % live.size()];
+        const std::string tag = "T" + std::to_string(nextTag++);
+        const std::string name = tag + " copy of " + tagOf(source->name);
+        BeltResultRepo results(*m->zelq, *m->vyrd);
+        m->repo->initializeRepo("unreadable", "not-a-key");
+        const int dialogs = static_cast<int>(1 + random() % 3);
+        for (int dialog = 0; dialog < dialogs; ++dialog) {
+          SaveProjectCubit copy(results, *m->repo, name, "d-" + tag, false);
+          await(copy.saveCopyProject(source, name, "d-" + tag));
+          EXPECT_EQ(copy.state().kind, SaveProjectState::Kind::failed);
+          EXPECT_NE(copy.state().message.find("does not store it online twice"), std::string::npos)
+              << copy.state().message;
+          expectStoredOnline(copy.state(), tag, step);
+        }
+        m->repo->initializeRepo(kUserId, kBoxKey);
+        SaveProjectCubit copy(results, *m->repo, name, "d-" + tag, false);
+        await(copy.saveCopyProject(source, name, "d-" + tag));
+        EXPECT_EQ(copy.state().kind, SaveProjectState::Kind::saved) << copy.state().message;
+        described[who][tag] = "d-" + tag;
+        pending[who][tag] = Pending{name, 0};
+        ++copiesRetried;
+      }
     } else if (action < 4 && !live.empty()) {
       auto record = live[random() % live.size()];
       const std::string tag = tagOf(record->name);
@@ -1242,6 +1320,9 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
     for (int kind = 0; kind < kinds; ++kind) EXPECT_GT(harshSteps[kind], 0) << kind;
     // The answer itself is held by AnUpdateOfAProjectDeletedElsewhereSaysSoAndSettles.
     EXPECT_GT(deletedElsewhereUpdates, 0);
+    if (unreadableAndRefusals) {
+      EXPECT_GT(copiesRetried, 0);
+    }
   }
   for (int who = 0; who < 2; ++who) {
     EXPECT_TRUE(pending[who].empty()) << pending[who].size() << " changes never settled";
@@ -2187,17 +2268,19 @@ TEST_F(DriveHistorySyncTest, AServiceClockSetBackLosesNoRecord) {
   }
 }
 
-// Save pressed in a new dialog of the same results after one whose local write failed (its
-// dialog cancelled): the id of that attempt is kept with the results, not with the dialog, so
-// the service still keeps one project and the message stays true. Other results get their own.
+// Save pressed in new dialogs of the same results after one whose local write failed (each
+// dialog cancelled): the same row saved again goes with the id of that attempt, kept with what is
+// saved rather than with a dialog, so the service still keeps one project and the message stays
+// true. Another row of the same results is another project, from a new dialog too, before and
+// after the store works again (it used to go with the first row's id: answered as a repeat,
+// stored nowhere, and once saved again an edit of the first project, which was then gone).
 TEST_F(DriveHistorySyncTest, ASaveRetriedFromANewDialogMakesNoCopy) {
   BeltResultRepo results(*a->zelq, *a->vyrd);
-  auto ofTheseResults = std::make_shared<std::string>();
   a->repo->initializeRepo("unreadable", "not-a-key");
   for (int dialog = 0; dialog < 3; ++dialog) {
     SCOPED_TRACE(dialog);
-    SaveProjectCubit save(results, *a->repo, "Pump", "notes", false, nullptr, ofTheseResults);
-    await(save.saveProject("Pump", "notes", aDesign()));
+    SaveProjectCubit save(results, *a->repo, "Pump", "notes", false);
+    await(save.saveProject("Pump", "notes", aDesign(), "row-1"));
     ASSERT_EQ(save.state().kind, SaveProjectState::Kind::failed);
     EXPECT_NE(save.state().message.find("Saving again does not store it online twice"),
               std::string::npos)
@@ -2205,23 +2288,44 @@ TEST_F(DriveHistorySyncTest, ASaveRetriedFromANewDialogMakesNoCopy) {
   }
   EXPECT_EQ(liveAtService(), 1) << "one project at the service";
   {
-    SaveProjectCubit otherResults(results, *a->repo, "Fan", "notes", false);
-    await(otherResults.saveProject("Fan", "notes", aDesign()));
+    SaveProjectCubit otherRow(results, *a->repo, "Fan", "notes", false);
+    await(otherRow.saveProject("Fan", "notes", aDesign(), "row-2"));
+    ASSERT_EQ(otherRow.state().kind, SaveProjectState::Kind::failed);
+    EXPECT_NE(otherRow.state().message.find("The project is stored in your online drive history, "
+                                            "but it could not be saved on this computer"),
+              std::string::npos)
+        << otherRow.state().message;
   }
-  EXPECT_EQ(liveAtService(), 2) << "other results are another project";
+  EXPECT_EQ(liveAtService(), 2) << "another row is another project";
+  EXPECT_TRUE(service().count("Fan")) << "stored online, as the message said";
 
   a->repo->initializeRepo(kUserId, kBoxKey);
-  SaveProjectCubit last(results, *a->repo, "Pump", "notes", false, nullptr, ofTheseResults);
+  SaveProjectCubit last(results, *a->repo, "Pump", "notes", false);
   last.updateDriveName("Pump, renamed");
-  await(last.saveProject("Pump, renamed", "notes", aDesign()));
+  await(last.saveProject("Pump, renamed", "notes", aDesign(), "row-1"));
   EXPECT_EQ(last.state().kind, SaveProjectState::Kind::saved);
-  EXPECT_TRUE(ofTheseResults->empty()) << "saved: nothing left to retry";
+  SaveProjectCubit fanAgain(results, *a->repo, "Fan", "notes", false);
+  await(fanAgain.saveProject("Fan", "notes", aDesign(), "row-2"));
+  EXPECT_EQ(fanAgain.state().kind, SaveProjectState::Kind::saved);
+  EXPECT_EQ(liveAtService(), 2) << "each row's retry went with its own id";
+  // Stored here, a save is done with: the same row saved once more is a project of its own.
+  SaveProjectCubit afterwards(results, *a->repo, "Pump, again", "notes", false);
+  await(afterwards.saveProject("Pump, again", "notes", aDesign(), "row-1"));
+  EXPECT_EQ(afterwards.state().kind, SaveProjectState::Kind::saved);
   emulator.advanceClock(10);
   a->sync();
   b->sync();
   std::set<std::string> names;
   for (auto& [id, r] : liveAt(*a)) names.insert(r->name);
-  EXPECT_EQ(names, (std::set<std::string>{"Pump, renamed", "Fan"}));
+  EXPECT_EQ(names, (std::set<std::string>{"Pump, renamed", "Fan", "Pump, again"}));
+  for (Machine* each : {a.get(), b.get()}) {
+    std::set<std::string> local;
+    for (auto& r : each->all()) {
+      local.insert(r->name);
+      EXPECT_EQ(r->syncStatus, "synced") << r->name;
+    }
+    EXPECT_EQ(local, names);
+  }
 }
 
 }  // namespace
@@ -2304,6 +2408,62 @@ TEST_F(DriveHistorySyncTest, ARequestHeldAcrossASwitchOfAccountGoesOutUnderNoOth
     }
   }
   EXPECT_EQ(secondAtService(), (std::set<std::string>{"Second account's"}));
+}
+
+// The same account signs out and in again while its synchronisation holds a request on its way
+// (the listing, or the create of a project saved offline). The records that run read belong to
+// no box from then on; it used to go on with them, and each write stored a second copy of a
+// project under its id beside the one the box holds (a pulled project renamed elsewhere was held
+// twice), or, for the create, took the project for deleted while it was on its way, so that the
+// next push deleted it at the service. Now that run stops, and the next one settles everything
+// once.
+TEST_F(DriveHistorySyncTest, TheSameAccountSigningInAgainDuringASynchronisationDoublesNothing) {
+  enum class Held { listing, create };
+  for (const Held held : {Held::listing, Held::create}) {
+    SCOPED_TRACE(held == Held::listing ? "the listing" : "a create");
+    const std::string email =
+        std::string("again-") + (held == Held::listing ? "listing" : "create") + "@example.com";
+    registerUser(email);
+    Machine m(emulator, email);
+    Machine other(emulator, email);
+    other.saveOffline("Pump");
+    other.sync();
+    m.sync();  // pulled: held under an automatic key
+    auto there = other.byName("Pump");
+    there->name = "Pump, renamed elsewhere";
+    there->syncStatus = "modified";
+    there->isSynced = false;
+    await(other.repo->updateDriveHistory(there));
+    emulator.advanceClock(10);
+    other.sync();
+    if (held == Held::create) {
+      m.sync();
+      m.saveOffline("Fan");
+    }
+
+    m.provider->arm(held == Held::listing ? HeldProvider::Call::listing
+                                          : HeldProvider::Call::upload);
+    QCoro::Task<bool> run = m.service->syncWithServer();
+    ASSERT_TRUE(quorvel::testing::waitUntil([&] { return m.provider->holding(); }));
+    switchAccount(m, email, kUserId);
+    m.provider->release();
+    EXPECT_TRUE(quorvel::testing::waitForFailure(run)) << "the run stopped";
+
+    m.sync();
+    other.sync();
+    std::multiset<std::string> names;
+    for (auto& r : m.all()) {
+      names.insert(r->name);
+      EXPECT_EQ(r->syncStatus, "synced") << r->name;
+    }
+    const std::multiset<std::string> expected =
+        held == Held::listing ? std::multiset<std::string>{"Pump, renamed elsewhere"}
+                              : std::multiset<std::string>{"Pump, renamed elsewhere", "Fan"};
+    EXPECT_EQ(names, expected);
+    std::multiset<std::string> live;
+    for (auto& [id, r] : liveAt(m)) live.insert(r->name);
+    EXPECT_EQ(live, expected) << "at the service";
+  }
 }
 
 // The service's clock set back by hours, past where the next pull of another machine starts:

@@ -11,6 +11,7 @@
 #include "quorvel/drive_history/repos/drive_history_service.h"
 #include "quorvel/drive_history/state/drive_history_cubit.h"
 #include "support/emulator_fixture.h"
+#include "zelq/errors.h"
 
 namespace quorvel {
 namespace {
@@ -203,6 +204,169 @@ TEST_F(RecordFaultsTest, ARecordWithoutAnIdOrOfAnotherKindIsCountedAndLeftOut) {
     EXPECT_EQ(m->unreadable(), 0u);
     EXPECT_EQ(m->names(), (std::set<std::string>{"Good"}));
   }
+}
+
+// A project whose create landed at the service while its answer was lost, and whose record there
+// another client then replaced by one that cannot be read. The next push sends the create again
+// (or, for a project deleted here meanwhile, claims it), is answered as a repeat of a record
+// changed since, and fetches that record by its id. Before, such a copy failed every push ("GET
+// answer is larger than 8 MiB", "nests deeper than 64 levels", a value of the wrong kind), or read
+// as an empty record, which made the project an edit of nothing and removed it here; one naming
+// another project's id made this project an edit of that one. Now it costs only this project:
+// counted with the records that cannot be read, kept here as it was, the other changes go out,
+// and once the record is mended at the service a later synchronisation settles it.
+TEST_F(RecordFaultsTest, AServiceCopyFetchedByIdThatCannotBeReadCostsOnlyThatProject) {
+  const std::string readable =
+      R"("driveType":"TWO_PULLEY","solutionType":"EXISTING_DRIVE_DESIGN","selectedBelt":[3],)"
+      R"("driveDesignInputs":{})";
+  const struct {
+    const char* label;
+    std::string body;  // "%ID%" stands for another project's id
+    bool exact;
+    // How many records the synchronisation cannot read: a record served without an id is
+    // counted by the listing, where it names nothing, and again as the project fetched by id.
+    std::size_t counted;
+  } cases[] = {
+      {"a name of nine million characters", storedBody('"' + std::string(9'000'000, 'n') + '"'),
+       false, 1},
+      {"design inputs nested past the bound", storedBody(R"("Pump")", nested(64)), false, 1},
+      {"a lone surrogate escape in the name", storedBody(R"("Pump \ud83d")"), false, 1},
+      {"a byte that is no UTF-8 in the name", storedBody("\"Pump \xff\""), false, 1},
+      {"values of the wrong kind", R"({"name":"Pump","selectedBelt":"3","driveDesignInputs":[]})",
+       false, 1},
+      {"the record of another project's id",
+       R"({"historyId":"%ID%","name":"Pump elsewhere","lastModificationDate":1,)" + readable + "}",
+       true, 1},
+      {"no object", R"([{"name":"Pump"}])", true, 2},
+  };
+  int account = 0;
+  for (const auto& c : cases) {
+    for (const bool deletedHere : {false, true}) {
+      SCOPED_TRACE(std::string(c.label) + (deletedHere ? ", deleted here" : ""));
+      const std::string email = "fetched-" + std::to_string(account++) + "@example.com";
+      registerUser(email);
+      FaultsMachine m(emulator, email);
+      // Another project, saved elsewhere.
+      const std::string fan =
+          *m.provider->saveDriveDesignRecord(*quorvel_test::sampleEntity("f")).historyId;
+      auto pump = m.saveOffline("Pump");
+      const std::string clientId = pump->historyId;
+      // The create lands; its answer is lost.
+      emulator.setFaults({{"dropAnswerOnCall", 2}, {"pathContains", "/drive-history"}});
+      EXPECT_FALSE(m.syncAsTheAppDoes());
+      emulator.clearFaults();
+      auto landed = atService(m);
+      ASSERT_TRUE(landed.count("Pump"));
+      const std::string id = landed.at("Pump")->historyId;
+      std::string body = c.body;
+      if (const auto at = body.find("%ID%"); at != std::string::npos) body.replace(at, 4, fan);
+      emulator.advanceClock(10);  // replaced after it was created, as the service's times tell
+      emulator.storeRawRecord(email, body, id, c.exact);
+      if (deletedHere) {
+        pump = m.byName("Pump");
+        pump->syncStatus = "deleted";
+        pump->isDeleted = true;
+        await(m.repo->updateDriveHistory(pump));
+      }
+      m.saveOffline("Other");
+
+      for (int sync = 0; sync < 2; ++sync) {
+        SCOPED_TRACE(sync);
+        ASSERT_TRUE(m.syncAsTheAppDoes());
+        EXPECT_EQ(m.unreadable(), c.counted);
+        const auto kept = m.byName("Pump");
+        ASSERT_TRUE(kept) << "the project stays here";
+        EXPECT_EQ(kept->historyId, clientId);
+        EXPECT_EQ(kept->syncStatus, deletedHere ? "deleted" : "created");
+        EXPECT_TRUE(atService(m).count("Other")) << "the other change went up";
+        ASSERT_TRUE(m.byName("Other"));
+        EXPECT_EQ(m.byName("Other")->syncStatus, "synced");
+        const auto fanHere = m.byName("Conveyor f");
+        ASSERT_TRUE(fanHere);
+        EXPECT_EQ(fanHere->historyId, fan);
+        const auto fanThere = atService(m).at("Conveyor f");
+        EXPECT_FALSE(fanThere->isDeleted);
+        EXPECT_EQ(fanThere->historyId, fan) << "the other project is untouched";
+      }
+
+      // Mended at the service: settled as an edit made elsewhere, which wins over a deletion here
+      // that came before it.
+      emulator.storeRawRecord(email, storedBody(R"("Pump, mended")"), id);
+      ASSERT_TRUE(m.syncAsTheAppDoes());
+      EXPECT_EQ(m.unreadable(), 0u);
+      EXPECT_EQ(m.names(), (std::set<std::string>{"Pump, mended", "Other", "Conveyor f"}));
+      EXPECT_EQ(m.all().size(), 3u);
+      for (auto& r : m.all()) EXPECT_EQ(r->syncStatus, "synced") << r->name;
+      ASSERT_TRUE(m.byName("Pump, mended"));
+      EXPECT_EQ(m.byName("Pump, mended")->historyId, id);
+    }
+  }
+}
+
+// The count of records at the service that cannot be read belongs to the account whose
+// synchronisation counted them. After a sign-out and a sign-in to another account it used to be
+// shown for that account, until one of its synchronisations succeeded; now it is not.
+TEST_F(RecordFaultsTest, TheUnreadableCountIsShownForTheAccountItWasCountedFor) {
+  const std::string first = "counted-first@example.com";
+  const std::string second = "counted-second@example.com";
+  registerUser(first);
+  registerUser(second);
+  FaultsMachine m(emulator, first);
+  emulator.storeRawRecord(first, storedBody(R"("Cut \ud83d")"));
+  ASSERT_TRUE(m.syncAsTheAppDoes());
+  EXPECT_EQ(m.unreadable(), 1u);
+
+  const auto signInAs = [&m](const std::string& email, const std::string& userId) {
+    m.cubit->clear();
+    m.vyrd->authenticationManager().clearStore();
+    m.vyrd->authenticationManager().authenticateUser({email, vyrd::testing::kPassword});
+    m.service->initialize(userId, kFaultsBoxKey);
+  };
+  signInAs(second, "user-2");
+  // Its first synchronisation fails: the service is down.
+  emulator.setFaults(
+      {{"serverErrorStatus", 503}, {"serverErrorCount", 100}, {"pathContains", "/drive-history"}});
+  EXPECT_FALSE(m.syncAsTheAppDoes());
+  emulator.clearFaults();
+  EXPECT_EQ(m.unreadable(), 0u) << "another account's count";
+  EXPECT_EQ(m.service->unreadableAtService(), 0u);
+  ASSERT_TRUE(m.syncAsTheAppDoes());
+  EXPECT_EQ(m.unreadable(), 0u);
+
+  signInAs(first, kFaultsUserId);
+  ASSERT_TRUE(m.syncAsTheAppDoes());
+  EXPECT_EQ(m.unreadable(), 1u);
+}
+
+// A project opened by its id while only the service holds it (not pulled yet), whose record there
+// cannot be read: opening it fails with the reason, as the record is read by the listing's rule.
+// A body that was no JSON object or not UTF-8 used to open as a blank project, and a record
+// larger than 8 MiB failed as a lost transfer.
+TEST_F(RecordFaultsTest, AProjectOpenedFromTheServiceThatCannotBeReadIsAnError) {
+  const std::string email = "opened@example.com";
+  registerUser(email);
+  FaultsMachine m(emulator, email);
+  const struct {
+    const char* label;
+    std::string body;
+    bool exact;
+  } cases[] = {
+      {"no object", R"([{"name":"Pump"}])", true},
+      {"a byte that is no UTF-8", storedBody("\"Pump \xff\""), false},
+      {"a name of nine million characters", storedBody('"' + std::string(9'000'000, 'n') + '"'),
+       false},
+      {"nested past the bound", storedBody(R"("Pump")", nested(64)), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string id = emulator.storeRawRecord(email, c.body, "", c.exact);
+    EXPECT_THROW(await(m.service->getHistoryItem(id)), zelq::MalformedAnswerError);
+  }
+  const std::string good = emulator.storeRawRecord(email, storedBody(R"("Pump")"));
+  const auto opened = await(m.service->getHistoryItem(good));
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->name, "Pump");
+  EXPECT_EQ(opened->historyId, good);
 }
 
 // What goes out never holds a text longer than the application's fields do: the name and the

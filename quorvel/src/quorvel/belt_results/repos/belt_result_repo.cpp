@@ -267,18 +267,13 @@ void BeltResultRepo::attemptEnded(const std::string& subject, const std::string&
 }
 
 QCoro::Task<vyrd::ApiResult> BeltResultRepo::send(zelq::DriveHistoryCreateRequest request,
-                                                  std::string saveSubject,
-                                                  std::optional<std::string> retryOf) {
-  if (retryOf) {
-    clientRecordId = !retryOf->empty() ? std::move(*retryOf) : newClientRecordId();
-  } else {
-    // Taken before the request goes out: a second attempt started while this one is on its way
-    // sends the same id.
-    std::string& unsettled = _unsettled[saveSubject];
-    if (unsettled.empty()) unsettled = newClientRecordId();
-    clientRecordId = unsettled;
-    subject = std::move(saveSubject);
-  }
+                                                  std::string saveSubject) {
+  // Taken before the request goes out: a second attempt started while this one is on its way
+  // sends the same id.
+  std::string& unsettled = _unsettled[saveSubject];
+  if (unsettled.empty()) unsettled = newClientRecordId();
+  clientRecordId = unsettled;
+  subject = std::move(saveSubject);
   request.clientRecordId = clientRecordId;
   auto work = [sender = _sender, request = std::move(request)] {
     return sendCaught(sender, request);
@@ -291,8 +286,7 @@ QCoro::Task<vyrd::ApiResult> BeltResultRepo::send(zelq::DriveHistoryCreateReques
 
 QCoro::Task<vyrd::ApiResult> BeltResultRepo::saveProject(std::string name, std::string description,
                                                          DriveHistoryEntity design,
-                                                         std::string chosenRow,
-                                                         std::optional<std::string> retryOf) {
+                                                         std::string chosenRow) {
   createResponse.reset();
   invalidRequestMessage.reset();
   historyEntity.reset();
@@ -309,19 +303,18 @@ QCoro::Task<vyrd::ApiResult> BeltResultRepo::saveProject(std::string name, std::
     invalidRequestMessage = e.what();
     co_return vyrd::ApiResult::failure;
   }
-  co_return co_await send(std::move(request), std::move(saveSubject), std::move(retryOf));
+  co_return co_await send(std::move(request), std::move(saveSubject));
 }
 
 QCoro::Task<vyrd::ApiResult> BeltResultRepo::saveDriveDesignRecord(
-    std::shared_ptr<const DriveHistoryEntity> record, std::string name, std::string description,
-    std::optional<std::string> retryOf) {
+    std::shared_ptr<const DriveHistoryEntity> record, std::string name, std::string description) {
   createResponse.reset();
   invalidRequestMessage.reset();
   clientRecordId.clear();
   subject.clear();
   if (!record) co_return vyrd::ApiResult::failure;
   zelq::DriveHistoryCreateRequest request = copyRequestOf(*record, name, description);
-  co_return co_await send(std::move(request), copySubjectOf(*record, name), std::move(retryOf));
+  co_return co_await send(std::move(request), copySubjectOf(*record, name));
 }
 
 }  // namespace quorvel

@@ -55,15 +55,12 @@ class BeltResultRepo {
   // The request carries the id of the last attempt of the same save (same design inputs,
   // energy values, belts and chosen row) whose project this computer has not stored yet, so
   // that the service stores it once however often it is tried; a new id otherwise.
-  // retryOf: the id to send when the caller keeps it itself (empty: a new one).
   QCoro::Task<vyrd::ApiResult> saveProject(std::string name, std::string description,
-                                           DriveHistoryEntity design, std::string chosenRow = {},
-                                           std::optional<std::string> retryOf = std::nullopt);
+                                           DriveHistoryEntity design, std::string chosenRow = {});
   // Sends a copy of a saved record; builds no local record. A copy of the same source under
   // the same name is the same save.
   QCoro::Task<vyrd::ApiResult> saveDriveDesignRecord(
-      std::shared_ptr<const DriveHistoryEntity> record, std::string name, std::string description,
-      std::optional<std::string> retryOf = std::nullopt);
+      std::shared_ptr<const DriveHistoryEntity> record, std::string name, std::string description);
   // The caller's word on an attempt of `subject` that sent `sentId`: once its project is stored
   // on this computer the id is done with, and the next save of the same kind is a new project;
   // until then every attempt of that subject sends it.
@@ -79,8 +76,7 @@ class BeltResultRepo {
   // text); a record stored without an answer keeps it, so that its upload repeats this create
   // rather than making a second project.
   std::string clientRecordId;
-  // What the last call saved, as far as a retry is concerned; empty when nothing was sent or
-  // the caller kept the id itself.
+  // What the last call saved, as far as a retry is concerned; empty when nothing was sent.
   std::string subject;
   // Set when the last call failed because the request itself can never be accepted (the SDK's
   // validity check, or the service refusing it as invalid): such a record must not be kept for
@@ -88,8 +84,7 @@ class BeltResultRepo {
   std::optional<std::string> invalidRequestMessage;
 
  private:
-  QCoro::Task<vyrd::ApiResult> send(zelq::DriveHistoryCreateRequest request, std::string subject,
-                                    std::optional<std::string> retryOf);
+  QCoro::Task<vyrd::ApiResult> send(zelq::DriveHistoryCreateRequest request, std::string subject);
   std::string newClientRecordId();
 
   std::unique_ptr<vyrd::VyrdSdkProvider> _vyrdSdkProvider;

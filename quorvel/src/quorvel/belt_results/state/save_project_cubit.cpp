@@ -18,9 +18,10 @@ constexpr const char* kCopyAgain =
     "application stays open.";
 
 // Stores what the repository built and gives the state that ends the request. Runs on after
-// the dialog (and its holder) closed: the repositories are app-wide.
+// the dialog (and its holder) closed: the repositories are app-wide. savingUser: the user whose
+// projects were open when the save began; only their box takes the project.
 QCoro::Task<SaveProjectState> storeOutcome(BeltResultRepo& repo, DriveHistoryRepo& history,
-                                           vyrd::ApiResult result,
+                                           std::string savingUser, vyrd::ApiResult result,
                                            std::shared_ptr<DriveHistoryEntity> record,
                                            SaveNewRecordOptions options, std::string name,
                                            std::string description, const char* againNote) {
@@ -38,6 +39,16 @@ QCoro::Task<SaveProjectState> storeOutcome(BeltResultRepo& repo, DriveHistoryRep
   options.clientRecordId = repo.clientRecordId;
   const bool online = result == vyrd::ApiResult::success && response && response->historyId &&
                       !response->historyId->empty();
+  if (history.userId() != savingUser) {
+    // Signed out (and perhaps in as another account) while the request was on its way: nothing
+    // of it goes into the projects open now.
+    co_return SaveProjectState::failed(
+        name, description,
+        online ? "The project is stored in the online drive history of the account that saved "
+                 "it, but that account was signed out before it could be saved on this computer."
+               : "The project was not saved: its account was signed out before it could be saved "
+                 "on this computer, and the drive-history service did not confirm storing it.");
+  }
   const Attempt<void> stored = co_await attempt(history.saveNewRecord(response, record, options));
   if (stored.error) {
     logHistoryFailure("storing the project failed: ", stored.error);
@@ -65,9 +76,8 @@ QCoro::Task<SaveProjectState> storeOutcome(BeltResultRepo& repo, DriveHistoryRep
 // Ends the attempt that sent `sentId`: its id is kept for the next attempt of the same save
 // unless the project is stored here.
 void endAttempt(BeltResultRepo& repo, const std::string& subject, const std::string& sentId,
-                const std::shared_ptr<std::string>& slot, SaveProjectState::Kind end) {
+                SaveProjectState::Kind end) {
   repo.attemptEnded(subject, sentId, end == SaveProjectState::Kind::saved);
-  if (slot) *slot = end == SaveProjectState::Kind::failed ? sentId : std::string();
 }
 
 }  // namespace
@@ -76,14 +86,12 @@ SaveProjectCubit::SaveProjectCubit(BeltResultRepo& beltResultRepo,
                                    DriveHistoryRepo& driveHistoryRepo,
                                    std::optional<std::string> name,
                                    std::optional<std::string> description,
-                                   std::optional<bool> isProjectDetailsUpdated, QObject* parent,
-                                   std::shared_ptr<std::string> retrySlot)
+                                   std::optional<bool> isProjectDetailsUpdated, QObject* parent)
     : Cubit(SaveProjectState::editing(name.value_or(""), description.value_or(""),
                                       isProjectDetailsUpdated.value_or(false)),
             parent),
       _beltResultRepo(beltResultRepo),
-      _driveHistoryRepo(driveHistoryRepo),
-      _retrySlot(std::move(retrySlot)) {}
+      _driveHistoryRepo(driveHistoryRepo) {}
 
 void SaveProjectCubit::updateDriveName(std::string name) {
   emitState(SaveProjectState::editing(std::move(name), state().description,
@@ -104,22 +112,19 @@ QCoro::Task<> SaveProjectCubit::saveProject(std::string name, std::string descri
   BeltResultRepo& repo = _beltResultRepo;
   DriveHistoryRepo& history = _driveHistoryRepo;
   const ProjectStored onStored = _onProjectStored;
-  const std::shared_ptr<std::string> slot = _retrySlot;
-  std::optional<std::string> retryOf;
-  if (slot) retryOf = *slot;
-  const vyrd::ApiResult result =
-      co_await repo.saveProject(std::move(name), std::move(description), std::move(design),
-                                std::move(chosenRow), std::move(retryOf));
+  const std::string savingUser = history.userId();
+  const vyrd::ApiResult result = co_await repo.saveProject(std::move(name), std::move(description),
+                                                           std::move(design), std::move(chosenRow));
   // Taken now: the repository is app-wide and a later save replaces its record.
   const std::shared_ptr<DriveHistoryEntity> record = repo.historyEntity;
   const std::string sentId = repo.clientRecordId;
   const std::string subject = repo.subject;
   // Named: GCC 12 destroys an aggregate temporary of a co_await expression twice.
   const SaveNewRecordOptions options;
-  SaveProjectState end = co_await storeOutcome(repo, history, result, record, options, shownName,
-                                               shownDescription, kSaveAgain);
+  SaveProjectState end = co_await storeOutcome(repo, history, savingUser, result, record, options,
+                                               shownName, shownDescription, kSaveAgain);
   if (end.kind == SaveProjectState::Kind::saved && onStored) onStored(record);
-  endAttempt(repo, subject, sentId, slot, end.kind);
+  endAttempt(repo, subject, sentId, end.kind);
   if (self) self->emitState(std::move(end));
 }
 
@@ -129,19 +134,16 @@ QCoro::Task<> SaveProjectCubit::saveCopyProject(std::shared_ptr<const DriveHisto
   QPointer<SaveProjectCubit> self(this);
   BeltResultRepo& repo = _beltResultRepo;
   DriveHistoryRepo& history = _driveHistoryRepo;
-  const std::shared_ptr<std::string> slot = _retrySlot;
-  std::optional<std::string> retryOf;
-  if (slot) retryOf = *slot;
-  const vyrd::ApiResult result =
-      co_await repo.saveDriveDesignRecord(record, name, description, std::move(retryOf));
+  const std::string savingUser = history.userId();
+  const vyrd::ApiResult result = co_await repo.saveDriveDesignRecord(record, name, description);
   const std::string sentId = repo.clientRecordId;
   const std::string subject = repo.subject;
   // The store makes the clone; the saved record itself is left as it is.
   auto source = std::const_pointer_cast<DriveHistoryEntity>(record);
   const SaveNewRecordOptions options{name, description, true};
-  SaveProjectState end =
-      co_await storeOutcome(repo, history, result, source, options, name, description, kCopyAgain);
-  endAttempt(repo, subject, sentId, slot, end.kind);
+  SaveProjectState end = co_await storeOutcome(repo, history, savingUser, result, source, options,
+                                               name, description, kCopyAgain);
+  endAttempt(repo, subject, sentId, end.kind);
   if (self) self->emitState(std::move(end));
 }
 

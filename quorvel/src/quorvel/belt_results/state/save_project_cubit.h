@@ -6,7 +6,8 @@
 // and chosen row, or a copy of the same project under the same name), from this dialog or any
 // other, sends the same client record id (the results repository keeps it), so the service
 // keeps one. Closing the dialog does not cancel a running request: the project is still stored,
-// only no state is emitted.
+// only no state is emitted. A project goes only into the projects of the user signed in when its
+// save began: signed out meanwhile, the request ends with an error that says where it is.
 #pragma once
 
 #include <functional>
@@ -27,10 +28,7 @@ class SaveProjectCubit : public Cubit<SaveProjectState> {
  public:
   SaveProjectCubit(BeltResultRepo& beltResultRepo, DriveHistoryRepo& driveHistoryRepo,
                    std::optional<std::string> name, std::optional<std::string> description,
-                   std::optional<bool> isProjectDetailsUpdated, QObject* parent = nullptr,
-                   std::shared_ptr<std::string> retrySlot = nullptr);
-  // retrySlot: given by a caller that keeps the id of an attempt not stored here itself, rather
-  // than leaving it to the repository.
+                   std::optional<bool> isProjectDetailsUpdated, QObject* parent = nullptr);
 
   // Called with the stored record once a new project (not a copy) is stored, even when the
   // holder is gone by then: the results it was saved from then know their project.
@@ -49,8 +47,6 @@ class SaveProjectCubit : public Cubit<SaveProjectState> {
   BeltResultRepo& _beltResultRepo;
   DriveHistoryRepo& _driveHistoryRepo;
   ProjectStored _onProjectStored;
-  // The caller's own keeping of the id (see the constructor); null when the repository keeps it.
-  std::shared_ptr<std::string> _retrySlot;
 };
 
 }  // namespace quorvel

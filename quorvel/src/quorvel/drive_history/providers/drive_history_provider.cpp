@@ -272,6 +272,8 @@ Json driveDesignInputs(const DriveHistoryEntity& record) {
 }
 
 std::shared_ptr<DriveHistoryEntity> entityFromService(const zelq::DriveHistory& record) {
+  // What the SDK could not read holds only some outer members: never a project.
+  if (record.unreadable) throw zelq::MalformedAnswerError(*record.unreadable);
   auto entity = std::make_shared<DriveHistoryEntity>();
   const Json* map = record.driveDesignInputs ? &*record.driveDesignInputs : nullptr;
   if (record.solutionType.value_or("") == "NEW_DRIVE_DESIGN") {

@@ -54,9 +54,9 @@ std::string decimalText(double value);
 // The 27-pair new-drive or 25-pair existing-drive map, chosen by the record's solutionType;
 // every value null when the record lacks the matching sub-record; texts as sent (sendableText).
 zelq::Json driveDesignInputs(const DriveHistoryEntity& record);
-// A service record as an unboxed, synced entity. Throws zelq::MalformedAnswerError for a value
-// of the wrong kind, and for a number that is not finite or out of range (never read as another
-// value).
+// A service record as an unboxed, synced entity. Throws zelq::MalformedAnswerError for a record
+// the SDK could not read, for a value of the wrong kind, and for a number that is not finite or
+// out of range (never read as another value).
 std::shared_ptr<DriveHistoryEntity> entityFromService(const zelq::DriveHistory& record);
 // entityFromService, except that a record it cannot read, or one without an id, becomes an entity
 // that carries only the service's id, name, times and deletion mark, with the reason in
@@ -94,6 +94,8 @@ class DriveHistoryProvider {
   // is listed as such (listedEntity), so that it costs only itself; each page is read as it
   // arrives, so that no answer is held whole.
   virtual HistoryListing listHistory(std::int64_t updatedSince, Session session = std::nullopt);
+  // The service's record under that id; one that cannot be read comes with `unreadable` set
+  // (listedEntity reads it as such).
   virtual zelq::DriveHistory getHistoryItem(const std::string& historyId,
                                             Session session = std::nullopt);
 

@@ -95,6 +95,7 @@ void DriveHistoryRepo::initializeRepo(const std::string& userId, const std::stri
   // never receives a box that is about to close.
   if (box_) box_->close();
   box_.reset();
+  ++boxGeneration_;
   userId_ = userId;
   uniqueKey_ = uniqueKey;
 }
@@ -102,6 +103,7 @@ void DriveHistoryRepo::initializeRepo(const std::string& userId, const std::stri
 void DriveHistoryRepo::closeRepo() {
   if (box_) box_->close();
   box_.reset();
+  ++boxGeneration_;
   userId_.clear();
   uniqueKey_.clear();
 }
@@ -190,6 +192,7 @@ QCoro::Task<std::shared_ptr<DriveHistoryRepo::HistoryBox>> DriveHistoryRepo::_ge
 }
 
 QCoro::Task<> DriveHistoryRepo::_closeTable() {
+  ++boxGeneration_;
   if (box_ && box_->isOpen()) {
     auto box = box_;
     auto close = storeWork([box] { box->close(); });

@@ -71,6 +71,9 @@ class DriveHistoryRepo {
                    vyrd_store::Store<std::string>& secureStore);
 
   const std::string& userId() const { return userId_; }
+  // Changes whenever the box held is let go (a switch of user, a sign-out, a recovery), also when
+  // the same user's box is opened again afterwards: records read before belong to no box then.
+  std::uint64_t boxGeneration() const { return boxGeneration_; }
   const std::string& uniqueKey() const { return uniqueKey_; }
   std::shared_ptr<HistoryBox> box() const { return box_; }
 
@@ -138,6 +141,7 @@ class DriveHistoryRepo {
   std::string userId_;
   std::string uniqueKey_;
   std::shared_ptr<HistoryBox> box_;
+  std::uint64_t boxGeneration_ = 0;
   std::string newBoxUser_;
   // Writes of one record land in the order they were asked for: each takes a ticket on the
   // calling thread, and a write that finds a later one of the same record of the same box already

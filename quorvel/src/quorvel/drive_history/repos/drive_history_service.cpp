@@ -242,17 +242,35 @@ QCoro::Task<bool> DriveHistoryService::syncWithServer() {
 }
 
 void DriveHistoryService::_requireRunUser() const {
-  if (_repo.userId() != _runUser) {
+  if (_repo.userId() != _runUser || _repo.boxGeneration() != _runBox) {
     throw DriveHistoryStoreError(DriveHistoryStoreError::Kind::storage,
-                                 "The account changed during the synchronisation; it stopped "
-                                 "without touching the other account's projects.");
+                                 "The sign-in changed during the synchronisation; it stopped "
+                                 "without touching the projects of the account signed in now.");
   }
+}
+
+std::size_t DriveHistoryService::unreadableAtService() const {
+  if (_unreadableUser.empty() || _unreadableUser != _repo.userId()) return 0;
+  return _unreadableIds.size() + _unreadableWithoutId;
+}
+
+bool DriveHistoryService::_unreadableCopy(const DriveHistoryEntity& remote) {
+  if (remote.unreadableReason.empty()) {
+    // Mended since the pull listed it.
+    _unreadableIds.erase(remote.historyId);
+    return false;
+  }
+  _unreadableIds.insert(remote.historyId);
+  qCWarning(lcSync).noquote() << "Left a project whose copy could not be read: " +
+                                     QString::fromStdString(remote.unreadableReason);
+  return true;
 }
 
 QCoro::Task<> DriveHistoryService::_runOnce() {
   // A run belongs to the account whose box was open when it started: after a sign-out or a
   // switch of user, nothing it received may be written into another account's box.
   _runUser = _repo.userId();
+  _runBox = _repo.boxGeneration();
   // Every request of the run goes out under the session signed in as it starts, and none under
   // another: a sign-out ends the user's box (closeRepo) before another account can sign in, so a
   // session read after that is caught by the check of the run's user that follows.
@@ -344,7 +362,8 @@ QCoro::Task<std::int64_t> DriveHistoryService::_pullRemoteChangesFromServer(std:
   // any local copy stays as it is, and the next pull starts no later than that version, so that
   // it is listed (and counted) again until it is mended or deleted. Its deletion is still taken.
   Records received;
-  std::size_t unreadable = 0;
+  std::set<std::string> unreadableIds;
+  std::size_t unreadableWithoutId = 0;
   for (std::size_t i = 0; i < listed.size(); ++i) {
     const auto& remote = listed[i];
     if (!remote->historyId.empty() && newest.at(remote->historyId) != i) continue;
@@ -354,7 +373,11 @@ QCoro::Task<std::int64_t> DriveHistoryService::_pullRemoteChangesFromServer(std:
       continue;
     }
     if (!remote->unreadableReason.empty() && !remote->isDeleted) {
-      ++unreadable;
+      if (remote->historyId.empty()) {
+        ++unreadableWithoutId;
+      } else {
+        unreadableIds.insert(remote->historyId);
+      }
       next = std::min(next, std::max<std::int64_t>(remote->lastModificationDate, 0));
       qCWarning(lcSync).noquote() << "Skipped a project that could not be read: " +
                                          QString::fromStdString(remote->unreadableReason);
@@ -367,7 +390,9 @@ QCoro::Task<std::int64_t> DriveHistoryService::_pullRemoteChangesFromServer(std:
     // less the step back), so that the changes a clock set back stamps from now on are listed.
     next = std::min(next, *listing.serviceTime + kServiceClockStepBack - kSinceOverlap);
   }
-  _unreadableAtService = unreadable;
+  _unreadableIds = std::move(unreadableIds);
+  _unreadableWithoutId = unreadableWithoutId;
+  _unreadableUser = _runUser;
 
   // The first local record of each id, kept current as records are added and removed.
   Records local = co_await _repo.getAllDriveHistories();
@@ -590,6 +615,10 @@ QCoro::Task<> DriveHistoryService::_deleteRecordOnServer(
         // elsewhere): settled by the conflict rule, as a listed copy would be.
         std::shared_ptr<DriveHistoryEntity> remote =
             co_await _fetchServiceCopy(record, *answer->historyId);
+        // A copy that cannot be read settles nothing: the deletion waits for a later
+        // synchronisation, and the other records go on.
+        if (_unreadableCopy(*remote)) co_return;
+        co_await _dropOtherCopies(record, *answer->historyId);
         co_await _adoptCreated(record, remote);
         _requireRunUser();
         if (!record->isInBox() || record->syncStatus != sync_status::deleted) co_return;
@@ -717,7 +746,8 @@ QCoro::Task<std::shared_ptr<DriveHistoryEntity>> DriveHistoryService::_fetchServ
   auto fetch = [provider, historyId,
                 session = _runSession]() -> std::shared_ptr<DriveHistoryEntity> {
     try {
-      return entityFromService(provider->getHistoryItem(historyId, session));
+      // Read as a listed record is: whatever is wrong inside it costs only this project.
+      return listedEntity(provider->getHistoryItem(historyId, session));
     } catch (...) {
       if (isNotFound(std::current_exception())) return nullptr;
       throw;
@@ -725,8 +755,16 @@ QCoro::Task<std::shared_ptr<DriveHistoryEntity>> DriveHistoryService::_fetchServ
   };
   std::shared_ptr<DriveHistoryEntity> remote = co_await offThread(this, fetch);
   _requireRunUser();
-  if (!remote) {
-    // Gone for good at the service: the same as a copy marked deleted.
+  if (remote && remote->historyId != historyId) {
+    // The answer names another project, or none: nothing of it may be taken for this one (its
+    // id would make this project an edit of another).
+    remote = std::make_shared<DriveHistoryEntity>();
+    remote->historyId = historyId;
+    remote->unreadableReason = "the service answered with a record of another id";
+  }
+  if (!remote || (remote->isDeleted && !remote->unreadableReason.empty())) {
+    // Gone for good at the service, or marked deleted whatever else of it could not be read:
+    // the same as a readable copy marked deleted.
     remote = std::make_shared<DriveHistoryEntity>(detachedCopy(*record));
     remote->historyId = historyId;
     remote->isDeleted = true;
@@ -734,10 +772,8 @@ QCoro::Task<std::shared_ptr<DriveHistoryEntity>> DriveHistoryService::_fetchServ
   co_return remote;
 }
 
-QCoro::Task<> DriveHistoryService::_settleRepeatedCreate(std::shared_ptr<DriveHistoryEntity> record,
-                                                         std::string historyId) {
-  std::shared_ptr<DriveHistoryEntity> remote = co_await _fetchServiceCopy(record, historyId);
-  // A pull may have brought the service's copy in already: that copy and this record are one.
+QCoro::Task<> DriveHistoryService::_dropOtherCopies(std::shared_ptr<DriveHistoryEntity> record,
+                                                    std::string historyId) {
   const Records all = co_await _repo.getAllDriveHistories();
   for (auto& other : all) {
     if (other != record && other->historyId == historyId) {
@@ -745,6 +781,15 @@ QCoro::Task<> DriveHistoryService::_settleRepeatedCreate(std::shared_ptr<DriveHi
     }
   }
   _requireRunUser();
+}
+
+QCoro::Task<> DriveHistoryService::_settleRepeatedCreate(std::shared_ptr<DriveHistoryEntity> record,
+                                                         std::string historyId) {
+  std::shared_ptr<DriveHistoryEntity> remote = co_await _fetchServiceCopy(record, historyId);
+  // A copy that cannot be read costs only this record: it stays as it is (its create is sent
+  // again, and settled, by a later synchronisation), and the other records go on.
+  if (_unreadableCopy(*remote)) co_return;
+  co_await _dropOtherCopies(record, historyId);
   if (!record->isInBox()) co_return;
   if (!remote->isDeleted && record->syncStatus == sync_status::created &&
       versionMark(*record) == versionMark(*remote)) {

@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -84,8 +85,10 @@ class DriveHistoryService : public QObject {
   // The clock of sync times (whole seconds since the epoch); the wall clock unless replaced.
   void setClock(std::function<std::int64_t()> clock) { _now = std::move(clock); }
   std::int64_t now() const { return _now(); }
-  // How many projects the last pull received that could not be read (left out, nothing changed).
-  std::size_t unreadableAtService() const { return _unreadableAtService; }
+  // How many projects at the service the last synchronisation of the account signed in could
+  // not read (left out, nothing changed here): those its pull listed, and those whose copy it
+  // fetched by id while it pushed. None for another account's synchronisation.
+  std::size_t unreadableAtService() const;
   // The record stored under that box key, else the service's copy (not stored); null when
   // neither has it.
   QCoro::Task<std::shared_ptr<DriveHistoryEntity>> getHistoryItem(std::string historyId);
@@ -112,9 +115,17 @@ class DriveHistoryService : public QObject {
   QCoro::Task<> _pushLocalChangesToServer();
   QCoro::Task<> _deleteRecordOnServer(std::shared_ptr<DriveHistoryEntity> record);
   QCoro::Task<> _saveRecordToServer(std::shared_ptr<DriveHistoryEntity> record);
-  // The service's record under historyId; one it no longer has stands in as a deleted copy.
+  // The service's record under historyId; one it no longer has, or one marked deleted, stands in
+  // as a deleted copy. One that cannot be read, or that names another id, comes with its
+  // unreadableReason set.
   QCoro::Task<std::shared_ptr<DriveHistoryEntity>> _fetchServiceCopy(
       std::shared_ptr<DriveHistoryEntity> record, std::string historyId);
+  // Whether a copy fetched by id could not be read; such a project is counted with those the
+  // pull could not read (once), and one the pull counted that now reads is no longer counted.
+  bool _unreadableCopy(const DriveHistoryEntity& remote);
+  // A pull may have brought in the service's copy of the project a repeated create names (a
+  // copy that did not say which create made it): that copy and this record are one.
+  QCoro::Task<> _dropOtherCopies(std::shared_ptr<DriveHistoryEntity> record, std::string historyId);
   // A create answered as a repeat of an earlier one: takes the service's record under that id
   // as the project's base and sends what the local record holds beyond it as an edit.
   QCoro::Task<> _settleRepeatedCreate(std::shared_ptr<DriveHistoryEntity> record,
@@ -130,9 +141,16 @@ class DriveHistoryService : public QObject {
 
   std::function<std::int64_t()> _now = historyNowSeconds;
   std::string _runUser;
+  // The repository's box generation when the run started: a sign-out and a sign-in again of the
+  // same account ends the run as well, as its records belong to no box from then on.
+  std::uint64_t _runBox = 0;
   // The session every request of the current run goes out under.
   std::optional<SessionAccount> _runSession;
-  std::size_t _unreadableAtService = 0;
+  // The projects at the service the last synchronisation could not read: by id, and how many it
+  // listed without one; and whose account that was.
+  std::set<std::string> _unreadableIds;
+  std::size_t _unreadableWithoutId = 0;
+  std::string _unreadableUser;
   // The newest service time given in an answer to this computer's own change.
   std::int64_t _serviceTimeSeen = 0;
   bool _running = false;
