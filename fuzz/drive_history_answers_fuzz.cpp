@@ -1,7 +1,7 @@
-// Drive-history answers as the SDK reads them (a listing as it arrives, whatever the split, with
-// what it holds bounded; bounded parse, the record tables) and as the application maps them (a
-// pulled record as a project and its design inputs sent back): every answer is read or refused
-// as malformed, never a crash or a foreign exception.
+// Drive-history answers as the SDK reads them (a listing or one record as it arrives, whatever the
+// split, with what it holds bounded; bounded parse, the record tables) and as the application
+// maps them (a pulled record as a project and its design inputs sent back): every answer is read
+// or refused as malformed, never a crash or a foreign exception.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -66,6 +66,20 @@ std::string readListing(const std::string& text, std::size_t chunk) {
   }
 }
 
+// The same bytes as the answer to a fetch of one record: never refused, the same record however
+// they are split, within the same bound.
+std::string readOneRecord(const std::string& text, std::size_t chunk) {
+  auto reader = zelq::DriveHistoryListingReader::forOneRecord();
+  // The SDK feeds the answer as it arrives and lets nothing thrown pass as a refusal.
+  for (std::size_t at = 0; at < text.size(); at += chunk == 0 ? text.size() : chunk) {
+    reader.feed(std::string_view(text).substr(at, chunk == 0 ? text.size() : chunk));
+    if (reader.heldBytes() > kHeldBound) std::abort();
+  }
+  const zelq::DriveHistory record = reader.finishOneRecord();
+  mapRecord(record);
+  return record.historyId.value_or("-") + (record.unreadable ? " unreadable" : "");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -74,6 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string whole = readListing(text, 0);
   if (readListing(text, 1) != whole) std::abort();
   if (size > 0 && readListing(text, 1 + data[0] % 64) != whole) std::abort();
+  const std::string one = readOneRecord(text, 0);
+  if (readOneRecord(text, 1) != one) std::abort();
+  if (size > 0 && readOneRecord(text, 1 + data[0] % 64) != one) std::abort();
   if (vyrd::nestedDeeperThan(text)) return 0;  // refused before parsing
   const zelq::Json parsed = zelq::Json::parse(text, nullptr, false);
   if (!parsed.is_discarded()) {
