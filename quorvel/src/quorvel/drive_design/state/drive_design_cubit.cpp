@@ -123,8 +123,8 @@ void DriveDesignCubit::updateSelectedFieldUnit(DriveSpecField field, const std::
   };
   switch (field) {
     case DriveSpecField::load:
-      if (old == "Hp" && unit == "kW") s.engineLoad /= kHpPerKw;
-      if (old == "kW" && unit == "Hp") s.engineLoad *= kHpPerKw;
+      if (old == "Hp" && unit == "kW") s.engineLoad = horsepowerToKilowatts(s.engineLoad);
+      if (old == "kW" && unit == "Hp") s.engineLoad = kilowattsToHorsepower(s.engineLoad);
       break;
     case DriveSpecField::centerDistance:
       c(s.centerDistance);

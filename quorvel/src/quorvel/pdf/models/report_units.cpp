@@ -31,7 +31,7 @@ QString ReportUnits::lengthText(double mm, int decimals) const {
 }
 
 QString ReportUnits::powerText(double kw, int decimals) const {
-  const double value = power == QLatin1String("kW") ? kw : kw * 1.34102;
+  const double value = power == QLatin1String("kW") ? kw : kilowattsToHorsepower(kw);
   return joined(report_numbers::fixed(value, decimals), power);
 }
 
