@@ -1,11 +1,11 @@
 #include "quorvel/drive_history/providers/drive_history_provider.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <set>
 
+#include "quorvel/shared/number_text.h"
 #include "quorvel/shared/text_limits.h"
 #include "zelq/errors.h"
 #include "zelq/record_numbers.h"
@@ -112,8 +112,9 @@ Json newLayout(const NewDriveDesignData* d) {
   return m;
 }
 
-// A length of an existing drive travels as decimal text. One that is not finite stays a number,
-// so that the request's check refuses it instead of sending the text "nan".
+// A length of an existing drive travels as decimal text (decimalText: 100000 mm as "100000.0").
+// One that is not finite stays a number, so that the request's check refuses it instead of
+// sending the text "nan".
 Json lengthText(double value) {
   return std::isfinite(value) ? Json(decimalText(value)) : Json(value);
 }
@@ -251,14 +252,6 @@ std::string sendableText(std::string_view text, int limit) {
     at = std::min(text.size(), at + length);
   }
   return std::string(text.substr(0, at));
-}
-
-std::string decimalText(double value) {
-  char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  std::string text(buffer, ec == std::errc() ? end : buffer);
-  if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
-  return text;
 }
 
 Json driveDesignInputs(const DriveHistoryEntity& record) {

@@ -48,9 +48,6 @@ struct HistoryListing {
 // inputs go out so, whatever a record brought from elsewhere holds.
 std::string sendableText(std::string_view text, int limit = kTextFieldMaxLength);
 
-// The shortest decimal text that reads back as the same number, a whole number with ".0".
-std::string decimalText(double value);
-
 // The 27-pair new-drive or 25-pair existing-drive map, chosen by the record's solutionType;
 // every value null when the record lacks the matching sub-record; texts as sent (sendableText).
 zelq::Json driveDesignInputs(const DriveHistoryEntity& record);

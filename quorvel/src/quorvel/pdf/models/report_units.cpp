@@ -1,6 +1,6 @@
 #include "quorvel/pdf/models/report_units.h"
 
-#include "quorvel/provider/report_number_text.h"
+#include "quorvel/pdf/models/report_number_text.h"
 #include "quorvel/shared/units.h"
 
 namespace quorvel {
