@@ -235,23 +235,7 @@ std::vector<std::int64_t> belts(const DriveHistoryEntity& record) {
 }  // namespace
 
 std::string sendableText(std::string_view text, int limit) {
-  std::size_t units = 0;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    // The bytes of one UTF-8 character by its lead byte (a stray byte counts alone); only a
-    // four-byte character takes two UTF-16 units.
-    const std::size_t length = lead < 0xC0   ? 1
-                               : lead < 0xE0 ? 2
-                               : lead < 0xF0 ? 3
-                               : lead < 0xF8 ? 4
-                                             : 1;
-    const std::size_t width = length == 4 ? 2 : 1;
-    if (units + width > static_cast<std::size_t>(limit)) break;
-    units += width;
-    at = std::min(text.size(), at + length);
-  }
-  return std::string(text.substr(0, at));
+  return std::string(utf16Prefix(text, static_cast<std::size_t>(std::max(limit, 0))));
 }
 
 Json driveDesignInputs(const DriveHistoryEntity& record) {
