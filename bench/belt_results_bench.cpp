@@ -52,17 +52,20 @@ void BM_ProceedToGridRows(benchmark::State& state) {
   BeltResultCubit cubit{calculator};
   provider.initBeltDrive(offeredTypes(provider), DriveDesignType::newDriveDesign);
   provider.calculateData(1750, 875, 800);
-  NewDriveRequest request;
-  request.driveRShaftSize = request.driveNShaftSize = "Unknown";
-  request.driveRSpeed = 1750;
-  request.driveNSpeed = 875;
-  request.centerDistance = 800;
-  request.speedTolerancePlus = request.speedToleranceMinus = 3;
-  request.load = 7.5;
-  request.minCCTravelDistance = request.maxCCTravelDistance = 65;
+  NewDriveInputs request;
+  request.driverShaftSize = request.drivenShaftSize = "-1";
+  request.shaftUnit = "Mm";
+  request.driverSpeed = 1750;
+  request.drivenSpeed = 875;
+  request.centreDistance = 800;
+  request.drivenSpeedPlusTolerance = request.drivenSpeedMinusTolerance = 3;
+  request.power = 7.5;
+  request.installationTravel = request.takeUpTravel = 65;
   request.hoursPerWeek = 168;
   request.weeksPerYear = 52;
   request.energyCost = 0.06;
+  request.vBeltServiceFactor = kDefaultVBeltServiceFactor;
+  request.syncServiceFactor = kDefaultSyncServiceFactor;
   BeltResultTableModel model{"Inch"};
   std::size_t rows = 0;
   for (auto _ : state) {

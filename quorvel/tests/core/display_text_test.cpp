@@ -6,6 +6,7 @@
 #include <string>
 
 #include "quorvel/dashboard/models/drive_history_item.h"
+#include "quorvel/drive_history/providers/drive_history_provider.h"
 
 namespace quorvel {
 namespace {
@@ -42,6 +43,44 @@ TEST(DisplayText, ShortTextsStayLongOnesAreCutWithAnEllipsis) {
   }
   EXPECT_EQ(boundedPrefix(std::string("Fan drive"), 5), "Fan d");
   EXPECT_EQ(boundedPrefix("ab" + emoji, 3), "ab");
+}
+
+// What a field shows of a text and what is sent of it are cut by one rule: the same prefix,
+// never more units than the limit, never half a character.
+TEST(DisplayText, ShownAndSentPrefixesAreOneCut) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int limit;
+    std::size_t sentBytes;
+  };
+  const std::string emoji = "\xF0\x9F\x98\x80";  // two UTF-16 units
+  const std::string eszett = "\xC3\x9F";         // one unit, two bytes
+  const std::string euro = "\xE2\x82\xAC";       // one unit, three bytes
+  const Case cases[] = {
+      {"within the limit", "Fan", 5, 3},
+      {"ASCII cut", "Fan drive", 5, 5},
+      {"two-byte letters", "Stra" + eszett + "enbahn", 5, 6},
+      {"three-byte sign", euro + euro + "x", 2, 6},
+      {"a pair left out whole", "ab" + emoji + emoji, 3, 2},
+      {"a pair taken whole", "ab" + emoji + emoji, 4, 6},
+      {"nothing", "abc", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string sent = sendableText(c.text, c.limit);
+    EXPECT_EQ(sent.size(), c.sentBytes);
+    EXPECT_EQ(sent, c.text.substr(0, c.sentBytes));
+    const QString shown = boundedPrefix(c.text, c.limit);
+    EXPECT_EQ(shown, QString::fromStdString(sent));
+    EXPECT_LE(shown.size(), c.limit);
+  }
+  // Malformed bytes decode to more units than they were counted as: what is shown still holds.
+  EXPECT_LE(boundedPrefix(std::string("\xE2"
+                                      "ABCD"),
+                          2)
+                .size(),
+            2);
 }
 
 // An 8 MiB name, as a record may bring: what is shown of it is bounded.

@@ -1,6 +1,6 @@
-// Millimetres and inches: the exact values every screen, report and saved record has shown so
-// far. A division by the factor is not a multiplication by its reciprocal (12.7 mm would be
-// 0.49999999999999994 in), so the values are compared bit for bit.
+// Millimetres and inches, kilowatts and horsepower: the exact values every screen, report and
+// saved record has shown so far. A division by the factor is not a multiplication by its reciprocal
+// (12.7 mm would be 0.49999999999999994 in), so the values are compared bit for bit.
 #include "quorvel/shared/units.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,8 @@
 #include <string>
 
 #include "quorvel/belt_results/model/belt_result_cell_item.h"
+#include "quorvel/drive_design/models/drive_units.h"
+#include "quorvel/pdf/models/report_units.h"
 
 namespace quorvel {
 namespace {
@@ -65,6 +67,33 @@ TEST(Units, InchesToMillimetresExactlyAndBackWithinAnUlp) {
     }
     EXPECT_DOUBLE_EQ(millimetresToInches(c.mm), c.inches);
     EXPECT_DOUBLE_EQ(fromMillimetres("In", c.mm), c.inches);
+  }
+}
+
+// The form's load, the calculation's kilowatts and the report's power text convert by one factor.
+TEST(Units, KilowattsAndHorsepowerByOneFactor) {
+  struct Case {
+    const char* name;
+    double kilowatts;
+    double horsepower;
+    const char* report;  // the report's power text in "Hp", two decimals
+  };
+  const Case cases[] = {
+      {"one kilowatt", 1, 1.34102, "1.34 Hp"},
+      {"the example load", 7.5, 10.05765, "10.06 Hp"},
+      {"ten horsepower", 7.457010335416324, 10, "10.00 Hp"},
+      {"zero", 0, 0, "0.00 Hp"},
+  };
+  ReportUnits report;
+  report.power = QStringLiteral("Hp");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_DOUBLE_EQ(kilowattsToHorsepower(c.kilowatts), c.horsepower);
+    EXPECT_DOUBLE_EQ(horsepowerToKilowatts(c.horsepower), c.kilowatts);
+    EXPECT_EQ(toCalculationUnit(DriveSpecField::load, c.horsepower, "Hp"),
+              horsepowerToKilowatts(c.horsepower));
+    EXPECT_EQ(toCalculationUnit(DriveSpecField::load, c.kilowatts, "kW"), c.kilowatts);
+    EXPECT_EQ(report.powerText(c.kilowatts, 2).toStdString(), c.report);
   }
 }
 

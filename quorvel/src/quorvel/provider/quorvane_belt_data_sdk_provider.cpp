@@ -304,10 +304,6 @@ std::optional<ReportData> QuorvaneBeltDataSdkProvider::calculatePdfValues(
       });
 }
 
-std::string QuorvaneBeltDataSdkProvider::decimalText(double value) {
-  return quorvane::formatDouble(value);
-}
-
 double QuorvaneBeltDataSdkProvider::parseNumber(const std::string& text) {
   return quorvane::parseLenient(text);
 }

@@ -124,9 +124,7 @@ class QuorvaneBeltDataSdkProvider : public QObject {
                                                const ReportSettings& settings,
                                                const SolutionData& solution);
 
-  // Number texts handed to the package: shortest round trip, ".0" for whole numbers.
-  static std::string decimalText(double value);
-  // Lenient: 0 when the text is no number.
+  // Number texts of the package read by its rule. Lenient: 0 when the text is no number.
   static double parseNumber(const std::string& text);
   static std::optional<double> tryParseNumber(const std::string& text);
 

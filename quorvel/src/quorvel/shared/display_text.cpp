@@ -2,15 +2,19 @@
 
 #include <algorithm>
 
+#include "quorvel/shared/text_limits.h"
+
 namespace quorvel {
 
 namespace {
 
-// A UTF-8 code point takes at most four bytes and gives at most two UTF-16 units, so `limit`
-// units need at most 4 * limit bytes; the extra four let a cut sequence fall past the prefix.
-std::string_view leadingBytes(std::string_view text, qsizetype limit) {
-  const auto wanted = static_cast<std::size_t>(std::max<qsizetype>(limit, 0)) * 4 + 4;
-  return text.substr(0, std::min(text.size(), wanted));
+// The bytes of the first `limit` UTF-16 units, by the rule that cuts what is sent.
+std::string_view prefixBytes(std::string_view text, qsizetype limit) {
+  return utf16Prefix(text, static_cast<std::size_t>(std::max<qsizetype>(limit, 0)));
+}
+
+QString decoded(std::string_view bytes) {
+  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 }  // namespace
@@ -23,9 +27,10 @@ QString boundedPrefix(const QString& text, qsizetype limit) {
   return text.left(cut);
 }
 
+// Malformed bytes may decode to more units than the rule counted for them; the decoded prefix is
+// cut once more so that the bound holds whatever the bytes are.
 QString boundedPrefix(std::string_view text, qsizetype limit) {
-  const std::string_view head = leadingBytes(text, limit);
-  return boundedPrefix(QString::fromUtf8(head.data(), static_cast<qsizetype>(head.size())), limit);
+  return boundedPrefix(decoded(prefixBytes(text, limit)), limit);
 }
 
 QString boundedDisplayText(const QString& text, qsizetype limit) {
@@ -34,10 +39,10 @@ QString boundedDisplayText(const QString& text, qsizetype limit) {
 }
 
 QString boundedDisplayText(std::string_view text, qsizetype limit) {
-  const std::string_view head = leadingBytes(text, limit);
-  const QString decoded = QString::fromUtf8(head.data(), static_cast<qsizetype>(head.size()));
-  const bool cut = head.size() < text.size() || decoded.size() > limit;
-  return cut ? boundedPrefix(decoded, limit) + QChar(0x2026) : decoded;
+  const std::string_view head = prefixBytes(text, limit);
+  const QString shown = decoded(head);
+  const bool cut = head.size() < text.size() || shown.size() > limit;
+  return cut ? boundedPrefix(shown, limit) + QChar(0x2026) : shown;
 }
 
 }  // namespace quorvel

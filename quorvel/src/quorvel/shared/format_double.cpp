@@ -5,29 +5,19 @@
 #include <cmath>
 #include <string>
 
+#include "quorvel/shared/number_text.h"
+
 namespace quorvel {
 
 namespace {
 
-std::string fixedText(double magnitude, int decimals) {
-  std::array<char, 400> buffer{};
+// Every digit of a whole magnitude: each double from 1e21 up is whole, and is shown in full.
+std::string displayedWholeDigits(double magnitude) {
+  std::array<char, 320> buffer{};
   const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                 std::chars_format::fixed, decimals)
+                                 std::chars_format::fixed, 0)
                        .ptr;
   return std::string(buffer.data(), end);
-}
-
-// Adds one unit in the last place of a fixed-point text of digits and one point.
-void incrementLastDigit(std::string& text) {
-  for (auto i = text.size(); i-- > 0;) {
-    if (text[i] == '.') continue;
-    if (text[i] != '9') {
-      ++text[i];
-      return;
-    }
-    text[i] = '0';
-  }
-  text.insert(text.begin(), '1');
 }
 
 }  // namespace
@@ -37,22 +27,11 @@ QString formatDouble(double number) {
   if (std::isinf(number)) return number > 0 ? QStringLiteral("∞") : QStringLiteral("-∞");
 
   const double magnitude = std::fabs(number);
-  // Only odd multiples of 1/8 lie exactly halfway between two hundredths; to_chars would round
-  // those to even, the displayed rule rounds them away from zero.
-  const double eighths = magnitude * 8;
-  const bool tie = eighths == std::floor(eighths) && std::fmod(eighths, 2.0) == 1.0;
-  std::string text;
-  if (tie) {
-    text = fixedText(magnitude, 3);
-    text.pop_back();
-    incrementLastDigit(text);
-  } else {
-    text = fixedText(magnitude, 2);
-  }
-
+  const std::string text =
+      magnitude < 1e21 ? fixedText(magnitude, 2) : displayedWholeDigits(magnitude);
   const auto point = text.find('.');
-  std::string whole = text.substr(0, point);
-  std::string fraction = text.substr(point + 1);
+  const std::string whole = text.substr(0, point);
+  std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
   while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
 
   std::string grouped;

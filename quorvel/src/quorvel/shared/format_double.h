@@ -1,4 +1,4 @@
-// The one number-to-text conversion for displayed measurements.
+// The displayed forms of measurements, built on the fixed-decimals rule of number_text.h.
 #pragma once
 
 #include <QString>
@@ -6,9 +6,9 @@
 namespace quorvel {
 
 // English decimal pattern with 0 to 2 fraction digits: thousands grouped with ",", "." as the
-// decimal point, rounded to the second decimal (an exact tie of the binary value goes away from
-// zero), no trailing fraction zeros: 1234.5 -> "1,234.5", 2.0 -> "2", 3.14159 -> "3.14".
-// Non-finite values give "NaN", "∞" and "-∞".
+// decimal point, rounded to the second decimal as fixedText rounds (an exact tie of the binary
+// value goes away from zero), no trailing fraction zeros, no sign on zero: 1234.5 -> "1,234.5", 2.0
+// -> "2", 3.14159 -> "3.14". Non-finite values give "NaN", "∞" and "-∞".
 QString formatDouble(double number);
 
 // A shown belt length: `formatDouble`'s rounding, always with two fraction digits, so lengths

@@ -10,7 +10,7 @@
 #include <QPromise>
 
 #include "core/event_loop_wait.h"
-#include "quorvel/belt_results/state/new_drive_request.h"
+#include "quorvel/belt_results/state/new_drive_inputs.h"
 #include "quorvel/drive_design/state/saved_project_mapping.h"
 #include "support/belt_session.h"
 
@@ -78,7 +78,7 @@ class BeltResultCubitTest : public ::testing::Test {
 };
 
 TEST_F(BeltResultCubitTest, NewDriveRowsSortedFirstSelectedAndSolutionsKeptInEngineOrder) {
-  cubit.calculateResult(NewDriveRequest{});
+  cubit.calculateResult(NewDriveInputs{});
   ASSERT_TRUE(cubit.state().isLoading);
   EXPECT_TRUE(cubit.state().rows().empty());
   calculator.answer(0, {priced(300), priced(100), priced(200)});
@@ -107,13 +107,13 @@ TEST_F(BeltResultCubitTest, ExistingDriveKeepsEngineOrderAndPassesDefaultsAndLim
 }
 
 TEST_F(BeltResultCubitTest, NoSolutionFlagsWarningsAndDropsTheStaleSelection) {
-  cubit.calculateResult(NewDriveRequest{});
+  cubit.calculateResult(NewDriveInputs{});
   calculator.answer(0, {priced(1), priced(2)});
   ASSERT_TRUE(waitUntil([&] { return !cubit.state().isLoading; }));
   cubit.changeBeltResultSelection("1");
   RejectionCounts counts;
   counts.maxBeltSpeed = 4;
-  cubit.calculateResult(NewDriveRequest{});
+  cubit.calculateResult(NewDriveInputs{});
   calculator.answer(1, {}, counts);
   ASSERT_TRUE(waitUntil([&] { return !cubit.state().isLoading; }));
   const auto& s = cubit.state();
@@ -126,14 +126,14 @@ TEST_F(BeltResultCubitTest, NoSolutionFlagsWarningsAndDropsTheStaleSelection) {
 }
 
 TEST_F(BeltResultCubitTest, AFailedCalculationEndsLoadingWithAnError) {
-  cubit.calculateResult(NewDriveRequest{});
+  cubit.calculateResult(NewDriveInputs{});
   calculator.fail(0, "catalogue error in line 3");
   ASSERT_TRUE(waitUntil([&] { return !cubit.state().isLoading; }));
   ASSERT_TRUE(cubit.state().errorMessage.has_value());
   EXPECT_NE(cubit.state().errorMessage->find("catalogue error in line 3"), std::string::npos);
   EXPECT_FALSE(cubit.state().shouldShowWarningMessages);
   // The next run starts without the old error.
-  cubit.calculateResult(NewDriveRequest{});
+  cubit.calculateResult(NewDriveInputs{});
   EXPECT_FALSE(cubit.state().errorMessage.has_value());
   // Finish that run too, so that no calculation is left waiting when the test ends.
   calculator.answer(1, {});
@@ -171,7 +171,7 @@ TEST_F(BeltResultCubitTest, SelectionFilterSignalAndResetKeepCustomerInformation
   cubit.clearFilter();
   EXPECT_TRUE(seen.back().clearFilter);
   EXPECT_TRUE(seen[seen.size() - 2].clearFilter);  // each request is its own state
-  cubit.calculateResult(NewDriveRequest{});
+  cubit.calculateResult(NewDriveInputs{});
   cubit.clearPreviousResultData();
   calculator.answer(0, {priced(1)});  // belongs to the design that was left
   settle();
@@ -251,29 +251,80 @@ TEST(ResultInputs, UnitsAreConvertedAndMissingValuesDefaulted) {
   d.selectedDriveNShaftSize = "1 3/8";
   d.serviceFactorVBelt.reset();
   d.serviceFactorSynchronous.reset();
-  const NewDriveRequest r = newDriveRequestFrom(d);
-  EXPECT_DOUBLE_EQ(r.centerDistance, 254);
-  EXPECT_DOUBLE_EQ(r.load, 7.457010335416324);
-  EXPECT_DOUBLE_EQ(r.maxDriveRWidth, 2);
-  EXPECT_DOUBLE_EQ(r.minCCTravelDistance, 76.2);
-  EXPECT_DOUBLE_EQ(r.maxCCTravelDistance, 7);  // no unit entry: unchanged
-  EXPECT_EQ(r.shaftSizeUnit, "Mm");
-  const NewDriveInputs in = toAdapterInputs(r);
+  const NewDriveInputs in = newDriveInputsFrom(d);
+  EXPECT_DOUBLE_EQ(in.centreDistance, 254);
+  EXPECT_DOUBLE_EQ(in.power, 7.457010335416324);
+  EXPECT_DOUBLE_EQ(in.driverMaxWidth, 2);
+  EXPECT_DOUBLE_EQ(in.installationTravel, 76.2);
+  EXPECT_DOUBLE_EQ(in.takeUpTravel, 7);  // no unit entry: unchanged
+  EXPECT_EQ(in.shaftUnit, "Mm");
   EXPECT_EQ(in.driverShaftSize, "-1");
   EXPECT_EQ(in.drivenShaftSize, "1 3/8");
   EXPECT_DOUBLE_EQ(in.vBeltServiceFactor, 1.2);
   EXPECT_DOUBLE_EQ(in.syncServiceFactor, 1.7);
-  EXPECT_DOUBLE_EQ(in.installationTravel, 76.2);
-  EXPECT_DOUBLE_EQ(in.takeUpTravel, 7);
   d.selectedDriveNShaftSize = "Unknown";
   d.fieldToUnitMap->emplace(DriveSpecField::driveShaftSize, "In");
-  const NewDriveInputs both = toAdapterInputs(newDriveRequestFrom(d));
+  const NewDriveInputs both = newDriveInputsFrom(d);
   EXPECT_EQ(both.drivenShaftSize, "-1");
   EXPECT_EQ(both.shaftUnit, "In");
   DriveDesignState none;
   none.engineLoad = 10;
   none.fieldToUnitMap.reset();
-  EXPECT_DOUBLE_EQ(newDriveRequestFrom(none).load, 10);
+  EXPECT_DOUBLE_EQ(newDriveInputsFrom(none).power, 10);
+}
+
+// Each design field reaches its own input: distinct values, no unit entries, both service
+// factors given.
+TEST(ResultInputs, EveryDesignFieldReachesItsOwnInput) {
+  DriveDesignState d;
+  d.fieldToUnitMap.reset();
+  d.serviceFactorVBelt = 1;
+  d.serviceFactorSynchronous = 2;
+  d.selectedDriveRShaftSize = "R";
+  d.selectedDriveNShaftSize = "N";
+  d.driveRSpeed = 3;
+  d.driveNSpeed = 4;
+  d.centerDistance = 5;
+  d.driveNSpeedPositiveTolerance = 6;
+  d.driveNSpeedNegativeTolerance = 7;
+  d.engineLoad = 8;
+  d.maxDriveRDiameter = 9;
+  d.maxDriveNDiameter = 10;
+  d.maxDriveRWidth = 11;
+  d.maxDriveNWidth = 12;
+  d.minCCTravelDistance = 13;
+  d.maxCCTravelDistance = 14;
+  d.hoursPerWeek = 15;
+  d.weeksPerYear = 16;
+  d.energyCost = 17;
+  d.isElectricMotorStandard = true;
+  const NewDriveInputs in = newDriveInputsFrom(d);
+  const std::pair<const char*, double> numbers[] = {
+      {"vBeltServiceFactor", in.vBeltServiceFactor},
+      {"syncServiceFactor", in.syncServiceFactor},
+      {"driverSpeed", in.driverSpeed},
+      {"drivenSpeed", in.drivenSpeed},
+      {"centreDistance", in.centreDistance},
+      {"drivenSpeedPlusTolerance", in.drivenSpeedPlusTolerance},
+      {"drivenSpeedMinusTolerance", in.drivenSpeedMinusTolerance},
+      {"power", in.power},
+      {"driverMaxDiameter", in.driverMaxDiameter},
+      {"drivenMaxDiameter", in.drivenMaxDiameter},
+      {"driverMaxWidth", in.driverMaxWidth},
+      {"drivenMaxWidth", in.drivenMaxWidth},
+      {"installationTravel", in.installationTravel},
+      {"takeUpTravel", in.takeUpTravel},
+      {"hoursPerWeek", in.hoursPerWeek},
+      {"weeksPerYear", in.weeksPerYear},
+      {"energyCost", in.energyCost},
+  };
+  // Listed in the order of the values set above: 1, 2, 3, ...
+  for (std::size_t i = 0; i < std::size(numbers); ++i)
+    EXPECT_EQ(numbers[i].second, double(i + 1)) << numbers[i].first;
+  EXPECT_EQ(in.driverShaftSize, "R");
+  EXPECT_EQ(in.drivenShaftSize, "N");
+  EXPECT_EQ(in.shaftUnit, "Mm");
+  EXPECT_TRUE(in.motorStandard);
 }
 
 // The real calculation over the sample catalogues, on the worker.
@@ -285,18 +336,7 @@ TEST(BeltResultCubitReal, NewDesignExampleGivesSortedRowsOnTheWorker) {
   provider.initBeltDrive({testing::section("stNaTalvyn8M"), testing::section("stNaClassicalA")},
                          DriveDesignType::newDriveDesign);
   provider.calculateData(1750, 875, 800);
-  NewDriveRequest r;
-  r.driveRShaftSize = r.driveNShaftSize = "Unknown";
-  r.driveRSpeed = 1750;
-  r.driveNSpeed = 875;
-  r.centerDistance = 800;
-  r.speedTolerancePlus = r.speedToleranceMinus = 3;
-  r.load = 7.5;
-  r.minCCTravelDistance = r.maxCCTravelDistance = 65;
-  r.hoursPerWeek = 168;
-  r.weeksPerYear = 52;
-  r.energyCost = 0.15;
-  cubit.calculateResult(r);
+  cubit.calculateResult(testing::halfSpeedDrive());
   EXPECT_TRUE(cubit.state().isLoading);
   ASSERT_TRUE(waitUntil([&] { return !cubit.state().isLoading; }, 120000));
   const auto& rows = cubit.state().rows();

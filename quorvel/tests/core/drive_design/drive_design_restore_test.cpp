@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "quorvel/belt_results/state/new_drive_request.h"
+#include "quorvel/belt_results/state/new_drive_inputs.h"
 #include "quorvel/drive_design/state/drive_design_cubit.h"
 #include "quorvel/drive_history/models/drive_history_entity.h"
 #include "quorvel/drive_history/models/energy_savings_data.h"
@@ -136,9 +136,13 @@ TEST_F(DriveDesignRestoreTest, AShaftSizeTheFormDoesNotOfferIsRestoredAsUnknownA
         "");
     EXPECT_EQ(s().selectedDriveRShaftSize, c.expectedR);
     EXPECT_EQ(s().selectedDriveNShaftSize, c.expectedN);
-    const NewDriveRequest request = newDriveRequestFrom(s());
-    EXPECT_EQ(request.driveRShaftSize, c.expectedR) << "the calculation takes what is shown";
-    EXPECT_EQ(request.driveNShaftSize, c.expectedN);
+    // The calculation takes what is shown; "Unknown" skips the shaft-size check.
+    const auto asCalculated = [](const std::string& shown) {
+      return shown == "Unknown" ? std::string("-1") : shown;
+    };
+    const NewDriveInputs inputs = newDriveInputsFrom(s());
+    EXPECT_EQ(inputs.driverShaftSize, asCalculated(c.expectedR));
+    EXPECT_EQ(inputs.drivenShaftSize, asCalculated(c.expectedN));
     if (c.named.empty()) {
       EXPECT_EQ(s().restoreNotice, "");
     }

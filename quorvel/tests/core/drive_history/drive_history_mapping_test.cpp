@@ -4,7 +4,9 @@
 #include <limits>
 
 #include "quorvel/drive_history/providers/drive_history_provider.h"
+#include "quorvel/shared/number_text.h"
 #include "zelq/errors.h"
+#include "zelq/record_numbers.h"
 
 namespace quorvel {
 namespace {
@@ -137,6 +139,39 @@ TEST(DesignInputsLayout, DecimalTexts) {
   const std::pair<double, const char*> cases[] = {{800, "800.0"}, {0, "0.0"},      {62.5, "62.5"},
                                                   {0.1, "0.1"},   {1e21, "1e+21"}, {-3, "-3.0"}};
   for (const auto& [value, text] : cases) EXPECT_EQ(decimalText(value), text);
+}
+
+// The three lengths of an existing drive go out as plain decimal text, as the library and the
+// drive form write numbers: a whole length with ".0", exponent form only from 1e21 up and below
+// 1e-6 (100000 mm went out as "1e+05", 0.0001 as "1e-04"). Each reads back as the same number.
+TEST(DesignInputsLayout, LengthsGoOutAsPlainDecimalTextsThatReadBackExactly) {
+  const std::pair<double, const char*> cases[] = {
+      {800, "800.0"},
+      {100000, "100000.0"},
+      {2540000, "2540000.0"},
+      {1234567.25, "1234567.25"},
+      {62.5, "62.5"},
+      {0.0001, "0.0001"},
+      {0.000001, "0.000001"},
+      {1e-7, "1e-7"},
+      {-3, "-3.0"},
+      {0, "0.0"},
+      {123456789012345680000.0, "123456789012345680000.0"},
+      {1e21, "1e+21"},
+  };
+  for (const auto& [value, text] : cases) {
+    SCOPED_TRACE(text);
+    auto record = existingRecord();
+    record.existingDriveDesignData->centerDistance = value;
+    record.existingDriveDesignData->stockBeltLength = value;
+    record.existingDriveDesignData->actualBeltLength = value;
+    const zelq::Json inputs = driveDesignInputs(record);
+    for (const char* key : {"centerDistance", "stockBeltLength", "actualBeltLength"}) {
+      ASSERT_TRUE(inputs[key].is_string()) << key;
+      EXPECT_EQ(inputs[key].get<std::string>(), text) << key;
+      EXPECT_EQ(zelq::recordNumberText(inputs[key].get<std::string>(), key), value) << key;
+    }
+  }
 }
 
 // A length that is not finite went out as the text "nan"; it stays a number, which the request's

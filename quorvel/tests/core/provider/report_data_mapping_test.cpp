@@ -8,7 +8,6 @@
 #include "quorvane_belt_data/calculation/solution_data.h"
 #include "quorvane_belt_data/models/pdf_data.h"
 #include "quorvel/provider/belt_library.h"
-#include "quorvel/provider/report_number_text.h"
 
 namespace quorvel {
 namespace {
@@ -124,20 +123,6 @@ TEST(ReportDataMappingTest, EveryResultRowFieldIsCopiedToItsPlace) {
   EXPECT_EQ(r.bushing, "MPB/SLB");
   EXPECT_TRUE(r.isReducedLife);
   EXPECT_TRUE(r.isFriction);
-}
-
-TEST(ReportNumberTextTest, PlainFixedAndWholeTexts) {
-  const std::tuple<double, QString, QString, QString> cases[] = {
-      {12, "12.0", "12.00", "12"},     {0.125, "0.125", "0.13", "0"},
-      {2.5, "2.5", "2.50", "3"},       {-2.5, "-2.5", "-2.50", "-3"},
-      {71.6, "71.6", "71.60", "72"},   {1e21, "1e+21", "1e+21", "1e+21"},
-      {std::nan(""), "NaN", "0", "0"},
-  };
-  for (const auto& [value, plain, fixed2, whole] : cases) {
-    EXPECT_EQ(report_numbers::plain(value), plain);
-    EXPECT_EQ(report_numbers::fixed(value, 2), fixed2);
-    EXPECT_EQ(report_numbers::whole(value), whole);
-  }
 }
 
 }  // namespace

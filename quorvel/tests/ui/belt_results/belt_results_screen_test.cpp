@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "quorvel/belt_results/repos/provider_report_source.h"
-#include "quorvel/belt_results/state/new_drive_request.h"
+#include "quorvel/belt_results/state/new_drive_inputs.h"
 #include "quorvel/belt_results/widgets/belt_result_grid.h"
 #include "quorvel/pdf/widgets/painter_pdf_repo.h"
 #include "quorvel/shared/widgets/custom_check_box.h"
@@ -170,7 +170,7 @@ TEST_F(BeltResultsScreenTest, ImpossibleDriveExplainsWhyAndALaterResultClearsIt)
   testing::grabToPng(screen.get(), testing::grabFolder() + "/belt_results_no_solution.png");
   // A calculation with rows afterwards: the explanation goes.
   designCubit.updateEngineLoad(7.5);
-  results.calculateResult(newDriveRequestFrom(designCubit.state()));
+  results.calculateResult(newDriveInputsFrom(designCubit.state()));
   ASSERT_TRUE(finished());
   EXPECT_FALSE(results.state().rows().empty());
   EXPECT_FALSE(screen->warningMessage().has_value());

@@ -10,6 +10,7 @@
 #include "core/no_calculator.h"
 #include "quorvel/belt_results/widgets/belt_result_download_layout.h"
 #include "quorvel/belt_results/widgets/drive_solution_summary_header.h"
+#include "support/saved_history_fake.h"
 #include "support/ui_harness.h"
 
 namespace quorvel {
@@ -18,19 +19,6 @@ namespace {
 using testing::findByName;
 
 using quorvel_test::NoCalculator;
-
-class NoHistory : public SavedProjectHistory {
- public:
-  bool isRepoInitialized() const override { return initialized; }
-  void loadNonDeletedRecords() override {}
-  void syncWithServer() override {}
-  QCoro::Task<Result<void>> createUpdatedRecord(std::shared_ptr<const DriveHistoryEntity>,
-                                                std::string, std::string,
-                                                DriveHistoryEntity) override {
-    co_return Result<void>::success();
-  }
-  bool initialized = false;
-};
 
 TEST(ResultsBars, DownloadIsEnabledOnlyWithRowsAndAPageThatCanBeMade) {
   BeltResultState s;
@@ -86,7 +74,8 @@ TEST(ResultsBars, CustomerInformationOkReplacesCancelKeepsAndTheFieldStopsAt500)
 TEST(ResultsBars, SaveButtonUsesAndTheIncompleteProfileMessage) {
   NoCalculator calculator;
   BeltResultCubit results(calculator);
-  NoHistory history;
+  testing::FakeSavedHistory history;
+  history.initialized = false;  // no profile yet: the projects store is not open
   SummaryHeaderScope scope;
   scope.save.history = &history;
   {

@@ -13,21 +13,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "core/store_test_support.h"
 #include "quorvel/belt_results/repos/provider_report_source.h"
-#include "quorvel/belt_results/widgets/belt_result_grid.h"
-#include "quorvel/belt_results/widgets/belt_results_screen.h"
-#include "quorvel/drive_design/state/saved_project_mapping.h"
-#include "quorvel/drive_history/repos/database.h"
 #include "quorvel/pdf/widgets/painter_pdf_repo.h"
-#include "quorvel/service_factor/state/service_factor_cubit.h"
 #include "quorvel/shared/widgets/empty_belt_result_widget.h"
-#include "quorvel/shared/widgets/floating_label_text_form_field.h"
 #include "quorvel/shared/widgets/toast_manager.h"
 #include "quorvel/shared/widgets/toast_overlay.h"
-#include "support/belt_session.h"
-#include "support/emulator_fixture.h"
-#include "support/ui_harness.h"
+#include "ui/belt_results/results_saving_fixture.h"
 #include "velmora_ui/theme/app_theme.h"
 #include "velmora_ui/theme/velmora_ui_theme.h"
 
@@ -37,93 +28,28 @@ namespace {
 using testing::findByName;
 using testing::waitUntil;
 
-class StoreBackedHistory : public SavedProjectHistory {
- public:
-  bool isRepoInitialized() const override { return true; }
-  void loadNonDeletedRecords() override { ++loads; }
-  void syncWithServer() override { ++syncs; }
-  QCoro::Task<Result<void>> createUpdatedRecord(std::shared_ptr<const DriveHistoryEntity>,
-                                                std::string, std::string,
-                                                DriveHistoryEntity) override {
-    co_return Result<void>::success();
-  }
-  int loads = 0;
-  int syncs = 0;
-};
-
-class SaveAndDownloadJourney : public vyrd::testing::EmulatorTest {
+class SaveAndDownloadJourney : public testing::ResultsSavingTest {
  protected:
   void SetUp() override {
     for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) saved.emplace_back(name, qgetenv(name));
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", home.filePath(".config").toUtf8());
-    registerUser("journey@example.com");
-    signIn("journey@example.com");
-    std::string base = emulator.driveHistoryUrl();
-    base.pop_back();
-    zelq = std::make_unique<zelq::ZELQ>(
-        store,
-        zelq::Configuration{vyrd::testing::kAppClientId, base,
-                            vyrd::testing::readFile(qv_testing::EmulatorProcess::rootPemPath())});
-    repo = std::make_unique<BeltResultRepo>(*zelq, *vyrd);
-    database = std::make_unique<object_store::Database>(storeFolder.path().toStdString());
-    Database::registerAdapters(*database);
-    historyRepo = std::make_unique<DriveHistoryRepo>("", "", *database, secureStore);
-    historyRepo->initializeRepo("journey", quorvel_test::urlSafeKeyText('j'));
+    signInWithStore("journey@example.com", "journey", quorvel_test::urlSafeKeyText('j'));
   }
   void TearDown() override {
-    screen.reset();
+    ResultsSavingTest::TearDown();
     for (const auto& [name, value] : saved) qputenv(name, value);
   }
 
-  // Saves through the header's dialog and gives the success panel's title.
-  QString saveAs(const QString& name) {
-    testing::click(findByName<QWidget>(screen.get(), "save_project_button"));
-    auto* header =
-        findByName<DriveSolutionSummaryHeader>(screen.get(), "drive_solution_summary_header");
-    auto* dialog = qobject_cast<SaveResultDialog*>(header->lastDialog().data());
-    if (!dialog) return {};
-    testing::typeInto(
-        findByName<FloatingLabelTextFormField>(dialog, "drive_name_field")->lineEdit(), name);
-    testing::click(findByName<QWidget>(dialog, "save_and_proceed_button"));
-    if (!waitUntil([&] { return dialog->cubit().state().kind == SaveProjectState::Kind::saved; },
-                   60000)) {
-      return {};
-    }
-    const QString title = findByName<QLabel>(dialog, "save_success_title")->text();
-    testing::grabToPng(dialog, testing::grabFolder() + "/journey_saved_" + name + ".png");
-    testing::click(findByName<QWidget>(dialog, "save_success_ok_button"));
-    return title;
-  }
-
   QTemporaryDir home;
-  QTemporaryDir storeFolder;
   std::vector<std::pair<const char*, QByteArray>> saved;
-  std::unique_ptr<zelq::ZELQ> zelq;
-  std::unique_ptr<BeltResultRepo> repo;
-  quorvel_test::FakeStore secureStore;
-  std::unique_ptr<object_store::Database> database;
-  std::unique_ptr<DriveHistoryRepo> historyRepo;
-  StoreBackedHistory history;
-
-  std::shared_ptr<BeltLibrary> data = testing::sampleBeltData();
-  QuorvaneBeltDataSdkProvider provider{data};
-  ProviderResultCalculator calculator{provider};
   ProviderReportSource reports{provider};
   PainterPdfRepo pdfRepo{QDir(QStringLiteral(QV_TEST_ASSET_DIR "/..")).absolutePath()};
   BeltResultCubit results{calculator, reports, pdfRepo};
-  DriveDesignCubit designCubit{provider};
-  ServiceFactorCubit serviceFactor{provider};
-  std::unique_ptr<BeltResultsScreen> screen;
 };
 
 TEST_F(SaveAndDownloadJourney, SaveOnlineThenOfflineThenDownloadTheThreeReports) {
-  designCubit.setDriveDesign(DriveDesignType::newDriveDesign,
-                             {testing::section("stNaTalvyn8M"), testing::section("stNaClassicalA")},
-                             true, "Millimetre", "Kilowatts");
-  designCubit.updateDriveRPM(875);
-  designCubit.updateCenterDistance(800);
-  designCubit.updateEngineLoad(7.5);
+  designExample();
   // The drawing the design screen captured.
   QImage drawing(400, 200, QImage::Format_ARGB32);
   drawing.fill(Qt::white);
@@ -135,12 +61,7 @@ TEST_F(SaveAndDownloadJourney, SaveOnlineThenOfflineThenDownloadTheThreeReports)
 
   BeltResultsScreen::Actions actions;
   SummaryHeaderScope header;
-  header.save.beltResultRepo = repo.get();
-  header.save.driveHistoryRepo = historyRepo.get();
-  header.save.history = &history;
-  header.save.currentDesign = [this] {
-    return savedProjectOf(designCubit.state(), serviceFactor.state());
-  };
+  header.save = scope();
   actions.header = header;
   DownloadLayoutScope downloads;
   downloads.isExistingDriveDesign = [] { return false; };
@@ -167,7 +88,7 @@ TEST_F(SaveAndDownloadJourney, SaveOnlineThenOfflineThenDownloadTheThreeReports)
   ASSERT_FALSE(results.state().rows().empty());
   testing::grabToPng(screen.get(), testing::grabFolder() + "/journey_results.png");
 
-  EXPECT_EQ(saveAs("Online"), "Project Saved Successfully");
+  EXPECT_EQ(saveAs("Online", "/journey_saved_Online.png"), "Project Saved Successfully");
   ASSERT_TRUE(waitUntil([&] { return history.loads == 1; }));
   // These results are that project now; another project is another calculation.
   EXPECT_EQ(findByName<QPushButton>(screen.get(), "save_project_button")->text(), "Update Project");
@@ -179,7 +100,7 @@ TEST_F(SaveAndDownloadJourney, SaveOnlineThenOfflineThenDownloadTheThreeReports)
   ASSERT_FALSE(results.state().rows().empty());
   EXPECT_EQ(findByName<QPushButton>(screen.get(), "save_project_button")->text(), "Save Project");
   EXPECT_EQ(emulator.stop(), 0);
-  EXPECT_EQ(saveAs("Offline"), "Project Saved on This Computer");
+  EXPECT_EQ(saveAs("Offline", "/journey_saved_Offline.png"), "Project Saved on This Computer");
   const auto stored = quorvel_test::await(historyRepo->getAllDriveHistories());
   ASSERT_EQ(stored.size(), 2u);
   std::map<std::string, std::string> statusByName;

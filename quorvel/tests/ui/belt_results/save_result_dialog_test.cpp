@@ -24,6 +24,7 @@
 #include "quorvel/shared/widgets/custom_outlined_button.h"
 #include "quorvel/shared/widgets/floating_label_text_form_field.h"
 #include "support/design_on_screen.h"
+#include "support/saved_history_fake.h"
 #include "support/ui_harness.h"
 #include "zelq/errors.h"
 
@@ -33,22 +34,6 @@ namespace {
 using testing::findByName;
 
 using quorvel_test::NoCalculator;
-
-class FakeHistory : public SavedProjectHistory {
- public:
-  bool isRepoInitialized() const override { return true; }
-  void loadNonDeletedRecords() override { ++loads; }
-  void syncWithServer() override { ++syncs; }
-  QCoro::Task<Result<void>> createUpdatedRecord(std::shared_ptr<const DriveHistoryEntity>,
-                                                std::string name, std::string description,
-                                                DriveHistoryEntity) override {
-    updates.push_back(name + "|" + description);
-    co_return Result<void>::success();
-  }
-  int loads = 0;
-  int syncs = 0;
-  std::vector<std::string> updates;
-};
 
 testing::DesignOnScreen design() {
   testing::DesignOnScreen on;
@@ -107,7 +92,7 @@ class SaveResultDialogTest : public ::testing::Test {
     return zelq::DriveHistoryCreateResponse{"srv-2"};
   };
   BeltResultRepo repo{[this](const zelq::DriveHistoryCreateRequest&) { return answer(); }};
-  FakeHistory history;
+  testing::FakeSavedHistory history;
   testing::DesignOnScreen current = design();
   std::vector<std::string> events;
 };

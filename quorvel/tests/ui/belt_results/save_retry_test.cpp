@@ -4,26 +4,14 @@
 // says truly where the project is; and a copy never carries more of a name than its field holds.
 #include <gtest/gtest.h>
 
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 
-#include "core/store_test_support.h"
 #include "quorvel/belt_results/widgets/belt_result_grid.h"
-#include "quorvel/belt_results/widgets/belt_results_screen.h"
-#include "quorvel/belt_results/widgets/drive_solution_summary_header.h"
-#include "quorvel/belt_results/widgets/save_result_dialog.h"
-#include "quorvel/drive_design/state/saved_project_mapping.h"
-#include "quorvel/drive_history/repos/database.h"
-#include "quorvel/service_factor/state/service_factor_cubit.h"
-#include "quorvel/shared/widgets/floating_label_text_form_field.h"
-#include "support/belt_session.h"
 #include "support/design_on_screen.h"
-#include "support/emulator_fixture.h"
-#include "support/ui_harness.h"
+#include "ui/belt_results/results_saving_fixture.h"
 #include "velmora_ui/theme/app_theme.h"
 #include "velmora_ui/theme/velmora_ui_theme.h"
 
@@ -47,48 +35,14 @@ std::shared_ptr<DriveHistoryEntity> savedSource(const std::string& historyId,
   return record;
 }
 
-class NoSyncHistory : public SavedProjectHistory {
- public:
-  bool isRepoInitialized() const override { return true; }
-  void loadNonDeletedRecords() override {}
-  void syncWithServer() override {}
-  QCoro::Task<Result<void>> createUpdatedRecord(std::shared_ptr<const DriveHistoryEntity>,
-                                                std::string, std::string,
-                                                DriveHistoryEntity) override {
-    co_return Result<void>::success();
-  }
-};
-
-class SaveRetryTest : public vyrd::testing::EmulatorTest {
+class SaveRetryTest : public testing::ResultsSavingTest {
  protected:
   void SetUp() override {
-    registerUser(kRetryEmail);
-    signIn(kRetryEmail);
-    std::string base = emulator.driveHistoryUrl();
-    base.pop_back();
-    zelq = std::make_unique<zelq::ZELQ>(
-        store,
-        zelq::Configuration{vyrd::testing::kAppClientId, base,
-                            vyrd::testing::readFile(qv_testing::EmulatorProcess::rootPemPath())});
-    repo = std::make_unique<BeltResultRepo>(*zelq, *vyrd);
-    database = std::make_unique<object_store::Database>(storeFolder.path().toStdString());
-    Database::registerAdapters(*database);
-    historyRepo = std::make_unique<DriveHistoryRepo>("", "", *database, secureStore);
     // A key that opens no store: every local write fails, as with an unreadable projects file.
-    historyRepo->initializeRepo("unreadable", "not-a-key");
+    signInWithStore(kRetryEmail, "unreadable", "not-a-key");
   }
-  void TearDown() override { screen.reset(); }
 
   void mendStore() { historyRepo->initializeRepo("retry", quorvel_test::urlSafeKeyText('r')); }
-
-  SaveDialogScope scope() {
-    SaveDialogScope s;
-    s.beltResultRepo = repo.get();
-    s.driveHistoryRepo = historyRepo.get();
-    s.history = &history;
-    s.currentDesign = [this] { return savedProjectOf(designCubit.state(), serviceFactor.state()); };
-    return s;
-  }
 
   // The account's live projects at the service, by name.
   std::vector<zelq::DriveHistory> atService() {
@@ -137,57 +91,8 @@ class SaveRetryTest : public vyrd::testing::EmulatorTest {
     ASSERT_EQ(results.state().selectedResultId,
               index.data(BeltResultTableModel::IdRole).toString().toStdString());
   }
-  // Saves under `name` from a new dialog of the header; gives the error shown, or the success
-  // panel's title, and closes the dialog.
-  QString saveAs(const QString& name, const QString& grabAs = {}) {
-    testing::click(findByName<QWidget>(screen.get(), "save_project_button"));
-    auto* header =
-        findByName<DriveSolutionSummaryHeader>(screen.get(), "drive_solution_summary_header");
-    QPointer<SaveResultDialog> dialog =
-        qobject_cast<SaveResultDialog*>(header->lastDialog().data());
-    if (!dialog) return QStringLiteral("no dialog");
-    QLineEdit* field =
-        findByName<FloatingLabelTextFormField>(dialog, "drive_name_field")->lineEdit();
-    field->selectAll();
-    testing::typeInto(field, name);
-    return pressSave(dialog, grabAs);
-  }
-  // Presses Save & Proceed; `grabAs` names a picture of how the attempt ended.
-  static QString pressSave(QPointer<SaveResultDialog> dialog, const QString& grabAs = {}) {
-    testing::click(findByName<QWidget>(dialog.data(), "save_and_proceed_button"));
-    using Kind = SaveProjectState::Kind;
-    const auto ended = [&] {
-      return !dialog || dialog->cubit().state().kind == Kind::failed ||
-             dialog->cubit().state().kind == Kind::saved;
-    };
-    if (!waitUntil(ended, 60000)) return QStringLiteral("no end");
-    if (!dialog || !dialog->isVisible()) return QStringLiteral("closed");
-    if (!grabAs.isEmpty()) testing::grabToPng(dialog.data(), testing::grabFolder() + grabAs);
-    if (dialog->cubit().state().kind == Kind::failed) {
-      const QString error = findByName<QLabel>(dialog.data(), "save_project_error")->text();
-      testing::click(findByName<QWidget>(dialog.data(), "save_cancel_button"));
-      return error;
-    }
-    const QString title = findByName<QLabel>(dialog.data(), "save_success_title")->text();
-    testing::click(findByName<QWidget>(dialog.data(), "save_success_ok_button"));
-    return title;
-  }
 
-  QTemporaryDir storeFolder;
-  std::unique_ptr<zelq::ZELQ> zelq;
-  std::unique_ptr<BeltResultRepo> repo;
-  quorvel_test::FakeStore secureStore;
-  std::unique_ptr<object_store::Database> database;
-  std::unique_ptr<DriveHistoryRepo> historyRepo;
-  NoSyncHistory history;
-
-  std::shared_ptr<BeltLibrary> data = testing::sampleBeltData();
-  QuorvaneBeltDataSdkProvider provider{data};
-  ProviderResultCalculator calculator{provider};
   BeltResultCubit results{calculator};
-  DriveDesignCubit designCubit{provider};
-  ServiceFactorCubit serviceFactor{provider};
-  std::unique_ptr<BeltResultsScreen> screen;
 };
 
 // Row one saved as "Pump" while this computer cannot store it, then row two as "Fan" from a new
@@ -195,12 +100,7 @@ class SaveRetryTest : public vyrd::testing::EmulatorTest {
 // each row is one project at the service, the messages say where each is, and once the store
 // works "Fan" is stored as itself and "Pump" stays.
 TEST_F(SaveRetryTest, EachChosenRowIsOneProjectHoweverOftenAndFromWhereverItIsSaved) {
-  designCubit.setDriveDesign(DriveDesignType::newDriveDesign,
-                             {testing::section("stNaTalvyn8M"), testing::section("stNaClassicalA")},
-                             true, "Millimetre", "Kilowatts");
-  designCubit.updateDriveRPM(875);
-  designCubit.updateCenterDistance(800);
-  designCubit.updateEngineLoad(7.5);
+  designExample();
   ASSERT_NO_FATAL_FAILURE(calculate());
 
   const QString online = QStringLiteral("The project is stored in your online drive history, but");

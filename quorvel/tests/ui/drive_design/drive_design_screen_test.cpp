@@ -22,7 +22,7 @@
 #include <QTest>
 
 #include "core/event_loop_wait.h"
-#include "quorvel/belt_results/state/new_drive_request.h"
+#include "quorvel/belt_results/state/new_drive_inputs.h"
 #include "quorvel/drive_design/widgets/service_factor_dialog.h"
 #include "quorvel/drive_history/models/drive_history_entity.h"
 #include "quorvel/shared/format_double.h"
@@ -469,7 +469,7 @@ TEST_F(DriveDesignScreenTest, UnknownStoredUnitsFallBackAlikeEverywhereAndTheUse
   EXPECT_EQ(find<QComboBox>("engineLoad_unit")->currentText(), "Hp");
   EXPECT_EQ(find<QComboBox>("centerDistance_unit")->currentText(), "mm");
   EXPECT_EQ(find<QLabel>("footer_value_1")->text(), "10 Hp");
-  EXPECT_NEAR(newDriveRequestFrom(cubit.state()).load, 10 / 1.34102, 1e-9) << "the calculation";
+  EXPECT_NEAR(newDriveInputsFrom(cubit.state()).power, 10 / 1.34102, 1e-9) << "the calculation";
   auto* notice = find<QLabel>("restored_project_notice");
   EXPECT_TRUE(notice->isVisible());
   EXPECT_TRUE(notice->text().contains("\"PS\", \"km\"")) << notice->text().toStdString();
@@ -493,10 +493,10 @@ TEST_F(DriveDesignScreenTest, UnknownShaftSizesAndUnitsFallBackToWhatTheFormShow
   EXPECT_EQ(find<QComboBox>("driveNShaftSize_unit")->currentText(), "In");
   EXPECT_EQ(find<QComboBox>("driveRShaftSize")->currentText(), "Unknown");
   EXPECT_EQ(find<QComboBox>("driveNShaftSize")->currentText(), "1 1/2");
-  const NewDriveRequest request = newDriveRequestFrom(cubit.state());
-  EXPECT_EQ(request.driveRShaftSize, "Unknown") << "the calculation takes what is shown";
-  EXPECT_EQ(request.driveNShaftSize, "1 1/2");
-  EXPECT_EQ(request.shaftSizeUnit, "In");
+  const NewDriveInputs inputs = newDriveInputsFrom(cubit.state());
+  EXPECT_EQ(inputs.driverShaftSize, "-1") << "the calculation takes what is shown: unknown";
+  EXPECT_EQ(inputs.drivenShaftSize, "1 1/2");
+  EXPECT_EQ(inputs.shaftUnit, "In");
   auto* notice = find<QLabel>("restored_project_notice");
   EXPECT_TRUE(notice->isVisible());
   EXPECT_EQ(notice->textFormat(), Qt::PlainText);

@@ -114,10 +114,35 @@ std::vector<std::string> names(std::initializer_list<const char*> list) {
   return {list.begin(), list.end()};
 }
 
+// The stops of the parts of a form, joined in the order they read.
+std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
 // Every control of the form, in the order it reads: top to bottom, and in a row the DriveR
 // (left) control before the DriveN one. The service-factor box and link, the motor-standard box
 // and the radios are stops of their own; the scrolling area around the form is none.
 TEST_F(DriveFormKeyboardTest, TabReachesEveryControlInReadingOrder) {
+  const auto newDriveTop =
+      names({kMotorBox, "driveRSpeed", "driveNSpeed", "engineLoad", "engineLoad_unit",
+             "centerDistance", "centerDistance_unit", kFactorBox});
+  // A confirmed factor's link and fields follow its box.
+  const auto newDriveFactor =
+      names({kFactorLink, "serviceFactorSynchronous", "serviceFactorVBelt"});
+  const auto newDriveLimits =
+      names({"minCCTravel", "minCCTravel_unit", "maxCCTravel", "maxCCTravel_unit",
+             "maxDriveRDiameter", "maxDriveRDiameter_unit", "maxDriveNDiameter",
+             "maxDriveNDiameter_unit", "maxDriveRWidth", "maxDriveRWidth_unit", "maxDriveNWidth",
+             "maxDriveNWidth_unit", "driveRShaftSize", "driveRShaftSize_unit", "driveNShaftSize",
+             "driveNShaftSize_unit", "driveNSpeedPlusTol", "driveNSpeedMinusTol"});
+  const auto existingTop = names({"driveRFlanged", "driveNFlanged", "driveDirection", "engineLoad",
+                                  "engineLoad_unit", kFactorBox});
+  const auto lengthChoice = names(
+      {kCentreDistanceRadio, "centerDistance", "centerDistance_unit", kStockRadio, kActualRadio});
+  const auto energyAndButtons = names({"hoursPerWeek", "weeksPerYear", "energyCost",
+                                       "cancel_button", "proceed_with_belt_selection_button"});
   const struct {
     const char* form;
     DriveDesignType type;
@@ -126,122 +151,22 @@ TEST_F(DriveFormKeyboardTest, TabReachesEveryControlInReadingOrder) {
     std::vector<std::string> stops;
   } cases[] = {
       {"new drive before a factor", DriveDesignType::newDriveDesign, "stNaTalvyn8M", false,
-       names({kMotorBox,
-              "driveRSpeed",
-              "driveNSpeed",
-              "engineLoad",
-              "engineLoad_unit",
-              "centerDistance",
-              "centerDistance_unit",
-              kFactorBox,
-              "minCCTravel",
-              "minCCTravel_unit",
-              "maxCCTravel",
-              "maxCCTravel_unit",
-              "maxDriveRDiameter",
-              "maxDriveRDiameter_unit",
-              "maxDriveNDiameter",
-              "maxDriveNDiameter_unit",
-              "maxDriveRWidth",
-              "maxDriveRWidth_unit",
-              "maxDriveNWidth",
-              "maxDriveNWidth_unit",
-              "driveRShaftSize",
-              "driveRShaftSize_unit",
-              "driveNShaftSize",
-              "driveNShaftSize_unit",
-              "driveNSpeedPlusTol",
-              "driveNSpeedMinusTol",
-              "hoursPerWeek",
-              "weeksPerYear",
-              "energyCost",
-              "cancel_button",
-              "proceed_with_belt_selection_button"})},
+       joined({newDriveTop, newDriveLimits, energyAndButtons})},
       {"new drive with its factor", DriveDesignType::newDriveDesign, "stNaTalvyn8M", true,
-       names({kMotorBox,
-              "driveRSpeed",
-              "driveNSpeed",
-              "engineLoad",
-              "engineLoad_unit",
-              "centerDistance",
-              "centerDistance_unit",
-              kFactorBox,
-              kFactorLink,
-              "serviceFactorSynchronous",
-              "serviceFactorVBelt",
-              "minCCTravel",
-              "minCCTravel_unit",
-              "maxCCTravel",
-              "maxCCTravel_unit",
-              "maxDriveRDiameter",
-              "maxDriveRDiameter_unit",
-              "maxDriveNDiameter",
-              "maxDriveNDiameter_unit",
-              "maxDriveRWidth",
-              "maxDriveRWidth_unit",
-              "maxDriveNWidth",
-              "maxDriveNWidth_unit",
-              "driveRShaftSize",
-              "driveRShaftSize_unit",
-              "driveNShaftSize",
-              "driveNShaftSize_unit",
-              "driveNSpeedPlusTol",
-              "driveNSpeedMinusTol",
-              "hoursPerWeek",
-              "weeksPerYear",
-              "energyCost",
-              "cancel_button",
-              "proceed_with_belt_selection_button"})},
+       joined({newDriveTop, newDriveFactor, newDriveLimits, energyAndButtons})},
       {"existing synchronous drive with its factor",
        DriveDesignType::existingTowPulleySynchronousBelt, "stNaTalvyn8M", true,
-       names({"driveRFlanged",
-              "driveNFlanged",
-              "driveDirection",
-              "engineLoad",
-              "engineLoad_unit",
-              kFactorBox,
-              kFactorLink,
-              "serviceFactor",
-              "driveRDiameterOrTeeth",
-              "driveNDiameterOrTeeth",
-              "driveRSpeed",
-              "adjustablePulley",
-              "beltWidthOrGroove",
-              "beltWidthUnit",
-              kCentreDistanceRadio,
-              "centerDistance",
-              "centerDistance_unit",
-              kStockRadio,
-              kActualRadio,
-              "hoursPerWeek",
-              "weeksPerYear",
-              "energyCost",
-              "cancel_button",
-              "proceed_with_belt_selection_button"})},
+       joined(
+           {existingTop,
+            names({kFactorLink, "serviceFactor", "driveRDiameterOrTeeth", "driveNDiameterOrTeeth",
+                   "driveRSpeed", "adjustablePulley", "beltWidthOrGroove", "beltWidthUnit"}),
+            lengthChoice, energyAndButtons})},
       {"existing V-belt drive before a factor", DriveDesignType::existingTwoPulleyVBelt,
        "stNaClassicalA", false,
-       names({"driveRFlanged",
-              "driveNFlanged",
-              "driveDirection",
-              "engineLoad",
-              "engineLoad_unit",
-              kFactorBox,
-              "driveRDiameterOrTeeth",
-              "driveNDiameterOrTeeth",
-              "driveDiameterUnit",
-              "driveRSpeed",
-              "adjustablePulley",
-              "beltWidthOrGroove",
-              kCentreDistanceRadio,
-              "centerDistance",
-              "centerDistance_unit",
-              kStockRadio,
-              kActualRadio,
-              "hoursPerWeek",
-              "weeksPerYear",
-              "energyCost",
-              "cancel_button",
-              "proceed_with_belt_selection_button"})},
+       joined({existingTop,
+               names({"driveRDiameterOrTeeth", "driveNDiameterOrTeeth", "driveDiameterUnit",
+                      "driveRSpeed", "adjustablePulley", "beltWidthOrGroove"}),
+               lengthChoice, energyAndButtons})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.form);

@@ -21,6 +21,7 @@
 #include "quorvel/shared/widgets/app_assets.h"
 #include "quorvel/shared/widgets/floating_label_text_form_field.h"
 #include "support/emulator_fixture.h"
+#include "support/saved_history_fake.h"
 #include "support/ui_harness.h"
 #include "velmora_ui/theme/app_theme.h"
 #include "velmora_ui/theme/velmora_ui_theme.h"
@@ -36,18 +37,6 @@ constexpr const char* kStalledEmail = "stalled.history@example.com";
 void letEventsRun() {
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
 }
-
-class QuietSavedHistory : public SavedProjectHistory {
- public:
-  bool isRepoInitialized() const override { return true; }
-  void loadNonDeletedRecords() override {}
-  void syncWithServer() override {}
-  QCoro::Task<Result<void>> createUpdatedRecord(std::shared_ptr<const DriveHistoryEntity>,
-                                                std::string, std::string,
-                                                DriveHistoryEntity) override {
-    co_return Result<void>::success();
-  }
-};
 
 class HistoryDuringSyncTest : public vyrd::testing::EmulatorTest {
  protected:
@@ -141,7 +130,7 @@ class HistoryDuringSyncTest : public vyrd::testing::EmulatorTest {
   std::unique_ptr<quorvel_test::HistoryMachine<quorvel_test::HeldListingProvider>> machine;
   std::unique_ptr<DriveHistoryCubit> cubit;
   std::unique_ptr<BeltResultRepo> results;
-  QuietSavedHistory savedHistory;
+  testing::FakeSavedHistory savedHistory;
   std::unique_ptr<DriveHistoryScreen> screen;
   QPointer<SaveResultDialog> copyDialog;
   QStringList successes, failures;

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
+
+#include "quorvel/shared/number_text.h"
 
 namespace quorvel {
 
@@ -18,16 +19,12 @@ std::string costIndexText(double driveCost, double lowestCost) {
   if (!(driveCost >= 0) || !(lowestCost > 0)) return kNoCostIndex;
   const double index = driveCost / lowestCost;
   if (!std::isfinite(index)) return kNoCostIndex;
-  // Exact binary ties round away from zero; the scaled product is exact in long double.
-  const long double hundredths = std::round(static_cast<long double>(index) * 100.0L);
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.2Lf", hundredths / 100.0L);
-  return buffer;
+  return fixedText(index, 2);
 }
 
 std::string noiseLevelText(double noiseLevel) {
   if (noiseLevel == -1 || !std::isfinite(noiseLevel)) return "NA";
-  return std::to_string(static_cast<long long>(std::round(noiseLevel)));
+  return wholeText(noiseLevel);
 }
 
 double costIndexSortKey(const std::string& costIndex) {

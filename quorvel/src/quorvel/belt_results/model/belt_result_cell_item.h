@@ -8,8 +8,8 @@
 
 namespace quorvel {
 
-// Shortest text that reads back as the same double: "250.0", "2.5", "1e-7", "1e+21", "NaN",
-// "Infinity", "-Infinity".
+// Shortest text that reads back as the same double (decimalText): "250.0", "2.5", "1e-7",
+// "1e+21", "NaN", "Infinity", "-Infinity".
 QString plainNumberText(double value);
 // A length in mm as shown: inches rounded to hundredths (halves away from zero), else mm.
 QString lengthText(double millimetres, bool isInch);

@@ -6,7 +6,7 @@
 
 #include <QLoggingCategory>
 
-#include "quorvel/belt_results/state/new_drive_request.h"
+#include "quorvel/belt_results/state/new_drive_inputs.h"
 #include "quorvel/provider/report_data_mapping.h"
 #include "quorvel/shared/async/off_thread.h"
 
@@ -15,42 +15,12 @@ namespace quorvel {
 namespace {
 Q_LOGGING_CATEGORY(lcResults, "quorvel.belt_results")
 
-std::string shaftText(const std::string& size) {
-  return size == "Unknown" ? "-1" : size;
-}
-
 // The one place where the belt library's failures (a calculation's, a row's report data) become
 // this holder's failure text: the exception's own message, or "unknown error".
 std::string failureText(const std::exception_ptr& error) {
   return detail::describe(error);
 }
 }  // namespace
-
-NewDriveInputs toAdapterInputs(const NewDriveRequest& r) {
-  NewDriveInputs in{};
-  in.drivenShaftSize = shaftText(r.driveNShaftSize);
-  in.driverShaftSize = shaftText(r.driveRShaftSize);
-  in.shaftUnit = r.shaftSizeUnit;
-  in.motorStandard = r.isElectricMotorStandard;
-  in.centreDistance = r.centerDistance;
-  in.drivenSpeed = r.driveNSpeed;
-  in.driverSpeed = r.driveRSpeed;
-  in.energyCost = r.energyCost;
-  in.hoursPerWeek = r.hoursPerWeek;
-  in.takeUpTravel = r.maxCCTravelDistance;
-  in.drivenMaxDiameter = r.maxDriveNDiameter;
-  in.drivenMaxWidth = r.maxDriveNWidth;
-  in.driverMaxDiameter = r.maxDriveRDiameter;
-  in.driverMaxWidth = r.maxDriveRWidth;
-  in.drivenSpeedPlusTolerance = r.speedTolerancePlus;
-  in.installationTravel = r.minCCTravelDistance;
-  in.drivenSpeedMinusTolerance = r.speedToleranceMinus;
-  in.power = r.load;
-  in.syncServiceFactor = r.serviceFactorSynchronous.value_or(kDefaultSyncServiceFactor);
-  in.vBeltServiceFactor = r.serviceFactorVBelt.value_or(kDefaultVBeltServiceFactor);
-  in.weeksPerYear = r.weeksPerYear;
-  return in;
-}
 
 BeltResultCubit::BeltResultCubit(BeltResultCalculator& calculator, QObject* parent)
     : Cubit(BeltResultState::empty(), parent), _calculator(calculator) {}
@@ -64,10 +34,9 @@ void BeltResultCubit::startRun() {
   emitState(std::move(next));
 }
 
-QCoro::Task<> BeltResultCubit::calculateResult(NewDriveRequest request) {
+QCoro::Task<> BeltResultCubit::calculateResult(NewDriveInputs inputs) {
   startRun();
-  const NewDriveInputs inputs = toAdapterInputs(request);
-  auto calculation = _calculator.calculateResult(inputs);
+  auto calculation = _calculator.calculateResult(std::move(inputs));
   co_await run(std::move(calculation), true);
 }
 
@@ -129,7 +98,7 @@ QCoro::Task<> BeltResultCubit::run(QCoro::Task<CalculationOutcome> calculation,
 void BeltResultCubit::calculateDesign(const DriveDesignState& design) {
   updateCustomerInformation("");
   if (design.driveDesignType == DriveDesignType::newDriveDesign) {
-    calculateResult(newDriveRequestFrom(design));
+    calculateResult(newDriveInputsFrom(design));
   } else {
     calculateExistingSolutionResult(design.serviceFactorVBelt, design.serviceFactorSynchronous);
   }

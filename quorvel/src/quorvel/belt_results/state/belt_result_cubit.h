@@ -26,34 +26,6 @@ struct DriveDesignState;
 inline constexpr double kDefaultVBeltServiceFactor = 1.2;
 inline constexpr double kDefaultSyncServiceFactor = 1.7;
 
-// The 21 inputs of a new-drive calculation as the results screen hands them over.
-struct NewDriveRequest {
-  std::optional<double> serviceFactorVBelt;
-  std::optional<double> serviceFactorSynchronous;
-  std::string driveRShaftSize;
-  std::string driveNShaftSize;
-  std::string shaftSizeUnit = "Mm";
-  double driveRSpeed = 0;
-  double driveNSpeed = 0;
-  double centerDistance = 0;  // mm
-  double speedTolerancePlus = 0;
-  double speedToleranceMinus = 0;
-  double load = 0;  // kW
-  double maxDriveRDiameter = 0;
-  double maxDriveNDiameter = 0;
-  double maxDriveRWidth = 0;
-  double maxDriveNWidth = 0;
-  double minCCTravelDistance = 0;
-  double maxCCTravelDistance = 0;
-  double hoursPerWeek = 0;
-  double weeksPerYear = 0;
-  double energyCost = 0;
-  bool isElectricMotorStandard = false;
-};
-
-// What the adapter receives: "Unknown" shaft sizes become "-1", missing factors their defaults.
-NewDriveInputs toAdapterInputs(const NewDriveRequest& request);
-
 class BeltResultCubit : public Cubit<BeltResultState, Identity> {
  public:
   explicit BeltResultCubit(BeltResultCalculator& calculator, QObject* parent = nullptr);
@@ -61,7 +33,8 @@ class BeltResultCubit : public Cubit<BeltResultState, Identity> {
   BeltResultCubit(BeltResultCalculator& calculator, BeltReportSource& reports, PdfRepo& pdfRepo,
                   QObject* parent = nullptr);
 
-  QCoro::Task<> calculateResult(NewDriveRequest request);
+  // A new drive's calculation (newDriveInputsFrom builds its inputs from the design).
+  QCoro::Task<> calculateResult(NewDriveInputs inputs);
   QCoro::Task<> calculateExistingSolutionResult(std::optional<double> vBeltServiceFactor,
                                                 std::optional<double> syncServiceFactor);
   // The results page opening on `design`: the customer information starts empty, then the

@@ -39,8 +39,6 @@ std::string driveSpecTypeText(DriveSpecTypeForCalculation kind);
 // Exact comparison; any other text is the centre distance.
 DriveSpecTypeForCalculation driveSpecTypeFromString(const std::string& text);
 
-inline constexpr double kHpPerKw = 1.34102;
-
 // Profile "dimension" / "power" values to unit texts; none for anything unknown.
 std::optional<std::string> lengthUnitFromProfile(const std::optional<std::string>& dimension);
 std::optional<std::string> powerUnitFromProfile(const std::optional<std::string>& power);

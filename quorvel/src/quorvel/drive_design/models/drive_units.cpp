@@ -13,7 +13,7 @@ std::optional<std::string> unitEntryOf(const std::optional<FieldUnitMap>& map,
 double toCalculationUnit(DriveSpecField field, double value,
                          const std::optional<std::string>& unit) {
   if (!unit) return value;
-  if (field == DriveSpecField::load) return *unit == "Hp" ? value / kHpPerKw : value;
+  if (field == DriveSpecField::load) return *unit == "Hp" ? horsepowerToKilowatts(value) : value;
   return toMillimetres(*unit, value);
 }
 

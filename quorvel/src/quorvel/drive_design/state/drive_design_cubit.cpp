@@ -11,6 +11,7 @@
 #include "quorvel/drive_history/models/drive_history_entity.h"
 #include "quorvel/drive_history/models/existing_drive_design_data.h"
 #include "quorvel/shared/format_double.h"
+#include "quorvel/shared/number_text.h"
 #include "quorvel/shared/units.h"
 
 namespace quorvel {
@@ -25,7 +26,7 @@ std::string widthForEngine(const DriveDesignState& s, const std::string& text) {
   if (s.driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt &&
       s.unitOf(DriveSpecField::beltWidth) == "In") {
     if (auto n = Provider::tryParseNumber(text)) {
-      return Provider::decimalText(inchesToMillimetres(*n));
+      return decimalText(inchesToMillimetres(*n));
     }
   }
   return text;
@@ -48,7 +49,7 @@ double diameterForEngine(const DriveDesignState& s, double value) {
 }
 
 CalculationParameter parameterOf(const CalculationQuantity& quantity) {
-  return {quantity.key, Provider::decimalText(quantity.value)};
+  return {quantity.key, decimalText(quantity.value)};
 }
 
 // The one place where the belt library's failures of a drive set-up end: values the
@@ -123,8 +124,8 @@ void DriveDesignCubit::updateSelectedFieldUnit(DriveSpecField field, const std::
   };
   switch (field) {
     case DriveSpecField::load:
-      if (old == "Hp" && unit == "kW") s.engineLoad /= kHpPerKw;
-      if (old == "kW" && unit == "Hp") s.engineLoad *= kHpPerKw;
+      if (old == "Hp" && unit == "kW") s.engineLoad = horsepowerToKilowatts(s.engineLoad);
+      if (old == "kW" && unit == "Hp") s.engineLoad = kilowattsToHorsepower(s.engineLoad);
       break;
     case DriveSpecField::centerDistance:
       c(s.centerDistance);
@@ -444,7 +445,7 @@ void DriveDesignCubit::updateActualBeltLength(std::optional<double> value) {
   const std::string unit = state().unitOf(DriveSpecField::centerDistance);
   if (!value || refused(DriveInput::beltLength, value, unit)) return;
   const double stockUnits = convertActualBeltLengthToStockBeltLengthUOM(unit, *value);
-  withDriveNAdjustable([&] { _provider.setBeltLength(Provider::decimalText(stockUnits)); });
+  withDriveNAdjustable([&] { _provider.setBeltLength(decimalText(stockUnits)); });
   const double cd = sessionCenterDistance();
   if (cd == state().centerDistance) {
     updateCenterDistance(state().centerDistance);
@@ -461,7 +462,7 @@ void DriveDesignCubit::updateActualBeltLength(std::optional<double> value) {
 
 void DriveDesignCubit::updateStockBeltLength(double value) {
   const std::string unit = state().unitOf(DriveSpecField::centerDistance);
-  withDriveNAdjustable([&] { _provider.setBeltLength(Provider::decimalText(value)); });
+  withDriveNAdjustable([&] { _provider.setBeltLength(decimalText(value)); });
   const double cd = sessionCenterDistance();
   const auto reached = currentFigures(state());
   // A centre distance that did not move is a length the drive already has (the same pulley
@@ -587,7 +588,7 @@ void DriveDesignCubit::loadExistingLists(DriveDesignState& s, bool displayFormat
     for (auto& entry : s.beltWidthOrGrooveList) {
       if (auto n = Provider::tryParseNumber(entry)) {
         entry = displayFormat ? formatDouble(millimetresToInches(*n)).toStdString()
-                              : Provider::decimalText(millimetresToInches(*n));
+                              : decimalText(millimetresToInches(*n));
       }
     }
   }

@@ -7,6 +7,7 @@
 #include "quorvel/drive_design/models/input_range_check.h"
 #include "quorvel/drive_design/models/numeric_input.h"
 #include "quorvel/shared/format_double.h"
+#include "quorvel/shared/number_text.h"
 #include "quorvel/shared/widgets/custom_link_button.h"
 
 namespace quorvel {
@@ -72,8 +73,7 @@ QStringList textList(const std::vector<std::string>& entries) {
 }
 
 QString factorText(const std::optional<double>& factor) {
-  return factor ? QString::fromStdString(QuorvaneBeltDataSdkProvider::decimalText(*factor))
-                : QString();
+  return factor ? QString::fromStdString(decimalText(*factor)) : QString();
 }
 
 QLabel* caption(const QString& text, QWidget* parent) {

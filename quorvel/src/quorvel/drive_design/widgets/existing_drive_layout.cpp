@@ -10,6 +10,7 @@
 
 #include "quorvel/drive_design/models/numeric_input.h"
 #include "quorvel/shared/format_double.h"
+#include "quorvel/shared/number_text.h"
 #include "quorvel/shared/widgets/custom_check_box.h"
 #include "quorvel/shared/widgets/custom_radio_button.h"
 
@@ -18,8 +19,7 @@ namespace quorvel {
 namespace {
 
 QString numberText(double v, bool twoDecimals) {
-  return twoDecimals ? QString::number(v, 'f', 2)
-                     : QString::fromStdString(QuorvaneBeltDataSdkProvider::decimalText(v));
+  return QString::fromStdString(twoDecimals ? fixedText(v, 2) : decimalText(v));
 }
 
 bool isSynchronous(const DriveDesignState& s) {

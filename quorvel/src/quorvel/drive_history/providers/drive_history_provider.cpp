@@ -1,11 +1,11 @@
 #include "quorvel/drive_history/providers/drive_history_provider.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <set>
 
+#include "quorvel/shared/number_text.h"
 #include "quorvel/shared/text_limits.h"
 #include "zelq/errors.h"
 #include "zelq/record_numbers.h"
@@ -112,8 +112,9 @@ Json newLayout(const NewDriveDesignData* d) {
   return m;
 }
 
-// A length of an existing drive travels as decimal text. One that is not finite stays a number,
-// so that the request's check refuses it instead of sending the text "nan".
+// A length of an existing drive travels as decimal text (decimalText: 100000 mm as "100000.0").
+// One that is not finite stays a number, so that the request's check refuses it instead of
+// sending the text "nan".
 Json lengthText(double value) {
   return std::isfinite(value) ? Json(decimalText(value)) : Json(value);
 }
@@ -234,31 +235,7 @@ std::vector<std::int64_t> belts(const DriveHistoryEntity& record) {
 }  // namespace
 
 std::string sendableText(std::string_view text, int limit) {
-  std::size_t units = 0;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    // The bytes of one UTF-8 character by its lead byte (a stray byte counts alone); only a
-    // four-byte character takes two UTF-16 units.
-    const std::size_t length = lead < 0xC0   ? 1
-                               : lead < 0xE0 ? 2
-                               : lead < 0xF0 ? 3
-                               : lead < 0xF8 ? 4
-                                             : 1;
-    const std::size_t width = length == 4 ? 2 : 1;
-    if (units + width > static_cast<std::size_t>(limit)) break;
-    units += width;
-    at = std::min(text.size(), at + length);
-  }
-  return std::string(text.substr(0, at));
-}
-
-std::string decimalText(double value) {
-  char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  std::string text(buffer, ec == std::errc() ? end : buffer);
-  if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
-  return text;
+  return std::string(utf16Prefix(text, static_cast<std::size_t>(std::max(limit, 0))));
 }
 
 Json driveDesignInputs(const DriveHistoryEntity& record) {

@@ -43,13 +43,10 @@ struct HistoryListing {
   std::optional<std::int64_t> serviceTime;
 };
 
-// A text as sent: its first `limit` characters (UTF-16 units, never half of one character), the
-// most the application's own field for it holds. Names, descriptions and the texts of the design
-// inputs go out so, whatever a record brought from elsewhere holds.
+// A text as sent: its first `limit` characters (UTF-16 units, never half of one character, as
+// utf16Prefix cuts), the most the application's own field for it holds. Names, descriptions and
+// the texts of the design inputs go out so, whatever a record brought from elsewhere holds.
 std::string sendableText(std::string_view text, int limit = kTextFieldMaxLength);
-
-// The shortest decimal text that reads back as the same number, a whole number with ".0".
-std::string decimalText(double value);
 
 // The 27-pair new-drive or 25-pair existing-drive map, chosen by the record's solutionType;
 // every value null when the record lacks the matching sub-record; texts as sent (sendableText).

@@ -1,6 +1,6 @@
 #include "quorvel/pdf/models/report_units.h"
 
-#include "quorvel/provider/report_number_text.h"
+#include "quorvel/pdf/models/report_number_text.h"
 #include "quorvel/shared/units.h"
 
 namespace quorvel {
@@ -31,7 +31,7 @@ QString ReportUnits::lengthText(double mm, int decimals) const {
 }
 
 QString ReportUnits::powerText(double kw, int decimals) const {
-  const double value = power == QLatin1String("kW") ? kw : kw * 1.34102;
+  const double value = power == QLatin1String("kW") ? kw : kilowattsToHorsepower(kw);
   return joined(report_numbers::fixed(value, decimals), power);
 }
 

@@ -1,8 +1,8 @@
 #include "quorvel/pdf/widgets/belt_tensioning_page.h"
 
+#include "quorvel/pdf/models/report_number_text.h"
 #include "quorvel/pdf/models/report_units.h"
 #include "quorvel/pdf/widgets/report_frame.h"
-#include "quorvel/provider/report_number_text.h"
 
 namespace quorvel {
 namespace {

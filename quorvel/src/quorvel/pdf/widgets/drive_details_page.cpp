@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "quorvel/pdf/models/report_number_text.h"
 #include "quorvel/pdf/models/report_units.h"
 #include "quorvel/pdf/widgets/report_frame.h"
-#include "quorvel/provider/report_number_text.h"
 #include "quorvel/shared/units.h"
 
 namespace quorvel {

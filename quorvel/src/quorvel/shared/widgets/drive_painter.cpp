@@ -14,6 +14,7 @@
 #include <QVarLengthArray>
 
 #include "quorvel/shared/format_double.h"
+#include "quorvel/shared/number_text.h"
 
 namespace quorvel {
 
@@ -224,8 +225,7 @@ QFont speedValueFont(double imageScaleFactor) {
 
 void drawRpmLabel(QPainter& p, DrawPoint speedAt, DrawPoint labelAt, double speed,
                   const QString& caption, double imageScaleFactor) {
-  const double rounded = std::isfinite(speed) ? std::round(speed) : 0;
-  const QString value = QString::number(static_cast<qlonglong>(rounded));
+  const QString value = QString::fromStdString(wholeText(std::isfinite(speed) ? speed : 0));
   p.setPen(Qt::black);
   p.setFont(speedValueFont(imageScaleFactor));
   p.drawText(QRectF(speedAt.x - 100, speedAt.y - 4, 200, 30), Qt::AlignHCenter | Qt::AlignTop,
