@@ -3,7 +3,10 @@
 // service gateway (a subclass lets a test hold or fail its calls).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -11,8 +14,10 @@
 
 #include "core/event_loop_wait.h"
 #include "core/store_test_support.h"
+#include "core/wait_until.h"
 #include "quorvel/drive_history/repos/database.h"
 #include "quorvel/drive_history/repos/drive_history_service.h"
+#include "quorvel/drive_history/state/drive_history_cubit.h"
 #include "support/emulator_fixture.h"
 
 namespace quorvel_test {
@@ -62,6 +67,16 @@ struct HistoryMachine {
     return nullptr;
   }
   void sync() { await(service->syncWithServer()); }
+  // A project saved while the service could not be reached: the sample record under `name`,
+  // changed first by `edit` when given.
+  std::shared_ptr<quorvel::DriveHistoryEntity> saveOffline(
+      const std::string& name, const std::function<void(quorvel::DriveHistoryEntity&)>& edit = {}) {
+    auto record = sampleEntity("tmp");
+    record->name = name;
+    if (edit) edit(*record);
+    await(repo->saveNewRecord(std::nullopt, record));
+    return record;
+  }
 
   QTemporaryDir folder;
   std::shared_ptr<vyrd::testing::MemoryStore> store;
@@ -75,6 +90,24 @@ struct HistoryMachine {
  private:
   std::string _userId;
   std::string _boxKey;
+};
+
+// A machine with the app-wide history holder over its service, synchronised as the application
+// does.
+struct HolderMachine : HistoryMachine<> {
+  HolderMachine(qv_testing::EmulatorProcess& emulator, const std::string& email, std::string userId,
+                std::string boxKey)
+      : HistoryMachine(emulator, email, std::move(userId), std::move(boxKey)),
+        cubit(std::make_unique<quorvel::DriveHistoryCubit>(*service, *store)) {}
+
+  // False when the holder reports a failure.
+  bool syncAsTheAppDoes() {
+    const bool ok = await(cubit->syncWithServer());
+    EXPECT_TRUE(quorvel::testing::waitUntil([&] { return !cubit->isSyncing(); }));
+    return ok;
+  }
+
+  std::unique_ptr<quorvel::DriveHistoryCubit> cubit;
 };
 
 }  // namespace quorvel_test

@@ -23,33 +23,17 @@ constexpr const char* kReceivedEmail = "received@example.com";
 const std::string kReceivedUserId = "user-1";
 const std::string kReceivedBoxKey = quorvel_test::urlSafeKeyText('r');
 
+// An existing drive's record, as the other machine saves it.
+void asExistingDrive(DriveHistoryEntity& record) {
+  record.solutionType = "EXISTING_DRIVE_DESIGN";
+  record.newDriveDesignData.reset();
+  record.existingDriveDesignData = quorvel_test::sampleExistingDesign();
+}
+
 // One installation signed in to the shared account, with the app-wide history holder.
-struct ReceivingMachine : quorvel_test::HistoryMachine<> {
+struct ReceivingMachine : quorvel_test::HolderMachine {
   ReceivingMachine(qv_testing::EmulatorProcess& emulator, const std::string& email)
-      : HistoryMachine(emulator, email, kReceivedUserId, kReceivedBoxKey) {
-    cubit = std::make_unique<DriveHistoryCubit>(*service, *store);
-  }
-
-  std::shared_ptr<DriveHistoryEntity> saveOffline(const std::string& name,
-                                                  bool existingDrive = false) {
-    auto record = quorvel_test::sampleEntity("tmp");
-    record->name = name;
-    if (existingDrive) {
-      record->solutionType = "EXISTING_DRIVE_DESIGN";
-      record->newDriveDesignData.reset();
-      record->existingDriveDesignData = quorvel_test::sampleExistingDesign();
-    }
-    await(repo->saveNewRecord(std::nullopt, record));
-    return record;
-  }
-  // Through the app-wide holder, as the application does; false when it reports a failure.
-  bool syncAsTheAppDoes() {
-    const bool ok = await(cubit->syncWithServer());
-    EXPECT_TRUE(quorvel::testing::waitUntil([&] { return !cubit->isSyncing(); }));
-    return ok;
-  }
-
-  std::unique_ptr<DriveHistoryCubit> cubit;
+      : HolderMachine(emulator, email, kReceivedUserId, kReceivedBoxKey) {}
 };
 
 class ReceivedProjectsTest : public vyrd::testing::EmulatorTest {
@@ -190,11 +174,11 @@ TEST_F(ReceivedProjectsTest, AnUnreadableRecordCostsOnlyItself) {
       {"nan", {{"centerDistance", "nan"}}},
       {"overflow", {{"stockBeltLength", "1e400"}}},
   };
-  for (const auto& [name, inputs] : odd) b->saveOffline(name, true);
-  b->saveOffline("Belt code past 32 bits", true);
-  b->saveOffline("Known", true);
-  b->saveOffline("Sane", true);
-  b->saveOffline("Edited here", true);
+  for (const auto& [name, inputs] : odd) b->saveOffline(name, asExistingDrive);
+  b->saveOffline("Belt code past 32 bits", asExistingDrive);
+  b->saveOffline("Known", asExistingDrive);
+  b->saveOffline("Sane", asExistingDrive);
+  b->saveOffline("Edited here", asExistingDrive);
   b->sync();
   a->sync();  // A knows every project in its readable form
   // Only "Sane" and "Edited here" are new to A after this point: A forgets the others.
@@ -239,7 +223,7 @@ TEST_F(ReceivedProjectsTest, AnUnreadableRecordCostsOnlyItself) {
 // out, every machine and a new sign-in get the rest, and a deletion at the service is taken
 // whatever the body.
 TEST_F(ReceivedProjectsTest, ARecordWithOuterFieldsOfTheWrongKindNeverStopsTheSync) {
-  a->saveOffline("Good", true);
+  a->saveOffline("Good", asExistingDrive);
   ASSERT_TRUE(a->syncAsTheAppDoes());
   ASSERT_TRUE(b->syncAsTheAppDoes());
   auto body = [](const std::string& name, const std::string& belts, const std::string& inputs,

@@ -23,31 +23,15 @@ const std::string kFaultsUserId = "user-1";
 const std::string kFaultsBoxKey = quorvel_test::urlSafeKeyText('f');
 
 // One installation signed in to the account, with the app-wide history holder.
-struct FaultsMachine : quorvel_test::HistoryMachine<> {
+struct FaultsMachine : quorvel_test::HolderMachine {
   FaultsMachine(qv_testing::EmulatorProcess& emulator, const std::string& email)
-      : HistoryMachine(emulator, email, kFaultsUserId, kFaultsBoxKey) {
-    cubit = std::make_unique<DriveHistoryCubit>(*service, *store);
-  }
-  std::shared_ptr<DriveHistoryEntity> saveOffline(const std::string& name) {
-    auto record = quorvel_test::sampleEntity("tmp");
-    record->name = name;
-    await(repo->saveNewRecord(std::nullopt, record));
-    return record;
-  }
-  // Through the app-wide holder, as the application does; false when it reports a failure.
-  bool syncAsTheAppDoes() {
-    const bool ok = await(cubit->syncWithServer());
-    EXPECT_TRUE(quorvel::testing::waitUntil([&] { return !cubit->isSyncing(); }));
-    return ok;
-  }
+      : HolderMachine(emulator, email, kFaultsUserId, kFaultsBoxKey) {}
   std::size_t unreadable() const { return cubit->state().unreadableRecordCount; }
   std::set<std::string> names() {
     std::set<std::string> out;
     for (auto& r : all()) out.insert(r->name);
     return out;
   }
-
-  std::unique_ptr<DriveHistoryCubit> cubit;
 };
 
 // A body another client could store: an existing drive with the given name text (raw JSON, so
