@@ -15,6 +15,7 @@
 #include "quorvel/shared/widgets/app_assets.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/custom_outlined_button.h"
+#include "quorvel/shared/widgets/notice_label.h"
 
 namespace quorvel {
 
@@ -144,29 +145,12 @@ DashboardScreen::DashboardScreen(DesignRoadActions actions, DashboardHistorySour
   });
   listRow->addWidget(viewAll);
   layout->addLayout(listRow);
-  _unreadable = new QLabel(body);
-  _unreadable->setObjectName(QStringLiteral("unreadable_projects_message"));
-  _unreadable->setWordWrap(true);
-  _unreadable->setStyleSheet(
-      QStringLiteral("QLabel{background:#FFF4E5;color:#8A4B00;border:1px solid #FFB74D;"
-                     "border-radius:4px;padding:6px;}"));
-  _unreadable->hide();
+  _unreadable =
+      noticeLabel(QStringLiteral("unreadable_projects_message"), NoticeKind::warning, 6, body);
   layout->addWidget(_unreadable);
-  _storeError = new QLabel(body);
-  _storeError->setObjectName(QStringLiteral("dashboard_store_error"));
-  _storeError->setWordWrap(true);
-  _storeError->setStyleSheet(
-      QStringLiteral("QLabel{background:#FDECEA;color:#B71C1C;border:1px solid #E57373;"
-                     "border-radius:4px;padding:6px;}"));
-  _storeError->hide();
+  _storeError = noticeLabel(QStringLiteral("dashboard_store_error"), NoticeKind::error, 6, body);
   layout->addWidget(_storeError);
-  _syncError = new QLabel(body);
-  _syncError->setObjectName(QStringLiteral("dashboard_sync_error"));
-  _syncError->setWordWrap(true);
-  _syncError->setStyleSheet(
-      QStringLiteral("QLabel{background:#FFF4E5;color:#8A4B00;border:1px solid #FFB74D;"
-                     "border-radius:4px;padding:6px;}"));
-  _syncError->hide();
+  _syncError = noticeLabel(QStringLiteral("dashboard_sync_error"), NoticeKind::warning, 6, body);
   layout->addWidget(_syncError);
 
   auto* listCard = new QFrame(body);

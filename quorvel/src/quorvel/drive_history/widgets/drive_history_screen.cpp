@@ -14,6 +14,7 @@
 #include "quorvel/drive_history/widgets/drive_history_dialogs.h"
 #include "quorvel/drive_history/widgets/drive_history_grid.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
+#include "quorvel/shared/widgets/notice_label.h"
 #include "quorvel/shared/widgets/state_binding.h"
 #include "quorvel/shared/widgets/toast_manager.h"
 #include "quorvel/shared/widgets/toast_overlay.h"
@@ -99,24 +100,10 @@ DriveHistoryScreen::DriveHistoryScreen(DriveHistoryCubit& cubit, Actions actions
   _syncStatus->hide();
   body->addWidget(_syncStatus);
 
-  _syncError = new QLabel(this);
-  _syncError->setObjectName(QStringLiteral("history_sync_error"));
-  _syncError->setWordWrap(true);
-  _syncError->setStyleSheet(
-      QStringLiteral("QLabel{background:#FFF4E5;color:#8A4B00;border:1px solid #FFB74D;"
-                     "border-radius:4px;padding:8px;}"));
-  _syncError->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-  _syncError->hide();
+  _syncError = noticeLabel(QStringLiteral("history_sync_error"), NoticeKind::warning, 8, this);
   body->addWidget(_syncError);
 
-  _storeError = new QLabel(this);
-  _storeError->setObjectName(QStringLiteral("history_store_error"));
-  _storeError->setWordWrap(true);
-  _storeError->setStyleSheet(
-      QStringLiteral("QLabel{background:#FDECEA;color:#B71C1C;border:1px solid #E57373;"
-                     "border-radius:4px;padding:10px;}"));
-  _storeError->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-  _storeError->hide();
+  _storeError = noticeLabel(QStringLiteral("history_store_error"), NoticeKind::error, 8, this);
   body->addWidget(_storeError);
 
   auto* recover = new CustomElevatedButton(QStringLiteral("Recover projects"), this);
@@ -129,14 +116,8 @@ DriveHistoryScreen::DriveHistoryScreen(DriveHistoryCubit& cubit, Actions actions
   _recover->hide();
   body->addWidget(_recover, 0, Qt::AlignLeft);
 
-  _unreadable = new QLabel(this);
-  _unreadable->setObjectName(QStringLiteral("history_unreadable_records"));
-  _unreadable->setWordWrap(true);
-  _unreadable->setStyleSheet(
-      QStringLiteral("QLabel{background:#FFF4E5;color:#8A4B00;border:1px solid #FFB74D;"
-                     "border-radius:4px;padding:8px;}"));
-  _unreadable->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-  _unreadable->hide();
+  _unreadable =
+      noticeLabel(QStringLiteral("history_unreadable_records"), NoticeKind::warning, 8, this);
   body->addWidget(_unreadable);
 
   _grid = new DriveHistoryGrid(
