@@ -10,10 +10,12 @@
 #include "quorvel/shared/state/loader_manager.h"
 #include "quorvel/shared/widgets/app_icons.h"
 #include "quorvel/shared/widgets/busy_overlay.h"
+#include "quorvel/shared/widgets/custom_check_box.h"
 #include "quorvel/shared/widgets/custom_drop_down.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/custom_iconed_button.h"
 #include "quorvel/shared/widgets/custom_outlined_button.h"
+#include "quorvel/shared/widgets/custom_radio_button.h"
 #include "quorvel/shared/widgets/custom_switch.h"
 #include "quorvel/shared/widgets/custom_text_form_field.h"
 #include "quorvel/shared/widgets/error_dialog.h"
@@ -84,7 +86,27 @@ QWidget* galleryPage() {
       new CustomDropDown(
           {.label = "Power", .items = {"Horsepower", "Kilowatts"}, .value = "Kilowatts"}),
       6, 1);
-  grid->setRowStretch(7, 1);
+  // Marks: off, on, and on but disabled; the radios in a group of their own.
+  auto* checks = new QWidget;
+  auto* checkRow = new QHBoxLayout(checks);
+  auto* radios = new QWidget;
+  auto* radioRow = new QHBoxLayout(radios);
+  for (int i = 0; i < 3; ++i) {
+    auto* check = new CustomCheckBox(QStringLiteral("Flanged"));
+    check->setChecked(i > 0);
+    check->setEnabled(i < 2);
+    checkRow->addWidget(check);
+    auto* radio = new CustomRadioButton(QStringLiteral("Center Distance"));
+    radio->setAutoExclusive(false);
+    radio->setChecked(i > 0);
+    radio->setEnabled(i < 2);
+    radioRow->addWidget(radio);
+  }
+  checkRow->addStretch();
+  radioRow->addStretch();
+  grid->addWidget(checks, 7, 0);
+  grid->addWidget(radios, 7, 1);
+  grid->setRowStretch(8, 1);
   return page;
 }
 
