@@ -621,6 +621,9 @@ DriveFigures DriveDesignCubit::setUpExistingDrive(const DriveDesignState& s,
   // The set-up call only takes the driver's flange; the driven pulley's must reach the
   // calculation too, as its toggle does.
   _provider.setDriveNFlanged(s.isDrivenFlanged);
+  // Nor does it take the driver's speed: without this a restored or re-entered drive would be
+  // calculated at the session's default speed while the form shows its own.
+  if (s.driveRSpeed > 0) _provider.setDriveRSpeed(s.driveRSpeed);
   return _provider.getBeltDrive();
 }
 
