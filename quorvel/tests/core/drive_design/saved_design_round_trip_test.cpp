@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/wait_until.h"
 #include "drive_calc/drive_calc.h"
 #include "object_store/binary_io.h"
 #include "object_store/database.h"
@@ -24,7 +25,6 @@
 #include "support/belt_sections.h"
 #include "support/belt_session.h"
 #include "support/test_assets.h"
-#include "core/wait_until.h"
 
 namespace quorvel {
 namespace {
@@ -51,8 +51,8 @@ json driverRows(json request) {
   std::istringstream in(request.dump());
   std::ostringstream out;
   std::ostringstream err;
-  const int status =
-      quorvane::drive_calc::run(in, out, err, context, quorvane::drive_calc::Catalogues::alreadyLoaded);
+  const int status = quorvane::drive_calc::run(in, out, err, context,
+                                               quorvane::drive_calc::Catalogues::alreadyLoaded);
   EXPECT_EQ(status, quorvane::drive_calc::kOk) << err.str();
   return status == quorvane::drive_calc::kOk ? json::parse(out.str())["rows"] : json::array();
 }
@@ -69,18 +69,18 @@ void expectSameRows(const std::vector<SolutionData>& rows, const json& expected)
     EXPECT_EQ(r.beltPartNumber, e["beltPartNumber"]);
     EXPECT_EQ(r.bushing, e["bushing"]);
     EXPECT_EQ(r.isReducedLife, e["isReducedLife"]);
-    for (const auto& [name, value] : std::vector<std::pair<const char*, double>>{
-             {"driveRDiameter", r.driveRDiameter},
-             {"driveNDiameter", r.driveNDiameter},
-             {"driveNSpeed", r.driveNSpeed},
-             {"beltSpeed", r.beltSpeed},
-             {"overallLength", r.overallLength},
-             {"annualEnergy", r.annualEnergy},
-             {"noiseLevel", r.noiseLevel},
-             {"actualServiceFactor", r.actualServiceFactor},
-             {"overallWidth", r.overallWidth},
-             {"driveCost", r.driveCost},
-             {"centerDistance", r.centerDistance}}) {
+    for (const auto& [name, value] :
+         std::vector<std::pair<const char*, double>>{{"driveRDiameter", r.driveRDiameter},
+                                                     {"driveNDiameter", r.driveNDiameter},
+                                                     {"driveNSpeed", r.driveNSpeed},
+                                                     {"beltSpeed", r.beltSpeed},
+                                                     {"overallLength", r.overallLength},
+                                                     {"annualEnergy", r.annualEnergy},
+                                                     {"noiseLevel", r.noiseLevel},
+                                                     {"actualServiceFactor", r.actualServiceFactor},
+                                                     {"overallWidth", r.overallWidth},
+                                                     {"driveCost", r.driveCost},
+                                                     {"centerDistance", r.centerDistance}}) {
       EXPECT_EQ(value, e[name].get<double>()) << name;
     }
   }
@@ -97,9 +97,9 @@ struct Reopened {
   std::vector<SolutionData> calculate(std::shared_ptr<DriveHistoryEntity> record,
                                       DriveDesignType type, const char* section,
                                       const char* dimension, const char* power) {
-    EXPECT_EQ(design.setDriveHistoryData(record, type, {testing::section(section)}, dimension,
-                                         power),
-              "");
+    EXPECT_EQ(
+        design.setDriveHistoryData(record, type, {testing::section(section)}, dimension, power),
+        "");
     results.calculateDesign(design.state());
     EXPECT_TRUE(testing::waitUntil([&] { return !results.state().isLoading; }));
     const auto& list = results.state().solutionDataList;
@@ -117,7 +117,9 @@ struct ExistingCase {
   double driverSpeed;
 };
 
-ExistingDriveDesignData existing(ExistingDriveDesignData d) { return d; }
+ExistingDriveDesignData existing(ExistingDriveDesignData d) {
+  return d;
+}
 
 TEST(SavedDesignRoundTripTest, AReopenedExistingDriveIsCalculatedAsItWasSaved) {
   const ExistingCase cases[] = {
@@ -262,16 +264,15 @@ TEST(SavedDesignRoundTripTest, AReopenedExistingDriveIsCalculatedAsItWasSaved) {
     {
       Reopened first;
       saved.existingDriveDesignData = std::make_shared<ExistingDriveDesignData>(c.saved);
-      ASSERT_EQ(first.design.setDriveHistoryData(std::make_shared<DriveHistoryEntity>(saved), c.type,
-                                                 {testing::section(c.section)}, c.dimension,
-                                                 "Kilowatts"),
-                "");
+      ASSERT_EQ(
+          first.design.setDriveHistoryData(std::make_shared<DriveHistoryEntity>(saved), c.type,
+                                           {testing::section(c.section)}, c.dimension, "Kilowatts"),
+          "");
       saved.existingDriveDesignData = existingDriveDesignDataOf(first.design.state(), factors);
     }
 
     Reopened later;
-    const auto rows =
-        later.calculate(reopened(saved), c.type, c.section, c.dimension, "Kilowatts");
+    const auto rows = later.calculate(reopened(saved), c.type, c.section, c.dimension, "Kilowatts");
     // The form and the drawing show the saved speed, and the calculation uses it.
     EXPECT_EQ(later.design.state().driveRSpeed, c.driverSpeed);
     EXPECT_EQ(later.provider.getBeltDrive().driveRSpeed, c.driverSpeed);
@@ -295,7 +296,9 @@ struct NewCase {
   json driverInputs;
 };
 
-NewDriveDesignData newDrive(NewDriveDesignData d) { return d; }
+NewDriveDesignData newDrive(NewDriveDesignData d) {
+  return d;
+}
 
 TEST(SavedDesignRoundTripTest, AReopenedNewDriveIsCalculatedAsItWasSaved) {
   const NewCase cases[] = {
@@ -424,8 +427,7 @@ TEST(SavedDesignRoundTripTest, AReopenedNewDriveIsCalculatedAsItWasSaved) {
     ASSERT_TRUE(list);
     // The results show their rows cheapest first; the driver's are in calculation order.
     std::vector<SolutionData> rows = *list;
-    json expected = driverRows(
-        {{"mode", "new"}, {"beltTypes", types}, {"inputs", c.driverInputs}});
+    json expected = driverRows({{"mode", "new"}, {"beltTypes", types}, {"inputs", c.driverInputs}});
     ASSERT_EQ(rows.size(), expected.size());
     std::vector<SolutionData> inDriverOrder;
     for (const json& e : expected) {

@@ -1,5 +1,5 @@
-#include "quorvel/shared/widgets/app_assets.h"
 #include "quorvel/belt_results/widgets/belt_results_screen.h"
+#include "quorvel/shared/widgets/app_assets.h"
 
 #include <gtest/gtest.h>
 

@@ -13,9 +13,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "quorvel/shared/widgets/app_assets.h"
 #include "quorvel/belt_results/repos/provider_report_source.h"
 #include "quorvel/pdf/widgets/painter_pdf_repo.h"
+#include "quorvel/shared/widgets/app_assets.h"
 #include "quorvel/shared/widgets/empty_belt_result_widget.h"
 #include "quorvel/shared/widgets/toast_manager.h"
 #include "quorvel/shared/widgets/toast_overlay.h"

@@ -1,11 +1,11 @@
-#include "quorvel/shared/widgets/app_assets.h"
 #include "quorvel/belt_selection/widgets/belt_selection_screen.h"
+#include "quorvel/shared/widgets/app_assets.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,7 +63,9 @@ std::shared_ptr<DriveHistoryEntity> newProject(const std::string& id,
 
 class BeltSelectionScreenTest : public ::testing::Test {
  protected:
-  BeltSelectionScreenTest() { setAssetFolder(QDir::cleanPath(QStringLiteral(QV_TEST_ASSET_DIR "/.."))); }
+  BeltSelectionScreenTest() {
+    setAssetFolder(QDir::cleanPath(QStringLiteral(QV_TEST_ASSET_DIR "/..")));
+  }
 
   void open(std::optional<QString> id = std::nullopt) {
     BeltSelectionScreenArgs args;
