@@ -45,12 +45,12 @@ DesignOnScreen newDrive() {
   in.weeksPerYear = 52;
   in.energyCost = 0.15;
   in.isElectricMotorStandard = true;
-  in.fieldToUnitMap = FieldUnitMap{{DriveSpecField::load, "kW"},
-                                   {DriveSpecField::centerDistance, "mm"},
-                                   {DriveSpecField::maxCCTravelDistance, "mm"},
-                                   {DriveSpecField::maxDriveRDiameter, "In"},
-                                   {DriveSpecField::maxDriveRWidth, "mm"},
-                                   {DriveSpecField::driveShaftSize, "mm"}};
+  in.fieldToUnitMap = FieldUnitMap{{DriveSpecField::load, Unit::kilowatt},
+                                   {DriveSpecField::centerDistance, Unit::millimetre},
+                                   {DriveSpecField::maxCCTravelDistance, Unit::millimetre},
+                                   {DriveSpecField::maxDriveRDiameter, Unit::inch},
+                                   {DriveSpecField::maxDriveRWidth, Unit::millimetre},
+                                   {DriveSpecField::driveShaftSize, Unit::millimetre}};
   on.beltCodes = {3, 7};
   on.factors.operatingCondition = OperatingCondition::continuous;
   on.factors.driverTypes = testing::selectedType("Electric motor");
@@ -81,9 +81,9 @@ DesignOnScreen existingDrive(DriveDesignType type) {
   in.actualBeltLength = 1612.25;
   in.engineLoad = 7.5;
   in.driveSpecForCalculation = DriveSpecTypeForCalculation::stockBeltLength;
-  in.fieldToUnitMap = FieldUnitMap{{DriveSpecField::load, "Hp"},
-                                   {DriveSpecField::driveRDiameter, "mm"},
-                                   {DriveSpecField::centerDistance, "In"}};
+  in.fieldToUnitMap = FieldUnitMap{{DriveSpecField::load, Unit::horsepower},
+                                   {DriveSpecField::driveRDiameter, Unit::millimetre},
+                                   {DriveSpecField::centerDistance, Unit::inch}};
   on.beltCodes = {40};
   return on;
 }
@@ -146,13 +146,12 @@ TEST(SavedProjectMaps, NewDriveSendsTwentySevenKeysInWireOrderWithNullsForWhatIs
 
 TEST(SavedProjectMaps, BothShaftUnitsFollowTheOneShaftEntry) {
   struct Case {
-    std::optional<std::string> entry;
+    std::optional<Unit> entry;
     bool mapSet;
     const char* expected;
   };
-  for (const Case& c :
-       {Case{"mm", true, "MilliMeter"}, Case{"In", true, "Inch"}, Case{"MM", true, "Inch"},
-        Case{std::nullopt, true, "Inch"}, Case{std::nullopt, false, "Inch"}}) {
+  for (const Case& c : {Case{Unit::millimetre, true, "MilliMeter"}, Case{Unit::inch, true, "Inch"},
+                        Case{std::nullopt, true, "Inch"}, Case{std::nullopt, false, "Inch"}}) {
     DesignOnScreen on = newDrive();
     DriveDesignState& in = on.design;
     if (!c.mapSet) {
@@ -162,8 +161,8 @@ TEST(SavedProjectMaps, BothShaftUnitsFollowTheOneShaftEntry) {
       if (c.entry) (*in.fieldToUnitMap)[DriveSpecField::driveShaftSize] = *c.entry;
     }
     const Json m = saveDesignInputs(on.record());
-    EXPECT_EQ(m["driveRShaftUnit"], c.expected) << c.entry.value_or("(none)");
-    EXPECT_EQ(m["driveNShaftUnit"], c.expected) << c.entry.value_or("(none)");
+    EXPECT_EQ(m["driveRShaftUnit"], c.expected) << (c.entry ? unitText(*c.entry) : "(none)");
+    EXPECT_EQ(m["driveNShaftUnit"], c.expected) << (c.entry ? unitText(*c.entry) : "(none)");
     if (!c.mapSet) {
       EXPECT_TRUE(m["powerLoadUnit"].is_null());
     }
@@ -317,7 +316,10 @@ TEST(SavedProjectRecord, ChangeDetectionAgainstTheSavedRecord) {
       {"another belt", [](DesignOnScreen& in) { in.beltCodes = {3}; }, true},
       {"a speed", [](DesignOnScreen& in) { in.design.driveNSpeed = 875.50000001; }, true},
       {"a unit",
-       [](DesignOnScreen& in) { (*in.design.fieldToUnitMap)[DriveSpecField::load] = "Hp"; }, true},
+       [](DesignOnScreen& in) {
+         (*in.design.fieldToUnitMap)[DriveSpecField::load] = Unit::horsepower;
+       },
+       true},
       {"energy", [](DesignOnScreen& in) { in.design.hoursPerWeek = 40; }, true},
       {"not a number", [](DesignOnScreen& in) { in.design.engineLoad = NAN; }, true},
   };
