@@ -13,7 +13,7 @@
 namespace quorvel {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // The same bounds the calculation driver applies, seen through each field's unit.
@@ -28,7 +28,7 @@ TEST(DriveInputRanges, EveryInputRefusesWhatTheDriverRefuses) {
   for (const Case& c : {
            Case{I::driveRSpeed, 1750, "", true}, Case{I::driveRSpeed, 100000, "", true},
            Case{I::driveRSpeed, 100000.5, "", false}, Case{I::driveRSpeed, 0, "", false},
-           Case{I::driveNSpeed, -5, "", false}, Case{I::driveNSpeed, kNaN, "", false},
+           Case{I::driveNSpeed, -5, "", false}, Case{I::driveNSpeed, kNotANumber, "", false},
            Case{I::load, 10000, "kW", true}, Case{I::load, 10001, "kW", false},
            Case{I::load, 13000, "Hp", true},  // 9,694 kW
            Case{I::load, 13500, "Hp", false}, Case{I::load, 0, "Hp", false},
@@ -48,7 +48,7 @@ TEST(DriveInputRanges, EveryInputRefusesWhatTheDriverRefuses) {
            Case{I::energyCost, -0.15, "", false}, Case{I::energyCost, 1e308, "", false},
            Case{I::pulleyDiameterOrTeeth, 72, "", true},
            Case{I::pulleyDiameterOrTeeth, 0, "", false}, Case{I::beltLength, 5000, "mm", true},
-           Case{I::beltLength, 4000, "In", false}, Case{I::beltLength, kNaN, "In", false},
+           Case{I::beltLength, 4000, "In", false}, Case{I::beltLength, kNotANumber, "In", false},
            // The application's floors: tiny positive numbers are no speed, load or length.
            Case{I::driveRSpeed, 0.001, "", false}, Case{I::driveRSpeed, 0.0011, "", true},
            Case{I::driveNSpeed, 4.9e-324, "", false}, Case{I::load, 1e-200, "kW", false},
@@ -113,14 +113,14 @@ TEST_F(DriveInputCubitTest, EditsOutsideTheRangesAreRefused) {
   };
   const std::vector<Case> cases{
       {"driveR speed", [](auto& c) { c.updateDriveRRPM(1e308); }},
-      {"driveN speed", [](auto& c) { c.updateDriveRPM(kNaN); }},
+      {"driveN speed", [](auto& c) { c.updateDriveRPM(kNotANumber); }},
       {"load", [](auto& c) { c.updateEngineLoad(-10.0); }},
       {"load huge", [](auto& c) { c.updateEngineLoad(1e308); }},
       {"centre distance", [](auto& c) { c.updateCenterDistance(kInf); }},
       {"min travel", [](auto& c) { c.updateTravelDistance(-1.0, std::nullopt); }},
       {"max travel", [](auto& c) { c.updateTravelDistance(std::nullopt, 20000.0); }},
       {"max diameter", [](auto& c) { c.updateMaxDiameter(std::nullopt, -3.0); }},
-      {"max width", [](auto& c) { c.updateMaxWidth(kNaN, std::nullopt); }},
+      {"max width", [](auto& c) { c.updateMaxWidth(kNotANumber, std::nullopt); }},
       {"tolerance", [](auto& c) { c.updateSpeedTolerance(150.0, std::nullopt); }},
       {"hours", [](auto& c) { c.updateEnergySavings(500.0, std::nullopt, std::nullopt); }},
       {"weeks", [](auto& c) { c.updateEnergySavings(std::nullopt, -1.0, std::nullopt); }},
@@ -182,7 +182,7 @@ TEST_F(DriveInputCubitTest, ProceedCheckNamesTheFirstInputOutOfRange) {
                 "Load must be greater than 0.001 and at most 10,000 kW"},
            Case{"zero load", [](auto& s) { s.engineLoad = 0; },
                 "Load must be greater than 0.001 and at most 10,000 kW"},
-           Case{"NaN speed", [](auto& s) { s.driveNSpeed = kNaN; },
+           Case{"NaN speed", [](auto& s) { s.driveNSpeed = kNotANumber; },
                 "DriveN speed must be greater than 0.001 and at most 100,000 RPM"},
            Case{"denormal centre distance", [](auto& s) { s.centerDistance = 4.9e-324; },
                 "Center distance must be at least 1 and at most 100,000 mm"},
