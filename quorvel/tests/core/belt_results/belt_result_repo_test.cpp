@@ -88,7 +88,7 @@ DesignOnScreen existingDrive(DriveDesignType type) {
   return on;
 }
 
-std::vector<std::string> keysOf(const Json& map) {
+std::vector<std::string> jsonKeysOf(const Json& map) {
   std::vector<std::string> keys;
   for (auto it = map.begin(); it != map.end(); ++it) keys.push_back(it.key());
   return keys;
@@ -125,7 +125,7 @@ TEST(SavedProjectMaps, NewDriveSendsTwentySevenKeysInWireOrderWithNullsForWhatIs
   DesignOnScreen on = newDrive();
   on.design.serviceFactorSynchronous.reset();
   const Json m = saveDesignInputs(on.record());
-  EXPECT_EQ(keysOf(m), order);
+  EXPECT_EQ(jsonKeysOf(m), order);
   EXPECT_EQ(m["isElectricMotorStandard"], true);
   EXPECT_EQ(m["driveNSpeed"].get<double>(), 875.5);
   EXPECT_EQ(m["powerLoad"].get<double>(), 10.0);
@@ -206,7 +206,7 @@ TEST(SavedProjectMaps, ExistingDriveSendsTwentyFiveKeysAndLengthsAsDecimalText) 
     DesignOnScreen on = existingDrive(c.type);
     on.design.adjustableDrive = c.adjustable;
     const Json m = saveDesignInputs(on.record());
-    EXPECT_EQ(keysOf(m), order);
+    EXPECT_EQ(jsonKeysOf(m), order);
     EXPECT_EQ(m["isVBelt"], c.vBelt);
     EXPECT_EQ(m["adjustablePulleyIndex"], c.index);
     EXPECT_TRUE(m["adjustablePulleyIndex"].is_number_integer());

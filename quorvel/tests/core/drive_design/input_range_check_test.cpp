@@ -13,7 +13,7 @@
 namespace quorvel {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // The same bounds the calculation driver applies, seen through each field's unit.
@@ -31,7 +31,7 @@ TEST(DriveInputRanges, EveryInputRefusesWhatTheDriverRefuses) {
            Case{I::driveRSpeed, 100000.5, std::nullopt, false},
            Case{I::driveRSpeed, 0, std::nullopt, false},
            Case{I::driveNSpeed, -5, std::nullopt, false},
-           Case{I::driveNSpeed, kNaN, std::nullopt, false},
+           Case{I::driveNSpeed, kNotANumber, std::nullopt, false},
            Case{I::load, 10000, Unit::kilowatt, true}, Case{I::load, 10001, Unit::kilowatt, false},
            Case{I::load, 13000, Unit::horsepower, true},  // 9,694 kW
            Case{I::load, 13500, Unit::horsepower, false}, Case{I::load, 0, Unit::horsepower, false},
@@ -63,7 +63,7 @@ TEST(DriveInputRanges, EveryInputRefusesWhatTheDriverRefuses) {
            Case{I::pulleyDiameterOrTeeth, 0, std::nullopt, false},
            Case{I::beltLength, 5000, Unit::millimetre, true},
            Case{I::beltLength, 4000, Unit::inch, false},
-           Case{I::beltLength, kNaN, Unit::inch, false},
+           Case{I::beltLength, kNotANumber, Unit::inch, false},
            // The application's floors: tiny positive numbers are no speed, load or length.
            Case{I::driveRSpeed, 0.001, std::nullopt, false},
            Case{I::driveRSpeed, 0.0011, std::nullopt, true},
@@ -137,14 +137,14 @@ TEST_F(DriveInputCubitTest, EditsOutsideTheRangesAreRefused) {
   };
   const std::vector<Case> cases{
       {"driveR speed", [](auto& c) { c.updateDriveRRPM(1e308); }},
-      {"driveN speed", [](auto& c) { c.updateDriveRPM(kNaN); }},
+      {"driveN speed", [](auto& c) { c.updateDriveRPM(kNotANumber); }},
       {"load", [](auto& c) { c.updateEngineLoad(-10.0); }},
       {"load huge", [](auto& c) { c.updateEngineLoad(1e308); }},
       {"centre distance", [](auto& c) { c.updateCenterDistance(kInf); }},
       {"min travel", [](auto& c) { c.updateTravelDistance(-1.0, std::nullopt); }},
       {"max travel", [](auto& c) { c.updateTravelDistance(std::nullopt, 20000.0); }},
       {"max diameter", [](auto& c) { c.updateMaxDiameter(std::nullopt, -3.0); }},
-      {"max width", [](auto& c) { c.updateMaxWidth(kNaN, std::nullopt); }},
+      {"max width", [](auto& c) { c.updateMaxWidth(kNotANumber, std::nullopt); }},
       {"tolerance", [](auto& c) { c.updateSpeedTolerance(150.0, std::nullopt); }},
       {"hours", [](auto& c) { c.updateEnergySavings(500.0, std::nullopt, std::nullopt); }},
       {"weeks", [](auto& c) { c.updateEnergySavings(std::nullopt, -1.0, std::nullopt); }},
@@ -206,7 +206,7 @@ TEST_F(DriveInputCubitTest, ProceedCheckNamesTheFirstInputOutOfRange) {
                 "Load must be greater than 0.001 and at most 10,000 kW"},
            Case{"zero load", [](auto& s) { s.engineLoad = 0; },
                 "Load must be greater than 0.001 and at most 10,000 kW"},
-           Case{"NaN speed", [](auto& s) { s.driveNSpeed = kNaN; },
+           Case{"NaN speed", [](auto& s) { s.driveNSpeed = kNotANumber; },
                 "DriveN speed must be greater than 0.001 and at most 100,000 RPM"},
            Case{"denormal centre distance", [](auto& s) { s.centerDistance = 4.9e-324; },
                 "Center distance must be at least 1 and at most 100,000 mm"},

@@ -10,12 +10,12 @@
 namespace quorvel {
 namespace {
 
-using F = DriveSpecField;
+using Field = DriveSpecField;
 
 FieldUnitMap unitsOf(Unit length, Unit power) {
   FieldUnitMap map;
-  for (int f = 0; f <= static_cast<int>(F::beltWidth); ++f) map[static_cast<F>(f)] = length;
-  map[F::load] = power;
+  for (int f = 0; f <= static_cast<int>(Field::beltWidth); ++f) map[static_cast<Field>(f)] = length;
+  map[Field::load] = power;
   return map;
 }
 
@@ -109,9 +109,9 @@ void expectSameNewInputs(const DriveDesignState& a, const DriveDesignState& b) {
   EXPECT_EQ(a.hoursPerWeek, b.hoursPerWeek);
   EXPECT_EQ(a.weeksPerYear, b.weeksPerYear);
   EXPECT_EQ(a.energyCost, b.energyCost);
-  for (F f : {F::load, F::centerDistance, F::minCCTravelDistance, F::maxCCTravelDistance,
-              F::maxDriveRDiameter, F::maxDriveNDiameter, F::maxDriveRWidth, F::maxDriveNWidth,
-              F::driveShaftSize}) {
+  for (Field f : {Field::load, Field::centerDistance, Field::minCCTravelDistance,
+                  Field::maxCCTravelDistance, Field::maxDriveRDiameter, Field::maxDriveNDiameter,
+                  Field::maxDriveRWidth, Field::maxDriveNWidth, Field::driveShaftSize}) {
     EXPECT_EQ(a.unitOf(f), b.unitOf(f)) << static_cast<int>(f);
   }
 }
@@ -135,7 +135,8 @@ void expectSameExistingInputs(const DriveDesignState& a, const DriveDesignState&
   EXPECT_EQ(a.hoursPerWeek, b.hoursPerWeek);
   EXPECT_EQ(a.weeksPerYear, b.weeksPerYear);
   EXPECT_EQ(a.energyCost, b.energyCost);
-  for (F f : {F::load, F::centerDistance, F::driveRDiameter, F::driveNDiameter, F::beltWidth}) {
+  for (Field f : {Field::load, Field::centerDistance, Field::driveRDiameter, Field::driveNDiameter,
+                  Field::beltWidth}) {
     EXPECT_EQ(a.unitOf(f), b.unitOf(f)) << static_cast<int>(f);
   }
 }
@@ -238,8 +239,8 @@ TEST(SavedProjectMapping, OlderAndPartialRecordsRestoreWhatTheyHold) {
     EXPECT_EQ(restored->weeksPerYear, c.weeksPerYear);
     EXPECT_EQ(restored->energyCost, c.energyCost);
     // Units the record lacks come from the profile.
-    EXPECT_EQ(restored->unitOf(F::centerDistance), Unit::millimetre);
-    EXPECT_EQ(restored->unitOf(F::load), Unit::horsepower);
+    EXPECT_EQ(restored->unitOf(Field::centerDistance), Unit::millimetre);
+    EXPECT_EQ(restored->unitOf(Field::load), Unit::horsepower);
     // What the record does not hold stays the base's.
     EXPECT_EQ(restored->stockBeltLengthList, base.stockBeltLengthList);
     EXPECT_TRUE(restored->selectedBelts.has_value());

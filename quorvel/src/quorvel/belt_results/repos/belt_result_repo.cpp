@@ -10,6 +10,7 @@
 
 #include "quorvel/drive_history/providers/drive_history_provider.h"
 #include "quorvel/shared/async/off_thread.h"
+#include "quorvel/shared/clock.h"
 #include "vyrd/errors/errors.h"
 #include "zelq/errors.h"
 
@@ -49,11 +50,6 @@ Json existingDriveInputs(const DriveHistoryEntity& design) {
       m, {"serviceFactorDriveRId", "serviceFactorDriveNId", "powerLoadUnit", "driveDiameterUnit",
           "beltWidthUnit", "distanceOrBeltLengthCalculationTypeUnit"});
   return m;
-}
-
-std::int64_t nowSeconds() {
-  using namespace std::chrono;
-  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
 // A value compared as a number: a number, or a text that reads wholly as one.
@@ -236,8 +232,8 @@ std::shared_ptr<DriveHistoryEntity> BeltResultRepo::createDriveHistoryEntity(
     }
   }
   record->historyId = "";
-  record->dateOfCreation = nowSeconds();
-  record->lastModificationDate = nowSeconds();
+  record->dateOfCreation = unixSecondsNow();
+  record->lastModificationDate = unixSecondsNow();
   record->isDeleted = false;
   record->isSynced = false;
   record->syncStatus = "created";
