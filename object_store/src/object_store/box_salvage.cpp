@@ -124,5 +124,4 @@ std::vector<BoxFile::StoredRow> BoxFile::salvage(const std::filesystem::path& pa
   return salvageRows(db.get(), name, cipher);
 }
 
-
 }  // namespace object_store

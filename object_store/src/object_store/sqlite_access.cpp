@@ -1,6 +1,8 @@
 #include "object_store/sqlite_access.h"
 
 #include <sqlite3.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -10,6 +12,21 @@ namespace object_store {
 namespace {
 // How long a statement waits for another process's lock before it fails as busy.
 constexpr int kBusyWaitMs = 5000;
+// SQLite does not keep the system's error of every step (opening the shared-memory file of a
+// box in WAL mode, say): the folder of the file tells then.
+StoreError::IoCause folderCause(sqlite3* db) {
+  const char* file = db != nullptr ? sqlite3_db_filename(db, "main") : nullptr;
+  if (file == nullptr || *file == '\0') return StoreError::IoCause::other;
+  const std::string folder = std::filesystem::path(file).parent_path().string();
+  struct statvfs disk {};
+  if (::statvfs(folder.c_str(), &disk) != 0) return StoreError::IoCause::other;
+  if ((disk.f_flag & ST_RDONLY) != 0 || ::access(folder.c_str(), W_OK) != 0) {
+    return StoreError::IoCause::readOnly;
+  }
+  if (disk.f_bavail == 0) return StoreError::IoCause::noRoom;
+  return StoreError::IoCause::other;
+}
+
 }  // namespace
 
 StoreError::IoCause ioCauseOf(int error) {
@@ -42,6 +59,7 @@ void throwSqliteFailure(sqlite3* db, int rc, const std::string& what) {
   if (code == SQLITE_FULL) cause = StoreError::IoCause::noRoom;
   if (code == SQLITE_READONLY) cause = StoreError::IoCause::readOnly;
   if (code == SQLITE_BUSY || code == SQLITE_LOCKED) cause = StoreError::IoCause::busy;
+  if (cause == StoreError::IoCause::other) cause = folderCause(db);
   throw StoreError(StoreError::Kind::io, message, cause);
 }
 
@@ -117,9 +135,9 @@ Connection openDatabase(const std::filesystem::path& path, const std::string& na
                         int extraFlags) {
   sqlite3* raw = nullptr;
   const int mode = (extraFlags & SQLITE_OPEN_READONLY) != 0 ? 0 : SQLITE_OPEN_READWRITE;
-  const int rc = sqlite3_open_v2(
-      path.c_str(), &raw, mode | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW | extraFlags,
-      nullptr);
+  const int rc =
+      sqlite3_open_v2(path.c_str(), &raw,
+                      mode | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW | extraFlags, nullptr);
   Connection db(raw);
   if (rc != SQLITE_OK) throwSqliteFailure(raw, rc, "Box \"" + name + "\" could not be opened");
   sqlite3_busy_timeout(db.get(), kBusyWaitMs);

@@ -70,8 +70,7 @@ using Connection = std::unique_ptr<sqlite3, DbCloser>;
 
 // Opens the file for reading and writing (SQLITE_OPEN_READONLY in extraFlags: reading only),
 // never through a symbolic link; SQLite waits up to 5 s for another process's lock.
-Connection openDatabase(const std::filesystem::path& path, const std::string& name,
-                        int extraFlags);
+Connection openDatabase(const std::filesystem::path& path, const std::string& name, int extraFlags);
 // A connection that can only read: it never rolls a journal back into the file, and it neither
 // checkpoints nor deletes a write-ahead log when it closes.
 Connection openReadOnly(const std::filesystem::path& path, const std::string& name);
