@@ -233,4 +233,16 @@ void BoxFile::remove(const Key& key) {
   tx.commit();
 }
 
+void BoxFile::removeAll(const std::vector<Key>& keys) {
+  prepareForWrites();
+  Transaction tx(db_);
+  Statement st(db_, "DELETE FROM records WHERE key = ?1");
+  for (const Key& key : keys) {
+    st.bindBlob(1, key.encoded());
+    st.step();
+    st.reset();
+  }
+  tx.commit();
+}
+
 }  // namespace object_store

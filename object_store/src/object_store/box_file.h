@@ -69,6 +69,8 @@ class BoxFile {
   // One transaction each.
   void put(const Key& key, const std::vector<std::uint8_t>& plaintext);
   void remove(const Key& key);
+  // All in one transaction.
+  void removeAll(const std::vector<Key>& keys);
   // Writes the rows as they are, all in one transaction.
   void putStored(const std::vector<StoredRow>& rows);
 

@@ -87,6 +87,10 @@ bool Statement::step() {
   throwSqliteFailure(db_, sqlite3_errcode(db_), "Box file step failed");
 }
 
+void Statement::reset() {
+  sqlite3_reset(stmt_);
+}
+
 std::vector<std::uint8_t> Statement::blob(int column) const {
   const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, column));
   const int size = sqlite3_column_bytes(stmt_, column);

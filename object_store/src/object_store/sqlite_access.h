@@ -35,6 +35,8 @@ class Statement {
   void bindBlob(int index, const std::vector<std::uint8_t>& blob);
   // True while a row is available.
   bool step();
+  // Ready to step again with new bindings.
+  void reset();
   std::vector<std::uint8_t> blob(int column) const;
   std::int64_t integer(int column) const;
   bool isNull(int column) const;
