@@ -71,14 +71,14 @@ void expectWhole(const fs::path& folder, const std::string& name, bool sealed) {
 }
 
 // What the store is asked while the disk fails.
-struct Attempt {
+struct DiskAttempt {
   const char* what;
   bool sealed;  // the box on disk
   std::function<void(Database&, const std::string&)> run;
 };
 
-const std::vector<Attempt>& attempts() {
-  static const std::vector<Attempt> all = {
+const std::vector<DiskAttempt>& diskAttempts() {
+  static const std::vector<DiskAttempt> all = {
       {"open a sealed box", true,
        [](Database& db, const std::string& name) { db.openBox<Note>(name, kDiskKey); }},
       {"open a plain box", false,
@@ -92,7 +92,7 @@ const std::vector<Attempt>& attempts() {
 }
 
 // A fault of the disk under the folder, on from start() to stop().
-struct Fault {
+struct DiskFault {
   const char* what;
   Cause cause;
   // Needs a file system of its own at the folder (a tmpfs).
@@ -130,7 +130,7 @@ void fillDisk(const fs::path& folder) {
   while (filler.write(small.data(), static_cast<std::streamsize>(small.size()))) filler.flush();
 }
 
-std::vector<Fault> faults(FaultyVfs& vfs) {
+std::vector<DiskFault> diskFaults(FaultyVfs& vfs) {
   return {
       {"a full disk (the file layer)", Cause::noRoom, false,
        [&vfs](const fs::path&, const fs::path&) { vfs.setFault(FaultyVfs::Fault::full); },
@@ -163,8 +163,8 @@ std::vector<Fault> faults(FaultyVfs& vfs) {
 
 TEST(DiskFaults, AFailingDiskIsAnIoFailureWithItsCauseAndLosesNothing) {
   FaultyVfs vfs;
-  for (const Fault& fault : faults(vfs)) {
-    for (const Attempt& attempt : attempts()) {
+  for (const DiskFault& fault : diskFaults(vfs)) {
+    for (const DiskAttempt& attempt : diskAttempts()) {
       SCOPED_TRACE(std::string(fault.what) + ": " + attempt.what);
       TempFolder temp;
       const fs::path folder = temp.path() / "Documents";
