@@ -15,6 +15,14 @@ function(qv_warnings target)
   endif()
 endfunction()
 
+# Test executables compile in batches of sixteen: about half of a test batch's time goes to
+# reading and instantiating the same GoogleTest, Qt and QCoro headers, once per batch.
+function(qv_test_batches target)
+  if(CMAKE_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
+  endif()
+endfunction()
+
 # Collects a folder's sources so that new files need no edit of the build script.
 function(qv_glob_sources out dir)
   file(GLOB_RECURSE _files CONFIGURE_DEPENDS "${dir}/*.cpp")
@@ -25,6 +33,7 @@ endfunction()
 function(qv_add_test_suite name dir)
   qv_glob_sources(_srcs ${dir})
   add_executable(${name} ${_srcs})
+  qv_test_batches(${name})
   qv_warnings(${name})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
   qv_discover_test_suites(${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
