@@ -80,6 +80,9 @@ TEST(DesignRoadRoutes, DashboardToBeltSelectionToDriveDesign) {
   testing::FakePlatformChannels channels;
   testing::FakeSecureStorage storage{channels};
   storage.entries["qvel_collection:isFirstTimeUser"] = "true";
+  // A copy of the profile is kept here: the offline start opens the stored projects and asks the
+  // services nothing (without a copy a signed-in start would run the account gate).
+  storage.entries["qvel_collection:profile_map_key"] = R"({"email":"road@example.com"})";
   SecureStorageProvider secure{channels};
   RouterLoadingNotifier loading{true};
   RoutingBloc routing{std::make_unique<SignedIn>(), loading};
@@ -111,7 +114,8 @@ TEST(DesignRoadRoutes, DashboardToBeltSelectionToDriveDesign) {
   scope.add(Provider<DesignRoadCubit>::owning(std::make_unique<DesignRoadCubit>(
       scope.get<BeltResultCubit>(), scope.get<DriveDesignCubit>(), router)));
   provideAccountHolders(scope, *root);
-  // The main frame's own parts; offline (nobody answers the connection check) it starts none.
+  // The main frame's own parts; offline (nobody answers the connection check) it starts none but
+  // the stored projects.
   testing::provideFrameParts(scope, *root, journal);
   // The road from the dashboard to the design: no drive history, no saving.
   scope.add(Provider<LeftOutParts>::owning(std::make_unique<LeftOutParts>(LeftOutParts{
