@@ -14,6 +14,7 @@
 #include "quorvel/belt_results/helper/range_filter_type.h"
 #include "quorvel/belt_results/model/no_solution_explanation.h"
 #include "quorvel/shared/widgets/empty_belt_result_widget.h"
+#include "quorvel/shared/widgets/grid_keyboard.h"
 #include "quorvel/shared/widgets/state_binding.h"
 #include "quorvel/shared/widgets/table_look.h"
 #include "quorvel/shared/widgets/theme_lookup.h"
@@ -38,8 +39,8 @@ QRect textRect(const QRect& cell, int column) {
 
 class ResultCellDelegate : public QStyledItemDelegate {
  public:
-  ResultCellDelegate(BeltResultCubit& cubit, QWidget* owner)
-      : QStyledItemDelegate(owner), _cubit(cubit), _owner(owner) {}
+  ResultCellDelegate(BeltResultCubit& cubit, const GridKeyboard* keys, QWidget* owner)
+      : QStyledItemDelegate(owner), _cubit(cubit), _keys(keys), _owner(owner) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
@@ -67,6 +68,7 @@ class ResultCellDelegate : public QStyledItemDelegate {
     painter->drawText(textRect(option.rect, index.column()), textFlags(index.column()),
                       index.data().toString());
     painter->restore();
+    _keys->paintRing(painter, option, index);
   }
 
   // A cell whose text does not fit shows the whole text on hover; the others show nothing.
@@ -103,6 +105,7 @@ class ResultCellDelegate : public QStyledItemDelegate {
 
  private:
   BeltResultCubit& _cubit;
+  const GridKeyboard* _keys;
   QWidget* _owner;
 };
 
@@ -182,12 +185,27 @@ BeltResultGrid::BeltResultGrid(BeltResultCubit& cubit,
   _table->verticalHeader()->hide();
   _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   _table->setSelectionMode(QAbstractItemView::NoSelection);
-  _table->setFocusPolicy(Qt::NoFocus);
+  // The keyboard picks a solution as the radio button does: the arrows move to a row, Space or
+  // Enter choose it.
+  _keys = new GridKeyboard(
+      _table,
+      [this](const QModelIndex& current, int key) {
+        if (key == Qt::Key_Delete) return false;
+        _cubit.changeBeltResultSelection(
+            current.siblingAtColumn(0).data(BeltResultTableModel::IdRole).toString().toStdString());
+        return true;
+      },
+      [this] {
+        for (int r = 0; r < _proxy.rowCount(); ++r) {
+          if (_proxy.index(r, 0).data(BeltResultTableModel::SelectedRole).toBool()) return r;
+        }
+        return 0;
+      });
   _table->setWordWrap(true);
   // Only a window too narrow for the whole part numbers needs it.
   _table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   applyTableLook(_table);
-  _table->setItemDelegate(new ResultCellDelegate(cubit, this));
+  _table->setItemDelegate(new ResultCellDelegate(cubit, _keys, this));
   layout->addWidget(_table);
 
   _placeholder = new EmptyBeltResultWidget(true, _table->viewport());
