@@ -69,7 +69,8 @@ class KeyboardJourney : public JourneyTest {
 
   // Tabs (forward, or back with Shift) until the focus is on `name` or inside it.
   void tabTo(const QString& name, bool back = false) {
-    tabUntil(name, [&](QWidget* focused) { return isOrInside(focused, name); }, back);
+    tabUntil(
+        name, [&](QWidget* focused) { return isOrInside(focused, name); }, back);
   }
   // Tabs until the focus is on a radio button inside `name`.
   void tabToRadioIn(const QString& name) {
@@ -219,8 +220,16 @@ TEST_F(KeyboardJourney, SignInDesignSaveOpenRenameAndDeleteWithTheKeyboardAlone)
     EXPECT_FALSE(isOrInside(QApplication::focusWidget(), panel))
         << "Tab stayed in " << panel << ": " << focusName().toStdString();
   }
-  tabTo("radio_card_continuous");
-  key(Qt::Key_Space);
+  // The operating conditions: one stop, the arrows move to "Continuous" and choose it.
+  tabUntil("operating conditions", [](QWidget* focused) {
+    return focused && focused->objectName().startsWith(QStringLiteral("radio_card_"));
+  });
+  for (int i = 0; i < 3 && !isOrInside(QApplication::focusWidget(), "radio_card_continuous"); ++i)
+    key(Qt::Key_Down);
+  auto* continuous = qobject_cast<QRadioButton*>(QApplication::focusWidget());
+  ASSERT_NE(continuous, nullptr);
+  EXPECT_EQ(continuous->objectName(), "radio_card_continuous");
+  EXPECT_TRUE(continuous->isChecked());
   tabTo("proceed_with_drive_specs_button");
   key(Qt::Key_Return);
   ASSERT_TRUE(waitUntil([&] { return m.find("service_factor_dialog") == nullptr; }));

@@ -30,6 +30,7 @@ struct SweepReport {
   int visited = 0;  // controls the pointer went over
   int clicked = 0;  // toggles clicked
   int typedInto = 0;
+  QString stoppedAt;  // the control after which the page was gone, if it went
 };
 
 namespace sweep_detail {
@@ -61,6 +62,39 @@ inline void closeOpened(QWidget* window) {
     QCoreApplication::processEvents();
   }
 }
+
+// Closes each menu or dialog that a control opens over `window` as soon as it shows, from the
+// event loop: one run by its own loop (a tool button's menu, exec) returns to the sweep.
+class OpenedCloser : public QObject {
+ public:
+  explicit OpenedCloser(QWidget* window) : _window(window) { qApp->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show) return false;
+    auto* shown = qobject_cast<QWidget*>(watched);
+    if (!shown || !shown->isWindow() || shown == _window) return false;
+    const bool popup = shown->windowType() == Qt::Popup;
+    auto* dialog = qobject_cast<QDialog*>(shown);
+    if (!popup && !dialog) return false;
+    QPointer<QWidget> opened(shown);
+    QMetaObject::invokeMethod(
+        this,
+        [opened, dialog] {
+          if (!opened) return;
+          if (dialog) {
+            dialog->reject();
+          } else {
+            opened->close();
+          }
+        },
+        Qt::QueuedConnection);
+    return false;
+  }
+
+ private:
+  QWidget* _window;
+};
 
 inline QPoint inWindow(QWidget* window, QWidget* w) {
   return w->mapTo(window, w->rect().center());
@@ -106,6 +140,7 @@ inline SweepReport sweepEveryControl(QWidget* window,
   const QRect area(QPoint(0, 0), window->size());
   auto settle = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
   auto here = [&] { return window->isVisible() && (!stillHere || stillHere()); };
+  OpenedCloser closer(window);
 
   for (std::size_t i = 0; here(); ++i) {
     closeOpened(window);
@@ -118,11 +153,18 @@ inline SweepReport sweepEveryControl(QWidget* window,
     settle();
   }
 
-  for (std::size_t i = 0; here(); ++i) {
+  QString last;
+  for (std::size_t i = 0;; ++i) {
+    if (!here()) {
+      report.stoppedAt = last;
+      break;
+    }
     closeOpened(window);
     const std::vector<QWidget*> controls = shownControls(window);
     if (i >= controls.size()) break;
     QPointer<QWidget> control = controls[i];
+    last = QString::fromLatin1(control->metaObject()->className()) + QLatin1Char(' ') +
+           control->objectName();
     const QPoint centre = inWindow(window, control);
     if (!area.contains(centre) || !control->isEnabled()) continue;
     QTest::mouseMove(handle, centre);
