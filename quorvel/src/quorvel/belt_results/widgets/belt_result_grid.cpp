@@ -18,12 +18,13 @@
 #include "quorvel/shared/widgets/state_binding.h"
 #include "quorvel/shared/widgets/table_look.h"
 #include "quorvel/shared/widgets/theme_lookup.h"
+#include "quorvel/shared/widgets/toast_overlay.h"
 
 namespace quorvel {
 
 namespace {
 
-constexpr int kEditorHeight = 28;
+constexpr int kEditorHeight = 34;  // two lines of the hint
 
 // Draws the cells: the row tint, the centred text (red for reduced belt life) and the radio
 // button of the belt type column.
@@ -36,6 +37,31 @@ QRect textRect(const QRect& cell, int column) {
   if (column == 0) rect.setLeft(BeltResultGrid::radioRect(cell).right() + 6);
   return rect;
 }
+
+// A column's filter field. Its hint ("enter range e.g. 0-20") is longer than a narrow column is
+// wide: it wraps onto a second line in a smaller face instead of being cut.
+class ResultFilterEdit : public QLineEdit {
+ public:
+  ResultFilterEdit(const QString& hint, QWidget* parent) : QLineEdit(parent), _hint(hint) {
+    setToolTip(hint);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QLineEdit::paintEvent(event);
+    if (!text().isEmpty()) return;
+    QPainter p(this);
+    QFont small = font();
+    small.setPixelSize(10);
+    p.setFont(small);
+    p.setPen(QColor(0x75, 0x75, 0x75));
+    p.drawText(QRectF(rect()).adjusted(5, 1, -3, -1),
+               Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, _hint);
+  }
+
+ private:
+  QString _hint;
+};
 
 class ResultCellDelegate : public QStyledItemDelegate {
  public:
@@ -127,13 +153,13 @@ FilterHeaderView::FilterHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal
 
 void FilterHeaderView::createEditors(int count) {
   for (int c = 0; c < count; ++c) {
-    auto* edit = new QLineEdit(this);
     const auto column = static_cast<BeltResultColumn>(c);
+    auto* edit = new ResultFilterEdit(columnSpec(column).filter == ResultFilterKind::range
+                                          ? RangeFilterType::title()
+                                          : CustomTextFilterType::title(),
+                                      this);
     edit->setObjectName(QStringLiteral("filter_") +
                         QString::fromLatin1(columnSpec(column).fieldKey));
-    edit->setPlaceholderText(columnSpec(column).filter == ResultFilterKind::range
-                                 ? RangeFilterType::title()
-                                 : CustomTextFilterType::title());
     edit->setStyleSheet(QStringLiteral("QLineEdit{border:1px solid #CDCDCD;font-size:11px;}"));
     _editors.push_back(edit);
   }
@@ -181,6 +207,8 @@ BeltResultGrid::BeltResultGrid(BeltResultCubit& cubit,
   _table->setHorizontalHeader(_header);
   _table->setModel(&_proxy);
   _header->createEditors(kBeltResultColumnCount);
+  // A toast stands below the column titles and filters, which stay usable while it shows.
+  markToastHeader(_header);
   _header->setSectionResizeMode(QHeaderView::Fixed);
   _table->verticalHeader()->hide();
   _table->setEditTriggers(QAbstractItemView::NoEditTriggers);

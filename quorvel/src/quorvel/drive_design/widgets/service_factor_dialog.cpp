@@ -238,6 +238,10 @@ QWidget* ServiceFactorDialog::buildPanel(SearchPanel& panel, const QString& titl
   panel.rows->setSpacing(2);
   scroll->setWidget(panel.rowHost);
   panel.scroll = scroll;
+  // The lists take the room the rest of the dialog leaves (they scroll), not the height of all
+  // their entries: the dialog fits a 720-pixel window with its buttons in view.
+  scroll->setMinimumHeight(120);
+  scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
   col->addWidget(scroll, 1);
   return panel.panel;
 }
