@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
 
@@ -50,7 +51,10 @@ TEST_F(ToastFixture, ANewToastReplacesTheShownOneAtOnce) {
 
   manager.showWarning("Ensure you are connected to the internet to access this feature.",
                       "You're Offline");
-  // Gone at once, without its exit animation; with it went its timer.
+  // Gone at once, without its exit animation: hidden now, deleted with the next turn of the
+  // event loop (a click on the card itself may be what replaced it); with it went its timer.
+  ASSERT_TRUE(first.isNull() || first->isHidden());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(first.isNull());
   ToastCard* second = manager.currentEntry();
   ASSERT_NE(second, nullptr);
@@ -64,6 +68,7 @@ TEST_F(ToastFixture, ANewToastReplacesTheShownOneAtOnce) {
                                         "feature."}));
 
   manager.showToast("/tmp/reports", "File a.pdf has been downloaded");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(overlay->findChildren<ToastCard*>().size(), 1);
   EXPECT_NE(qobject_cast<ToastNotification*>(manager.currentEntry()), nullptr);
 }

@@ -213,7 +213,8 @@ TEST(DriveDrawingGeometry, CentreDistanceTextKeepsClearOfBeltAndPulleys) {
       {"unequal small pulleys, a long gap", drive(20, 300, 1500), 640, 360, Where::above},
       {"no model yet: a bare loop", drive(0, 0, 500), 640, 360, Where::above},
       {"too short a canvas for any place", drive(20, 20, 800), 800, 50, Where::none},
-      {"gap narrower than the text", drive(400, 400, 520), 640, 360, Where::none},
+      {"gap narrower than the text: above the upper run", drive(400, 400, 520), 640, 360,
+       Where::above},
       {"collision", drive(100, 200, 120, true), 640, 360, Where::none},
   };
   const auto clearance = [](const DriveDrawingLayout& l, DrawPoint c, TextExtent e) {

@@ -25,6 +25,7 @@
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/empty_belt_result_widget.h"
 #include "support/belt_session.h"
+#include "support/pointer_sweep.h"
 #include "support/ui_harness.h"
 #include "velmora_ui/theme/app_theme.h"
 #include "velmora_ui/theme/velmora_ui_theme.h"
@@ -170,11 +171,11 @@ TEST_F(BeltSelectionScreenTest, TicksThroughTheBoxesAndProceedsToTheDesign) {
   EXPECT_TRUE(proceed->isEnabledLook());
 
   // Per-type links: all of Talvyn ticked -> "Select All" muted, "Unselect" primary.
-  testing::click(find<QLabel>("belt_type_select_all_Talvyn"), QPoint(10, 8));
+  testing::click(find("belt_type_select_all_Talvyn"));
   auto* talvyn = find<BeltSubTypeHeader>("belt_type_Talvyn");
   EXPECT_EQ(talvyn->selectAllColor(), kSelectionLightGrey);
   EXPECT_NE(talvyn->unselectColor(), kSelectionLightGrey);
-  testing::click(find<QLabel>("belt_type_unselect_all_Talvyn"), QPoint(10, 8));
+  testing::click(find("belt_type_unselect_all_Talvyn"));
   testing::click(box(testing::section("stNaTalvyn8M")));
   testing::grabToPng(screen.get(), testing::grabFolder() + "/belt_selection_screen.png");
 
@@ -212,7 +213,7 @@ TEST_F(BeltSelectionScreenTest, ExistingDriveHidesSelectAllAndKeepsOneSection) {
   bloc.add(ClearBeltSelectionEvent{});
   open();
   EXPECT_EQ(screen->findChild<QPushButton*>("button_V-Belt"), nullptr);
-  EXPECT_EQ(screen->findChild<QLabel*>("belt_type_select_all_Classical"), nullptr);
+  EXPECT_EQ(screen->findChild<QWidget*>("belt_type_select_all_Classical"), nullptr);
   // Morvath is offered, with its note.
   auto* morvath = find<BeltSubTypeHeader>("belt_type_Morvath");
   ASSERT_NE(morvath, nullptr);
@@ -240,7 +241,7 @@ TEST_F(BeltSelectionScreenTest, BackDropsTheSearchButKeepsTheSelection) {
 
 TEST_F(BeltSelectionScreenTest, FamilyGuidesOpenAsDialogsWithTheirTexts) {
   open();
-  auto* link = find<QLabel>("V-Belt_tutorial");
+  auto* link = find("V-Belt_tutorial");
   ASSERT_TRUE(link->isVisible());
   EXPECT_NE(find("belt_type_header"), nullptr);
   screen->showTutorial(true);
@@ -398,6 +399,27 @@ TEST_F(BeltSelectionScreenTest, SavedProjectNotAvailableStandsInTheMiddleOfTheWi
     EXPECT_NEAR(shown.x(), middle.x(), 2) << "at " << dialog->x() << "," << dialog->y();
     EXPECT_NEAR(shown.y(), middle.y(), 2) << "at " << dialog->x() << "," << dialog->y();
     testing::click(dialog->findChild<QWidget*>("text_ok"));
+  }
+}
+
+// The pointer over the search bar, a press on a panel's link, a tick: each changes the
+// selection holder's state while Qt is still delivering the event, and the page changes in place
+// around the control under the pointer.
+TEST_F(BeltSelectionScreenTest, PointerOverClicksAndTypingOnEveryControlKeepThePageWhole) {
+  for (const bool existing : {false, true}) {
+    SCOPED_TRACE(existing ? "existing" : "new");
+    bloc.model().isExistingDriveDesign = existing;
+    bloc.add(ClearBeltSelectionEvent{});
+    open();
+    QWidget* window = screen->window();
+    // Into and out of the search bar first, as a person reaching for it does.
+    QTest::mouseMove(window->windowHandle(), screen->searchBar()->mapTo(window, QPoint(20, 20)));
+    QTest::mouseMove(window->windowHandle(), QPoint(2, 2));
+    const testing::SweepReport report = testing::sweepEveryControl(window);
+    EXPECT_GT(report.visited, 40);
+    EXPECT_GT(report.clicked, 10);   // the section boxes
+    EXPECT_EQ(report.typedInto, 1);  // the search
+    EXPECT_TRUE(selected().empty()) << "each box was ticked and unticked";
   }
 }
 

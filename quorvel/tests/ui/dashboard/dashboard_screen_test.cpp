@@ -333,5 +333,33 @@ TEST_F(DashboardJourneyTest, AHugeNameIsShownBoundedAndItsDialogKeepsItsButtons)
   testing::grabToPng(dialog, testing::grabFolder() + "/dashboard_edit_dialog_huge_name.png");
 }
 
+// A copy of a long-named project is told from its source in any list: the name is cut, its
+// copy marks stay whole.
+TEST(ElidedTextLabelTest, ACutNameKeepsItsCopyMarks) {
+  const QFont font;
+  const QFontMetrics metrics(font);
+  const QString longName(120, QLatin1Char('n'));
+  const int width = metrics.horizontalAdvance(QStringLiteral("nnnnnnnnnnnnnnnnnnnn (Copy) (Copy)"));
+  struct Case {
+    QString text;
+    QString endsWith;
+  };
+  const Case cases[] = {
+      {longName + " (Copy)", QStringLiteral("\u2026 (Copy)")},
+      {longName + " (Copy) (Copy)", QStringLiteral("\u2026 (Copy) (Copy)")},
+      {longName, QStringLiteral("n\u2026")},
+  };
+  for (const Case& c : cases) {
+    const QString shown = ElidedTextLabel::elideKeepingCopyMark(metrics, c.text, width);
+    EXPECT_TRUE(shown.endsWith(c.endsWith)) << shown.toStdString();
+    EXPECT_LE(metrics.horizontalAdvance(shown), width) << shown.toStdString();
+  }
+  EXPECT_EQ(ElidedTextLabel::elideKeepingCopyMark(metrics, QStringLiteral("Fan (Copy)"), width),
+            QStringLiteral("Fan (Copy)"));
+  // Two lines at most: the mark ends the second.
+  const QString two = ElidedTextLabel::elidedLines(longName + " (Copy)", font, width, 2);
+  EXPECT_TRUE(two.endsWith(QStringLiteral(" (Copy)"))) << two.toStdString();
+}
+
 }  // namespace
 }  // namespace quorvel

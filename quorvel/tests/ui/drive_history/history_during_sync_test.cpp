@@ -9,7 +9,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
+#include <atomic>
 #include <set>
+#include <stdexcept>
 
 #include "core/drive_history/held_listing_provider.h"
 #include "core/drive_history/history_machine.h"
@@ -33,6 +35,19 @@ using testing::waitUntil;
 
 constexpr const char* kStalledEmail = "stalled.history@example.com";
 
+// The held listing, which can also be told to fail once it goes on: a service that answers late
+// and then with an error.
+class HeldOrFailingListing : public quorvel_test::HeldListingProvider {
+ public:
+  using HeldListingProvider::HeldListingProvider;
+  quorvel::HistoryListing listHistory(std::int64_t since, Session session = std::nullopt) override {
+    auto listing = HeldListingProvider::listHistory(since, std::move(session));
+    if (failNext.exchange(false)) throw std::runtime_error("the service did not answer");
+    return listing;
+  }
+  std::atomic<bool> failNext{false};
+};
+
 // Delivers what is posted now, and what that posts in turn.
 void letEventsRun() {
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
@@ -43,7 +58,7 @@ class HistoryDuringSyncTest : public vyrd::testing::EmulatorTest {
   void SetUp() override {
     setAssetFolder(QFileInfo(QStringLiteral(QV_TEST_ASSET_DIR)).path());
     registerUser(kStalledEmail);
-    machine = std::make_unique<quorvel_test::HistoryMachine<quorvel_test::HeldListingProvider>>(
+    machine = std::make_unique<quorvel_test::HistoryMachine<HeldOrFailingListing>>(
         emulator, kStalledEmail, "stalled-user", quorvel_test::urlSafeKeyText('s'));
     cubit = std::make_unique<DriveHistoryCubit>(*machine->service, *machine->store);
     results = std::make_unique<BeltResultRepo>(*machine->zelq, *machine->vyrd);
@@ -127,7 +142,7 @@ class HistoryDuringSyncTest : public vyrd::testing::EmulatorTest {
     return testing::findByName<QPushButton>(screen->openDialog(), QString::fromLatin1(name));
   }
 
-  std::unique_ptr<quorvel_test::HistoryMachine<quorvel_test::HeldListingProvider>> machine;
+  std::unique_ptr<quorvel_test::HistoryMachine<HeldOrFailingListing>> machine;
   std::unique_ptr<DriveHistoryCubit> cubit;
   std::unique_ptr<BeltResultRepo> results;
   testing::FakeSavedHistory savedHistory;
@@ -197,6 +212,40 @@ TEST_F(HistoryDuringSyncTest, TheProjectsStayListedAndUsableWhileTheServiceDoesN
   const std::set<std::string> expected{"Alpha renamed", "Gamma", "Gamma (Copy)"};
   EXPECT_EQ(storedNames(), expected);
   EXPECT_EQ(listedNames(), expected);
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// The synchronising line, and the failure card of a synchronisation that failed, come and go
+// above the list; neither moves the rows, so a click aimed at one project's delete button never
+// meets another project's.
+TEST_F(HistoryDuringSyncTest, RowsStayInPlaceWhileTheSyncLineAndItsFailureCardComeAndGo) {
+  saveHere("Alpha", 1760000000);
+  saveHere("Beta", 1760003600);
+  open();
+  auto rowsTop = [&] {
+    letEventsRun();
+    return screen->grid()->table()->viewport()->mapTo(screen.get(), QPoint(0, 0)).y();
+  };
+  const int before = rowsTop();
+  machine->provider->arm();
+  machine->provider->failNext = true;
+  QCoro::Task<bool> sync = cubit->syncWithServer();
+  ASSERT_TRUE(waitUntil([&] { return machine->provider->holding(); }));
+  ASSERT_TRUE(waitUntil([&] { return syncShown(); }));
+  EXPECT_EQ(rowsTop(), before) << "the synchronising line moved the rows";
+  machine->provider->release();
+  EXPECT_FALSE(quorvel_test::await(std::move(sync)));
+  auto* card = screen->findChild<QWidget*>(QStringLiteral("history_sync_error"));
+  ASSERT_NE(card, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return card->isVisible(); })) << "the failure is told";
+  EXPECT_FALSE(syncShown());
+  EXPECT_EQ(rowsTop(), before) << "the failure card moved the rows";
+  testing::grabToPng(screen.get(), testing::grabFolder() + "/history_sync_failure_card.png");
 }
 
 }  // namespace

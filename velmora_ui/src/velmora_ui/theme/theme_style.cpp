@@ -52,4 +52,22 @@ QPalette paletteFor(const ColorScheme& scheme, const QvelColors* colors) {
   return p;
 }
 
+QString scrollBarStyleSheet(const ColorScheme& scheme) {
+  const QColor track = lerpColor(scheme.outline, QColor(Qt::white), 0.85);
+  const QColor thumb = scheme.outline;
+  const QColor active = lerpColor(scheme.outline, QColor(Qt::black), 0.35);
+  return QStringLiteral(
+             "QScrollBar:vertical { background: %1; width: 12px; margin: 0; border: none; }"
+             "QScrollBar:horizontal { background: %1; height: 12px; margin: 0; border: none; }"
+             "QScrollBar::handle:vertical { background: %2; min-height: 32px; margin: 2px;"
+             " border-radius: 4px; }"
+             "QScrollBar::handle:horizontal { background: %2; min-width: 32px; margin: 2px;"
+             " border-radius: 4px; }"
+             "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %3; }"
+             "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none;"
+             " background: none; }"
+             "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+      .arg(cssColor(track), cssColor(thumb), cssColor(active));
+}
+
 }  // namespace velmora

@@ -16,6 +16,11 @@ QColor lerpColor(const QColor& a, const QColor& b, double t);
 // "rgba(r, g, b, a)" with alpha as 0-255, the form style sheets take.
 QString cssColor(const QColor& color);
 
+// The style sheet of every scroll bar: a slim track in the scheme's light surface tone and a
+// rounded thumb in its outline tone, darker under the pointer and while dragged, so that the
+// thumb never reads as the empty part. No arrow buttons.
+QString scrollBarStyleSheet(const ColorScheme& scheme);
+
 // The palette of the application theme: the scheme's accents and, where the extension is
 // present, its light page, field and text colours.
 QPalette paletteFor(const ColorScheme& scheme, const QvelColors* colors);

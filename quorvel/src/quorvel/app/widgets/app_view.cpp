@@ -20,6 +20,8 @@
 #include "quorvel/shared/widgets/toast_manager.h"
 #include "quorvel/shared/widgets/toast_overlay.h"
 #include "velmora_ui/theme/app_theme.h"
+#include "velmora_ui/theme/theme_style.h"
+#include "velmora_ui/theme/velmora_ui_theme.h"
 
 namespace quorvel {
 
@@ -29,6 +31,8 @@ AppView::AppView(AppState& appState, PlatformChannels& channels, const QString& 
   setObjectName("app_view");
   // Every dialog of the application inside the screen, with all of its text.
   installDialogScreenFit(this);
+  // One look of the scroll bars on every page and dialog (the pages are light).
+  setStyleSheet(velmora::scrollBarStyleSheet(velmora::velmoraUIThemeLight().colorScheme));
   if (!_scheduler) {
     _scheduler = [](int delayMs, QObject* context, std::function<void()> task) {
       QTimer::singleShot(delayMs, context, std::move(task));

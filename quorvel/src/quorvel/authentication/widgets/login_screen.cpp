@@ -161,6 +161,12 @@ QWidget* LoginScreen::buildForm(QWidget* parent) {
   return form;
 }
 
+void LoginScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  QWidget* focused = window() ? window()->focusWidget() : nullptr;
+  if (!focused || !isAncestorOf(focused)) _email->lineEdit()->setFocus(Qt::OtherFocusReason);
+}
+
 void LoginScreen::sendInputCheck() {
   _bloc->add(LoginInputValidationEvent{_email->text(), _password->text()});
 }

@@ -41,6 +41,10 @@ class LoginScreen : public QWidget {
 
   LoginBloc& bloc() { return *_bloc; }
 
+ protected:
+  // The page opens in the address field, ready for typing.
+  void showEvent(QShowEvent* event) override;
+
  private:
   QWidget* buildForm(QWidget* parent);
   void onState(const LoginState& state);

@@ -14,15 +14,17 @@
 #include "quorvel/belt_results/helper/range_filter_type.h"
 #include "quorvel/belt_results/model/no_solution_explanation.h"
 #include "quorvel/shared/widgets/empty_belt_result_widget.h"
+#include "quorvel/shared/widgets/grid_keyboard.h"
 #include "quorvel/shared/widgets/state_binding.h"
 #include "quorvel/shared/widgets/table_look.h"
 #include "quorvel/shared/widgets/theme_lookup.h"
+#include "quorvel/shared/widgets/toast_overlay.h"
 
 namespace quorvel {
 
 namespace {
 
-constexpr int kEditorHeight = 28;
+constexpr int kEditorHeight = 34;  // two lines of the hint
 
 // Draws the cells: the row tint, the centred text (red for reduced belt life) and the radio
 // button of the belt type column.
@@ -36,10 +38,35 @@ QRect textRect(const QRect& cell, int column) {
   return rect;
 }
 
+// A column's filter field. Its hint ("enter range e.g. 0-20") is longer than a narrow column is
+// wide: it wraps onto a second line in a smaller face instead of being cut.
+class ResultFilterEdit : public QLineEdit {
+ public:
+  ResultFilterEdit(const QString& hint, QWidget* parent) : QLineEdit(parent), _hint(hint) {
+    setToolTip(hint);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QLineEdit::paintEvent(event);
+    if (!text().isEmpty()) return;
+    QPainter p(this);
+    QFont small = font();
+    small.setPixelSize(10);
+    p.setFont(small);
+    p.setPen(QColor(0x75, 0x75, 0x75));
+    p.drawText(QRectF(rect()).adjusted(5, 1, -3, -1),
+               Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, _hint);
+  }
+
+ private:
+  QString _hint;
+};
+
 class ResultCellDelegate : public QStyledItemDelegate {
  public:
-  ResultCellDelegate(BeltResultCubit& cubit, QWidget* owner)
-      : QStyledItemDelegate(owner), _cubit(cubit), _owner(owner) {}
+  ResultCellDelegate(BeltResultCubit& cubit, const GridKeyboard* keys, QWidget* owner)
+      : QStyledItemDelegate(owner), _cubit(cubit), _keys(keys), _owner(owner) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
@@ -67,6 +94,7 @@ class ResultCellDelegate : public QStyledItemDelegate {
     painter->drawText(textRect(option.rect, index.column()), textFlags(index.column()),
                       index.data().toString());
     painter->restore();
+    _keys->paintRing(painter, option, index);
   }
 
   // A cell whose text does not fit shows the whole text on hover; the others show nothing.
@@ -103,6 +131,7 @@ class ResultCellDelegate : public QStyledItemDelegate {
 
  private:
   BeltResultCubit& _cubit;
+  const GridKeyboard* _keys;
   QWidget* _owner;
 };
 
@@ -124,13 +153,13 @@ FilterHeaderView::FilterHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal
 
 void FilterHeaderView::createEditors(int count) {
   for (int c = 0; c < count; ++c) {
-    auto* edit = new QLineEdit(this);
     const auto column = static_cast<BeltResultColumn>(c);
+    auto* edit = new ResultFilterEdit(columnSpec(column).filter == ResultFilterKind::range
+                                          ? RangeFilterType::title()
+                                          : CustomTextFilterType::title(),
+                                      this);
     edit->setObjectName(QStringLiteral("filter_") +
                         QString::fromLatin1(columnSpec(column).fieldKey));
-    edit->setPlaceholderText(columnSpec(column).filter == ResultFilterKind::range
-                                 ? RangeFilterType::title()
-                                 : CustomTextFilterType::title());
     edit->setStyleSheet(QStringLiteral("QLineEdit{border:1px solid #CDCDCD;font-size:11px;}"));
     _editors.push_back(edit);
   }
@@ -178,16 +207,33 @@ BeltResultGrid::BeltResultGrid(BeltResultCubit& cubit,
   _table->setHorizontalHeader(_header);
   _table->setModel(&_proxy);
   _header->createEditors(kBeltResultColumnCount);
+  // A toast stands below the column titles and filters, which stay usable while it shows.
+  markToastHeader(_header);
   _header->setSectionResizeMode(QHeaderView::Fixed);
   _table->verticalHeader()->hide();
   _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   _table->setSelectionMode(QAbstractItemView::NoSelection);
-  _table->setFocusPolicy(Qt::NoFocus);
+  // The keyboard picks a solution as the radio button does: the arrows move to a row, Space or
+  // Enter choose it.
+  _keys = new GridKeyboard(
+      _table,
+      [this](const QModelIndex& current, int key) {
+        if (key == Qt::Key_Delete) return false;
+        _cubit.changeBeltResultSelection(
+            current.siblingAtColumn(0).data(BeltResultTableModel::IdRole).toString().toStdString());
+        return true;
+      },
+      [this] {
+        for (int r = 0; r < _proxy.rowCount(); ++r) {
+          if (_proxy.index(r, 0).data(BeltResultTableModel::SelectedRole).toBool()) return r;
+        }
+        return 0;
+      });
   _table->setWordWrap(true);
   // Only a window too narrow for the whole part numbers needs it.
   _table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   applyTableLook(_table);
-  _table->setItemDelegate(new ResultCellDelegate(cubit, this));
+  _table->setItemDelegate(new ResultCellDelegate(cubit, _keys, this));
   layout->addWidget(_table);
 
   _placeholder = new EmptyBeltResultWidget(true, _table->viewport());

@@ -22,6 +22,7 @@
 namespace quorvel {
 
 class EmptyBeltResultWidget;
+class GridKeyboard;
 
 // "mm" when the profile's "dimension" is "Millimetre", else "Inch".
 QString gridDimensionUnit(const std::optional<std::string>& profileDimension);
@@ -84,6 +85,7 @@ class BeltResultGrid : public QWidget {
   BeltResultTableModel _model;
   BeltResultFilterProxy _proxy;
   QTableView* _table = nullptr;
+  GridKeyboard* _keys = nullptr;
   FilterHeaderView* _header = nullptr;
   EmptyBeltResultWidget* _placeholder = nullptr;
   QTimer _filterTimer;

@@ -12,6 +12,7 @@
 #include "quorvel/shared/widgets/custom_outlined_button.h"
 #include "quorvel/shared/widgets/floating_label_text_form_field.h"
 #include "quorvel/shared/widgets/primary_action.h"
+#include "quorvel/shared/widgets/progress_ring.h"
 #include "quorvel/shared/widgets/state_binding.h"
 #include "quorvel/shared/widgets/toast_manager.h"
 
@@ -152,10 +153,8 @@ SaveResultDialog::SaveResultDialog(SaveDialogScope scope, std::optional<std::str
   setPrimaryAction(_saveButton);
   _saveButton->setMinimumWidth(160);
   _saveButton->setOnPressed([this] { saveAndProceed(); });
-  _saveProgress = new QProgressBar(_saveButton);
+  _saveProgress = new ProgressRing(_saveButton);  // the application's own busy indicator
   _saveProgress->setObjectName(QStringLiteral("save_progress"));
-  _saveProgress->setRange(0, 0);
-  _saveProgress->setTextVisible(false);
   _saveProgress->hide();
   buttons->addWidget(cancel);
   buttons->addSpacing(12);
@@ -292,7 +291,7 @@ void SaveResultDialog::build(const SaveProjectState& state) {
   const bool running = state.kind == Kind::requested;
   _saveButton->setIsEnabled(isUpdateEnabled(state) && !running);
   _saveButton->setText(running ? QString() : QStringLiteral("Save && Proceed"));
-  _saveProgress->setGeometry(_saveButton->rect().adjusted(24, 14, -24, -14));
+  _saveProgress->move(_saveButton->rect().center() - _saveProgress->rect().center());
   _saveProgress->setVisible(running);
   _errorLabel->setVisible(state.kind == Kind::failed || state.kind == Kind::unAuthorised);
   _errorLabel->setText(state.kind == Kind::unAuthorised

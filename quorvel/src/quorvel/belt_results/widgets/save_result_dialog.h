@@ -92,7 +92,7 @@ class SaveResultDialog : public QDialog {
   FloatingLabelTextFormField* _nameField = nullptr;
   QPlainTextEdit* _descriptionField = nullptr;
   CustomElevatedButton* _saveButton = nullptr;
-  QProgressBar* _saveProgress = nullptr;
+  QWidget* _saveProgress = nullptr;
   QLabel* _errorLabel = nullptr;
   QLabel* _successTitle = nullptr;
   QLabel* _successMessage = nullptr;

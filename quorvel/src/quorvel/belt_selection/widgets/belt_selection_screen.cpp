@@ -1,25 +1,19 @@
 #include "quorvel/belt_selection/widgets/belt_selection_screen.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <set>
 
-#include "quorvel/belt_selection/widgets/belt_sub_type_header.h"
-#include "quorvel/belt_selection/widgets/belt_type_header.h"
+#include "quorvel/belt_selection/widgets/belt_family_panel.h"
 #include "quorvel/belt_selection/widgets/belt_type_search_bar.h"
-#include "quorvel/belt_selection/widgets/belt_type_selection_item.h"
 #include "quorvel/belt_selection/widgets/selection_colors.h"
 #include "quorvel/belt_selection/widgets/tutorial_dialog.h"
 #include "quorvel/shared/widgets/belt_selection_header.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/custom_outlined_button.h"
-#include "quorvel/shared/widgets/empty_belt_result_widget.h"
+#include "quorvel/shared/widgets/retire_widget.h"
 
 namespace quorvel {
 
@@ -62,15 +56,6 @@ QString guideHtml(const GuidePair (&pairs)[N]) {
     html += QString::fromUtf8(pair.text).toHtmlEscaped().replace('\n', QStringLiteral("<br>"));
   }
   return html + QStringLiteral("</div>");
-}
-
-QFrame* dividerLine(QWidget* parent, const QColor& color, int sideMargin) {
-  auto* line = new QFrame(parent);
-  line->setFixedHeight(1);
-  line->setStyleSheet(QStringLiteral("background:%1; margin-left:%2px; margin-right:%2px;")
-                          .arg(color.name())
-                          .arg(sideMargin));
-  return line;
 }
 
 }  // namespace
@@ -125,25 +110,10 @@ BeltSelectionScreen::BeltSelectionScreen(BeltTypeSelectionBloc& bloc, DriveDesig
   auto* panels = new QHBoxLayout();
   panels->setSpacing(16);
   for (int i = 0; i < 2; ++i) {
-    auto* panel = new QFrame(content);
-    panel->setObjectName(i == 0 ? QStringLiteral("v_belt_panel")
-                                : QStringLiteral("synchronous_belt_panel"));
-    panel->setStyleSheet(QStringLiteral("#%1 { background: white; border: 1px solid #D9D9D9; "
-                                        "border-radius: 8px; }")
-                             .arg(panel->objectName()));
-    auto* panelLayout = new QVBoxLayout(panel);
-    panelLayout->setContentsMargins(1, 1, 1, 1);
-    panelLayout->setSpacing(0);
-    _panelHeaderSlot[i] = new QVBoxLayout();
-    panelLayout->addLayout(_panelHeaderSlot[i]);
-    panelLayout->addWidget(dividerLine(panel, QColor(0xD9, 0xD9, 0xD9), 0));
-    _panelScroll[i] = new QScrollArea(panel);
-    _panelScroll[i]->setFrameShape(QFrame::NoFrame);
-    _panelScroll[i]->setWidgetResizable(true);
-    _panelScroll[i]->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _panelScroll[i]->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    panelLayout->addWidget(_panelScroll[i], 1);
-    panels->addWidget(panel, 1);
+    const bool vBelt = i == 0;
+    _panel[i] = new BeltFamilyPanel(
+        _bloc, vBelt, [this, vBelt] { showTutorial(vBelt); }, content);
+    panels->addWidget(_panel[i], 1);
   }
   layout->addLayout(panels, 1);
 
@@ -286,9 +256,12 @@ void BeltSelectionScreen::build(const BeltStateModel& model) {
     return;
   }
   _pages->setCurrentIndex(1);
-  if (!_headerExisting || *_headerExisting != model.isExistingDriveDesign) {
+  // Parts change in place where they can; a part that must be made anew replaces the old one,
+  // which goes later (the state may come from an event still being delivered to it).
+  const bool modeChanged = !_headerExisting || *_headerExisting != model.isExistingDriveDesign;
+  if (modeChanged) {
     _headerExisting = model.isExistingDriveDesign;
-    delete _header;
+    retireWidget(_header);
     _header = new BeltSelectionHeader(model.isExistingDriveDesign
                                           ? QStringLiteral("Existing Drive Design")
                                           : QStringLiteral("New Drive Design"),
@@ -297,103 +270,8 @@ void BeltSelectionScreen::build(const BeltStateModel& model) {
     _headerSlot->addWidget(_header);
     _header->show();
   }
-  for (int i = 0; i < 2; ++i) {
-    const bool vBelt = i == 0;
-    delete _panelHeader[i];
-    _panelHeader[i] = makePanelHeader(model, vBelt);
-    _panelHeaderSlot[i]->addWidget(_panelHeader[i]);
-    _panelHeader[i]->show();  // visible now, not after the next turn of the event loop
-    const int scrolled = _panelScroll[i]->verticalScrollBar()->value();
-    _panelScroll[i]->setWidget(makePanelContent(model, vBelt));  // the old one is deleted
-    _panelScroll[i]->verticalScrollBar()->setValue(scrolled);
-  }
+  for (BeltFamilyPanel* panel : _panel) panel->build(model, modeChanged);
   _proceed->setIsEnabled(model.selectedBeltList.any() && !_failureShown);
-}
-
-QWidget* BeltSelectionScreen::makePanelHeader(const BeltStateModel& model, bool vBelt) {
-  const bool all = vBelt ? model.allVBeltSelected : model.allSynchronousBeltSelected;
-  const bool empty =
-      vBelt ? model.filteredVBeltDataList.empty() : model.filteredSynchronousBeltList.empty();
-  BeltTypeHeader::Params params;
-  params.title = vBelt ? QStringLiteral("V-Belt") : QStringLiteral("Synchronous");
-  params.tutorialText = vBelt ? QStringLiteral("When to choose V-Belt?")
-                              : QStringLiteral("When to choose Synchronous?");
-  params.onTutorialTap = [this, vBelt] { showTutorial(vBelt); };
-  if (vBelt) {
-    params.buttonText =
-        all ? QStringLiteral("Unselect All V - Belt") : QStringLiteral("Select All V - Belt");
-  } else {
-    params.buttonText =
-        all ? QStringLiteral("Unselect All Synchronous") : QStringLiteral("Select All Synchronous");
-  }
-  params.onButtonTap = [this, vBelt, all] {
-    if (vBelt) {
-      if (all) {
-        _bloc.add(UnSelectAllVBeltEvent{});
-      } else {
-        _bloc.add(SelectAllVBeltEvent{});
-      }
-    } else if (all) {
-      _bloc.add(UnSelectAllSynchronousBeltEvent{});
-    } else {
-      _bloc.add(SelectAllSynchronousBeltEvent{});
-    }
-  };
-  params.isAllSelected = all;
-  params.buttonTextColor =
-      all ? kSelectionBlack : (empty ? kSelectionLightGrey : kSelectionDarkGrey);
-  params.showSelectAllButton = !model.isExistingDriveDesign;
-  return new BeltTypeHeader(std::move(params), this);
-}
-
-QWidget* BeltSelectionScreen::makePanelContent(const BeltStateModel& model, bool vBelt) {
-  const BeltGroupList& filtered =
-      vBelt ? model.filteredVBeltDataList : model.filteredSynchronousBeltList;
-  if (filtered.empty()) return new EmptyBeltResultWidget(false);
-
-  auto* content = new QWidget();
-  content->setObjectName(vBelt ? QStringLiteral("v_belt_list")
-                               : QStringLiteral("synchronous_belt_list"));
-  content->setStyleSheet(QStringLiteral("#%1 { background: white; }").arg(content->objectName()));
-  auto* layout = new QVBoxLayout(content);
-  layout->setContentsMargins(0, 4, 0, 8);
-  layout->setSpacing(2);
-  // Design types in the order of their first occurrence in the family's full list.
-  const BeltGroupList full = vBelt ? model.vBeltDataList : model.getSynchronousBeltList();
-  std::vector<BeltDesignType> order;
-  std::set<std::string> seen;
-  for (const auto& group : full) {
-    if (seen.insert(designTypeKey(group.designType)).second) order.push_back(group.designType);
-  }
-  bool added = false;
-  for (const auto& type : order) {
-    std::vector<const BeltSelectionData*> groups;
-    for (const auto& group : filtered) {
-      if (group.designType == type) groups.push_back(&group);
-    }
-    if (groups.empty()) continue;
-    if (added) {
-      layout->addSpacing(6);
-      layout->addWidget(dividerLine(content, kSelectionDivider, 16));
-      layout->addSpacing(6);
-    }
-    added = true;
-    BeltSubTypeHeader::Params params;
-    params.title = QString::fromStdString(type.displayName);
-    if (const auto* summary = model.subTypeState(type)) params.subTypeSelectionState = *summary;
-    params.onSelectAll = [this, type, vBelt] { _bloc.add(SelectAllBeltsOfTypeEvent{type, vBelt}); };
-    params.onUnselectAll = [this, type, vBelt] {
-      _bloc.add(UnSelectAllBeltsOfTypeEvent{type, vBelt});
-    };
-    params.showSelectionLinks = !model.isExistingDriveDesign;
-    params.isNoLongerSold = groups.front()->isNoLongerSold;
-    layout->addWidget(new BeltSubTypeHeader(std::move(params), content));
-    for (const auto* group : groups) {
-      layout->addWidget(new BeltTypeSelectionItem(_bloc, *group, vBelt, content));
-    }
-  }
-  layout->addStretch(1);
-  return content;
 }
 
 void BeltSelectionScreen::showTutorial(bool vBelt) {

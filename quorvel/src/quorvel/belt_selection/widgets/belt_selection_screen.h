@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <QPointer>
 #include <QWidget>
@@ -18,12 +19,12 @@
 #include "quorvel/service_factor/state/service_factor_cubit.h"
 #include "quorvel/shared/models/usage_events.h"
 
-class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 
 namespace quorvel {
 
+class BeltFamilyPanel;
 class BeltTypeSearchBar;
 class CustomElevatedButton;
 
@@ -66,8 +67,6 @@ class BeltSelectionScreen : public QWidget {
   void build(const BeltStateModel& model);
   void setDriveSpecFromHistory(const std::shared_ptr<DriveHistoryEntity>& record);
   void showFetchFailure(const std::string& message);
-  QWidget* makePanelHeader(const BeltStateModel& model, bool vBelt);
-  QWidget* makePanelContent(const BeltStateModel& model, bool vBelt);
   void proceed();
   void goBack();
   void log(const QString& event) const;
@@ -82,9 +81,7 @@ class BeltSelectionScreen : public QWidget {
   QVBoxLayout* _headerSlot = nullptr;
   QPointer<QWidget> _header;
   BeltTypeSearchBar* _searchBar = nullptr;
-  QVBoxLayout* _panelHeaderSlot[2] = {nullptr, nullptr};
-  QPointer<QWidget> _panelHeader[2];
-  QScrollArea* _panelScroll[2] = {nullptr, nullptr};
+  BeltFamilyPanel* _panel[2] = {nullptr, nullptr};
   CustomElevatedButton* _proceed = nullptr;
   QPointer<TutorialDialog> _tutorial;
   std::optional<bool> _headerExisting;

@@ -5,6 +5,7 @@
 
 #include "quorvel/belt_selection/widgets/selection_colors.h"
 #include "quorvel/shared/widgets/app_icons.h"
+#include "quorvel/shared/widgets/custom_link_button.h"
 
 namespace quorvel {
 
@@ -26,33 +27,38 @@ BeltSubTypeHeader::BeltSubTypeHeader(Params params, QWidget* parent)
     layout->addWidget(info);
   }
   layout->addStretch(1);
-  const QColor muted = kSelectionLightGrey;
-  const QColor primary = primaryColorOf(this);
-  const auto& state = _params.subTypeSelectionState;
-  _selectAllColor = state && state->hasUnselectedBelts ? primary : muted;
-  _unselectColor = state && state->hasSelectedBelts ? primary : muted;
   if (_params.showSelectionLinks) {
-    layout->addWidget(link(QStringLiteral("Select All"),
-                           QStringLiteral("belt_type_select_all_") + _params.title, _selectAllColor,
-                           _params.onSelectAll));
-    layout->addSpacing(12);
-    layout->addWidget(link(QStringLiteral("Unselect"),
-                           QStringLiteral("belt_type_unselect_all_") + _params.title,
-                           _unselectColor, _params.onUnselectAll));
+    _selectAll = link(QStringLiteral("Select All"),
+                      QStringLiteral("belt_type_select_all_") + _params.title, _params.onSelectAll);
+    layout->addWidget(_selectAll);
+    layout->addSpacing(4);
+    _unselect =
+        link(QStringLiteral("Unselect"), QStringLiteral("belt_type_unselect_all_") + _params.title,
+             _params.onUnselectAll);
+    layout->addWidget(_unselect);
   }
+  setSubTypeSelectionState(_params.subTypeSelectionState);
 }
 
-QLabel* BeltSubTypeHeader::link(const QString& text, const QString& name, const QColor& color,
-                                std::function<void()> action) {
-  auto* label = new QLabel(
-      QStringLiteral("<a href=\"#\" style=\"color:%1;\">%2</a>").arg(color.name(), text), this);
-  label->setObjectName(name);
-  label->setCursor(Qt::PointingHandCursor);
-  label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-  connect(label, &QLabel::linkActivated, this, [action = std::move(action)] {
+void BeltSubTypeHeader::setSubTypeSelectionState(std::optional<BeltSubTypeSelectionState> state) {
+  _params.subTypeSelectionState = std::move(state);
+  const QColor muted = kSelectionLightGrey;
+  const QColor primary = primaryColorOf(this);
+  const auto& now = _params.subTypeSelectionState;
+  _selectAllColor = now && now->hasUnselectedBelts ? primary : muted;
+  _unselectColor = now && now->hasSelectedBelts ? primary : muted;
+  if (_selectAll) _selectAll->setLinkColor(_selectAllColor);
+  if (_unselect) _unselect->setLinkColor(_unselectColor);
+}
+
+CustomLinkButton* BeltSubTypeHeader::link(const QString& text, const QString& name,
+                                          std::function<void()> action) {
+  auto* button = new CustomLinkButton(text, this);
+  button->setObjectName(name);
+  button->setOnPressed([action = std::move(action)] {
     if (action) action();
   });
-  return label;
+  return button;
 }
 
 }  // namespace quorvel

@@ -9,9 +9,9 @@
 
 #include "quorvel/belt_selection/model/belt_sub_type_selection_state.h"
 
-class QLabel;
-
 namespace quorvel {
+
+class CustomLinkButton;
 
 inline constexpr const char* kNoLongerSoldNote =
     "Morvath is no longer sold and should only be calculated for already installed drive "
@@ -30,15 +30,20 @@ class BeltSubTypeHeader : public QWidget {
 
   explicit BeltSubTypeHeader(Params params, QWidget* parent = nullptr);
 
+  // Recolours the links for what is ticked now, in place: the link under the pointer or the
+  // keyboard's focus stays where it is.
+  void setSubTypeSelectionState(std::optional<BeltSubTypeSelectionState> state);
+
   // The link colours now drawn (for tests).
   QColor selectAllColor() const { return _selectAllColor; }
   QColor unselectColor() const { return _unselectColor; }
 
  private:
-  QLabel* link(const QString& text, const QString& name, const QColor& color,
-               std::function<void()> action);
+  CustomLinkButton* link(const QString& text, const QString& name, std::function<void()> action);
 
   Params _params;
+  CustomLinkButton* _selectAll = nullptr;
+  CustomLinkButton* _unselect = nullptr;
   QColor _selectAllColor;
   QColor _unselectColor;
 };

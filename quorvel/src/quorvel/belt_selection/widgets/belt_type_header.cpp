@@ -1,14 +1,46 @@
 #include "quorvel/belt_selection/widgets/belt_type_header.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 
 #include "quorvel/belt_selection/widgets/selection_colors.h"
 #include "quorvel/shared/widgets/app_icons.h"
+#include "quorvel/shared/widgets/custom_link_button.h"
+#include "quorvel/shared/widgets/focus_ring.h"
 
 namespace quorvel {
+
+namespace {
+
+// The family-wide select button: its own look, the application's focus ring, and Enter
+// pressing it as Space does.
+class FamilySelectButton : public QPushButton {
+ public:
+  FamilySelectButton(const QString& text, QWidget* parent)
+      : QPushButton(text, parent), _mark(new KeyboardFocusMark(this)) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (isPlainEnter(event)) {
+      click();
+      event->accept();
+      return;
+    }
+    QPushButton::keyPressEvent(event);
+  }
+  void paintEvent(QPaintEvent* event) override {
+    QPushButton::paintEvent(event);
+    if (_mark->shown()) paintFocusRing(this, 6);
+  }
+
+ private:
+  KeyboardFocusMark* _mark;
+};
+
+}  // namespace
 
 BeltTypeHeader::BeltTypeHeader(Params params, QWidget* parent)
     : QWidget(parent), _params(std::move(params)) {
@@ -22,13 +54,10 @@ BeltTypeHeader::BeltTypeHeader(Params params, QWidget* parent)
   layout->addWidget(title);
   layout->addStretch(1);
 
-  _tutorialLink = new QLabel(QStringLiteral("<a href=\"#\" style=\"color:#4D4D4D;\">%1</a>")
-                                 .arg(_params.tutorialText.toHtmlEscaped()),
-                             this);
+  _tutorialLink = new CustomLinkButton(_params.tutorialText, this);
   _tutorialLink->setObjectName(_params.title + QStringLiteral("_tutorial"));
-  _tutorialLink->setCursor(Qt::PointingHandCursor);
-  _tutorialLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-  connect(_tutorialLink, &QLabel::linkActivated, this, [this] {
+  _tutorialLink->setLinkColor(QColor(0x4D, 0x4D, 0x4D));
+  _tutorialLink->setOnPressed([this] {
     if (_params.onTutorialTap) _params.onTutorialTap();
   });
   layout->addWidget(_tutorialLink);
@@ -45,21 +74,36 @@ BeltTypeHeader::BeltTypeHeader(Params params, QWidget* parent)
 
   if (_params.showSelectAllButton) {
     layout->addSpacing(16);
-    auto* button = new QPushButton(_params.buttonText, this);
-    button->setObjectName(QStringLiteral("button_") + _params.title);
-    button->setCursor(Qt::PointingHandCursor);
-    const QColor fill = _params.isAllSelected ? primaryColorOf(this) : QColor(Qt::transparent);
-    const QColor border = _params.isAllSelected ? fill : QColor(0xB0, 0xB0, 0xB0);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px "
-                                         "solid %3; border-radius: 6px; padding: 6px 14px; }")
-                              .arg(_params.buttonTextColor.name(QColor::HexArgb),
-                                   fill.name(QColor::HexArgb), border.name(QColor::HexArgb)));
-    connect(button, &QPushButton::clicked, this, [this] {
+    _button = new FamilySelectButton(_params.buttonText, this);
+    _button->setObjectName(QStringLiteral("button_") + _params.title);
+    _button->setCursor(Qt::PointingHandCursor);
+    connect(_button, &QPushButton::clicked, this, [this] {
       if (_params.onButtonTap) _params.onButtonTap();
     });
-    layout->addWidget(button);
+    styleButton();
+    layout->addWidget(_button);
   }
   applyWindowWidth(kWideWindow);
+}
+
+void BeltTypeHeader::setSelection(const QString& buttonText, bool isAllSelected,
+                                  const QColor& buttonTextColor) {
+  _params.buttonText = buttonText;
+  _params.isAllSelected = isAllSelected;
+  _params.buttonTextColor = buttonTextColor;
+  styleButton();
+}
+
+void BeltTypeHeader::styleButton() {
+  if (!_button) return;
+  _button->setText(_params.buttonText);
+  const QColor fill = _params.isAllSelected ? primaryColorOf(this) : QColor(Qt::transparent);
+  const QColor border = _params.isAllSelected ? fill : QColor(0xB0, 0xB0, 0xB0);
+  _button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px "
+                                        "solid %3; border-radius: 6px; padding: 6px 14px; "
+                                        "outline: none; }")
+                             .arg(_params.buttonTextColor.name(QColor::HexArgb),
+                                  fill.name(QColor::HexArgb), border.name(QColor::HexArgb)));
 }
 
 void BeltTypeHeader::applyWindowWidth(int width) {

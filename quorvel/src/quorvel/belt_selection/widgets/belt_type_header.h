@@ -7,11 +7,12 @@
 #include <QColor>
 #include <QWidget>
 
-class QLabel;
 class QPushButton;
 class QToolButton;
 
 namespace quorvel {
+
+class CustomLinkButton;
 
 class BeltTypeHeader : public QWidget {
  public:
@@ -30,6 +31,10 @@ class BeltTypeHeader : public QWidget {
 
   explicit BeltTypeHeader(Params params, QWidget* parent = nullptr);
 
+  // Shows the family-wide button for what is ticked now, in place: the button keeps the pointer
+  // and the keyboard's focus.
+  void setSelection(const QString& buttonText, bool isAllSelected, const QColor& buttonTextColor);
+
   // Shows the link or the icon for a window of `width`.
   void applyWindowWidth(int width);
   bool showsTutorialLink() const;
@@ -39,9 +44,12 @@ class BeltTypeHeader : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void styleButton();
+
   Params _params;
-  QLabel* _tutorialLink;
+  CustomLinkButton* _tutorialLink;
   QToolButton* _tutorialIcon;
+  QPushButton* _button = nullptr;
 };
 
 }  // namespace quorvel

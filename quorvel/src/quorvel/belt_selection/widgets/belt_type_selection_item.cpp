@@ -58,6 +58,8 @@ BeltTypeSelectionItem::BeltTypeSelectionItem(BeltTypeSelectionBloc& bloc,
         continue;
       }
       const auto item = beltSelectionData.beltItems[position];
+      const std::size_t index = _items.size();
+      _items.push_back(item);
       auto* cell = new QWidget(cells);
       auto* cellLayout = new QHBoxLayout(cell);
       cellLayout->setContentsMargins(0, 0, 0, 0);
@@ -67,10 +69,12 @@ BeltTypeSelectionItem::BeltTypeSelectionItem(BeltTypeSelectionBloc& bloc,
       box->setChecked(item->isSelected);
       // The holder decides what a tap does (single selection for existing drives), so the box
       // shows the holder's value, not its own toggle.
-      QObject::connect(box, &QAbstractButton::clicked, box, [&bloc, item, box](bool) {
-        box->setChecked(item->isSelected);
-        bloc.add(BeltSelectionToggleEvent{item, !item->isSelected});
+      QObject::connect(box, &QAbstractButton::clicked, box, [this, &bloc, index, box](bool) {
+        const auto current = _items[index];
+        box->setChecked(current->isSelected);
+        bloc.add(BeltSelectionToggleEvent{current, !current->isSelected});
       });
+      _boxes.push_back(box);
       cellLayout->addWidget(box);
       auto* label = new QLabel(QString::fromStdString(item->label()), cell);
       label->setWordWrap(true);
@@ -79,6 +83,13 @@ BeltTypeSelectionItem::BeltTypeSelectionItem(BeltTypeSelectionBloc& bloc,
     }
   }
   layout->addWidget(cells, isVBelt && beltSelectionData.category ? 15 : 23);
+}
+
+void BeltTypeSelectionItem::setGroup(const BeltSelectionData& group) {
+  for (std::size_t i = 0; i < _items.size() && i < group.beltItems.size(); ++i) {
+    _items[i] = group.beltItems[i];
+    _boxes[i]->setChecked(_items[i]->isSelected);
+  }
 }
 
 }  // namespace quorvel

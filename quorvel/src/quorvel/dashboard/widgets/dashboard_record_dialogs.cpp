@@ -14,6 +14,7 @@
 #include "quorvel/shared/widgets/custom_outlined_button.h"
 #include "quorvel/shared/widgets/elided_text_label.h"
 #include "quorvel/shared/widgets/floating_label_text_form_field.h"
+#include "quorvel/shared/widgets/keyboard_tool_button.h"
 #include "quorvel/shared/widgets/primary_action.h"
 
 namespace quorvel {
@@ -76,7 +77,7 @@ DashboardEditDialog::DashboardEditDialog(const DriveHistoryEntity& record, Actio
   title->setFont(titleFont);
   title->setFullText(record.name);
   top->addWidget(title, 1);
-  auto* close = new QToolButton(this);
+  auto* close = new KeyboardToolButton(this);
   close->setObjectName(QStringLiteral("close_button"));
   close->setIcon(appIcon(AppIcon::close, QColor(0x4D, 0x4D, 0x4D), 18));
   close->setAutoRaise(true);
@@ -102,6 +103,7 @@ DashboardEditDialog::DashboardEditDialog(const DriveHistoryEntity& record, Actio
   _descriptionField = new QPlainTextEdit(_description, this);
   _descriptionField->setObjectName(QStringLiteral("drive_description_field"));
   _descriptionField->setPlaceholderText(QStringLiteral("Drive Description"));
+  _descriptionField->setTabChangesFocus(true);  // Tab moves on, as in every other field
   // Typing after a Tab into the field adds to the text rather than putting words before it.
   _descriptionField->moveCursor(QTextCursor::End);
   _descriptionField->setMinimumHeight(90);

@@ -16,6 +16,7 @@
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/custom_outlined_button.h"
 #include "quorvel/shared/widgets/notice_label.h"
+#include "quorvel/shared/widgets/retire_widget.h"
 
 namespace quorvel {
 
@@ -202,7 +203,7 @@ void DashboardScreen::rebuild(const RecentHistoryView& view) {
   _listTitle->setText(QStringLiteral("Most Recent Drive History (") +
                       (records.empty() ? QStringLiteral("-") : QString::number(records.size())) +
                       QStringLiteral(")"));
-  delete _listContent;
+  retireWidget(_listContent);
   if (view.isLoading) {
     auto* busy = new QWidget(this);
     auto* busyLayout = new QVBoxLayout(busy);

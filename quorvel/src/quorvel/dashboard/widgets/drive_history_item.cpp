@@ -9,6 +9,7 @@
 #include "quorvel/dashboard/widgets/drive_history_header.h"
 #include "quorvel/shared/widgets/app_icons.h"
 #include "quorvel/shared/widgets/elided_text_label.h"
+#include "quorvel/shared/widgets/keyboard_tool_button.h"
 #include "quorvel/shared/widgets/table_look.h"
 #include "velmora_ui/theme/theme_style.h"
 
@@ -40,7 +41,7 @@ DriveHistoryItem::DriveHistoryItem(DriveHistoryListItem item, std::function<void
   auto* moreCell = new QWidget(this);
   auto* moreLayout = new QHBoxLayout(moreCell);
   moreLayout->setContentsMargins(0, 0, 0, 0);
-  auto* more = new QToolButton(moreCell);
+  auto* more = new KeyboardToolButton(moreCell);
   moreLayout->addWidget(more);
   moreLayout->addStretch(1);
   more->setObjectName(QStringLiteral("drive_history_more"));

@@ -20,6 +20,7 @@
 #include "quorvel/shared/widgets/belt_selection_header.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/custom_outlined_button.h"
+#include "quorvel/shared/widgets/dialog_focus.h"
 #include "quorvel/shared/widgets/drive_painter.h"
 #include "quorvel/shared/widgets/error_dialog.h"
 #include "quorvel/shared/widgets/state_binding.h"
@@ -284,6 +285,7 @@ void DriveDesignScreen::refreshProceed() {
 void DriveDesignScreen::openServiceFactorDialog() {
   auto* dialog = new ServiceFactorDialog(_serviceFactor, _cubit, _args.log, this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
+  returnFocusOnClose(dialog);
   dialog->open();
 }
 
@@ -297,6 +299,7 @@ void DriveDesignScreen::showDialog(bool warning, const QString& title, const QSt
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   connect(dialog, &QDialog::finished, this,
           [done = std::move(done)](int result) { done(result == QDialog::Accepted); });
+  returnFocusOnClose(dialog);
   dialog->open();
 }
 

@@ -17,7 +17,9 @@
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/custom_outlined_button.h"
 #include "quorvel/shared/widgets/custom_radio_button.h"
+#include "quorvel/shared/widgets/keyboard_tool_button.h"
 #include "quorvel/shared/widgets/line_icons.h"
+#include "quorvel/shared/widgets/radio_group_keys.h"
 #include "quorvel/shared/widgets/state_binding.h"
 #include "quorvel/shared/widgets/theme_lookup.h"
 #include "velmora_ui/theme/theme_style.h"
@@ -101,7 +103,7 @@ ServiceFactorDialog::ServiceFactorDialog(ServiceFactorCubit& serviceFactorCubit,
       text(QStringLiteral("Get Service Factor Data"), QStringLiteral("textGetServiceFactorData"),
            QStringLiteral("font-size:18px; font-weight:600;"), this),
       1);
-  auto* close = new QToolButton(this);
+  auto* close = new KeyboardToolButton(this);
   close->setObjectName(QStringLiteral("close_button"));
   close->setIcon(lineIcon(LineIcon::close, QColor(0x1D, 0x1B, 0x20), 20));
   close->setIconSize(QSize(20, 20));
@@ -146,6 +148,8 @@ ServiceFactorDialog::ServiceFactorDialog(ServiceFactorCubit& serviceFactorCubit,
     cards->addWidget(buildCard(c));
   }
   column->addLayout(cards);
+  _conditionKeys = new RadioGroupKeys(this);
+  _conditionKeys->setButtons({_conditionRadios[0], _conditionRadios[1], _conditionRadios[2]});
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
@@ -179,6 +183,7 @@ QWidget* ServiceFactorDialog::buildPanel(SearchPanel& panel, const QString& titl
   // The search field with its trailing control: a search icon while empty, a clear control
   // once something is typed.
   auto* searchRow = new QHBoxLayout;
+  panel.keys = new RadioGroupKeys(panel.panel);
   panel.field = new QLineEdit(panel.panel);
   panel.field->setObjectName(QStringLiteral("drive_type_search_field"));
   panel.field->setPlaceholderText(hint);
@@ -233,6 +238,10 @@ QWidget* ServiceFactorDialog::buildPanel(SearchPanel& panel, const QString& titl
   panel.rows->setSpacing(2);
   scroll->setWidget(panel.rowHost);
   panel.scroll = scroll;
+  // The lists take the room the rest of the dialog leaves (they scroll), not the height of all
+  // their entries: the dialog fits a 720-pixel window with its buttons in view.
+  scroll->setMinimumHeight(120);
+  scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
   col->addWidget(scroll, 1);
   return panel.panel;
 }
@@ -321,6 +330,7 @@ void ServiceFactorDialog::rebuildRows(SearchPanel& panel, const DriveTypeItems& 
     for (std::size_t i = 0; i < ids.size(); ++i) {
       panel.radios[i]->setChecked((*items)[i]->isSelected);
     }
+    panel.keys->refresh();
     return;
   }
   panel.shownIds = std::move(ids);
@@ -359,6 +369,7 @@ void ServiceFactorDialog::rebuildRows(SearchPanel& panel, const DriveTypeItems& 
     panel.rows->addWidget(row);
   }
   panel.rows->addStretch(1);
+  panel.keys->setButtons({panel.radios.begin(), panel.radios.end()});
   // A new list (another search) starts at its top, or at its chosen entry, once laid out.
   if (isVisible()) {
     SearchPanel* p = &panel;
@@ -398,6 +409,7 @@ void ServiceFactorDialog::rebuild(const ServiceFactorState& s) {
     _syncValues[i]->setText(formatDouble(sync));
     _vBeltValues[i]->setText(formatDouble(vBelt));
   }
+  _conditionKeys->refresh();
 }
 
 void ServiceFactorDialog::proceed() {
@@ -424,8 +436,11 @@ void ServiceFactorDialog::back(bool logIt) {
 }
 
 void ServiceFactorDialog::keyPressEvent(QKeyEvent* event) {
-  // Only the dialog's buttons close it.
-  if (event->key() == Qt::Key_Escape) return;
+  // Escape is the close button: the choices made here are undone.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    back(false);
+    return;
+  }
   QDialog::keyPressEvent(event);
 }
 

@@ -20,6 +20,8 @@ class QVBoxLayout;
 
 namespace quorvel {
 
+class RadioGroupKeys;
+
 class ServiceFactorDialog : public QDialog {
  public:
   static constexpr int kSearchPauseMs = 1500;
@@ -49,6 +51,7 @@ class ServiceFactorDialog : public QDialog {
     // The entries shown, by id, with their radios: a choice only moves the marks.
     std::vector<std::string> shownIds;
     std::vector<QRadioButton*> radios;
+    RadioGroupKeys* keys = nullptr;  // one Tab stop for the list, arrows inside
   };
   QWidget* buildPanel(SearchPanel& panel, const QString& title, const QString& hint);
   QWidget* buildCard(OperatingCondition condition);
@@ -67,6 +70,7 @@ class ServiceFactorDialog : public QDialog {
   SearchPanel _driverPanel;
   SearchPanel _drivenPanel;
   QRadioButton* _conditionRadios[3] = {};
+  RadioGroupKeys* _conditionKeys = nullptr;
   QLabel* _syncValues[3] = {};
   QLabel* _vBeltValues[3] = {};
   // What the dialog opened with.

@@ -11,8 +11,10 @@
 #include "quorvel/shared/widgets/app_icons.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/custom_outlined_button.h"
+#include "quorvel/shared/widgets/dialog_focus.h"
 #include "quorvel/shared/widgets/elided_text_label.h"
 #include "quorvel/shared/widgets/floating_label_text_form_field.h"
+#include "quorvel/shared/widgets/keyboard_tool_button.h"
 #include "quorvel/shared/widgets/primary_action.h"
 
 namespace quorvel {
@@ -101,7 +103,7 @@ EditRecordDialog::EditRecordDialog(
   title->setFont(titleFont);
   title->setFullText(_entity->name);
   top->addWidget(title, 1);
-  auto* close = new QToolButton(this);
+  auto* close = new KeyboardToolButton(this);
   close->setObjectName(QStringLiteral("close_button"));
   // Drawn, as the symbol is missing from the theme's faces.
   close->setIcon(appIcon(AppIcon::close, QColor(0x4D, 0x4D, 0x4D), 20));
@@ -128,6 +130,7 @@ EditRecordDialog::EditRecordDialog(
   _description = new QPlainTextEdit(this);
   _description->setObjectName(QStringLiteral("drive_description_field"));
   _description->setPlaceholderText(QStringLiteral("Drive Description"));
+  _description->setTabChangesFocus(true);  // Tab moves on, as in every other field
   _description->setPlainText(_openedDescription);
   // Typing after a Tab into the field adds to the text rather than putting words before it.
   _description->moveCursor(QTextCursor::End);
@@ -242,6 +245,7 @@ EmptyDriveHistoryWidget::EmptyDriveHistoryWidget(QWidget* parent) : QWidget(pare
 void showHistoryDialog(QDialog* dialog) {
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setModal(true);
+  returnFocusOnClose(dialog);
   dialog->open();
 }
 

@@ -11,6 +11,8 @@
 
 #include "quorvel/drive_history/widgets/drive_history_dialogs.h"
 #include "quorvel/shared/widgets/app_icons.h"
+#include "quorvel/shared/widgets/elided_text_label.h"
+#include "quorvel/shared/widgets/grid_keyboard.h"
 #include "quorvel/shared/widgets/table_look.h"
 
 namespace quorvel {
@@ -65,6 +67,7 @@ class HistoryCellDelegate : public QStyledItemDelegate {
         painter->drawLine(QPointF(x, b.top() + 8), QPointF(x, b.bottom() - 3));
       }
       painter->restore();
+      _grid->keys()->paintRing(painter, option, index);
       return;
     }
     QStyleOptionViewItem opt = option;
@@ -75,10 +78,14 @@ class HistoryCellDelegate : public QStyledItemDelegate {
       const bool hovered = _grid->hoveredRow() == index.row();
       opt.palette.setColor(QPalette::Text, hovered ? kLinkColor : QColor(Qt::black));
       opt.font.setUnderline(hovered);
+      // A long name is cut before a copy's mark, which stays readable.
+      const int lines = std::max(1, (opt.rect.height() - 4) / QFontMetrics(opt.font).lineSpacing());
+      opt.text = ElidedTextLabel::elidedLines(opt.text, opt.font, opt.rect.width() - 12, lines);
     } else {
       opt.palette.setColor(QPalette::Text, Qt::black);
     }
     QStyledItemDelegate::paint(painter, opt, index);
+    _grid->keys()->paintRing(painter, option, index);
   }
 
  private:
@@ -212,6 +219,20 @@ DriveHistoryGrid::DriveHistoryGrid(RecordAction onName, RecordAction onDelete, Q
   _table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   applyTableLook(_table);
   _table->setMouseTracking(true);
+  // Enter or Space opens the row's project, or asks to delete it on the delete cell; Delete asks
+  // from anywhere on the row.
+  _keys = new GridKeyboard(_table, [this](const QModelIndex& current, int key) {
+    const auto record = _proxy.recordAt(current.row());
+    if (!record) return false;
+    const bool onDelete =
+        static_cast<HistoryColumn>(current.column()) == HistoryColumn::deleteAction;
+    if (key == Qt::Key_Delete || onDelete) {
+      if (_onDelete) _onDelete(record);
+    } else if (_onName) {
+      _onName(record);
+    }
+    return true;
+  });
   _table->setItemDelegate(new HistoryCellDelegate(this));
   _table->viewport()->installEventFilter(this);
   layout->addWidget(_table);

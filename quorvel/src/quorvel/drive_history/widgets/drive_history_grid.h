@@ -17,6 +17,8 @@
 
 namespace quorvel {
 
+class GridKeyboard;
+
 class EmptyDriveHistoryWidget;
 
 // The heading with a filter field and its kind selector under each title.
@@ -74,6 +76,7 @@ class DriveHistoryGrid : public QWidget {
   // The record shown in that row of the table, as sorted and filtered.
   std::shared_ptr<DriveHistoryEntity> recordAtRow(int row) const { return _proxy.recordAt(row); }
   int hoveredRow() const { return _hoveredRow; }
+  const GridKeyboard* keys() const { return _keys; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -86,6 +89,7 @@ class DriveHistoryGrid : public QWidget {
   DriveHistoryGridModel _model;
   DriveHistoryFilterProxy _proxy;
   QTableView* _table = nullptr;
+  GridKeyboard* _keys = nullptr;
   HistoryFilterHeader* _header = nullptr;
   EmptyDriveHistoryWidget* _placeholder = nullptr;
   QTimer _filterTimer;

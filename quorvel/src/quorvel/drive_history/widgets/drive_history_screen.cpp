@@ -2,10 +2,12 @@
 
 #include "quorvel/drive_history/models/unreadable_projects.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <type_traits>
 
 #include <qcoro/qcorotask.h>
@@ -98,10 +100,23 @@ DriveHistoryScreen::DriveHistoryScreen(DriveHistoryCubit& cubit, Actions actions
   syncRow->addWidget(syncText);
   syncRow->addStretch(1);
   _syncStatus->hide();
-  body->addWidget(_syncStatus);
 
   _syncError = noticeLabel(QStringLiteral("history_sync_error"), NoticeKind::warning, 8, this);
-  body->addWidget(_syncError);
+  // The synchronising line and its failure card come and go while the user works in the list:
+  // they share one band whose room is kept, so the rows never move under the pointer.
+  auto* band = new QWidget(this);
+  band->setObjectName(QStringLiteral("history_sync_band"));
+  auto* bandLayout = new QGridLayout(band);
+  bandLayout->setContentsMargins(0, 0, 0, 0);
+  bandLayout->addWidget(_syncStatus, 0, 0);
+  bandLayout->addWidget(_syncError, 0, 0);
+  for (QWidget* part : std::initializer_list<QWidget*>{_syncStatus, _syncError}) {
+    QSizePolicy policy = part->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    part->setSizePolicy(policy);
+  }
+  _syncBand = band;
+  body->addWidget(band);
 
   _storeError = noticeLabel(QStringLiteral("history_store_error"), NoticeKind::error, 8, this);
   body->addWidget(_storeError);
@@ -144,6 +159,7 @@ void DriveHistoryScreen::build(const DriveHistoryState& state) {
   _loading->setVisible(waiting);
   _syncStatus->setVisible(!waiting && state.isSyncing);
   // The offline banner already says why nothing is synchronised.
+  reserveSyncBand();
   _syncError->setText(QString::fromStdString(state.syncError));
   _syncError->setVisible(!waiting && !state.syncError.empty() && !state.shouldShowOfflineBanner);
   _storeError->setText(QString::fromStdString(state.storeError));
@@ -156,6 +172,17 @@ void DriveHistoryScreen::build(const DriveHistoryState& state) {
     _grid->refreshGrid(state.historyList);
     _grid->setShowEmptyPlaceHolder(state.shouldShowEmptyPlaceHolder);
   }
+}
+
+void DriveHistoryScreen::reserveSyncBand() {
+  // The room of a two-line failure card (the failure texts take two lines at common widths) in
+  // the look it has now (the theme may have come later).
+  const QString shown = _syncError->text();
+  _syncError->ensurePolished();
+  _syncError->setText(QStringLiteral("M\nM"));
+  const int card = _syncError->sizeHint().height();
+  _syncError->setText(shown);
+  _syncBand->setMinimumHeight(std::max(card, _syncStatus->sizeHint().height()));
 }
 
 void DriveHistoryScreen::editRecord(std::shared_ptr<DriveHistoryEntity> record) {

@@ -63,6 +63,8 @@ class DriveHistoryScreen : public QWidget {
 
  private:
   void build(const DriveHistoryState& state);
+  // Keeps the room of the synchronising line and its failure card, shown or not.
+  void reserveSyncBand();
   void update(std::shared_ptr<DriveHistoryEntity> record, const QString& name,
               const QString& description);
   void remove(std::shared_ptr<DriveHistoryEntity> record);
@@ -82,6 +84,7 @@ class DriveHistoryScreen : public QWidget {
   QProgressBar* _loading = nullptr;
   QWidget* _syncStatus = nullptr;
   QLabel* _syncError = nullptr;
+  QWidget* _syncBand = nullptr;
   DriveHistoryGrid* _grid = nullptr;
   QPointer<QDialog> _dialog;
 };

@@ -123,6 +123,8 @@ LandingPage::LandingPage(const ShellContext& shell, QWidget* parent)
 
   auto* scroll = new QScrollArea(this);
   scroll->setObjectName("landing_scroll");
+  // Tab goes through the page's buttons (the area scrolls to each); the area itself is no stop.
+  scroll->setFocusPolicy(Qt::NoFocus);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setStyleSheet("QScrollArea { background: transparent; }");

@@ -2,6 +2,7 @@
 
 #include <QEasingCurve>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -9,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "quorvel/shared/widgets/app_assets.h"
+#include "quorvel/shared/widgets/focus_ring.h"
 #include "quorvel/shared/widgets/theme_lookup.h"
 #include "quorvel/shared/widgets/toast_manager.h"
 #include "quorvel/shell/state/connectivity.h"
@@ -78,7 +80,10 @@ class TrailingButton : public QAbstractButton {
  public:
   TrailingButton(std::optional<RailIcon> icon, QString picture, const QString& label,
                  QWidget* parent)
-      : QAbstractButton(parent), _icon(icon), _picture(std::move(picture)) {
+      : QAbstractButton(parent),
+        _mark(new KeyboardFocusMark(this)),
+        _icon(icon),
+        _picture(std::move(picture)) {
     setText(label);
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(40);
@@ -109,9 +114,18 @@ class TrailingButton : public QAbstractButton {
       painter.drawText(QRectF(iconBox.right() + 12, 0, width() - iconBox.right() - 12, height()),
                        Qt::AlignVCenter | Qt::AlignLeft, text());
     }
+    if (_mark->shown()) paintFocusRing(painter, QRectF(rect()).adjusted(3, 1, -3, -1), 8);
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (isPlainEnter(event)) {
+      click();
+      return;
+    }
+    QAbstractButton::keyPressEvent(event);
   }
 
  private:
+  KeyboardFocusMark* _mark;
   std::optional<RailIcon> _icon;
   QString _picture;
   bool _expanded = false;
@@ -123,7 +137,7 @@ class TrailingButton : public QAbstractButton {
 CustomNavigationRailDestination::CustomNavigationRailDestination(RailIcon icon,
                                                                  const QString& label,
                                                                  QWidget* parent)
-    : QAbstractButton(parent), _icon(icon) {
+    : QAbstractButton(parent), _mark(new KeyboardFocusMark(this)), _icon(icon) {
   setText(label);
   setCursor(Qt::PointingHandCursor);
   setFixedHeight(56);
@@ -151,6 +165,20 @@ void CustomNavigationRailDestination::paintEvent(QPaintEvent*) {
     painter.drawText(QRectF(iconBox.right() + 8, 2, width() - iconBox.right() - 8, height()),
                      Qt::AlignVCenter | Qt::AlignLeft, text());
   }
+  if (showsFocusRing()) paintFocusRing(painter, QRectF(rect()).adjusted(3, 2, -3, -2), 12);
+}
+
+bool CustomNavigationRailDestination::showsFocusRing() const {
+  return _mark->shown();
+}
+
+void CustomNavigationRailDestination::keyPressEvent(QKeyEvent* event) {
+  // Enter opens the page as Space does.
+  if (isPlainEnter(event)) {
+    click();
+    return;
+  }
+  QAbstractButton::keyPressEvent(event);
 }
 
 CustomNavigationRail::CustomNavigationRail(std::vector<Destination> destinations, QWidget* trailing,

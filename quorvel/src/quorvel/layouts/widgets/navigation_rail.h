@@ -17,6 +17,8 @@ class QFrame;
 
 namespace quorvel {
 
+class KeyboardFocusMark;
+
 enum class RailIcon { dashboard, list, help, exit };
 
 // One rail entry: the icon, and the label while the rail is expanded.
@@ -29,11 +31,15 @@ class CustomNavigationRailDestination : public QAbstractButton {
   bool isSelected() const { return _selected; }
   void setExpanded(bool expanded);
   QSize sizeHint() const override { return {_expanded ? 256 : 72, 56}; }
+  // The keyboard brought the focus here: the ring is drawn.
+  bool showsFocusRing() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  KeyboardFocusMark* _mark;
   RailIcon _icon;
   bool _selected = false;
   bool _expanded = false;

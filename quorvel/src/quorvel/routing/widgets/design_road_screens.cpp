@@ -22,6 +22,7 @@
 #include "quorvel/routing/widgets/screen_needs.h"
 #include "quorvel/service_factor/state/service_factor_cubit.h"
 #include "quorvel/shared/widgets/app_assets.h"
+#include "quorvel/shared/widgets/retire_widget.h"
 #include "quorvel/shell/state/main_layout_links.h"
 
 namespace quorvel {
@@ -134,7 +135,7 @@ QWidget* whenCalculationEnds(const ShellContext& shell, std::function<QWidget*()
   busy->setMaximumWidth(240);
   column->addWidget(busy, 0, Qt::AlignCenter);
   road.whenCalculationEnds(page, [busy, column, build = std::move(build)] {
-    delete busy;
+    retireWidget(busy);
     column->addWidget(build(), 1);
   });
   return page;

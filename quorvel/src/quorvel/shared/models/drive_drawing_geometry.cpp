@@ -156,9 +156,7 @@ CenterDistanceLabel placeCenterDistanceLabel(const DriveDrawingLayout& layout, T
                                              TextExtent caption, double canvasHeight) {
   CenterDistanceLabel label;
   const double gap = layout.centerDistanceGap;
-  if (!layout.showCenterDistance || !(value.width <= gap) || !(caption.width <= gap)) {
-    return label;
-  }
+  if (!layout.showCenterDistance) return label;
   const DrawPoint m = layout.centerDistancePoint;
   const auto fits = [&](double valueY, double captionY) {
     const Box v = boxAround({m.x, valueY}, value);
@@ -169,7 +167,9 @@ CenterDistanceLabel placeCenterDistanceLabel(const DriveDrawingLayout& layout, T
     }
     return false;
   };
-  if (fits(m.y - kLineOffset, m.y + kLineOffset)) return label;
+  // Between the pulleys only where both lines fit the gap; else above the upper run.
+  const bool inGap = value.width <= gap && caption.width <= gap;
+  if (inGap && fits(m.y - kLineOffset, m.y + kLineOffset)) return label;
   if (layout.beltRuns.size() != 2) return label;
 
   // Above the upper run, clear of it across the text's width. (Below the lower run there is

@@ -90,8 +90,9 @@ struct CenterDistanceLabel {
 };
 
 // Places the centre-distance text so that it never touches the belt or the pulleys: between the
-// belt runs when it fits there (value 15 above the centre line, caption 15 below), else just
-// above the upper run. Left out when either line is wider than the gap or neither place is clear.
+// belt runs when it fits there (value 15 above the centre line, caption 15 below; both lines no
+// wider than the gap between the pulleys), else just above the upper run. Left out only when
+// neither place is clear.
 CenterDistanceLabel placeCenterDistanceLabel(const DriveDrawingLayout& layout, TextExtent value,
                                              TextExtent caption, double canvasHeight);
 

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "quorvel/shared/widgets/app_icons.h"
+#include "quorvel/shared/widgets/focus_ring.h"
 #include "quorvel/shared/widgets/theme_lookup.h"
 #include "velmora_ui/theme/theme_style.h"
 #include "velmora_ui/theme/velmora_ui_theme.h"
@@ -15,6 +16,8 @@ namespace quorvel {
 
 CustomDropDown::CustomDropDown(Options options, QWidget* parent)
     : QWidget(parent), _options(std::move(options)), _combo(new QComboBox(this)) {
+  _mark = new KeyboardFocusMark(_combo);
+  _combo->installEventFilter(this);
   const QMargins padding = _options.contentPadding.value_or(QMargins(12, 12, 16, 8));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(padding.left(), padding.top(), padding.right(), padding.bottom());
@@ -25,6 +28,19 @@ CustomDropDown::CustomDropDown(Options options, QWidget* parent)
     if (_onChanged) _onChanged(_combo->itemData(index).toString());
   });
   applyStyle();
+}
+
+bool CustomDropDown::showsFocusRing() const {
+  return _mark->shown();
+}
+
+bool CustomDropDown::eventFilter(QObject* watched, QEvent* event) {
+  const auto type = event->type();
+  if (watched == _combo &&
+      (type == QEvent::FocusIn || type == QEvent::FocusOut || type == QEvent::KeyPress)) {
+    update();  // the ring is the frame's
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void CustomDropDown::setOnChanged(std::function<void(const QString&)> onChanged) {
@@ -92,6 +108,7 @@ void CustomDropDown::paintEvent(QPaintEvent*) {
   // The drop-down arrow at the right end of the frame.
   const QPixmap arrow = appIconPixmap(AppIcon::arrowDropDown, Qt::black, 24, devicePixelRatioF());
   p.drawPixmap(QPointF(width() - 8 - 24, frame.center().y() - 12), arrow);
+  if (showsFocusRing()) paintFocusRing(p, frame.adjusted(1, 1, -1, -1), 4);
 }
 
 void CustomDropDown::changeEvent(QEvent* event) {

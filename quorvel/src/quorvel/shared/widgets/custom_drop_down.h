@@ -10,6 +10,8 @@
 
 namespace quorvel {
 
+class KeyboardFocusMark;
+
 // A unit drop-down in an outlined frame with a floating label; its menu runs under the light
 // theme. Entries are valued by their text and labelled by `getLocalisedText`.
 class CustomDropDown : public QWidget {
@@ -33,14 +35,18 @@ class CustomDropDown : public QWidget {
   // The label shown for an item: the nine known unit and language values show as themselves,
   // anything else as "".
   static QString getLocalisedText(const QString& value);
+  // The keyboard brought the focus to the list: the ring is drawn round the frame.
+  bool showsFocusRing() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void applyStyle();
 
+  KeyboardFocusMark* _mark;
   Options _options;
   QComboBox* _combo;
   std::function<void(const QString&)> _onChanged;

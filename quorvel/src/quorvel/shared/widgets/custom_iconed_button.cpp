@@ -1,14 +1,18 @@
 #include "quorvel/shared/widgets/custom_iconed_button.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 
+#include "quorvel/shared/widgets/focus_ring.h"
 #include "quorvel/shared/widgets/theme_lookup.h"
 #include "velmora_ui/theme/theme_style.h"
 
 namespace quorvel {
 
 CustomIconedButton::CustomIconedButton(Options options, QWidget* parent)
-    : QPushButton(options.icon, options.label, parent), _options(std::move(options)) {
+    : QPushButton(options.icon, options.label, parent),
+      _mark(new KeyboardFocusMark(this)),
+      _options(std::move(options)) {
   setCursor(Qt::PointingHandCursor);
   setIconSize(QSize(20, 20));
   setEnabled(false);
@@ -47,6 +51,24 @@ void CustomIconedButton::applyStyle() {
                                "background-color: %2; color: %3; %4 text-align: center; }")
                     .arg(border, velmora::cssColor(background), velmora::cssColor(text),
                          theme.style(&velmora::QvelTextStyles::robotoMedium14).css()));
+}
+
+bool CustomIconedButton::showsFocusRing() const {
+  return _mark->shown();
+}
+
+void CustomIconedButton::keyPressEvent(QKeyEvent* event) {
+  if (isPlainEnter(event)) {
+    click();
+    event->accept();
+    return;
+  }
+  QPushButton::keyPressEvent(event);
+}
+
+void CustomIconedButton::paintEvent(QPaintEvent* event) {
+  QPushButton::paintEvent(event);
+  if (showsFocusRing()) paintFocusRing(this, 6);
 }
 
 }  // namespace quorvel

@@ -8,6 +8,8 @@
 
 namespace quorvel {
 
+class KeyboardFocusMark;
+
 // A text button showing an icon, a gap and a label on one centred row.
 class CustomIconedButton : public QPushButton {
   Q_OBJECT
@@ -25,14 +27,20 @@ class CustomIconedButton : public QPushButton {
   explicit CustomIconedButton(Options options, QWidget* parent = nullptr);
 
   void setOnPressed(std::function<void()> onPressed);
+  // The keyboard brought the focus here: the ring is drawn.
+  bool showsFocusRing() const;
 
  protected:
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // Enter presses the button as Space does; the ring of keyboard focus (focus_ring.h).
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void applyStyle();
 
+  KeyboardFocusMark* _mark;
   Options _options;
   std::function<void()> _onPressed;
 };

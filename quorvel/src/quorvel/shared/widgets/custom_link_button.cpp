@@ -11,9 +11,16 @@ CustomLinkButton::CustomLinkButton(const QString& text, QWidget* parent)
   applyStyle();
 }
 
+void CustomLinkButton::setLinkColor(const QColor& color) {
+  _color = color;
+  applyStyle();
+}
+
 void CustomLinkButton::applyStyle() {
   const ControlTheme theme = ControlTheme::of(this);
-  const QColor link = theme.color(&velmora::QvelColors::linkText, palette().color(QPalette::Link));
+  const QColor link = _color.isValid() ? _color
+                                       : theme.color(&velmora::QvelColors::linkText,
+                                                     palette().color(QPalette::Link));
   // Room about the text for the focus ring; no focus rectangle of the style.
   setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; "
                                "padding: 3px 5px; outline: none; color: %1; "

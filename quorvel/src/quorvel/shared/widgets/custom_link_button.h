@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+
 #include "quorvel/shared/widgets/custom_button.h"
 
 namespace quorvel {
@@ -13,8 +15,14 @@ class CustomLinkButton : public CustomButton {
  public:
   explicit CustomLinkButton(const QString& text, QWidget* parent = nullptr);
 
+  // Draws the text in `color` instead of the theme's link colour (an invalid colour goes back).
+  void setLinkColor(const QColor& color);
+
  protected:
   void applyStyle() override;
+
+ private:
+  QColor _color;
 };
 
 }  // namespace quorvel

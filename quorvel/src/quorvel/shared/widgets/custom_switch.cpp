@@ -3,12 +3,14 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "quorvel/shared/widgets/focus_ring.h"
 #include "quorvel/shared/widgets/theme_lookup.h"
 #include "velmora_ui/theme/theme_style.h"
 
 namespace quorvel {
 
-CustomSwitch::CustomSwitch(bool value, QWidget* parent) : QAbstractButton(parent) {
+CustomSwitch::CustomSwitch(bool value, QWidget* parent)
+    : QAbstractButton(parent), _mark(new KeyboardFocusMark(this)) {
   setCheckable(true);
   setChecked(value);
   setFixedSize(24, 18);
@@ -18,6 +20,10 @@ CustomSwitch::CustomSwitch(bool value, QWidget* parent) : QAbstractButton(parent
   _motion.setEndValue(1.0);
   _motion.setCurrentTime(value ? 350 : 0);
   connect(&_motion, &QVariantAnimation::valueChanged, this, [this] { update(); });
+}
+
+bool CustomSwitch::showsFocusRing() const {
+  return _mark->shown();
 }
 
 void CustomSwitch::setOnChanged(std::function<void(bool)> onChanged) {
@@ -74,6 +80,7 @@ void CustomSwitch::paintEvent(QPaintEvent*) {
   p.setPen(Qt::NoPen);
   p.setBrush(velmora::lerpColor(scheme.outline, Qt::black, t));
   p.drawEllipse(centre, knob / 2, knob / 2);
+  if (showsFocusRing()) paintFocusRing(p, QRectF(rect()).adjusted(1, 1, -1, -1), 8);
 }
 
 }  // namespace quorvel

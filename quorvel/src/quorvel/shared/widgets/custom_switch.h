@@ -7,6 +7,8 @@
 
 namespace quorvel {
 
+class KeyboardFocusMark;
+
 // A 24 x 18 on/off switch. A tap flips it, redraws it and then reports the new position; the
 // track and knob move over 350 ms. It starts at `value` and does not follow it afterwards.
 class CustomSwitch : public QAbstractButton {
@@ -20,6 +22,8 @@ class CustomSwitch : public QAbstractButton {
   // the form's fields; without it the key goes on to the parent.
   void setOnSubmit(std::function<void()> onSubmit);
   bool value() const { return isChecked(); }
+  // The keyboard brought the focus here: the ring is drawn round the track.
+  bool showsFocusRing() const;
 
   QSize sizeHint() const override { return {24, 18}; }
 
@@ -32,6 +36,7 @@ class CustomSwitch : public QAbstractButton {
   std::function<void(bool)> _onChanged;
   std::function<void()> _onSubmit;
   QVariantAnimation _motion;  // 0 = off, 1 = on
+  KeyboardFocusMark* _mark;
 };
 
 }  // namespace quorvel

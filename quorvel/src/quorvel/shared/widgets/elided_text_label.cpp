@@ -30,6 +30,35 @@ void ElidedTextLabel::setFullText(std::string_view utf8) {
   updateGeometry();
 }
 
+namespace {
+
+// Where the copy marks at the end of `text` begin (" (Copy)", once per copy of a copy); the
+// text's length when it has none.
+qsizetype copyMarkStart(const QString& text) {
+  const QString mark = QStringLiteral(" (Copy)");
+  qsizetype at = text.size();
+  while (at >= mark.size() && QStringView(text).mid(at - mark.size(), mark.size()) == mark) {
+    at -= mark.size();
+  }
+  return at;
+}
+
+}  // namespace
+
+QString ElidedTextLabel::elideKeepingCopyMark(const QFontMetrics& metrics, const QString& text,
+                                              int width) {
+  if (metrics.horizontalAdvance(text) <= width) return text;
+  const qsizetype at = copyMarkStart(text);
+  if (at == text.size() || at == 0) return metrics.elidedText(text, Qt::ElideRight, width);
+  // The name is cut, the mark stays: a copy can be told from its source in any list.
+  const QString mark = text.mid(at);
+  const int room = width - metrics.horizontalAdvance(mark);
+  if (room < metrics.horizontalAdvance(QStringLiteral("W\u2026"))) {
+    return metrics.elidedText(text, Qt::ElideRight, width);
+  }
+  return metrics.elidedText(text.left(at), Qt::ElideRight, room) + mark;
+}
+
 QString ElidedTextLabel::elidedLines(const QString& text, const QFont& font, int width,
                                      int maxLines) {
   if (text.isEmpty() || maxLines < 1) return {};
@@ -51,7 +80,7 @@ QString ElidedTextLabel::elidedLines(const QString& text, const QFont& font, int
       // The last line takes the rest, cut to the width.
       QString rest = laid.mid(line.textStart());
       rest.replace(QChar::LineSeparator, QLatin1Char(' '));
-      lines << metrics.elidedText(rest, Qt::ElideRight, width);
+      lines << elideKeepingCopyMark(metrics, rest, width);
       break;
     }
     QString piece = laid.mid(line.textStart(), line.textLength());

@@ -8,6 +8,8 @@
 #include <QString>
 #include <string_view>
 
+class QFontMetrics;
+
 namespace quorvel {
 
 class ElidedTextLabel : public QLabel {
@@ -25,6 +27,9 @@ class ElidedTextLabel : public QLabel {
   // `text` as at most `maxLines` lines of at most `width` pixels in `font`, joined by "\n";
   // the last line kept ends with "…" when text is left over.
   static QString elidedLines(const QString& text, const QFont& font, int width, int maxLines);
+  // `text` cut to `width` pixels; the copy marks at its end (" (Copy)") stay whole and the name
+  // before them is cut instead.
+  static QString elideKeepingCopyMark(const QFontMetrics& metrics, const QString& text, int width);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include "quorvel/shared/widgets/retire_widget.h"
 #include "quorvel/shared/widgets/theme_lookup.h"
 #include "velmora_ui/theme/theme_style.h"
 
@@ -50,7 +51,8 @@ void OutlinedTextField::setLabel(const QString& label, bool required) {
 }
 
 void OutlinedTextField::setTrailing(QWidget* trailing) {
-  delete _trailing;
+  if (trailing == _trailing) return;
+  retireWidget(_trailing);  // it may be the sender of the click that replaces it
   _trailing = trailing;
   if (_trailing) {
     _trailing->setParent(this);

@@ -3,12 +3,13 @@
 #include <QToolButton>
 
 #include "quorvel/shared/widgets/app_icons.h"
+#include "quorvel/shared/widgets/keyboard_tool_button.h"
 
 namespace quorvel {
 
 FloatingLabelTextFormField* makePasswordField(const QString& label, const QString& key,
                                               QWidget* parent) {
-  auto* eye = new QToolButton();
+  auto* eye = new KeyboardToolButton();
   eye->setObjectName(key + "_visibility");
   eye->setCursor(Qt::PointingHandCursor);
   eye->setAutoRaise(true);

@@ -48,12 +48,12 @@ void ToastManager::insert(ToastCard* entry) {
   _currentEntry = entry;
   overlay->insert(entry);
   entry->enter();
-  qCDebug(lcToast) << "Toast notification shown successfully";
 }
 
 void ToastManager::_dismissCurrent() {
-  // Deleting the card also ends its timer and animation, so it never dismisses again.
-  if (_currentEntry) delete _currentEntry.data();
+  // The card may be the receiver of the click that dismisses it: it stops (timer, animation,
+  // and so never dismisses again) and goes later.
+  if (_currentEntry) _currentEntry->retire();
   _currentEntry = nullptr;
 }
 

@@ -44,7 +44,7 @@ ToastCard::ToastCard(std::chrono::milliseconds duration, std::function<void()> o
   connect(&_motion, &QVariantAnimation::valueChanged, this,
           [this](const QVariant& value) { applyProgress(value.toDouble()); });
   connect(&_motion, &QVariantAnimation::finished, this, [this] {
-    if (_dismissing && _onDismiss) _onDismiss();  // may delete this card
+    if (_dismissing && !_retired && _onDismiss) _onDismiss();  // may retire this card
   });
   _timer.setSingleShot(true);
   connect(&_timer, &QTimer::timeout, this, &ToastCard::dismissNotification);
@@ -55,6 +55,14 @@ void ToastCard::enter() {
   _motion.setDirection(QAbstractAnimation::Forward);
   _motion.start();
   _timer.start(_duration);
+}
+
+void ToastCard::retire() {
+  _retired = true;
+  _timer.stop();
+  _motion.stop();
+  hide();
+  deleteLater();
 }
 
 void ToastCard::dismissNotification() {

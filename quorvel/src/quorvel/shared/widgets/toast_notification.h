@@ -30,6 +30,9 @@ class ToastCard : public QFrame {
 
   // Starts the entrance once the card is in its overlay.
   void enter();
+  // Takes the card away at once: hidden, its timer and animation stopped (so it never calls
+  // `onDismiss`), deleted with the next turn of the event loop.
+  void retire();
 
  protected:
   // Builds the close button ("x", 16 px, black at 70 %).
@@ -47,6 +50,7 @@ class ToastCard : public QFrame {
   QVariantAnimation _motion;
   QTimer _timer;
   bool _dismissing = false;
+  bool _retired = false;
 };
 
 // The file toast shown after a report was saved: "Download Complete", the message, and a click

@@ -10,31 +10,13 @@
 
 #include "quorvel/shared/widgets/account_text.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
+#include "quorvel/shared/widgets/progress_ring.h"
 #include "quorvel/shell/widgets/shell_context.h"
 
 class QScrollArea;
 class QVBoxLayout;
 
 namespace quorvel {
-
-// A 24 x 24 ring that turns while it is shown.
-class ProgressRing : public QWidget {
-  Q_OBJECT
-
- public:
-  explicit ProgressRing(QWidget* parent = nullptr);
-  QSize sizeHint() const override { return {24, 24}; }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void timerEvent(QTimerEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
-
- private:
-  int _angle = 0;
-  int _timer = 0;
-};
 
 // A filled button that acts only while `canAct` holds, and shows a progress ring instead of
 // its label while busy.

@@ -45,6 +45,8 @@ class LinkLabel : public QLabel {
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override {
     QLabel::mouseReleaseEvent(event);
+    // A click is a press and a release on the link: a press let go elsewhere goes nowhere.
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
     _shell.logScreenView(_link.screenView);
     if (_shell.router) goToRoute(*_shell.router, _link.route);
   }

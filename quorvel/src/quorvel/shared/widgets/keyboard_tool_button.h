@@ -1,0 +1,26 @@
+// An icon button (close, menu, information, show password) that the keyboard works as the
+// application's other buttons: a Tab stop with the ring of keyboard focus (focus_ring.h), and
+// Enter pressing it as Space does.
+#pragma once
+
+#include <QToolButton>
+
+namespace quorvel {
+
+class KeyboardFocusMark;
+
+class KeyboardToolButton : public QToolButton {
+ public:
+  explicit KeyboardToolButton(QWidget* parent = nullptr);
+
+  bool showsFocusRing() const;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  KeyboardFocusMark* _mark;
+};
+
+}  // namespace quorvel
