@@ -1,20 +1,11 @@
 #include "quorvel/dashboard/state/recent_projects.h"
 
 #include <algorithm>
-#include <chrono>
 
+#include "quorvel/drive_history/repos/history_time.h"
 #include "quorvel/drive_history/state/drive_history_errors.h"
 
 namespace quorvel {
-
-namespace {
-
-std::int64_t nowSeconds() {
-  using namespace std::chrono;
-  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
-}
-
-}  // namespace
 
 RecentProjects::RecentProjects(QObject* parent) : Cubit(RecentHistoryView{}, parent) {}
 
@@ -95,7 +86,7 @@ QCoro::Task<bool> RecentProjects::updateRecord(std::shared_ptr<DriveHistoryEntit
   }
   const DriveHistoryEntity before = *record;
   if (record->isSynced) record->syncStatus = "modified";
-  record->lastModificationDate = nowSeconds();
+  record->lastModificationDate = historyNowSeconds();
   record->isSynced = false;
   try {
     // Under the key the box holds it by: a received project sits under an automatic key.
@@ -130,7 +121,7 @@ QCoro::Task<bool> RecentProjects::deleteRecord(std::shared_ptr<DriveHistoryEntit
       // The service holds a copy: the next synchronisation deletes it there.
       record->syncStatus = "deleted";
       record->isDeleted = true;
-      record->lastModificationDate = nowSeconds();
+      record->lastModificationDate = historyNowSeconds();
       record->isSynced = true;
       co_await guarded(this, _repo->updateDriveHistory(record));
     }
