@@ -293,6 +293,35 @@ TEST_F(NewProjectSaveTest, ACrashAtAnyMomentOfASaveLeavesNothingOrOneProject) {
   }
 }
 
+// A synchronisation that runs while a save's create is on its way leaves that record to the
+// save: it sends nothing of it, and once the answer comes the project is stored once, synced.
+TEST_F(NewProjectSaveTest, ASynchronisationWhileASaveIsOnItsWayLeavesTheRecordToTheSave) {
+  registerUser("during@example.com");
+  auto a = machine("during@example.com");
+  auto b = machine("during@example.com");
+  BeltResultRepo results(*a->provider);
+  SaveProjectCubit dialog(results, *a->repo, "Pump", "notes", false);
+  a->provider->arm();
+  QCoro::Task<> request = dialog.saveProject("Pump", "notes", pumpDesign());
+  ASSERT_TRUE(quorvel::testing::waitUntil([&] { return a->provider->holding(); }, 60000));
+  const std::string id = a->all().at(0)->historyId;
+  a->sync();
+  EXPECT_TRUE(atService(*a).empty()) << "the synchronisation uploaded it meanwhile";
+  ASSERT_EQ(a->all().size(), 1u);
+  EXPECT_EQ(a->all()[0]->syncStatus, "created");
+  a->provider->release();
+  await(std::move(request));
+  EXPECT_EQ(dialog.state().kind, SaveProjectState::Kind::saved);
+  EXPECT_FALSE(dialog.state().savedOnThisComputerOnly);
+  emulator.advanceClock(10);
+  a->sync();
+  b->sync();
+  EXPECT_EQ(atService(*a), (std::set<std::string>{"Pump"}));
+  expectAgrees(*a, {"Pump"});
+  expectAgrees(*b, {"Pump"});
+  EXPECT_NE(a->all().at(0)->historyId, id) << "it took the service's id";
+}
+
 // Signed out and in as another account while a save's create is held on its way: it is not sent
 // under the other account's session and nothing of it reaches that account, here or at the
 // service; the project stays with the account that saved it and goes out with its next
