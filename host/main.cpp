@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include <QApplication>
+#include <QMessageBox>
 
 #include "quorvel_host/engine_window.h"
 #include "quorvel_host/platform/platform.h"
@@ -33,14 +34,17 @@ int main(int argc, char** argv) {
   // Only the main window's own close ends the program.
   QGuiApplication::setQuitOnLastWindowClosed(false);
 
-  // One copy per user: a second start brings the first one's window forward and ends before the
-  // application module is loaded, so it touches none of the user's boxes, keys or queues.
-  SingleInstance instance(userRuntimeFolder());
+  // One copy per user's data: a second start brings the first one's window forward and ends
+  // before the application module is loaded, so it touches none of the user's boxes, keys or
+  // queues.
+  SingleInstance instance(userDataFolder());
   if (!instance.isFirst()) {
     const bool answered = instance.askToBringForward(kAnswerBoundMs);
     std::cerr << (answered ? "quorvel is already open: its window is brought to the front."
-                           : "quorvel is already open.")
+                           : "quorvel is already open but does not answer.")
               << std::endl;
+    // A desktop user never sees that line: a copy that does not answer is said in a window.
+    if (!answered) QMessageBox::information(nullptr, "Quorvel", kNotAnsweringText);
     return 0;
   }
   EngineWindow window(project);

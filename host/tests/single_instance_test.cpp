@@ -1,13 +1,16 @@
-// Two starts of the quorvel executable by one user (one runtime folder): the second brings the
-// first one's window forward and ends with 0 before the application module is loaded, so it
-// touches none of the user's data; once the first has ended, closed or killed, a start runs.
+// Two starts of the quorvel executable by one user (one home, whatever the runtime folder): the
+// second brings the first one's window forward and ends with 0 before the application module is
+// loaded, so it touches none of the user's data; once the first has ended, closed or killed, a
+// start runs, also when its process id now belongs to another program named quorvel.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "support/test_support.h"
 
@@ -32,9 +35,17 @@ class TwoStarts : public ::testing::Test {
     ASSERT_TRUE(QFile::copy(module, folder.filePath("data/app.so")));
   }
 
-  void start(QProcess& process) {
+  // Starts the executable for the user whose home is in the test's folder; `runtime` is the
+  // runtime folder a launcher, su or ssh gives it (none: unset).
+  void start(QProcess& process, std::optional<QString> runtime = QString("run")) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_RUNTIME_DIR", folder.filePath("run"));
+    environment.insert("HOME", folder.filePath("home"));
+    environment.remove("XDG_DATA_HOME");
+    environment.remove("XDG_RUNTIME_DIR");
+    if (runtime) {
+      QDir(folder.path()).mkpath(*runtime);
+      environment.insert("XDG_RUNTIME_DIR", folder.filePath(*runtime));
+    }
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(QDir::tempPath());
     process.setProcessChannelMode(QProcess::SeparateChannels);
@@ -80,6 +91,57 @@ TEST_F(TwoStarts, TheSecondBringsTheFirstForwardAndEndsWithoutTheModule) {
       << firstOutput.toStdString();
   EXPECT_EQ(first.state(), QProcess::Running);
   end(first);
+}
+
+TEST_F(TwoStarts, OneCopyPerHomeWhateverTheRuntimeFolder) {
+  useModule(QV_TEST_MINIMISING_MODULE);
+  QProcess first;
+  start(first);
+  QString firstOutput;
+  ASSERT_TRUE(readUntil(first, firstOutput, "minimised").split('\n').contains("minimised"));
+  const std::optional<QString> runtimes[] = {QString("another-run"), std::nullopt};
+  for (const auto& runtime : runtimes) {
+    SCOPED_TRACE(runtime ? runtime->toStdString() : "no runtime folder");
+    QProcess second;
+    start(second, runtime);
+    ASSERT_TRUE(second.waitForFinished(testing::kWaitBoundMs));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(second.readAllStandardOutput()), "") << "the module was loaded";
+    EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError())
+                    .contains("quorvel is already open: its window is brought to the front."));
+  }
+  end(first);
+}
+
+// A lock left by a copy that was killed names its process id; that id may now belong to another
+// program of the same name. It is no running copy.
+TEST_F(TwoStarts, ALockNamingAnotherProgramOfTheSameNameIsNoRunningCopy) {
+  QDir(folder.path()).mkpath("other");
+  ASSERT_TRUE(QFile::copy("/bin/sleep", folder.filePath("other/quorvel")));
+  QProcess impostor;
+  impostor.start(folder.filePath("other/quorvel"), {"600"});
+  ASSERT_TRUE(impostor.waitForStarted(testing::kWaitBoundMs));
+  // The lock as a killed copy left it, in each place a copy has kept it.
+  char host[256] = {};
+  ::gethostname(host, sizeof host - 1);
+  const QByteArray lock =
+      QByteArray::number(impostor.processId()) + "\nquorvel\n" + QByteArray(host) + "\n";
+  for (const char* place : {"home/.local/share/quorvel", "run"}) {
+    QDir(folder.path()).mkpath(place);
+    QFile file(folder.filePath(QString(place) + "/quorvel.lock"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(lock);
+  }
+  useModule(QV_TEST_MINIMISING_MODULE);
+  QProcess next;
+  start(next);
+  QString output;
+  EXPECT_TRUE(readUntil(next, output, "minimised").split('\n').contains("entered"))
+      << next.readAllStandardError().toStdString();
+  EXPECT_EQ(next.state(), QProcess::Running);
+  end(next);
+  impostor.kill();
+  impostor.waitForFinished(testing::kWaitBoundMs);
 }
 
 // The lock goes with the process that held it, however it ended.

@@ -86,6 +86,29 @@ TEST(AutoKeys, QueueOrderSurvivesRemovalsAndRestarts) {
   EXPECT_EQ(titles, (std::vector<std::string>{"a", "c", "d"}));
 }
 
+// A bounded queue drops its oldest records in one go; the next key still follows the newest.
+TEST(AutoKeys, KeepLastDropsTheOldestAndTheQueueGoesOnAfterThem) {
+  TempFolder folder;
+  std::shared_ptr<Note> oldest;
+  {
+    Database db(folder.path());
+    registerTestAdapters(db);
+    auto box = db.openBox<Note>("bounded");
+    for (int i = 0; i < 10; ++i) box->add(makeNote("e" + std::to_string(i), i));
+    oldest = box->get(Key(0));
+    EXPECT_EQ(box->keepLast(4), 6U);
+    EXPECT_EQ(box->keepLast(4), 0U);
+    EXPECT_EQ(box->keys(), (std::vector<Key>{Key(6), Key(7), Key(8), Key(9)}));
+  }
+  // The dropped object belongs to no box: saving it stores nothing.
+  EXPECT_FALSE(oldest->isInBox());
+  Database db(folder.path());
+  registerTestAdapters(db);
+  auto box = db.openBox<Note>("bounded");
+  EXPECT_EQ(box->keys(), (std::vector<Key>{Key(6), Key(7), Key(8), Key(9)}));
+  EXPECT_EQ(box->add(makeNote("next", 0)), Key(10));
+}
+
 // Automatic keys stop at the top of the integer range: add() refuses rather than wrap onto a key
 // in use or set aside, and nothing stored changes.
 TEST(AutoKeys, TheTopOfTheRangeEndsAddWithoutTouchingAnyRecord) {

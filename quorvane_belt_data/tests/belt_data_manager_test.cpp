@@ -1,4 +1,5 @@
 #include "quorvane_belt_data/belt_data_manager.h"
+#include "support/belt_type_names.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,6 @@ struct BeltDataManagerTestAccess {
 };
 
 namespace {
-
-using BDT = BeltDriveType;
 
 BeltDataManager newManager() {
   return BeltDataManager(BeltDriveXY{}, InputConfig{});

@@ -12,7 +12,7 @@
 namespace quorvane {
 namespace {
 
-PulleyXY makePulley(bool isStandard, double dWidth, double thickness) {
+PulleyXY utilsPulley(bool isStandard, double dWidth, double thickness) {
   PulleyXY pulley({.isStandard = isStandard,
                    .diameter = 100,
                    .origin = std::make_shared<Point>(),
@@ -75,12 +75,12 @@ TEST(BeltDriveUtils, OverallWidthPrefersTheStandardFaceWidth) {
   };
   const Case cases[] = {
       // standard without face width uses its thickness; a non-standard one never its dWidth
-      {{makePulley(true, 0, 30), makePulley(false, 50, 20)}, 30},
-      {{makePulley(true, 45, 30), makePulley(false, 50, 20)}, 45},
-      {{makePulley(true, 25, 60)}, 25},
+      {{utilsPulley(true, 0, 30), utilsPulley(false, 50, 20)}, 30},
+      {{utilsPulley(true, 45, 30), utilsPulley(false, 50, 20)}, 45},
+      {{utilsPulley(true, 25, 60)}, 25},
       // a face width not known yet (not-a-number) is no width: the thickness counts
-      {{makePulley(true, std::nan(""), 38), makePulley(true, std::nan(""), 38)}, 38},
-      {{makePulley(true, std::nan(""), 38), makePulley(true, 45, 30)}, 45},
+      {{utilsPulley(true, std::nan(""), 38), utilsPulley(true, std::nan(""), 38)}, 38},
+      {{utilsPulley(true, std::nan(""), 38), utilsPulley(true, 45, 30)}, 45},
       {{}, 0},
   };
   for (const auto& c : cases) {

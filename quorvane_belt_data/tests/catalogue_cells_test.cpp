@@ -417,8 +417,8 @@ TEST(CatalogueReaders, IrregularCaptionsAndCellKindsOfStockAndPulleyRows) {
 namespace quorvane {
 namespace {
 
-std::string nested(std::size_t depth, const std::string& open, const std::string& close,
-                   const std::string& inner) {
+std::string nestedCells(std::size_t depth, const std::string& open, const std::string& close,
+                        const std::string& inner) {
   std::string text;
   for (std::size_t i = 0; i < depth; ++i) text += open;
   text += inner;
@@ -430,9 +430,9 @@ std::string nested(std::size_t depth, const std::string& open, const std::string
 // error of the whole file, whatever reader meets it.
 TEST(CatalogueReaders, DeepNestingFailsAsAFormatErrorNotACrash) {
   const std::vector<std::string> deepCells = {
-      nested(10000, "[", "]", "1"),
-      nested(10000, "{\"a\":", "}", "1"),
-      nested(CatalogueCells::kMaxNesting, "[", "]", "\"x\""),
+      nestedCells(10000, "[", "]", "1"),
+      nestedCells(10000, "{\"a\":", "}", "1"),
+      nestedCells(CatalogueCells::kMaxNesting, "[", "]", "\"x\""),
   };
   using Reader = std::function<void(const std::string&)>;
   const std::vector<std::pair<const char*, Reader>> readers = {
@@ -448,7 +448,7 @@ TEST(CatalogueReaders, DeepNestingFailsAsAFormatErrorNotACrash) {
     }
   }
   // Just inside the bound the file reads (the row itself sits three levels down).
-  const std::string shallow = nested(CatalogueCells::kMaxNesting - 4, "[", "]", "\"x\"");
+  const std::string shallow = nestedCells(CatalogueCells::kMaxNesting - 4, "[", "]", "\"x\"");
   EXPECT_NO_THROW(syncBeltDataFromJson(R"({"BASICSECTIONDATA": [{"Unused": )" + shallow + "}]}"));
 }
 

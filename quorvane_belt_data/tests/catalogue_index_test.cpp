@@ -32,7 +32,7 @@ namespace {
 using test_values::kInf;
 using test_values::kNaN;
 
-const VBeltData& catalogue() {
+const VBeltData& indexedCatalogue() {
   static const VBeltData data = vBeltDataFromJson(R"json({
     "STANDARDSTOCKSIZES": [
       {"Section": "B", "Standard belt datum length [mm]": "1500", "BName": ["first"]},
@@ -63,7 +63,7 @@ std::vector<std::size_t> linearWithin(const std::vector<double>& values, double 
 }
 
 TEST(CatalogueIndex, SectionsHoldTheirOwnRowsSortedWithFileOrderKeptForEqualLengths) {
-  const CatalogueIndex& index = catalogue().index();
+  const CatalogueIndex& index = indexedCatalogue().index();
   const CatalogueIndex::Section* b = index.section("B");
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->stockRows, (std::vector<std::size_t>{0, 1, 2, 3}));
@@ -77,7 +77,7 @@ TEST(CatalogueIndex, SectionsHoldTheirOwnRowsSortedWithFileOrderKeptForEqualLeng
 }
 
 TEST(CatalogueIndex, WithinIsStrictAndNaNMatchesNothing) {
-  const auto& lengths = catalogue().index().section("B")->byDatumLength;
+  const auto& lengths = indexedCatalogue().index().section("B")->byDatumLength;
   std::vector<std::size_t> rows;
   CatalogueIndex::forEachWithin(lengths, 1500.04, 0.1,
                                 [&](const CatalogueIndex::Entry& e) { rows.push_back(e.row); });
@@ -90,7 +90,7 @@ TEST(CatalogueIndex, WithinIsStrictAndNaNMatchesNothing) {
 }
 
 TEST(CatalogueIndex, FirstReachingIsTheFirstRowInFileOrder) {
-  const CatalogueIndex::Section* b = catalogue().index().section("B");
+  const CatalogueIndex::Section* b = indexedCatalogue().index().section("B");
   const auto first = [&](double length) {
     return CatalogueIndex::firstReaching(b->upToDatumReach, b->upToDatumLengths, length);
   };
@@ -544,16 +544,16 @@ TEST(CatalogueIndex, LengthCorrectionLimitsEqualTheTextReadingsInFileOrder) {
 }
 
 TEST(CatalogueIndex, ACopyIsIndexedAsEdited) {
-  VBeltData copy = catalogue();
-  (void)catalogue().index();
+  VBeltData copy = indexedCatalogue();
+  (void)indexedCatalogue().index();
   copy.standardStockSizes[1].datumLength = "1600";
   EXPECT_TRUE(CatalogueIndex::anyWithin(copy.index().section("B")->byDatumLength, 1600, 0.1));
   EXPECT_FALSE(
-      CatalogueIndex::anyWithin(catalogue().index().section("B")->byDatumLength, 1600, 0.1));
+      CatalogueIndex::anyWithin(indexedCatalogue().index().section("B")->byDatumLength, 1600, 0.1));
 }
 
 TEST(CatalogueIndex, ATypeFindsTheSectionOfItsName) {
-  const CatalogueIndex& index = catalogue().index();
+  const CatalogueIndex& index = indexedCatalogue().index();
   int found = 0;
   for (const BeltDriveType& type : BeltDriveType::values()) {
     ASSERT_EQ(index.section(type), index.section(type.shortName)) << type.name();
@@ -572,7 +572,7 @@ TEST(CatalogueIndex, ATypeFindsTheSectionOfItsName) {
 }
 
 TEST(CatalogueIndex, AMovedIndexFindsItsOwnSectionsByType) {
-  CatalogueIndex built = CatalogueIndex::build(catalogue());
+  CatalogueIndex built = CatalogueIndex::build(indexedCatalogue());
   const CatalogueIndex moved = std::move(built);
   const CatalogueIndex::Section* b = moved.section(BeltDriveType::stNaClassicalB);
   ASSERT_NE(b, nullptr);

@@ -85,7 +85,7 @@ const VBeltData& vCatalogue() {
   return data;
 }
 
-PulleyXY makePulley(double diameter, double x, double speed, bool calcSpeed) {
+PulleyXY editedPulley(double diameter, double x, double speed, bool calcSpeed) {
   return PulleyXY({.diameter = diameter,
                    .origin = std::make_shared<Point>(Point{x, 0}),
                    .serviceFactor = std::make_shared<Point>(Point{1.4, 1.6}),
@@ -103,8 +103,8 @@ PulleyXY makePulley(double diameter, double x, double speed, bool calcSpeed) {
 BeltDriveXY makeDrive(const BeltDriveType& type, const BaseBeltData& data,
                       TSolutionType solution = TSolutionType::stSpecific) {
   BeltDriveXY drive{.solutionType = solution};
-  drive.pulleys.push_back(makePulley(200, 0, 1450, false));
-  drive.pulleys.push_back(makePulley(200, 800, 1450, true));
+  drive.pulleys.push_back(editedPulley(200, 0, 1450, false));
+  drive.pulleys.push_back(editedPulley(200, 800, 1450, true));
   drive.belt.validate(drive, type, data);
   return drive;
 }

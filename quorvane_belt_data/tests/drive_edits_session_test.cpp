@@ -13,6 +13,7 @@
 #include "quorvane_belt_data/calculation/result_table_generator.h"
 #include "quorvane_belt_data/calculation/run_context.h"
 #include "quorvane_belt_data/calculation/solution_data.h"
+#include "support/belt_type_names.h"
 #include "support/edited_catalogues.h"
 #include "support/float_values.h"
 #include "support/temp_dir.h"
@@ -20,9 +21,6 @@
 
 namespace quorvane {
 namespace {
-
-using BDT = BeltDriveType;
-using TypeList = std::vector<BeltDriveType>;
 
 using test_values::kPi;
 

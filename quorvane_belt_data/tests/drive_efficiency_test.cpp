@@ -1,4 +1,5 @@
 #include "quorvane_belt_data/calculation/drive_efficiency.h"
+#include "support/belt_type_names.h"
 
 #include <gtest/gtest.h>
 
@@ -7,23 +8,22 @@
 namespace quorvane {
 namespace {
 
-using T = BeltDriveType;
 using BeltDriveUtils::getEfficiency;
 
 TEST(GetEfficiencyTest, SynchronousBelowTheCap) {
-  EXPECT_NEAR(getEfficiency(T::stNaZentorXL, 50, 5, 10), 0.924574, 1e-7);
-  EXPECT_NEAR(getEfficiency(T::stNaZentorXH, 50, 5, 10), 0.914574, 1e-7);
+  EXPECT_NEAR(getEfficiency(BDT::stNaZentorXL, 50, 5, 10), 0.924574, 1e-7);
+  EXPECT_NEAR(getEfficiency(BDT::stNaZentorXH, 50, 5, 10), 0.914574, 1e-7);
   // The linear part slightly overshoots the cap just below 127 mm.
-  EXPECT_NEAR(getEfficiency(T::stNaTalvyn5M, 126.99, 1, 1), 0.98019, 1e-5);
-  EXPECT_NEAR(getEfficiency(T::stNaTalvyn14M, 126.99, 1, 1), 0.97019, 1e-5);
+  EXPECT_NEAR(getEfficiency(BDT::stNaTalvyn5M, 126.99, 1, 1), 0.98019, 1e-5);
+  EXPECT_NEAR(getEfficiency(BDT::stNaTalvyn14M, 126.99, 1, 1), 0.97019, 1e-5);
 }
 
 TEST(GetEfficiencyTest, SynchronousCapAndLoad) {
-  EXPECT_EQ(getEfficiency(T::stNaZentorXH, 127, 10, 10), 0.97);
-  EXPECT_EQ(getEfficiency(T::stNaZentorXL, 127, 10, 10), 0.98);
-  EXPECT_DOUBLE_EQ(getEfficiency(T::stNaZentorXL, 500, 5, 10), 0.975);
-  EXPECT_DOUBLE_EQ(getEfficiency(T::stNaZentorXL, 500, 20, 10), 0.99);
-  EXPECT_DOUBLE_EQ(getEfficiency(T::stNaZentorXL, 500, 0, 10), 0.97);
+  EXPECT_EQ(getEfficiency(BDT::stNaZentorXH, 127, 10, 10), 0.97);
+  EXPECT_EQ(getEfficiency(BDT::stNaZentorXL, 127, 10, 10), 0.98);
+  EXPECT_DOUBLE_EQ(getEfficiency(BDT::stNaZentorXL, 500, 5, 10), 0.975);
+  EXPECT_DOUBLE_EQ(getEfficiency(BDT::stNaZentorXL, 500, 20, 10), 0.99);
+  EXPECT_DOUBLE_EQ(getEfficiency(BDT::stNaZentorXL, 500, 0, 10), 0.97);
 }
 
 TEST(GetEfficiencyTest, SynchronousCapByGroup) {
@@ -32,12 +32,12 @@ TEST(GetEfficiencyTest, SynchronousCapByGroup) {
     double cap;
   };
   const Case cases[] = {
-      {T::stNaZentorXL, 0.98},   {T::stNaZentorL, 0.98},     {T::stNaZentorH, 0.98},
-      {T::stNaTalvyn5M, 0.98},   {T::stNaTalvyn8M, 0.98},    {T::stNaMorvath8M, 0.98},
-      {T::stNaQuessar8M, 0.98},  {T::stNaBrenzo8XVP, 0.98},  {T::stNaLumethC8M, 0.98},
-      {T::stNaLumethC14M, 0.98}, {T::stNaZentorXH, 0.97},    {T::stNaZentorXXH, 0.97},
-      {T::stNaTalvyn14M, 0.97},  {T::stNaTalvyn20M, 0.97},   {T::stNaMorvath14M, 0.97},
-      {T::stNaQuessar14M, 0.97}, {T::stNaBrenzo14XVP, 0.97},
+      {BDT::stNaZentorXL, 0.98},   {BDT::stNaZentorL, 0.98},     {BDT::stNaZentorH, 0.98},
+      {BDT::stNaTalvyn5M, 0.98},   {BDT::stNaTalvyn8M, 0.98},    {BDT::stNaMorvath8M, 0.98},
+      {BDT::stNaQuessar8M, 0.98},  {BDT::stNaBrenzo8XVP, 0.98},  {BDT::stNaLumethC8M, 0.98},
+      {BDT::stNaLumethC14M, 0.98}, {BDT::stNaZentorXH, 0.97},    {BDT::stNaZentorXXH, 0.97},
+      {BDT::stNaTalvyn14M, 0.97},  {BDT::stNaTalvyn20M, 0.97},   {BDT::stNaMorvath14M, 0.97},
+      {BDT::stNaQuessar14M, 0.97}, {BDT::stNaBrenzo14XVP, 0.97},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(getEfficiency(c.type, 200, 3, 3), c.cap) << c.type.name();
@@ -47,39 +47,39 @@ TEST(GetEfficiencyTest, SynchronousCapByGroup) {
 
 TEST(GetEfficiencyTest, SynchronousWithoutRatingHasNoLoadTerm) {
   for (double power : {0.0, 5.0}) {
-    const double e = getEfficiency(T::stNaZentorXL, 50, power, 0);
+    const double e = getEfficiency(BDT::stNaZentorXL, 50, power, 0);
     EXPECT_TRUE(std::isfinite(e)) << power;
     EXPECT_NEAR(e, 0.8967 + 0.0006574803 * 50, 1e-12) << power;
   }
 }
 
 TEST(GetEfficiencyTest, FrictionPolynomialCappedAtTheSectionDiameter) {
-  EXPECT_NEAR(getEfficiency(T::stNaClassicalA, 100, 1, 2), 0.896403, 1e-6);
-  EXPECT_NEAR(getEfficiency(T::stNaClassicalA, 203.2, 1, 2), 0.92265, 1e-5);
-  EXPECT_EQ(getEfficiency(T::stNaClassicalA, 300, 1, 2),
-            getEfficiency(T::stNaClassicalA, 203.2, 7, 1));
-  EXPECT_NEAR(getEfficiency(T::stNaClassicalD, 381, 1, 2), 0.89658, 1e-5);
-  EXPECT_LT(getEfficiency(T::stNaClassicalD, 50, 1, 2), 0);
-  EXPECT_LT(getEfficiency(T::stNaClassicalD, 300, 1, 2),
-            getEfficiency(T::stNaClassicalD, 381, 1, 2));
+  EXPECT_NEAR(getEfficiency(BDT::stNaClassicalA, 100, 1, 2), 0.896403, 1e-6);
+  EXPECT_NEAR(getEfficiency(BDT::stNaClassicalA, 203.2, 1, 2), 0.92265, 1e-5);
+  EXPECT_EQ(getEfficiency(BDT::stNaClassicalA, 300, 1, 2),
+            getEfficiency(BDT::stNaClassicalA, 203.2, 7, 1));
+  EXPECT_NEAR(getEfficiency(BDT::stNaClassicalD, 381, 1, 2), 0.89658, 1e-5);
+  EXPECT_LT(getEfficiency(BDT::stNaClassicalD, 50, 1, 2), 0);
+  EXPECT_LT(getEfficiency(BDT::stNaClassicalD, 300, 1, 2),
+            getEfficiency(BDT::stNaClassicalD, 381, 1, 2));
 }
 
 TEST(GetEfficiencyTest, SectionsSharingCoefficientsAgree) {
   const BeltDriveType* groups[][4] = {
-      {&T::stDravikA, &T::stNaClassicalA, nullptr, nullptr},
-      {&T::stNaClassicalB, &T::stNaKaldrenB, nullptr, nullptr},
-      {&T::stNaClassicalBX, &T::stNaKaldrenBX, &T::stNaOstrelPL, nullptr},
-      {&T::stNaOlvendSPA, &T::stNaOlvendXPA, nullptr, nullptr},
-      {&T::stNaClassicalC, &T::stNaKaldrenC, nullptr, nullptr},
-      {&T::stNaClassicalCX, &T::stNaKaldrenCX, &T::stNaOstrelPM, nullptr},
-      {&T::stNaClassicalD, &T::stNaKaldrenD, nullptr, nullptr},
-      {&T::stNaWedge8V, &T::stNaKaldren8V, &T::stNaWedgeQzt8V, nullptr},
-      {&T::stNaOlvendSPC, &T::stNaOlvendXPC, nullptr, nullptr},
-      {&T::stNaWedge3V, &T::stNaKaldren3V, &T::stNaWedgeQzt3V, nullptr},
-      {&T::stNaWedge3VX, &T::stNaKaldren3VX, &T::stNaOlvendXPZ, nullptr},
-      {&T::stNaOstrelPJ, &T::stNaOstrelPK, nullptr, nullptr},
-      {&T::stNaWedge5V, &T::stNaKaldren5V, &T::stNaOlvendSPB, &T::stNaWedgeQzt5V},
-      {&T::stNaWedge5VX, &T::stNaKaldren5VX, &T::stNaKaldren5VF, &T::stNaOlvendXPB},
+      {&BDT::stDravikA, &BDT::stNaClassicalA, nullptr, nullptr},
+      {&BDT::stNaClassicalB, &BDT::stNaKaldrenB, nullptr, nullptr},
+      {&BDT::stNaClassicalBX, &BDT::stNaKaldrenBX, &BDT::stNaOstrelPL, nullptr},
+      {&BDT::stNaOlvendSPA, &BDT::stNaOlvendXPA, nullptr, nullptr},
+      {&BDT::stNaClassicalC, &BDT::stNaKaldrenC, nullptr, nullptr},
+      {&BDT::stNaClassicalCX, &BDT::stNaKaldrenCX, &BDT::stNaOstrelPM, nullptr},
+      {&BDT::stNaClassicalD, &BDT::stNaKaldrenD, nullptr, nullptr},
+      {&BDT::stNaWedge8V, &BDT::stNaKaldren8V, &BDT::stNaWedgeQzt8V, nullptr},
+      {&BDT::stNaOlvendSPC, &BDT::stNaOlvendXPC, nullptr, nullptr},
+      {&BDT::stNaWedge3V, &BDT::stNaKaldren3V, &BDT::stNaWedgeQzt3V, nullptr},
+      {&BDT::stNaWedge3VX, &BDT::stNaKaldren3VX, &BDT::stNaOlvendXPZ, nullptr},
+      {&BDT::stNaOstrelPJ, &BDT::stNaOstrelPK, nullptr, nullptr},
+      {&BDT::stNaWedge5V, &BDT::stNaKaldren5V, &BDT::stNaOlvendSPB, &BDT::stNaWedgeQzt5V},
+      {&BDT::stNaWedge5VX, &BDT::stNaKaldren5VX, &BDT::stNaKaldren5VF, &BDT::stNaOlvendXPB},
   };
   for (const auto& group : groups) {
     for (double d : {60.0, 150.0, 400.0}) {
@@ -92,11 +92,11 @@ TEST(GetEfficiencyTest, SectionsSharingCoefficientsAgree) {
     }
   }
   // Cogged sections sit 0.0025 above their plain section.
+  EXPECT_NEAR(getEfficiency(BDT::stNaClassicalAX, 100, 1, 1) -
+                  getEfficiency(BDT::stNaClassicalA, 100, 1, 1),
+              0.0025, 1e-12);
   EXPECT_NEAR(
-      getEfficiency(T::stNaClassicalAX, 100, 1, 1) - getEfficiency(T::stNaClassicalA, 100, 1, 1),
-      0.0025, 1e-12);
-  EXPECT_NEAR(
-      getEfficiency(T::stNaKaldren8VF, 100, 1, 1) - getEfficiency(T::stNaWedge8V, 100, 1, 1),
+      getEfficiency(BDT::stNaKaldren8VF, 100, 1, 1) - getEfficiency(BDT::stNaWedge8V, 100, 1, 1),
       0.0025, 1e-12);
 }
 
@@ -106,7 +106,7 @@ TEST(GetEfficiencyTest, EveryFrictionSectionFlattensBelowOne) {
     if (!friction) continue;
     const double capped = getEfficiency(type, 1000, 1, 1);
     EXPECT_EQ(getEfficiency(type, 2000, 1, 1), capped) << type.name();
-    if (type == T::stNaClassicalZ || type == T::stNaWedgeZ) {
+    if (type == BDT::stNaClassicalZ || type == BDT::stNaWedgeZ) {
       EXPECT_EQ(capped, 1) << type.name();
       EXPECT_EQ(getEfficiency(type, 10, 100, 1), 1) << type.name();
     } else {

@@ -29,10 +29,10 @@ using test_support::makePulley;
 
 // Catalogues: a synchronous line without rows, and a V-belt line whose section "B" has a datum
 // diameter differential of 10 mm.
-struct Catalogues {
+struct GeometryCatalogues {
   SyncBeltData sync;
   VBeltData vbelt;
-  Catalogues() {
+  GeometryCatalogues() {
     vbelt.datumDiameterDifferentials =
         std::vector<DatumDiameterDifferential>{{.section = "B",
                                                 .datumDiameterDifferential = "10",
@@ -45,7 +45,7 @@ const BeltDriveType& kVBelt = BeltDriveType::stNaClassicalB;
 
 class DriveGeometry : public ::testing::Test {
  protected:
-  Catalogues catalogues;
+  GeometryCatalogues catalogues;
 
   const BaseBeltData& dataFor(const BeltDriveType& type) const {
     return type == kSync ? static_cast<const BaseBeltData&>(catalogues.sync) : catalogues.vbelt;
@@ -62,7 +62,7 @@ class DriveGeometry : public ::testing::Test {
   }
 };
 
-double openBeltLength(double d0, double d1, double c) {
+double geometryOpenBeltLength(double d0, double d1, double c) {
   const double big = std::max(d0, d1);
   const double small = std::min(d0, d1);
   const double b = std::asin((big - small) / (2 * c));
@@ -101,7 +101,7 @@ TEST_F(DriveGeometry, OpenBeltLengthMatchesClosedFormula) {
     const double centres = std::hypot(c.c1.x, c.c1.y);
     BeltDriveXY drive = makeDrive(c.d0, {0, 0}, c.d1, c.c1, c.type);
     EXPECT_FALSE(drive.belt.isCollision);
-    EXPECT_NEAR(drive.belt.length, openBeltLength(c.d0, c.d1, centres), 1e-6);
+    EXPECT_NEAR(drive.belt.length, geometryOpenBeltLength(c.d0, c.d1, centres), 1e-6);
     // Wrap: 180 - 2a on the smaller, 180 + 2a on the larger pulley.
     const double alpha = std::asin((c.d1 - c.d0) / (2 * centres)) * 180 / kPi;
     EXPECT_NEAR(drive.pulleys[0].arc->angle, 180 - 2 * alpha, 1e-9);

@@ -9,7 +9,7 @@
 namespace quorvane {
 namespace {
 
-PulleyXY makePulley(double diameter, double x, double y) {
+PulleyXY recordPulley(double diameter, double x, double y) {
   return PulleyXY({.diameter = diameter,
                    .origin = std::make_shared<Point>(Point{x, y}),
                    .serviceFactor = std::make_shared<Point>(Point{1.4, 1.6}),
@@ -23,7 +23,7 @@ PulleyXY makePulley(double diameter, double x, double y) {
 }
 
 TEST(DriveRecords, PulleyDefaultsFromRequiredValuesOnly) {
-  const PulleyXY p = makePulley(200, 0, 0);
+  const PulleyXY p = recordPulley(200, 0, 0);
   EXPECT_EQ(p.side, TPulleySide::psInside);
   EXPECT_EQ(p.kind, TPulleyKind::pkFixed);
   EXPECT_TRUE(p.isStandard);
@@ -75,7 +75,7 @@ TEST(DriveRecords, SubRecordDefaultsAndTextForms) {
 }
 
 TEST(DriveRecords, PulleyCopySharesGeometryRecordsAndPoints) {
-  PulleyXY source = makePulley(200, 10, 20);
+  PulleyXY source = recordPulley(200, 10, 20);
   source.operatingHubLoad = {100, 200};
   source.installationHubLoad = {5, 6};
   source.fit = "H7";
@@ -106,7 +106,7 @@ TEST(DriveRecords, PulleyCopySharesGeometryRecordsAndPoints) {
 }
 
 TEST(DriveRecords, PulleyCopyTakesGivenValuesAndKeepsScalarsApart) {
-  const PulleyXY source = makePulley(200, 10, 20);
+  const PulleyXY source = recordPulley(200, 10, 20);
   auto newOrigin = std::make_shared<Point>(Point{800, 0});
   PulleyXY copy = source.copyWith({.flanged = true,
                                    .maxDiameter = 400,
@@ -173,7 +173,7 @@ class DriveCopies : public ::testing::Test {
                     .weeksPerYear = 48,
                     .annualEnergy = 1234.5,
                     .section = Section{},
-                    .pulleys = {makePulley(100, 0, 0), makePulley(200, 800, 0)},
+                    .pulleys = {recordPulley(100, 0, 0), recordPulley(200, 800, 0)},
                     .belt = Belt{.length = 2000, .cost = 10, .catalogueName = "X"},
                     .driveCost = 321,
                     .isElectricMotorStandard = true};
@@ -231,7 +231,7 @@ TEST_F(DriveCopies, CopyWithKeepsWhatIsNotGiven) {
 }
 
 TEST_F(DriveCopies, UpdatePropertiesStoresTheSixValues) {
-  drive.updateProperties(Belt{.width = 25}, false, {makePulley(90, 0, 0)}, 0.1, 80, 50);
+  drive.updateProperties(Belt{.width = 25}, false, {recordPulley(90, 0, 0)}, 0.1, 80, 50);
   EXPECT_EQ(drive.belt.width, 25);
   EXPECT_FALSE(drive.isElectricMotorStandard);
   EXPECT_EQ(drive.pulleys.size(), 1u);

@@ -64,7 +64,7 @@ std::string readInPieces(std::string_view key, std::string_view iv, std::size_t 
 
 // Piece sizes from a single base64 group (three bytes, so that every boundary falls inside a
 // block, the padding included) to the default.
-const std::size_t kPieceSizes[] = {4, 8, 12, 20, 44, 64, 4096, EncryptedFilePieces::kPiece};
+const std::size_t kFilePieceSizes[] = {4, 8, 12, 20, 44, 64, 4096, EncryptedFilePieces::kPiece};
 
 // The two ways of reading in pieces: decrypted as read, and decrypted ahead on a helper thread.
 const std::size_t kAheadFrom[] = {EncryptedFilePieces::kNeverAhead, 0};
@@ -86,7 +86,7 @@ TEST(EncryptedFilePieces, GiveTheWholeTextForEveryPieceSizeAndPadding) {
       if (withDigest)
         root.write(kAsset + ".sha256", CatalogueDigest::digestText(packed, "x_data.txt"));
       ASSERT_EQ(readWhole(kKey, kPiecesIv), "text: " + plain);
-      for (std::size_t piece : kPieceSizes) {
+      for (std::size_t piece : kFilePieceSizes) {
         for (std::size_t room :
              {CatalogueTextSource::kMinRoom, std::size_t{67}, std::size_t{1} << 15}) {
           for (std::size_t aheadFrom : kAheadFrom) {

@@ -21,7 +21,7 @@ namespace {
 
 // Rows of section "A" would answer for the fallback type stDravikA if `belts` did not keep it
 // out. Section "PJ" holds the ribbed belt rows.
-const VBeltData& catalogue() {
+const VBeltData& frictionCatalogue() {
   static const VBeltData data = vBeltDataFromJson(R"json({
     "DATUMDIAMETERDIFFERENTIALS": [
       {"Section": "A", "Datum diameter differential [mm]": "3"},
@@ -78,21 +78,23 @@ TEST(FrictionLineData, AnotherLinesTypeGetsNeutralAnswers) {
   for (const BeltDriveType* type :
        {&BeltDriveType::stDravikA, &tPJ, &BeltDriveType::stNaTalvyn8M}) {
     SCOPED_TRACE(type->toString());
-    EXPECT_FALSE(DravikData::isStandardLength(*type, catalogue(), 1270));
-    EXPECT_FALSE(DravikData::isStandardDiameter(*type, catalogue(), 100));
-    EXPECT_EQ(DravikData::getCosts(*type, 1, catalogue(), 1270), 0);
-    EXPECT_EQ(DravikData::getBeltSAPNumber(*type, 1, catalogue(), 1270), "-");
-    EXPECT_EQ(DravikData::getName(*type, catalogue(), 1270), "N/A");
-    EXPECT_EQ(DravikData::getDDDiff(*type, catalogue()), 0);
-    EXPECT_EQ(DravikData::getCDALim(*type, catalogue(), 1500, 0), CentreDistanceAllowance{});
+    EXPECT_FALSE(DravikData::isStandardLength(*type, frictionCatalogue(), 1270));
+    EXPECT_FALSE(DravikData::isStandardDiameter(*type, frictionCatalogue(), 100));
+    EXPECT_EQ(DravikData::getCosts(*type, 1, frictionCatalogue(), 1270), 0);
+    EXPECT_EQ(DravikData::getBeltSAPNumber(*type, 1, frictionCatalogue(), 1270), "-");
+    EXPECT_EQ(DravikData::getName(*type, frictionCatalogue(), 1270), "N/A");
+    EXPECT_EQ(DravikData::getDDDiff(*type, frictionCatalogue()), 0);
+    EXPECT_EQ(DravikData::getCDALim(*type, frictionCatalogue(), 1500, 0),
+              CentreDistanceAllowance{});
   }
   for (const BeltDriveType* type : {&BeltDriveType::stDravikA, &tB}) {
     SCOPED_TRACE(type->toString());
-    EXPECT_FALSE(OstrelData::isStandardLength(*type, catalogue(), 1300));
-    EXPECT_FALSE(OstrelData::isStandardDiameter(*type, catalogue(), 50.8));
-    EXPECT_EQ(OstrelData::getBeltSAPNumber(*type, 1, catalogue(), 1300), "-");
-    EXPECT_EQ(OstrelData::getDDDiff(*type, catalogue()), 0);
-    EXPECT_EQ(OstrelData::getCDALim(*type, catalogue(), 1500, 0), CentreDistanceAllowance{});
+    EXPECT_FALSE(OstrelData::isStandardLength(*type, frictionCatalogue(), 1300));
+    EXPECT_FALSE(OstrelData::isStandardDiameter(*type, frictionCatalogue(), 50.8));
+    EXPECT_EQ(OstrelData::getBeltSAPNumber(*type, 1, frictionCatalogue(), 1300), "-");
+    EXPECT_EQ(OstrelData::getDDDiff(*type, frictionCatalogue()), 0);
+    EXPECT_EQ(OstrelData::getCDALim(*type, frictionCatalogue(), 1500, 0),
+              CentreDistanceAllowance{});
     EXPECT_EQ(OstrelData::getShortName(*type, 6), "");
   }
 }
@@ -109,8 +111,9 @@ TEST(FrictionLineData, StockLengthsCompareTheLinesOwnColumn) {
       {&tPJ, 1905, true},   {&tPJ, 1904.95, true}, {&tPJ, 1900, false},  // datum length
   };
   for (const auto& c : cases) {
-    const bool got = c.type == &tB ? DravikData::isStandardLength(*c.type, catalogue(), c.length)
-                                   : OstrelData::isStandardLength(*c.type, catalogue(), c.length);
+    const bool got = c.type == &tB
+                         ? DravikData::isStandardLength(*c.type, frictionCatalogue(), c.length)
+                         : OstrelData::isStandardLength(*c.type, frictionCatalogue(), c.length);
     EXPECT_EQ(got, c.expected) << c.type->toString() << " " << c.length;
   }
 }
@@ -135,12 +138,14 @@ TEST(FrictionLineData, PriceAndSapNumberByBeltCount) {
       {"stock row without entries or prices", 2, 1800, 0, "-"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(DravikData::getCosts(tB, c.count, catalogue(), c.length), c.price) << c.name;
-    EXPECT_EQ(DravikData::getBeltSAPNumber(tB, c.count, catalogue(), c.length), c.sap) << c.name;
+    EXPECT_EQ(DravikData::getCosts(tB, c.count, frictionCatalogue(), c.length), c.price) << c.name;
+    EXPECT_EQ(DravikData::getBeltSAPNumber(tB, c.count, frictionCatalogue(), c.length), c.sap)
+        << c.name;
   }
   // The price and SAP lists run parallel to the Industry Standard entries.
-  EXPECT_THROW(DravikData::getCosts(tB, 2, catalogue(), 1700), CatalogueLookupError);
-  EXPECT_THROW(DravikData::getBeltSAPNumber(tB, 2, catalogue(), 1700), CatalogueLookupError);
+  EXPECT_THROW(DravikData::getCosts(tB, 2, frictionCatalogue(), 1700), CatalogueLookupError);
+  EXPECT_THROW(DravikData::getBeltSAPNumber(tB, 2, frictionCatalogue(), 1700),
+               CatalogueLookupError);
 }
 
 // The row's SAP number is read from the stock belt found for its price: for every type, count
@@ -151,10 +156,12 @@ TEST(FrictionLineData, OneStockBeltGivesPriceAndSapNumber) {
     for (const int count : {0, 1, 2, 3, 5, 6}) {
       for (const double length : lengths) {
         SCOPED_TRACE(type->toString() + " " + std::to_string(count) + " " + std::to_string(length));
-        const auto belt = DravikData::stockBelt(*type, count, catalogue(), length);
-        const auto cost = [&] { return DravikData::getCosts(*type, count, catalogue(), length); };
+        const auto belt = DravikData::stockBelt(*type, count, frictionCatalogue(), length);
+        const auto cost = [&] {
+          return DravikData::getCosts(*type, count, frictionCatalogue(), length);
+        };
         const auto sap = [&] {
-          return DravikData::getBeltSAPNumber(*type, count, catalogue(), length);
+          return DravikData::getBeltSAPNumber(*type, count, frictionCatalogue(), length);
         };
         try {
           const double expected = cost();
@@ -181,11 +188,13 @@ TEST(FrictionLineData, RibbedSapNumberByTheCountAfterTheLastLetter) {
   // "1905PJ" ends in a letter and stands for no count.
   const Case cases[] = {{6, "R6"}, {8, "R8"}, {10, "R10"}, {0, "-"}, {1, "-"}};
   for (const auto& c : cases) {
-    EXPECT_EQ(OstrelData::getBeltSAPNumber(tPJ, c.ribs, catalogue(), 1905), c.sap) << c.ribs;
+    EXPECT_EQ(OstrelData::getBeltSAPNumber(tPJ, c.ribs, frictionCatalogue(), 1905), c.sap)
+        << c.ribs;
   }
-  EXPECT_EQ(OstrelData::getBeltSAPNumber(tPJ, 6, catalogue(), 1900), "-");
+  EXPECT_EQ(OstrelData::getBeltSAPNumber(tPJ, 6, frictionCatalogue(), 1900), "-");
   // A single entry answers for every count, here without a SAP number.
-  EXPECT_EQ(OstrelData::getBeltSAPNumber(BeltDriveType::stNaOstrelPK, 4, catalogue(), 1000), "-");
+  EXPECT_EQ(OstrelData::getBeltSAPNumber(BeltDriveType::stNaOstrelPK, 4, frictionCatalogue(), 1000),
+            "-");
 }
 
 TEST(FrictionLineData, CountRules) {
@@ -203,16 +212,16 @@ TEST(FrictionLineData, CountRules) {
 }
 
 TEST(FrictionLineData, CatalogueNameOfTheStockBelt) {
-  EXPECT_EQ(DravikData::getName(tB, catalogue(), 1270), "B48");
-  EXPECT_EQ(DravikData::getName(tB, catalogue(), 1500.09), "B58");
-  EXPECT_EQ(DravikData::getName(tB, catalogue(), 1270.2), "N/A");
-  EXPECT_THROW(DravikData::getName(tB, catalogue(), 1800), CatalogueLookupError);
+  EXPECT_EQ(DravikData::getName(tB, frictionCatalogue(), 1270), "B48");
+  EXPECT_EQ(DravikData::getName(tB, frictionCatalogue(), 1500.09), "B58");
+  EXPECT_EQ(DravikData::getName(tB, frictionCatalogue(), 1270.2), "N/A");
+  EXPECT_THROW(DravikData::getName(tB, frictionCatalogue(), 1800), CatalogueLookupError);
 }
 
 TEST(FrictionLineData, DiameterDifferentials) {
-  EXPECT_EQ(DravikData::getDDDiff(tB, catalogue()), 5);
-  EXPECT_EQ(OstrelData::getDDDiff(tPJ, catalogue()), 2.5);  // the effective column
-  EXPECT_THROW(DravikData::getDDDiff(BeltDriveType::stNaClassicalC, catalogue()),
+  EXPECT_EQ(DravikData::getDDDiff(tB, frictionCatalogue()), 5);
+  EXPECT_EQ(OstrelData::getDDDiff(tPJ, frictionCatalogue()), 2.5);  // the effective column
+  EXPECT_THROW(DravikData::getDDDiff(BeltDriveType::stNaClassicalC, frictionCatalogue()),
                CatalogueLookupError);
   // A synchronous catalogue has no differential table at all.
   const SyncBeltData sync = syncBeltDataFromJson("{}");
@@ -220,20 +229,21 @@ TEST(FrictionLineData, DiameterDifferentials) {
 }
 
 TEST(FrictionLineData, RecommendedDiameters) {
-  EXPECT_TRUE(DravikData::isStandardDiameter(tB, catalogue(), 125.09));
-  EXPECT_FALSE(DravikData::isStandardDiameter(tB, catalogue(), 125.11));
-  EXPECT_FALSE(DravikData::isStandardDiameter(tB, catalogue(), 100));  // section A
-  EXPECT_TRUE(OstrelData::isStandardDiameter(tPJ, catalogue(), 50.8));
-  EXPECT_TRUE(OstrelData::isStandardDiameter(BeltDriveType::stNaOstrelPK, catalogue(), 63.5));
+  EXPECT_TRUE(DravikData::isStandardDiameter(tB, frictionCatalogue(), 125.09));
+  EXPECT_FALSE(DravikData::isStandardDiameter(tB, frictionCatalogue(), 125.11));
+  EXPECT_FALSE(DravikData::isStandardDiameter(tB, frictionCatalogue(), 100));  // section A
+  EXPECT_TRUE(OstrelData::isStandardDiameter(tPJ, frictionCatalogue(), 50.8));
+  EXPECT_TRUE(
+      OstrelData::isStandardDiameter(BeltDriveType::stNaOstrelPK, frictionCatalogue(), 63.5));
   // The search reaches a row without effective diameters.
-  EXPECT_THROW(OstrelData::isStandardDiameter(tPJ, catalogue(), 51), CatalogueLookupError);
+  EXPECT_THROW(OstrelData::isStandardDiameter(tPJ, frictionCatalogue(), 51), CatalogueLookupError);
 }
 
 TEST(FrictionLineData, AllowanceByDatumLength) {
-  EXPECT_EQ(parseLenient(DravikData::getCDALim(tB, catalogue(), 0, 1400).minTakeUp), 25);
-  EXPECT_EQ(parseLenient(DravikData::getCDALim(tB, catalogue(), 1500, 0).minSlackOff), 15);
-  EXPECT_EQ(DravikData::getCDALim(tB, catalogue(), 1600, 0), CentreDistanceAllowance{});
-  EXPECT_EQ(parseLenient(OstrelData::getCDALim(tPJ, catalogue(), 1905, 0).minTakeUp), 12);
+  EXPECT_EQ(parseLenient(DravikData::getCDALim(tB, frictionCatalogue(), 0, 1400).minTakeUp), 25);
+  EXPECT_EQ(parseLenient(DravikData::getCDALim(tB, frictionCatalogue(), 1500, 0).minSlackOff), 15);
+  EXPECT_EQ(DravikData::getCDALim(tB, frictionCatalogue(), 1600, 0), CentreDistanceAllowance{});
+  EXPECT_EQ(parseLenient(OstrelData::getCDALim(tPJ, frictionCatalogue(), 1905, 0).minTakeUp), 12);
   EXPECT_EQ(OstrelData::getShortName(tPJ, 6), "J");
   EXPECT_EQ(OstrelData::getShortName(BeltDriveType::stNaOstrelPM, 8), "M");
 }
@@ -260,14 +270,14 @@ TEST(FrictionLineData, AllowancesOfManyLengthsAreThoseOfEach) {
       0,      1499.99, 1500, 1500.01, 1905, 2000,
       2000.5, -1,      1e12, inf,     -inf, std::numeric_limits<double>::quiet_NaN()};
   for (const BeltDriveType* type : {&tB, &tPJ, &BeltDriveType::stDravikA}) {
-    const auto dravik = DravikData::getCDALims(*type, catalogue(), lengths);
-    const auto ostrel = OstrelData::getCDALims(*type, catalogue(), lengths);
+    const auto dravik = DravikData::getCDALims(*type, frictionCatalogue(), lengths);
+    const auto ostrel = OstrelData::getCDALims(*type, frictionCatalogue(), lengths);
     ASSERT_EQ(dravik.size(), lengths.size());
     ASSERT_EQ(ostrel.size(), lengths.size());
     for (std::size_t i = 0; i < lengths.size(); ++i) {
       SCOPED_TRACE(type->toString() + " " + std::to_string(lengths[i]));
-      EXPECT_EQ(dravik[i], &DravikData::getCDALim(*type, catalogue(), lengths[i], 0));
-      EXPECT_EQ(ostrel[i], &OstrelData::getCDALim(*type, catalogue(), lengths[i], 0));
+      EXPECT_EQ(dravik[i], &DravikData::getCDALim(*type, frictionCatalogue(), lengths[i], 0));
+      EXPECT_EQ(ostrel[i], &OstrelData::getCDALim(*type, frictionCatalogue(), lengths[i], 0));
     }
   }
 }
@@ -289,16 +299,18 @@ TEST(BeltDriveUtilsDispatch, ByCodeRange) {
   // Morvath shares the section text but dispatches to its own class by code.
   EXPECT_FALSE(BeltDriveUtils::isStandardLength(BeltDriveType::stNaZentorXL, talvyn, 800));
 
-  EXPECT_TRUE(BeltDriveUtils::isStandardLength(tB, catalogue(), 1270));
-  EXPECT_TRUE(BeltDriveUtils::isStandardDiameter(tB, catalogue(), 125));
-  EXPECT_TRUE(BeltDriveUtils::isStandardLength(tPJ, catalogue(), 1905));
-  EXPECT_TRUE(BeltDriveUtils::isStandardDiameter(tPJ, catalogue(), 50.8));
-  EXPECT_FALSE(BeltDriveUtils::isStandardLength(BeltDriveType::stDravikA, catalogue(), 1270));
-  EXPECT_FALSE(BeltDriveUtils::isStandardDiameter(BeltDriveType::stDravikA, catalogue(), 100));
+  EXPECT_TRUE(BeltDriveUtils::isStandardLength(tB, frictionCatalogue(), 1270));
+  EXPECT_TRUE(BeltDriveUtils::isStandardDiameter(tB, frictionCatalogue(), 125));
+  EXPECT_TRUE(BeltDriveUtils::isStandardLength(tPJ, frictionCatalogue(), 1905));
+  EXPECT_TRUE(BeltDriveUtils::isStandardDiameter(tPJ, frictionCatalogue(), 50.8));
+  EXPECT_FALSE(
+      BeltDriveUtils::isStandardLength(BeltDriveType::stDravikA, frictionCatalogue(), 1270));
+  EXPECT_FALSE(
+      BeltDriveUtils::isStandardDiameter(BeltDriveType::stDravikA, frictionCatalogue(), 100));
   for (const BeltDriveType& type : BeltDriveType::values()) {
     if (!BeltDriveUtils::isFriction(type)) continue;
-    EXPECT_EQ(BeltDriveUtils::diameterToNT(type, catalogue(), 125), 0) << type.toString();
-    EXPECT_EQ(BeltDriveUtils::ntToDiameter(type, catalogue(), 30), 0) << type.toString();
+    EXPECT_EQ(BeltDriveUtils::diameterToNT(type, frictionCatalogue(), 125), 0) << type.toString();
+    EXPECT_EQ(BeltDriveUtils::ntToDiameter(type, frictionCatalogue(), 30), 0) << type.toString();
   }
 }
 

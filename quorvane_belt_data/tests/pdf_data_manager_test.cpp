@@ -1,4 +1,5 @@
 #include "quorvane_belt_data/pdf_data_manager.h"
+#include "support/belt_type_names.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@
 namespace quorvane {
 namespace {
 
-using BDT = BeltDriveType;
 using Pair = Tuple2<double, double>;
 using Texts = Tuple2<std::string, std::string>;
 

@@ -2,6 +2,7 @@
 // catalogue accessor lists the type, the catalogue the session reads, the engine whose rows
 // come back and the card that engine reads must all be the same line.
 #include "quorvane_belt_data/models/product_line.h"
+#include "support/belt_type_names.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,6 @@
 
 namespace quorvane {
 namespace {
-
-using TypeList = std::vector<BeltDriveType>;
 
 // The line whose accessor class lists the type among its `belts`.
 std::vector<ProductLine> linesListing(const BeltDriveType& type) {

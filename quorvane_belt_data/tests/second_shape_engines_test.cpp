@@ -572,7 +572,7 @@ TEST_F(SecondShapeEngines, FirstPassSlackOffColumnPerLine) {
 }
 
 // Drive of two pulleys of `teeth` and twice as many teeth on an 8 or 14 mm pitch, 1750 rpm driver.
-BeltDriveXY ratingDrive(double pitch, int teeth, double length) {
+BeltDriveXY shapeRatingDrive(double pitch, int teeth, double length) {
   const double d1 = teeth * pitch / SyncEngineMath::kPi;
   BeltDriveXY drive = passDrive(d1, 2 * d1, length, 1750, 10);
   drive.pulleys[1].speed = 875;
@@ -607,7 +607,7 @@ TEST_F(SecondShapeEngines, RatingsOverTheSampleSections) {
   for (const Case& c : cases) {
     const auto data = (BeltDataProvider::instance().*c.data)();
     // The reference width rates the corrected rating; the theoretical width is its inverse.
-    BeltDriveXY drive = ratingDrive(c.pitch, 30, 2000);
+    BeltDriveXY drive = shapeRatingDrive(c.pitch, 30, 2000);
     drive.belt.width = c.referenceWidth;
     c.engine->powerRatingCalculation(drive, *c.type);
     const double rating = drive.belt.ratedPower;
@@ -617,7 +617,7 @@ TEST_F(SecondShapeEngines, RatingsOverTheSampleSections) {
     ASSERT_TRUE(c.engine->theoreticalCalculation(drive, drive.belt, *data, *c.type));
     EXPECT_EQ(drive.belt.theoreticalWidth, c.referenceWidth) << c.type->shortName;
     for (int teeth : {22, 30, 48, 90}) {
-      BeltDriveXY other = ratingDrive(c.pitch, teeth, 1200);
+      BeltDriveXY other = shapeRatingDrive(c.pitch, teeth, 1200);
       other.belt.designPower = 7.5;
       ASSERT_TRUE(c.engine->theoreticalCalculation(other, other.belt, *data, *c.type));
       other.belt.width = other.belt.theoreticalWidth;
@@ -625,7 +625,7 @@ TEST_F(SecondShapeEngines, RatingsOverTheSampleSections) {
       EXPECT_NEAR(other.belt.ratedPower, 7.5, 1e-9) << c.type->shortName << " " << teeth;
     }
     // A type of another line is not rated.
-    BeltDriveXY foreign = ratingDrive(c.pitch, 30, 2000);
+    BeltDriveXY foreign = shapeRatingDrive(c.pitch, 30, 2000);
     foreign.belt.ratedPower = -5;
     foreign.belt.theoreticalWidth = -5;
     c.engine->powerRatingCalculation(foreign, BeltDriveType::stNaTalvyn8M);
@@ -638,7 +638,7 @@ TEST_F(SecondShapeEngines, RatingsOverTheSampleSections) {
 
 TEST_F(SecondShapeEngines, BrenzoCentrifugalPullAboveTheRatingFailsTheWidth) {
   const auto data = BeltDataProvider::instance().getBrenzoData();
-  BeltDriveXY drive = ratingDrive(8, 30, 2000);
+  BeltDriveXY drive = shapeRatingDrive(8, 30, 2000);
   drive.belt.speed = 400;  // centrifugal tension far above the permissible pull
   drive.belt.width = 12;
   drive.belt.designPower = 5;
@@ -655,7 +655,7 @@ TEST_F(SecondShapeEngines, RatingCatalogueGaps) {
   // without entries is a catalogue error.
   SyncBeltData noRow = *BeltDataProvider::instance().getLumethData();
   noRow.powerRatingConstants.clear();
-  BeltDriveXY drive = ratingDrive(8, 30, 2000);
+  BeltDriveXY drive = shapeRatingDrive(8, 30, 2000);
   drive.belt.designPower = 5;
   EXPECT_FALSE(Lumeth::instance().theoreticalCalculation(drive, drive.belt, noRow,
                                                          BeltDriveType::stNaLumethC8M));

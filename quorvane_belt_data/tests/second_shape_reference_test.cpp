@@ -38,7 +38,7 @@ SynchronousEngine& secondShapeEngineFor(const BeltDriveType& type) {
   return Quessar::instance();
 }
 
-const std::vector<ReferenceDrive>& referenceDrives() {
+const std::vector<ReferenceDrive>& shapeReferenceDrives() {
   static const std::vector<ReferenceDrive> drives{
       {"Brenzo 8XVP", &BeltDriveType::stNaBrenzo8XVP, 1750, 11, 875, 500, 200},
       {"Brenzo 14XVP", &BeltDriveType::stNaBrenzo14XVP, 1450, 45, 725, 800, 400},
@@ -51,7 +51,7 @@ const std::vector<ReferenceDrive>& referenceDrives() {
 }
 
 // Belt length named by the designation ("8XVP 1200 21" or "S-1200"), mm.
-double designatedLength(const SolutionData& row) {
+double shapeDesignatedLength(const SolutionData& row) {
   const std::string& text = row.beltPartNumber;
   if (BeltDriveTypeExtension::isInRange(row.beltDriveType, 144, 145)) {
     return parseStrict(text.substr(text.find('-') + 1));
@@ -60,14 +60,14 @@ double designatedLength(const SolutionData& row) {
   return parseStrict(text.substr(from, text.find(' ', from) - from));
 }
 
-double openBeltLength(double d1, double d2, double c) {
+double shapeOpenBeltLength(double d1, double d2, double c) {
   const double e = (d2 - d1) / 2;
   return 2 * std::sqrt(c * c - e * e) + SyncEngineMath::kPi * (d1 + d2) / 2 +
          (d2 - d1) * std::asin(e / c);
 }
 
 TEST_F(SecondShapeReference, EveryRowIsConsistent) {
-  for (const ReferenceDrive& r : referenceDrives()) {
+  for (const ReferenceDrive& r : shapeReferenceDrives()) {
     SCOPED_TRACE(r.name);
     const std::vector<SolutionData> rows = testing::run(secondShapeEngineFor(*r.type), r);
     EXPECT_FALSE(rows.empty());
@@ -79,7 +79,7 @@ TEST_F(SecondShapeReference, EveryRowIsConsistent) {
       EXPECT_GE(driven, r.drivenSpeed * 0.97 - 1e-9);
       EXPECT_LE(driven, r.drivenSpeed * 1.03 + 1e-9);
       EXPECT_NEAR(row.driveNSpeed, driven, 0.55);
-      EXPECT_NEAR(designatedLength(row), openBeltLength(d1, d2, row.centerDistance), 0.6);
+      EXPECT_NEAR(shapeDesignatedLength(row), shapeOpenBeltLength(d1, d2, row.centerDistance), 0.6);
       const double margin = row.power.item2 / (row.power.item1 * 1.5) - 1;
       EXPECT_GE(margin, -0.05 - 1e-9);
       EXPECT_LE(margin, 3.5 + 1e-9);
@@ -103,8 +103,8 @@ TEST_F(SecondShapeReference, PinnedFirstRows) {
 #include "second_shape_pinned_rows.inc"
   };
   std::string repinned;
-  for (std::size_t i = 0; i < referenceDrives().size(); ++i) {
-    const ReferenceDrive& r = referenceDrives()[i];
+  for (std::size_t i = 0; i < shapeReferenceDrives().size(); ++i) {
+    const ReferenceDrive& r = shapeReferenceDrives()[i];
     const std::vector<SolutionData> rows = testing::run(secondShapeEngineFor(*r.type), r);
     ASSERT_FALSE(rows.empty()) << r.name;
     const SolutionData& row = rows[0];
@@ -171,7 +171,7 @@ TEST_F(SecondShapeReference, HeavyDrivesFailTheBushingCheckInStrictRunsOnly) {
   EXPECT_GT(looseRows.size(), strictRows.size());
 
   // An ordinary drive passes every bushing.
-  for (const ReferenceDrive& r : referenceDrives()) {
+  for (const ReferenceDrive& r : shapeReferenceDrives()) {
     testing::run(secondShapeEngineFor(*r.type), r);
     EXPECT_EQ(driveRBushingCount + driveNBushingCount, 0) << r.name;
   }
@@ -179,7 +179,7 @@ TEST_F(SecondShapeReference, HeavyDrivesFailTheBushingCheckInStrictRunsOnly) {
 
 TEST_F(SecondShapeReference, EachRunStartsFromTheCalculationsServiceFactor) {
   // One calculation hands the same drive and task to every engine in turn.
-  const ReferenceDrive& quessar = referenceDrives()[4];
+  const ReferenceDrive& quessar = shapeReferenceDrives()[4];
   testing::Calculation c = testing::prepare(quessar);
   const BeltDriveType* order[] = {&BeltDriveType::stNaQuessar8M, &BeltDriveType::stNaBrenzo8XVP,
                                   &BeltDriveType::stNaLumethC8M, &BeltDriveType::stNaQuessar8M};
@@ -292,7 +292,7 @@ TEST_F(SecondShapeReference, QuessarLeavesFlangesAloneAndHasNoChart) {
 }
 
 TEST_F(SecondShapeReference, NonStandardPulleyHasNoFlangeDiameter) {
-  ReferenceDrive r = referenceDrives()[0];
+  ReferenceDrive r = shapeReferenceDrives()[0];
   testing::Calculation c = testing::prepare(r);
   c.drive.pulleys[0].isStandard = false;
   c.drive.pulleys[0].diameter = 82;  // 32.2 teeth of 8 mm: 32 teeth

@@ -19,6 +19,7 @@
 #include "quorvane_belt_data/calculation/shaft_check.h"
 #include "quorvane_belt_data/calculation/solution_data.h"
 #include "quorvane_belt_data/provider/belt_data_provider.h"
+#include "support/belt_type_names.h"
 #include "support/edited_catalogues.h"
 #include "support/float_values.h"
 #include "support/temp_dir.h"
@@ -26,9 +27,6 @@
 
 namespace quorvane {
 namespace {
-
-using BDT = BeltDriveType;
-using TypeList = std::vector<BeltDriveType>;
 
 using test_values::kPi;
 constexpr double kBeltSpeedFactor = 19098.6;

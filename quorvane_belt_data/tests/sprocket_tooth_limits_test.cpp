@@ -1,4 +1,5 @@
 #include "quorvane_belt_data/calculation/sprocket_tooth_limits.h"
+#include "support/belt_type_names.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +7,6 @@
 
 namespace quorvane {
 namespace {
-
-using T = BeltDriveType;
 
 struct TeethCase {
   const BeltDriveType& type;
@@ -24,64 +23,64 @@ void expectTeeth(std::initializer_list<TeethCase> cases) {
 
 TEST(GetWarnTeethTest, UpToBandsIncludeTheirLimit) {
   expectTeeth({
-      {T::stNaTalvyn5M, 0, 12},          {T::stNaTalvyn5M, 300, 12},
-      {T::stNaTalvyn5M, 300.01, 18},     {T::stNaTalvyn5M, 12000, 40},
-      {T::stNaTalvyn5M, 12000.01, 1000}, {T::stNaTalvyn20M, 1800, 48},
-      {T::stNaTalvyn20M, 1800.01, 1000}, {T::stNaZentorXL, 15000, 26},
-      {T::stNaZentorXL, 15000.01, 1000}, {T::stNaZentorL, 7800, 23},
-      {T::stNaZentorL, 7800.01, 25},     {T::stNaZentorL, 15000, 25},
-      {T::stNaZentorL, 15000.01, 1000},  {T::stNaZentorXH, 1000, 23},
-      {T::stNaZentorXH, 1000.01, 25},    {T::stNaZentorXH, 4600, 30},
-      {T::stNaZentorXH, 4600.01, 1000},  {T::stNaZentorXXH, 3000, 29},
-      {T::stNaZentorXXH, 3000.01, 31},   {T::stNaZentorXXH, 4000.01, 1000},
+      {BDT::stNaTalvyn5M, 0, 12},          {BDT::stNaTalvyn5M, 300, 12},
+      {BDT::stNaTalvyn5M, 300.01, 18},     {BDT::stNaTalvyn5M, 12000, 40},
+      {BDT::stNaTalvyn5M, 12000.01, 1000}, {BDT::stNaTalvyn20M, 1800, 48},
+      {BDT::stNaTalvyn20M, 1800.01, 1000}, {BDT::stNaZentorXL, 15000, 26},
+      {BDT::stNaZentorXL, 15000.01, 1000}, {BDT::stNaZentorL, 7800, 23},
+      {BDT::stNaZentorL, 7800.01, 25},     {BDT::stNaZentorL, 15000, 25},
+      {BDT::stNaZentorL, 15000.01, 1000},  {BDT::stNaZentorXH, 1000, 23},
+      {BDT::stNaZentorXH, 1000.01, 25},    {BDT::stNaZentorXH, 4600, 30},
+      {BDT::stNaZentorXH, 4600.01, 1000},  {BDT::stNaZentorXXH, 3000, 29},
+      {BDT::stNaZentorXXH, 3000.01, 31},   {BDT::stNaZentorXXH, 4000.01, 1000},
   });
 }
 
 TEST(GetWarnTeethTest, SecondShapeSectionsShareTheirRows) {
   expectTeeth({
-      {T::stNaQuessar8M, 870, 18},
-      {T::stNaBrenzo8XVP, 870.01, 20},
-      {T::stNaLumethC8M, 10000, 38},
-      {T::stNaQuessar8M, 10000.01, 1000},
-      {T::stNaLumethC14M, 700, 24},
-      {T::stNaBrenzo14XVP, 700.01, 26},
-      {T::stNaQuessar14M, 8000, 48},
-      {T::stNaLumethC14M, 8000.01, 1000},
+      {BDT::stNaQuessar8M, 870, 18},
+      {BDT::stNaBrenzo8XVP, 870.01, 20},
+      {BDT::stNaLumethC8M, 10000, 38},
+      {BDT::stNaQuessar8M, 10000.01, 1000},
+      {BDT::stNaLumethC14M, 700, 24},
+      {BDT::stNaBrenzo14XVP, 700.01, 26},
+      {BDT::stNaQuessar14M, 8000, 48},
+      {BDT::stNaLumethC14M, 8000.01, 1000},
   });
 }
 
 TEST(GetWarnTeethTest, FirstShape8MAnd14MUseBelowAndFromBands) {
   expectTeeth({
-      {T::stNaMorvath8M, 1999, 22},
-      {T::stNaMorvath8M, 2000, 28},
-      {T::stNaMorvath8M, 2499.99, 28},
-      {T::stNaMorvath8M, 2500, 30},
-      {T::stNaMorvath8M, 3000, 30},
-      {T::stNaMorvath8M, 3001, 32},
-      {T::stNaTalvyn8M, 2000, 28},
-      {T::stNaTalvyn8M, 5000, 40},
-      {T::stNaTalvyn8M, 5000.01, 1000},
-      {T::stNaMorvath14M, 1599.99, 28},
-      {T::stNaMorvath14M, 1600, 29},
-      {T::stNaTalvyn14M, 1750, 30},
-      {T::stNaMorvath14M, 3999, 38},
-      {T::stNaMorvath14M, 4000, 1000},
-      {T::stNaTalvyn14M, 9000, 1000},
+      {BDT::stNaMorvath8M, 1999, 22},
+      {BDT::stNaMorvath8M, 2000, 28},
+      {BDT::stNaMorvath8M, 2499.99, 28},
+      {BDT::stNaMorvath8M, 2500, 30},
+      {BDT::stNaMorvath8M, 3000, 30},
+      {BDT::stNaMorvath8M, 3001, 32},
+      {BDT::stNaTalvyn8M, 2000, 28},
+      {BDT::stNaTalvyn8M, 5000, 40},
+      {BDT::stNaTalvyn8M, 5000.01, 1000},
+      {BDT::stNaMorvath14M, 1599.99, 28},
+      {BDT::stNaMorvath14M, 1600, 29},
+      {BDT::stNaTalvyn14M, 1750, 30},
+      {BDT::stNaMorvath14M, 3999, 38},
+      {BDT::stNaMorvath14M, 4000, 1000},
+      {BDT::stNaTalvyn14M, 9000, 1000},
   });
 }
 
 TEST(GetWarnTeethTest, ZentorHKeepsItsLastLimitAboveTenThousand) {
   // Never relaxed below 28 up to 15000 rpm; not permissible beyond, like XL and L.
   expectTeeth({
-      {T::stNaZentorH, 9000.01, 28},
-      {T::stNaZentorH, 10000, 28},
-      {T::stNaZentorH, 10500, 28},
-      {T::stNaZentorH, 12500, 28},
-      {T::stNaZentorH, 15000, 28},
-      {T::stNaZentorH, 15000.01, 1000},
-      {T::stNaZentorH, 20000, 1000},
-      {T::stNaZentorXL, 15000.01, 1000},
-      {T::stNaZentorL, 15000.01, 1000},
+      {BDT::stNaZentorH, 9000.01, 28},
+      {BDT::stNaZentorH, 10000, 28},
+      {BDT::stNaZentorH, 10500, 28},
+      {BDT::stNaZentorH, 12500, 28},
+      {BDT::stNaZentorH, 15000, 28},
+      {BDT::stNaZentorH, 15000.01, 1000},
+      {BDT::stNaZentorH, 20000, 1000},
+      {BDT::stNaZentorXL, 15000.01, 1000},
+      {BDT::stNaZentorL, 15000.01, 1000},
   });
 }
 

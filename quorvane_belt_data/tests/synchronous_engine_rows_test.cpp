@@ -21,7 +21,8 @@ bool hasLine(const SolutionData& row, const std::string& line) {
 
 // One saved row of a 30 mm belt over a driver on row 0 and a driven pulley on row 2; power
 // 5 kW, required factor 1.
-SolutionData savedRow(double noise, double ratedPower, double driverDiameter, double driverSpeed) {
+SolutionData savedSyncRow(double noise, double ratedPower, double driverDiameter,
+                          double driverSpeed) {
   FixtureEngine engine;
   engine.noise = noise;
   engine.requiredServiceFactor = 1;
@@ -71,13 +72,13 @@ TEST(SynchronousEngineWarnings, NoiseServiceFactorAndReducedLife) {
       {"everything at once", 90, 15, 50, 1750, true, true, true},
   };
   for (const Case& c : cases) {
-    const SolutionData row = savedRow(c.noise, c.rated, c.driverDiameter, c.driverSpeed);
+    const SolutionData row = savedSyncRow(c.noise, c.rated, c.driverDiameter, c.driverSpeed);
     EXPECT_EQ(hasLine(row, kNoise), c.noiseLine) << c.name;
     EXPECT_EQ(hasLine(row, kFactor), c.factorLine) << c.name;
     EXPECT_EQ(hasLine(row, kLife), c.reducedLife) << c.name;
     EXPECT_EQ(row.isReducedLife, c.reducedLife) << c.name;
   }
-  EXPECT_EQ(savedRow(85.5, 7.5, 56.1, 1750).noiseLevel, 86);
+  EXPECT_EQ(savedSyncRow(85.5, 7.5, 56.1, 1750).noiseLevel, 86);
 }
 
 // An existing drive on the fixture catalogue: 50 mm driver (row 0) at 1600 rpm, 60 mm driven

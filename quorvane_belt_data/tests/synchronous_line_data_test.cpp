@@ -27,7 +27,7 @@ using test_values::kPi;
 
 // Section "8M" is read by the Talvyn, Morvath and Quessar tests alike; each line class only
 // answers for its own types.
-const SyncBeltData& catalogue() {
+const SyncBeltData& syncLineCatalogue() {
   static const SyncBeltData data = syncBeltDataFromJson(R"json({
     "BASICSECTIONDATA": [
       {"Section": "8M", "Pitch [mm]": "8"},
@@ -85,21 +85,22 @@ TEST(SynchronousLineData, AnotherLinesTypeGetsNeutralAnswers) {
   for (const BeltDriveType* type :
        {&BeltDriveType::stNaMorvath8M, &BeltDriveType::stDravikA, &BeltDriveType::stNaClassicalB}) {
     SCOPED_TRACE(type->toString());
-    EXPECT_FALSE(TalvynData::isStandardLength(*type, catalogue(), 800));
-    EXPECT_FALSE(TalvynData::isStandardDiameter(*type, catalogue(), 30));
-    EXPECT_EQ(TalvynData::getCosts(*type, catalogue(), 800, 20), 0);
-    EXPECT_EQ(TalvynData::getBeltSAPNumber(*type, catalogue(), 800, 20), "-");
-    EXPECT_EQ(TalvynData::diameterToNt(*type, catalogue(), 76.3), -1);
-    EXPECT_EQ(TalvynData::ntToDiameter(*type, catalogue(), 30), -1);
-    EXPECT_EQ(TalvynData::getSPDim(*type, catalogue(), 20), 0);
-    EXPECT_EQ(TalvynData::getCDALim(*type, catalogue(), 900, 900), CentreDistanceAllowance{});
+    EXPECT_FALSE(TalvynData::isStandardLength(*type, syncLineCatalogue(), 800));
+    EXPECT_FALSE(TalvynData::isStandardDiameter(*type, syncLineCatalogue(), 30));
+    EXPECT_EQ(TalvynData::getCosts(*type, syncLineCatalogue(), 800, 20), 0);
+    EXPECT_EQ(TalvynData::getBeltSAPNumber(*type, syncLineCatalogue(), 800, 20), "-");
+    EXPECT_EQ(TalvynData::diameterToNt(*type, syncLineCatalogue(), 76.3), -1);
+    EXPECT_EQ(TalvynData::ntToDiameter(*type, syncLineCatalogue(), 30), -1);
+    EXPECT_EQ(TalvynData::getSPDim(*type, syncLineCatalogue(), 20), 0);
+    EXPECT_EQ(TalvynData::getCDALim(*type, syncLineCatalogue(), 900, 900),
+              CentreDistanceAllowance{});
     EXPECT_EQ(TalvynData::getShortName(*type, 20), "");
   }
-  EXPECT_FALSE(MorvathData::isStandardLength(t8M, catalogue(), 800));
-  EXPECT_FALSE(QuessarData::isStandardWidth(t8M, catalogue(), "8M", 800, 22));
-  EXPECT_EQ(ZentorData::getCosts(t8M, catalogue(), 800, 21), 0);
-  EXPECT_EQ(BrenzoData::diameterToNt(t8M, catalogue(), 76.3), -1);
-  EXPECT_EQ(LumethData::getBeltSAPNumber(t8M, catalogue(), 800, 21), "-");
+  EXPECT_FALSE(MorvathData::isStandardLength(t8M, syncLineCatalogue(), 800));
+  EXPECT_FALSE(QuessarData::isStandardWidth(t8M, syncLineCatalogue(), "8M", 800, 22));
+  EXPECT_EQ(ZentorData::getCosts(t8M, syncLineCatalogue(), 800, 21), 0);
+  EXPECT_EQ(BrenzoData::diameterToNt(t8M, syncLineCatalogue(), 76.3), -1);
+  EXPECT_EQ(LumethData::getBeltSAPNumber(t8M, syncLineCatalogue(), 800, 21), "-");
 }
 
 TEST(SynchronousLineData, StockLengthWithinATenthOfTheSection) {
@@ -119,7 +120,7 @@ TEST(SynchronousLineData, StockLengthWithinATenthOfTheSection) {
       {&BeltDriveType::stNaTalvyn14M, 800, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(TalvynData::isStandardLength(*c.type, catalogue(), c.length), c.expected)
+    EXPECT_EQ(TalvynData::isStandardLength(*c.type, syncLineCatalogue(), c.length), c.expected)
         << c.type->toString() << " " << c.length;
   }
 }
@@ -138,22 +139,24 @@ TEST(SynchronousLineData, PriceAndSapNumberOfTheFirstRowListingTheWidth) {
       {1200, 20, 12, "C20"}, {900, 20, 0, "-"},  // 900 is a stock length of 5M only
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(TalvynData::getCosts(t8M, catalogue(), c.length, c.width), c.price)
+    EXPECT_EQ(TalvynData::getCosts(t8M, syncLineCatalogue(), c.length, c.width), c.price)
         << c.length << " x " << c.width;
-    EXPECT_EQ(TalvynData::getBeltSAPNumber(t8M, catalogue(), c.length, c.width), c.sap)
+    EXPECT_EQ(TalvynData::getBeltSAPNumber(t8M, syncLineCatalogue(), c.length, c.width), c.sap)
         << c.length << " x " << c.width;
   }
   // Each line searches its own width column of the stock rows.
-  EXPECT_EQ(MorvathData::getCosts(BeltDriveType::stNaMorvath8M, catalogue(), 800, 21), 10);
-  EXPECT_EQ(MorvathData::getCosts(BeltDriveType::stNaMorvath8M, catalogue(), 800, 20), 0);
-  EXPECT_EQ(QuessarData::getBeltSAPNumber(BeltDriveType::stNaQuessar8M, catalogue(), 800, 22),
-            "A20");
-  EXPECT_EQ(TalvynData::getCosts(t8M, catalogue(), 800, 21), 0);
+  EXPECT_EQ(MorvathData::getCosts(BeltDriveType::stNaMorvath8M, syncLineCatalogue(), 800, 21), 10);
+  EXPECT_EQ(MorvathData::getCosts(BeltDriveType::stNaMorvath8M, syncLineCatalogue(), 800, 20), 0);
+  EXPECT_EQ(
+      QuessarData::getBeltSAPNumber(BeltDriveType::stNaQuessar8M, syncLineCatalogue(), 800, 22),
+      "A20");
+  EXPECT_EQ(TalvynData::getCosts(t8M, syncLineCatalogue(), 800, 21), 0);
 }
 
 TEST(SynchronousLineData, ShortParallelListIsACatalogueFault) {
-  EXPECT_THROW(TalvynData::getCosts(t8M, catalogue(), 1200, 85), CatalogueLookupError);
-  EXPECT_THROW(TalvynData::getBeltSAPNumber(t8M, catalogue(), 1200, 85), CatalogueLookupError);
+  EXPECT_THROW(TalvynData::getCosts(t8M, syncLineCatalogue(), 1200, 85), CatalogueLookupError);
+  EXPECT_THROW(TalvynData::getBeltSAPNumber(t8M, syncLineCatalogue(), 1200, 85),
+               CatalogueLookupError);
 }
 
 TEST(SynchronousLineData, ShortNames) {
@@ -184,16 +187,16 @@ TEST(SynchronousLineData, ShortNames) {
 }
 
 TEST(SynchronousLineData, ToothCountAndPitchDiameter) {
-  EXPECT_DOUBLE_EQ(TalvynData::ntToDiameter(t8M, catalogue(), 30), 240 / kPi);
+  EXPECT_DOUBLE_EQ(TalvynData::ntToDiameter(t8M, syncLineCatalogue(), 30), 240 / kPi);
   for (double d : {240 / kPi, 240 / kPi + 0.03, 240 / kPi - 0.03}) {
-    EXPECT_EQ(TalvynData::diameterToNt(t8M, catalogue(), d), 30) << d;
+    EXPECT_EQ(TalvynData::diameterToNt(t8M, syncLineCatalogue(), d), 30) << d;
   }
   // A missing or zero pitch cannot give a tooth count; the reverse conversion gives 0.
   for (const BeltDriveType* type : {&BeltDriveType::stNaTalvyn14M, &BeltDriveType::stNaTalvyn20M}) {
-    EXPECT_THROW(TalvynData::diameterToNt(*type, catalogue(), 100), NonFiniteValueError);
-    EXPECT_EQ(TalvynData::ntToDiameter(*type, catalogue(), 30), 0);
+    EXPECT_THROW(TalvynData::diameterToNt(*type, syncLineCatalogue(), 100), NonFiniteValueError);
+    EXPECT_EQ(TalvynData::ntToDiameter(*type, syncLineCatalogue(), 30), 0);
   }
-  EXPECT_THROW(TalvynData::diameterToNt(BeltDriveType::stNaTalvyn5M, catalogue(), 100),
+  EXPECT_THROW(TalvynData::diameterToNt(BeltDriveType::stNaTalvyn5M, syncLineCatalogue(), 100),
                CatalogueLookupError);
 }
 
@@ -201,43 +204,45 @@ TEST(SynchronousLineData, NonFiniteValuesNeverBecomeCounts) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   for (double v : {nan, inf, 1e300}) {
-    EXPECT_THROW(TalvynData::diameterToNt(t8M, catalogue(), v), NonFiniteValueError) << v;
-    EXPECT_THROW(TalvynData::getBeltLengthCorrectionFactor(catalogue(), t8M, v),
+    EXPECT_THROW(TalvynData::diameterToNt(t8M, syncLineCatalogue(), v), NonFiniteValueError) << v;
+    EXPECT_THROW(TalvynData::getBeltLengthCorrectionFactor(syncLineCatalogue(), t8M, v),
                  NonFiniteValueError)
         << v;
   }
   // Without a search the length is never rounded.
-  EXPECT_EQ(
-      TalvynData::getBeltLengthCorrectionFactor(catalogue(), BeltDriveType::stNaMorvath8M, nan)
-          .lengthCorrectionFactor,
-      "0.8");
-  EXPECT_FALSE(TalvynData::isStandardLength(t8M, catalogue(), nan));
-  EXPECT_EQ(TalvynData::getCosts(t8M, catalogue(), 800, nan), 0);
+  EXPECT_EQ(TalvynData::getBeltLengthCorrectionFactor(syncLineCatalogue(),
+                                                      BeltDriveType::stNaMorvath8M, nan)
+                .lengthCorrectionFactor,
+            "0.8");
+  EXPECT_FALSE(TalvynData::isStandardLength(t8M, syncLineCatalogue(), nan));
+  EXPECT_EQ(TalvynData::getCosts(t8M, syncLineCatalogue(), 800, nan), 0);
 }
 
 TEST(SynchronousLineData, RecommendedSprocketsCompareToothCounts) {
   // 76.3 mm is 29.96 teeth and 81.49 mm 32.0 teeth at pitch 8.
-  EXPECT_TRUE(TalvynData::isStandardDiameter(t8M, catalogue(), 30));
-  EXPECT_TRUE(TalvynData::isStandardDiameter(t8M, catalogue(), 32));
-  EXPECT_FALSE(TalvynData::isStandardDiameter(t8M, catalogue(), 31));
-  EXPECT_FALSE(TalvynData::isStandardDiameter(BeltDriveType::stNaTalvyn5M, catalogue(), 30));
+  EXPECT_TRUE(TalvynData::isStandardDiameter(t8M, syncLineCatalogue(), 30));
+  EXPECT_TRUE(TalvynData::isStandardDiameter(t8M, syncLineCatalogue(), 32));
+  EXPECT_FALSE(TalvynData::isStandardDiameter(t8M, syncLineCatalogue(), 31));
+  EXPECT_FALSE(
+      TalvynData::isStandardDiameter(BeltDriveType::stNaTalvyn5M, syncLineCatalogue(), 30));
 }
 
 TEST(SynchronousLineData, SprocketFaceWidthByTheWidthText) {
   const auto check = [] {
-    EXPECT_EQ(TalvynData::getSPDim(t8M, catalogue(), 20), 26);  // sought as "20.0"
-    EXPECT_EQ(TalvynData::getSPDim(t8M, catalogue(), 12.5), 17.5);
-    EXPECT_EQ(TalvynData::getSPDim(t8M, catalogue(), 30), 0);   // face width not a number
-    EXPECT_EQ(TalvynData::getSPDim(t8M, catalogue(), 40), 40);  // not listed: the width itself
-    EXPECT_EQ(TalvynData::getSPDim(t8M, catalogue(), 20.01), 20.01);
-    EXPECT_THROW(TalvynData::getSPDim(t8M, catalogue(), 85), CatalogueLookupError);
-    EXPECT_THROW(TalvynData::getSPDim(BeltDriveType::stNaTalvyn5M, catalogue(), 20),
+    EXPECT_EQ(TalvynData::getSPDim(t8M, syncLineCatalogue(), 20), 26);  // sought as "20.0"
+    EXPECT_EQ(TalvynData::getSPDim(t8M, syncLineCatalogue(), 12.5), 17.5);
+    EXPECT_EQ(TalvynData::getSPDim(t8M, syncLineCatalogue(), 30), 0);  // face width not a number
+    EXPECT_EQ(TalvynData::getSPDim(t8M, syncLineCatalogue(), 40),
+              40);  // not listed: the width itself
+    EXPECT_EQ(TalvynData::getSPDim(t8M, syncLineCatalogue(), 20.01), 20.01);
+    EXPECT_THROW(TalvynData::getSPDim(t8M, syncLineCatalogue(), 85), CatalogueLookupError);
+    EXPECT_THROW(TalvynData::getSPDim(BeltDriveType::stNaTalvyn5M, syncLineCatalogue(), 20),
                  CatalogueLookupError);
   };
   check();
   // Inside a run of the section each width is looked up once: asked again, every width still
   // gets its own face width (and the failing one fails again).
-  const SectionFigures run(catalogue(), t8M);
+  const SectionFigures run(syncLineCatalogue(), t8M);
   check();
   check();
 }
@@ -255,30 +260,30 @@ TEST(SynchronousLineData, LengthCorrectionRow) {
       {"equal to the last row", 2000, "1.0", "1.1"},  {"beyond every row", 2500, "0.8", "0.7"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(TalvynData::getBeltLengthCorrectionFactor(catalogue(), t8M, c.length)
+    EXPECT_EQ(TalvynData::getBeltLengthCorrectionFactor(syncLineCatalogue(), t8M, c.length)
                   .lengthCorrectionFactor,
               c.talvyn)
         << c.name;
-    EXPECT_EQ(BrenzoData::getBeltLengthCorrectionFactor(catalogue(), BeltDriveType::stNaBrenzo8XVP,
-                                                        c.length)
+    EXPECT_EQ(BrenzoData::getBeltLengthCorrectionFactor(syncLineCatalogue(),
+                                                        BeltDriveType::stNaBrenzo8XVP, c.length)
                   .lengthCorrectionFactor,
               c.brenzo)
         << c.name;
   }
   // Another line's type takes the first row of the section without searching.
-  EXPECT_EQ(
-      TalvynData::getBeltLengthCorrectionFactor(catalogue(), BeltDriveType::stNaMorvath8M, 900)
-          .lengthCorrectionFactor,
-      "0.8");
-  EXPECT_THROW(
-      TalvynData::getBeltLengthCorrectionFactor(catalogue(), BeltDriveType::stNaTalvyn5M, 900),
-      CatalogueLookupError);
+  EXPECT_EQ(TalvynData::getBeltLengthCorrectionFactor(syncLineCatalogue(),
+                                                      BeltDriveType::stNaMorvath8M, 900)
+                .lengthCorrectionFactor,
+            "0.8");
+  EXPECT_THROW(TalvynData::getBeltLengthCorrectionFactor(syncLineCatalogue(),
+                                                         BeltDriveType::stNaTalvyn5M, 900),
+               CatalogueLookupError);
 }
 
 // The factor read at load is the lenient reading of the row's own cell, for every length (odd
 // ones among them), line reading and type.
 TEST(SynchronousLineData, LengthCorrectionNumberIsTheReadingOfTheRowsCell) {
-  SyncBeltData data = catalogue();
+  SyncBeltData data = syncLineCatalogue();
   (*data.beltLengthCorrection)[0].lengthCorrectionFactor = " 0.85 ";
   (*data.beltLengthCorrection)[1].lengthCorrectionFactor = "x";
   (*data.beltLengthCorrection)[3].lengthCorrectionFactor = std::nullopt;
@@ -325,8 +330,9 @@ TEST(SynchronousLineData, TeethCorrectionRow) {
   };
   const Case cases[] = {{6, "1.0"}, {9, "1.0"}, {5, "0.8"}, {3, "0.4"}, {4, "1.0"}, {-1, "1.0"}};
   for (const auto& c : cases) {
-    EXPECT_EQ(TalvynData::getTeethCorrectionFactor(c.teeth, catalogue()).teethCorrectionFactor,
-              c.factor)
+    EXPECT_EQ(
+        TalvynData::getTeethCorrectionFactor(c.teeth, syncLineCatalogue()).teethCorrectionFactor,
+        c.factor)
         << c.teeth;
   }
   const SyncBeltData empty = syncBeltDataFromJson("{}");
@@ -347,16 +353,16 @@ TEST(SynchronousLineData, CentreDistanceAllowanceRow) {
   };
   for (const auto& c : cases) {
     const CentreDistanceAllowance row =
-        TalvynData::getCDALim(t8M, catalogue(), c.length, c.current);
+        TalvynData::getCDALim(t8M, syncLineCatalogue(), c.length, c.current);
     EXPECT_EQ(row.minTakeUp, c.takeUp) << c.length;
   }
-  const CentreDistanceAllowance none = TalvynData::getCDALim(t8M, catalogue(), 2500, 0);
+  const CentreDistanceAllowance none = TalvynData::getCDALim(t8M, syncLineCatalogue(), 2500, 0);
   EXPECT_EQ(parseLenient(none.minTakeUp), 0);
   EXPECT_EQ(MorvathData::getMSOA(none, 2), 0);
 }
 
 TEST(SynchronousLineData, SlackOffByFlangeCase) {
-  const CentreDistanceAllowance row = TalvynData::getCDALim(t8M, catalogue(), 900, 0);
+  const CentreDistanceAllowance row = TalvynData::getCDALim(t8M, syncLineCatalogue(), 900, 0);
   struct Case {
     int flangeCase;
     double expected;
@@ -383,8 +389,8 @@ TEST(SynchronousLineData, QuessarStandardWidth) {
       {"14M", 800, 22, false},   {"8M", 1200, 22, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(QuessarData::isStandardWidth(BeltDriveType::stNaQuessar8M, catalogue(), c.section,
-                                           c.length, c.width),
+    EXPECT_EQ(QuessarData::isStandardWidth(BeltDriveType::stNaQuessar8M, syncLineCatalogue(),
+                                           c.section, c.length, c.width),
               c.expected)
         << c.section << " " << c.length << " " << c.width;
   }

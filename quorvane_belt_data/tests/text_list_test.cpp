@@ -10,13 +10,13 @@
 namespace quorvane {
 namespace {
 
-using Texts = std::vector<std::string>;
+using TextRows = std::vector<std::string>;
 
 // Lists as the catalogues hold them, and the shapes that break a packed layout: no element,
 // empty elements (first, inner, last), texts past the short-string size, a NUL inside a text
 // and a long list.
-std::vector<Texts> sampleLists() {
-  Texts many;
+std::vector<TextRows> sampleLists() {
+  TextRows many;
   for (int i = 0; i < 300; ++i) many.push_back(std::to_string(i * 7) + ".5");
   return {
       {},
@@ -32,7 +32,7 @@ std::vector<Texts> sampleLists() {
 }
 
 TEST(TextListTest, ReadsBackEveryTextAsTheVectorItWasMadeFrom) {
-  for (const Texts& texts : sampleLists()) {
+  for (const TextRows& texts : sampleLists()) {
     SCOPED_TRACE(::testing::PrintToString(texts));
     const TextList list(texts);
     ASSERT_EQ(list.size(), texts.size());
@@ -42,7 +42,7 @@ TEST(TextListTest, ReadsBackEveryTextAsTheVectorItWasMadeFrom) {
       EXPECT_EQ(list.view(i), texts[i]);
       EXPECT_EQ(list.at(i), texts[i]);
     }
-    Texts iterated;
+    TextRows iterated;
     for (const std::string& text : list) iterated.push_back(text);
     EXPECT_EQ(iterated, texts);
     EXPECT_EQ(list.texts(), texts);
@@ -59,17 +59,17 @@ TEST(TextListTest, EqualityComparesTheTextsNotOnlyTheirCharacters) {
   EXPECT_NE(TextList({"ab", "c"}), TextList({"a", "bc"}));
   EXPECT_NE(TextList({"abc"}), TextList({"abc", ""}));
   EXPECT_NE(TextList({""}), TextList());
-  EXPECT_FALSE(TextList({"a", "bc"}) == (Texts{"ab", "c"}));
-  EXPECT_EQ(TextList({"a", "bc"}), TextList(Texts{"a", "bc"}));
-  EXPECT_EQ(TextList(), TextList(Texts{}));
+  EXPECT_FALSE(TextList({"a", "bc"}) == (TextRows{"ab", "c"}));
+  EXPECT_EQ(TextList({"a", "bc"}), TextList(TextRows{"a", "bc"}));
+  EXPECT_EQ(TextList(), TextList(TextRows{}));
 }
 
 TEST(TextListTest, CopiesAreIndependentAndMovesLeaveAnEmptyList) {
   TextList original({"10", "a text longer than sixteen characters"});
   TextList copy = original;
   original.push_back("20");
-  EXPECT_EQ(copy, (Texts{"10", "a text longer than sixteen characters"}));
-  EXPECT_EQ(original, (Texts{"10", "a text longer than sixteen characters", "20"}));
+  EXPECT_EQ(copy, (TextRows{"10", "a text longer than sixteen characters"}));
+  EXPECT_EQ(original, (TextRows{"10", "a text longer than sixteen characters", "20"}));
 
   TextList assigned;
   assigned = copy;
@@ -82,11 +82,11 @@ TEST(TextListTest, CopiesAreIndependentAndMovesLeaveAnEmptyList) {
 }
 
 TEST(TextListTest, EditsMatchTheSameEditsOfAVector) {
-  for (const Texts& texts : sampleLists()) {
+  for (const TextRows& texts : sampleLists()) {
     SCOPED_TRACE(::testing::PrintToString(texts));
     for (std::size_t size : {std::size_t{0}, std::size_t{1}, texts.size() + 2}) {
       TextList list(texts);
-      Texts expected = texts;
+      TextRows expected = texts;
       list.resize(size);
       expected.resize(size);
       EXPECT_EQ(list, expected);

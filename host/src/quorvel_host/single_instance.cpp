@@ -1,6 +1,13 @@
 #include "quorvel_host/single_instance.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <iostream>
+#include <string>
 
 #include <QDir>
 #include <QLocalServer>
@@ -23,32 +30,52 @@ QString inFolder(const QString& folder, const char* name) {
 
 }  // namespace
 
-QString userRuntimeFolder() {
-  return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+QString userDataFolder() {
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+  if (folder.isEmpty() || !QDir().mkpath(folder)) return {};
+  return folder;
 }
 
 SingleInstance::SingleInstance(const QString& folder)
-    : socketPath(inFolder(folder, "quorvel.socket")), lock(inFolder(folder, "quorvel.lock")) {
+    : socketPath(inFolder(folder, "quorvel.socket")), lockPath(inFolder(folder, "quorvel.lock")) {
   if (folder.isEmpty()) {
-    std::cerr << "quorvel: no runtime folder; a second start is not told from the first"
+    std::cerr << "quorvel: no folder for the application's data; a second start is not told "
+                 "from the first"
               << std::endl;
     return;
   }
-  // Only a holder that is gone makes the lock stale, never the lock's age.
-  lock.setStaleLockTime(0);
-  if (lock.tryLock(0)) return;
-  if (lock.error() == QLockFile::LockFailedError) {
+  // A lock the kernel holds for the open file: it goes with the process however it ends, and
+  // no other process (whatever its id or name) holds it by chance.
+  const std::string path = lockPath.toStdString();
+  lockFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (lockFd >= 0 && ::flock(lockFd, LOCK_EX | LOCK_NB) == 0) {
+    // Who holds it, for a person looking; nothing reads it.
+    const std::string holder = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(lockFd, 0) == 0 && ::write(lockFd, holder.data(), holder.size()) < 0) {
+      // Only informative.
+    }
+    return;
+  }
+  const int error = errno;
+  if (lockFd >= 0 && error == EWOULDBLOCK) {
+    ::close(lockFd);
+    lockFd = -1;
     first = false;
     return;
   }
-  std::cerr << "quorvel: the lock " << lock.fileName().toStdString()
-            << " cannot be taken; a second start is not told from the first" << std::endl;
+  if (lockFd >= 0) ::close(lockFd);
+  lockFd = -1;
+  std::cerr << "quorvel: the lock " << path << " cannot be taken (" << std::strerror(error)
+            << "); a second start is not told from the first" << std::endl;
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance() {
+  server.reset();
+  if (lockFd >= 0) ::close(lockFd);
+}
 
 void SingleInstance::serve(std::function<void()> bringForward) {
-  if (!first || !lock.isLocked()) return;
+  if (!first || lockFd < 0) return;
   server = std::make_unique<QLocalServer>();
   server->setSocketOptions(QLocalServer::UserAccessOption);
   // A socket file left by a copy that ended without closing it; only the lock's holder gets here.

@@ -226,6 +226,23 @@ void BoxBase::remove(const Key& key) {
   removeLocked(key);
 }
 
+std::size_t BoxBase::keepLast(std::size_t count) {
+  std::lock_guard lock(mutex_);
+  requireOpen();
+  if (entries_.size() <= count) return 0;
+  std::vector<Key> oldest;
+  for (auto it = entries_.begin(); oldest.size() < entries_.size() - count; ++it) {
+    oldest.push_back(it->first);
+  }
+  file_->removeAll(oldest);
+  for (const Key& key : oldest) {
+    const auto found = entries_.find(key);
+    if (found->second.stored != nullptr) found->second.stored->detach();
+    entries_.erase(found);
+  }
+  return oldest.size();
+}
+
 void BoxBase::close() {
   {
     std::lock_guard lock(mutex_);

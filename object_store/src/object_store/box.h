@@ -64,6 +64,10 @@ class BoxBase : public std::enable_shared_from_this<BoxBase> {
   std::vector<Key> unreadableKeys() const;
   // Removes the record under the key (nothing when absent).
   void remove(const Key& key);
+  // Removes the records under the first keys in key order until at most `count` are left, in
+  // one transaction (a bounded queue filled through add() loses its oldest). Returns how many
+  // went.
+  std::size_t keepLast(std::size_t count);
   // Closes the file; the box's objects then belong to no box. The database forgets the box.
   void close();
 

@@ -1,4 +1,6 @@
 // One box's SQLite file: the records as (encoded key, payload) rows, written in WAL transactions.
+// Its layout and checks are in box_layout, the files beside it in box_disk, reading it as it is
+// in box_check, what a damaged one still holds in box_salvage.cpp.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +24,8 @@ std::filesystem::path asideName(const std::filesystem::path& path);
 
 class BoxFile {
  public:
+  // Scratch files a killed process left beside the box are removed first; a box file or log that
+  // is a symbolic link is refused (io) without being opened.
   // Opens the file, creating it complete when missing (log files a lost box left beside it are
   // first moved to asideName). An existing file is only read, until the first write; on any
   // failure it is left exactly as it was. A file without both of the box's tables (emptied,
@@ -36,6 +40,12 @@ class BoxFile {
                           const BoxCipher& cipher);
   // A row as stored: the encoded key and the payload (sealed in an encrypted box).
   using StoredRow = std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>>;
+  // Builds a box of the rows (as they are stored) in a scratch file, then moves the file under
+  // the box's name aside (see asideName) and the new box into its place. Returns where the old
+  // file is kept. On failure nothing is lost: the old file stays, or is put back, where it was.
+  static std::filesystem::path replace(const std::filesystem::path& path, const std::string& name,
+                                       const std::optional<BoxCipher>& cipher,
+                                       const std::vector<StoredRow>& rows);
   // The rows of a damaged box file that can still be read, only reading it: every row whose
   // key is a key and whose payload opens with the cipher (any payload in a plain box), found
   // by row id so that a page that cannot be read costs only its own rows; a key stored as a
@@ -59,6 +69,8 @@ class BoxFile {
   // One transaction each.
   void put(const Key& key, const std::vector<std::uint8_t>& plaintext);
   void remove(const Key& key);
+  // All in one transaction.
+  void removeAll(const std::vector<Key>& keys);
   // Writes the rows as they are, all in one transaction.
   void putStored(const std::vector<StoredRow>& rows);
 

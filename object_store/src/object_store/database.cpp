@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "object_store/box_disk.h"
+
 namespace object_store {
 
 namespace {
@@ -93,20 +95,8 @@ std::optional<std::filesystem::path> Database::setAsideBox(const std::string& na
                      "Box \"" + name + "\" is open and cannot be set aside.");
   }
   const std::filesystem::path path = boxPath(name);
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return std::nullopt;
-  const std::filesystem::path aside = asideName(path);
-  // The side files first: a committed write left in the log stays with its file.
-  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-    const std::filesystem::path side = path.string() + suffix;
-    if (std::filesystem::exists(side, ec)) {
-      std::filesystem::rename(side, aside.string() + suffix, ec);
-      if (ec) throw StoreError(StoreError::Kind::io, "Box \"" + name + "\" cannot be set aside.");
-    }
-  }
-  std::filesystem::rename(path, aside, ec);
-  if (ec) throw StoreError(StoreError::Kind::io, "Box \"" + name + "\" cannot be set aside.");
-  return aside;
+  if (!boxFileExists(path)) return std::nullopt;
+  return setAsideFile(path, name);
 }
 
 std::optional<Database::Recovery> Database::recoverBox(
@@ -119,19 +109,17 @@ std::optional<Database::Recovery> Database::recoverBox(
                      "Box \"" + name + "\" is open and cannot be recovered.");
   }
   const std::filesystem::path path = boxPath(name);
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return std::nullopt;
+  if (!boxFileExists(path)) return std::nullopt;
   std::vector<BoxFile::StoredRow> rows;
   try {
     rows = BoxFile::salvage(path, name, cipher);
   } catch (const StoreError& e) {
-    // Without a readable meta table nothing can be told apart: the file is only set aside.
+    // Without a readable meta table nothing can be told apart: the file is only set aside. A
+    // disk that fails is no damage: nothing is moved.
     if (e.kind() != StoreError::Kind::damaged) throw;
   }
   Recovery recovery;
-  recovery.setAside = *setAsideBox(name);
-  auto file = BoxFile::open(path, name, cipher);
-  file->putStored(rows);
+  recovery.setAside = BoxFile::replace(path, name, cipher, rows);
   recovery.carried = rows.size();
   return recovery;
 }

@@ -25,15 +25,28 @@ class StoreError : public std::runtime_error {
     // The box file or one of its records fails its integrity check or cannot be read. The file
     // is left untouched.
     damaged,
-    // The database engine failed (disk full, permissions, ...).
+    // The disk or the database engine failed (disk full, a folder that cannot be written, a
+    // lock another process holds, a file that cannot be opened). Never damage: the file is left
+    // as it was and opens again once the disk is well.
     io,
   };
+  // What an io failure comes from, for a message in plain words.
+  enum class IoCause {
+    other,     // a file that cannot be opened (a link, a missing folder, ...)
+    noRoom,    // the disk (or the user's quota) is full
+    readOnly,  // the folder or file cannot be written
+    busy,      // another process holds the file longer than the store waits
+  };
 
-  StoreError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+  StoreError(Kind kind, const std::string& message, IoCause cause = IoCause::other)
+      : std::runtime_error(message), kind_(kind), cause_(cause) {}
   Kind kind() const { return kind_; }
+  // Meaningful for io failures only.
+  IoCause ioCause() const { return cause_; }
 
  private:
   Kind kind_;
+  IoCause cause_;
 };
 
 }  // namespace object_store

@@ -167,6 +167,21 @@ TEST_F(AppEventsLoggerTest, OnlineEventsGoStraightToTheSenderAndUserIdsAreNotSen
   EXPECT_TRUE(console.empty());  // no console logger in production
 }
 
+// The queue is bounded as a log is: past its size the oldest events go.
+TEST_F(AppEventsLoggerTest, AFullQueueDropsItsOldestEvents) {
+  AppEventsLogger::Dependencies deps;
+  deps.sender = sender;
+  deps.connectivity = connectivity;
+  deps.eventsBox = box;
+  deps.console = [](const std::string&) {};
+  deps.maxQueuedEvents = 3;
+  AppEventsLogger logger(std::move(deps));
+  logger.initialize(true).waitForFinished();
+  for (const char* name : {"e1", "e2", "e3", "e4", "e5"}) logger.logEvent(name);
+  logger.logEvent("e6").waitForFinished();
+  EXPECT_EQ(queuedNames(), (std::vector<std::string>{"e4", "e5", "e6"}));
+}
+
 TEST_F(AppEventsLoggerTest, TheQueueSurvivesARestart) {
   {
     auto logger = makeLogger(true);
@@ -316,6 +331,92 @@ TEST(SealedEventsBox, OpensSealedAndKeepsOrSetsAsideWhatWasThere) {
     EXPECT_EQ(bytes.find("user-8421"), std::string::npos);
     EXPECT_EQ(bytes.find("set_user_id"), std::string::npos);
   }
+}
+
+std::vector<std::string> setAsideQueues(const std::filesystem::path& folder) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("app_events.qvbox-unreadable-")) found.push_back(name);
+  }
+  return found;
+}
+
+void queueEvents(object_store::Database& database, const std::vector<std::uint8_t>& key,
+                 int count) {
+  auto box = database.openBox<AppEventsLoggerEntity>("app_events", key);
+  for (int i = 0; i < count; ++i) {
+    auto e = std::make_shared<AppEventsLoggerEntity>();
+    e->eventName = "event-" + std::to_string(i);
+    e->loggedAt = "05/03/25 02:07 PM";
+    box->add(e);
+  }
+  box->close();
+}
+
+// Without a lasting keyring every start has a new key: the queue of the last start cannot be
+// read and starts anew, and only the latest one set aside is kept.
+TEST(SealedEventsBox, AQueueWhoseKeyIsGoneStartsAnewKeepingOneSetAside) {
+  QTemporaryDir folder;
+  const std::filesystem::path path = folder.path().toStdString();
+  for (std::uint8_t start = 1; start <= 4; ++start) {
+    SCOPED_TRACE(static_cast<int>(start));
+    object_store::Database database(path);
+    quorvel::Database::registerAdapters(database);
+    const std::vector<std::uint8_t> key(32, start);
+    auto box = quorvel::openSealedEventsBox(database, key);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->length(), 0u);
+    box->close();
+    queueEvents(database, key, 3);
+    EXPECT_EQ(setAsideQueues(path),
+              start == 1 ? std::vector<std::string>{}
+                         : std::vector<std::string>{"app_events.qvbox-unreadable-1"});
+  }
+}
+
+// The queue is bounded: a long one left by an earlier start opens with its newest events.
+TEST(SealedEventsBox, ALongQueueKeepsItsNewestEvents) {
+  QTemporaryDir folder;
+  const std::filesystem::path path = folder.path().toStdString();
+  object_store::Database database(path);
+  quorvel::Database::registerAdapters(database);
+  const std::vector<std::uint8_t> key(32, 0x42);
+  const int keep = 10;
+  const int extra = 5;
+  queueEvents(database, key, keep + extra);
+  auto box = quorvel::openSealedEventsBox(database, key, keep);
+  ASSERT_TRUE(box);
+  ASSERT_EQ(box->length(), static_cast<std::size_t>(keep));
+  EXPECT_EQ(box->values().front()->eventName, "event-" + std::to_string(extra));
+}
+
+// A disk that fails is no reason to give the queue up: it stays where it is, with its events,
+// and nothing is set aside.
+TEST(SealedEventsBox, AFailingDiskLeavesTheQueueWhereItIs) {
+  QTemporaryDir folder;
+  const std::filesystem::path path = folder.path().toStdString();
+  const std::vector<std::uint8_t> key(32, 0x42);
+  {
+    object_store::Database database(path);
+    quorvel::Database::registerAdapters(database);
+    queueEvents(database, key, 3);
+  }
+  const auto file = path / "app_events.qvbox";
+  // A -shm file that is a link: SQLite cannot open the queue.
+  std::filesystem::create_symlink(path / "elsewhere", file.string() + "-shm");
+  {
+    object_store::Database database(path);
+    quorvel::Database::registerAdapters(database);
+    EXPECT_EQ(quorvel::openSealedEventsBox(database, key), nullptr);
+  }
+  EXPECT_TRUE(setAsideQueues(path).empty());
+  std::filesystem::remove(file.string() + "-shm");
+  object_store::Database database(path);
+  quorvel::Database::registerAdapters(database);
+  auto box = quorvel::openSealedEventsBox(database, key);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->length(), 3u);
 }
 
 // Usage events never stop start-up: a queue that can neither be opened nor set aside leaves the

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/mount.h>
 
 #include <QCoro/QCoroTask>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "quorvel/drive_history/repos/database.h"
@@ -220,6 +222,84 @@ TEST_F(DriveHistoryRepoTest, ADamagedBoxIsRecoveredWithItsReadableProjects) {
   EXPECT_FALSE(secureStore.get(DriveHistoryRepo::kLastSyncTimestampKey));
   await(repo.saveNewRecord(std::nullopt, sampleEntity("new")));
   EXPECT_EQ(await(repo.getAllDriveHistories()).size(), carried + 1);
+}
+
+// A disk that fails (full, read-only, a side file that is a link) is said in plain words, never
+// as damage: nothing is offered for recovery, nothing is set aside, and the projects are shown
+// again once the disk is well. The words name neither the box nor the database engine.
+TEST_F(DriveHistoryRepoTest, ADiskFaultIsToldInPlainWordsAndTheProjectsComeBack) {
+  struct Fault {
+    const char* what;
+    const char* words;
+    bool tmpfs;
+    std::function<void(const std::filesystem::path&folder, const std::filesystem::path&box)> start,
+        stop;
+  };
+  const std::vector<Fault> faults = {
+      {"a -shm that is a link", "cannot be opened", false,
+       [](const auto& folder, const auto& box) {
+         std::filesystem::create_symlink(folder / "elsewhere", box.string() + "-shm");
+       },
+       [](const auto&, const auto& box) { std::filesystem::remove(box.string() + "-shm"); }},
+      {"a full disk", "There is no room left in Documents", true,
+       [](const auto& folder, const auto&) {
+         std::ofstream filler(folder / "filler", std::ios::binary);
+         const std::vector<char> block(4096, 'f');
+         while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+           filler.flush();
+         }
+       },
+       [](const auto& folder, const auto&) { std::filesystem::remove(folder / "filler"); }},
+      {"a read-only Documents folder", "Documents cannot be written", true,
+       [](const auto& folder, const auto&) {
+         ASSERT_EQ(::mount("tmpfs", folder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
+       },
+       [](const auto& folder, const auto&) {
+         ASSERT_EQ(::mount("tmpfs", folder.c_str(), "tmpfs", MS_REMOUNT, nullptr), 0);
+       }},
+  };
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.what);
+    const std::filesystem::path documents =
+        std::filesystem::path(folder.path().toStdString()) / (std::string("docs-") + fault.what);
+    std::filesystem::create_directories(documents);
+    const bool mounted =
+        fault.tmpfs && ::mount("tmpfs", documents.c_str(), "tmpfs", 0, "size=2m") == 0;
+    if (fault.tmpfs && !mounted) continue;  // no tmpfs here: the store's own tests use a file layer
+    std::filesystem::path box;
+    {
+      object_store::Database store(documents);
+      quorvel::Database::registerAdapters(store);
+      DriveHistoryRepo repo("", "", store, secureStore);
+      repo.initializeRepo("u1", key);
+      await(repo.saveDriveHistory(sampleEntity("srv-1")));
+      box = store.boxPath("drive_history_u1");
+    }
+    {
+      object_store::Database store(documents);
+      quorvel::Database::registerAdapters(store);
+      DriveHistoryRepo repo("", "", store, secureStore);
+      repo.initializeRepo("u1", key);
+      fault.start(documents, box);
+      try {
+        await(repo.getAllDriveHistories());
+        ADD_FAILURE() << "read on a failing disk";
+      } catch (const DriveHistoryStoreError& e) {
+        EXPECT_EQ(e.kind(), StoreErrorKind::storage);
+        const std::string text = e.what();
+        EXPECT_NE(text.find(fault.words), std::string::npos) << text;
+        for (const char* hidden : {"could not be stored", "drive_history", "SQLite", "database",
+                                   "damaged", "disk I/O"}) {
+          EXPECT_EQ(text.find(hidden), std::string::npos) << text;
+        }
+      }
+      fault.stop(documents, box);
+      EXPECT_FALSE(std::filesystem::exists(box.string() + "-unreadable-1"));
+      // The same repository shows them once the disk is well.
+      EXPECT_EQ(await(repo.getAllDriveHistories()).size(), 1u);
+    }
+    if (mounted) ::umount2(documents.c_str(), MNT_DETACH);
+  }
 }
 
 // The UI thread owns the live records and may go on editing one while its write runs on the

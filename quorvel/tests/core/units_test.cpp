@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "quorvel/belt_results/model/belt_result_cell_item.h"
@@ -34,13 +35,10 @@ TEST(Units, MillimetresToInchesExactlyAndBackWithinAnUlp) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(millimetresToInches(c.mm), c.inches);
-    EXPECT_EQ(fromMillimetres("In", c.mm), c.inches);
-    // Only "In" means inches.
-    for (const char* unit : {"mm", "", "in", "Inch"}) {
-      EXPECT_EQ(fromMillimetres(unit, c.mm), c.mm) << unit;
-    }
+    EXPECT_EQ(fromMillimetres(Unit::inch, c.mm), c.inches);
+    EXPECT_EQ(fromMillimetres(Unit::millimetre, c.mm), c.mm);
     EXPECT_DOUBLE_EQ(inchesToMillimetres(c.inches), c.mm);
-    EXPECT_DOUBLE_EQ(toMillimetres("In", c.inches), c.mm);
+    EXPECT_DOUBLE_EQ(toMillimetres(Unit::inch, c.inches), c.mm);
     EXPECT_EQ(lengthText(c.mm, true).toStdString(), c.grid);
   }
 }
@@ -61,12 +59,10 @@ TEST(Units, InchesToMillimetresExactlyAndBackWithinAnUlp) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(inchesToMillimetres(c.inches), c.mm);
-    EXPECT_EQ(toMillimetres("In", c.inches), c.mm);
-    for (const char* unit : {"mm", "", "in", "Inch"}) {
-      EXPECT_EQ(toMillimetres(unit, c.inches), c.inches) << unit;
-    }
+    EXPECT_EQ(toMillimetres(Unit::inch, c.inches), c.mm);
+    EXPECT_EQ(toMillimetres(Unit::millimetre, c.inches), c.inches);
     EXPECT_DOUBLE_EQ(millimetresToInches(c.mm), c.inches);
-    EXPECT_DOUBLE_EQ(fromMillimetres("In", c.mm), c.inches);
+    EXPECT_DOUBLE_EQ(fromMillimetres(Unit::inch, c.mm), c.inches);
   }
 }
 
@@ -90,11 +86,50 @@ TEST(Units, KilowattsAndHorsepowerByOneFactor) {
     SCOPED_TRACE(c.name);
     EXPECT_DOUBLE_EQ(kilowattsToHorsepower(c.kilowatts), c.horsepower);
     EXPECT_DOUBLE_EQ(horsepowerToKilowatts(c.horsepower), c.kilowatts);
-    EXPECT_EQ(toCalculationUnit(DriveSpecField::load, c.horsepower, "Hp"),
+    EXPECT_EQ(toCalculationUnit(DriveSpecField::load, c.horsepower, Unit::horsepower),
               horsepowerToKilowatts(c.horsepower));
-    EXPECT_EQ(toCalculationUnit(DriveSpecField::load, c.kilowatts, "kW"), c.kilowatts);
+    EXPECT_EQ(toCalculationUnit(DriveSpecField::load, c.kilowatts, Unit::kilowatt), c.kilowatts);
     EXPECT_EQ(report.powerText(c.kilowatts, 2).toStdString(), c.report);
   }
+}
+
+// A unit is named by exactly one text at each edge that speaks it; any other text names none and
+// is refused there, never read as millimetres.
+TEST(Units, EachEdgeNamesAUnitByItsOwnTextsOnly) {
+  struct Case {
+    const char* text;
+    std::optional<Unit> form;     // the form's unit selectors
+    std::optional<Unit> profile;  // the profile's "dimension" and "power"
+  };
+  const Case cases[] = {
+      {"mm", Unit::millimetre, std::nullopt},
+      {"In", Unit::inch, std::nullopt},
+      {"kW", Unit::kilowatt, std::nullopt},
+      {"Hp", Unit::horsepower, std::nullopt},
+      {"Millimetre", std::nullopt, Unit::millimetre},
+      {"Inches", std::nullopt, Unit::inch},
+      {"Kilowatts", std::nullopt, Unit::kilowatt},
+      {"Horsepower", std::nullopt, Unit::horsepower},
+      {"in", std::nullopt, std::nullopt},
+      {"Inch", std::nullopt, std::nullopt},
+      {"Mm", std::nullopt, std::nullopt},
+      {"MilliMeter", std::nullopt, std::nullopt},
+      {"", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(unitFromText(c.text), c.form);
+    const std::optional<Unit> profile = lengthUnitFromProfile(c.text)
+                                            ? lengthUnitFromProfile(c.text)
+                                            : powerUnitFromProfile(c.text);
+    EXPECT_EQ(profile, c.profile);
+    if (c.form) {
+      EXPECT_EQ(unitText(*c.form), c.text);
+    }
+  }
+  // The profile's units are each of their own kind.
+  EXPECT_EQ(lengthUnitFromProfile("Kilowatts"), std::nullopt);
+  EXPECT_EQ(powerUnitFromProfile("Inches"), std::nullopt);
 }
 
 }  // namespace

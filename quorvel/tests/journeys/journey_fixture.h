@@ -345,7 +345,6 @@ class JourneyTest : public ::testing::Test {
     for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
       _savedEnv.emplace_back(name, qgetenv(name));
     setAssetFolder(QDir::cleanPath(QStringLiteral(QV_TEST_ASSET_DIR "/..")));
-    EmptyBeltResultWidget::setAssetFolder(QStringLiteral(QV_TEST_ASSET_DIR));
     velmora::registerThemeFonts({QStringLiteral(QV_TEST_ASSET_DIR "/fonts")});
     ASSERT_TRUE(emulatorState.isValid());
     emulator = std::make_unique<qv_testing::EmulatorProcess>(

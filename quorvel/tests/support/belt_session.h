@@ -21,11 +21,12 @@ namespace quorvel {
 // The session drive itself, for checks that need more than its figures.
 using BeltDriveXY = quorvane::BeltDriveXY;
 
-// Reaches the design adapter's session drive, which screens and holders never see.
+// Reaches the design adapter's session drive, which screens and holders never see, through the
+// door's own accessor.
 struct SessionTesting {
   // A copy of the whole session drive, with records of its own.
   static BeltDriveXY driveCopy(const QuorvaneBeltDataSdkProvider& provider) {
-    BeltDriveXY copy = provider._library->session().beltDrive;
+    BeltDriveXY copy = provider.library()->session().beltDrive;
     for (quorvane::PulleyXY& pulley : copy.pulleys) {
       pulley.origin = std::make_shared<quorvane::Point>(*pulley.origin);
       pulley.serviceFactor = std::make_shared<quorvane::Point>(*pulley.serviceFactor);
@@ -40,9 +41,8 @@ struct SessionTesting {
   // drive no form input gives.
   static void changeDrive(QuorvaneBeltDataSdkProvider& provider,
                           std::function<void(BeltDriveXY&)> change) {
-    std::shared_ptr<BeltLibrary> library = provider._library;
-    provider._gate.edit("changeDrive", [library, change = std::move(change)] {
-      change(library->session().beltDrive);
+    provider.editLibrary("changeDrive", [change = std::move(change)](BeltLibrary& library) {
+      change(library.session().beltDrive);
     });
   }
 };

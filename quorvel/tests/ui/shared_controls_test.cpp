@@ -2,15 +2,19 @@
 
 #include <cmath>
 
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "quorvel/shared/widgets/app_assets.h"
 #include "quorvel/shared/widgets/custom_drop_down.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/custom_switch.h"
 #include "quorvel/shared/widgets/custom_text_form_field.h"
+#include "quorvel/shared/widgets/empty_belt_result_widget.h"
 #include "quorvel/shared/widgets/error_dialog.h"
 #include "quorvel/shared/widgets/floating_label_text_form_field.h"
 #include "support/ui_harness.h"
@@ -306,6 +310,23 @@ TEST(SharedControlsWithoutThemeTest, BuildWithTheirFallbacks) {
   testing::showAndSettle(&bare);
   EXPECT_EQ(button->fillColor(), QColor(0, 0, 0, 31));
   EXPECT_FALSE(bare.grab().isNull());
+}
+
+// The empty panels of belt selection and the results draw their picture from the one asset
+// folder the application sets at start-up.
+TEST_F(PageFixture, EmptyResultPanelDrawsItsPictureFromTheApplicationsAssetFolder) {
+  setAssetFolder(QDir::cleanPath(QStringLiteral(QV_TEST_ASSET_DIR "/..")));
+  auto* empty = add(new EmptyBeltResultWidget(false));
+  show();
+  auto* picture = empty->findChild<QLabel*>(QStringLiteral("no_result_picture"));
+  ASSERT_NE(picture, nullptr);
+  const QImage image = picture->pixmap().toImage();
+  ASSERT_FALSE(image.isNull());
+  int drawn = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) drawn += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+  }
+  EXPECT_GT(drawn, image.width() * image.height() / 20);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@
 namespace quorvane {
 namespace {
 
-using json = nlohmann::json;
+using nlohmann::json;
 namespace fs = std::filesystem;
 
 const std::vector<std::string> kRowFields{"beltTypeName",

@@ -26,7 +26,7 @@
 namespace quorvane {
 namespace {
 
-using json = nlohmann::json;
+using nlohmann::json;
 namespace fs = std::filesystem;
 
 constexpr double kPi = 3.141592653589793;

@@ -24,7 +24,7 @@
 namespace quorvane {
 namespace {
 
-using json = nlohmann::json;
+using nlohmann::json;
 namespace fs = std::filesystem;
 
 json readRoundTripExample(const std::string& name) {

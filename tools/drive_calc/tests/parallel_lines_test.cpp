@@ -18,7 +18,7 @@ namespace quorvane {
 namespace {
 
 namespace fs = std::filesystem;
-using json = nlohmann::json;
+using nlohmann::json;
 
 // One context for every run of this file, as one application's runs share theirs: the runs on
 // several threads also read the figures the one-thread runs kept.

@@ -2,8 +2,14 @@
 
 #include "quorvane_belt_data/calculation/shaft_check.h"
 #include "quorvane_belt_data/calculation/sync_engine_math.h"
+#include "quorvane_belt_data/models/belt_drive_xy.h"
 
 namespace quorvane::EngineSupport {
+
+bool isMultipleSolution(const BeltDriveXY& drive) {
+  return drive.solutionType == TSolutionType::stMultipleGen ||
+         drive.solutionType == TSolutionType::stMultiplePos;
+}
 
 void checkShaftBore(const PulleyXY& pulley, const ShaftData& shafts,
                     const std::function<void()>& onOutOfRange) {

@@ -22,7 +22,14 @@
 #include "quorvane_belt_data/models/shaft_data.h"
 #include "quorvane_belt_data/util/number_text.h"
 
+namespace quorvane {
+struct BeltDriveXY;
+}
+
 namespace quorvane::EngineSupport {
+
+// Whether the drive's solution admits several pulley positions.
+bool isMultipleSolution(const BeltDriveXY& drive);
 
 // Entry `column` of a row's list, or null when the list is shorter.
 inline const std::string* entryAt(const std::vector<std::string>& list, int column) {

@@ -29,16 +29,8 @@
 
 namespace quorvane {
 
+using EngineSupport::isMultipleSolution;
 using FrictionRun::log10Of;
-
-namespace {
-
-bool isMultipleSolution(const BeltDriveXY& drive) {
-  return drive.solutionType == TSolutionType::stMultipleGen ||
-         drive.solutionType == TSolutionType::stMultiplePos;
-}
-
-}  // namespace
 
 std::shared_ptr<const VBeltData> FrictionEngine::lineData() const {
   if (run_.line()) return run_.line();

@@ -17,11 +17,11 @@ namespace quorvane {
 namespace {
 
 // Lookups a rating repeats at every candidate, remembered for the run by their key.
-struct TeethCorrectionLookup {};
-struct LengthCorrectionLookup {};
+struct MorvathTeethCorrection {};
+struct MorvathLengthCorrection {};
 
+using SyncEngineMath::kInf;
 using SyncEngineMath::NoiseBand;
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 const std::vector<NoiseBand>* morvathNoiseBands(const BeltDriveType& type) {
   static const std::vector<NoiseBand> m8{{20, 7.32, 0.375, 11.5}, {30, 7.32, 0.5, 9},
@@ -81,7 +81,7 @@ MorvathRating morvathRating(const BeltDriveXY& drive, const SyncBeltData& data,
   const auto inMesh = SyncEngineMath::teethInMesh(
       *teeth, SyncEngineMath::minOrNaN(driver.arc->angle, driven.arc->angle));
   if (!inMesh) return {nan, k};
-  const double tcf = SectionFigures::remembered<TeethCorrectionLookup>(data, type, *inMesh, [&] {
+  const double tcf = SectionFigures::remembered<MorvathTeethCorrection>(data, type, *inMesh, [&] {
     return parseLenient(MorvathData::getTeethCorrectionFactor(*inMesh, data).teethCorrectionFactor);
   });
   const double length = drive.belt.length;
@@ -89,7 +89,7 @@ MorvathRating morvathRating(const BeltDriveXY& drive, const SyncBeltData& data,
     return parseLenient(
         MorvathData::getBeltLengthCorrectionFactor(data, type, length).lengthCorrectionFactor);
   };
-  const double lcf = std::isfinite(length) ? SectionFigures::remembered<LengthCorrectionLookup>(
+  const double lcf = std::isfinite(length) ? SectionFigures::remembered<MorvathLengthCorrection>(
                                                  data, type, length, lengthCorrection)
                                            : lengthCorrection();
   return {tcf * lcf * base, k};

@@ -40,14 +40,14 @@ bool isVBelt(int e) {
 bool isOstrel(int e) {
   return isLine(e, ProductLine::ostrel);
 }
-bool isSynchronous(int e) {
+bool isSynchronousIndex(int e) {
   const ProductLine line = ProductLines::ofCode(e);
   return line != ProductLine::none && line != ProductLine::dravik && line != ProductLine::ostrel;
 }
 
 // Catalogue of a synchronous line by code; null for any other code.
 std::shared_ptr<const BaseBeltData> synchronousCatalogue(int e) {
-  return isSynchronous(e) ? lineCatalogue(ProductLines::ofCode(e)) : nullptr;
+  return isSynchronousIndex(e) ? lineCatalogue(ProductLines::ofCode(e)) : nullptr;
 }
 
 // First basic-section row of the type's section; catalogue rows name it by the short name.
@@ -136,7 +136,7 @@ PdfData PdfDataGenerator::generateLayoutPdfData(const SolutionData& row, const B
   std::optional<double> mass;
   if (isVBelt(e)) {
     mass = cell(basicRow(*provider.getDravikData(), type), &BasicSectionDatum::massPerBeltLength);
-  } else if (isSynchronous(e)) {
+  } else if (isSynchronousIndex(e)) {
     mass =
         cell(basicRow(*synchronousCatalogue(e), type), &BasicSectionDatum::massPerWidthAndLength) *
         beltWidth;
@@ -146,7 +146,7 @@ PdfData PdfDataGenerator::generateLayoutPdfData(const SolutionData& row, const B
   if (mass) pdf.beltMass = formatFixed(*mass, 3);
 
   // Drive and tensioning values by belt group.
-  const bool knownGroup = isVBelt(e) || isOstrel(e) || isSynchronous(e);
+  const bool knownGroup = isVBelt(e) || isOstrel(e) || isSynchronousIndex(e);
   if (knownGroup) {
     pdf.pulleySpeeds = {row.driveRSpeed, row.driveNSpeed};
     pdf.installationTension = row.installationTension;
@@ -161,7 +161,7 @@ PdfData PdfDataGenerator::generateLayoutPdfData(const SolutionData& row, const B
     pdf.flangeDiameters = row.flangeDiameters;
   } else if (isOstrel(e)) {
     pdf.flangeDiameters = {-1, -1};
-  } else if (isSynchronous(e)) {
+  } else if (isSynchronousIndex(e)) {
     pdf.toothPitch = sectionPitch(type);
     pdf.pitchDiameters = row.pitchDiameters.value_or(Tuple2<double, double>{-1, -1});
     if (isLine(e, ProductLine::quessar)) {
@@ -175,13 +175,13 @@ PdfData PdfDataGenerator::generateLayoutPdfData(const SolutionData& row, const B
   // Rated power of the whole drive.
   if (isVBelt(e) || isOstrel(e)) {
     pdf.powerRating = row.power.item2 * beltCount;
-  } else if (isSynchronous(e)) {
+  } else if (isSynchronousIndex(e)) {
     pdf.powerRating = row.power.item2;
   }
 
   // Sprocket and bushing part numbers of standard pulleys.
   const Tuple2<std::string, std::string> fits = splitFits(row.bushing);
-  const double pitch = isSynchronous(e) ? sectionPitch(type) : 0.0;
+  const double pitch = isSynchronousIndex(e) ? sectionPitch(type) : 0.0;
   std::string partNumbers[2] = {"N/A", "N/A"};
   std::string bushings[2] = {"N/A", "N/A"};
   bool boltOnFlange = false;

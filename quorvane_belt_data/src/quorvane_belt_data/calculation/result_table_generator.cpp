@@ -130,7 +130,7 @@ PulleyXY detached(const PulleyXY& pulley) {
 
 // Puts the values of `pristine` back into `pulley`, keeping the pulley's record objects: the
 // session's pulleys and the driven template share them.
-void restore(PulleyXY& pulley, const PulleyXY& pristine) {
+void restorePristine(PulleyXY& pulley, const PulleyXY& pristine) {
   const std::shared_ptr<Point> origin = pulley.origin;
   const std::shared_ptr<Point> serviceFactor = pulley.serviceFactor;
   const std::shared_ptr<SpanXY> span = pulley.span;
@@ -157,14 +157,14 @@ BeltDriveXY pristineCopy(const BeltDriveXY& drive) {
 }
 
 // Every type starts from the pristine drive and a new scratch task.
-void restore(BeltDriveXY& drive, const BeltDriveXY& pristine) {
+void restorePristine(BeltDriveXY& drive, const BeltDriveXY& pristine) {
   std::vector<PulleyXY> pulleys = std::move(drive.pulleys);
   drive = pristine;
   if (pulleys.size() != pristine.pulleys.size()) {
     for (PulleyXY& pulley : drive.pulleys) pulley = detached(pulley);
     return;
   }
-  for (std::size_t i = 0; i < pulleys.size(); ++i) restore(pulleys[i], pristine.pulleys[i]);
+  for (std::size_t i = 0; i < pulleys.size(); ++i) restorePristine(pulleys[i], pristine.pulleys[i]);
   drive.pulleys = std::move(pulleys);
 }
 
@@ -227,7 +227,7 @@ void runLine(const LineRun& line, const std::vector<BeltDriveType>& types, BeltD
   for (std::size_t position : line.positions) {
     current = position;
     const BeltDriveType& type = types[position];
-    if (!first) restore(drive, pristine);
+    if (!first) restorePristine(drive, pristine);
     first = false;
     if (drive.solutionType == TSolutionType::stSpecific) updateTravelDistances(drive, type);
     ResultTask task = newTask(drive);

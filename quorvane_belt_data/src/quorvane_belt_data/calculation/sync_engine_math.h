@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -92,6 +93,7 @@ double talvynPowerForWidth(TalvynSection section, double rating, double width,
 // --- noise ---------------------------------------------------------------------------------
 
 // A width band: it applies to widths below `upper` (the last band of a section has +inf).
+inline constexpr double kInf = std::numeric_limits<double>::infinity();
 struct NoiseBand {
   double upper;
   double b;  // slope of ln(belt speed in ft/min)

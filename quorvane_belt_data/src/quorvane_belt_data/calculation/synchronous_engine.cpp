@@ -34,6 +34,7 @@ namespace {
 
 using SyncEngineMath::kPi;
 
+using EngineSupport::isMultipleSolution;
 using EngineSupport::numberAt;
 using EngineSupport::textAt;
 using SectionRows::first;
@@ -41,11 +42,6 @@ using SectionRows::first;
 // One decimal for the row; a value that is not finite has no decimals and stays as it is.
 double oneDecimal(double value) {
   return std::isfinite(value) ? MathUtils::roundDecimal(value) : value;
-}
-
-bool isMultipleSolution(const BeltDriveXY& drive) {
-  return drive.solutionType == TSolutionType::stMultipleGen ||
-         drive.solutionType == TSolutionType::stMultiplePos;
 }
 
 struct SyncPlaces {

@@ -18,11 +18,11 @@ namespace quorvane {
 namespace {
 
 // Lookups a rating repeats at every candidate, remembered for the run by their key.
-struct TeethCorrectionLookup {};
+struct TalvynTeethCorrection {};
 
+using SyncEngineMath::kInf;
 using SyncEngineMath::NoiseBand;
 using SyncEngineMath::TalvynSection;
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 const std::vector<NoiseBand>* talvynNoiseBands(const BeltDriveType& type) {
   static const std::vector<NoiseBand> m5{{15, 7.32, 0.16666666666666666, 5.5},
@@ -122,7 +122,7 @@ std::optional<TalvynRating> talvynRating(const BeltDriveXY& drive, const SyncBel
   const auto inMesh = SyncEngineMath::teethInMesh(
       *teeth, SyncEngineMath::minOrNaN(driver.arc->angle, driven.arc->angle));
   if (!inMesh) return result;
-  const double tcf = SectionFigures::remembered<TeethCorrectionLookup>(data, type, *inMesh, [&] {
+  const double tcf = SectionFigures::remembered<TalvynTeethCorrection>(data, type, *inMesh, [&] {
     return parseLenient(TalvynData::getTeethCorrectionFactor(*inMesh, data).teethCorrectionFactor);
   });
   // Read from the index's numbers at every ask: a search of a few rows, cheaper than a memo.

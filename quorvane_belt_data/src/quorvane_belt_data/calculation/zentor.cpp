@@ -16,10 +16,10 @@ namespace quorvane {
 namespace {
 
 // A lookup the rating repeats at every candidate, remembered for the run by its key.
-struct TeethCorrectionLookup {};
+struct ZentorTeethCorrection {};
 
+using SyncEngineMath::kInf;
 using SyncEngineMath::NoiseBand;
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 const std::vector<NoiseBand>* zentorNoiseBands(const BeltDriveType& type) {
   static const std::vector<NoiseBand> xl{{kInf, 7.32, -4 / 25.4, 8.5}};
@@ -76,7 +76,7 @@ ZentorRating zentorRating(const BeltDriveXY& drive, const SyncBeltData& data,
   const auto inMesh = SyncEngineMath::teethInMesh(
       *teeth, SyncEngineMath::minOrNaN(driver.arc->angle, driven.arc->angle));
   if (!inMesh) return {nan, bw};
-  const double tcf = SectionFigures::remembered<TeethCorrectionLookup>(data, type, *inMesh, [&] {
+  const double tcf = SectionFigures::remembered<ZentorTeethCorrection>(data, type, *inMesh, [&] {
     return parseLenient(ZentorData::getTeethCorrectionFactor(*inMesh, data).teethCorrectionFactor);
   });
   return {tcf * base, bw};

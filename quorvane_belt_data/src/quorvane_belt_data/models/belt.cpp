@@ -296,7 +296,7 @@ void capture(const BeltDriveXY& drive, const Belt& belt, AdjustableSearch::Valid
   state.adjustAngle = belt.adjustAngle;
 }
 
-void restore(const AdjustableSearch::Validated& state, BeltDriveXY& drive, Belt& belt) {
+void restoreValidated(const AdjustableSearch::Validated& state, BeltDriveXY& drive, Belt& belt) {
   for (std::size_t i = 0; i < 2; ++i) {
     PulleyXY& pulley = drive.pulleys[i];
     const AdjustableSearch::Validated::PulleyPart& part = state.pulleys[i];
@@ -510,7 +510,7 @@ bool Belt::bisectRemembered(BeltDriveXY& drive, AdjustableSearch& search, Point 
     // already holds the pulleys' step of validation.
     if (const AdjustableSearch::Validated* state = search.validated(*found)) {
       moveTo(*found);
-      restore(*state, drive, *this);
+      restoreValidated(*state, drive, *this);
       return true;
     }
     if (const TwoPulleyGeometry* geometry = search.geometry(*found)) {
@@ -530,7 +530,7 @@ bool Belt::bisectRemembered(BeltDriveXY& drive, AdjustableSearch& search, Point 
   }
   if (const AdjustableSearch::Validated* state = search.validated(start)) {
     moveTo(start);
-    restore(*state, drive, *this);
+    restoreValidated(*state, drive, *this);
   } else {
     // The pulleys stand apart at the start: its pulley steps are those of validatedProbe.
     TwoPulleyGeometry geometry;

@@ -9,7 +9,7 @@ namespace {
 
 // The tables in reading order: the order in which their errors are told.
 template <class Visit>
-void visitTables(ShaftData& data, Visit&& visit) {
+void visitShaftTables(ShaftData& data, Visit&& visit) {
   visit("TAPERLOCKSFIT", data.taperLocksFit);
   visit("SHAFTDIAMETERSSAE", data.shaftDiametersSAE);
   visit("SHAFTDIAMETERSMETRIC", data.shaftDiametersMetric);
@@ -20,7 +20,7 @@ void visitTables(ShaftData& data, Visit&& visit) {
 ShaftData ShaftData::fromJson(const nlohmann::json& json) {
   CatalogueCells::checkFile(json);
   ShaftData data;
-  visitTables(
+  visitShaftTables(
       data, [&json](const char* name, auto& rows) { CatalogueCells::readTable(json, name, rows); });
   return data;
 }
@@ -28,7 +28,7 @@ ShaftData ShaftData::fromJson(const nlohmann::json& json) {
 ShaftData shaftDataFromJson(std::string_view text) {
   ShaftData data;
   CatalogueStreamReader reader;
-  visitTables(data, [&reader](const char* name, auto& rows) { reader.table(name, rows); });
+  visitShaftTables(data, [&reader](const char* name, auto& rows) { reader.table(name, rows); });
   reader.read(text);
   return data;
 }
@@ -36,7 +36,7 @@ ShaftData shaftDataFromJson(std::string_view text) {
 std::optional<ShaftData> shaftDataFromPieces(CatalogueTextSource& text) {
   std::optional<ShaftData> data(ShaftData{});
   CatalogueStreamReader reader;
-  visitTables(*data, [&reader](const char* name, auto& rows) { reader.table(name, rows); });
+  visitShaftTables(*data, [&reader](const char* name, auto& rows) { reader.table(name, rows); });
   if (!reader.readPieces(text)) data.reset();
   return data;
 }

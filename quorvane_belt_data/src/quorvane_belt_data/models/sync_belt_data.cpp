@@ -9,7 +9,7 @@ namespace {
 
 // The tables in reading order: the order in which their errors are told.
 template <class Visit>
-void visitTables(SyncBeltData& data, Visit&& visit) {
+void visitSyncTables(SyncBeltData& data, Visit&& visit) {
   visit("BASICSECTIONDATA", data.basicSectionData);
   visit("MULTIPULLEYDATA", data.multiPulleyData);
   visit("OUTSIDEDIAMETERDIFFERENTIALS", data.outsideDiameterDifferentials);
@@ -31,7 +31,7 @@ void visitTables(SyncBeltData& data, Visit&& visit) {
 SyncBeltData SyncBeltData::fromJson(const nlohmann::json& json) {
   CatalogueCells::checkFile(json);
   SyncBeltData data;
-  visitTables(
+  visitSyncTables(
       data, [&json](const char* name, auto& rows) { CatalogueCells::readTable(json, name, rows); });
   return data;
 }
@@ -39,7 +39,7 @@ SyncBeltData SyncBeltData::fromJson(const nlohmann::json& json) {
 SyncBeltData syncBeltDataFromJson(std::string_view text) {
   SyncBeltData data;
   CatalogueStreamReader reader;
-  visitTables(data, [&reader](const char* name, auto& rows) { reader.table(name, rows); });
+  visitSyncTables(data, [&reader](const char* name, auto& rows) { reader.table(name, rows); });
   reader.read(text);
   return data;
 }
@@ -47,7 +47,7 @@ SyncBeltData syncBeltDataFromJson(std::string_view text) {
 std::optional<SyncBeltData> syncBeltDataFromPieces(CatalogueTextSource& text) {
   std::optional<SyncBeltData> data(SyncBeltData{});
   CatalogueStreamReader reader;
-  visitTables(*data, [&reader](const char* name, auto& rows) { reader.table(name, rows); });
+  visitSyncTables(*data, [&reader](const char* name, auto& rows) { reader.table(name, rows); });
   if (!reader.readPieces(text)) data.reset();
   return data;
 }

@@ -9,7 +9,7 @@ namespace {
 
 // The tables in reading order: the order in which their errors are told.
 template <class Visit>
-void visitTables(VBeltData& data, Visit&& visit) {
+void visitVBeltTables(VBeltData& data, Visit&& visit) {
   visit("BASICSECTIONDATA", data.basicSectionData);
   visit("MULTIPULLEYDATA", data.multiPulleyData);
   visit("DATUMDIAMETERDIFFERENTIALS", data.datumDiameterDifferentials);
@@ -31,7 +31,7 @@ void visitTables(VBeltData& data, Visit&& visit) {
 VBeltData VBeltData::fromJson(const nlohmann::json& json) {
   CatalogueCells::checkFile(json);
   VBeltData data;
-  visitTables(
+  visitVBeltTables(
       data, [&json](const char* name, auto& rows) { CatalogueCells::readTable(json, name, rows); });
   return data;
 }
@@ -39,7 +39,7 @@ VBeltData VBeltData::fromJson(const nlohmann::json& json) {
 VBeltData vBeltDataFromJson(std::string_view text) {
   VBeltData data;
   CatalogueStreamReader reader;
-  visitTables(data, [&reader](const char* name, auto& rows) { reader.table(name, rows); });
+  visitVBeltTables(data, [&reader](const char* name, auto& rows) { reader.table(name, rows); });
   reader.read(text);
   return data;
 }
@@ -47,7 +47,7 @@ VBeltData vBeltDataFromJson(std::string_view text) {
 std::optional<VBeltData> vBeltDataFromPieces(CatalogueTextSource& text) {
   std::optional<VBeltData> data(VBeltData{});
   CatalogueStreamReader reader;
-  visitTables(*data, [&reader](const char* name, auto& rows) { reader.table(name, rows); });
+  visitVBeltTables(*data, [&reader](const char* name, auto& rows) { reader.table(name, rows); });
   if (!reader.readPieces(text)) data.reset();
   return data;
 }

@@ -113,6 +113,7 @@ void AppEventsLogger::queue(std::shared_ptr<AppEventsLoggerEntity> entity) {
   // Outside production there is no box: the event is only printed.
   if (!production_ || !deps_.eventsBox) return;
   deps_.eventsBox->add(std::move(entity));
+  deps_.eventsBox->keepLast(deps_.maxQueuedEvents);
 }
 
 QFuture<void> AppEventsLogger::logScreenView(const std::string& screenName) {

@@ -26,6 +26,8 @@ class AppEventsLogger {
  public:
   static constexpr const char* kEventsBox = "app_events";
   static constexpr const char* kScreenViewEvent = "windows_desktop_screen_views";
+  // The queue is bounded as a desktop application's log is: past this many events the oldest go.
+  static constexpr std::size_t kMaxQueuedEvents = 2000;
 
   struct Dependencies {
     std::shared_ptr<AnalyticsSender> sender;
@@ -36,6 +38,8 @@ class AppEventsLogger {
     std::function<QDateTime()> clock;
     // Where console lines go outside production; stderr when empty.
     std::function<void(const std::string&)> console;
+    // The most events the queue keeps; the oldest go first.
+    std::size_t maxQueuedEvents = kMaxQueuedEvents;
   };
 
   // The process-wide logger; start-up sets its dependencies once, before initialize.

@@ -312,4 +312,9 @@ std::optional<double> QuorvaneBeltDataSdkProvider::tryParseNumber(const std::str
   return quorvane::tryParseDouble(text);
 }
 
+void QuorvaneBeltDataSdkProvider::editLibrary(const char* operation,
+                                              std::function<void(BeltLibrary&)> change) {
+  _gate.edit(operation, [library = _library, change = std::move(change)] { change(*library); });
+}
+
 }  // namespace quorvel

@@ -8,6 +8,7 @@
 // it returns then are those the drive has before it.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -128,10 +129,14 @@ class QuorvaneBeltDataSdkProvider : public QObject {
   static double parseNumber(const std::string& text);
   static std::optional<double> tryParseNumber(const std::string& text);
 
- private:
-  // Tests reach the session drive itself through this (tests/support).
-  friend struct SessionTesting;
+  // The door's own hold of the design session, for the door's tests (tests/support reads the
+  // session drive through it). What it holds is named only in provider/belt_library.h, which
+  // nothing but the door's sources and tests includes.
+  const std::shared_ptr<BeltLibrary>& library() const { return _library; }
+  // Changes the session as an edit would: queued behind a running calculation.
+  void editLibrary(const char* operation, std::function<void(BeltLibrary&)> change);
 
+ private:
   // The session drive's figures, read through the gate as `operation`.
   DriveFigures sessionFigures(const char* operation) const;
 

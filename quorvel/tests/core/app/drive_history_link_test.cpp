@@ -25,9 +25,9 @@ namespace {
 using quorvel_test::await;
 using testing::waitUntil;
 
-constexpr const char* kEmail = "link@example.com";
-const std::string kUserId = "user-link";
-const std::string kBoxKey = quorvel_test::urlSafeKeyText('l');
+constexpr const char* kLinkEmail = "link@example.com";
+const std::string kLinkUserId = "user-link";
+const std::string kLinkBoxKey = quorvel_test::urlSafeKeyText('l');
 
 std::set<std::string> namesOf(const std::vector<std::shared_ptr<DriveHistoryEntity>>& records) {
   std::set<std::string> names;
@@ -38,8 +38,8 @@ std::set<std::string> namesOf(const std::vector<std::shared_ptr<DriveHistoryEnti
 class DriveHistoryLinkTest : public vyrd::testing::EmulatorTest {
  protected:
   void SetUp() override {
-    registerUser(kEmail);
-    signIn(kEmail);
+    registerUser(kLinkEmail);
+    signIn(kLinkEmail);
     const std::string root = vyrd::testing::readFile(qv_testing::EmulatorProcess::rootPemPath());
     std::string base = emulator.driveHistoryUrl();
     base.pop_back();  // the SDK's base has no trailing slash
@@ -67,7 +67,7 @@ class DriveHistoryLinkTest : public vyrd::testing::EmulatorTest {
   DriveHistoryLink& link() { return app->historyLink(); }
   DriveHistoryCubit& history() { return app->driveHistoryCubit(); }
   const nlohmann::json profile = {
-      {"userId", kUserId}, {"uniqueKey", kBoxKey}, {"dimension", "Millimetre"}};
+      {"userId", kLinkUserId}, {"uniqueKey", kLinkBoxKey}, {"dimension", "Millimetre"}};
 
   // A project another machine of the account saved at the service.
   void saveAtTheService(const std::string& name) {
@@ -108,15 +108,15 @@ TEST_F(DriveHistoryLinkTest, WithoutAStoreEveryStepIsSkipped) {
 TEST_F(DriveHistoryLinkTest, AProfileWithoutUsableIdsOpensNoStore) {
   withStore();
   for (const nlohmann::json& map :
-       {nlohmann::json::object(), nlohmann::json{{"userId", 7}, {"uniqueKey", kBoxKey}},
-        nlohmann::json{{"userId", kUserId}}}) {
+       {nlohmann::json::object(), nlohmann::json{{"userId", 7}, {"uniqueKey", kLinkBoxKey}},
+        nlohmann::json{{"userId", kLinkUserId}}}) {
     SCOPED_TRACE(map.dump());
     await(link().openAndSync(map));
     EXPECT_FALSE(link().isRepoInitialized());
     EXPECT_FALSE(link().isSyncing());
     EXPECT_FALSE(await(link().hasUnSyncedRecords()));
   }
-  EXPECT_FALSE(database.isBoxOpen(DriveHistoryRepo::kBoxPrefix + kUserId));
+  EXPECT_FALSE(database.isBoxOpen(DriveHistoryRepo::kBoxPrefix + kLinkUserId));
   EXPECT_TRUE(namesAtTheService().empty());
 }
 
@@ -126,7 +126,7 @@ TEST_F(DriveHistoryLinkTest, OpenAndSyncOpensTheUsersStoreLoadsItAndSynchronises
   {
     // A project saved on this computer while offline, before this run.
     DriveHistoryRepo earlier("", "", database, *store);
-    earlier.initializeRepo(kUserId, kBoxKey);
+    earlier.initializeRepo(kLinkUserId, kLinkBoxKey);
     auto record = quorvel_test::sampleEntity("");
     record->name = "Saved here offline";
     await(earlier.saveNewRecord(std::nullopt, record));
@@ -136,7 +136,7 @@ TEST_F(DriveHistoryLinkTest, OpenAndSyncOpensTheUsersStoreLoadsItAndSynchronises
   await(link().openAndSync(profile));
   EXPECT_TRUE(link().isRepoInitialized());
   EXPECT_FALSE(link().isSyncing());
-  EXPECT_TRUE(database.isBoxOpen(DriveHistoryRepo::kBoxPrefix + kUserId));
+  EXPECT_TRUE(database.isBoxOpen(DriveHistoryRepo::kBoxPrefix + kLinkUserId));
   const std::set<std::string> both = {"Saved on the other machine", "Saved here offline"};
   EXPECT_EQ(namesOf(history().state().historyList), both);
   EXPECT_FALSE(history().state().isLoading);

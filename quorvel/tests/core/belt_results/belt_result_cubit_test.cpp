@@ -243,10 +243,10 @@ TEST(ResultInputs, UnitsAreConvertedAndMissingValuesDefaulted) {
   d.maxDriveRWidth = 2;
   d.minCCTravelDistance = 3;
   d.maxCCTravelDistance = 7;
-  d.fieldToUnitMap = FieldUnitMap{{DriveSpecField::centerDistance, "In"},
-                                  {DriveSpecField::load, "Hp"},
-                                  {DriveSpecField::maxDriveRWidth, "mm"},
-                                  {DriveSpecField::minCCTravelDistance, "In"}};
+  d.fieldToUnitMap = FieldUnitMap{{DriveSpecField::centerDistance, Unit::inch},
+                                  {DriveSpecField::load, Unit::horsepower},
+                                  {DriveSpecField::maxDriveRWidth, Unit::millimetre},
+                                  {DriveSpecField::minCCTravelDistance, Unit::inch}};
   d.selectedDriveRShaftSize = "Unknown";
   d.selectedDriveNShaftSize = "1 3/8";
   d.serviceFactorVBelt.reset();
@@ -263,7 +263,7 @@ TEST(ResultInputs, UnitsAreConvertedAndMissingValuesDefaulted) {
   EXPECT_DOUBLE_EQ(in.vBeltServiceFactor, 1.2);
   EXPECT_DOUBLE_EQ(in.syncServiceFactor, 1.7);
   d.selectedDriveNShaftSize = "Unknown";
-  d.fieldToUnitMap->emplace(DriveSpecField::driveShaftSize, "In");
+  d.fieldToUnitMap->emplace(DriveSpecField::driveShaftSize, Unit::inch);
   const NewDriveInputs both = newDriveInputsFrom(d);
   EXPECT_EQ(both.drivenShaftSize, "-1");
   EXPECT_EQ(both.shaftUnit, "In");

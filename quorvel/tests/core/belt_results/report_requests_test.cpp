@@ -61,7 +61,7 @@ class RecordingPdfRepo : public PdfRepo {
   bool failLayout = false;
 };
 
-SolutionData solution(const char* part, double cost) {
+SolutionData partSolution(const char* part, double cost) {
   SolutionData s;
   s.beltPartNumber = part;
   s.driveCost = cost;
@@ -73,8 +73,8 @@ class ReportRequestsTest : public ::testing::Test {
   // Rows as a calculation leaves them: the solutions in engine order, row "1" selected.
   void SetUp() override {
     cubit.updateDriveLayoutImage(QByteArray("png"));
-    std::vector<SolutionData> solutions = {solution("A", 300), solution("B", -1),
-                                           solution("C", 250), solution("D", -1)};
+    std::vector<SolutionData> solutions = {partSolution("A", 300), partSolution("B", -1),
+                                           partSolution("C", 250), partSolution("D", -1)};
     std::vector<BeltResult> rows(solutions.size());
     for (std::size_t i = 0; i < rows.size(); ++i) rows[i].id = std::to_string(i);
     state().solutionDataList = std::make_shared<const std::vector<SolutionData>>(solutions);

@@ -44,8 +44,8 @@ TEST(DriveDesignUnits, ProfileValuesGiveTheUnitMap) {
   ASSERT_EQ(metric.size(), 12u);
   ASSERT_EQ(fallback.size(), 12u);
   for (const auto& [field, unit] : metric) {
-    EXPECT_EQ(unit, field == DriveSpecField::load ? "kW" : "mm");
-    EXPECT_EQ(fallback.at(field), field == DriveSpecField::load ? "Hp" : "In");
+    EXPECT_EQ(unit, field == DriveSpecField::load ? Unit::kilowatt : Unit::millimetre);
+    EXPECT_EQ(fallback.at(field), field == DriveSpecField::load ? Unit::horsepower : Unit::inch);
   }
 }
 
@@ -148,26 +148,35 @@ TEST_F(DriveDesignCubitTest, TwoLengthEditsSetTheirOwnFieldsOrNothing) {
 TEST_F(DriveDesignCubitTest, UnitChangesConvertValuesAndPartners) {
   startNew("Inches");
   cubit.updateMaxWidth(2, 5);
-  cubit.updateSelectedFieldUnit(DriveSpecField::maxDriveNWidth, "mm");
+  cubit.updateSelectedFieldUnit(DriveSpecField::maxDriveNWidth, Unit::millimetre);
   EXPECT_DOUBLE_EQ(s().maxDriveRWidth, 50.8);
   EXPECT_DOUBLE_EQ(s().maxDriveNWidth, 127);
-  EXPECT_EQ(s().fieldToUnitMap->at(DriveSpecField::maxDriveRWidth), "mm");
+  EXPECT_EQ(s().fieldToUnitMap->at(DriveSpecField::maxDriveRWidth), Unit::millimetre);
   EXPECT_TRUE(s().updateTextFields);
 
-  cubit.updateSelectedFieldUnit(DriveSpecField::load, "kW");
+  cubit.updateSelectedFieldUnit(DriveSpecField::load, Unit::kilowatt);
   EXPECT_DOUBLE_EQ(s().engineLoad, 10 / 1.34102);
-  cubit.updateSelectedFieldUnit(DriveSpecField::load, "Hp");
+  cubit.updateSelectedFieldUnit(DriveSpecField::load, Unit::horsepower);
   EXPECT_NEAR(s().engineLoad, 10, 1e-12);
 
   // The unit already set changes no number.
   const double cd = s().centerDistance;
-  cubit.updateSelectedFieldUnit(DriveSpecField::centerDistance, "In");
+  cubit.updateSelectedFieldUnit(DriveSpecField::centerDistance, Unit::inch);
   EXPECT_EQ(s().centerDistance, cd);
-  cubit.updateSelectedFieldUnit(DriveSpecField::centerDistance, "mm");
+  cubit.updateSelectedFieldUnit(DriveSpecField::centerDistance, Unit::millimetre);
+  EXPECT_DOUBLE_EQ(s().centerDistance, 762);
+
+  // A unit of the other kind is no unit of the field: refused, nothing changes.
+  const auto units = s().fieldToUnitMap;
+  const double load = s().engineLoad;
+  cubit.updateSelectedFieldUnit(DriveSpecField::load, Unit::millimetre);
+  cubit.updateSelectedFieldUnit(DriveSpecField::centerDistance, Unit::horsepower);
+  EXPECT_EQ(s().fieldToUnitMap, units);
+  EXPECT_EQ(s().engineLoad, load);
   EXPECT_DOUBLE_EQ(s().centerDistance, 762);
 
   cubit.updateDriveShaftSize("1 1/2", true);
-  cubit.updateSelectedFieldUnit(DriveSpecField::driveShaftSize, "In");
+  cubit.updateSelectedFieldUnit(DriveSpecField::driveShaftSize, Unit::inch);
   EXPECT_EQ(s().selectedDriveRShaftSize, "Unknown");
   EXPECT_EQ(s().selectedDriveNShaftSize, "Unknown");
   // The engine is not told: the state holds display units only.
@@ -176,13 +185,16 @@ TEST_F(DriveDesignCubitTest, UnitChangesConvertValuesAndPartners) {
 
 TEST_F(DriveDesignCubitTest, CalculationParameterIsMillimetreDecimalText) {
   startNew("Millimetre");
-  EXPECT_EQ(cubit.getCalculationParameter("mm"), (CalculationParameter{"centerDistance", "800.0"}));
+  EXPECT_EQ(cubit.getCalculationParameter(Unit::millimetre),
+            (CalculationParameter{"centerDistance", "800.0"}));
   cubit.clear();
   startNew("Inches");
-  EXPECT_EQ(cubit.getCalculationParameter("In"), (CalculationParameter{"centerDistance", "762.0"}));
+  EXPECT_EQ(cubit.getCalculationParameter(Unit::inch),
+            (CalculationParameter{"centerDistance", "762.0"}));
   cubit.updateDriveSpecForCalculation(SpecKind::stockBeltLength);
-  EXPECT_EQ(cubit.getCalculationParameter("In").key, "stockBeltLength");
-  EXPECT_EQ(cubit.getCalculationParameter("In").value, cubit.getCalculationParameter("mm").value);
+  EXPECT_EQ(cubit.getCalculationParameter(Unit::inch).key, "stockBeltLength");
+  EXPECT_EQ(cubit.getCalculationParameter(Unit::inch).value,
+            cubit.getCalculationParameter(Unit::millimetre).value);
 }
 
 TEST(DriveDesignNearestStock, TiesGoToTheLaterEntry) {
@@ -336,7 +348,7 @@ TEST_F(DriveDesignCubitTest, LengthEditsMoveTheDrivenPulleyAndRestoreTheAdjustab
   EXPECT_EQ(s().stockBeltLength, stock);
   EXPECT_NEAR(s().actualBeltLength, stock * 25.4, 1e-9);
   EXPECT_NEAR(s().centerDistance, engine().centerDistance, 1e-9);
-  EXPECT_TRUE(cubit.isStockLength("mm", s().actualBeltLength));
+  EXPECT_TRUE(cubit.isStockLength(Unit::millimetre, s().actualBeltLength));
 }
 
 // With a stock length chosen, picking the pulley the drive already has (as a pick and the
@@ -401,9 +413,9 @@ TEST_F(DriveDesignCubitTest, StockLengthMembershipToleratesUnitRoundTrips) {
                         Case{inches * 25.4 + 0.0085, true}, Case{inches * 25.4 - 0.0085, true},
                         Case{inches * 25.4 + 0.011, false}, Case{inches * 25.4 - 0.011, false},
                         Case{inches * 25.4 + 0.02, false}}) {
-    EXPECT_EQ(cubit.isStockLength("mm", c.mm), c.stock) << c.mm;
+    EXPECT_EQ(cubit.isStockLength(Unit::millimetre, c.mm), c.stock) << c.mm;
   }
-  EXPECT_TRUE(cubit.isStockLength("In", inches));
+  EXPECT_TRUE(cubit.isStockLength(Unit::inch, inches));
 }
 
 // A field in inches shows two decimals: the shown value of a millimetre stock length, sent back
@@ -415,8 +427,8 @@ TEST_F(DriveDesignCubitTest, StockLengthMembershipInInchesAllowsHalfAShownHundre
   ASSERT_FALSE(s().stockBeltLengthList.empty());
   for (double mm : s().stockBeltLengthList) {
     const double shown = std::round(mm / 25.4 * 100) / 100;
-    EXPECT_TRUE(cubit.isStockLength("In", shown)) << mm;
-    EXPECT_FALSE(cubit.isStockLength("In", shown + 0.01)) << mm;
+    EXPECT_TRUE(cubit.isStockLength(Unit::inch, shown)) << mm;
+    EXPECT_FALSE(cubit.isStockLength(Unit::inch, shown + 0.01)) << mm;
   }
 }
 
@@ -475,7 +487,7 @@ TEST_F(DriveDesignCubitTest, ClearedLoadLeavesTheDriveAtTheLoadTheStateShows) {
   cubit.updateEngineLoad(std::nullopt);
   EXPECT_NEAR(enginePower(), 10 / 1.34102, 1e-9);
   EXPECT_EQ(s().engineLoad, 10);
-  cubit.updateSelectedFieldUnit(DriveSpecField::load, "kW");
+  cubit.updateSelectedFieldUnit(DriveSpecField::load, Unit::kilowatt);
   EXPECT_NEAR(s().engineLoad, enginePower(), 1e-9);
   cubit.updateEngineLoad(15.0);
   EXPECT_NEAR(enginePower(), 15, 1e-12);

@@ -72,12 +72,13 @@ TEST_F(DriveDesignRestoreTest, NewDriveRecordRestoresEveryField) {
   EXPECT_EQ(s().driveNSpeedPositiveTolerance, 2);
   EXPECT_EQ(s().driveNSpeedNegativeTolerance, 1);
   const auto& map = *s().fieldToUnitMap;
-  EXPECT_EQ(map.at(DriveSpecField::load), "kW");
-  EXPECT_EQ(map.at(DriveSpecField::centerDistance), "In");
-  EXPECT_EQ(map.at(DriveSpecField::minCCTravelDistance), "In");
-  EXPECT_EQ(map.at(DriveSpecField::maxDriveRDiameter), "mm");  // empty: the profile's unit
-  EXPECT_EQ(map.at(DriveSpecField::maxDriveNWidth), "In");
-  EXPECT_EQ(map.at(DriveSpecField::driveShaftSize), "In");
+  EXPECT_EQ(map.at(DriveSpecField::load), Unit::kilowatt);
+  EXPECT_EQ(map.at(DriveSpecField::centerDistance), Unit::inch);
+  EXPECT_EQ(map.at(DriveSpecField::minCCTravelDistance), Unit::inch);
+  EXPECT_EQ(map.at(DriveSpecField::maxDriveRDiameter),
+            Unit::millimetre);  // empty: the profile's unit
+  EXPECT_EQ(map.at(DriveSpecField::maxDriveNWidth), Unit::inch);
+  EXPECT_EQ(map.at(DriveSpecField::driveShaftSize), Unit::inch);
   // No energy data: the defaults stay for a new drive.
   EXPECT_EQ(s().hoursPerWeek, 168);
   EXPECT_EQ(s().energyCost, 0.15);
@@ -210,8 +211,8 @@ TEST_F(DriveDesignRestoreTest, ExistingDriveRecordRestoresEveryField) {
   EXPECT_EQ(s().hoursPerWeek, 80);
   EXPECT_EQ(s().weeksPerYear, 50);
   EXPECT_EQ(s().energyCost, 0.2);
-  EXPECT_EQ(s().fieldToUnitMap->at(DriveSpecField::driveRDiameter), "mm");
-  EXPECT_EQ(s().fieldToUnitMap->at(DriveSpecField::load), "kW");
+  EXPECT_EQ(s().fieldToUnitMap->at(DriveSpecField::driveRDiameter), Unit::millimetre);
+  EXPECT_EQ(s().fieldToUnitMap->at(DriveSpecField::load), Unit::kilowatt);
   EXPECT_FALSE(s().driveRDiameterOrTeethList.empty());
 
   // Without energy data an existing drive restores zeros, as stored records expect.
@@ -231,14 +232,15 @@ TEST_F(DriveDesignRestoreTest, CalculationParameterOfARecord) {
   x.actualBeltLength = 2540;
   struct Case {
     const char* kind;
-    const char* unit;
+    Unit unit;
     CalculationParameter expected;
   };
-  for (const Case& c : {Case{"center Distance", "In", {"centerDistance", "762.0"}},
-                        Case{"", "mm", {"centerDistance", "30.0"}},
-                        Case{"stock belt length", "In", {"stockBeltLength", "80.0"}},
-                        // Classical stock lengths are in inches.
-                        Case{"actual belt length", "mm", {"actualBeltLength", "100.0"}}}) {
+  for (const Case& c :
+       {Case{"center Distance", Unit::inch, {"centerDistance", "762.0"}},
+        Case{"", Unit::millimetre, {"centerDistance", "30.0"}},
+        Case{"stock belt length", Unit::inch, {"stockBeltLength", "80.0"}},
+        // Classical stock lengths are in inches.
+        Case{"actual belt length", Unit::millimetre, {"actualBeltLength", "100.0"}}}) {
     x.distanceOrBeltLengthCalculationType = c.kind;
     EXPECT_EQ(cubit.setCalculationParameter(x, c.unit), c.expected) << c.kind;
   }

@@ -13,7 +13,7 @@
 namespace quorvel {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // The same bounds the calculation driver applies, seen through each field's unit.
@@ -21,63 +21,87 @@ TEST(DriveInputRanges, EveryInputRefusesWhatTheDriverRefuses) {
   struct Case {
     DriveInput input;
     double value;
-    const char* unit;
+    std::optional<Unit> unit;
     bool accepted;
   };
   using I = DriveInput;
   for (const Case& c : {
-           Case{I::driveRSpeed, 1750, "", true}, Case{I::driveRSpeed, 100000, "", true},
-           Case{I::driveRSpeed, 100000.5, "", false}, Case{I::driveRSpeed, 0, "", false},
-           Case{I::driveNSpeed, -5, "", false}, Case{I::driveNSpeed, kNaN, "", false},
-           Case{I::load, 10000, "kW", true}, Case{I::load, 10001, "kW", false},
-           Case{I::load, 13000, "Hp", true},  // 9,694 kW
-           Case{I::load, 13500, "Hp", false}, Case{I::load, 0, "Hp", false},
-           Case{I::load, -1, "kW", false}, Case{I::load, 1e308, "kW", false},
-           Case{I::centerDistance, 100000, "mm", true},
-           Case{I::centerDistance, 3937, "In", true},  // 99,999.8 mm
-           Case{I::centerDistance, 3938, "In", false}, Case{I::centerDistance, 0, "mm", false},
-           Case{I::travel, 0, "mm", true}, Case{I::travel, 10000, "mm", true},
-           Case{I::travel, 394, "In", false},                                        // 10,007.6 mm
-           Case{I::travel, -0.5, "mm", false}, Case{I::maxDiameter, 0, "In", true},  // no limit
-           Case{I::maxWidth, kInf, "mm", false}, Case{I::speedTolerance, 0, "", true},
-           Case{I::speedTolerance, 99, "", true}, Case{I::speedTolerance, 100, "", false},
-           Case{I::serviceFactor, 10, "", true}, Case{I::serviceFactor, 10.5, "", false},
-           Case{I::serviceFactor, -kInf, "", false}, Case{I::hoursPerWeek, 168, "", true},
-           Case{I::hoursPerWeek, 169, "", false}, Case{I::weeksPerYear, 53, "", true},
-           Case{I::weeksPerYear, 54, "", false}, Case{I::energyCost, 0, "", true},
-           Case{I::energyCost, -0.15, "", false}, Case{I::energyCost, 1e308, "", false},
-           Case{I::pulleyDiameterOrTeeth, 72, "", true},
-           Case{I::pulleyDiameterOrTeeth, 0, "", false}, Case{I::beltLength, 5000, "mm", true},
-           Case{I::beltLength, 4000, "In", false}, Case{I::beltLength, kNaN, "In", false},
+           Case{I::driveRSpeed, 1750, std::nullopt, true},
+           Case{I::driveRSpeed, 100000, std::nullopt, true},
+           Case{I::driveRSpeed, 100000.5, std::nullopt, false},
+           Case{I::driveRSpeed, 0, std::nullopt, false},
+           Case{I::driveNSpeed, -5, std::nullopt, false},
+           Case{I::driveNSpeed, kNotANumber, std::nullopt, false},
+           Case{I::load, 10000, Unit::kilowatt, true}, Case{I::load, 10001, Unit::kilowatt, false},
+           Case{I::load, 13000, Unit::horsepower, true},  // 9,694 kW
+           Case{I::load, 13500, Unit::horsepower, false}, Case{I::load, 0, Unit::horsepower, false},
+           Case{I::load, -1, Unit::kilowatt, false}, Case{I::load, 1e308, Unit::kilowatt, false},
+           Case{I::centerDistance, 100000, Unit::millimetre, true},
+           Case{I::centerDistance, 3937, Unit::inch, true},  // 99,999.8 mm
+           Case{I::centerDistance, 3938, Unit::inch, false},
+           Case{I::centerDistance, 0, Unit::millimetre, false},
+           Case{I::travel, 0, Unit::millimetre, true},
+           Case{I::travel, 10000, Unit::millimetre, true},
+           Case{I::travel, 394, Unit::inch, false},  // 10,007.6 mm
+           Case{I::travel, -0.5, Unit::millimetre, false},
+           Case{I::maxDiameter, 0, Unit::inch, true},  // no limit
+           Case{I::maxWidth, kInf, Unit::millimetre, false},
+           Case{I::speedTolerance, 0, std::nullopt, true},
+           Case{I::speedTolerance, 99, std::nullopt, true},
+           Case{I::speedTolerance, 100, std::nullopt, false},
+           Case{I::serviceFactor, 10, std::nullopt, true},
+           Case{I::serviceFactor, 10.5, std::nullopt, false},
+           Case{I::serviceFactor, -kInf, std::nullopt, false},
+           Case{I::hoursPerWeek, 168, std::nullopt, true},
+           Case{I::hoursPerWeek, 169, std::nullopt, false},
+           Case{I::weeksPerYear, 53, std::nullopt, true},
+           Case{I::weeksPerYear, 54, std::nullopt, false},
+           Case{I::energyCost, 0, std::nullopt, true},
+           Case{I::energyCost, -0.15, std::nullopt, false},
+           Case{I::energyCost, 1e308, std::nullopt, false},
+           Case{I::pulleyDiameterOrTeeth, 72, std::nullopt, true},
+           Case{I::pulleyDiameterOrTeeth, 0, std::nullopt, false},
+           Case{I::beltLength, 5000, Unit::millimetre, true},
+           Case{I::beltLength, 4000, Unit::inch, false},
+           Case{I::beltLength, kNotANumber, Unit::inch, false},
            // The application's floors: tiny positive numbers are no speed, load or length.
-           Case{I::driveRSpeed, 0.001, "", false}, Case{I::driveRSpeed, 0.0011, "", true},
-           Case{I::driveNSpeed, 4.9e-324, "", false}, Case{I::load, 1e-200, "kW", false},
-           Case{I::load, 0.001, "Hp", false}, Case{I::load, 0.002, "Hp", true},
-           Case{I::centerDistance, 0.999, "mm", false}, Case{I::centerDistance, 1, "mm", true},
-           Case{I::centerDistance, 0.039, "In", false}, Case{I::centerDistance, 0.04, "In", true},
-           Case{I::beltLength, 1e-200, "mm", false}, Case{I::beltLength, 1, "mm", true},
-           Case{I::pulleyDiameterOrTeeth, 0.5, "", false},  // teeth
-           Case{I::pulleyDiameterOrTeeth, 1, "", true},
-           Case{I::pulleyDiameterOrTeeth, 0.5, "mm", false},
-           Case{I::pulleyDiameterOrTeeth, 0.04, "In", true},
-           Case{I::serviceFactor, 0.99, "", false}, Case{I::serviceFactor, 1, "", true},
-           Case{I::travel, 0, "In", true},  // no travel is a travel
+           Case{I::driveRSpeed, 0.001, std::nullopt, false},
+           Case{I::driveRSpeed, 0.0011, std::nullopt, true},
+           Case{I::driveNSpeed, 4.9e-324, std::nullopt, false},
+           Case{I::load, 1e-200, Unit::kilowatt, false},
+           Case{I::load, 0.001, Unit::horsepower, false},
+           Case{I::load, 0.002, Unit::horsepower, true},
+           Case{I::centerDistance, 0.999, Unit::millimetre, false},
+           Case{I::centerDistance, 1, Unit::millimetre, true},
+           Case{I::centerDistance, 0.039, Unit::inch, false},
+           Case{I::centerDistance, 0.04, Unit::inch, true},
+           Case{I::beltLength, 1e-200, Unit::millimetre, false},
+           Case{I::beltLength, 1, Unit::millimetre, true},
+           Case{I::pulleyDiameterOrTeeth, 0.5, std::nullopt, false},  // teeth
+           Case{I::pulleyDiameterOrTeeth, 1, std::nullopt, true},
+           Case{I::pulleyDiameterOrTeeth, 0.5, Unit::millimetre, false},
+           Case{I::pulleyDiameterOrTeeth, 0.04, Unit::inch, true},
+           Case{I::serviceFactor, 0.99, std::nullopt, false},
+           Case{I::serviceFactor, 1, std::nullopt, true},
+           Case{I::travel, 0, Unit::inch, true},  // no travel is a travel
        }) {
     EXPECT_EQ(isInRange(c.input, c.value, c.unit), c.accepted)
-        << static_cast<int>(c.input) << " " << c.value << " " << c.unit;
+        << static_cast<int>(c.input) << " " << c.value << " "
+        << (c.unit ? static_cast<int>(*c.unit) : -1);
     EXPECT_EQ(rangeMessage(c.input, c.value, c.unit).isEmpty(), c.accepted)
-        << static_cast<int>(c.input) << " " << c.value << " " << c.unit;
+        << static_cast<int>(c.input) << " " << c.value << " "
+        << (c.unit ? static_cast<int>(*c.unit) : -1);
   }
 }
 
 TEST(DriveInputRanges, MessagesGiveTheBoundsInTheFieldsUnit) {
-  EXPECT_EQ(rangeMessage(DriveInput::load, 20000, "Hp"),
+  EXPECT_EQ(rangeMessage(DriveInput::load, 20000, Unit::horsepower),
             "Load must be greater than 0.001 and at most 13,410.2 Hp");
-  EXPECT_EQ(rangeMessage(DriveInput::load, 1e-200, "kW"),
+  EXPECT_EQ(rangeMessage(DriveInput::load, 1e-200, Unit::kilowatt),
             "Load must be greater than 0.001 and at most 10,000 kW");
-  EXPECT_EQ(rangeMessage(DriveInput::centerDistance, 5000, "In"),
+  EXPECT_EQ(rangeMessage(DriveInput::centerDistance, 5000, Unit::inch),
             "Center distance must be at least 0.04 and at most 3,937.01 In");
-  EXPECT_EQ(rangeMessage(DriveInput::centerDistance, 0.5, "mm"),
+  EXPECT_EQ(rangeMessage(DriveInput::centerDistance, 0.5, Unit::millimetre),
             "Center distance must be at least 1 and at most 100,000 mm");
   EXPECT_EQ(rangeMessage(DriveInput::driveNSpeed, 200000),
             "DriveN speed must be greater than 0.001 and at most 100,000 RPM");
@@ -113,14 +137,14 @@ TEST_F(DriveInputCubitTest, EditsOutsideTheRangesAreRefused) {
   };
   const std::vector<Case> cases{
       {"driveR speed", [](auto& c) { c.updateDriveRRPM(1e308); }},
-      {"driveN speed", [](auto& c) { c.updateDriveRPM(kNaN); }},
+      {"driveN speed", [](auto& c) { c.updateDriveRPM(kNotANumber); }},
       {"load", [](auto& c) { c.updateEngineLoad(-10.0); }},
       {"load huge", [](auto& c) { c.updateEngineLoad(1e308); }},
       {"centre distance", [](auto& c) { c.updateCenterDistance(kInf); }},
       {"min travel", [](auto& c) { c.updateTravelDistance(-1.0, std::nullopt); }},
       {"max travel", [](auto& c) { c.updateTravelDistance(std::nullopt, 20000.0); }},
       {"max diameter", [](auto& c) { c.updateMaxDiameter(std::nullopt, -3.0); }},
-      {"max width", [](auto& c) { c.updateMaxWidth(kNaN, std::nullopt); }},
+      {"max width", [](auto& c) { c.updateMaxWidth(kNotANumber, std::nullopt); }},
       {"tolerance", [](auto& c) { c.updateSpeedTolerance(150.0, std::nullopt); }},
       {"hours", [](auto& c) { c.updateEnergySavings(500.0, std::nullopt, std::nullopt); }},
       {"weeks", [](auto& c) { c.updateEnergySavings(std::nullopt, -1.0, std::nullopt); }},
@@ -182,7 +206,7 @@ TEST_F(DriveInputCubitTest, ProceedCheckNamesTheFirstInputOutOfRange) {
                 "Load must be greater than 0.001 and at most 10,000 kW"},
            Case{"zero load", [](auto& s) { s.engineLoad = 0; },
                 "Load must be greater than 0.001 and at most 10,000 kW"},
-           Case{"NaN speed", [](auto& s) { s.driveNSpeed = kNaN; },
+           Case{"NaN speed", [](auto& s) { s.driveNSpeed = kNotANumber; },
                 "DriveN speed must be greater than 0.001 and at most 100,000 RPM"},
            Case{"denormal centre distance", [](auto& s) { s.centerDistance = 4.9e-324; },
                 "Center distance must be at least 1 and at most 100,000 mm"},
@@ -196,7 +220,7 @@ TEST_F(DriveInputCubitTest, ProceedCheckNamesTheFirstInputOutOfRange) {
                 "Service factor must be at least 1 and at most 10"},
            Case{"travel in inches",
                 [](auto& s) {
-                  (*s.fieldToUnitMap)[DriveSpecField::maxCCTravelDistance] = "In";
+                  (*s.fieldToUnitMap)[DriveSpecField::maxCCTravelDistance] = Unit::inch;
                   s.maxCCTravelDistance = 500;
                 },
                 "Travel distance must be at least 0 and at most 393.7 In"},

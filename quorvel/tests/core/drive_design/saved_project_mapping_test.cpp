@@ -10,16 +10,16 @@
 namespace quorvel {
 namespace {
 
-using F = DriveSpecField;
+using Field = DriveSpecField;
 
-FieldUnitMap unitsOf(const std::string& length, const std::string& power) {
+FieldUnitMap unitsOf(Unit length, Unit power) {
   FieldUnitMap map;
-  for (int f = 0; f <= static_cast<int>(F::beltWidth); ++f) map[static_cast<F>(f)] = length;
-  map[F::load] = power;
+  for (int f = 0; f <= static_cast<int>(Field::beltWidth); ++f) map[static_cast<Field>(f)] = length;
+  map[Field::load] = power;
   return map;
 }
 
-DriveDesignState newDesign(const std::string& length, const std::string& power) {
+DriveDesignState newDesign(Unit length, Unit power) {
   DriveDesignState s;
   s.driveDesignType = DriveDesignType::newDriveDesign;
   s.fieldToUnitMap = unitsOf(length, power);
@@ -36,8 +36,8 @@ DriveDesignState newDesign(const std::string& length, const std::string& power) 
   s.maxDriveNDiameter = 12;
   s.maxDriveRWidth = 3;
   s.maxDriveNWidth = 4;
-  s.selectedDriveRShaftSize = length == "In" ? "1 1/8" : "28";
-  s.selectedDriveNShaftSize = length == "In" ? "1 1/2" : "38";
+  s.selectedDriveRShaftSize = length == Unit::inch ? "1 1/8" : "28";
+  s.selectedDriveNShaftSize = length == Unit::inch ? "1 1/2" : "38";
   s.driveNSpeedPositiveTolerance = 2;
   s.driveNSpeedNegativeTolerance = 1.5;
   s.hoursPerWeek = 80;
@@ -46,8 +46,8 @@ DriveDesignState newDesign(const std::string& length, const std::string& power) 
   return s;
 }
 
-DriveDesignState existingDesign(DriveDesignType type, DriveSpecTypeForCalculation kind,
-                                const std::string& length, const std::string& power) {
+DriveDesignState existingDesign(DriveDesignType type, DriveSpecTypeForCalculation kind, Unit length,
+                                Unit power) {
   DriveDesignState s;
   s.driveDesignType = type;
   s.fieldToUnitMap = unitsOf(length, power);
@@ -109,9 +109,9 @@ void expectSameNewInputs(const DriveDesignState& a, const DriveDesignState& b) {
   EXPECT_EQ(a.hoursPerWeek, b.hoursPerWeek);
   EXPECT_EQ(a.weeksPerYear, b.weeksPerYear);
   EXPECT_EQ(a.energyCost, b.energyCost);
-  for (F f : {F::load, F::centerDistance, F::minCCTravelDistance, F::maxCCTravelDistance,
-              F::maxDriveRDiameter, F::maxDriveNDiameter, F::maxDriveRWidth, F::maxDriveNWidth,
-              F::driveShaftSize}) {
+  for (Field f : {Field::load, Field::centerDistance, Field::minCCTravelDistance,
+                  Field::maxCCTravelDistance, Field::maxDriveRDiameter, Field::maxDriveNDiameter,
+                  Field::maxDriveRWidth, Field::maxDriveNWidth, Field::driveShaftSize}) {
     EXPECT_EQ(a.unitOf(f), b.unitOf(f)) << static_cast<int>(f);
   }
 }
@@ -135,7 +135,8 @@ void expectSameExistingInputs(const DriveDesignState& a, const DriveDesignState&
   EXPECT_EQ(a.hoursPerWeek, b.hoursPerWeek);
   EXPECT_EQ(a.weeksPerYear, b.weeksPerYear);
   EXPECT_EQ(a.energyCost, b.energyCost);
-  for (F f : {F::load, F::centerDistance, F::driveRDiameter, F::driveNDiameter, F::beltWidth}) {
+  for (Field f : {Field::load, Field::centerDistance, Field::driveRDiameter, Field::driveNDiameter,
+                  Field::beltWidth}) {
     EXPECT_EQ(a.unitOf(f), b.unitOf(f)) << static_cast<int>(f);
   }
 }
@@ -150,16 +151,20 @@ TEST(SavedProjectMapping, EveryStoredInputSurvivesTheRoundTrip) {
     std::optional<std::string> dimension, power;
   };
   const Case cases[] = {
-      {"new drive in inches and Hp", newDesign("In", "Hp"), "Millimetre", "Kilowatts"},
-      {"new drive in mm and kW", newDesign("mm", "kW"), "Inches", "Horsepower"},
-      {"V-belt drive by centre distance",
-       existingDesign(T::existingTwoPulleyVBelt, K::centerDistance, "In", "Hp"), "Millimetre",
+      {"new drive in inches and Hp", newDesign(Unit::inch, Unit::horsepower), "Millimetre",
        "Kilowatts"},
-      {"V-belt drive by actual length",
-       existingDesign(T::existingTwoPulleyVBelt, K::actualBeltLength, "mm", "kW"), "Inches",
+      {"new drive in mm and kW", newDesign(Unit::millimetre, Unit::kilowatt), "Inches",
        "Horsepower"},
+      {"V-belt drive by centre distance",
+       existingDesign(T::existingTwoPulleyVBelt, K::centerDistance, Unit::inch, Unit::horsepower),
+       "Millimetre", "Kilowatts"},
+      {"V-belt drive by actual length",
+       existingDesign(T::existingTwoPulleyVBelt, K::actualBeltLength, Unit::millimetre,
+                      Unit::kilowatt),
+       "Inches", "Horsepower"},
       {"synchronous drive by stock length",
-       existingDesign(T::existingTowPulleySynchronousBelt, K::stockBeltLength, "In", "kW"),
+       existingDesign(T::existingTowPulleySynchronousBelt, K::stockBeltLength, Unit::inch,
+                      Unit::kilowatt),
        "Millimetre", std::nullopt},
   };
   for (const Case& c : cases) {
@@ -234,8 +239,8 @@ TEST(SavedProjectMapping, OlderAndPartialRecordsRestoreWhatTheyHold) {
     EXPECT_EQ(restored->weeksPerYear, c.weeksPerYear);
     EXPECT_EQ(restored->energyCost, c.energyCost);
     // Units the record lacks come from the profile.
-    EXPECT_EQ(restored->unitOf(F::centerDistance), "mm");
-    EXPECT_EQ(restored->unitOf(F::load), "Hp");
+    EXPECT_EQ(restored->unitOf(Field::centerDistance), Unit::millimetre);
+    EXPECT_EQ(restored->unitOf(Field::load), Unit::horsepower);
     // What the record does not hold stays the base's.
     EXPECT_EQ(restored->stockBeltLengthList, base.stockBeltLengthList);
     EXPECT_TRUE(restored->selectedBelts.has_value());

@@ -32,50 +32,50 @@ TEST(SavedProjectUnits, ANewDriveTakesItsStoredUnitsAndTheProfileForTheRest) {
        stored,
        "Millimetre",
        "Horsepower",
-       {{F::load, "kW"},
-        {F::centerDistance, "mm"},
-        {F::minCCTravelDistance, "In"},
-        {F::maxCCTravelDistance, "In"},
-        {F::maxDriveRDiameter, "mm"},
-        {F::maxDriveNDiameter, "mm"},
-        {F::maxDriveRWidth, "In"},
-        {F::maxDriveNWidth, "In"},
-        {F::driveShaftSize, "In"},
-        {F::driveRDiameter, "mm"},
-        {F::driveNDiameter, "mm"},
-        {F::beltWidth, "mm"}}},
+       {{F::load, Unit::kilowatt},
+        {F::centerDistance, Unit::millimetre},
+        {F::minCCTravelDistance, Unit::inch},
+        {F::maxCCTravelDistance, Unit::inch},
+        {F::maxDriveRDiameter, Unit::millimetre},
+        {F::maxDriveNDiameter, Unit::millimetre},
+        {F::maxDriveRWidth, Unit::inch},
+        {F::maxDriveNWidth, Unit::inch},
+        {F::driveShaftSize, Unit::inch},
+        {F::driveRDiameter, Unit::millimetre},
+        {F::driveNDiameter, Unit::millimetre},
+        {F::beltWidth, Unit::millimetre}}},
       {"no stored units: the profile's",
        old,
        "Millimetre",
        "Kilowatts",
-       {{F::load, "kW"},
-        {F::centerDistance, "mm"},
-        {F::minCCTravelDistance, "mm"},
-        {F::maxCCTravelDistance, "mm"},
-        {F::maxDriveRDiameter, "mm"},
-        {F::maxDriveNDiameter, "mm"},
-        {F::maxDriveRWidth, "mm"},
-        {F::maxDriveNWidth, "mm"},
-        {F::driveShaftSize, "mm"},
-        {F::driveRDiameter, "mm"},
-        {F::driveNDiameter, "mm"},
-        {F::beltWidth, "mm"}}},
+       {{F::load, Unit::kilowatt},
+        {F::centerDistance, Unit::millimetre},
+        {F::minCCTravelDistance, Unit::millimetre},
+        {F::maxCCTravelDistance, Unit::millimetre},
+        {F::maxDriveRDiameter, Unit::millimetre},
+        {F::maxDriveNDiameter, Unit::millimetre},
+        {F::maxDriveRWidth, Unit::millimetre},
+        {F::maxDriveNWidth, Unit::millimetre},
+        {F::driveShaftSize, Unit::millimetre},
+        {F::driveRDiameter, Unit::millimetre},
+        {F::driveNDiameter, Unit::millimetre},
+        {F::beltWidth, Unit::millimetre}}},
       {"no units and no profile: inches and Hp",
        old,
        std::nullopt,
        "Watts",
-       {{F::load, "Hp"},
-        {F::centerDistance, "In"},
-        {F::minCCTravelDistance, "In"},
-        {F::maxCCTravelDistance, "In"},
-        {F::maxDriveRDiameter, "In"},
-        {F::maxDriveNDiameter, "In"},
-        {F::maxDriveRWidth, "In"},
-        {F::maxDriveNWidth, "In"},
-        {F::driveShaftSize, "In"},  // no shaft unit stored: the profile's, as for the others
-        {F::driveRDiameter, "In"},
-        {F::driveNDiameter, "In"},
-        {F::beltWidth, "In"}}},
+       {{F::load, Unit::horsepower},
+        {F::centerDistance, Unit::inch},
+        {F::minCCTravelDistance, Unit::inch},
+        {F::maxCCTravelDistance, Unit::inch},
+        {F::maxDriveRDiameter, Unit::inch},
+        {F::maxDriveNDiameter, Unit::inch},
+        {F::maxDriveRWidth, Unit::inch},
+        {F::maxDriveNWidth, Unit::inch},
+        {F::driveShaftSize, Unit::inch},  // no shaft unit stored: the profile's, as for the others
+        {F::driveRDiameter, Unit::inch},
+        {F::driveNDiameter, Unit::inch},
+        {F::beltWidth, Unit::inch}}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(restoredUnitsOf(c.record, c.dimension, c.power), c.expected) << c.name;
@@ -89,17 +89,17 @@ TEST(SavedProjectUnits, AShaftUnitItDoesNotKnowFallsBackToTheProfileAndIsNamed) 
     const char* driveR;
     const char* driveN;
     std::optional<std::string> dimension;
-    const char* expected;
+    Unit expected;
     std::vector<std::string> named;
   };
   const Case cases[] = {
-      {"Inch", "Inch", "Millimetre", "In", {}},
-      {"MilliMeter", "MilliMeter", "Inches", "mm", {}},
-      {"", "", "Inches", "In", {}},
-      {"", "", "Millimetre", "mm", {}},
-      {"cm", "cm", "Inches", "In", {"cm"}},
-      {"<b>big</b>", "MilliMeter", "Millimetre", "mm", {"<b>big</b>"}},
-      {"Inch", "inch", "Millimetre", "In", {"inch"}},
+      {"Inch", "Inch", "Millimetre", Unit::inch, {}},
+      {"MilliMeter", "MilliMeter", "Inches", Unit::millimetre, {}},
+      {"", "", "Inches", Unit::inch, {}},
+      {"", "", "Millimetre", Unit::millimetre, {}},
+      {"cm", "cm", "Inches", Unit::inch, {"cm"}},
+      {"<b>big</b>", "MilliMeter", "Millimetre", Unit::millimetre, {"<b>big</b>"}},
+      {"Inch", "inch", "Millimetre", Unit::inch, {"inch"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.driveR) + " / " + c.driveN);
@@ -134,24 +134,25 @@ TEST(SavedProjectUnits, AnExistingDriveTakesItsStoredUnitsAndTheProfileForTheRes
   emptyOptionals.driveDiameterUnit = "";
   emptyOptionals.beltWidthUnit = "";
   const ExistingDriveDesignData old;  // no optional units at all
-  auto everyLength = [](const std::string& unit, const std::string& power) {
+  auto everyLength = [](Unit unit, Unit power) {
     FieldUnitMap map;
     for (int f = 0; f <= static_cast<int>(F::beltWidth); ++f) map[static_cast<F>(f)] = unit;
     map[F::load] = power;
     return map;
   };
-  FieldUnitMap storedMap = everyLength("mm", "kW");
-  storedMap[F::centerDistance] = "In";
-  storedMap[F::driveRDiameter] = "In";
-  storedMap[F::driveNDiameter] = "In";
-  storedMap[F::beltWidth] = "In";
+  FieldUnitMap storedMap = everyLength(Unit::millimetre, Unit::kilowatt);
+  storedMap[F::centerDistance] = Unit::inch;
+  storedMap[F::driveRDiameter] = Unit::inch;
+  storedMap[F::driveNDiameter] = Unit::inch;
+  storedMap[F::beltWidth] = Unit::inch;
   const Case cases[] = {
       {"stored units win over the profile", stored, "Millimetre", "Horsepower", storedMap},
       {"empty units: the profile's", emptyOptionals, "Millimetre", "Kilowatts",
-       everyLength("mm", "kW")},
-      {"missing units: the profile's", old, "Millimetre", std::nullopt, everyLength("mm", "Hp")},
+       everyLength(Unit::millimetre, Unit::kilowatt)},
+      {"missing units: the profile's", old, "Millimetre", std::nullopt,
+       everyLength(Unit::millimetre, Unit::horsepower)},
       {"no profile either: inches and Hp", old, std::nullopt, std::nullopt,
-       everyLength("In", "Hp")},
+       everyLength(Unit::inch, Unit::horsepower)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(restoredUnitsOf(c.record, c.dimension, c.power), c.expected) << c.name;

@@ -14,17 +14,19 @@ namespace {
 
 TEST(StockLength, LengthsMoveBetweenFieldUnitsAndStockUnits) {
   struct Case {
-    std::string unit;
+    Unit unit;
     bool stockInches;
     double length;  // in `unit`
     double stock;   // the same length in stock units
   };
   const Case cases[] = {
-      {"mm", false, 2540, 2540}, {"mm", true, 2540, 100}, {"In", false, 100, 2540},
-      {"In", true, 100, 100},    {"", true, 254, 10},     {"Hp", false, 7, 7},  // not "In": mm
+      {Unit::millimetre, false, 2540, 2540},
+      {Unit::millimetre, true, 2540, 100},
+      {Unit::inch, false, 100, 2540},
+      {Unit::inch, true, 100, 100},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.unit + (c.stockInches ? " stock in" : " stock mm"));
+    SCOPED_TRACE(std::string(unitText(c.unit)) + (c.stockInches ? " stock in" : " stock mm"));
     EXPECT_DOUBLE_EQ(stockUnitsFrom(c.unit, c.length, c.stockInches), c.stock);
     EXPECT_DOUBLE_EQ(lengthFromStockUnits(c.stock, c.unit, c.stockInches), c.length);
   }
@@ -53,24 +55,24 @@ TEST(StockLength, ALengthShowsAsAStockLengthWithinItsLastShownDigit) {
   struct Case {
     std::vector<double> list;
     bool stockInches;
-    std::string unit;
+    Unit unit;
     double length;
     bool expected;
   };
   const Case cases[] = {
-      {{1250}, false, "mm", 1250, true},
-      {{1250}, false, "mm", 1250.005, true},  // shows as 1,250.01 but within the band
-      {{1250}, false, "mm", 1250.02, false},
-      {{1250}, false, "In", 49.21, true},  // 1,250 mm shown in inches
-      {{1250}, false, "In", 49.22, false},
-      {{50}, true, "mm", 1270, true},  // a stock length in inches, shown in mm
-      {{50}, true, "In", 50.004, true},
-      {{50}, true, "In", 50.006, false},
-      {{}, false, "mm", 0, false},
+      {{1250}, false, Unit::millimetre, 1250, true},
+      {{1250}, false, Unit::millimetre, 1250.005, true},  // shows as 1,250.01 but within the band
+      {{1250}, false, Unit::millimetre, 1250.02, false},
+      {{1250}, false, Unit::inch, 49.21, true},  // 1,250 mm shown in inches
+      {{1250}, false, Unit::inch, 49.22, false},
+      {{50}, true, Unit::millimetre, 1270, true},  // a stock length in inches, shown in mm
+      {{50}, true, Unit::inch, 50.004, true},
+      {{50}, true, Unit::inch, 50.006, false},
+      {{}, false, Unit::millimetre, 0, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(showsAsStockLength(c.list, c.stockInches, c.unit, c.length), c.expected)
-        << c.length << " " << c.unit;
+        << c.length << " " << unitText(c.unit);
   }
 }
 
@@ -78,23 +80,23 @@ TEST(StockLength, TheCalculationQuantityFollowsTheChosenKind) {
   using K = DriveSpecTypeForCalculation;
   struct Case {
     K kind;
-    std::string unit;
+    Unit unit;
     bool stockInches;
     CalculationQuantity expected;
   };
   // Centre distance 30, stock length 1250, actual length 40 (in the field's unit).
   const Case cases[] = {
-      {K::centerDistance, "mm", false, {"centerDistance", 30}},
-      {K::centerDistance, "In", true, {"centerDistance", 762}},
-      {K::stockBeltLength, "In", false, {"stockBeltLength", 1250}},  // no unit plays a part
-      {K::actualBeltLength, "In", false, {"actualBeltLength", 1016}},
-      {K::actualBeltLength, "In", true, {"actualBeltLength", 40}},
-      {K::actualBeltLength, "mm", true, {"actualBeltLength", 40 / kMmPerInch}},
+      {K::centerDistance, Unit::millimetre, false, {"centerDistance", 30}},
+      {K::centerDistance, Unit::inch, true, {"centerDistance", 762}},
+      {K::stockBeltLength, Unit::inch, false, {"stockBeltLength", 1250}},  // no unit plays a part
+      {K::actualBeltLength, Unit::inch, false, {"actualBeltLength", 1016}},
+      {K::actualBeltLength, Unit::inch, true, {"actualBeltLength", 40}},
+      {K::actualBeltLength, Unit::millimetre, true, {"actualBeltLength", 40 / kMmPerInch}},
   };
   for (const Case& c : cases) {
     const auto q = calculationQuantityOf(c.kind, 30, 1250, 40, c.unit, c.stockInches);
-    EXPECT_EQ(q.key, c.expected.key) << static_cast<int>(c.kind) << " " << c.unit;
-    EXPECT_DOUBLE_EQ(q.value, c.expected.value) << c.expected.key << " " << c.unit;
+    EXPECT_EQ(q.key, c.expected.key) << static_cast<int>(c.kind) << " " << unitText(c.unit);
+    EXPECT_DOUBLE_EQ(q.value, c.expected.value) << c.expected.key << " " << unitText(c.unit);
   }
 }
 

@@ -773,7 +773,7 @@ DriveHistoryEntity aDesign() {
   on.design.driveNSpeed = 875;
   on.design.engineLoad = 10;
   on.beltCodes = {3, 7};
-  on.design.fieldToUnitMap = FieldUnitMap{{DriveSpecField::load, "kW"}};
+  on.design.fieldToUnitMap = FieldUnitMap{{DriveSpecField::load, Unit::kilowatt}};
   return on.record();
 }
 
@@ -1442,9 +1442,9 @@ namespace {
 TEST_F(DriveHistorySyncTest, CubitRebuildsARecordFromTheDesignAndFactorStates) {
   DriveHistoryCubit cubit(*a->service, *a->store);
   DriveDesignState design;
-  design.fieldToUnitMap = FieldUnitMap{{DriveSpecField::driveShaftSize, "mm"},
-                                       {DriveSpecField::load, "kW"},
-                                       {DriveSpecField::centerDistance, "mm"}};
+  design.fieldToUnitMap = FieldUnitMap{{DriveSpecField::driveShaftSize, Unit::millimetre},
+                                       {DriveSpecField::load, Unit::kilowatt},
+                                       {DriveSpecField::centerDistance, Unit::millimetre}};
   design.centerDistance = 812.5;
   design.serviceFactorVBelt = std::nullopt;
   design.hoursPerWeek = 80;

@@ -23,7 +23,7 @@ namespace quorvel {
 namespace {
 
 using quorvel_test::await;
-using Records = std::vector<std::shared_ptr<DriveHistoryEntity>>;
+using SavedRecords = std::vector<std::shared_ptr<DriveHistoryEntity>>;
 
 const std::string kFirstUser = "user-1";
 const std::string kKey = quorvel_test::urlSafeKeyText('k');
@@ -84,11 +84,11 @@ DriveHistoryEntity pumpDesign() {
   on.design.driveNSpeed = 875;
   on.design.engineLoad = 10;
   on.beltCodes = {3, 7};
-  on.design.fieldToUnitMap = FieldUnitMap{{DriveSpecField::load, "kW"}};
+  on.design.fieldToUnitMap = FieldUnitMap{{DriveSpecField::load, Unit::kilowatt}};
   return on.record();
 }
 
-std::set<std::string> liveNamesOf(const Records& records) {
+std::set<std::string> liveNamesOf(const SavedRecords& records) {
   std::set<std::string> names;
   for (const auto& r : records) {
     if (!r->isDeleted) names.insert(r->name);
@@ -105,7 +105,7 @@ class NewProjectSaveTest : public vyrd::testing::EmulatorTest {
 
   // The account's live projects at the service, by name.
   static std::set<std::string> atService(SaveMachine& m) {
-    Records list;
+    SavedRecords list;
     m.provider->getHistoryList(list, 0);
     return liveNamesOf(list);
   }
@@ -131,7 +131,7 @@ class NewProjectSaveTest : public vyrd::testing::EmulatorTest {
   static void mendStore(SaveMachine& m) { m.repo->initializeRepo(kFirstUser, kKey); }
   // Every project stored here is synced and the same as the service's.
   static void expectAgrees(SaveMachine& m, const std::set<std::string>& service) {
-    const Records local = m.all();
+    const SavedRecords local = m.all();
     EXPECT_EQ(liveNamesOf(local), service);
     EXPECT_EQ(local.size(), service.size()) << "each project once";
     for (const auto& r : local) EXPECT_EQ(r->syncStatus, "synced") << r->name;

@@ -41,12 +41,12 @@ DesignOnScreen newDrive() {
   in.weeksPerYear = 52;
   in.energyCost = 0.15;
   in.isElectricMotorStandard = true;
-  in.fieldToUnitMap = FieldUnitMap{{DriveSpecField::load, "kW"},
-                                   {DriveSpecField::centerDistance, "mm"},
-                                   {DriveSpecField::maxCCTravelDistance, "mm"},
-                                   {DriveSpecField::maxDriveRDiameter, "In"},
-                                   {DriveSpecField::maxDriveRWidth, "mm"},
-                                   {DriveSpecField::driveShaftSize, "mm"}};
+  in.fieldToUnitMap = FieldUnitMap{{DriveSpecField::load, Unit::kilowatt},
+                                   {DriveSpecField::centerDistance, Unit::millimetre},
+                                   {DriveSpecField::maxCCTravelDistance, Unit::millimetre},
+                                   {DriveSpecField::maxDriveRDiameter, Unit::inch},
+                                   {DriveSpecField::maxDriveRWidth, Unit::millimetre},
+                                   {DriveSpecField::driveShaftSize, Unit::millimetre}};
   on.beltCodes = {3, 7};
   on.factors.operatingCondition = OperatingCondition::continuous;
   on.factors.driverTypes = testing::selectedType("Electric motor");
@@ -77,14 +77,14 @@ DesignOnScreen existingDrive(DriveDesignType type) {
   in.actualBeltLength = 1612.25;
   in.engineLoad = 7.5;
   in.driveSpecForCalculation = DriveSpecTypeForCalculation::stockBeltLength;
-  in.fieldToUnitMap = FieldUnitMap{{DriveSpecField::load, "Hp"},
-                                   {DriveSpecField::driveRDiameter, "mm"},
-                                   {DriveSpecField::centerDistance, "In"}};
+  in.fieldToUnitMap = FieldUnitMap{{DriveSpecField::load, Unit::horsepower},
+                                   {DriveSpecField::driveRDiameter, Unit::millimetre},
+                                   {DriveSpecField::centerDistance, Unit::inch}};
   on.beltCodes = {40};
   return on;
 }
 
-std::vector<std::string> keysOf(const Json& map) {
+std::vector<std::string> jsonKeysOf(const Json& map) {
   std::vector<std::string> keys;
   for (auto it = map.begin(); it != map.end(); ++it) keys.push_back(it.key());
   return keys;
@@ -121,7 +121,7 @@ TEST(SavedProjectMaps, NewDriveSendsTwentySevenKeysInWireOrderWithNullsForWhatIs
   DesignOnScreen on = newDrive();
   on.design.serviceFactorSynchronous.reset();
   const Json m = saveDesignInputs(on.record());
-  EXPECT_EQ(keysOf(m), order);
+  EXPECT_EQ(jsonKeysOf(m), order);
   EXPECT_EQ(m["isElectricMotorStandard"], true);
   EXPECT_EQ(m["driveNSpeed"].get<double>(), 875.5);
   EXPECT_EQ(m["powerLoad"].get<double>(), 10.0);
@@ -142,13 +142,12 @@ TEST(SavedProjectMaps, NewDriveSendsTwentySevenKeysInWireOrderWithNullsForWhatIs
 
 TEST(SavedProjectMaps, BothShaftUnitsFollowTheOneShaftEntry) {
   struct Case {
-    std::optional<std::string> entry;
+    std::optional<Unit> entry;
     bool mapSet;
     const char* expected;
   };
-  for (const Case& c :
-       {Case{"mm", true, "MilliMeter"}, Case{"In", true, "Inch"}, Case{"MM", true, "Inch"},
-        Case{std::nullopt, true, "Inch"}, Case{std::nullopt, false, "Inch"}}) {
+  for (const Case& c : {Case{Unit::millimetre, true, "MilliMeter"}, Case{Unit::inch, true, "Inch"},
+                        Case{std::nullopt, true, "Inch"}, Case{std::nullopt, false, "Inch"}}) {
     DesignOnScreen on = newDrive();
     DriveDesignState& in = on.design;
     if (!c.mapSet) {
@@ -158,8 +157,8 @@ TEST(SavedProjectMaps, BothShaftUnitsFollowTheOneShaftEntry) {
       if (c.entry) (*in.fieldToUnitMap)[DriveSpecField::driveShaftSize] = *c.entry;
     }
     const Json m = saveDesignInputs(on.record());
-    EXPECT_EQ(m["driveRShaftUnit"], c.expected) << c.entry.value_or("(none)");
-    EXPECT_EQ(m["driveNShaftUnit"], c.expected) << c.entry.value_or("(none)");
+    EXPECT_EQ(m["driveRShaftUnit"], c.expected) << (c.entry ? unitText(*c.entry) : "(none)");
+    EXPECT_EQ(m["driveNShaftUnit"], c.expected) << (c.entry ? unitText(*c.entry) : "(none)");
     if (!c.mapSet) {
       EXPECT_TRUE(m["powerLoadUnit"].is_null());
     }
@@ -203,7 +202,7 @@ TEST(SavedProjectMaps, ExistingDriveSendsTwentyFiveKeysAndLengthsAsDecimalText) 
     DesignOnScreen on = existingDrive(c.type);
     on.design.adjustableDrive = c.adjustable;
     const Json m = saveDesignInputs(on.record());
-    EXPECT_EQ(keysOf(m), order);
+    EXPECT_EQ(jsonKeysOf(m), order);
     EXPECT_EQ(m["isVBelt"], c.vBelt);
     EXPECT_EQ(m["adjustablePulleyIndex"], c.index);
     EXPECT_TRUE(m["adjustablePulleyIndex"].is_number_integer());
@@ -312,7 +311,10 @@ TEST(SavedProjectRecord, ChangeDetectionAgainstTheSavedRecord) {
       {"another belt", [](DesignOnScreen& in) { in.beltCodes = {3}; }, true},
       {"a speed", [](DesignOnScreen& in) { in.design.driveNSpeed = 875.50000001; }, true},
       {"a unit",
-       [](DesignOnScreen& in) { (*in.design.fieldToUnitMap)[DriveSpecField::load] = "Hp"; }, true},
+       [](DesignOnScreen& in) {
+         (*in.design.fieldToUnitMap)[DriveSpecField::load] = Unit::horsepower;
+       },
+       true},
       {"energy", [](DesignOnScreen& in) { in.design.hoursPerWeek = 40; }, true},
       {"not a number", [](DesignOnScreen& in) { in.design.engineLoad = NAN; }, true},
   };

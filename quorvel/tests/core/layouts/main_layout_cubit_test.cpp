@@ -282,8 +282,8 @@ TEST_F(MainLayoutCubitTest, OfflineStartOpensTheStoredStoreWithoutTheAccountGate
     bool banner;
   };
   const std::string map = R"({"userId":"u-1","uniqueKey":"k-1"})";
+  // Without a stored map the account gate runs: see the test after this one.
   const Case cases[] = {
-      {"no stored map", std::nullopt, true, false, false},
       {"stored map, records pending", map, true, true, true},
       {"stored map, nothing pending", map, false, true, false},
       {"stored map is not JSON", "{userId", true, false, false},
@@ -305,6 +305,25 @@ TEST_F(MainLayoutCubitTest, OfflineStartOpensTheStoredStoreWithoutTheAccountGate
     EXPECT_FALSE(profile.state().isProfileCompleted.has_value());
     EXPECT_TRUE(prompted.empty());
   }
+}
+
+// A start whose connectivity check fails while the services answer: a signed-in user without a
+// copy of the profile in the keyring (one that lasts a single run) goes through the account gate
+// as online, so the projects open after the sign-in.
+TEST_F(MainLayoutCubitTest, ASignedInOfflineStartWithoutAStoredProfileRunsTheAccountGate) {
+  signedInUser("offline-start@example.com");
+  storage.entries.erase("qvel_collection:profile_map_key");
+  connectionKinds = nlohmann::json::array({"none"});
+  start();
+  EXPECT_FALSE(holder->state().onlineAtStart);
+  EXPECT_FALSE(history.initialized) << "no stored map to open the store with";
+  ASSERT_TRUE(waitUntil([&] { return count("cookieConsent") == 1; }));
+  consent.createCookies(true, false, false);
+  ASSERT_TRUE(waitUntil([&] { return !consentBusy(); }));
+  holder->consentGiven();
+  // The profile is asked for: the service has none yet, so its creation is offered.
+  ASSERT_TRUE(waitUntil([&] { return count("profileCreation") == 1; }));
+  EXPECT_EQ(profile.state().isProfileCompleted, false);
 }
 
 TEST_F(MainLayoutCubitTest, EveryLostSessionResetsTheUsersHoldersInOrderAndSignsOut) {

@@ -30,7 +30,7 @@ using testing::drainEvents;
 using testing::waitUntil;
 
 // Ends each calculation only when the test says so.
-class GatedCalculator : public BeltResultCalculator {
+class RoadGatedCalculator : public BeltResultCalculator {
  public:
   struct Call {
     std::shared_ptr<QPromise<CalculationOutcome>> promise;
@@ -100,7 +100,7 @@ struct DesignRoadCubitTest : ::testing::Test {
   AppRouter router{routing, secure, "/dashboard"};
   QuorvaneBeltDataSdkProvider provider{testing::sampleBeltData()};
   DriveDesignCubit design{provider};
-  GatedCalculator calculator;
+  RoadGatedCalculator calculator;
   BeltResultCubit results{calculator};
   DesignRoadCubit road{results, design, router};
 };

@@ -21,7 +21,7 @@ using testing::FakePlatformChannels;
 using testing::FakeSecureStorage;
 using testing::waitUntil;
 
-class FakeSession : public SessionGateway {
+class RoutingSession : public SessionGateway {
  public:
   bool signedIn = false;
   bool failRead = false;
@@ -39,7 +39,7 @@ class FakeSession : public SessionGateway {
 
 struct RoutingFixture : ::testing::Test {
   RouterLoadingNotifier loading{true};
-  FakeSession* session = new FakeSession();
+  RoutingSession* session = new RoutingSession();
   RoutingBloc bloc{std::unique_ptr<SessionGateway>(session), loading};
   std::vector<RoutingState> states;
   void SetUp() override {

@@ -20,7 +20,7 @@ using testing::waitUntil;
 
 // Long part numbers in every naming form the sample catalogues' product lines use, at their
 // longest stock lengths, widest belts and two-digit belt counts, and the numbers first seen cut.
-const std::vector<std::string> kLongPartNumbers{
+const std::vector<std::string> kLongGridPartNumbers{
     "6600-20M-340", "6860 14M 125", "1800 XXH 500", "14XVP 6860 90", "C14M 6860 90", "14M-6860",
     "12 - 8VT5600", "12/8VF5600",   "12 XPC 12500", "5988 M 20",     "2400-8M-30",   "1200-8M-20"};
 
@@ -75,7 +75,7 @@ class BeltResultGridTest : public ::testing::Test {
 };
 
 TEST_F(BeltResultGridTest, EveryPartNumberFitsItsColumnAtCommonWidths) {
-  calculate(rowsWithPartNumbers(kLongPartNumbers));
+  calculate(rowsWithPartNumbers(kLongGridPartNumbers));
   // The grid's width in windows from the smallest to a wide one (the default is 1280 x 720).
   for (const int width : {900, 1100, 1240, 1600}) {
     grid->resize(width, 700);

@@ -1,4 +1,5 @@
 #include "quorvel/belt_results/widgets/belt_results_screen.h"
+#include "quorvel/shared/widgets/app_assets.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ class BeltResultsScreenTest : public ::testing::Test {
       actions.downloads = downloads;
     }
     if (withHeader) actions.header = SummaryHeaderScope{};
-    EmptyBeltResultWidget::setAssetFolder(QStringLiteral(QV_TEST_ASSET_DIR));
+    setAssetFolder(QDir::cleanPath(QStringLiteral(QV_TEST_ASSET_DIR "/..")));
     // What the route does: the calculation starts, then the page is built.
     results.calculateDesign(designCubit.state());
     screen = std::make_unique<BeltResultsScreen>(results, designCubit, id, dimension, actions);

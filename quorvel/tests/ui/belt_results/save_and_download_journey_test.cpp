@@ -15,6 +15,7 @@
 
 #include "quorvel/belt_results/repos/provider_report_source.h"
 #include "quorvel/pdf/widgets/painter_pdf_repo.h"
+#include "quorvel/shared/widgets/app_assets.h"
 #include "quorvel/shared/widgets/empty_belt_result_widget.h"
 #include "quorvel/shared/widgets/toast_manager.h"
 #include "quorvel/shared/widgets/toast_overlay.h"
@@ -73,7 +74,7 @@ TEST_F(SaveAndDownloadJourney, SaveOnlineThenOfflineThenDownloadTheThreeReports)
                           {"company", "Acme"}};
   };
   actions.downloads = downloads;
-  EmptyBeltResultWidget::setAssetFolder(QStringLiteral(QV_TEST_ASSET_DIR));
+  setAssetFolder(QDir::cleanPath(QStringLiteral(QV_TEST_ASSET_DIR "/..")));
   const auto openScreen = [&] {
     // What the route does: the calculation starts, then the page is built.
     results.calculateDesign(designCubit.state());

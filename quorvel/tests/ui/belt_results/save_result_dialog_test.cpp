@@ -44,12 +44,12 @@ testing::DesignOnScreen design() {
   on.beltCodes = {3, 7};
   in.serviceFactorSynchronous = 1.7;
   in.serviceFactorVBelt = 1.2;
-  in.fieldToUnitMap = FieldUnitMap{{DriveSpecField::load, "kW"},
-                                   {DriveSpecField::centerDistance, "mm"},
-                                   {DriveSpecField::maxCCTravelDistance, "mm"},
-                                   {DriveSpecField::maxDriveRDiameter, "mm"},
-                                   {DriveSpecField::maxDriveRWidth, "mm"},
-                                   {DriveSpecField::driveShaftSize, "mm"}};
+  in.fieldToUnitMap = FieldUnitMap{{DriveSpecField::load, Unit::kilowatt},
+                                   {DriveSpecField::centerDistance, Unit::millimetre},
+                                   {DriveSpecField::maxCCTravelDistance, Unit::millimetre},
+                                   {DriveSpecField::maxDriveRDiameter, Unit::millimetre},
+                                   {DriveSpecField::maxDriveRWidth, Unit::millimetre},
+                                   {DriveSpecField::driveShaftSize, Unit::millimetre}};
   in.hoursPerWeek = 40;
   return on;
 }
@@ -141,7 +141,7 @@ TEST_F(SaveResultDialogTest, UpdateIsEnabledOnlyByARealChange) {
        [](SaveResultDialog&) {}, true},
       {"a unit",
        [](testing::DesignOnScreen& in) {
-         (*in.design.fieldToUnitMap)[DriveSpecField::load] = "Hp";
+         (*in.design.fieldToUnitMap)[DriveSpecField::load] = Unit::horsepower;
        },
        [](SaveResultDialog&) {}, true},
       {"the belts", [](testing::DesignOnScreen& in) { in.beltCodes = {3}; },

@@ -1,9 +1,11 @@
 #include "quorvel/belt_selection/widgets/belt_selection_screen.h"
+#include "quorvel/shared/widgets/app_assets.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -61,7 +63,9 @@ std::shared_ptr<DriveHistoryEntity> newProject(const std::string& id,
 
 class BeltSelectionScreenTest : public ::testing::Test {
  protected:
-  BeltSelectionScreenTest() { EmptyBeltResultWidget::setAssetFolder(QV_TEST_ASSET_DIR); }
+  BeltSelectionScreenTest() {
+    setAssetFolder(QDir::cleanPath(QStringLiteral(QV_TEST_ASSET_DIR "/..")));
+  }
 
   void open(std::optional<QString> id = std::nullopt) {
     BeltSelectionScreenArgs args;

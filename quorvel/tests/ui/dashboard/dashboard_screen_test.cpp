@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,7 +63,6 @@ class DashboardJourneyTest : public ::testing::Test {
  protected:
   DashboardJourneyTest() {
     setAssetFolder(QStringLiteral(QV_TEST_ASSET_DIR "/.."));
-    EmptyBeltResultWidget::setAssetFolder(QV_TEST_ASSET_DIR);
     database = std::make_unique<object_store::Database>(folder.path().toStdString());
     Database::registerAdapters(*database);
     repo = std::make_unique<DriveHistoryRepo>("", "", *database, secureStore);

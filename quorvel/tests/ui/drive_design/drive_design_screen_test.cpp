@@ -464,8 +464,8 @@ TEST_F(DriveDesignScreenTest, UnknownStoredUnitsFallBackAlikeEverywhereAndTheUse
                                 {testing::section("stNaTalvyn8M")}, "Millimetre", "Horsepower"),
       "");
   open(DriveDesignType::newDriveDesign, testing::section("stNaTalvyn8M"));
-  EXPECT_EQ(cubit.state().unitOf(DriveSpecField::load), "Hp");
-  EXPECT_EQ(cubit.state().unitOf(DriveSpecField::centerDistance), "mm");
+  EXPECT_EQ(cubit.state().unitOf(DriveSpecField::load), Unit::horsepower);
+  EXPECT_EQ(cubit.state().unitOf(DriveSpecField::centerDistance), Unit::millimetre);
   EXPECT_EQ(find<QComboBox>("engineLoad_unit")->currentText(), "Hp");
   EXPECT_EQ(find<QComboBox>("centerDistance_unit")->currentText(), "mm");
   EXPECT_EQ(find<QLabel>("footer_value_1")->text(), "10 Hp");

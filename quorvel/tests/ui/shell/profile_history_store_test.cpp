@@ -38,8 +38,6 @@ using testing::waitUntil;
 
 constexpr const char* kEmail = "keeper@example.com";
 
-using HostChannels = testing::MemoryHostChannels;
-
 // Another installation of the same account, saving projects straight at the service.
 struct OtherMachine {
   explicit OtherMachine(qv_testing::EmulatorProcess& emulator)
@@ -140,7 +138,7 @@ class ProfileHistoryStoreTest : public ::testing::Test, public testing::RunningA
   }
 
   qv_testing::EmulatorProcess emulator;
-  HostChannels channels;
+  testing::MemoryHostChannels channels;
   QTemporaryDir storeFolder;
   std::unique_ptr<object_store::Database> database;
   std::unique_ptr<AppState> appState;

@@ -15,7 +15,8 @@
 namespace service_emulator {
 namespace {
 
-bool parseInteger(const std::string& text, std::int64_t min, std::int64_t max, std::int64_t& out) {
+bool parseBoundedInteger(const std::string& text, std::int64_t min, std::int64_t max,
+                         std::int64_t& out) {
   std::int64_t value = 0;
   const auto* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
@@ -70,7 +71,7 @@ std::optional<EmulatorOptions> parseOptions(const std::vector<std::string>& args
     const std::string& value = args[++i];
     std::int64_t number = 0;
     if (arg == "--port") {
-      if (!parseInteger(value, 0, 65535, number)) {
+      if (!parseBoundedInteger(value, 0, 65535, number)) {
         error = "--port takes a number from 0 to 65535";
         return std::nullopt;
       }
@@ -87,7 +88,7 @@ std::optional<EmulatorOptions> parseOptions(const std::vector<std::string>& args
       options.keyFile = value;
     } else if (arg == "--access-token-seconds" || arg == "--app-token-seconds" ||
                arg == "--refresh-token-seconds" || arg == "--code-seconds") {
-      if (!parseInteger(value, 1, std::int64_t{10} * 365 * 86400, number)) {
+      if (!parseBoundedInteger(value, 1, std::int64_t{10} * 365 * 86400, number)) {
         error = arg + " takes a positive number of seconds";
         return std::nullopt;
       }
@@ -102,7 +103,8 @@ std::optional<EmulatorOptions> parseOptions(const std::vector<std::string>& args
       }
     } else if (arg == "--password-hash-cost") {
       // scrypt's N: a power of two; a low one only for test runs that sign in many times.
-      if (!parseInteger(value, 2, std::int64_t{1} << 20, number) || (number & (number - 1)) != 0) {
+      if (!parseBoundedInteger(value, 2, std::int64_t{1} << 20, number) ||
+          (number & (number - 1)) != 0) {
         error = "--password-hash-cost takes a power of two from 2 to 1048576";
         return std::nullopt;
       }

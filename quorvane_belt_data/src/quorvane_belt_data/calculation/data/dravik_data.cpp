@@ -7,9 +7,9 @@
 namespace quorvane {
 
 namespace {
-constexpr auto kLine = FrictionLookup::Line::dravik;
+constexpr auto kDravikLine = FrictionLookup::Line::dravik;
 
-const FrictionLookup::LineTypes& offered() {
+const FrictionLookup::LineTypes& dravikOffered() {
   static const FrictionLookup::LineTypes types(DravikData::belts);
   return types;
 }
@@ -17,17 +17,17 @@ const FrictionLookup::LineTypes& offered() {
 
 const std::vector<CatalogueIndex::Entry>* DravikData::standardLengths(
     const BeltDriveType& type, const BaseBeltData& catalogue) {
-  return FrictionLookup::standardLengths(kLine, offered(), type, catalogue);
+  return FrictionLookup::standardLengths(kDravikLine, dravikOffered(), type, catalogue);
 }
 
 bool DravikData::isStandardLength(const BeltDriveType& type, const BaseBeltData& catalogue,
                                   double length) {
-  return FrictionLookup::isStandardLength(kLine, offered(), type, catalogue, length);
+  return FrictionLookup::isStandardLength(kDravikLine, dravikOffered(), type, catalogue, length);
 }
 
 bool DravikData::isStandardDiameter(const BeltDriveType& type, const BaseBeltData& catalogue,
                                     double diameter) {
-  if (!offered().contains(type)) return false;
+  if (!dravikOffered().contains(type)) return false;
   const CatalogueIndex::Section* section = CatalogueLookup::sectionOf(catalogue, type);
   return section && CatalogueIndex::anyWithin(section->byDatumDiameter, diameter, 0.1);
 }
@@ -45,8 +45,8 @@ std::optional<FrictionLookup::StockEntry> DravikData::stockBelt(const BeltDriveT
                                                                 int count,
                                                                 const BaseBeltData& catalogue,
                                                                 double length) {
-  if (!offered().contains(type)) return std::nullopt;
-  return FrictionLookup::findStockEntry(kLine, type, catalogue, count, length);
+  if (!dravikOffered().contains(type)) return std::nullopt;
+  return FrictionLookup::findStockEntry(kDravikLine, type, catalogue, count, length);
 }
 
 double DravikData::costOf(const std::optional<FrictionLookup::StockEntry>& entry, int count) {
@@ -58,7 +58,8 @@ double DravikData::costOf(const std::optional<FrictionLookup::StockEntry>& entry
 
 std::string DravikData::getBeltSAPNumber(const BeltDriveType& type, int count,
                                          const BaseBeltData& catalogue, double length) {
-  return FrictionLookup::getBeltSAPNumber(kLine, offered(), type, count, catalogue, length);
+  return FrictionLookup::getBeltSAPNumber(kDravikLine, dravikOffered(), type, count, catalogue,
+                                          length);
 }
 
 std::string DravikData::sapOf(const std::optional<FrictionLookup::StockEntry>& belt) {
@@ -67,7 +68,7 @@ std::string DravikData::sapOf(const std::optional<FrictionLookup::StockEntry>& b
 
 std::string DravikData::getName(const BeltDriveType& type, const BaseBeltData& catalogue,
                                 double length) {
-  if (!offered().contains(type)) return "N/A";
+  if (!dravikOffered().contains(type)) return "N/A";
   const CatalogueIndex::Section* section = CatalogueLookup::sectionOf(catalogue, type);
   if (!section) return "N/A";
   // The first row in file order of about that length.
@@ -86,18 +87,18 @@ std::string DravikData::getName(const BeltDriveType& type, const BaseBeltData& c
 }
 
 double DravikData::getDDDiff(const BeltDriveType& type, const BaseBeltData& catalogue) {
-  return FrictionLookup::getDDDiff(kLine, offered(), type, catalogue);
+  return FrictionLookup::getDDDiff(kDravikLine, dravikOffered(), type, catalogue);
 }
 
 const CentreDistanceAllowance& DravikData::getCDALim(const BeltDriveType& type,
                                                      const BaseBeltData& catalogue, double length,
                                                      double currentLength) {
-  return FrictionLookup::getCDALim(offered(), type, catalogue, length, currentLength);
+  return FrictionLookup::getCDALim(dravikOffered(), type, catalogue, length, currentLength);
 }
 
 std::vector<const CentreDistanceAllowance*> DravikData::getCDALims(
     const BeltDriveType& type, const BaseBeltData& catalogue, const std::vector<double>& lengths) {
-  return FrictionLookup::getCDALims(offered(), type, catalogue, lengths);
+  return FrictionLookup::getCDALims(dravikOffered(), type, catalogue, lengths);
 }
 
 }  // namespace quorvane

@@ -7,9 +7,9 @@
 namespace quorvane {
 
 namespace {
-constexpr auto kLine = FrictionLookup::Line::ostrel;
+constexpr auto kOstrelLine = FrictionLookup::Line::ostrel;
 
-const FrictionLookup::LineTypes& offered() {
+const FrictionLookup::LineTypes& ostrelOffered() {
   static const FrictionLookup::LineTypes types(OstrelData::belts);
   return types;
 }
@@ -17,12 +17,12 @@ const FrictionLookup::LineTypes& offered() {
 
 const std::vector<CatalogueIndex::Entry>* OstrelData::standardLengths(
     const BeltDriveType& type, const BaseBeltData& catalogue) {
-  return FrictionLookup::standardLengths(kLine, offered(), type, catalogue);
+  return FrictionLookup::standardLengths(kOstrelLine, ostrelOffered(), type, catalogue);
 }
 
 bool OstrelData::isStandardLength(const BeltDriveType& type, const BaseBeltData& catalogue,
                                   double length) {
-  return FrictionLookup::isStandardLength(kLine, offered(), type, catalogue, length);
+  return FrictionLookup::isStandardLength(kOstrelLine, ostrelOffered(), type, catalogue, length);
 }
 
 double OstrelData::standardDiameter(const RecommendedPulleyDiameter& row) {
@@ -31,7 +31,7 @@ double OstrelData::standardDiameter(const RecommendedPulleyDiameter& row) {
 
 bool OstrelData::isStandardDiameter(const BeltDriveType& type, const BaseBeltData& catalogue,
                                     double diameter) {
-  if (!offered().contains(type)) return false;
+  if (!ostrelOffered().contains(type)) return false;
   const CatalogueIndex::Section* section = CatalogueLookup::sectionOf(catalogue, type);
   if (!section) return false;
   // Rows are read in file order: a row without an effective diameter before the first match is
@@ -50,7 +50,8 @@ bool OstrelData::isStandardDiameter(const BeltDriveType& type, const BaseBeltDat
 
 std::string OstrelData::getBeltSAPNumber(const BeltDriveType& type, int ribs,
                                          const BaseBeltData& catalogue, double length) {
-  return FrictionLookup::getBeltSAPNumber(kLine, offered(), type, ribs, catalogue, length);
+  return FrictionLookup::getBeltSAPNumber(kOstrelLine, ostrelOffered(), type, ribs, catalogue,
+                                          length);
 }
 
 std::string OstrelData::getShortName(const BeltDriveType& type, double width) {
@@ -58,18 +59,18 @@ std::string OstrelData::getShortName(const BeltDriveType& type, double width) {
 }
 
 double OstrelData::getDDDiff(const BeltDriveType& type, const BaseBeltData& catalogue) {
-  return FrictionLookup::getDDDiff(kLine, offered(), type, catalogue);
+  return FrictionLookup::getDDDiff(kOstrelLine, ostrelOffered(), type, catalogue);
 }
 
 const CentreDistanceAllowance& OstrelData::getCDALim(const BeltDriveType& type,
                                                      const BaseBeltData& catalogue, double length,
                                                      double currentLength) {
-  return FrictionLookup::getCDALim(offered(), type, catalogue, length, currentLength);
+  return FrictionLookup::getCDALim(ostrelOffered(), type, catalogue, length, currentLength);
 }
 
 std::vector<const CentreDistanceAllowance*> OstrelData::getCDALims(
     const BeltDriveType& type, const BaseBeltData& catalogue, const std::vector<double>& lengths) {
-  return FrictionLookup::getCDALims(offered(), type, catalogue, lengths);
+  return FrictionLookup::getCDALims(ostrelOffered(), type, catalogue, lengths);
 }
 
 }  // namespace quorvane

@@ -94,24 +94,48 @@ QCoro::Task<Result<std::string>> eventsBoxKeyText(SecureStorageProvider& store) 
 
 }  // namespace
 
+namespace {
+
+// The queues set aside before (their key lost, their file damaged): they can never be sent. Only
+// the latest is kept, so starts without the key do not pile them up.
+void forgetSetAsideQueues(const std::filesystem::path& queueFile) {
+  const std::string prefix = queueFile.filename().string() + "-unreadable-";
+  std::error_code ec;
+  std::vector<std::filesystem::path> old;
+  for (std::filesystem::directory_iterator it(queueFile.parent_path(), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    if (it->path().filename().string().starts_with(prefix)) old.push_back(it->path());
+  }
+  for (const auto& file : old) std::filesystem::remove(file, ec);
+}
+
+}  // namespace
+
 std::shared_ptr<object_store::Box<AppEventsLoggerEntity>> openSealedEventsBox(
-    object_store::Database& database, const std::vector<std::uint8_t>& key) {
+    object_store::Database& database, const std::vector<std::uint8_t>& key, std::size_t keep) {
   const std::string name = AppEventsLogger::kEventsBox;
   // Usage events never stop start-up: whatever goes wrong here leaves the application without
   // the queue.
   try {
+    std::shared_ptr<object_store::Box<AppEventsLoggerEntity>> box;
     try {
       database.encryptBox(name, key);
-      return database.openBox<AppEventsLoggerEntity>(name, key);
+      box = database.openBox<AppEventsLoggerEntity>(name, key);
     } catch (const object_store::StoreError& e) {
+      // A disk that fails (full, read-only, held) leaves the queue where it is for a later start.
       if (e.kind() != object_store::StoreError::Kind::undecryptable &&
           e.kind() != object_store::StoreError::Kind::damaged) {
         throw;
       }
-      qCWarning(lcStartUp) << "the usage-event queue cannot be read and is set aside:" << e.what();
+      qCWarning(lcStartUp) << "the usage-event queue cannot be read and starts anew:" << e.what();
     }
-    database.setAsideBox(name);
-    return database.openBox<AppEventsLoggerEntity>(name, key);
+    if (!box) {
+      forgetSetAsideQueues(database.boxPath(name));
+      database.setAsideBox(name);
+      box = database.openBox<AppEventsLoggerEntity>(name, key);
+    }
+    box->keepLast(keep);
+    return box;
   } catch (const std::exception& e) {
     qCWarning(lcStartUp) << "offline usage events are not kept: the queue cannot be opened:"
                          << e.what();
@@ -152,7 +176,12 @@ QCoro::Task<std::unique_ptr<AppState>> runStartUp(PlatformChannels& channels,
   // its failure is kept for them, so that the user is asked once, not once per entry.
   std::optional<std::string> keyringRefusal;
   if (eventsKey) {
-    eventsBox = openSealedEventsBox(database, keyBytes(eventsKey.value()));
+    // Off the UI thread: a long queue, or a plain one to seal, takes its time.
+    auto openQueue = [&database, key = keyBytes(eventsKey.value())] {
+      return openSealedEventsBox(database, key);
+    };
+    eventsBox = co_await offThread(&channels, openQueue);
+    checkAlive();
   } else {
     qCWarning(lcStartUp) << "offline usage events are not kept: the secure store failed";
     keyringRefusal = eventsKey.failure().message;

@@ -13,6 +13,7 @@
 
 #include "object_store/database.h"
 #include "quorvel/app/state/app_state.h"
+#include "quorvel/logging/app_events_logger.h"
 #include "quorvel/shared/flavor/flavor.h"
 #include "quorvel/shared/platform/platform_channels.h"
 
@@ -37,12 +38,15 @@ struct StartUpOptions {
   std::function<void(const std::string& step)> onStep;
 };
 
-// The usage-event queue's box, sealed with the key. A queue left in the clear by an earlier
-// version is sealed in place first; one that cannot be read (its key lost, the file damaged) is
-// set aside, kept beside, and a new one is made. None when the queue cannot be opened or made
-// (the folder cannot be written): the application then runs without it, the file stays as it is.
+// The usage-event queue's box, sealed with the key and holding at most the newest `keep`
+// events. A queue left in the clear by an earlier version is sealed in
+// place first; one that cannot be read (its key lost, the file damaged) is set aside, kept beside
+// (only the latest one set aside is kept), and a new one is made. None when the disk fails (full,
+// read-only, held by another program): the application then runs without the queue, and its file
+// stays as it is for a later start. Blocks on the disk: not for the UI thread.
 std::shared_ptr<object_store::Box<AppEventsLoggerEntity>> openSealedEventsBox(
-    object_store::Database& database, const std::vector<std::uint8_t>& key);
+    object_store::Database& database, const std::vector<std::uint8_t>& key,
+    std::size_t keep = AppEventsLogger::kMaxQueuedEvents);
 
 // Runs start-up and returns the initialised application state. Throws on the first failing
 // step; the secure store's and the SDK's errors name no secret.

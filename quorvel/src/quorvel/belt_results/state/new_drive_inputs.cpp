@@ -29,7 +29,8 @@ NewDriveInputs newDriveInputsFrom(const DriveDesignState& d) {
   in.syncServiceFactor = d.serviceFactorSynchronous.value_or(kDefaultSyncServiceFactor);
   in.driverShaftSize = shaftSizeInput(d.selectedDriveRShaftSize);
   in.drivenShaftSize = shaftSizeInput(d.selectedDriveNShaftSize);
-  in.shaftUnit = unitEntryOf(d.fieldToUnitMap, F::driveShaftSize).value_or("Mm");
+  // The calculation's shaft texts: SAE sizes on "In", metric on "Mm".
+  in.shaftUnit = unitEntryOf(d.fieldToUnitMap, F::driveShaftSize) == Unit::inch ? "In" : "Mm";
   in.driverSpeed = d.driveRSpeed;
   in.drivenSpeed = d.driveNSpeed;
   in.centreDistance = inCalculationUnit(d, F::centerDistance, d.centerDistance);

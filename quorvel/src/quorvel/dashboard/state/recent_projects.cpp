@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "quorvel/drive_history/repos/history_time.h"
 #include "quorvel/drive_history/state/drive_history_errors.h"
+#include "quorvel/shared/clock.h"
 
 namespace quorvel {
 
@@ -86,7 +86,7 @@ QCoro::Task<bool> RecentProjects::updateRecord(std::shared_ptr<DriveHistoryEntit
   }
   const DriveHistoryEntity before = *record;
   if (record->isSynced) record->syncStatus = "modified";
-  record->lastModificationDate = historyNowSeconds();
+  record->lastModificationDate = unixSecondsNow();
   record->isSynced = false;
   try {
     // Under the key the box holds it by: a received project sits under an automatic key.
@@ -121,7 +121,7 @@ QCoro::Task<bool> RecentProjects::deleteRecord(std::shared_ptr<DriveHistoryEntit
       // The service holds a copy: the next synchronisation deletes it there.
       record->syncStatus = "deleted";
       record->isDeleted = true;
-      record->lastModificationDate = historyNowSeconds();
+      record->lastModificationDate = unixSecondsNow();
       record->isSynced = true;
       co_await guarded(this, _repo->updateDriveHistory(record));
     }

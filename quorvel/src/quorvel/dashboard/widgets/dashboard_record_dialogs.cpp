@@ -23,13 +23,13 @@ namespace {
 constexpr int kDescriptionLimit = 1000;
 constexpr int kNameLimit = kSaveNameMaxLength;
 
-constexpr const char* kCardStyle =
+constexpr const char* kRecordCardStyle =
     "QDialog { background: white; border: 1px solid #cfcfcf; border-radius: 12px; }"
     "QLabel { color: black; background: transparent; }"
     "QPlainTextEdit { border: 1px solid #9e9e9e; border-radius: 6px; padding: 6px;"
     " background: white; color: black; }";
 
-QLabel* heading(QWidget* parent, const QString& text, double pointSize = 16) {
+QLabel* recordDialogHeading(QWidget* parent, const QString& text, double pointSize = 16) {
   auto* label = new QLabel(text, parent);
   label->setWordWrap(true);
   QFont font = label->font();
@@ -39,7 +39,7 @@ QLabel* heading(QWidget* parent, const QString& text, double pointSize = 16) {
   return label;
 }
 
-QLabel* bodyText(QWidget* parent, const QString& text) {
+QLabel* recordDialogText(QWidget* parent, const QString& text) {
   auto* label = new QLabel(text, parent);
   label->setWordWrap(true);
   QFont font = label->font();
@@ -63,7 +63,7 @@ DashboardEditDialog::DashboardEditDialog(const DriveHistoryEntity& record, Actio
   // The card of the history's edit dialog: the same record edited from either place looks alike.
   setWindowFlag(Qt::FramelessWindowHint);
   setMinimumWidth(560);
-  setStyleSheet(QString::fromLatin1(kCardStyle));
+  setStyleSheet(QString::fromLatin1(kRecordCardStyle));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(24, 16, 24, 24);
   layout->setSpacing(10);
@@ -84,7 +84,8 @@ DashboardEditDialog::DashboardEditDialog(const DriveHistoryEntity& record, Actio
   connect(close, &QToolButton::clicked, this, &QDialog::reject);
   top->addWidget(close, 0, Qt::AlignTop);
   layout->addLayout(top);
-  layout->addWidget(bodyText(this, QStringLiteral("What would you like to do with this Drive?")));
+  layout->addWidget(
+      recordDialogText(this, QStringLiteral("What would you like to do with this Drive?")));
 
   FloatingLabelTextFormField::Options options;
   options.labelText = QStringLiteral("Drive Name*");
@@ -170,11 +171,11 @@ DashboardDeleteDialog::DashboardDeleteDialog(std::function<void()> onConfirm,
   setModal(true);
   setWindowFlag(Qt::FramelessWindowHint);
   setMinimumWidth(420);
-  setStyleSheet(QString::fromLatin1(kCardStyle));
+  setStyleSheet(QString::fromLatin1(kRecordCardStyle));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(24, 24, 24, 24);
-  layout->addWidget(heading(this, QStringLiteral("Delete Confirmation")));
-  layout->addWidget(bodyText(this, QStringLiteral("Are you sure want to delete?")));
+  layout->addWidget(recordDialogHeading(this, QStringLiteral("Delete Confirmation")));
+  layout->addWidget(recordDialogText(this, QStringLiteral("Are you sure want to delete?")));
   auto* buttons = new QHBoxLayout();
   buttons->addStretch(1);
   auto* cancel = new CustomOutlinedButton(QStringLiteral("Cancel"), this);

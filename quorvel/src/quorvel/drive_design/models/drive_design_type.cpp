@@ -47,32 +47,32 @@ DriveSpecTypeForCalculation driveSpecTypeFromString(const std::string& text) {
   return DriveSpecTypeForCalculation::centerDistance;
 }
 
-std::optional<std::string> lengthUnitFromProfile(const std::optional<std::string>& dimension) {
-  if (dimension == "Inches") return "In";
-  if (dimension == "Millimetre") return "mm";
+std::optional<Unit> lengthUnitFromProfile(const std::optional<std::string>& dimension) {
+  if (dimension == "Inches") return Unit::inch;
+  if (dimension == "Millimetre") return Unit::millimetre;
   return std::nullopt;
 }
 
-std::optional<std::string> powerUnitFromProfile(const std::optional<std::string>& power) {
-  if (power == "Horsepower") return "Hp";
-  if (power == "Kilowatts") return "kW";
+std::optional<Unit> powerUnitFromProfile(const std::optional<std::string>& power) {
+  if (power == "Horsepower") return Unit::horsepower;
+  if (power == "Kilowatts") return Unit::kilowatt;
   return std::nullopt;
 }
 
 FieldUnitMap profileUnitMap(const std::optional<std::string>& dimension,
                             const std::optional<std::string>& power) {
-  const std::string length = lengthUnitFromProfile(dimension).value_or("In");
+  const Unit length = lengthUnitFromProfile(dimension).value_or(Unit::inch);
   FieldUnitMap map;
   for (int i = 0; i <= static_cast<int>(DriveSpecField::beltWidth); ++i) {
     map[static_cast<DriveSpecField>(i)] = length;
   }
-  map[DriveSpecField::load] = powerUnitFromProfile(power).value_or("Hp");
+  map[DriveSpecField::load] = powerUnitFromProfile(power).value_or(Unit::horsepower);
   return map;
 }
 
-std::optional<double> convertData(const std::string& from, const std::string& to, double value) {
-  if (from == "In" && to == "mm") return inchesToMillimetres(value);
-  if (from == "mm" && to == "In") return millimetresToInches(value);
+std::optional<double> convertData(Unit from, Unit to, double value) {
+  if (from == Unit::inch && to == Unit::millimetre) return inchesToMillimetres(value);
+  if (from == Unit::millimetre && to == Unit::inch) return millimetresToInches(value);
   return std::nullopt;
 }
 
@@ -119,8 +119,8 @@ const std::vector<std::string>& metricShaftSizes() {
   return sizes;
 }
 
-const std::vector<std::string>& shaftSizesFor(const std::string& unit) {
-  return unit == "In" ? inchShaftSizes() : metricShaftSizes();
+const std::vector<std::string>& shaftSizesFor(Unit unit) {
+  return unit == Unit::inch ? inchShaftSizes() : metricShaftSizes();
 }
 
 }  // namespace quorvel

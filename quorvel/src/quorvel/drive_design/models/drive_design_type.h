@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "quorvel/provider/drive_design_kinds.h"
+#include "quorvel/shared/units.h"
 
 namespace quorvel {
 
@@ -27,7 +28,7 @@ enum class DriveSpecField {
   beltWidth,
 };
 
-using FieldUnitMap = std::map<DriveSpecField, std::string>;
+using FieldUnitMap = std::map<DriveSpecField, Unit>;
 
 // The field that always shares `field`'s unit, if any.
 std::optional<DriveSpecField> partnerOf(DriveSpecField field);
@@ -39,19 +40,21 @@ std::string driveSpecTypeText(DriveSpecTypeForCalculation kind);
 // Exact comparison; any other text is the centre distance.
 DriveSpecTypeForCalculation driveSpecTypeFromString(const std::string& text);
 
-// Profile "dimension" / "power" values to unit texts; none for anything unknown.
-std::optional<std::string> lengthUnitFromProfile(const std::optional<std::string>& dimension);
-std::optional<std::string> powerUnitFromProfile(const std::optional<std::string>& power);
-// `load` gets the power unit ("Hp" when none), every other field the length unit ("In").
+// The profile's "dimension" ("Inches", "Millimetre") and "power" ("Horsepower", "Kilowatts")
+// texts; none for anything else.
+std::optional<Unit> lengthUnitFromProfile(const std::optional<std::string>& dimension);
+std::optional<Unit> powerUnitFromProfile(const std::optional<std::string>& power);
+// `load` gets the power unit (horsepower when none), every other field the length unit
+// (inches when none).
 FieldUnitMap profileUnitMap(const std::optional<std::string>& dimension,
                             const std::optional<std::string>& power);
 
-// Between "In" and "mm" only; any other pair (the same unit included) gives none.
-std::optional<double> convertData(const std::string& from, const std::string& to, double value);
+// Between inches and millimetres only; any other pair (the same unit included) gives none.
+std::optional<double> convertData(Unit from, Unit to, double value);
 
 // Shaft sizes offered for the shaft unit; both lists start with "Unknown".
 const std::vector<std::string>& inchShaftSizes();
 const std::vector<std::string>& metricShaftSizes();
-const std::vector<std::string>& shaftSizesFor(const std::string& unit);
+const std::vector<std::string>& shaftSizesFor(Unit unit);
 
 }  // namespace quorvel

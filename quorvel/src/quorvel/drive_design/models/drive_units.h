@@ -10,16 +10,14 @@
 namespace quorvel {
 
 // The unit-map entry of `field`; none when the map or the entry is missing.
-std::optional<std::string> unitEntryOf(const std::optional<FieldUnitMap>& map,
-                                       DriveSpecField field);
-// `value` of `field` in the calculation's units: a load in "Hp" to kW, a length in "In" to mm.
-// Without a unit, or in any other unit, the value is taken as it is.
-double toCalculationUnit(DriveSpecField field, double value,
-                         const std::optional<std::string>& unit);
+std::optional<Unit> unitEntryOf(const std::optional<FieldUnitMap>& map, DriveSpecField field);
+// `value` of `field` in the calculation's units: a load in horsepower to kW, a length in inches
+// to mm. Without a unit the value is taken as it is.
+double toCalculationUnit(DriveSpecField field, double value, std::optional<Unit> unit);
 
 // A pulley of `type` as the calculation takes it: a V-belt diameter in millimetres (`unit` is the
 // diameters' unit); tooth counts of a synchronous drive are never converted.
-inline double pulleyForCalculation(DriveDesignType type, const std::string& unit, double value) {
+inline double pulleyForCalculation(DriveDesignType type, Unit unit, double value) {
   return type == DriveDesignType::existingTwoPulleyVBelt ? toMillimetres(unit, value) : value;
 }
 

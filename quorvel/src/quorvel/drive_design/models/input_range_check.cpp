@@ -62,8 +62,8 @@ struct Floor {
   bool included;
 };
 
-std::optional<Floor> floorOf(DriveInput input, const std::string& unit) {
-  const bool inches = unit == "In";
+std::optional<Floor> floorOf(DriveInput input, std::optional<Unit> unit) {
+  const bool inches = unit == Unit::inch;
   switch (input) {
     case DriveInput::driveRSpeed:
     case DriveInput::driveNSpeed:
@@ -82,7 +82,7 @@ std::optional<Floor> floorOf(DriveInput input, const std::string& unit) {
 
 // The lower bound in the field's unit: the stricter of the calculation's and the floor.
 Floor lowerBound(DriveInput input, const InputRange& range, double factor,
-                 const std::string& unit) {
+                 std::optional<Unit> unit) {
   const Floor calculation{range.min * factor, range.minIncluded};
   const auto floor = floorOf(input, unit);
   if (!floor || floor->value < calculation.value) return calculation;
@@ -98,15 +98,15 @@ QString boundText(double value) {
 
 // The factor from the calculation's unit to the field's unit.
 double fieldUnitsPerCalculationUnit(DriveInput input, const InputRule& rule,
-                                    const std::string& unit) {
-  if (input == DriveInput::load && unit == "Hp") return kHpPerKw;
-  if (rule.isLength) return fromMillimetres(unit, 1);
+                                    std::optional<Unit> unit) {
+  if (input == DriveInput::load && unit == Unit::horsepower) return kHpPerKw;
+  if (rule.isLength && unit) return fromMillimetres(*unit, 1);
   return 1;
 }
 
 }  // namespace
 
-bool isInRange(DriveInput input, double value, const std::string& unit) {
+bool isInRange(DriveInput input, double value, std::optional<Unit> unit) {
   const InputRule rule = ruleOf(input);
   const double factor = fieldUnitsPerCalculationUnit(input, rule, unit);
   if (!rule.range.contains(value / factor)) return false;
@@ -114,7 +114,7 @@ bool isInRange(DriveInput input, double value, const std::string& unit) {
   return !floor || (floor->included ? value >= floor->value : value > floor->value);
 }
 
-QString rangeMessage(DriveInput input, double value, const std::string& unit) {
+QString rangeMessage(DriveInput input, double value, std::optional<Unit> unit) {
   if (isInRange(input, value, unit)) return {};
   const InputRule rule = ruleOf(input);
   const double factor = fieldUnitsPerCalculationUnit(input, rule, unit);
@@ -123,9 +123,10 @@ QString rangeMessage(DriveInput input, double value, const std::string& unit) {
     suffix = QStringLiteral(" RPM");
   } else if (input == DriveInput::speedTolerance) {
     suffix = QStringLiteral(" %");
-  } else if ((input == DriveInput::load && (unit == "Hp" || unit == "kW")) ||
-             (rule.isLength && (unit == "In" || unit == "mm"))) {
-    suffix = QStringLiteral(" ") + QString::fromStdString(unit);
+  } else if (unit && (input == DriveInput::load ? !isLengthUnit(*unit)
+                                                : rule.isLength && isLengthUnit(*unit))) {
+    const std::string_view text = unitText(*unit);
+    suffix = QStringLiteral(" ") + QString::fromLatin1(text.data(), qsizetype(text.size()));
   }
   const Floor low = lowerBound(input, rule.range, factor, unit);
   return QString::fromLatin1(rule.what) + QStringLiteral(" must be ") +

@@ -4,9 +4,12 @@
 // the field shows.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <QString>
+
+#include "quorvel/shared/units.h"
 
 namespace quorvel {
 
@@ -27,12 +30,12 @@ enum class DriveInput {
   beltLength,
 };
 
-// Whether `value`, given in `unit` ("Hp"/"kW" for the load, "In"/"mm" for lengths; ignored
-// elsewhere), lies in the input's range. NaN and the infinities never do.
-bool isInRange(DriveInput input, double value, const std::string& unit = {});
+// Whether `value`, given in `unit` (a power unit for the load, a length unit for lengths; none
+// or ignored elsewhere), lies in the input's range. NaN and the infinities never do.
+bool isInRange(DriveInput input, double value, std::optional<Unit> unit = std::nullopt);
 
 // Empty when `value` is in range; otherwise the field's message with the bounds in `unit`, e.g.
 // "Load must be greater than 0 and at most 13,410.2 Hp".
-QString rangeMessage(DriveInput input, double value, const std::string& unit = {});
+QString rangeMessage(DriveInput input, double value, std::optional<Unit> unit = std::nullopt);
 
 }  // namespace quorvel

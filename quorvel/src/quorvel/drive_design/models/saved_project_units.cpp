@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 namespace quorvel {
 
@@ -10,38 +11,38 @@ namespace {
 // A stored unit the forms and the calculation do not know takes the same fallback as an empty
 // one, everywhere alike, and is remembered so that the user can be told.
 struct ProfileUnits {
-  std::string length;
-  std::string power;
+  Unit length;
+  Unit power;
   std::vector<std::string>* unknown;
 
   ProfileUnits(const std::optional<std::string>& dimension, const std::optional<std::string>& power,
                std::vector<std::string>* unknownUnits)
-      : length(lengthUnitFromProfile(dimension).value_or("In")),
-        power(powerUnitFromProfile(power).value_or("Hp")),
+      : length(lengthUnitFromProfile(dimension).value_or(Unit::inch)),
+        power(powerUnitFromProfile(power).value_or(Unit::horsepower)),
         unknown(unknownUnits) {}
 
-  std::string lengthOr(const std::string& stored) const {
-    return known(stored, {"In", "mm"}) ? stored : length;
+  Unit lengthOr(const std::string& stored) const {
+    return known(stored, {{"In", Unit::inch}, {"mm", Unit::millimetre}}).value_or(length);
   }
-  std::string powerOr(const std::string& stored) const {
-    return known(stored, {"Hp", "kW"}) ? stored : power;
+  Unit powerOr(const std::string& stored) const {
+    return known(stored, {{"Hp", Unit::horsepower}, {"kW", Unit::kilowatt}}).value_or(power);
   }
   // The shaft sizes' unit is stored under its own names.
-  std::string shaftOr(const std::string& stored) const {
-    if (!known(stored, {"Inch", "MilliMeter"})) return length;
-    return stored == "Inch" ? "In" : "mm";
+  Unit shaftOr(const std::string& stored) const {
+    return known(stored, {{"Inch", Unit::inch}, {"MilliMeter", Unit::millimetre}}).value_or(length);
   }
 
  private:
-  bool known(const std::string& stored, std::initializer_list<const char*> units) const {
-    if (stored.empty()) return false;
-    for (const char* unit : units) {
-      if (stored == unit) return true;
+  std::optional<Unit> known(const std::string& stored,
+                            std::initializer_list<std::pair<const char*, Unit>> units) const {
+    if (stored.empty()) return std::nullopt;
+    for (const auto& [text, unit] : units) {
+      if (stored == text) return unit;
     }
     if (unknown && std::find(unknown->begin(), unknown->end(), stored) == unknown->end()) {
       unknown->push_back(stored);
     }
-    return false;
+    return std::nullopt;
   }
 };
 
@@ -84,7 +85,7 @@ FieldUnitMap restoredUnitsOf(const ExistingDriveDesignData& x,
                      DriveSpecField::driveShaftSize}) {
     map[field] = profile.length;
   }
-  const std::string diameterUnit = profile.lengthOr(x.driveDiameterUnit.value_or(""));
+  const Unit diameterUnit = profile.lengthOr(x.driveDiameterUnit.value_or(""));
   map[DriveSpecField::driveRDiameter] = diameterUnit;
   map[DriveSpecField::driveNDiameter] = diameterUnit;
   map[DriveSpecField::beltWidth] = profile.lengthOr(x.beltWidthUnit.value_or(""));

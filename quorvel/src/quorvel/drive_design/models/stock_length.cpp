@@ -23,13 +23,13 @@ double stockUnitsFromMillimetres(double lengthMm, bool stockInches) {
   return stockInches ? millimetresToInches(lengthMm) : lengthMm;
 }
 
-double stockUnitsFrom(const std::string& unit, double length, bool stockInches) {
-  if (stockInches) return isInchUnit(unit) ? length : millimetresToInches(length);
+double stockUnitsFrom(Unit unit, double length, bool stockInches) {
+  if (stockInches) return unit == Unit::inch ? length : millimetresToInches(length);
   return toMillimetres(unit, length);
 }
 
-double lengthFromStockUnits(double stockLength, const std::string& unit, bool stockInches) {
-  if (isInchUnit(unit)) return stockInches ? stockLength : millimetresToInches(stockLength);
+double lengthFromStockUnits(double stockLength, Unit unit, bool stockInches) {
+  if (unit == Unit::inch) return stockInches ? stockLength : millimetresToInches(stockLength);
   return stockInches ? inchesToMillimetres(stockLength) : stockLength;
 }
 
@@ -43,7 +43,7 @@ std::optional<double> nearestStockLength(std::optional<double> target,
   return best;
 }
 
-bool showsAsStockLength(const std::vector<double>& list, bool stockInches, const std::string& unit,
+bool showsAsStockLength(const std::vector<double>& list, bool stockInches, Unit unit,
                         double length) {
   const double band = fromMillimetres(unit, kCalculationBandMm);
   const double tolerance = std::max(kHalfShownDigit, band);
@@ -57,8 +57,8 @@ bool showsAsStockLength(const std::vector<double>& list, bool stockInches, const
 }
 
 CalculationQuantity calculationQuantityOf(DriveSpecTypeForCalculation kind, double centerDistance,
-                                          double stockLength, double actualLength,
-                                          const std::string& unit, bool stockInches) {
+                                          double stockLength, double actualLength, Unit unit,
+                                          bool stockInches) {
   switch (kind) {
     case DriveSpecTypeForCalculation::actualBeltLength:
       return {"actualBeltLength", stockUnitsFrom(unit, actualLength, stockInches)};

@@ -24,7 +24,7 @@ using Provider = QuorvaneBeltDataSdkProvider;
 
 std::string widthForEngine(const DriveDesignState& s, const std::string& text) {
   if (s.driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt &&
-      s.unitOf(DriveSpecField::beltWidth) == "In") {
+      s.unitOf(DriveSpecField::beltWidth) == Unit::inch) {
     if (auto n = Provider::tryParseNumber(text)) {
       return decimalText(inchesToMillimetres(*n));
     }
@@ -34,14 +34,15 @@ std::string widthForEngine(const DriveDesignState& s, const std::string& text) {
 
 // An edit carrying a value outside its accepted range is refused as a whole: the state and the
 // session drive keep what they had, and the field shows the range message.
-bool refused(DriveInput input, const std::optional<double>& value, const std::string& unit = {}) {
+bool refused(DriveInput input, const std::optional<double>& value,
+             std::optional<Unit> unit = std::nullopt) {
   return value && !isInRange(input, *value, unit);
 }
 
-std::string diameterUnit(const DriveDesignState& s) {
-  return s.driveDesignType == DriveDesignType::existingTwoPulleyVBelt
-             ? s.unitOf(DriveSpecField::driveRDiameter)
-             : std::string();
+// None for tooth counts.
+std::optional<Unit> diameterUnit(const DriveDesignState& s) {
+  if (s.driveDesignType != DriveDesignType::existingTwoPulleyVBelt) return std::nullopt;
+  return s.unitOf(DriveSpecField::driveRDiameter);
 }
 
 double diameterForEngine(const DriveDesignState& s, double value) {
@@ -96,36 +97,43 @@ double DriveDesignCubit::getCalculatedStockBeltLengthOnSelectedBelt(double lengt
   return stockUnitsFromMillimetres(lengthMm, stockInches());
 }
 
-double DriveDesignCubit::convertActualBeltLengthToStockBeltLengthUOM(const std::string& unit,
+double DriveDesignCubit::convertActualBeltLengthToStockBeltLengthUOM(Unit unit,
                                                                      double length) const {
   return stockUnitsFrom(unit, length, stockInches());
 }
 
-bool DriveDesignCubit::isStockLength(const std::string& unit, double lengthInCdUnit) const {
+bool DriveDesignCubit::isStockLength(Unit unit, double lengthInCdUnit) const {
   return showsAsStockLength(state().stockBeltLengthList, stockInches(), unit, lengthInCdUnit);
 }
 
-CalculationParameter DriveDesignCubit::getCalculationParameter(const std::string& unit) const {
+CalculationParameter DriveDesignCubit::getCalculationParameter(Unit unit) const {
   const auto& s = state();
   return parameterOf(calculationQuantityOf(s.driveSpecForCalculation, s.centerDistance,
                                            s.stockBeltLength, s.actualBeltLength, unit,
                                            stockInches()));
 }
 
-void DriveDesignCubit::updateSelectedFieldUnit(DriveSpecField field, const std::string& unit) {
+void DriveDesignCubit::updateSelectedFieldUnit(DriveSpecField field, Unit unit) {
+  // A power unit for a length or a length unit for the load is no unit of the field.
+  if (isLengthUnit(unit) == (field == DriveSpecField::load)) return;
   DriveDesignState s = state().next();
   FieldUnitMap map = s.fieldToUnitMap.value_or(FieldUnitMap{});
-  const std::string old = map.count(field) ? map[field] : std::string();
+  const std::optional<Unit> old = map.count(field) ? std::optional<Unit>(map[field]) : std::nullopt;
   auto c = [&](double& v) {
-    if (auto converted = convertData(old, unit, v)) v = *converted;
+    if (!old) return;
+    if (auto converted = convertData(*old, unit, v)) v = *converted;
   };
   auto setPartner = [&] {
     if (auto partner = partnerOf(field)) map[*partner] = unit;
   };
   switch (field) {
     case DriveSpecField::load:
-      if (old == "Hp" && unit == "kW") s.engineLoad = horsepowerToKilowatts(s.engineLoad);
-      if (old == "kW" && unit == "Hp") s.engineLoad = kilowattsToHorsepower(s.engineLoad);
+      if (old == Unit::horsepower && unit == Unit::kilowatt) {
+        s.engineLoad = horsepowerToKilowatts(s.engineLoad);
+      }
+      if (old == Unit::kilowatt && unit == Unit::horsepower) {
+        s.engineLoad = kilowattsToHorsepower(s.engineLoad);
+      }
       break;
     case DriveSpecField::centerDistance:
       c(s.centerDistance);
@@ -159,7 +167,7 @@ void DriveDesignCubit::updateSelectedFieldUnit(DriveSpecField field, const std::
       c(s.selectedDriveRDiameterOrTeeth);
       c(s.selectedDriveNDiameterOrTeeth);
       setPartner();
-      if (unit == "In") {
+      if (unit == Unit::inch) {
         for (double& d : s.driveRDiameterOrTeethList) c(d);
         for (double& d : s.driveNDiameterOrTeethList) c(d);
       } else {
@@ -172,12 +180,13 @@ void DriveDesignCubit::updateSelectedFieldUnit(DriveSpecField field, const std::
       auto convertText = [&](std::string& text) {
         if (auto n = Provider::tryParseNumber(text)) {
           double v = *n;
-          if (auto converted = convertData(old, unit, v)) {
+          if (!old) return;
+          if (auto converted = convertData(*old, unit, v)) {
             text = formatDouble(*converted).toStdString();
           }
         }
       };
-      if (unit == "In") {
+      if (unit == Unit::inch) {
         for (auto& entry : s.beltWidthOrGrooveList) convertText(entry);
       } else {
         s.beltWidthOrGrooveList = _provider.getBeltWidthGrooveList();
@@ -416,7 +425,7 @@ void DriveDesignCubit::updateDriveRPM(std::optional<double> speed) {
 
 void DriveDesignCubit::updateCenterDistance(std::optional<double> value) {
   const auto& current = state();
-  const std::string unit = current.unitOf(DriveSpecField::centerDistance);
+  const Unit unit = current.unitOf(DriveSpecField::centerDistance);
   const double cd = value.value_or(current.centerDistance);
   // A centre distance of 0 or less is no drive: it never reaches the calculation.
   if (refused(DriveInput::centerDistance, cd, unit)) return;
@@ -442,7 +451,7 @@ void DriveDesignCubit::updateCenterDistance(std::optional<double> value) {
 }
 
 void DriveDesignCubit::updateActualBeltLength(std::optional<double> value) {
-  const std::string unit = state().unitOf(DriveSpecField::centerDistance);
+  const Unit unit = state().unitOf(DriveSpecField::centerDistance);
   if (!value || refused(DriveInput::beltLength, value, unit)) return;
   const double stockUnits = convertActualBeltLengthToStockBeltLengthUOM(unit, *value);
   withDriveNAdjustable([&] { _provider.setBeltLength(decimalText(stockUnits)); });
@@ -461,14 +470,15 @@ void DriveDesignCubit::updateActualBeltLength(std::optional<double> value) {
 }
 
 void DriveDesignCubit::updateStockBeltLength(double value) {
-  const std::string unit = state().unitOf(DriveSpecField::centerDistance);
+  const Unit unit = state().unitOf(DriveSpecField::centerDistance);
   withDriveNAdjustable([&] { _provider.setBeltLength(decimalText(value)); });
   const double cd = sessionCenterDistance();
   const auto reached = currentFigures(state());
   // A centre distance that did not move is a length the drive already has (the same pulley
   // picked again) or one it cannot reach; only the second is replaced by the measured length.
   const bool atChosenLength =
-      reached.present && showsAsStockLength({value}, stockInches(), "mm", reached.beltLength);
+      reached.present &&
+      showsAsStockLength({value}, stockInches(), Unit::millimetre, reached.beltLength);
   if (cd == state().centerDistance && !atChosenLength) {
     updateCenterDistance(state().centerDistance);
     return;
@@ -574,7 +584,7 @@ void DriveDesignCubit::loadExistingLists(DriveDesignState& s, bool displayFormat
   s.driveRDiameterOrTeethList = _provider.getDriveRDiameterList();
   s.driveNDiameterOrTeethList = _provider.getDriveNDiameterList();
   if (s.driveDesignType == DriveDesignType::existingTwoPulleyVBelt &&
-      s.unitOf(DriveSpecField::driveRDiameter) == "In") {
+      s.unitOf(DriveSpecField::driveRDiameter) == Unit::inch) {
     for (double& d : s.driveRDiameterOrTeethList) d = millimetresToInches(d);
     for (double& d : s.driveNDiameterOrTeethList) d = millimetresToInches(d);
   }
@@ -584,7 +594,7 @@ void DriveDesignCubit::loadExistingLists(DriveDesignState& s, bool displayFormat
   }
   s.beltWidthOrGrooveList = _provider.getBeltWidthGrooveList();
   if (s.driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt &&
-      s.unitOf(DriveSpecField::beltWidth) == "In") {
+      s.unitOf(DriveSpecField::beltWidth) == Unit::inch) {
     for (auto& entry : s.beltWidthOrGrooveList) {
       if (auto n = Provider::tryParseNumber(entry)) {
         entry = displayFormat ? formatDouble(millimetresToInches(*n)).toStdString()
@@ -621,6 +631,9 @@ DriveFigures DriveDesignCubit::setUpExistingDrive(const DriveDesignState& s,
   // The set-up call only takes the driver's flange; the driven pulley's must reach the
   // calculation too, as its toggle does.
   _provider.setDriveNFlanged(s.isDrivenFlanged);
+  // Nor does it take the driver's speed: without this a restored or re-entered drive would be
+  // calculated at the session's default speed while the form shows its own.
+  if (s.driveRSpeed > 0) _provider.setDriveRSpeed(s.driveRSpeed);
   return _provider.getBeltDrive();
 }
 
@@ -654,7 +667,7 @@ void DriveDesignCubit::setDriveDesign(DriveDesignType type,
     return;
   }
   const FieldUnitMap map = profileUnitMap(dimension, power);
-  const bool cdInch = map.at(DriveSpecField::centerDistance) == "In";
+  const bool cdInch = map.at(DriveSpecField::centerDistance) == Unit::inch;
   if (!s.isExisting()) {
     s.selectedDriveRShaftSize = "Unknown";
     s.selectedDriveNShaftSize = "Unknown";
@@ -691,7 +704,7 @@ void DriveDesignCubit::setDriveDesign(DriveDesignType type,
   s.driveNDiameterOrTeethList = withMap.driveNDiameterOrTeethList;
   s.stockBeltLengthList = withMap.stockBeltLengthList;
   s.beltWidthOrGrooveList = withMap.beltWidthOrGrooveList;
-  const bool diameterInch = map.at(DriveSpecField::driveRDiameter) == "In";
+  const bool diameterInch = map.at(DriveSpecField::driveRDiameter) == Unit::inch;
   auto pick = [&](double selected, const std::vector<double>& list) {
     if (selected != 0) return selected;
     if (vBelt) return diameterInch ? 7.87 : 200.0;
@@ -747,7 +760,7 @@ void DriveDesignCubit::initialize(const std::optional<std::string>& dimension,
     emitNext(std::move(s));
     return;
   }
-  const bool cdInch = map.at(DriveSpecField::centerDistance) == "In";
+  const bool cdInch = map.at(DriveSpecField::centerDistance) == Unit::inch;
   s.driveFigures = setUpExistingDrive(s, {"centerDistance", cdInch ? "762" : "800"});
   if (auto f = currentFigures(s); f.present) {
     s.stockBeltLength =
@@ -761,7 +774,7 @@ void DriveDesignCubit::initialize(const std::optional<std::string>& dimension,
 }
 
 CalculationParameter DriveDesignCubit::setCalculationParameter(
-    const ExistingDriveDesignData& record, const std::string& unit) const {
+    const ExistingDriveDesignData& record, Unit unit) const {
   return parameterOf(calculationQuantityOf(
       driveSpecTypeFromString(record.distanceOrBeltLengthCalculationType), record.centerDistance,
       record.stockBeltLength, record.actualBeltLength, unit, stockInches()));
@@ -783,7 +796,7 @@ std::string DriveDesignCubit::setDriveHistoryData(std::shared_ptr<const DriveHis
   auto restored = restoredDesignOf(*record, state().next(), dimension, power);
   if (!restored) return "It holds no inputs of this kind of drive.";
   DriveDesignState& s = *restored;
-  const std::string cdUnit = s.unitOf(DriveSpecField::centerDistance);
+  const Unit cdUnit = s.unitOf(DriveSpecField::centerDistance);
   setUpOrKeepValues("A restored drive could not be set up:", [&] {
     if (!s.isExisting()) {
       s.driveFigures = _provider.calculateData(s.driveRSpeed, s.driveNSpeed,

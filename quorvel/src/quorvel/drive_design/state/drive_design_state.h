@@ -78,13 +78,13 @@ struct DriveDesignState {
 
   bool isSetUp() const { return fieldToUnitMap && !fieldToUnitMap->empty(); }
   bool isExisting() const { return isExistingDesign(driveDesignType); }
-  // The unit of `field`; "mm" when the map has none.
-  std::string unitOf(DriveSpecField field) const {
+  // The unit of `field`; millimetres (kilowatts for the load) when the map has none.
+  Unit unitOf(DriveSpecField field) const {
     if (fieldToUnitMap) {
       auto it = fieldToUnitMap->find(field);
       if (it != fieldToUnitMap->end()) return it->second;
     }
-    return "mm";
+    return field == DriveSpecField::load ? Unit::kilowatt : Unit::millimetre;
   }
   const DriveFigures& figures() const { return driveFigures; }
 };

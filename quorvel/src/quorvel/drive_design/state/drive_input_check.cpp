@@ -12,14 +12,14 @@ namespace {
 struct Checked {
   DriveInput input;
   std::optional<double> value;  // none: not given, nothing to check
-  std::string unit;
+  std::optional<Unit> unit;
 };
 
 }  // namespace
 
 QString outOfRangeInput(const DriveDesignState& s) {
-  const std::string load = s.unitOf(DriveSpecField::load);
-  const std::string cd = s.unitOf(DriveSpecField::centerDistance);
+  const Unit load = s.unitOf(DriveSpecField::load);
+  const Unit cd = s.unitOf(DriveSpecField::centerDistance);
   std::vector<Checked> checks{
       {DriveInput::driveRSpeed, s.driveRSpeed, {}},
       {DriveInput::load, s.engineLoad, load},
@@ -50,7 +50,8 @@ QString outOfRangeInput(const DriveDesignState& s) {
         });
   } else {
     const bool sync = s.driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt;
-    const std::string diameter = sync ? std::string() : s.unitOf(DriveSpecField::driveRDiameter);
+    const std::optional<Unit> diameter =
+        sync ? std::nullopt : std::optional<Unit>(s.unitOf(DriveSpecField::driveRDiameter));
     checks.insert(
         checks.end(),
         {

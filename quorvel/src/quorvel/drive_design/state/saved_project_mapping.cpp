@@ -12,8 +12,11 @@ namespace quorvel {
 
 namespace {
 
+// The record stores a field's unit under the form's text ("In", "mm", "Hp", "kW"); empty when the
+// form has none.
 std::string unitOrEmpty(const DriveDesignState& design, DriveSpecField field) {
-  return unitEntryOf(design.fieldToUnitMap, field).value_or("");
+  const std::optional<Unit> unit = unitEntryOf(design.fieldToUnitMap, field);
+  return unit ? std::string(unitText(*unit)) : std::string();
 }
 
 // The numbers of a new drive's record, in the order a reopened record's check names them, with
@@ -75,7 +78,9 @@ std::shared_ptr<NewDriveDesignData> newDriveDesignDataOf(const DriveDesignState&
   auto d = std::make_shared<NewDriveDesignData>();
   // Both shafts share the one shaft-size unit.
   const std::string shaftUnit =
-      unitOrEmpty(s, DriveSpecField::driveShaftSize) == "mm" ? "MilliMeter" : "Inch";
+      unitEntryOf(s.fieldToUnitMap, DriveSpecField::driveShaftSize) == Unit::millimetre
+          ? "MilliMeter"
+          : "Inch";
   d->isElectricMotorStandard = s.isElectricMotorStandard;
   for (const NewDriveNumber& number : kNewDriveNumbers) {
     if (number.form) (*d).*number.record = s.*number.form;

@@ -12,6 +12,7 @@
 
 #include "quorvel/drive_design/models/proceed_checks.h"
 #include "quorvel/drive_design/state/drive_input_check.h"
+#include "quorvel/drive_design/widgets/drive_form_blocks.h"
 #include "quorvel/drive_design/widgets/existing_drive_layout.h"
 #include "quorvel/drive_design/widgets/new_drive_layout.h"
 #include "quorvel/drive_design/widgets/service_factor_dialog.h"
@@ -223,8 +224,7 @@ void DriveDesignScreen::refreshDrawing(const DriveDesignState& s) {
   DrivePainterInput input;
   input.driveRSpeed = f.present ? f.driveRSpeed : s.driveRSpeed;
   input.driveNSpeed = f.present ? f.driveNSpeed : s.driveNSpeed;
-  input.centerDistanceUnit =
-      QString::fromStdString(s.fieldToUnitMap ? s.unitOf(DriveSpecField::centerDistance) : "Mm");
+  input.centerDistanceUnit = unitText(s, DriveSpecField::centerDistance);
   input.geometry.driveRDiameter = f.driveRDiameter;
   input.geometry.driveNDiameter = f.driveNDiameter;
   input.geometry.centerDistance = s.centerDistance;
@@ -236,7 +236,7 @@ void DriveDesignScreen::refreshDrawing(const DriveDesignState& s) {
 }
 
 void DriveDesignScreen::refreshFooter(const DriveDesignState& s) {
-  auto unit = [&](DriveSpecField field) { return QString::fromStdString(s.unitOf(field)); };
+  auto unit = [&](DriveSpecField field) { return unitText(s, field); };
   _footerTitles[0]->setText(QStringLiteral("Load"));
   _footerValues[0]->setText(formatDouble(s.engineLoad) + QStringLiteral(" ") +
                             unit(DriveSpecField::load));

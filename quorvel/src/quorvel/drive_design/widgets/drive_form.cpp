@@ -50,14 +50,14 @@ DriveSpecTextFormField* DriveForm::field(const QString& label, const QString& ke
   return f;
 }
 
-std::function<std::string()> DriveForm::unitOfField(DriveSpecField f) const {
-  return [this, f] { return _cubit.state().unitOf(f); };
+std::function<std::optional<Unit>()> DriveForm::unitOfField(DriveSpecField f) const {
+  return [this, f]() -> std::optional<Unit> { return _cubit.state().unitOf(f); };
 }
 
 void DriveForm::addUnitSwitch(DriveSpecTextFormField* f, const QStringList& units,
                               DriveSpecField unitField) {
   f->addUnitSelector(units, [this, unitField](const QString& u) {
-    _cubit.updateSelectedFieldUnit(unitField, u.toStdString());
+    if (auto unit = unitOfLabel(u)) _cubit.updateSelectedFieldUnit(unitField, *unit);
   });
 }
 

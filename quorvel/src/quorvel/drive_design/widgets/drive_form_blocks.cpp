@@ -13,14 +13,14 @@
 namespace quorvel {
 
 SpecFieldValidator withRange(SpecFieldValidator first, DriveInput input,
-                             std::function<std::string()> unit) {
+                             std::function<std::optional<Unit>()> unit) {
   return [first = std::move(first), input, unit = std::move(unit)](const QString& text) {
     if (first) {
       QString message = first(text);
       if (!message.isEmpty()) return message;
     }
     const auto value = parseFieldNumber(text);
-    return value ? rangeMessage(input, *value, unit ? unit() : std::string()) : QString();
+    return value ? rangeMessage(input, *value, unit ? unit() : std::nullopt) : QString();
   };
 }
 
@@ -62,8 +62,17 @@ QStringList lengthUnits() {
   return {QStringLiteral("In"), QStringLiteral("mm")};
 }
 
+QString unitLabel(Unit unit) {
+  const std::string_view text = quorvel::unitText(unit);
+  return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+std::optional<Unit> unitOfLabel(const QString& label) {
+  return unitFromText(label.toStdString());
+}
+
 QString unitText(const DriveDesignState& s, DriveSpecField field) {
-  return QString::fromStdString(s.unitOf(field));
+  return unitLabel(s.unitOf(field));
 }
 
 QStringList textList(const std::vector<std::string>& entries) {

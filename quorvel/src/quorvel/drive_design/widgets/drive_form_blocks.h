@@ -27,7 +27,7 @@ class CustomLinkButton;
 // `first`'s message when it has one; otherwise, for a text that parses, the range message of
 // the number in the unit `unit` gives (none: a unit-free input).
 SpecFieldValidator withRange(SpecFieldValidator first, DriveInput input,
-                             std::function<std::string()> unit = {});
+                             std::function<std::optional<Unit>()> unit = {});
 SpecFieldValidator loadValidator();
 SpecFieldValidator positiveValidator(const QString& label, const QString& what);
 SpecFieldValidator serviceFactorValidator(const QString& label);
@@ -41,7 +41,11 @@ QVBoxLayout* formColumn(QWidget* block);
 
 // "In" / "mm".
 QStringList lengthUnits();
+// The form's text of a unit, of `field`'s unit in `state`, and the unit a selector's text names
+// (none for any other text).
+QString unitLabel(Unit unit);
 QString unitText(const DriveDesignState& state, DriveSpecField field);
+std::optional<Unit> unitOfLabel(const QString& label);
 QStringList textList(const std::vector<std::string>& entries);
 // A service factor as the fields show it; empty when there is none.
 QString factorText(const std::optional<double>& factor);

@@ -101,7 +101,8 @@ QWidget* ExistingDriveLayout::pulleysAndSpeeds() {
   _driveNPulley = new DriveSpecEditableDropdown(QStringLiteral("driveNDiameterOrTeeth"), this);
   _diameterUnit = new DriveSpecDropdown(QStringLiteral("driveDiameterUnit"), this);
   _diameterUnit->onSelected = [this](const QString& u) {
-    _cubit.updateSelectedFieldUnit(DriveSpecField::driveRDiameter, u.toStdString());
+    if (auto unit = unitOfLabel(u))
+      _cubit.updateSelectedFieldUnit(DriveSpecField::driveRDiameter, *unit);
   };
   _driveRPulley->onSelected = [this](const QString& t) {
     _cubit.updateDriveRDiameterOrTeeth(parseFieldNumber(t));
@@ -138,7 +139,8 @@ QWidget* ExistingDriveLayout::adjustablePulleyAndBelt() {
   _belt->allowText();
   _beltUnit = new DriveSpecDropdown(QStringLiteral("beltWidthUnit"), this);
   _beltUnit->onSelected = [this](const QString& u) {
-    _cubit.updateSelectedFieldUnit(DriveSpecField::beltWidth, u.toStdString());
+    if (auto unit = unitOfLabel(u))
+      _cubit.updateSelectedFieldUnit(DriveSpecField::beltWidth, *unit);
   };
   _belt->onSelected = [this](const QString& t) {
     _cubit.updateSelectedBeltWidthOrGroove(t.toStdString());
@@ -244,7 +246,8 @@ void ExistingDriveLayout::takeTypedPulley(bool isDriveR, const QString& text) {
   const auto value = parseFieldNumber(text);
   const bool sync = isSynchronous(s);
   // Tooth counts are whole numbers; V-belt diameters may carry decimals.
-  const std::string unit = sync ? std::string() : s.unitOf(DriveSpecField::driveRDiameter);
+  const std::optional<Unit> unit =
+      sync ? std::nullopt : std::optional<Unit>(s.unitOf(DriveSpecField::driveRDiameter));
   const bool accepted = value && isInRange(DriveInput::pulleyDiameterOrTeeth, *value, unit) &&
                         (!sync || std::floor(*value) == *value);
   if (!accepted) {

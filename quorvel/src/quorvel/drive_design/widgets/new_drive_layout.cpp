@@ -148,7 +148,8 @@ QWidget* NewDriveLayout::shaftBox(const QString& label, const QString& key,
     _cubit.updateDriveShaftSize(size.toStdString(), isDriveR);
   };
   unit->onSelected = [this](const QString& u) {
-    _cubit.updateSelectedFieldUnit(DriveSpecField::driveShaftSize, u.toStdString());
+    if (auto unit = unitOfLabel(u))
+      _cubit.updateSelectedFieldUnit(DriveSpecField::driveShaftSize, *unit);
   };
   return captioned(title, list, unit, this);
 }
@@ -187,12 +188,12 @@ void NewDriveLayout::rebuild(const DriveDesignState& s) {
   _maxNDiameter->setUnit(unitText(s, DriveSpecField::maxDriveNDiameter));
   _maxRWidth->setUnit(unitText(s, DriveSpecField::maxDriveRWidth));
   _maxNWidth->setUnit(unitText(s, DriveSpecField::maxDriveNWidth));
-  const std::string shaftUnit = s.unitOf(DriveSpecField::driveShaftSize);
+  const Unit shaftUnit = s.unitOf(DriveSpecField::driveShaftSize);
   const QStringList sizes = textList(shaftSizesFor(shaftUnit));
   _driveRShaft->setEntries(sizes, QString::fromStdString(s.selectedDriveRShaftSize));
   _driveNShaft->setEntries(sizes, QString::fromStdString(s.selectedDriveNShaftSize));
-  _driveRShaftUnit->setEntries(lengthUnits(), QString::fromStdString(shaftUnit));
-  _driveNShaftUnit->setEntries(lengthUnits(), QString::fromStdString(shaftUnit));
+  _driveRShaftUnit->setEntries(lengthUnits(), unitLabel(shaftUnit));
+  _driveNShaftUnit->setEntries(lengthUnits(), unitLabel(shaftUnit));
 }
 
 void NewDriveLayout::writeOwnInitialFields(const DriveDesignState& s) {

@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "quorvel/drive_history/repos/history_time.h"
+#include "quorvel/shared/clock.h"
 #include "quorvel/shared/number_text.h"
 #include "zelq/errors.h"
 #include "zelq/record_numbers.h"
@@ -482,8 +482,8 @@ std::shared_ptr<DriveHistoryEntity> unsyncedRecordOf(
     }
   }
   record->historyId = "";
-  record->dateOfCreation = historyNowSeconds();
-  record->lastModificationDate = historyNowSeconds();
+  record->dateOfCreation = unixSecondsNow();
+  record->lastModificationDate = unixSecondsNow();
   record->isDeleted = false;
   record->isSynced = false;
   record->syncStatus = "created";

@@ -14,6 +14,34 @@ namespace {
 
 using StoreErrorKind = DriveHistoryStoreError::Kind;
 
+// A disk fault in the user's words: what is wrong with the disk, and that the projects wait
+// unchanged. Neither the box's name nor the database engine's words reach the user.
+std::string diskFaultText(object_store::StoreError::IoCause cause) {
+  using Cause = object_store::StoreError::IoCause;
+  const char* unchanged = " Nothing in them was changed; ";
+  switch (cause) {
+    case Cause::noRoom:
+      return std::string(
+                 "There is no room left in Documents, so your saved projects cannot be "
+                 "opened or changed now.") +
+             unchanged + "once there is room again they are shown as before.";
+    case Cause::readOnly:
+      return std::string(
+                 "Documents cannot be written, so your saved projects cannot be opened "
+                 "or changed now.") +
+             unchanged + "once Documents can be written again they are shown as before.";
+    case Cause::busy:
+      return std::string(
+                 "Another program holds the file of your saved projects, so they "
+                 "cannot be opened or changed now.") +
+             unchanged + "once that program lets it go they are shown as before.";
+    case Cause::other:
+      break;
+  }
+  return std::string("The file of your saved projects in Documents cannot be opened now.") +
+         unchanged + "once it can be opened they are shown as before.";
+}
+
 DriveHistoryStoreError translate(const object_store::StoreError& e) {
   switch (e.kind()) {
     case object_store::StoreError::Kind::undecryptable:
@@ -26,10 +54,12 @@ DriveHistoryStoreError translate(const object_store::StoreError& e) {
           StoreErrorKind::damaged,
           "The file of your saved projects is damaged and cannot be read. It is "
           "kept unchanged.");
+    case object_store::StoreError::Kind::io:
+      return DriveHistoryStoreError(StoreErrorKind::storage, diskFaultText(e.ioCause()));
     default:
-      return DriveHistoryStoreError(
-          StoreErrorKind::storage,
-          std::string("Your saved projects could not be stored: ") + e.what());
+      return DriveHistoryStoreError(StoreErrorKind::storage,
+                                    "Your saved projects cannot be used just now. Nothing in them "
+                                    "was changed; try again.");
   }
 }
 

@@ -4,12 +4,12 @@
 #include <chrono>
 
 #include "quorvel/drive_history/repos/history_store_error.h"
+#include "quorvel/shared/clock.h"
 
 namespace quorvel {
 
 std::int64_t historyNowSeconds() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() / 1000;
+  return unixSecondsNow();
 }
 
 std::int64_t historyNowMicroseconds() {

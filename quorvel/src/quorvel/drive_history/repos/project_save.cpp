@@ -6,9 +6,9 @@
 
 #include "quorvel/drive_history/providers/record_wire_form.h"
 #include "quorvel/drive_history/providers/service_refusals.h"
-#include "quorvel/drive_history/repos/history_time.h"
 #include "quorvel/drive_history/repos/version_marks.h"
 #include "quorvel/shared/async/off_thread.h"
+#include "quorvel/shared/clock.h"
 
 namespace quorvel {
 
@@ -80,7 +80,7 @@ NewProject newProjectCopyOf(const DriveHistoryEntity& source, const std::string&
   project.record = DriveHistoryRepo::cloneObject(source);
   project.record->name = name;
   project.record->description = description;
-  project.record->dateOfCreation = historyNowSeconds();
+  project.record->dateOfCreation = unixSecondsNow();
   project.record->lastModificationDate = project.record->dateOfCreation;
   project.record->isDeleted = false;
   return project;

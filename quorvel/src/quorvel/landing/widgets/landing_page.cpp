@@ -21,7 +21,7 @@ QColor lightPrimary() {
   return velmora::velmoraUIThemeLight().colorScheme.primary;
 }
 
-QLabel* text(const QString& content, int pixelSize, QWidget* parent, bool bold = false) {
+QLabel* landingText(const QString& content, int pixelSize, QWidget* parent, bool bold = false) {
   auto* label = new QLabel(content, parent);
   label->setWordWrap(true);
   label->setStyleSheet("color: black; background: transparent;");
@@ -32,7 +32,7 @@ QLabel* text(const QString& content, int pixelSize, QWidget* parent, bool bold =
   return label;
 }
 
-QLabel* picture(const QString& key, QSize size, QWidget* parent) {
+QLabel* landingPicture(const QString& key, QSize size, QWidget* parent) {
   auto* label = new QLabel(parent);
   label->setPixmap(assetPixmap(key, size, parent->devicePixelRatioF()));
   label->setFixedSize(size);
@@ -44,8 +44,8 @@ QLabel* picture(const QString& key, QSize size, QWidget* parent) {
 QWidget* processWidget(const QString& key, const QString& caption, QWidget* parent) {
   auto* widget = new QWidget(parent);
   auto* column = new QVBoxLayout(widget);
-  column->addWidget(picture(key, QSize(64, 64), widget), 0, Qt::AlignHCenter);
-  auto* label = text(caption, 16, widget);
+  column->addWidget(landingPicture(key, QSize(64, 64), widget), 0, Qt::AlignHCenter);
+  auto* label = landingText(caption, 16, widget);
   label->setAlignment(Qt::AlignCenter);
   column->addWidget(label);
   return widget;
@@ -55,8 +55,8 @@ QWidget* processWidget(const QString& key, const QString& caption, QWidget* pare
 QWidget* resultWidget(const QString& key, const QString& caption, QWidget* parent) {
   auto* widget = new QWidget(parent);
   auto* row = new QHBoxLayout(widget);
-  row->addWidget(picture(key, QSize(28, 28), widget));
-  row->addWidget(text(caption, 16, widget));
+  row->addWidget(landingPicture(key, QSize(28, 28), widget));
+  row->addWidget(landingText(caption, 16, widget));
   return widget;
 }
 
@@ -90,9 +90,9 @@ QWidget* featureCard(const QString& key, const QString& content, QWidget* parent
                                "border-bottom-left-radius: 8px;")
                            .arg(lightPrimary().name()));
   auto* stripLayout = new QVBoxLayout(strip);
-  stripLayout->addWidget(picture(key, QSize(32, 32), strip), 0, Qt::AlignCenter);
+  stripLayout->addWidget(landingPicture(key, QSize(32, 32), strip), 0, Qt::AlignCenter);
   row->addWidget(strip);
-  auto* label = text(content, 16, card);
+  auto* label = landingText(content, 16, card);
   row->addWidget(label, 1);
   return card;
 }
@@ -116,8 +116,9 @@ LandingPage::LandingPage(const ShellContext& shell, QWidget* parent)
   logoBox->setPixmap(assetPixmap("assets/images/ardenix_container_logo.png", QSize(160, 110),
                                  devicePixelRatioF()));
   topGrid->addWidget(logoBox, 0, 0, Qt::AlignLeft | Qt::AlignTop);
-  topGrid->addWidget(picture("assets/images/quorvane_black_text_logo.png", QSize(200, 48), top), 0,
-                     0, Qt::AlignHCenter | Qt::AlignTop);
+  topGrid->addWidget(
+      landingPicture("assets/images/quorvane_black_text_logo.png", QSize(200, 48), top), 0, 0,
+      Qt::AlignHCenter | Qt::AlignTop);
   page->addWidget(top);
 
   auto* scroll = new QScrollArea(this);
@@ -141,7 +142,7 @@ LandingPage::LandingPage(const ShellContext& shell, QWidget* parent)
 
   auto* headline = new QHBoxLayout();
   headline->addStretch(1);
-  headline->addWidget(picture("assets/images/eco_image.png", QSize(48, 48), card));
+  headline->addWidget(landingPicture("assets/images/eco_image.png", QSize(48, 48), card));
   auto* headlineText = new OneLineFirstLabel("Maximize belt drive efficiency in seconds", card);
   headlineText->setObjectName("landing_headline");
   headlineText->setWordWrap(true);
@@ -155,14 +156,14 @@ LandingPage::LandingPage(const ShellContext& shell, QWidget* parent)
   headline->addStretch(1);
   content->addLayout(headline);
 
-  content->addWidget(text("How It Works", 22, card, true));
+  content->addWidget(landingText("How It Works", 22, card, true));
   auto* process = new QHBoxLayout();
   process->addWidget(processWidget("assets/images/belt_type_image.png", "Select Belt Type", card),
                      1);
-  process->addWidget(picture("assets/images/line_image.png", QSize(80, 8), card));
+  process->addWidget(landingPicture("assets/images/line_image.png", QSize(80, 8), card));
   process->addWidget(
       processWidget("assets/images/drive_specs_image.png", "Enter Drive Specs", card), 1);
-  process->addWidget(picture("assets/images/line_image.png", QSize(80, 8), card));
+  process->addWidget(landingPicture("assets/images/line_image.png", QSize(80, 8), card));
   process->addWidget(
       processWidget("assets/images/optimized_result_image.png", "Get Optimized Results", card), 1);
   content->addLayout(process);
@@ -170,7 +171,7 @@ LandingPage::LandingPage(const ShellContext& shell, QWidget* parent)
   auto* band = new QFrame(card);
   band->setStyleSheet(QString("background: %1;").arg(lightPrimary().name()));
   auto* bandLayout = new QVBoxLayout(band);
-  bandLayout->addWidget(text("The Results", 22, band, true));
+  bandLayout->addWidget(landingText("The Results", 22, band, true));
   auto* results = new QHBoxLayout();
   results->addStretch(1);
   results->addWidget(resultWidget("assets/images/part_numbers_image.png", "Part Numbers", band));
@@ -181,7 +182,7 @@ LandingPage::LandingPage(const ShellContext& shell, QWidget* parent)
   bandLayout->addLayout(results);
   content->addWidget(band);
 
-  auto* advantage = text("Take Advantage of Quorvel Design Software", 22, card, true);
+  auto* advantage = landingText("Take Advantage of Quorvel Design Software", 22, card, true);
   advantage->setAlignment(Qt::AlignCenter);
   content->addWidget(advantage);
   auto* features = new QGridLayout();

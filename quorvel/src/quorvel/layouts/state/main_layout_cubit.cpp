@@ -169,8 +169,16 @@ QCoro::Task<> MainLayoutCubit::_offlineSync() {
     qCWarning(lcLayout) << "Offline start: the stored profile map is not readable";
     co_return;
   }
-  // Without a stored map there is no store to open and nothing to show.
-  if (profileMap.empty()) co_return;
+  if (profileMap.empty()) {
+    // No copy of the profile here (a keyring that lasts one run, say), yet a user is signed in:
+    // the services answered the sign-in whatever the connectivity check said. The account gate
+    // asks them as an online start does, so the user's projects open.
+    if (_parts.routing->state().isUserLoggedIn) {
+      _gateWithoutConnectivity = true;
+      runGate();
+    }
+    co_return;
+  }
   HistoryLink& history = *_parts.history;
   co_await history.initializeRepo(profileMap);
   if (!self) co_return;
@@ -278,7 +286,7 @@ void MainLayoutCubit::watchAccountHolders() {
       }
     }
     if (consent.is(Kind::CookieConsentProvidedState)) {
-      if (state().onlineAtStart) fetchProfileCompletionState();
+      if (state().onlineAtStart || _gateWithoutConnectivity) fetchProfileCompletionState();
     } else if (consent.is(Kind::ShowCookieConsentState)) {
       prompt(_prompts.cookieConsent);
     }
@@ -286,7 +294,7 @@ void MainLayoutCubit::watchAccountHolders() {
 }
 
 void MainLayoutCubit::consentGiven() {
-  if (state().onlineAtStart) fetchProfileCompletionState();
+  if (state().onlineAtStart || _gateWithoutConnectivity) fetchProfileCompletionState();
 }
 
 void MainLayoutCubit::openHistoryStore(const ProfileMap& profile) {

@@ -138,6 +138,9 @@ class MainLayoutCubit : public Cubit<MainLayoutState> {
   // The last connectivity report delivered; an equal one after it is not delivered again.
   std::optional<nlohmann::json> _lastConnectivityReport;
   bool _consentBusy = false;  // the busy overlay counted up for a consent request
+  // The account gate runs although the connectivity check said offline: the services answered
+  // the sign-in, and no copy of the profile was stored to open the projects with.
+  bool _gateWithoutConnectivity = false;
 };
 
 }  // namespace quorvel

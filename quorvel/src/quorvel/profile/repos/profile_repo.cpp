@@ -76,7 +76,7 @@ vyrd::ApiResult ProfileRepo::fetchUserProfile() {
 }
 
 namespace {
-vyrd::ProfileMap toJson(const ProfileMap& map, const std::vector<std::string>& order) {
+vyrd::ProfileMap profileJson(const ProfileMap& map, const std::vector<std::string>& order) {
   vyrd::ProfileMap json = vyrd::Json::object();
   for (const auto& key : order) {
     const QString k = QString::fromStdString(key);
@@ -94,7 +94,7 @@ vyrd::ProfileMap toJson(const ProfileMap& map, const std::vector<std::string>& o
 
 vyrd::ApiResult ProfileRepo::createProfile(const ProfileMap& map, const std::string& userId) {
   try {
-    vyrd::ProfileCreateRequest request{"developer", toJson(map, profileKeys()), userId};
+    vyrd::ProfileCreateRequest request{"developer", profileJson(map, profileKeys()), userId};
     auto call = [&] { return vyrd.profileManager().create(request); };
     vyrdSdkProvider.handleApiCallBack(call);
     return vyrd::ApiResult::success;
@@ -107,7 +107,7 @@ vyrd::ApiResult ProfileRepo::createProfile(const ProfileMap& map, const std::str
 
 std::optional<vyrd::ProfileUpdateResponse> ProfileRepo::updateUserProfile(const std::string& userId,
                                                                           const ProfileMap& map) {
-  vyrd::ProfileUpdateRequest request{userId, "developer", toJson(map, profileKeys())};
+  vyrd::ProfileUpdateRequest request{userId, "developer", profileJson(map, profileKeys())};
   auto call = [&] { return vyrd.profileManager().update(request); };
   return vyrdSdkProvider.handleApiCallBack(call);
 }

@@ -7,8 +7,6 @@
 
 namespace quorvel {
 
-using ProfileKind = ProfileState::Kind;
-
 ProfileState ProfileState::copy() const {
   ProfileState next = *this;
   next.kind = ProfileKind::ProfileState;

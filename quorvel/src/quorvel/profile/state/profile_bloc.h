@@ -122,6 +122,7 @@ struct ProfileState {
   ProfileState copy() const;
   bool operator==(const ProfileState&) const = default;
 };
+using ProfileKind = ProfileState::Kind;
 
 class ProfileBloc : public Bloc<ProfileEvent, ProfileState> {
  public:

@@ -15,7 +15,7 @@ namespace quorvel {
 using ChangePasswordKind = ChangePasswordState::Kind;
 
 namespace {
-std::optional<QString> messageOrNone(const QString& message) {
+std::optional<QString> errorOrNone(const QString& message) {
   if (message.isEmpty()) return std::nullopt;
   return message;
 }
@@ -47,7 +47,7 @@ ChangePasswordDialog::ChangePasswordDialog(const ShellContext& shell, UserRepoPr
 
   _old = makePasswordField("Enter old password", "old_password_field", form);
   _old->setValidator([this](const QString&) {
-    return messageOrNone(ChangePasswordCubit::oldPasswordMessage(_cubit->state()));
+    return errorOrNone(ChangePasswordCubit::oldPasswordMessage(_cubit->state()));
   });
   _old->setOnChanged([this](const QString& text) {
     _cubit->updateOldPassword(text);
@@ -56,7 +56,7 @@ ChangePasswordDialog::ChangePasswordDialog(const ShellContext& shell, UserRepoPr
   column->addWidget(_old);
   _new = makePasswordField("Enter new password", "new_password_field", form);
   _new->setValidator([this](const QString&) {
-    return messageOrNone(ChangePasswordCubit::newPasswordMessage(_cubit->state()));
+    return errorOrNone(ChangePasswordCubit::newPasswordMessage(_cubit->state()));
   });
   _new->setOnChanged([this](const QString& text) {
     _cubit->updatePassword(text);

@@ -15,8 +15,6 @@
 
 namespace quorvel {
 
-using ProfileKind = ProfileState::Kind;
-
 namespace {
 
 inline constexpr const char* kFileSelectorChannel = "quorvel/file_selector";

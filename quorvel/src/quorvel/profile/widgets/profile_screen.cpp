@@ -32,15 +32,14 @@
 
 namespace quorvel {
 
-using ProfileKind = ProfileState::Kind;
-
 namespace {
 
 constexpr int kPhoneDigits = 15;
 
-FloatingLabelTextFormField* field(const QString& label, const QString& key,
-                                  FloatingLabelTextFormField::KeyboardType type, QWidget* parent,
-                                  bool enabled = true, std::optional<int> maxLength = {}) {
+FloatingLabelTextFormField* profileField(const QString& label, const QString& key,
+                                         FloatingLabelTextFormField::KeyboardType type,
+                                         QWidget* parent, bool enabled = true,
+                                         std::optional<int> maxLength = {}) {
   FloatingLabelTextFormField::Options options;
   options.labelText = label;
   options.keyboardType = type;
@@ -147,8 +146,8 @@ QWidget* ProfileScreen::buildFields(QWidget* parent) {
   column->setSpacing(4);
   column->addWidget(screenHeading("Personal Information", box));
   auto* names = new QHBoxLayout();
-  _firstName = field("First Name", "first_name_field", Type::name, box);
-  _lastName = field("Last Name", "last_name_field", Type::name, box);
+  _firstName = profileField("First Name", "first_name_field", Type::name, box);
+  _lastName = profileField("Last Name", "last_name_field", Type::name, box);
   _firstName->setValidator([](const QString& t) -> std::optional<QString> {
     if (t.trimmed().isEmpty()) return QString("Please enter First Name");
     return std::nullopt;
@@ -161,20 +160,20 @@ QWidget* ProfileScreen::buildFields(QWidget* parent) {
   names->addWidget(_lastName);
   column->addLayout(names);
   auto* work = new QHBoxLayout();
-  _company = field("Company Name", "company_field", Type::text, box);
-  _designation = field("Designation", "designation_field", Type::text, box);
+  _company = profileField("Company Name", "company_field", Type::text, box);
+  _designation = profileField("Designation", "designation_field", Type::text, box);
   work->addWidget(_company);
   work->addWidget(_designation);
   column->addLayout(work);
   column->addWidget(screenHeading("Contact Information", box));
   auto* contact = new QHBoxLayout();
-  _email = field("Email Address", "email_field", Type::emailAddress, box, false);
-  _phone = field("Phone Number", "phone_field", Type::phone, box, true, kPhoneDigits);
+  _email = profileField("Email Address", "email_field", Type::emailAddress, box, false);
+  _phone = profileField("Phone Number", "phone_field", Type::phone, box, true, kPhoneDigits);
   contact->addWidget(_email);
   contact->addWidget(_phone);
   column->addLayout(contact);
   column->addWidget(screenHeading("Change Password", box));
-  _password = field("Password", "password_field", Type::text, box, false);
+  _password = profileField("Password", "password_field", Type::text, box, false);
   column->addWidget(_password);
   // The application's colour of underlined links, as on the other pages.
   const QColor linkColor = ControlTheme::of(box).color(&velmora::QvelColors::linkText,

@@ -9,7 +9,8 @@ namespace quorvel {
 
 namespace {
 
-std::string failureText(const char* operation, const std::string& key, const ChannelReply& reply) {
+std::string storageFailureText(const char* operation, const std::string& key,
+                               const ChannelReply& reply) {
   std::string text = std::string("Secure store ") + operation;
   if (!key.empty()) text += " of " + key;
   return text + " failed: " + reply.describe();
@@ -18,7 +19,7 @@ std::string failureText(const char* operation, const std::string& key, const Cha
 // A read's reply: the text, none when absent, or a failure text when the store failed.
 std::variant<std::optional<std::string>, std::string> readValue(const std::string& key,
                                                                 const ChannelReply& reply) {
-  if (!reply.isSuccess()) return failureText("read", key, reply);
+  if (!reply.isSuccess()) return storageFailureText("read", key, reply);
   if (reply.value.is_null()) return std::optional<std::string>();
   if (reply.value.is_string()) return std::optional<std::string>(reply.value.get<std::string>());
   return std::string("Secure store read of " + key + " failed: the reply is not a text");
@@ -46,7 +47,7 @@ ChannelReply SecureStorageProvider::blockingCall(const std::string& method,
 
 void SecureStorageProvider::add(const std::string& key, const std::string& value) {
   const ChannelReply reply = blockingCall("write", {{"key", storageKey(key)}, {"value", value}});
-  if (!reply.isSuccess()) throw SecureStoreError(failureText("write", key, reply));
+  if (!reply.isSuccess()) throw SecureStoreError(storageFailureText("write", key, reply));
 }
 
 std::optional<std::string> SecureStorageProvider::get(const std::string& key) {
@@ -58,13 +59,13 @@ std::optional<std::string> SecureStorageProvider::get(const std::string& key) {
 bool SecureStorageProvider::del(const std::string& key) {
   if (!get(key)) return false;
   const ChannelReply reply = blockingCall("delete", {{"key", storageKey(key)}});
-  if (!reply.isSuccess()) throw SecureStoreError(failureText("delete", key, reply));
+  if (!reply.isSuccess()) throw SecureStoreError(storageFailureText("delete", key, reply));
   return true;
 }
 
 void SecureStorageProvider::deleteAll() {
   const ChannelReply reply = blockingCall("deleteAll", nullptr);
-  if (!reply.isSuccess()) throw SecureStoreError(failureText("deleteAll", "", reply));
+  if (!reply.isSuccess()) throw SecureStoreError(storageFailureText("deleteAll", "", reply));
 }
 
 // The coroutines copy what they need before their first await and touch no member after it:
@@ -76,7 +77,8 @@ QCoro::Task<Result<void>> SecureStorageProvider::addAsync(std::string key, std::
   arguments["value"] = std::move(value);
   const ChannelReply reply =
       co_await callChannel(_channels, kSecureStorageChannel, "write", arguments);
-  if (!reply.isSuccess()) co_return Failure{FailureKind::storage, failureText("write", key, reply)};
+  if (!reply.isSuccess())
+    co_return Failure{FailureKind::storage, storageFailureText("write", key, reply)};
   co_return Result<void>::success();
 }
 
@@ -104,7 +106,7 @@ QCoro::Task<Result<bool>> SecureStorageProvider::delAsync(std::string key) {
   const ChannelReply reply =
       co_await callChannel(channels, kSecureStorageChannel, "delete", arguments);
   if (!reply.isSuccess()) {
-    co_return Failure{FailureKind::storage, failureText("delete", key, reply)};
+    co_return Failure{FailureKind::storage, storageFailureText("delete", key, reply)};
   }
   co_return true;
 }
@@ -114,7 +116,7 @@ QCoro::Task<Result<void>> SecureStorageProvider::deleteAllAsync() {
   const ChannelReply reply =
       co_await callChannel(_channels, kSecureStorageChannel, "deleteAll", none);
   if (!reply.isSuccess()) {
-    co_return Failure{FailureKind::storage, failureText("deleteAll", "", reply)};
+    co_return Failure{FailureKind::storage, storageFailureText("deleteAll", "", reply)};
   }
   co_return Result<void>::success();
 }

@@ -1,21 +1,10 @@
 #include "quorvel/shared/widgets/empty_belt_result_widget.h"
 
-#include <QFile>
-#include <QIcon>
 #include <QVBoxLayout>
 
+#include "quorvel/shared/widgets/app_assets.h"
+
 namespace quorvel {
-
-namespace {
-QString& assetFolder() {
-  static QString folder;
-  return folder;
-}
-}  // namespace
-
-void EmptyBeltResultWidget::setAssetFolder(const QString& folder) {
-  assetFolder() = folder;
-}
 
 EmptyBeltResultWidget::EmptyBeltResultWidget(bool hideSearchMessage, QWidget* parent)
     : QWidget(parent) {
@@ -23,10 +12,10 @@ EmptyBeltResultWidget::EmptyBeltResultWidget(bool hideSearchMessage, QWidget* pa
   auto* layout = new QVBoxLayout(this);
   layout->addStretch(1);
   _picture = new QLabel(this);
+  _picture->setObjectName(QStringLiteral("no_result_picture"));
   _picture->setAlignment(Qt::AlignCenter);
-  const QString path = assetFolder() + QStringLiteral("/images/folder_search.svg");
-  if (!assetFolder().isEmpty() && QFile::exists(path))
-    _picture->setPixmap(QIcon(path).pixmap(96, 96));
+  _picture->setPixmap(assetPixmap(QStringLiteral("assets/images/folder_search.svg"), {96, 96},
+                                  devicePixelRatioF()));
   layout->addWidget(_picture);
   auto* title = new QLabel(QStringLiteral("No result found"), this);
   title->setObjectName(QStringLiteral("no_result_title"));

@@ -13,9 +13,6 @@ class EmptyBeltResultWidget : public QWidget {
   // A line under the title that says why there is no result; hidden while empty.
   void setReason(const QString& reason);
 
-  // The folder that holds "images/folder_search.svg"; without it no picture is drawn.
-  static void setAssetFolder(const QString& folder);
-
  private:
   QLabel* _picture = nullptr;
   QLabel* _reason = nullptr;

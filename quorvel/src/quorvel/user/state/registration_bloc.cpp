@@ -8,8 +8,6 @@
 
 namespace quorvel {
 
-using RegistrationKind = RegistrationState::Kind;
-
 RegistrationBloc::RegistrationBloc(UserRepoProvider& repo, EventLog logEvent, Clock clock,
                                    QObject* parent)
     : Bloc(RegistrationState{}, parent),

@@ -66,6 +66,7 @@ struct RegistrationState {
   bool is(Kind k) const { return kind == k; }
   bool operator==(const RegistrationState&) const = default;
 };
+using RegistrationKind = RegistrationState::Kind;
 
 class RegistrationBloc : public Bloc<RegistrationEvent, RegistrationState> {
  public:

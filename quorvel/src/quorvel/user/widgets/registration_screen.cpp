@@ -13,8 +13,6 @@
 
 namespace quorvel {
 
-using RegistrationKind = RegistrationState::Kind;
-
 namespace {
 const QColor kGrey(0xcc, 0xcc, 0xcc);
 }

@@ -14,8 +14,6 @@
 
 namespace quorvel {
 
-using RegistrationKind = RegistrationState::Kind;
-
 VerifyAccount::VerifyAccount(const ShellContext& shell, UserRepoProvider& repo,
                              std::optional<QString> email, bool isFromLogin, QWidget* parent)
     : QDialog(parent),
