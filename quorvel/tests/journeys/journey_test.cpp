@@ -528,11 +528,11 @@ TEST_F(Journeys, OfflineSaveIsOfferedForSyncWhenTheServiceReturns) {
             (std::vector<std::string>{"Offline copy", "Online"}));
 }
 
-// The projects file cannot be read: Save says the project is online but not here; Cancel and
-// Save again in a new dialog of the same results sends the same client record id, so the
-// service keeps one project, and once the file can be read a last save stores it here.
-TEST_F(Journeys, ASaveRetriedFromANewDialogOfTheSameResultsMakesNoCopy) {
-  allowWarning("storing the project failed");
+// The projects file cannot be read: Save says the project was not saved and sends nothing, in a
+// new dialog of the same results too; once the file can be read a last save stores the one
+// project here and at the service.
+TEST_F(Journeys, ASaveThatCannotBeStoredHereSendsNothingAndALaterSaveIsTheOneProject) {
+  allowWarning("the project was not saved");
   registerVerified("retry@example.com");
   Machine& m = signedIn("retry@example.com");
   selectSections(m, "new_drive_design_button", {{"8m", testing::section("stNaTalvyn8M")}});
@@ -559,12 +559,12 @@ TEST_F(Journeys, ASaveRetriedFromANewDialogOfTheSameResultsMakesNoCopy) {
       error = m.find<QLabel>("save_project_error");
       return error && !error->text().isEmpty();
     }));
-    EXPECT_TRUE(error->text().contains("Saving again does not store it online twice"))
+    EXPECT_TRUE(error->text().contains("The project was not saved, and nothing was sent"))
         << error->text().toStdString();
     m.press("save_cancel_button");
     ASSERT_TRUE(waitUntil([&] { return m.find("save_result_dialog") == nullptr; }));
   }
-  EXPECT_EQ(projectsAtTheService("retry@example.com"), std::vector<std::string>{"Pump"});
+  EXPECT_TRUE(projectsAtTheService("retry@example.com").empty());
 
   repo.initializeRepo(userId, key);
   ASSERT_EQ(saveProject(m, "Pump", "notes"), "Project Saved Successfully");

@@ -192,7 +192,8 @@ void DriveHistoryListingReader::take(char c) {
       } else if (c == ']') {
         _state = State::memberEnd;
       } else {
-        notAListing("\"data\" is no array");
+        // Neither another record nor the end of the list: the answer is broken JSON.
+        notAListing("the answer is not valid JSON");
       }
       return;
     case State::inValue:

@@ -212,6 +212,7 @@ TEST(ListingReader, OnlyAnAnswerThatIsNoListingFails) {
       {R"({"data":[{"historyId":"x"})", "the answer ended before the listing did"},
       {R"({"data":[],"pagination":{}} {)", "other bytes follow the answer"},
       {R"({"data":[,],"pagination":{}})", "a value is missing"},
+      {R"({"data":[{"historyId":"x"} x],"pagination":{}})", "the answer is not valid JSON"},
       {R"({"data":[],"pagination":{"next":")" + std::string(Reader::kMaxPaginationBytes, 'n') +
            R"("}})",
        "\"pagination\" is too large"},

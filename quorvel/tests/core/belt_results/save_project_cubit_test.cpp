@@ -1,15 +1,19 @@
 // Saving and copying a project through the save dialog's holder, with the real local store:
-// what is stored and which state ends each flow, the service's answer varied.
+// what is stored and which state ends each flow, the service's answer varied. The project is
+// always stored before its create goes out, under the id that create carries.
 #include "quorvel/belt_results/state/save_project_cubit.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
 #include <future>
 #include <map>
 #include <set>
 
 #include "core/event_loop_wait.h"
+#include "core/wait_until.h"
 
 #include "core/store_test_support.h"
 #include "quorvel/drive_history/repos/database.h"
@@ -87,11 +91,27 @@ TEST_F(SaveProjectCubitTest, SaveOutcomeAndWhatIsStoredFollowTheServiceAnswer) {
          throw zelq::InvalidRequestException("DriveHistoryCreateRequest", "belt list missing");
        },
        SaveKind::failed, false, 0, ""},
+      {"refused as invalid",
+       []() -> zelq::DriveHistoryCreateResponse {
+         throw zelq::HttpRequestError("t", "u", "POST", 422, "m", "c", "e");
+       },
+       SaveKind::failed, false, 0, ""},
+      {"too many requests",
+       []() -> zelq::DriveHistoryCreateResponse {
+         throw zelq::HttpRequestError("t", "u", "POST", 429, "m", "c", "e");
+       },
+       SaveKind::saved, true, 1, "created"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     historyRepo->initializeRepo(std::string("user-") + c.what, quorvel_test::urlSafeKeyText('k'));
-    BeltResultRepo repo([&c](const zelq::DriveHistoryCreateRequest&) { return c.answer(); });
+    std::size_t storedWhenSent = 0;
+    std::string sentId;
+    BeltResultRepo repo([&](const zelq::DriveHistoryCreateRequest& r) {
+      storedWhenSent = historyRepo->box()->values().size();
+      sentId = r.clientRecordId.value_or("");
+      return c.answer();
+    });
     SaveProjectCubit cubit(repo, *historyRepo, std::nullopt, std::nullopt, std::nullopt);
     cubit.updateDriveName(" Pump 1 ");
     std::vector<SaveKind> kinds;
@@ -103,30 +123,47 @@ TEST_F(SaveProjectCubitTest, SaveOutcomeAndWhatIsStoredFollowTheServiceAnswer) {
     EXPECT_EQ(cubit.state().savedOnThisComputerOnly, c.onThisComputerOnly);
     const auto records = stored();
     ASSERT_EQ(records.size(), c.storedCount);
+    EXPECT_EQ(storedWhenSent, 1u) << "stored before it was sent";
+    EXPECT_FALSE(sentId.empty());
     if (c.storedCount) {
       EXPECT_EQ(records[0]->name, " Pump 1 ");  // as typed
       EXPECT_EQ(records[0]->syncStatus, c.status);
+      // Unconfirmed, it keeps the id its create carried, so that the upload repeats that create.
+      if (std::string(c.status) == "created") {
+        EXPECT_EQ(records[0]->historyId, sentId);
+      }
     }
     if (c.kind == SaveKind::failed) {
-      EXPECT_NE(cubit.state().message.find("belt list missing"), std::string::npos);
+      EXPECT_NE(cubit.state().message.find("The project cannot be saved: "), std::string::npos)
+          << cubit.state().message;
     }
   }
 }
 
-TEST_F(SaveProjectCubitTest, AFailingLocalStoreEndsTheRequestWithAnErrorNotASave) {
+// The local write comes first: when it fails nothing is sent, and the message says so.
+TEST_F(SaveProjectCubitTest, AFailingLocalStoreSendsNothingAndSaysTheProjectWasNotSaved) {
   historyRepo->initializeRepo("user-2", "not-a-key");
-  BeltResultRepo repo(
-      [](const zelq::DriveHistoryCreateRequest&) -> zelq::DriveHistoryCreateResponse {
-        throw std::runtime_error("offline");
-      });
-  SaveProjectCubit cubit(repo, *historyRepo, std::string("P"), std::nullopt, std::nullopt);
-  await(cubit.saveProject("P", "", design()));
-  EXPECT_EQ(cubit.state().kind, SaveKind::failed);
-  EXPECT_NE(cubit.state().message.find("could not be saved on this computer"), std::string::npos);
+  int sent = 0;
+  BeltResultRepo repo([&sent](const zelq::DriveHistoryCreateRequest&) {
+    ++sent;
+    return zelq::DriveHistoryCreateResponse{"srv-1"};
+  });
+  auto source = unsyncedRecordOf(saveRequestOf("Fan", "d", design()));
+  for (const bool copy : {false, true}) {
+    SaveProjectCubit cubit(repo, *historyRepo, std::string("P"), std::nullopt, std::nullopt);
+    await(copy ? cubit.saveCopyProject(source, "P", "") : cubit.saveProject("P", "", design()));
+    EXPECT_EQ(cubit.state().kind, SaveKind::failed);
+    EXPECT_EQ(cubit.state().message.rfind("The project was not saved, and nothing was sent to the "
+                                          "drive-history service: The key of your saved projects",
+                                          0),
+              0u)
+        << cubit.state().message;
+  }
+  EXPECT_EQ(sent, 0);
 }
 
 TEST_F(SaveProjectCubitTest, ACopyIsANewRecordAndTheSourceStaysAsItWas) {
-  auto source = BeltResultRepo::createDriveHistoryEntity(saveRequestOf("Fan", "d", design()));
+  auto source = unsyncedRecordOf(saveRequestOf("Fan", "d", design()));
   await(historyRepo->saveNewRecord(zelq::DriveHistoryCreateResponse{"srv-9"}, source));
   const DriveHistoryEntity before = *source;
   std::vector<std::string> sentNames;
@@ -146,47 +183,28 @@ TEST_F(SaveProjectCubitTest, ACopyIsANewRecordAndTheSourceStaysAsItWas) {
   EXPECT_EQ(copy->description, "d (Copy)");
 }
 
-// Each Save is a new dialog (a holder of its own) over the one results repository: which id each
-// sends is the repository's, kept by what is saved, and the holder tells it whether the project
-// was stored here. The same row goes with the same id until it is stored here, whichever dialog
-// saves it; another row gets its own; once stored, the next save of that row is a new project.
-TEST_F(SaveProjectCubitTest, EveryDialogOfTheSameSaveSendsTheIdTheRepositoryKeeps) {
+// Each Save is a new project, whichever dialog presses it and whatever failed before: a save
+// whose local write failed sent nothing, and each one stored sends an id of its own.
+TEST_F(SaveProjectCubitTest, EverySaveThatIsStoredSendsAnIdOfItsOwn) {
   std::vector<std::string> sent;
   BeltResultRepo repo([&sent](const zelq::DriveHistoryCreateRequest& r) {
     sent.push_back(r.clientRecordId.value_or(""));
     return zelq::DriveHistoryCreateResponse{"srv-" + std::to_string(sent.size())};
   });
-  const struct {
-    const char* what;
-    const char* row;
-    bool storeWorks;
-    const char* sameIdAs;  // the label of an earlier dialog, or null for a new id
-  } dialogs[] = {
-      {"row 1, store failing", "row-1", false, nullptr},
-      {"row 1 from a new dialog", "row-1", false, "row 1, store failing"},
-      {"row 2 from a new dialog", "row-2", false, nullptr},
-      {"row 1 once the store works", "row-1", true, "row 1, store failing"},
-      {"row 1 after it was stored", "row-1", true, nullptr},
-      {"row 2 once the store works", "row-2", true, "row 2 from a new dialog"},
-  };
-  std::map<std::string, std::string> idOf;
-  std::set<std::string> ids;
-  for (const auto& d : dialogs) {
-    SCOPED_TRACE(d.what);
-    historyRepo->initializeRepo(d.storeWorks ? "user-1" : "user-broken",
-                                d.storeWorks ? quorvel_test::urlSafeKeyText('k') : "not-a-key");
+  const bool storeWorks[] = {false, false, true, true, false, true};
+  for (const bool works : storeWorks) {
+    historyRepo->initializeRepo(works ? "user-1" : "user-broken",
+                                works ? quorvel_test::urlSafeKeyText('k') : "not-a-key");
     SaveProjectCubit dialog(repo, *historyRepo, std::string("Pump"), std::nullopt, std::nullopt);
-    await(dialog.saveProject("Pump", "", design(), d.row));
-    EXPECT_EQ(dialog.state().kind, d.storeWorks ? SaveKind::saved : SaveKind::failed);
-    ASSERT_FALSE(sent.empty());
-    const std::string id = sent.back();
-    if (d.sameIdAs) {
-      EXPECT_EQ(id, idOf.at(d.sameIdAs));
-    } else {
-      EXPECT_TRUE(ids.insert(id).second) << "a new id";
-    }
-    idOf[d.what] = id;
+    await(dialog.saveProject("Pump", "", design()));
+    EXPECT_EQ(dialog.state().kind, works ? SaveKind::saved : SaveKind::failed);
   }
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(std::set<std::string>(sent.begin(), sent.end()).size(), 3u);
+  historyRepo->initializeRepo("user-1", quorvel_test::urlSafeKeyText('k'));
+  std::set<std::string> ids;
+  for (const auto& r : stored()) ids.insert(r->historyId);
+  EXPECT_EQ(ids, (std::set<std::string>{"srv-1", "srv-2", "srv-3"}));
 }
 
 TEST_F(SaveProjectCubitTest, ClosingTheDialogDuringASaveStillStoresTheProject) {
@@ -209,20 +227,24 @@ TEST_F(SaveProjectCubitTest, ClosingTheDialogDuringASaveStillStoresTheProject) {
   EXPECT_EQ(stored()[0]->historyId, "srv-5");
 }
 
-// Signed out, and in as another user, while a save or a copy is on its way: the project went into
-// the projects of the user signed in when the answer came. Now it goes into no one's here, and
-// the request ends with an error that says so.
+// Signed out, and in as another user, while a save or a copy is on its way: the project was
+// stored in the saving user's box before it went, and nothing of its answer goes into the other
+// user's projects; the message says where it is. Signed out before it was stored: stored
+// nowhere and not sent.
 TEST_F(SaveProjectCubitTest, ASaveAnsweredAfterASignOutGoesIntoNoOtherUsersProjects) {
-  auto source = BeltResultRepo::createDriveHistoryEntity(saveRequestOf("Fan", "d", design()));
+  auto source = unsyncedRecordOf(saveRequestOf("Fan", "d", design()));
   await(historyRepo->saveNewRecord(zelq::DriveHistoryCreateResponse{"srv-1"}, source));
   for (const bool copy : {false, true}) {
-    for (const bool online : {true, false}) {
-      SCOPED_TRACE(std::string(copy ? "a copy" : "a save") + (online ? ", stored online" : ""));
+    for (const int when : {0, 1, 2}) {  // before the local write; on its way, answered or not
+      const bool online = when == 1;
+      SCOPED_TRACE(std::string(copy ? "a copy" : "a save") + " " + std::to_string(when));
       historyRepo->initializeRepo("user-1", quorvel_test::urlSafeKeyText('k'));
       const std::size_t before = stored().size();
       std::promise<void> release;
       std::shared_future<void> released = release.get_future().share();
-      BeltResultRepo repo([released, online](const zelq::DriveHistoryCreateRequest&) {
+      std::atomic<bool> entered{false};
+      BeltResultRepo repo([&entered, released, online](const zelq::DriveHistoryCreateRequest&) {
+        entered = true;
         released.wait();
         if (!online) throw std::runtime_error("Couldn't connect to server");
         return zelq::DriveHistoryCreateResponse{"srv-2"};
@@ -230,13 +252,16 @@ TEST_F(SaveProjectCubitTest, ASaveAnsweredAfterASignOutGoesIntoNoOtherUsersProje
       SaveProjectCubit cubit(repo, *historyRepo, std::string("Pump"), std::nullopt, std::nullopt);
       QCoro::Task<> request = copy ? cubit.saveCopyProject(source, "Fan (Copy)", "")
                                    : cubit.saveProject("Pump", "", design());
+      if (when > 0) {
+        ASSERT_TRUE(quorvel::testing::waitUntil([&] { return entered.load(); }));
+      }
       historyRepo->closeRepo();
       historyRepo->initializeRepo("user-2", quorvel_test::urlSafeKeyText('q'));
       release.set_value();
       await(std::move(request));
+      EXPECT_EQ(entered.load(), when > 0) << "sent only once stored";
       EXPECT_EQ(cubit.state().kind, SaveKind::failed);
-      EXPECT_NE(cubit.state().message.find("signed out before it could be saved on this computer"),
-                std::string::npos)
+      EXPECT_NE(cubit.state().message.find("signed out before"), std::string::npos)
           << cubit.state().message;
       EXPECT_EQ(
           cubit.state().message.find("stored in the online drive history") != std::string::npos,
@@ -244,7 +269,14 @@ TEST_F(SaveProjectCubitTest, ASaveAnsweredAfterASignOutGoesIntoNoOtherUsersProje
       EXPECT_TRUE(stored().empty()) << "nothing in the other user's projects";
       historyRepo->closeRepo();
       historyRepo->initializeRepo("user-1", quorvel_test::urlSafeKeyText('k'));
-      EXPECT_EQ(stored().size(), before) << "nor in the first user's, who was signed out";
+      const auto mine = stored();
+      ASSERT_EQ(mine.size(), before + (when > 0 ? 1 : 0)) << "kept in the saving user's box";
+      if (when > 0) {
+        const auto kept = std::find_if(mine.begin(), mine.end(),
+                                       [](const auto& r) { return r->syncStatus == "created"; });
+        ASSERT_NE(kept, mine.end()) << "left for that user's next synchronisation";
+        await(historyRepo->removeDriveHistory(*kept));
+      }
     }
   }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../store_test_support.h"
+#include "quorvel/drive_history/providers/service_refusals.h"
 #include "quorvel/drive_history/repos/drive_history_repo.h"
 #include "vyrd/errors/errors.h"
 #include "zelq/errors.h"
@@ -103,6 +104,37 @@ TEST(DriveHistoryErrors, EveryFailureKindMapsToItsMessageAndSessionVerdict) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(historyFailure(c.error), c.failure);
     EXPECT_EQ(isLostSession(c.error), c.lostSession);
+  }
+}
+
+// One reading of the service's refusals for the saves and the synchronisation.
+TEST(DriveHistoryErrors, RefusalsAreClassifiedOnce) {
+  const struct {
+    const char* name;
+    std::exception_ptr error;
+    ServiceRefusal refusal;
+  } cases[] = {
+      {"401", thrown(historyHttp(401)), ServiceRefusal::lostSession},
+      {"identity 401", thrown(identityHttp(401)), ServiceRefusal::lostSession},
+      {"SDK unauthorised", thrown(vyrd::UnauthorizedException("Sdk", "gone")),
+       ServiceRefusal::lostSession},
+      {"400", thrown(historyHttp(400)), ServiceRefusal::body},
+      {"413", thrown(historyHttp(413)), ServiceRefusal::body},
+      {"422", thrown(historyHttp(422)), ServiceRefusal::body},
+      {"SDK check", thrown(zelq::InvalidRequestException("Sdk", "no name")), ServiceRefusal::body},
+      {"404", thrown(historyHttp(404)), ServiceRefusal::notFound},
+      {"408", thrown(historyHttp(408)), ServiceRefusal::passing},
+      {"429", thrown(historyHttp(429)), ServiceRefusal::passing},
+      {"identity 403", thrown(identityHttp(403)), ServiceRefusal::passing},
+      {"503", thrown(historyHttp(503)), ServiceRefusal::none},
+      {"another account", thrown(zelq::SessionChangedException("Sdk", "other")),
+       ServiceRefusal::none},
+      {"offline", thrown(std::runtime_error("offline")), ServiceRefusal::none},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(serviceRefusalOf(c.error), c.refusal);
+    EXPECT_EQ(isLostSession(c.error), c.refusal == ServiceRefusal::lostSession);
   }
 }
 

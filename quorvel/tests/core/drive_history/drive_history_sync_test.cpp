@@ -43,8 +43,15 @@ const std::string kBoxKey = quorvel_test::urlSafeKeyText('k');
 // releases it: the test acts while that request is on its way.
 class HeldProvider : public DriveHistoryProvider {
  public:
-  enum class Call { none, upload, listing, deletion };
+  enum class Call { none, upload, listing, deletion, save };
   using DriveHistoryProvider::DriveHistoryProvider;
+
+  // A new project's create as a save sends it (an upload's create comes through here too).
+  zelq::DriveHistoryCreateResponse createDriveDesignRecord(
+      const zelq::DriveHistoryCreateRequest& request, Session session) override {
+    hold(Call::save);
+    return DriveHistoryProvider::createDriveDesignRecord(request, std::move(session));
+  }
 
   zelq::DriveHistoryCreateResponse saveDriveDesignRecord(
       const DriveHistoryEntity& r, std::optional<std::string> clientRecordId = std::nullopt,
@@ -794,9 +801,11 @@ DriveHistoryEntity aDesign() {
 // another client; a sign-out and a sign-in to a second account while a request of the
 // synchronisation is on its way (then back), after which nothing of the run reached the second
 // account; another row of the same results saved after one whose local write failed, which is a
-// project of its own; and copies of a project pressed again in new dialogs while the local store
-// fails, which leave one copy at the service. Every failed save says truly whether the service
-// holds the project.
+// project of its own; copies of a project pressed again in new dialogs while the local store
+// fails, which leave one copy at the service; a save whose create is on its way while the user
+// signs in to the second account; and a machine that comes back minutes or hours after the
+// service's clock was set back by an hour or more. A save whose local write fails sends nothing
+// and says so.
 //
 // Every added fault kind is reached whatever the seed: each is given a step of its own, chosen
 // by the seed, and the other steps draw theirs.
@@ -932,6 +941,8 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
     clockSetBackByHours,
     anotherRowAfterAFailedWrite,
     copiesRetriedWhileTheStoreFails,
+    saveHeldAcrossAccountSwitch,
+    lateReturnAfterClockStep,
     kFaultKinds
   };
   const int kinds = unreadableAndRefusals ? kFaultKinds : harsher ? unreadableRecord : 0;
@@ -949,18 +960,27 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
   }
   int harshSteps[kFaultKinds] = {};
   int copiesRetried = 0;
-  // A save whose local write failed while the service worked: its message says the project is
-  // stored online, and the service holds it, once.
-  auto expectStoredOnline = [&](const SaveProjectState& state, const std::string& tag, int step) {
-    EXPECT_NE(state.message.find("stored in your online drive history"), std::string::npos)
+  // A save whose local write failed: nothing was sent, and its message says so.
+  auto expectNotSent = [&](const SaveProjectState& state, const std::string& tag, int step) {
+    EXPECT_EQ(state.kind, SaveProjectState::Kind::failed) << "step " << step;
+    EXPECT_NE(state.message.find("nothing was sent"), std::string::npos)
         << "step " << step << ": " << state.message;
-    EXPECT_EQ(observe().count(tag), 1u) << "step " << step << ": said stored online: " << tag;
+    EXPECT_EQ(observe().count(tag), 0u) << "step " << step << ": sent though not stored: " << tag;
   };
+  // Tags of saves that were never stored: live nowhere, as a deleted project.
+  auto neverSaved = [&](const std::string& tag) { deleted.insert(tag); };
   const std::string secondEmail = "soak.second@example.com";
   registerUser(secondEmail);
   Machine second(emulator, secondEmail);
   second.saveOffline("Second account's");
   second.sync();
+  // After the service's clock moved by hours a session has run out: every machine signs in again.
+  auto signInAgain = [&] {
+    for (Machine* each : {a.get(), b.get()}) {
+      each->vyrd->authenticationManager().authenticateUser({kEmail, vyrd::testing::kPassword});
+    }
+    second.vyrd->authenticationManager().authenticateUser({secondEmail, vyrd::testing::kPassword});
+  };
   std::vector<std::string> unreadableIds;  // stored at the service and not yet deleted
   int deletedElsewhereUpdates = 0;
   int nextTag = 0;
@@ -1036,7 +1056,8 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
       }
     } else if (harsh == failedLocalWrite) {
       // A save whose local write fails, pressed up to three times, then once more when the
-      // store works again.
+      // store works again. (The service works: what it holds is read in between.)
+      emulator.clearFaults();
       const std::string tag = "T" + std::to_string(nextTag++);
       BeltResultRepo results(*m->zelq, *m->vyrd);
       SaveProjectCubit save(results, *m->repo, tag, "d-" + tag, false);
@@ -1044,7 +1065,7 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
       const int presses = static_cast<int>(1 + random() % 3);
       for (int press = 0; press < presses; ++press) {
         await(save.saveProject(tag, "d-" + tag, aDesign()));
-        EXPECT_EQ(save.state().kind, SaveProjectState::Kind::failed);
+        expectNotSent(save.state(), tag, step);
       }
       m->repo->initializeRepo(kUserId, kBoxKey);
       await(save.saveProject(tag, "d-" + tag, aDesign()));
@@ -1182,58 +1203,105 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
       EXPECT_TRUE(localOf(machines[1 - who], "T" + std::to_string(nextTag - 1)))
           << "step " << step << ": a project stamped before the last pull never arrived";
     } else if (harsh == saveRetriedFromNewDialog) {
-      // Save of one row pressed in new dialogs of the same results while the local store fails,
-      // then once more when it works again.
+      // Save of one design pressed in new dialogs of the same results while the local store
+      // fails, then once more when it works again: one project.
       const std::string tag = "T" + std::to_string(nextTag++);
       BeltResultRepo results(*m->zelq, *m->vyrd);
       m->repo->initializeRepo("unreadable", "not-a-key");
       const int dialogs = static_cast<int>(1 + random() % 3);
       for (int dialog = 0; dialog < dialogs; ++dialog) {
         SaveProjectCubit save(results, *m->repo, tag, "d-" + tag, false);
-        await(save.saveProject(tag, "d-" + tag, aDesign(), "row-1"));
-        EXPECT_EQ(save.state().kind, SaveProjectState::Kind::failed);
-        expectStoredOnline(save.state(), tag, step);
+        await(save.saveProject(tag, "d-" + tag, aDesign()));
+        expectNotSent(save.state(), tag, step);
       }
       m->repo->initializeRepo(kUserId, kBoxKey);
       SaveProjectCubit save(results, *m->repo, tag, "d-" + tag, false);
-      await(save.saveProject(tag, "d-" + tag, aDesign(), "row-1"));
+      await(save.saveProject(tag, "d-" + tag, aDesign()));
       EXPECT_EQ(save.state().kind, SaveProjectState::Kind::saved) << save.state().message;
       described[who][tag] = "d-" + tag;
       pending[who][tag] = Pending{tag, 0};
     } else if (harsh == anotherRowAfterAFailedWrite) {
-      // One row saved while the local store fails, then another row of the same results from a
-      // new dialog (pressed once or twice): each is a project of its own, never an edit of the
-      // other, and each failure says truly where the project is. Once the store works, the
-      // second row is saved again, and the first one now and then.
+      // One project saved while the local store fails, then another of the same design from a
+      // new dialog (pressed once or twice): neither is sent. Once the store works, the second is
+      // saved again, and the first one now and then: each a project of its own.
       const std::string first = "T" + std::to_string(nextTag++);
       const std::string second = "T" + std::to_string(nextTag++);
       BeltResultRepo results(*m->zelq, *m->vyrd);
       m->repo->initializeRepo("unreadable", "not-a-key");
       {
         SaveProjectCubit save(results, *m->repo, first, "d-" + first, false);
-        await(save.saveProject(first, "d-" + first, aDesign(), "row-1"));
-        EXPECT_EQ(save.state().kind, SaveProjectState::Kind::failed);
-        expectStoredOnline(save.state(), first, step);
+        await(save.saveProject(first, "d-" + first, aDesign()));
+        expectNotSent(save.state(), first, step);
       }
       const int presses = static_cast<int>(1 + random() % 2);
       for (int press = 0; press < presses; ++press) {
         SaveProjectCubit save(results, *m->repo, second, "d-" + second, false);
-        await(save.saveProject(second, "d-" + second, aDesign(), "row-2"));
-        EXPECT_EQ(save.state().kind, SaveProjectState::Kind::failed);
-        expectStoredOnline(save.state(), second, step);
-        expectStoredOnline(save.state(), first, step);  // untouched by the other row
+        await(save.saveProject(second, "d-" + second, aDesign()));
+        expectNotSent(save.state(), second, step);
       }
       m->repo->initializeRepo(kUserId, kBoxKey);
-      std::vector<std::pair<std::string, std::string>> again = {{second, "row-2"}};
-      if (random() % 2 == 0) again.emplace_back(first, "row-1");
-      for (const auto& [tag, row] : again) {
+      std::vector<std::string> again = {second};
+      if (random() % 2 == 0) {
+        again.push_back(first);
+      } else {
+        neverSaved(first);
+      }
+      for (const auto& tag : again) {
         SaveProjectCubit save(results, *m->repo, tag, "d-" + tag, false);
-        await(save.saveProject(tag, "d-" + tag, aDesign(), row));
+        await(save.saveProject(tag, "d-" + tag, aDesign()));
         EXPECT_EQ(save.state().kind, SaveProjectState::Kind::saved) << save.state().message;
         described[who][tag] = "d-" + tag;
         pending[who][tag] = Pending{tag, 0};
       }
-      // A project saved only online reaches this computer as any other: through its pull.
+    } else if (harsh == saveHeldAcrossAccountSwitch) {
+      // Save pressed, and while its create is on its way the user signs out and in to the second
+      // account (later back): nothing of it reaches the second account, here or at the service;
+      // the project stays with this account and goes out with its next synchronisation.
+      const std::string tag = "T" + std::to_string(nextTag++);
+      BeltResultRepo results(*m->provider);
+      SaveProjectCubit save(results, *m->repo, tag, "d-" + tag, false);
+      m->provider->arm(HeldProvider::Call::save);
+      QCoro::Task<> request = save.saveProject(tag, "d-" + tag, aDesign());
+      ASSERT_TRUE(quorvel::testing::waitUntil([&] { return m->provider->holding(); }, 60000))
+          << "step " << step;
+      switchAccount(*m, secondEmail, "user-2");
+      emulator.setFaults({{"pathContains", "/drive-history/"}});  // counts from here
+      m->provider->release();
+      await(std::move(request));
+      EXPECT_EQ(driveHistoryCalls(emulator), 0)
+          << "step " << step << ": a save sent as the second account";
+      emulator.clearFaults();
+      EXPECT_EQ(save.state().kind, SaveProjectState::Kind::failed) << "step " << step;
+      Records atSecond;
+      second.provider->getHistoryList(atSecond, 0);
+      ASSERT_EQ(atSecond.size(), 1u) << "step " << step << ": reached the second account";
+      EXPECT_TRUE(m->all().empty()) << "step " << step;
+      switchAccount(*m, kEmail, kUserId);
+      described[who][tag] = "d-" + tag;
+      pending[who][tag] = Pending{tag, 0};
+    } else if (harsh == lateReturnAfterClockStep) {
+      // This machine is off while the service's clock is set back by an hour or more and the
+      // other machine creates a project just after the step; it comes back minutes or hours
+      // later (its own clock right all along) and hears of that project.
+      for (auto& each : cubits) await(each->syncWithServer());
+      settle();
+      const auto back = static_cast<std::int64_t>(3700 + random() % (5 * 3600));
+      const auto later = static_cast<std::int64_t>(120 + random() % (8 * 3600));
+      emulator.setClock(serviceNow - back);
+      signInAgain();
+      create(1 - who);
+      const std::string made = "T" + std::to_string(nextTag - 1);
+      EXPECT_TRUE(await(cubits[1 - who]->syncWithServer())) << "step " << step;
+      settle();
+      serviceNow += later;  // the machines' clocks move on with it
+      emulator.setClock(serviceNow - back);
+      signInAgain();
+      EXPECT_TRUE(await(cubit->syncWithServer())) << "step " << step;
+      settle();
+      EXPECT_TRUE(localOf(m, made)) << "step " << step << ": set back by " << back
+                                    << " s, back after " << later << " s, never arrived";
+      emulator.setClock(serviceNow);
+      signInAgain();
     } else if (harsh == copiesRetriedWhileTheStoreFails) {
       // Copy of a project pressed in new dialogs (the dashboard's, the history's) while the
       // local store fails, then once more when it works again: one copy at the service.
@@ -1251,10 +1319,7 @@ void DriveHistorySyncTest::soak(bool harsher, int steps, bool unreadableAndRefus
         for (int dialog = 0; dialog < dialogs; ++dialog) {
           SaveProjectCubit copy(results, *m->repo, name, "d-" + tag, false);
           await(copy.saveCopyProject(source, name, "d-" + tag));
-          EXPECT_EQ(copy.state().kind, SaveProjectState::Kind::failed);
-          EXPECT_NE(copy.state().message.find("does not store it online twice"), std::string::npos)
-              << copy.state().message;
-          expectStoredOnline(copy.state(), tag, step);
+          expectNotSent(copy.state(), tag, step);
         }
         m->repo->initializeRepo(kUserId, kBoxKey);
         SaveProjectCubit copy(results, *m->repo, name, "d-" + tag, false);
@@ -1605,7 +1670,9 @@ TEST_F(DriveHistorySyncTest, ACreateWhoseAnswerIsLostLeavesTheProjectOnce) {
       emulator.clearFaults();
       ASSERT_EQ(m.all().size(), 1u);
       EXPECT_EQ(m.all()[0]->syncStatus, "created");
-      EXPECT_EQ(m.all()[0]->historyId, results.clientRecordId) << "kept for the repeat";
+      ASSERT_EQ(liveAt(m).size(), 1u);
+      EXPECT_EQ(liveAt(m).begin()->second->clientRecordId, m.all()[0]->historyId)
+          << "kept under the id its create carried, for the repeat";
     } else {
       m.saveOffline("Project");
       // The listing, then the create.
@@ -2050,41 +2117,6 @@ TEST_F(DriveHistorySyncTest, AnUpdateOfAProjectDeletedElsewhereSaysSoAndSettles)
   }
 }
 
-// Save pressed again and again while this computer cannot store the project: the service keeps
-// one project, the message says truthfully where it is, and once the store works the last
-// name given goes out as an edit of that one project.
-TEST_F(DriveHistorySyncTest, RetriesOfASaveWhoseLocalWriteFailsMakeOneProject) {
-  BeltResultRepo results(*a->zelq, *a->vyrd);
-  a->repo->initializeRepo("unreadable", "not-a-key");
-  SaveProjectCubit save(results, *a->repo, "Pump", "notes", false);
-  for (int press = 0; press < 3; ++press) {
-    SCOPED_TRACE(press);
-    await(save.saveProject("Pump", "notes", aDesign()));
-    ASSERT_EQ(save.state().kind, SaveProjectState::Kind::failed);
-    EXPECT_NE(save.state().message.find("stored in your online drive history"), std::string::npos)
-        << save.state().message;
-    EXPECT_NE(save.state().message.find("could not be saved on this computer"), std::string::npos);
-  }
-  EXPECT_EQ(liveAtService(), 1) << "one project at the service";
-
-  a->repo->initializeRepo(kUserId, kBoxKey);
-  save.updateDriveName("Pump, renamed");
-  await(save.saveProject("Pump, renamed", "notes", aDesign()));
-  EXPECT_EQ(save.state().kind, SaveProjectState::Kind::saved);
-  emulator.advanceClock(10);
-  a->sync();
-  b->sync();
-  const auto atService = liveAt(*a);
-  ASSERT_EQ(atService.size(), 1u);
-  EXPECT_EQ(atService.begin()->second->name, "Pump, renamed");
-  for (Machine* each : {a.get(), b.get()}) {
-    const auto local = each->all();
-    ASSERT_EQ(local.size(), 1u);
-    EXPECT_EQ(local[0]->name, "Pump, renamed");
-    EXPECT_EQ(local[0]->syncStatus, "synced");
-  }
-}
-
 // A project deleted before any create of it was confirmed: the synchronisation sends the create
 // again to claim it, and the first create lands just before that claim, which is refused for a
 // passing reason. The deletion waits for the next synchronisation (it used to be dropped as if
@@ -2219,8 +2251,8 @@ TEST_F(DriveHistorySyncTest, ADeletionBeforeTheCreateWasConfirmedGivesWayToALate
 }
 
 // The service's clock set back (as a clock correction does): a project it stamps before the time
-// the other computer's last pull left still reaches that computer, and what the overlap lists
-// again changes nothing.
+// the other computer's last pull left still reaches that computer (the whole account is listed
+// once), and what is listed again changes nothing.
 TEST_F(DriveHistorySyncTest, AServiceClockSetBackLosesNoRecord) {
   for (const std::int64_t back : {600, 3500}) {
     SCOPED_TRACE(back);
@@ -2258,73 +2290,17 @@ TEST_F(DriveHistorySyncTest, AServiceClockSetBackLosesNoRecord) {
       }
       EXPECT_EQ(names, (std::set<std::string>{"Edited", "After the step back"}));
     }
-    EXPECT_EQ(other.timestamp(), stamp) << "the next pull still starts where it did";
+    // Its start is now no later than the service's time as it told it, so that a clock set back
+    // is not taken for one set back again on every pull until it passes the old start.
+    ASSERT_TRUE(other.timestamp());
+    EXPECT_LE(std::stoll(*other.timestamp()), serviceNow - back);
+    EXPECT_LT(std::stoll(*other.timestamp()), std::stoll(stamp.value_or("0")));
     other.sync();
     m.sync();
     EXPECT_EQ(liveAt(m).size(), 2u);
     EXPECT_EQ(m.all().size(), 2u);
     EXPECT_EQ(other.all().size(), 2u);
     emulator.resetClock();
-  }
-}
-
-// Save pressed in new dialogs of the same results after one whose local write failed (each
-// dialog cancelled): the same row saved again goes with the id of that attempt, kept with what is
-// saved rather than with a dialog, so the service still keeps one project and the message stays
-// true. Another row of the same results is another project, from a new dialog too, before and
-// after the store works again (it used to go with the first row's id: answered as a repeat,
-// stored nowhere, and once saved again an edit of the first project, which was then gone).
-TEST_F(DriveHistorySyncTest, ASaveRetriedFromANewDialogMakesNoCopy) {
-  BeltResultRepo results(*a->zelq, *a->vyrd);
-  a->repo->initializeRepo("unreadable", "not-a-key");
-  for (int dialog = 0; dialog < 3; ++dialog) {
-    SCOPED_TRACE(dialog);
-    SaveProjectCubit save(results, *a->repo, "Pump", "notes", false);
-    await(save.saveProject("Pump", "notes", aDesign(), "row-1"));
-    ASSERT_EQ(save.state().kind, SaveProjectState::Kind::failed);
-    EXPECT_NE(save.state().message.find("Saving again does not store it online twice"),
-              std::string::npos)
-        << save.state().message;
-  }
-  EXPECT_EQ(liveAtService(), 1) << "one project at the service";
-  {
-    SaveProjectCubit otherRow(results, *a->repo, "Fan", "notes", false);
-    await(otherRow.saveProject("Fan", "notes", aDesign(), "row-2"));
-    ASSERT_EQ(otherRow.state().kind, SaveProjectState::Kind::failed);
-    EXPECT_NE(otherRow.state().message.find("The project is stored in your online drive history, "
-                                            "but it could not be saved on this computer"),
-              std::string::npos)
-        << otherRow.state().message;
-  }
-  EXPECT_EQ(liveAtService(), 2) << "another row is another project";
-  EXPECT_TRUE(service().count("Fan")) << "stored online, as the message said";
-
-  a->repo->initializeRepo(kUserId, kBoxKey);
-  SaveProjectCubit last(results, *a->repo, "Pump", "notes", false);
-  last.updateDriveName("Pump, renamed");
-  await(last.saveProject("Pump, renamed", "notes", aDesign(), "row-1"));
-  EXPECT_EQ(last.state().kind, SaveProjectState::Kind::saved);
-  SaveProjectCubit fanAgain(results, *a->repo, "Fan", "notes", false);
-  await(fanAgain.saveProject("Fan", "notes", aDesign(), "row-2"));
-  EXPECT_EQ(fanAgain.state().kind, SaveProjectState::Kind::saved);
-  EXPECT_EQ(liveAtService(), 2) << "each row's retry went with its own id";
-  // Stored here, a save is done with: the same row saved once more is a project of its own.
-  SaveProjectCubit afterwards(results, *a->repo, "Pump, again", "notes", false);
-  await(afterwards.saveProject("Pump, again", "notes", aDesign(), "row-1"));
-  EXPECT_EQ(afterwards.state().kind, SaveProjectState::Kind::saved);
-  emulator.advanceClock(10);
-  a->sync();
-  b->sync();
-  std::set<std::string> names;
-  for (auto& [id, r] : liveAt(*a)) names.insert(r->name);
-  EXPECT_EQ(names, (std::set<std::string>{"Pump, renamed", "Fan", "Pump, again"}));
-  for (Machine* each : {a.get(), b.get()}) {
-    std::set<std::string> local;
-    for (auto& r : each->all()) {
-      local.insert(r->name);
-      EXPECT_EQ(r->syncStatus, "synced") << r->name;
-    }
-    EXPECT_EQ(local, names);
   }
 }
 

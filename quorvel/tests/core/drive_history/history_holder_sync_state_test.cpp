@@ -155,6 +155,31 @@ TEST(SyncFailureWords, EachFailureIsSaidPlainlyAndAStoreFailureNotAtAll) {
       {"a malformed answer",
        std::make_exception_ptr(zelq::MalformedAnswerError("HTTP: GET answer is larger than 8 MiB")),
        "(HTTP: GET answer is larger than 8 MiB)"},
+      {"a listing that is no JSON",
+       std::make_exception_ptr(
+           zelq::MalformedAnswerError("DriveHistoryListResponse: the answer is not valid JSON")),
+       "(the service's list of projects could not be read)"},
+      {"a reset in the secure handshake",
+       std::make_exception_ptr(Transport(Transport::Kind::tls,
+                                         "HTTP: GET failed: SSL connect error (OpenSSL "
+                                         "SSL_connect: Connection reset by peer in connection to "
+                                         "127.0.0.1:443)")),
+       "(the connection to the service was lost while it was being secured)"},
+      {"a connection closed in the secure handshake",
+       std::make_exception_ptr(Transport(Transport::Kind::tls,
+                                         "HTTP: GET failed: SSL connect error (OpenSSL "
+                                         "SSL_connect: SSL_ERROR_SYSCALL in connection to "
+                                         "127.0.0.1:443)")),
+       "(the connection to the service was lost while it was being secured)"},
+      {"a refused certificate",
+       std::make_exception_ptr(Transport(Transport::Kind::tls,
+                                         "HTTP: GET failed: SSL peer certificate or SSH remote "
+                                         "key was not OK (SSL certificate problem: unable to get "
+                                         "local issuer certificate)")),
+       "(the service's certificate was not accepted)"},
+      {"another failure of the secure handshake",
+       std::make_exception_ptr(Transport(Transport::Kind::tls, "HTTP: GET failed: SSL connect")),
+       "(a secure connection to the service could not be made)"},
       {"an SDK's own message",
        std::make_exception_ptr(zelq::InvalidParameterException("ZELQ", "no base URL")),
        "(no base URL)"},

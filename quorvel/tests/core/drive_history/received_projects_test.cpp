@@ -17,7 +17,7 @@ namespace quorvel {
 namespace {
 
 using quorvel_test::await;
-using Records = std::vector<std::shared_ptr<DriveHistoryEntity>>;
+using ReceivedRecords = std::vector<std::shared_ptr<DriveHistoryEntity>>;
 
 constexpr const char* kReceivedEmail = "received@example.com";
 const std::string kReceivedUserId = "user-1";

@@ -74,8 +74,7 @@ class SaveResultDialogTest : public ::testing::Test {
   }
 
   std::shared_ptr<const DriveHistoryEntity> savedRecord() {
-    auto record =
-        BeltResultRepo::createDriveHistoryEntity(saveRequestOf(" Fan ", "Roof", design().record()));
+    auto record = unsyncedRecordOf(saveRequestOf(" Fan ", "Roof", design().record()));
     record->historyId = "srv-1";
     return record;
   }

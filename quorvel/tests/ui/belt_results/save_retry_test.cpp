@@ -1,13 +1,14 @@
-// Saves and copies tried again while this computer cannot store them, against the service
-// emulator: every attempt of the same save goes with one client record id, whichever dialog or
-// calculation it comes from; another row or another copy name is another project; every message
-// says truly where the project is; and a copy never carries more of a name than its field holds.
+// Saves and copies through the results page and the copy dialog against the service emulator:
+// one whose local write fails sends nothing and says so; every save or copy stored is a project
+// of its own, whichever dialog or calculation it comes from; and a copy never carries more of a
+// name than its field holds.
 #include <gtest/gtest.h>
 
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
 #include <algorithm>
+#include <map>
 
 #include "quorvel/belt_results/widgets/belt_result_grid.h"
 #include "support/design_on_screen.h"
@@ -29,8 +30,7 @@ std::shared_ptr<DriveHistoryEntity> savedSource(const std::string& historyId,
                                                 const std::string& description) {
   testing::DesignOnScreen on;
   on.beltCodes = {3, 7};
-  auto record =
-      BeltResultRepo::createDriveHistoryEntity(saveRequestOf(name, description, on.record()));
+  auto record = unsyncedRecordOf(saveRequestOf(name, description, on.record()));
   record->historyId = historyId;
   return record;
 }
@@ -95,58 +95,47 @@ class SaveRetryTest : public testing::ResultsSavingTest {
   BeltResultCubit results{calculator};
 };
 
-// Row one saved as "Pump" while this computer cannot store it, then row two as "Fan" from a new
-// dialog, then row one again after the same inputs were calculated again, and once renamed:
-// each row is one project at the service, the messages say where each is, and once the store
-// works "Fan" is stored as itself and "Pump" stays.
-TEST_F(SaveRetryTest, EachChosenRowIsOneProjectHoweverOftenAndFromWhereverItIsSaved) {
+// Row one saved as "Pump" while this computer cannot store it, then row two as "Fan": neither is
+// sent, and each says so. Once the store works, the same design and row saved as "Pump" and,
+// from the results calculated again, as "Pump 2" are two projects, each stored here as the
+// project the service holds.
+TEST_F(SaveRetryTest, ASaveNotStoredHereIsNotSentAndEachSaveStoredIsAProjectOfItsOwn) {
   designExample();
   ASSERT_NO_FATAL_FAILURE(calculate());
 
-  const QString online = QStringLiteral("The project is stored in your online drive history, but");
-  const QString asBefore = QStringLiteral("as an earlier attempt saved it");
-  const QString again = QStringLiteral("Saving again does not store it online twice");
+  const QString notSaved = QStringLiteral(
+      "The project was not saved, and nothing was sent to the drive-history service");
   ASSERT_NO_FATAL_FAILURE(pickRow(0));
-  QString message = saveAs("Pump");
-  EXPECT_TRUE(message.startsWith(online)) << message.toStdString();
-  EXPECT_TRUE(message.contains(again)) << message.toStdString();
-  ASSERT_EQ(namesAtService(), (std::vector<std::string>{"Pump"}));
-
+  QString message = saveAs("Pump", "/save_not_stored_here.png");
+  EXPECT_TRUE(message.startsWith(notSaved)) << message.toStdString();
   ASSERT_NO_FATAL_FAILURE(pickRow(1));
   message = saveAs("Fan");
-  EXPECT_TRUE(message.startsWith(online)) << message.toStdString();
-  EXPECT_EQ(namesAtService(), (std::vector<std::string>{"Fan", "Pump"}))
-      << "another row is another project";
-
-  // The same inputs calculated again give the same rows: row one is still "Pump".
-  ASSERT_NO_FATAL_FAILURE(calculate());
-  ASSERT_NO_FATAL_FAILURE(pickRow(0));
-  message = saveAs("Pump");
-  EXPECT_TRUE(message.contains(again)) << message.toStdString();
-  EXPECT_EQ(namesAtService(), (std::vector<std::string>{"Fan", "Pump"}));
-  // Renamed: still that project, and the service holds it as first saved.
-  message = saveAs("Pump, renamed", "/save_retry_as_saved_before.png");
-  EXPECT_TRUE(message.contains(asBefore)) << message.toStdString();
-  EXPECT_EQ(namesAtService(), (std::vector<std::string>{"Fan", "Pump"}));
+  EXPECT_TRUE(message.startsWith(notSaved)) << message.toStdString();
+  EXPECT_TRUE(namesAtService().empty()) << "nothing was sent";
 
   mendStore();
-  ASSERT_NO_FATAL_FAILURE(pickRow(1));
-  EXPECT_EQ(saveAs("Fan"), "Project Saved Successfully");
-  std::string fanId;
+  ASSERT_NO_FATAL_FAILURE(calculate());
+  ASSERT_NO_FATAL_FAILURE(pickRow(0));
+  EXPECT_EQ(saveAs("Pump"), "Project Saved Successfully");
+  ASSERT_NO_FATAL_FAILURE(calculate());
+  ASSERT_NO_FATAL_FAILURE(pickRow(0));
+  EXPECT_EQ(saveAs("Pump 2"), "Project Saved Successfully");
+  EXPECT_EQ(namesAtService(), (std::vector<std::string>{"Pump", "Pump 2"}));
+  std::map<std::string, std::string> idAtService;
   for (const auto& record : atService()) {
-    if (record.name == "Fan") fanId = record.historyId.value_or("");
+    idAtService[record.name.value_or("")] = record.historyId.value_or("");
   }
   const auto local = storedHere();
-  ASSERT_EQ(local.size(), 1u);
-  EXPECT_EQ(local[0]->name, "Fan");
-  EXPECT_EQ(local[0]->historyId, fanId) << "stored as the project the service holds as Fan";
-  EXPECT_EQ(namesAtService(), (std::vector<std::string>{"Fan", "Pump"}));
+  ASSERT_EQ(local.size(), 2u);
+  for (const auto& record : local) {
+    EXPECT_EQ(record->historyId, idAtService[record->name]) << record->name;
+    EXPECT_EQ(record->syncStatus, "synced");
+  }
 }
 
-// Copy pressed again and again, each time in a new dialog, while this computer cannot store it:
-// one copy per name at the service, said truly, and once the store works the last attempt is
-// stored as that copy.
-TEST_F(SaveRetryTest, ACopyRetriedFromNewDialogsIsOneCopyPerName) {
+// Copy pressed while this computer cannot store it, each time in a new dialog: nothing sent, said
+// truly. Once the store works, each copy pressed is a copy of its own, under the same name too.
+TEST_F(SaveRetryTest, ACopyNotStoredHereIsNotSentAndEachCopyStoredIsOne) {
   const auto source = savedSource("conveyor-1", "Conveyor", "line 3");
   const auto copyAs = [&](const std::string& name) {
     QPointer<SaveResultDialog> dialog =
@@ -158,23 +147,21 @@ TEST_F(SaveRetryTest, ACopyRetriedFromNewDialogsIsOneCopyPerName) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     SCOPED_TRACE(attempt);
     const QString message = copyAs("Conveyor (Copy)");
-    EXPECT_TRUE(message.startsWith("The project is stored in your online drive history"))
-        << message.toStdString();
-    EXPECT_TRUE(message.contains("under this name does not store it online twice"))
+    EXPECT_TRUE(message.startsWith("The project was not saved, and nothing was sent"))
         << message.toStdString();
   }
-  EXPECT_EQ(namesAtService(), (std::vector<std::string>{"Conveyor (Copy)"}));
-  copyAs("Conveyor B");
-  EXPECT_EQ(namesAtService(), (std::vector<std::string>{"Conveyor (Copy)", "Conveyor B"}))
-      << "another name is another copy";
+  EXPECT_TRUE(namesAtService().empty());
 
   mendStore();
   EXPECT_EQ(copyAs("Conveyor (Copy)"), "closed");
-  EXPECT_EQ(namesAtService(), (std::vector<std::string>{"Conveyor (Copy)", "Conveyor B"}));
+  EXPECT_EQ(copyAs("Conveyor (Copy)"), "closed");
+  EXPECT_EQ(namesAtService(), (std::vector<std::string>{"Conveyor (Copy)", "Conveyor (Copy)"}));
   const auto local = storedHere();
-  ASSERT_EQ(local.size(), 1u);
-  EXPECT_EQ(local[0]->name, "Conveyor (Copy)");
-  EXPECT_EQ(local[0]->description, "line 3 (Copy)");
+  ASSERT_EQ(local.size(), 2u);
+  for (const auto& record : local) {
+    EXPECT_EQ(record->name, "Conveyor (Copy)");
+    EXPECT_EQ(record->description, "line 3 (Copy)");
+  }
 }
 
 // A copy of a project whose name and description are far longer than the dialog's fields hold

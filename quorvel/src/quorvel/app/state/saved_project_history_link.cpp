@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "quorvel/app/state/app_state.h"
-#include "quorvel/belt_results/repos/belt_result_repo.h"
+#include "quorvel/drive_history/repos/project_save.h"
 #include "quorvel/drive_history/state/drive_history_cubit.h"
 
 namespace quorvel {
@@ -28,17 +28,10 @@ QCoro::Task<Result<void>> SavedProjectHistoryLink::createUpdatedRecord(
   }
   std::shared_ptr<DriveHistoryEntity> updated;
   try {
-    updated = BeltResultRepo::createDriveHistoryEntity(saveRequestOf(name, description, design));
+    updated = updatedProjectOf(*record, name, description, design);
   } catch (const std::exception& error) {
     co_return Result<void>::fail(FailureKind::invalidInput, error.what());
   }
-  // The same project: its ids and sync state stay, so the store rewrites it in place and the
-  // next synchronisation sends it as a change.
-  updated->historyId = record->historyId;
-  updated->dateOfCreation = record->dateOfCreation;
-  updated->isSynced = record->isSynced;
-  updated->syncStatus = record->syncStatus;
-  updated->lastSyncedAt = record->lastSyncedAt;
   co_return co_await _app.driveHistoryCubit().updateRecordAndConfirm(std::move(updated));
 }
 

@@ -70,9 +70,6 @@ struct BeltResultState {
   // The solution behind the selected row; none when no row is selected or the id is not a
   // position in the solution list.
   const SolutionData* selectedSolution() const;
-  // What the selected row is, as text: the same for the same solution in any calculation of
-  // the same inputs, whatever its place in the list; empty when no row is selected.
-  std::string selectedRowKey() const;
 };
 
 }  // namespace quorvel

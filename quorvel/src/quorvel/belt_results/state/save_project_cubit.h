@@ -1,13 +1,10 @@
-// The save dialog's holder: edits of the name and description, and the save and copy flows.
-// A project is stored locally unless the session was lost or the request can never be
-// accepted; a project the service did not take is reported as kept on this computer, and a
-// failure of the local store ends the request with an error that says whether the service has
-// the project. Until the project is stored here, saving the same thing again (the same design
-// and chosen row, or a copy of the same project under the same name), from this dialog or any
-// other, sends the same client record id (the results repository keeps it), so the service
-// keeps one. Closing the dialog does not cancel a running request: the project is still stored,
-// only no state is emitted. A project goes only into the projects of the user signed in when its
-// save began: signed out meanwhile, the request ends with an error that says where it is.
+// The save dialog's holder: edits of the name and description, and the save and copy flows. A
+// new project is stored on this computer first and then sent (the drive-history save's steps);
+// every save is a new project, and a retry of one whose answer was lost is the record's own
+// upload. A project the service did not take is reported as kept on this computer; a failed
+// local write ends the request with an error saying nothing was sent. Closing the dialog does not
+// cancel a running request: the save still ends, only no state is emitted. A project goes only
+// into the projects of the account signed in when its save began, and out under its session.
 #pragma once
 
 #include <functional>
@@ -37,9 +34,7 @@ class SaveProjectCubit : public Cubit<SaveProjectState> {
 
   void updateDriveName(std::string name);
   void updateDriveDescription(std::string description);
-  // chosenRow: the results row saved with the design (BeltResultState::selectedRowKey).
-  QCoro::Task<> saveProject(std::string name, std::string description, DriveHistoryEntity design,
-                            std::string chosenRow = {});
+  QCoro::Task<> saveProject(std::string name, std::string description, DriveHistoryEntity design);
   QCoro::Task<> saveCopyProject(std::shared_ptr<const DriveHistoryEntity> record, std::string name,
                                 std::string description);
 

@@ -132,7 +132,6 @@ void DriveSolutionSummaryHeader::saveOrUpdate() {
   }
   SaveDialogScope scope = _scope.save;
   QPointer<BeltResultCubit> alive(&_results);
-  scope.chosenRow = [alive] { return alive ? alive->state().selectedRowKey() : std::string(); };
   // Once stored, these results are that project: a second press updates it rather than storing
   // another. Results recalculated meanwhile are another design and are left alone.
   std::weak_ptr<const std::vector<BeltResult>> rows = _results.state().beltResultList;

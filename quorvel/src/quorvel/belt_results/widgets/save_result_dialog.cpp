@@ -240,8 +240,7 @@ void SaveResultDialog::saveAndProceed() {
   }
   if (!_isCopy) {
     log("save_drive_project");
-    _cubit->saveProject(state.name, state.description, _scope.currentDesign(),
-                        _scope.chosenRow ? _scope.chosenRow() : std::string());
+    _cubit->saveProject(state.name, state.description, _scope.currentDesign());
     return;
   }
   if (_historyEntity) {

@@ -36,9 +36,6 @@ struct SaveDialogScope {
   // A new project was stored (not a copy, not an update), told even when the dialog has closed
   // meanwhile (may be empty).
   std::function<void(std::shared_ptr<const DriveHistoryEntity>)> onProjectSaved;
-  // The results row the design is saved with (BeltResultState::selectedRowKey), read when
-  // saving; a save of the same design with another row is another project (may be empty).
-  std::function<std::string()> chosenRow;
   // The session was lost during a save: the shell signs the user out (may be empty).
   std::function<void()> onSessionLost;
 };

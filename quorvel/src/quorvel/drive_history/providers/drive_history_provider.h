@@ -1,6 +1,5 @@
-// The gateway between saved projects and the drive-history service: builds the service's
-// requests from a stored record (the two design-inputs layouts, texts cut to what the fields
-// hold), reads service records back into entities, and pages through listings. Every request goes
+// The gateway between saved projects and the drive-history service: sends the requests of a
+// stored record (their form is record_wire_form's) and pages through listings. Every request goes
 // through the identity session guard, and a request of a synchronisation only under the session
 // of the account that started it. Calls block; callers run them off the UI thread.
 #pragma once
@@ -13,7 +12,7 @@
 #include <vector>
 
 #include "quorvel/drive_history/models/drive_history_entity.h"
-#include "quorvel/shared/text_limits.h"
+#include "quorvel/drive_history/providers/record_wire_form.h"
 #include "vyrd/provider/vyrd_sdk_provider.h"
 #include "zelq/errors.h"
 #include "zelq/zelq.h"
@@ -43,23 +42,6 @@ struct HistoryListing {
   std::optional<std::int64_t> serviceTime;
 };
 
-// A text as sent: its first `limit` characters (UTF-16 units, never half of one character, as
-// utf16Prefix cuts), the most the application's own field for it holds. Names, descriptions and
-// the texts of the design inputs go out so, whatever a record brought from elsewhere holds.
-std::string sendableText(std::string_view text, int limit = kTextFieldMaxLength);
-
-// The 27-pair new-drive or 25-pair existing-drive map, chosen by the record's solutionType;
-// every value null when the record lacks the matching sub-record; texts as sent (sendableText).
-zelq::Json driveDesignInputs(const DriveHistoryEntity& record);
-// A service record as an unboxed, synced entity. Throws zelq::MalformedAnswerError for a record
-// the SDK could not read, for a value of the wrong kind, and for a number that is not finite or
-// out of range (never read as another value).
-std::shared_ptr<DriveHistoryEntity> entityFromService(const zelq::DriveHistory& record);
-// entityFromService, except that a record it cannot read, or one without an id, becomes an entity
-// that carries only the service's id, name, times and deletion mark, with the reason in
-// unreadableReason.
-std::shared_ptr<DriveHistoryEntity> listedEntity(const zelq::DriveHistory& record);
-
 class DriveHistoryProvider {
  public:
   static constexpr std::int64_t kPageLimit = 1000;
@@ -81,6 +63,9 @@ class DriveHistoryProvider {
   virtual zelq::DriveHistoryCreateResponse saveDriveDesignRecord(
       const DriveHistoryEntity& record, std::optional<std::string> clientRecordId = std::nullopt,
       Session session = std::nullopt);
+  // The create request as it is, under the session (as above); what a new project's save sends.
+  virtual zelq::DriveHistoryCreateResponse createDriveDesignRecord(
+      const zelq::DriveHistoryCreateRequest& request, Session session);
   virtual zelq::DriveHistoryUpdateResponse updateDriveDesignRecord(const DriveHistoryEntity& record,
                                                                    Session session = std::nullopt);
   virtual zelq::DriveHistoryDeleteResponse deleteDriveDesignRecord(const std::string& historyId,

@@ -2,11 +2,10 @@
 
 #include <QByteArray>
 #include <algorithm>
-#include <charconv>
-#include <chrono>
 #include <exception>
 #include <filesystem>
 
+#include "quorvel/drive_history/repos/history_time.h"
 #include "quorvel/shared/async/off_thread.h"
 
 namespace quorvel {
@@ -85,28 +84,6 @@ object_store::EncodedRecord<DriveHistoryEntity> encodeOrThrow(
   } catch (const object_store::StoreError& e) {
     throw translate(e);
   }
-}
-
-std::int64_t nowSeconds() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() / 1000;
-}
-
-std::int64_t nowMicroseconds() {
-  using namespace std::chrono;
-  return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-std::int64_t parseTimestamp(const std::string& text) {
-  std::int64_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
-    throw DriveHistoryStoreError(
-        StoreErrorKind::invalidTimestamp,
-        "The last synchronisation time stored for your account is not valid; sign in again to "
-        "reset it.");
-  }
-  return value;
 }
 
 }  // namespace
@@ -353,7 +330,7 @@ QCoro::Task<> DriveHistoryRepo::saveNewRecord(
     vyrd_store::Store<std::string>* store = &secureStore_;
     auto read = storeWork([store] { return store->get(kLastSyncTimestampKey); });
     const std::optional<std::string> stored = co_await offThread(read);
-    lastSyncTimestamp = parseTimestamp(stored.value_or("0"));
+    lastSyncTimestamp = storedSyncTimestamp(stored);
   }
   auto box = co_await _getTable();
 
@@ -361,14 +338,14 @@ QCoro::Task<> DriveHistoryRepo::saveNewRecord(
     record = cloneObject(*record);
     record->name = options.title;
     record->description = options.description;
-    record->dateOfCreation = nowSeconds();
+    record->dateOfCreation = historyNowSeconds();
     record->lastModificationDate = record->dateOfCreation;
   }
   if (answered && createResponse->repeated) {
-    // An earlier attempt of this save stored the project (its local write failed) and this one
-    // stored nothing: what this record holds beyond the version that attempt stored (a new
-    // name, say) goes out with the next synchronisation as an edit of it, unless the project
-    // was changed or deleted elsewhere since.
+    // An earlier create with the same id stored the project and this one stored nothing: what
+    // this record holds beyond the version that create stored (a new name, say) goes out with
+    // the next synchronisation as an edit of it, unless the project was changed or deleted
+    // elsewhere since.
     record->historyId = *createResponse->historyId;
     record->syncStatus = "modified";
     record->isSynced = false;
@@ -382,26 +359,16 @@ QCoro::Task<> DriveHistoryRepo::saveNewRecord(
     record->lastSyncedAt = createResponse->updatedDate.value_or(record->lastModificationDate);
   } else {
     // A record saved without the service is new to it, a copy of a synced record included, so
-    // that the next synchronisation uploads it. When a create was sent its answer may have been
-    // lost after the service stored the project: the record keeps the id that create carried,
-    // and the push repeats it with that id, which the service answers with the stored project.
-    // A key held by a record that cannot be read is never taken.
+    // that the next synchronisation uploads it. A key held by a record that cannot be read is
+    // never taken.
     const auto unreadable = box->unreadableKeys();
     const auto taken = [&](const object_store::Key& key) {
-      return box->containsKey(key) ||
+      return box->containsKey(key) || createInFlight(key.textValue()) ||
              std::find(unreadable.begin(), unreadable.end(), key) != unreadable.end();
     };
-    const std::string& sentId = options.clientRecordId;
-    if (!sentId.empty() && !taken(object_store::Key(sentId))) {
-      record->historyId = sentId;
-      // A create went out: it may land later, so a deletion of this record has to reach the
-      // service (the mark stands for content this computer did not keep a mark of).
-      record->ownVersions = kCreateSentMark;
-    } else {
-      std::int64_t micros = nowMicroseconds();
-      while (taken(object_store::Key(std::to_string(micros)))) ++micros;
-      record->historyId = std::to_string(micros);
-    }
+    std::int64_t micros = historyNowMicroseconds();
+    while (taken(object_store::Key(std::to_string(micros)))) ++micros;
+    record->historyId = std::to_string(micros);
     record->syncStatus = "created";
     record->isSynced = false;
     record->lastSyncedAt = lastSyncTimestamp;
@@ -412,6 +379,50 @@ QCoro::Task<> DriveHistoryRepo::saveNewRecord(
   // (before this write or while it was under way): this save supersedes it rather than standing
   // beside it. Dropped only once the save is stored, so a failed write loses neither.
   if (answered) co_await dropPulledCopiesFrom(box, order, record->historyId);
+}
+
+QCoro::Task<> DriveHistoryRepo::storeNewProject(std::shared_ptr<DriveHistoryEntity> record,
+                                                std::string userId, std::uint64_t generation) {
+  const auto stillTheSavingUser = [&] {
+    if (userId.empty() || userId != userId_ || generation != boxGeneration_) {
+      throw DriveHistoryStoreError(StoreErrorKind::storage,
+                                   "its account was signed out before it could be stored on this "
+                                   "computer");
+    }
+  };
+  stillTheSavingUser();
+  vyrd_store::Store<std::string>* store = &secureStore_;
+  auto read = storeWork([store] { return store->get(kLastSyncTimestampKey); });
+  const std::optional<std::string> stored = co_await offThread(read);
+  const std::int64_t lastSyncTimestamp = storedSyncTimestamp(stored);
+  stillTheSavingUser();
+  auto box = co_await _getTable();
+  stillTheSavingUser();
+  // A key held by a record that cannot be read is never taken.
+  const auto unreadable = box->unreadableKeys();
+  std::int64_t micros = historyNowMicroseconds();
+  const auto taken = [&](std::int64_t at) {
+    const object_store::Key key(std::to_string(at));
+    return box->containsKey(key) || createInFlight(key.textValue()) ||
+           std::find(unreadable.begin(), unreadable.end(), key) != unreadable.end();
+  };
+  while (taken(micros)) ++micros;
+  record->historyId = std::to_string(micros);
+  record->syncStatus = "created";
+  record->isSynced = false;
+  record->isDeleted = false;
+  record->lastSyncedAt = lastSyncTimestamp;
+  // Its create goes out next and may land whatever becomes of its answer: a deletion of the
+  // record has to reach the service.
+  record->ownVersions = kCreateSentMark;
+  const std::string id = record->historyId;
+  createsInFlight_.insert(id);
+  try {
+    co_await putInOrder(box, object_store::Key(id), record);
+  } catch (...) {
+    createsInFlight_.erase(id);
+    throw;
+  }
 }
 
 }  // namespace quorvel

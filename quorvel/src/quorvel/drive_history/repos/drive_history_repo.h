@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -18,34 +19,11 @@
 #include "object_store/box.h"
 #include "object_store/database.h"
 #include "quorvel/drive_history/models/drive_history_entity.h"
+#include "quorvel/drive_history/repos/history_store_error.h"
 #include "vyrd_store/store/store.h"
 #include "zelq/drive_history/models/drive_history_create_response.h"
 
 namespace quorvel {
-
-// A failure the history state can show as it is: the message names what went wrong for the user
-// and never carries the key.
-class DriveHistoryStoreError : public std::runtime_error {
- public:
-  enum class Kind {
-    // The account's key text is not 32 bytes of URL-safe Base64.
-    invalidKey,
-    // The box exists but the account's key does not open it.
-    undecryptable,
-    // The box file or a record in it fails its integrity check.
-    damaged,
-    // The stored "last_sync_timestamp" is not an integer text.
-    invalidTimestamp,
-    // Anything else the store reports.
-    storage,
-  };
-  DriveHistoryStoreError(Kind kind, const std::string& message)
-      : std::runtime_error(message), kind_(kind) {}
-  Kind kind() const { return kind_; }
-
- private:
-  Kind kind_;
-};
 
 // The own-version mark of a record whose create went out before it was first stored.
 inline constexpr const char* kCreateSentMark = "sent";
@@ -54,9 +32,6 @@ struct SaveNewRecordOptions {
   std::string title = "";
   std::string description = "";
   bool shouldCloneObject = false;
-  // The id the create request carried (decimal microseconds): without an answer the record is
-  // stored under it, so that the next push repeats that very create.
-  std::string clientRecordId = "";
 };
 
 class DriveHistoryRepo {
@@ -65,6 +40,9 @@ class DriveHistoryRepo {
   static constexpr const char* kBoxPrefix = "drive_history_";
   static constexpr const char* kLastSyncTimestampKey = "last_sync_timestamp";
   static constexpr const char* kLastSyncAccountKey = "last_sync_account";
+  // "<service time> <this computer's time> <service time of the last pull of everything>", as
+  // the last synchronisation of that account left them.
+  static constexpr const char* kLastSyncClocksKey = "last_sync_clocks";
 
   // secureStore: the "qvel_collection" store; it is read on a worker thread.
   DriveHistoryRepo(std::string userId, std::string uniqueKey, object_store::Database& database,
@@ -134,6 +112,19 @@ class DriveHistoryRepo {
   QCoro::Task<> saveNewRecord(std::optional<zelq::DriveHistoryCreateResponse> createResponse,
                               std::shared_ptr<DriveHistoryEntity> record,
                               SaveNewRecordOptions options = {});
+  // The first step of a new project's save: the record stored as an unsynchronised one
+  // ("created") in the box of `userId` under a new id made of the time (never a key the box
+  // holds), which its create request then carries. Stores nothing and throws
+  // DriveHistoryStoreError when the repository no longer holds that user's box of `generation`
+  // (a sign-out or another sign-in since the save began). From before the write until
+  // endCreateInFlight the record's create counts as on its way, and synchronisations leave the
+  // record to the save.
+  QCoro::Task<> storeNewProject(std::shared_ptr<DriveHistoryEntity> record, std::string userId,
+                                std::uint64_t generation);
+  bool createInFlight(const std::string& historyId) const {
+    return createsInFlight_.count(historyId) > 0;
+  }
+  void endCreateInFlight(const std::string& historyId) { createsInFlight_.erase(historyId); }
 
  private:
   object_store::Database& database_;
@@ -143,6 +134,8 @@ class DriveHistoryRepo {
   std::shared_ptr<HistoryBox> box_;
   std::uint64_t boxGeneration_ = 0;
   std::string newBoxUser_;
+  // Ids of new projects whose save is sending their create (UI thread only).
+  std::set<std::string> createsInFlight_;
   // Writes of one record land in the order they were asked for: each takes a ticket on the
   // calling thread, and a write that finds a later one of the same record of the same box already
   // done is dropped, so an older state never overwrites a newer one.

@@ -31,6 +31,8 @@
 #include "quorvel/drive_history/models/drive_history_entity.h"
 #include "quorvel/drive_history/providers/drive_history_provider.h"
 #include "quorvel/drive_history/repos/drive_history_repo.h"
+#include "quorvel/drive_history/repos/history_time.h"
+#include "quorvel/drive_history/repos/version_marks.h"
 #include "vyrd_store/store/store.h"
 
 namespace quorvel {
@@ -41,12 +43,6 @@ inline constexpr const char* modified = "modified";
 inline constexpr const char* synced = "synced";
 inline constexpr const char* deleted = "deleted";
 }  // namespace sync_status
-
-// Whole seconds since the epoch (milliseconds divided by 1000, truncated).
-std::int64_t historyNowSeconds();
-
-// The same field values with sub-records and belt list of its own; belongs to no box.
-DriveHistoryEntity detachedCopy(const DriveHistoryEntity& record);
 
 // A create answer without an id: the record cannot be told apart at the service, so it stays
 // "created" and the push reports it.
@@ -100,11 +96,35 @@ class DriveHistoryService : public QObject {
   void addingPulledRecord();
 
  private:
+  using Records = std::vector<std::shared_ptr<DriveHistoryEntity>>;
+
   QCoro::Task<> _runOnce();
   // Throws when the repository was switched to another user (or to none) since the run began.
   void _requireRunUser() const;
-  // Answers the "since" of the next pull, taken from the service's times it received.
-  QCoro::Task<std::int64_t> _pullRemoteChangesFromServer(std::int64_t since);
+  // The clocks as a synchronisation ends: the service's time and this computer's, and the
+  // service's time of the last pull of the whole account.
+  struct SyncClocks {
+    std::int64_t service = 0;
+    std::int64_t machine = 0;
+    std::int64_t wholePull = 0;
+  };
+  // Where the last synchronisation of the run's account left off: the start of the next pull,
+  // and its clocks (none when it kept none).
+  struct SyncStart {
+    std::int64_t since = 0;
+    std::optional<SyncClocks> clocks;
+  };
+  struct PullEnd {
+    std::int64_t next = 0;
+    SyncClocks clocks;
+  };
+  // Answers the "since" of the next pull, taken from the service's times it received, and the
+  // clocks to keep.
+  QCoro::Task<PullEnd> _pullRemoteChangesFromServer(SyncStart start);
+  // Whether the pull from `start` must list the whole account instead, given the service's time
+  // the listing gave (if any) and this computer's.
+  bool _mustPullEverything(const SyncStart& start, std::optional<std::int64_t> serviceTime,
+                           std::int64_t machineNow) const;
   // A local record still "created" that the service lists under the id its create carried.
   QCoro::Task<> _adoptCreated(std::shared_ptr<DriveHistoryEntity> local,
                               std::shared_ptr<DriveHistoryEntity> remote);
@@ -132,8 +152,8 @@ class DriveHistoryService : public QObject {
                                       std::string historyId);
   // The latest time the service can have reached by now, as far as this computer can tell.
   std::int64_t _presentBound() const;
-  QCoro::Task<std::int64_t> _readLastSyncTimestamp();
-  QCoro::Task<> _writeLastSyncTimestamp(std::int64_t seconds);
+  QCoro::Task<SyncStart> _readLastSyncTimestamp();
+  QCoro::Task<> _writeLastSyncTimestamp(PullEnd end);
 
   DriveHistoryRepo& _repo;
   DriveHistoryProvider& _provider;

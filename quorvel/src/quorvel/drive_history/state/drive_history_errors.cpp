@@ -2,7 +2,9 @@
 
 #include <QLoggingCategory>
 #include <QString>
+#include <string_view>
 
+#include "quorvel/drive_history/providers/service_refusals.h"
 #include "quorvel/drive_history/repos/drive_history_repo.h"
 #include "quorvel/shared/display_text.h"
 #include "vyrd/errors/errors.h"
@@ -34,6 +36,20 @@ Failure deletedElsewhereFailure() {
 
 namespace {
 
+// A secure connection that failed: only a failure that names the certificate or key is told as
+// a refused certificate; a connection reset or closed during the handshake is a lost connection.
+std::string securedConnectionFailure(const std::string& text) {
+  const QString lower = QString::fromStdString(text).toLower();
+  if (lower.contains("reset") || lower.contains("unexpected eof") ||
+      lower.contains("ssl_error_syscall") || lower.contains("connection was closed")) {
+    return "the connection to the service was lost while it was being secured";
+  }
+  if (lower.contains("certificate") || lower.contains("cert") || lower.contains("key")) {
+    return "the service's certificate was not accepted";
+  }
+  return "a secure connection to the service could not be made";
+}
+
 // The failure's own text, on one line and of a bounded length.
 std::string reasonOf(const std::exception_ptr& error) {
   std::string text;
@@ -47,7 +63,14 @@ std::string reasonOf(const std::exception_ptr& error) {
     using Kind = vyrd::HttpTransportError::Kind;
     if (e.kind() == Kind::connection) return "the service could not be reached";
     if (e.kind() == Kind::timeout) return "the service did not answer in time";
-    if (e.kind() == Kind::tls) return "the service's certificate was not accepted";
+    if (e.kind() == Kind::tls) return securedConnectionFailure(e.what());
+    text = e.what();
+  } catch (const zelq::MalformedAnswerError& e) {
+    // A listing the reader could not follow names its broken part for the log; the user reads
+    // what it means.
+    if (std::string_view(e.what()).rfind("DriveHistoryListResponse:", 0) == 0) {
+      return "the service's list of projects could not be read";
+    }
     text = e.what();
   } catch (const zelq::BaseException& e) {
     text = e.message();
@@ -81,20 +104,42 @@ std::string syncFailureMessage(const std::exception_ptr& error) {
          "synchronisation succeeds.";
 }
 
-bool isLostSession(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const zelq::HttpRequestError& e) {
-    return e.statusCode == 401;
-  } catch (const vyrd::HttpRequestError& e) {
-    return e.statusCode == 401;
-  } catch (const zelq::UnauthorizedException&) {
-    return true;
-  } catch (const vyrd::UnauthorizedException&) {
-    return true;
-  } catch (...) {
-    return false;
+std::string newProjectFailureMessage(const SaveOutcome& outcome) {
+  if (outcome.kind == SaveOutcome::Kind::accountChanged) {
+    return outcome.serviceHasIt
+               ? "The project is stored in the online drive history of the account that saved "
+                 "it and with that account's projects on this computer, but that account was "
+                 "signed out before the save ended."
+               : "The account that saved the project was signed out before the save ended: the "
+                 "project is kept with that account's projects on this computer and goes online "
+                 "with that account's next synchronisation.";
   }
+  if (!outcome.error) return "The project cannot be saved: there is no record.";
+  try {
+    std::rethrow_exception(outcome.error);
+  } catch (const DriveHistoryStoreError& e) {
+    return std::string(
+               "The project was not saved, and nothing was sent to the drive-history "
+               "service: ") +
+           e.what();
+  } catch (...) {
+  }
+  if (serviceRefusalOf(outcome.error) == ServiceRefusal::body) {
+    try {
+      std::rethrow_exception(outcome.error);
+    } catch (const zelq::InvalidRequestException& e) {
+      return "The project cannot be saved: " + e.message + ".";
+    } catch (const vyrd::InvalidRequestException& e) {
+      return "The project cannot be saved: " + e.message + ".";
+    } catch (...) {
+      return "The project cannot be saved: the service refused the project as invalid.";
+    }
+  }
+  return "The project was not saved: " + reasonOf(outcome.error) + ".";
+}
+
+bool isLostSession(const std::exception_ptr& error) {
+  return serviceRefusalOf(error) == ServiceRefusal::lostSession;
 }
 
 std::string historyLoadFailureMessage(const std::string& lead, const std::exception_ptr& error) {

@@ -11,6 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "quorvel/drive_history/repos/project_save.h"
 #include "quorvel/shared/async/off_thread.h"
 #include "quorvel/shared/models/result.h"
 
@@ -29,6 +30,11 @@ bool isLostSession(const std::exception_ptr& error);
 // not be synchronised and why, and that those on this computer are shown and kept. Empty for a
 // failure of the local store, which the lists say themselves.
 std::string syncFailureMessage(const std::exception_ptr& error);
+
+// What the user reads of a save or copy of a new project that ended neither saved nor with the
+// session gone (SaveOutcome::Kind::notSaved or accountChanged): that it was not saved and why,
+// or where the project is.
+std::string newProjectFailureMessage(const SaveOutcome& outcome);
 
 // An edit of a project that another computer deleted meanwhile: the deletion won and the
 // project is gone here too; the design on screen can still be saved as a new project.

@@ -1,23 +1,19 @@
 // The saved-project record: the wire maps of both drive kinds, the local record read back from
-// them, copies, change detection against a saved record and the mapping of send failures.
-#include "quorvel/belt_results/repos/belt_result_repo.h"
+// them, copies and change detection against a saved record.
+#include "quorvel/drive_history/providers/record_wire_form.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
-#include <stdexcept>
 
-#include "core/store_test_support.h"
 #include "support/design_on_screen.h"
-#include "vyrd/errors/errors.h"
-#include "zelq/errors.h"
 
 namespace quorvel {
 namespace {
 
-using quorvel_test::await;
 using testing::DesignOnScreen;
 using zelq::Json;
 
@@ -235,7 +231,7 @@ TEST(SavedProjectRecord, RequestAndLocalRecordOfASave) {
   EXPECT_EQ(request.solutionType, "EXISTING_DRIVE_DESIGN");
   EXPECT_EQ(request.selectedBelt, std::vector<std::int64_t>{40});
 
-  const auto record = BeltResultRepo::createDriveHistoryEntity(request);
+  const auto record = unsyncedRecordOf(request);
   EXPECT_EQ(record->historyId, "");
   EXPECT_EQ(record->name, "  Mill 4 ");
   EXPECT_EQ(record->description, "notes");
@@ -261,8 +257,7 @@ TEST(SavedProjectRecord, RequestAndLocalRecordOfASave) {
   DesignOnScreen fresh = newDrive();
   fresh.design.serviceFactorSynchronous.reset();
   fresh.beltCodes.clear();
-  const auto newRecord =
-      BeltResultRepo::createDriveHistoryEntity(saveRequestOf("n", "", fresh.record()));
+  const auto newRecord = unsyncedRecordOf(saveRequestOf("n", "", fresh.record()));
   EXPECT_EQ(newRecord->solutionType, "NEW_DRIVE_DESIGN");
   ASSERT_TRUE(newRecord->newDriveDesignData);
   EXPECT_EQ(newRecord->newDriveDesignData->serviceFactorSynchronousBelt, 0.0);
@@ -299,7 +294,7 @@ TEST(SavedProjectRecord, CopyTakesEverythingFromTheSavedRecordAndNullsAMissingDe
 
 TEST(SavedProjectRecord, ChangeDetectionAgainstTheSavedRecord) {
   const auto savedFrom = [](const DesignOnScreen& in) {
-    return BeltResultRepo::createDriveHistoryEntity(saveRequestOf("n", "d", in.record()));
+    return unsyncedRecordOf(saveRequestOf("n", "d", in.record()));
   };
   struct Case {
     const char* what;
@@ -350,131 +345,6 @@ TEST(SavedProjectRecord, ChangeDetectionAgainstTheSavedRecord) {
   EXPECT_EQ(designDiffersFromRecord(*withoutDesign, existing.record()), std::nullopt);
   withoutDesign->energySavingsData.reset();
   EXPECT_EQ(designDiffersFromRecord(*withoutDesign, existing.record()), true);
-}
-
-TEST(BeltResultRepoSend, FailuresMapToUnauthorizedOrFailureAndInvalidRequestsAreMarked) {
-  struct Case {
-    const char* what;
-    std::function<zelq::DriveHistoryCreateResponse()> answer;
-    vyrd::ApiResult expected;
-    bool invalid;
-  };
-  const std::vector<Case> cases = {
-      {"accepted", [] { return zelq::DriveHistoryCreateResponse{"h-1"}; }, vyrd::ApiResult::success,
-       false},
-      {"401",
-       []() -> zelq::DriveHistoryCreateResponse {
-         throw zelq::HttpRequestError("t", "u", "POST", 401, "m", "c", "e");
-       },
-       vyrd::ApiResult::unauthorized, false},
-      {"identity 401",
-       []() -> zelq::DriveHistoryCreateResponse {
-         throw vyrd::HttpRequestError("t", "u", "POST", 401, "m", "c", "e");
-       },
-       vyrd::ApiResult::unauthorized, false},
-      {"session gone",
-       []() -> zelq::DriveHistoryCreateResponse {
-         throw vyrd::UnauthorizedException("VyrdSdkProvider", "AuthExpired");
-       },
-       vyrd::ApiResult::unauthorized, false},
-      {"500",
-       []() -> zelq::DriveHistoryCreateResponse {
-         throw zelq::HttpRequestError("t", "u", "POST", 500, "m", "c", "e");
-       },
-       vyrd::ApiResult::failure, false},
-      {"400",
-       []() -> zelq::DriveHistoryCreateResponse {
-         throw zelq::HttpRequestError("t", "u", "POST", 400, "m", "c", "e");
-       },
-       vyrd::ApiResult::failure, true},
-      {"invalid",
-       []() -> zelq::DriveHistoryCreateResponse {
-         throw zelq::InvalidRequestException("DriveHistoryCreateRequest", "belt list missing");
-       },
-       vyrd::ApiResult::failure, true},
-      {"no network",
-       []() -> zelq::DriveHistoryCreateResponse {
-         throw std::runtime_error("Couldn't connect to server");
-       },
-       vyrd::ApiResult::failure, false},
-  };
-  for (const Case& c : cases) {
-    BeltResultRepo repo([&c](const zelq::DriveHistoryCreateRequest&) { return c.answer(); });
-    repo.createResponse = zelq::DriveHistoryCreateResponse{"stale"};
-    const auto result = await(repo.saveProject("n", "d", newDrive().record()));
-    EXPECT_EQ(result, c.expected) << c.what;
-    EXPECT_EQ(repo.invalidRequestMessage.has_value(), c.invalid) << c.what;
-    EXPECT_EQ(repo.createResponse.has_value(), c.expected == vyrd::ApiResult::success) << c.what;
-    ASSERT_TRUE(repo.historyEntity) << c.what;  // built before sending, whatever the answer
-    EXPECT_EQ(repo.historyEntity->syncStatus, "created");
-  }
-  BeltResultRepo repo(
-      [](const zelq::DriveHistoryCreateRequest&) -> zelq::DriveHistoryCreateResponse {
-        throw zelq::InvalidRequestException("DriveHistoryCreateRequest", "belt list missing");
-      });
-  EXPECT_EQ(await(repo.saveProject("n", "d", newDrive().record())), vyrd::ApiResult::failure);
-  EXPECT_EQ(repo.invalidRequestMessage, std::optional<std::string>("belt list missing"));
-}
-
-// Which attempts go with one client record id: every attempt of the same save until its project
-// is stored here, whatever name it is given; another design, another chosen row, another copy
-// name or another source makes another project.
-TEST(BeltResultRepoRetry, OneIdPerSaveUntilItIsStoredHere) {
-  std::vector<std::string> sent;
-  BeltResultRepo repo([&](const zelq::DriveHistoryCreateRequest& r) {
-    sent.push_back(r.clientRecordId.value_or(""));
-    return zelq::DriveHistoryCreateResponse{"h"};
-  });
-  DesignOnScreen otherInputs = newDrive();
-  otherInputs.design.driveNSpeed = 900;
-  const auto source =
-      BeltResultRepo::createDriveHistoryEntity(saveRequestOf("Fan", "", newDrive().record()));
-  source->historyId = "fan-1";
-  auto otherSource = std::make_shared<DriveHistoryEntity>(*source);
-  otherSource->historyId = "fan-2";
-
-  // Each attempt: what it sends, then whether its project was stored here.
-  struct Attempt {
-    const char* what;
-    std::function<QCoro::Task<vyrd::ApiResult>()> send;
-    bool storedHere;
-    const char* sameIdAs;  // the label of an earlier attempt, or null for a new id
-  };
-  const auto save = [&](std::string name, DesignOnScreen on, std::string row) {
-    return [&repo, name, on, row] { return repo.saveProject(name, "", on.record(), row); };
-  };
-  const auto copy = [&](std::shared_ptr<DriveHistoryEntity> from, std::string name) {
-    return [&repo, from, name] { return repo.saveDriveDesignRecord(from, name, ""); };
-  };
-  const std::vector<Attempt> attempts = {
-      {"row 1", save("Pump", newDrive(), "row-1"), false, nullptr},
-      {"row 1 again, renamed", save("Pump 2", newDrive(), "row-1"), false, "row 1"},
-      {"row 2", save("Fan", newDrive(), "row-2"), false, nullptr},
-      {"other inputs, row 1", save("Pump", otherInputs, "row-1"), false, nullptr},
-      {"row 1 once more, stored", save("Pump", newDrive(), "row-1"), true, "row 1"},
-      {"row 1 after it was stored", save("Pump", newDrive(), "row-1"), false, nullptr},
-      {"row 2 again", save("Fan", newDrive(), "row-2"), false, "row 2"},
-      {"copy", copy(source, "Fan (Copy)"), false, nullptr},
-      {"copy again", copy(source, "Fan (Copy)"), false, "copy"},
-      {"copy under another name", copy(source, "Fan B"), false, nullptr},
-      {"copy of another project", copy(otherSource, "Fan (Copy)"), false, nullptr},
-  };
-  std::map<std::string, std::string> idOf;
-  std::set<std::string> ids;
-  for (const Attempt& a : attempts) {
-    SCOPED_TRACE(a.what);
-    await(a.send());
-    ASSERT_FALSE(sent.empty());
-    const std::string id = sent.back();
-    EXPECT_EQ(repo.clientRecordId, id);
-    if (a.sameIdAs) {
-      EXPECT_EQ(id, idOf.at(a.sameIdAs));
-    } else {
-      EXPECT_TRUE(ids.insert(id).second) << "a new id";
-    }
-    idOf[a.what] = id;
-    repo.attemptEnded(repo.subject, id, a.storedHere);
-  }
 }
 
 }  // namespace
