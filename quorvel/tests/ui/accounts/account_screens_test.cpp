@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -274,6 +276,36 @@ TEST_F(AccountScreensTest, ResendCodeMailsOneCodePerPress) {
   ASSERT_TRUE(waitUntil([&] { return !verify->bloc().isBusy(); }));
   EXPECT_EQ(emulator.outbox("twice@example.com").size(), mails + 1);
   EXPECT_TRUE(verify->findChild<QWidget*>("resend_line")->isHidden());
+}
+
+// At 1280x720 the registration page's last lines are reached by scrolling, and shown whole
+// once it is scrolled to its end.
+TEST_F(AccountScreensTest, TheRegistrationPagesLastLinesAreShownWholeAtItsEnd) {
+  start();
+  view->resize(1280, 720);
+  ASSERT_NE(waitFor("login_screen"), nullptr);
+  press("register_link");
+  auto* screen = waitFor("registration_screen");
+  ASSERT_NE(screen, nullptr);
+  testing::drainEvents();
+  auto* panel = screen->findChild<QWidget*>("account_panel");
+  ASSERT_NE(panel, nullptr);
+  QScrollArea* scroll = nullptr;
+  for (QWidget* w = panel->parentWidget(); w && !scroll; w = w->parentWidget()) {
+    scroll = qobject_cast<QScrollArea*>(w);
+  }
+  ASSERT_NE(scroll, nullptr);
+  scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+  testing::drainEvents();
+  grab("registration_scrolled_720", view.get());
+  const QRect viewport(QPoint(0, 0), scroll->viewport()->size());
+  for (const char* name : {"terms_of_use_link", "privacy_notice_link", "all_rights_reserved"}) {
+    auto* line = screen->findChild<QWidget*>(name);
+    ASSERT_NE(line, nullptr) << name;
+    const QRect shown(line->mapTo(scroll->viewport(), QPoint(0, 0)), line->size());
+    EXPECT_TRUE(viewport.contains(shown))
+        << name << " at " << shown.y() << "+" << shown.height() << " in " << viewport.height();
+  }
 }
 
 TEST_F(AccountScreensTest, AFreshRegistrationPageShowsNoErrorsOfAnEarlierAttempt) {
