@@ -130,6 +130,10 @@ bool BoxFile::sealInPlace(const std::filesystem::path& path, const std::string& 
   if (hasLog(path)) checkAsItIs(path, name, [&](sqlite3* db) { (void)readMeta(db, name); });
   auto db = openDatabase(path, name, 0);
   // Freed pages are zeroed and the file rebuilt, so no plain record stays behind on disk.
+  // A sealed box never turns plain again, so a plain read settles that case without waiting for
+  // the write lock a process writing the box holds; only a box that reads as plain is decided
+  // again under the lock.
+  if (readMeta(db.get(), name).encrypted) return false;
   exec(db.get(), "PRAGMA secure_delete=ON");
   exec(db.get(), "PRAGMA synchronous=FULL");
   {
