@@ -36,9 +36,16 @@ class KeyboardJourney : public JourneyTest {
  protected:
   // Where a key lands: the focused widget, else the active window. With no window active (a
   // dialog just closed; the offscreen platform has no window manager to hand the activation
-  // back to its parent), the application's window is activated, as a desktop does.
+  // back to its parent), the application's window is activated, as a desktop does; an open
+  // modal dialog is activated instead.
   QWidget* keyTarget() {
-    if (!QApplication::activeWindow() && _window) {
+    // A modal dialog on screen takes the keyboard, as a desktop hands it the activation when it
+    // opens (it may open just after the window was activated for a dialog that closed).
+    if (QWidget* modal = QApplication::activeModalWidget();
+        modal && modal->isVisible() && QApplication::activeWindow() != modal) {
+      modal->activateWindow();
+      drain();
+    } else if (!QApplication::activeWindow() && _window) {
       _window->activateWindow();
       drain();
     }
