@@ -36,14 +36,14 @@ extern "C" __attribute__((visibility("default"))) void vantro_main(
   const QString packaged = QDir(assets).filePath("packages/quorvane_belt_data");
   options.beltAssetRoot = QFileInfo::exists(packaged) ? assets.toStdString() : QV_BELT_ASSET_ROOT;
 
-  // The process ends without waiting for the analytics collector; events not yet sent stay
-  // queued for the next start.
-  QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp,
-                   [] { AppEventsLogger::instance().shutdown(); });
-
   installFirstFrameProbe(root);
   installScreenshotTour(root);
   appBootstrap(root, *channels, std::move(options), [channels](AppState& appState) -> QWidget* {
-    return new AppView(appState, *channels);
+    auto* view = new AppView(appState, *channels);
+    // The process ends without waiting for the analytics collector; events not yet sent stay
+    // queued for the next start. The state outlives the view, and the view the connection.
+    AppEventsLogger* events = &appState.logger();
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, view, [events] { events->shutdown(); });
+    return view;
   });
 }

@@ -117,7 +117,7 @@ TEST(GalleryTest, EverySharedControlRendersWithoutWarnings) {
   ASSERT_TRUE(velmora::themeFontsAvailable());
   const QString folder = testing::grabFolder();
 
-  ToastManager& toasts = ToastManager::instance();
+  ToastManager toasts;
   auto* toastOverlay = new ToastOverlay(galleryPage(), toasts.overlayKey());
   BusyOverlayHost host(toastOverlay);
   velmora::applyTheme(&host, velmora::makeAppTheme());

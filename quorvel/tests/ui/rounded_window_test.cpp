@@ -88,12 +88,13 @@ struct WelcomeDialog {
         vyrd::Configuration::forIdentityBase("https://127.0.0.1:9/identity/", "client",
                                              file.readAll().toStdString()));
     repo = std::make_unique<ProfileRepo>(*vyrd);
-    bloc = std::make_unique<ProfileBloc>(*repo);
+    bloc = std::make_unique<ProfileBloc>(*repo, loader);
     dialog =
         std::make_unique<ProfileCreationDialog>(ShellContext{}, *bloc, [](const ProfileMap&) {});
   }
   std::unique_ptr<vyrd::VYRD> vyrd;
   std::unique_ptr<ProfileRepo> repo;
+  LoaderManager loader;
   std::unique_ptr<ProfileBloc> bloc;
   std::unique_ptr<QDialog> dialog;
 };

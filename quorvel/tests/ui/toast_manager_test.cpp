@@ -16,7 +16,7 @@ using testing::waitUntil;
 
 // A window with the toast overlay over a page, and a folder opener that records its calls.
 struct ToastFixture : ::testing::Test {
-  ToastManager& manager = ToastManager::instance();
+  ToastManager manager;
   std::unique_ptr<ToastOverlay> overlay;
   std::vector<QString> opened;
   QString openError;

@@ -14,15 +14,6 @@ Q_LOGGING_CATEGORY(lcEvents, "quorvel.analytics.events")
 
 constexpr const char* kPlatform = "windows";
 
-std::unique_ptr<AppEventsLogger>& instanceSlot() {
-  static std::unique_ptr<AppEventsLogger> logger;
-  return logger;
-}
-std::mutex& instanceMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
 std::string describe(const object_store::ValueMap& params) {
   std::string out = "{";
   for (const auto& [key, value] : params) {
@@ -33,18 +24,6 @@ std::string describe(const object_store::ValueMap& params) {
 }
 
 }  // namespace
-
-AppEventsLogger& AppEventsLogger::instance() {
-  std::lock_guard lock(instanceMutex());
-  auto& slot = instanceSlot();
-  if (!slot) slot = std::make_unique<AppEventsLogger>(Dependencies{});
-  return *slot;
-}
-
-void AppEventsLogger::setInstanceDependencies(Dependencies dependencies) {
-  std::lock_guard lock(instanceMutex());
-  instanceSlot() = std::make_unique<AppEventsLogger>(std::move(dependencies));
-}
 
 AppEventsLogger::AppEventsLogger(Dependencies dependencies) : deps_(std::move(dependencies)) {}
 

@@ -1,5 +1,6 @@
-// The one usage-event logger: screen views, user actions and the signed-in user's id go to the
-// analytics sender when online, or wait in the box "app_events" until connectivity returns.
+// The usage-event logger start-up makes and the application state owns: screen views, user
+// actions and the signed-in user's id go to the analytics sender when online, or wait in the box
+// "app_events" until connectivity returns.
 // Every operation runs on the logger's serial worker, in call order, so the UI thread never waits
 // on the disk or the network and two replays never overlap. At the process's end nothing waits
 // for the collector: events not yet sent stay in the queue for the next start.
@@ -41,10 +42,6 @@ class AppEventsLogger {
     // The most events the queue keeps; the oldest go first.
     std::size_t maxQueuedEvents = kMaxQueuedEvents;
   };
-
-  // The process-wide logger; start-up sets its dependencies once, before initialize.
-  static AppEventsLogger& instance();
-  static void setInstanceDependencies(Dependencies dependencies);
 
   explicit AppEventsLogger(Dependencies dependencies);
   // Waits for the operations already handed over; they queue rather than send (no network).

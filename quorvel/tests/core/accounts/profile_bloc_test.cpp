@@ -45,7 +45,8 @@ class ProfileBlocTest : public IdentityTest {
     ASSERT_TRUE(bloc.state().is(ProfileKind::ProfileCreatedState));
   }
   ProfileRepo repo{*vyrd};
-  ProfileBloc bloc{repo};
+  quorvel::LoaderManager loader;
+  ProfileBloc bloc{repo, loader};
   std::vector<ProfileKind> kinds;
 };
 
@@ -304,7 +305,8 @@ class ProfilePhotoUploadTest : public IdentityTest {
     return waitUntil([&] { return !bloc.isBusy(); });
   }
   quorvel::ProfileRepo repo{*vyrd};
-  quorvel::ProfileBloc bloc{repo};
+  quorvel::LoaderManager loader;
+  quorvel::ProfileBloc bloc{repo, loader};
 };
 
 TEST_F(ProfilePhotoUploadTest, PickedPhotoIsUploadedWithTheCreatedProfileAndServedBack) {

@@ -190,7 +190,8 @@ class MainLayoutCubitTest : public quorvel_test::IdentityTest {
   SecureStorageProvider secure{channels};
   std::unique_ptr<AppRouter> router;
   ProfileRepo profileRepo{*vyrd};
-  ProfileBloc profile{profileRepo};
+  LoaderManager loader;
+  ProfileBloc profile{profileRepo, loader};
   CookieConsentRepo consentRepo{*vyrd};
   CookieConsentCubit consent{consentRepo, []() -> QCoro::Task<> { co_return; }};
   QuorvaneBeltDataSdkProvider beltData{testing::sampleBeltData()};
@@ -200,7 +201,6 @@ class MainLayoutCubitTest : public quorvel_test::IdentityTest {
   FakeHistory history{journal};
   FakeBeltSelection selection{journal};
   std::shared_ptr<CountingCatalogues> catalogues = std::make_shared<CountingCatalogues>();
-  LoaderManager loader;
   QStringList events;
   Journal prompted;
   bool profileCreationOpen = false;

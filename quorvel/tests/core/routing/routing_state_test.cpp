@@ -265,7 +265,8 @@ TEST_F(StartUpFixture, TheStateHoldsTheFacadesTheDesignMembersAndTheLogger) {
   // It holds the user id and the screens visited: sealed, with its key in the secure store.
   EXPECT_EQ(storage.entries.count("qvel_collection:app_events_key"), 1u);
   EXPECT_EQ(boxCipher(store.boxPath(AppEventsLogger::kEventsBox)), "aes-256-gcm");
-  EXPECT_EQ(&started->logger(), &AppEventsLogger::instance());
+  // The state owns the logger start-up made; it takes events until the state goes.
+  started->logger().logEvent("start_up_checked").waitForFinished();
   // The drive-history facade follows the service base the module was given.
   EXPECT_EQ(started->zelq().configuration().applicationManagementServiceUrl,
             "https://127.0.0.1:9/drive-history");

@@ -16,7 +16,9 @@
 #include <QTest>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrent>
+#include <algorithm>
 #include <map>
+#include <mutex>
 
 #include "core/fake_platform_channels.h"
 #include "quorvel/app/state/app_state.h"
@@ -72,7 +74,15 @@ class AccountScreensTest : public ::testing::Test, public testing::RunningAppDri
     setAssetFolder(QDir::cleanPath(QStringLiteral(QV_TEST_ASSET_DIR "/..")));
     velmora::registerThemeFonts({QStringLiteral(QV_TEST_ASSET_DIR "/fonts")});
     testing::seedFirstStart(channels.entries);
-    appState = testing::makeEmulatorAppState(emulator, channels, QV_SAMPLE_ASSET_DIR);
+    // The application's usage-event logger; outside production it prints what it is told.
+    AppEventsLogger::Dependencies loggerParts;
+    loggerParts.console = [this](const std::string& line) {
+      std::lock_guard lock(eventLinesMutex);
+      eventLines.push_back(line);
+    };
+    auto logger = std::make_shared<AppEventsLogger>(std::move(loggerParts));
+    logger->initialize(false).waitForFinished();
+    appState = testing::makeEmulatorAppState(emulator, channels, QV_SAMPLE_ASSET_DIR, logger);
     appState->init();
     // The account screens, without the drive history and saving.
     appState->leaveOutOfScreens({{"DriveHistoryCubit", "DriveHistoryRepo", "BeltResultRepo"}});
@@ -111,6 +121,15 @@ class AccountScreensTest : public ::testing::Test, public testing::RunningAppDri
     RunningAppDriver::signInThroughTheGate(*view, email, kPassword, first, "Tester");
   }
 
+  // Whether the application's logger printed a line starting with `start`.
+  bool logged(const std::string& start) {
+    std::lock_guard lock(eventLinesMutex);
+    return std::any_of(eventLines.begin(), eventLines.end(),
+                       [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+  }
+
+  std::mutex eventLinesMutex;
+  std::vector<std::string> eventLines;
   qv_testing::EmulatorProcess emulator;
   HostChannels channels;
   std::unique_ptr<AppState> appState;
@@ -147,6 +166,12 @@ TEST_F(AccountScreensTest, RegisterVerifySignInConsentAndProfileLeadToTheDashboa
   ASSERT_TRUE(waitUntil([&] { return route() == "/"; }));
 
   signInThroughScreen("new.user@example.com", kPassword);
+  // The registration, the sign-in and the signed-in user's id went to the application's logger
+  // (kept offline: this logger has no connection to report to).
+  EXPECT_TRUE(waitUntil([&] {
+    return logged("Event : user_registered") && logged("Event : login_in") &&
+           logged("User Id store offline Event : ");
+  }));
   auto* consent = waitFor<CookieConsentDialog>("cookie_consent_dialog");
   ASSERT_NE(consent, nullptr);
   grab("cookie_consent_dialog", consent);
@@ -513,7 +538,7 @@ TEST_F(AccountScreensTest, SignedInWithoutACatalogueKeyIsToldCalculationsNeedANe
   ASSERT_TRUE(waitUntil([&] { return route() == "/dashboard"; }, 30000));
   EXPECT_TRUE(channels.stored("ec").empty());
   ASSERT_TRUE(waitUntil([&] {
-    auto* toast = qobject_cast<AlertToastNotification*>(ToastManager::instance().currentEntry());
+    auto* toast = qobject_cast<AlertToastNotification*>(view->toasts().currentEntry());
     if (!toast) return false;
     for (auto* label : toast->findChildren<QLabel*>()) {
       if (label->text() == kCatalogueLoadFailedMessage) return true;

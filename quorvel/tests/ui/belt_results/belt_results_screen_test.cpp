@@ -50,6 +50,7 @@ class BeltResultsScreenTest : public ::testing::Test {
     actions.clearBeltSelection = [this] { ++beltClears; };
     actions.logEvent = [this](const QString& e) { events << e; };
     actions.logScreenView = [this](const QString& e) { views << e; };
+    actions.toasts = &toasts;
     if (withDownloads) {
       DownloadLayoutScope downloads;
       downloads.isExistingDriveDesign = [] { return false; };
@@ -84,6 +85,7 @@ class BeltResultsScreenTest : public ::testing::Test {
   PainterPdfRepo pdfRepo{QDir(QStringLiteral(QV_TEST_ASSET_DIR "/..")).absolutePath()};
   BeltResultCubit results{calculator, reports, pdfRepo};
   DriveDesignCubit designCubit{provider};
+  ToastManager toasts;
   std::unique_ptr<BeltResultsScreen> screen;
   bool withDownloads = false;
   bool withHeader = false;
@@ -363,12 +365,11 @@ TEST_F(BeltResultsScreenTest, DownloadToastLeavesTheHeaderButtonsFree) {
   }
 
   BeltResultsScreen* page = screen.release();
-  ToastOverlay overlay(page, ToastManager::instance().overlayKey());
+  ToastOverlay overlay(page, toasts.overlayKey());
   overlay.resize(1280, 720);
   testing::showAndSettle(&overlay);
-  ToastManager::instance().showToast(QDir::tempPath(),
-                                     "File resultTable_20261216_0729.pdf has been downloaded");
-  ToastCard* card = ToastManager::instance().currentEntry();
+  toasts.showToast(QDir::tempPath(), "File resultTable_20261216_0729.pdf has been downloaded");
+  ToastCard* card = toasts.currentEntry();
   ASSERT_NE(card, nullptr);
   auto* fade = qobject_cast<QGraphicsOpacityEffect*>(card->graphicsEffect());
   ASSERT_NE(fade, nullptr);

@@ -72,6 +72,7 @@ class ResultsSavingTest : public vyrd::testing::EmulatorTest {
     s.driveHistoryRepo = historyRepo.get();
     s.history = &history;
     s.currentDesign = [this] { return savedProjectOf(designCubit.state(), serviceFactor.state()); };
+    s.toasts = &toasts;
     return s;
   }
 
@@ -125,6 +126,7 @@ class ResultsSavingTest : public vyrd::testing::EmulatorTest {
   ProviderResultCalculator calculator{provider};
   DriveDesignCubit designCubit{provider};
   ServiceFactorCubit serviceFactor{provider};
+  ToastManager toasts;
   std::unique_ptr<BeltResultsScreen> screen;
 };
 

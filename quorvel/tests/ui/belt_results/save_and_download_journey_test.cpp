@@ -74,6 +74,7 @@ TEST_F(SaveAndDownloadJourney, SaveOnlineThenOfflineThenDownloadTheThreeReports)
                           {"company", "Acme"}};
   };
   actions.downloads = downloads;
+  actions.toasts = &toasts;
   setAssetFolder(QDir::cleanPath(QStringLiteral(QV_TEST_ASSET_DIR "/..")));
   const auto openScreen = [&] {
     // What the route does: the calculation starts, then the page is built.
@@ -112,9 +113,9 @@ TEST_F(SaveAndDownloadJourney, SaveOnlineThenOfflineThenDownloadTheThreeReports)
   testing::click(findByName<QCheckBox>(screen.get(), "check_box_all"));
   EXPECT_TRUE(results.state().isAllFormatSelected);
   testing::grabToPng(screen.get(), testing::grabFolder() + "/journey_formats.png");
-  ToastOverlay toasts(new QWidget, ToastManager::instance().overlayKey());
-  toasts.resize(1280, 720);
-  testing::showAndSettle(&toasts);
+  ToastOverlay overlay(new QWidget, toasts.overlayKey());
+  overlay.resize(1280, 720);
+  testing::showAndSettle(&overlay);
   testing::click(findByName<QWidget>(screen.get(), "download_button"));
   const QDir downloadsDir(home.filePath("Downloads"));
   ASSERT_TRUE(waitUntil([&] { return downloadsDir.entryList({"*.pdf"}, QDir::Files).size() == 3; },
@@ -126,9 +127,9 @@ TEST_F(SaveAndDownloadJourney, SaveOnlineThenOfflineThenDownloadTheThreeReports)
   EXPECT_FALSE(results.state().isLoading);
   EXPECT_FALSE(results.state().reportError);
   // The toast names every file written, not only the last one.
-  const auto toastText = [] {
+  const auto toastText = [this] {
     QStringList texts;
-    if (ToastCard* card = ToastManager::instance().currentEntry()) {
+    if (ToastCard* card = toasts.currentEntry()) {
       for (auto* label : card->findChildren<QLabel*>()) texts << label->text();
     }
     return texts.join('\n');

@@ -70,6 +70,7 @@ class SaveResultDialogTest : public ::testing::Test {
     s.history = &history;
     s.currentDesign = [this] { return current.record(); };
     s.logEvent = [this](const QString& e) { events.push_back(e.toStdString()); };
+    s.toasts = &toasts;
     return s;
   }
 
@@ -94,6 +95,7 @@ class SaveResultDialogTest : public ::testing::Test {
   testing::FakeSavedHistory history;
   testing::DesignOnScreen current = design();
   std::vector<std::string> events;
+  ToastManager toasts;
 };
 
 TEST_F(SaveResultDialogTest, ANameOfSpacesIsRefusedAndSaveStaysDisabled) {

@@ -73,6 +73,7 @@ class SaveRetryTest : public testing::ResultsSavingTest {
     SummaryHeaderScope header;
     header.save = scope();
     actions.header = header;
+    actions.toasts = &toasts;
     screen = std::make_unique<BeltResultsScreen>(results, designCubit, std::nullopt,
                                                  std::string("Millimetre"), actions);
     velmora::applyTheme(screen.get(), velmora::makeAppTheme());

@@ -28,6 +28,7 @@
 #include "quorvel/routing/widgets/router_view.h"
 #include "quorvel/shared/secure_storage/secure_storage_provider.h"
 #include "quorvel/shared/settings/app_settings.h"
+#include "quorvel/shared/widgets/toast_manager.h"
 #include "quorvel/user/state/forgot_password_cubit.h"
 #include "quorvel/user/state/registration_bloc.h"
 #include "support/belt_session.h"
@@ -121,12 +122,15 @@ TEST(DesignRoadRoutes, DashboardToBeltSelectionToDriveDesign) {
   scope.add(Provider<LeftOutParts>::owning(std::make_unique<LeftOutParts>(LeftOutParts{
       {"DriveHistoryCubit", "BeltResultRepo", "DriveHistoryRepo", "SavedProjectHistory"}})));
   LayoutCubit layout;
+  ToastManager toasts;
   ShellContext shell;
   shell.router = &router;
   shell.routing = &routing;
   shell.layout = &layout;
   shell.channels = &channels;
   shell.providers = &scope;
+  shell.toasts = &toasts;
+  shell.loader = &root->loader();
   QStringList events;
   shell.logEvent = [&](const QString& e) { events << e; };
 

@@ -23,8 +23,14 @@ QString assetsRoot() {
   return QDir(QStringLiteral(QV_TEST_ASSET_DIR "/..")).absolutePath();
 }
 
+// Where the pages under test tell their downloads; alive for the whole test program.
+ToastManager* helpToasts() {
+  static auto* toasts = new ToastManager;
+  return toasts;
+}
+
 HelpScope helpScope() {
-  return HelpScope{nullptr, assetsRoot(), manualPdf, PdfDownloadHandler::downloadPdf};
+  return HelpScope{nullptr, assetsRoot(), manualPdf, PdfDownloadHandler::downloadPdf, helpToasts()};
 }
 
 // The text poppler reads from PDF bytes.
@@ -70,7 +76,7 @@ TEST_F(HelpTest, EachManualIsRenderedFromItsSourceWithTitleAndPageNumbers) {
   const auto missing = DownloadHelpManualWidget::manualBytes(helpScope(), "absent.pdf");
   EXPECT_FALSE(missing);
   // Without a renderer the manual fails instead of saving nothing.
-  EXPECT_FALSE(DownloadHelpManualWidget::manualBytes(HelpScope{nullptr, assetsRoot(), {}, {}},
+  EXPECT_FALSE(DownloadHelpManualWidget::manualBytes(HelpScope{nullptr, assetsRoot(), {}, {}, {}},
                                                      HelpInfoLayout::kManualFiles[0]));
   // A copy to look at.
   const auto guide =

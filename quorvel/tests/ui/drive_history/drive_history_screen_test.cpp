@@ -25,6 +25,7 @@
 #include "quorvel/shared/widgets/dialog_fit.h"
 #include "quorvel/shared/widgets/elided_text_label.h"
 #include "quorvel/shared/widgets/floating_label_text_form_field.h"
+#include "quorvel/shared/widgets/toast_manager.h"
 #include "quorvel/shell/widgets/shell_context.h"
 #include "support/ui_harness.h"
 #include "velmora_ui/theme/app_theme.h"
@@ -437,8 +438,10 @@ TEST_F(DriveHistoryScreenTest, RoutePageShowsTheRootsHistoryHolder) {
   add("Fan", 1760000000);
   quorvel_test::await(cubit.loadNonDeletedRecords());
   ProviderScope providers;
+  ToastManager toasts;
   ShellContext shell;
   shell.providers = &providers;
+  shell.toasts = &toasts;
   try {
     std::unique_ptr<QWidget> unavailable(makeDriveHistoryScreen(shell));
     ADD_FAILURE() << "a page without the history holder";

@@ -22,6 +22,7 @@
 #include "quorvel/drive_history/widgets/drive_history_screen.h"
 #include "quorvel/shared/widgets/app_assets.h"
 #include "quorvel/shared/widgets/floating_label_text_form_field.h"
+#include "quorvel/shared/widgets/toast_manager.h"
 #include "support/emulator_fixture.h"
 #include "support/saved_history_fake.h"
 #include "support/ui_harness.h"
@@ -92,6 +93,7 @@ class HistoryDuringSyncTest : public vyrd::testing::EmulatorTest {
       scope.beltResultRepo = results.get();
       scope.driveHistoryRepo = machine->repo.get();
       scope.history = &savedHistory;
+      scope.toasts = &toasts;
       auto* dialog = new SaveResultDialog(scope, record->name + " (Copy)", std::nullopt, record,
                                           true, false, screen.get());
       dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -146,6 +148,7 @@ class HistoryDuringSyncTest : public vyrd::testing::EmulatorTest {
   std::unique_ptr<DriveHistoryCubit> cubit;
   std::unique_ptr<BeltResultRepo> results;
   testing::FakeSavedHistory savedHistory;
+  ToastManager toasts;
   std::unique_ptr<DriveHistoryScreen> screen;
   QPointer<SaveResultDialog> copyDialog;
   QStringList successes, failures;

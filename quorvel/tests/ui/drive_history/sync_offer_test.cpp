@@ -15,6 +15,7 @@
 #include "quorvel/drive_history/widgets/drive_history_dialogs.h"
 #include "quorvel/layouts/widgets/main_layout_view.h"
 #include "quorvel/shared/settings/app_settings.h"
+#include "quorvel/shared/widgets/toast_manager.h"
 #include "support/main_layout_fakes.h"
 #include "support/ui_harness.h"
 #include "zelq/zelq.h"
@@ -85,6 +86,8 @@ class SyncOfferTest : public ::testing::Test {
     shell.routing = &appState->routingBloc();
     shell.channels = &channels;
     shell.providers = &providers;
+    shell.toasts = &toasts;
+    shell.loader = &appState->loader();
     shell.logEvent = [this](const QString& e) { events << e; };
     layout = std::make_unique<MainLayoutView>(shell, "History", new QWidget,
                                               std::make_shared<NoCatalogues>());
@@ -97,6 +100,7 @@ class SyncOfferTest : public ::testing::Test {
   object_store::Database database{folder.path().toStdString()};
   std::shared_ptr<quorvel_test::FakeStore> sdkStore = std::make_shared<quorvel_test::FakeStore>();
   std::unique_ptr<AppState> appState;
+  ToastManager toasts;
   testing::Journal journal;
   ProviderScope providers;
   ConnectivityChannels channels;

@@ -74,9 +74,9 @@ TEST_F(AppViewTest, TheLandingPageShowsOnTheFirstStartOnlyAndItsEventReachesTheL
     std::lock_guard lock(linesMutex);
     lines.push_back(line);
   };
-  AppEventsLogger logger(parts);
-  logger.initialize(false).waitForFinished();
-  auto state = makeAppState(false, &logger);
+  auto logger = std::make_shared<AppEventsLogger>(parts);
+  logger->initialize(false).waitForFinished();
+  auto state = makeAppState(false, logger);
 
   {
     AppView first(*state, channels, "/");

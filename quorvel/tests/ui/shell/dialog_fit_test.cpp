@@ -17,6 +17,7 @@
 #include "quorvel/shared/widgets/dialog_fit.h"
 #include "quorvel/shared/widgets/error_dialog.h"
 #include "quorvel/shared/widgets/help_dialog.h"
+#include "quorvel/shared/widgets/toast_manager.h"
 #include "support/ui_harness.h"
 
 namespace quorvel {
@@ -84,7 +85,10 @@ TEST_F(DialogFitTest, TheLongestTextsAreShownWhole) {
 }
 
 TEST_F(DialogFitTest, ADialogLargerThanTheScreenIsMadeToFitIt) {
-  HelpDialog dialog(HelpScope{}, &owner);
+  ToastManager toasts;
+  HelpScope scope;
+  scope.toasts = &toasts;
+  HelpDialog dialog(scope, &owner);
   dialog.show();
   testing::showAndSettle(&dialog);
   const QRect area = availableArea();

@@ -12,6 +12,7 @@
 #include "quorvel/layouts/widgets/main_layout_view.h"
 #include "quorvel/profile/state/profile_bloc.h"
 #include "quorvel/service_factor/state/service_factor_cubit.h"
+#include "quorvel/shared/widgets/toast_manager.h"
 #include "quorvel/shell/state/main_layout_links.h"
 #include "support/main_layout_fakes.h"
 #include "ui/shell/shell_fixture.h"
@@ -34,6 +35,7 @@ struct MainLayoutTest : testing::ShellFixture {
   std::unique_ptr<ProfileRepo> profileRepo;
   std::unique_ptr<CookieConsentRepo> consentRepo;
   FakeHistory* history = nullptr;
+  ToastManager toasts;
   std::unique_ptr<MainLayoutView> frame;
 
   void SetUp() override {
@@ -47,7 +49,8 @@ struct MainLayoutTest : testing::ShellFixture {
     providers.add(Provider<BeltDataFacade>::existing(state->quorvaneBeltData()));
     profileRepo = std::make_unique<ProfileRepo>(state->vyrd());
     consentRepo = std::make_unique<CookieConsentRepo>(state->vyrd());
-    providers.add(Provider<ProfileBloc>::owning(std::make_unique<ProfileBloc>(*profileRepo)));
+    providers.add(Provider<ProfileBloc>::owning(
+        std::make_unique<ProfileBloc>(*profileRepo, state->loader())));
     providers.add(
         Provider<BeltSelectionLink>::owning(std::make_unique<FakeBeltSelection>(journal)));
     auto& beltData = state->quorvaneBeltDataSdkProvider();
@@ -65,8 +68,14 @@ struct MainLayoutTest : testing::ShellFixture {
   void TearDown() override {
     frame.reset();
     testing::drainEvents();
-    // The frame's account gate reads through the state's repositories off the UI thread; they
-    // end before the state goes (the secure store answers on this thread, so keep serving it).
+    // The state's repositories end their work before the state goes.
+    awaitAccountGate();
+  }
+
+  // The frame's account gate reads through the state's repositories off the UI thread (the
+  // secure store answers on this thread, so keep serving it); waits until its consent check has
+  // answered.
+  void awaitAccountGate() {
     testing::waitUntil(
         [&] {
           using Kind = CookieConsentState::Kind;
@@ -86,6 +95,8 @@ struct MainLayoutTest : testing::ShellFixture {
     context.layout = &layout;
     context.channels = &channels;
     context.providers = &providers;
+    context.toasts = &toasts;
+    context.loader = &state->loader();
     return context;
   }
 
@@ -96,7 +107,8 @@ struct MainLayoutTest : testing::ShellFixture {
     QObject::connect(frame.get(), &MainLayoutView::catalogueLoadFinished,
                      [&catalogues](bool) { catalogues = true; });
     ASSERT_TRUE(testing::waitUntil([&] { return catalogues; }));
-    testing::drainEvents();
+    // A gate still asking would answer a session the test ends afterwards as well.
+    awaitAccountGate();
   }
 
   void report(const nlohmann::json& kinds) {

@@ -81,9 +81,9 @@ class MemoryHostChannels : public FakePlatformChannels {
 
 // An application state whose identity and drive-history services are the emulator's, with the
 // belt catalogues of `catalogues` ("" for the belt package's own folder).
-inline std::unique_ptr<AppState> makeEmulatorAppState(qv_testing::EmulatorProcess& emulator,
-                                                      PlatformChannels& channels,
-                                                      const std::string& catalogues) {
+inline std::unique_ptr<AppState> makeEmulatorAppState(
+    qv_testing::EmulatorProcess& emulator, PlatformChannels& channels,
+    const std::string& catalogues, std::shared_ptr<AppEventsLogger> logger = {}) {
   QFile rootFile(QString::fromStdString(qv_testing::EmulatorProcess::rootPemPath()));
   EXPECT_TRUE(rootFile.open(QIODevice::ReadOnly));
   const std::string root = rootFile.readAll().toStdString();
@@ -96,7 +96,7 @@ inline std::unique_ptr<AppState> makeEmulatorAppState(qv_testing::EmulatorProces
   auto zelq = std::make_unique<zelq::ZELQ>(
       store, zelq::Configuration{vyrd::testing::kAppClientId, historyUrl, root});
   return std::make_unique<AppState>(std::move(vyrd), std::move(zelq),
-                                    BeltDataFacade::create(catalogues));
+                                    BeltDataFacade::create(catalogues), std::move(logger));
 }
 
 // Working the visible windows of the running application.

@@ -86,7 +86,8 @@ struct ShellFixture : ::testing::Test {
   // the state goes; a check cut off at exit would leave its coroutine behind.
   static void settleAccountChecks(AppState& state) { awaitAccountChecks(state); }
 
-  std::unique_ptr<AppState> makeAppState(bool session, AppEventsLogger* logger = nullptr) {
+  std::unique_ptr<AppState> makeAppState(bool session,
+                                         std::shared_ptr<AppEventsLogger> logger = nullptr) {
     (void)sampleBeltData();  // points the belt package at the sample catalogues
     QFile rootFile(QString::fromStdString(AppSettings::text("/tls/corporateRootPemFile")));
     EXPECT_TRUE(rootFile.open(QIODevice::ReadOnly));
@@ -99,7 +100,7 @@ struct ShellFixture : ::testing::Test {
         store, zelq::Configuration::load("prod", "client",
                                          {{"prod", "https://127.0.0.1:9/drive-history"}}, root));
     auto state = std::make_unique<AppState>(std::move(vyrd), std::move(zelq),
-                                            BeltDataFacade::create(""), logger);
+                                            BeltDataFacade::create(""), std::move(logger));
     auto gateway = std::make_unique<TestSession>(session);
     signedIn = gateway->flag();
     state->init(std::move(gateway));

@@ -15,6 +15,7 @@
 #include "quorvel/app/widgets/app_bootstrap.h"
 #include "quorvel/landing/widgets/landing_page.h"
 #include "quorvel/layouts/widgets/navigation_rail.h"
+#include "quorvel/shared/widgets/toast_manager.h"
 #include "quorvel/shell/widgets/footers.h"
 #include "support/ui_harness.h"
 
@@ -28,8 +29,10 @@ void sendHover(QWidget* widget, QEvent::Type type) {
 
 TEST(NavigationRailTest, HoverExpandsAndLeavingCollapsesAfterTheDelay) {
   LayoutCubit layout;
+  ToastManager toasts;
   ShellContext shell;
   shell.layout = &layout;
+  shell.toasts = &toasts;
   MainNavigationRail main(shell, false);
   CustomNavigationRail* rail = main.rail();
   std::vector<bool> reports;
@@ -61,8 +64,10 @@ TEST(NavigationRailTest, HoverExpandsAndLeavingCollapsesAfterTheDelay) {
 // The divider under the entries spans the collapsed rail and 240 of the opened one's 256.
 TEST(NavigationRailTest, TheDividerSpansTheRailOpenOrClosed) {
   LayoutCubit layout;
+  ToastManager toasts;
   ShellContext shell;
   shell.layout = &layout;
+  shell.toasts = &toasts;
   MainNavigationRail main(shell, false);
   main.resize(300, 700);
   // Shown under the pointer, the rail would open on its own: keep the pointer off it, wherever

@@ -19,11 +19,13 @@ constexpr int kMinSharedPoolThreads = 8;
 }  // namespace
 
 AppState::AppState(std::unique_ptr<vyrd::VYRD> vyrd, std::unique_ptr<zelq::ZELQ> zelq,
-                   std::unique_ptr<BeltDataFacade> quorvaneBeltData, AppEventsLogger* logger)
+                   std::unique_ptr<BeltDataFacade> quorvaneBeltData,
+                   std::shared_ptr<AppEventsLogger> logger)
     : _vyrd(std::move(vyrd)),
       _zelq(std::move(zelq)),
       _quorvaneBeltData(std::move(quorvaneBeltData)),
-      _logger(logger ? logger : &AppEventsLogger::instance()) {
+      _logger(logger ? std::move(logger)
+                     : std::make_shared<AppEventsLogger>(AppEventsLogger::Dependencies{})) {
   // Work on the shared pool may wait for this thread (the secure store answers here), while
   // Qt paints large areas on the same pool and waits for it: with as many threads as cores, two
   // waiting reads on a two-core machine would stall painting for good.
@@ -55,9 +57,12 @@ void AppState::init(std::unique_ptr<SessionGateway> session) {
   _userRepoProvider.set(std::make_unique<UserRepoProvider>(*_vyrd));
   _profileRepoProvider.set(std::make_unique<ProfileRepo>(*_vyrd));
   _cookieConsentRepo.set(std::make_unique<CookieConsentRepo>(*_vyrd));
-  _registrationBloc.set(std::make_unique<RegistrationBloc>(_userRepoProvider.get()));
-  _forgotPasswordCubit.set(std::make_unique<ForgotPasswordCubit>(_userRepoProvider.get()));
-  _profileBloc.set(std::make_unique<ProfileBloc>(_profileRepoProvider.get()));
+  AppEventsLogger* events = _logger.get();
+  auto logEvent = [events](const std::string& name) { events->logEvent(name); };
+  _registrationBloc.set(std::make_unique<RegistrationBloc>(_userRepoProvider.get(), logEvent));
+  _forgotPasswordCubit.set(
+      std::make_unique<ForgotPasswordCubit>(_userRepoProvider.get(), logEvent));
+  _profileBloc.set(std::make_unique<ProfileBloc>(_profileRepoProvider.get(), _loader));
   _cookieConsentCubit.set(std::make_unique<CookieConsentCubit>(_cookieConsentRepo.get()));
 }
 

@@ -25,6 +25,7 @@
 #include "quorvel/provider/belt_data_facade.h"
 #include "quorvel/provider/quorvane_belt_data_sdk_provider.h"
 #include "quorvel/routing/models/left_out_parts.h"
+#include "quorvel/shared/state/loader_manager.h"
 #include "quorvel/shared/state/provider.h"
 #include "quorvel/shell/state/layout_cubit.h"
 #include "quorvel/shell/state/router_loading_notifier.h"
@@ -70,10 +71,11 @@ class SetOnce {
 
 class AppState {
  public:
-  // Takes the facades start-up created. `logger` (the process-wide one when null) outlives the
-  // state.
+  // Takes the facades and the usage-event logger start-up created; without a logger (tests) the
+  // state has one of its own that sends and keeps nothing.
   AppState(std::unique_ptr<vyrd::VYRD> vyrd, std::unique_ptr<zelq::ZELQ> zelq,
-           std::unique_ptr<BeltDataFacade> quorvaneBeltData, AppEventsLogger* logger = nullptr);
+           std::unique_ptr<BeltDataFacade> quorvaneBeltData,
+           std::shared_ptr<AppEventsLogger> logger = nullptr);
   ~AppState();
 
   // Creates the repositories and holders, once. `session` replaces the routing holder's access
@@ -83,8 +85,10 @@ class AppState {
   vyrd::VYRD& vyrd() const { return *_vyrd; }
   zelq::ZELQ& zelq() const { return *_zelq; }
   BeltDataFacade& quorvaneBeltData() const { return *_quorvaneBeltData; }
-  // The usage-event logger every screen reports to.
+  // The usage-event logger every screen and holder reports to.
   AppEventsLogger& logger() const { return *_logger; }
+  // The count behind the window's busy overlay.
+  LoaderManager& loader() const { return _loader; }
 
   vyrd::AuthenticationRepo& authProvider() const { return _authProvider.get(); }
   QuorvaneBeltDataSdkProvider& quorvaneBeltDataSdkProvider() const {
@@ -146,7 +150,8 @@ class AppState {
   std::unique_ptr<vyrd::VYRD> _vyrd;
   std::unique_ptr<zelq::ZELQ> _zelq;
   std::unique_ptr<BeltDataFacade> _quorvaneBeltData;
-  AppEventsLogger* _logger;
+  std::shared_ptr<AppEventsLogger> _logger;
+  mutable LoaderManager _loader;
   SetOnce<vyrd::AuthenticationRepo> _authProvider;
   SetOnce<QuorvaneBeltDataSdkProvider> _quorvaneBeltDataSdkProvider;
   SetOnce<DriveDesignSpecRepo> _driveDesignSpecRepo;

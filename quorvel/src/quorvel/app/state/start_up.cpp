@@ -202,9 +202,8 @@ QCoro::Task<std::unique_ptr<AppState>> runStartUp(PlatformChannels& channels,
     }
     loggerParts.sender = std::make_shared<MeasurementProtocolSender>(std::move(config));
   }
-  AppEventsLogger::setInstanceDependencies(std::move(loggerParts));
-  AppEventsLogger& logger = AppEventsLogger::instance();
-  co_await logger.initialize(isProduction);
+  auto logger = std::make_shared<AppEventsLogger>(std::move(loggerParts));
+  co_await logger->initialize(isProduction);
   checkAlive();
 
   step("minWindowSize");
@@ -257,8 +256,8 @@ QCoro::Task<std::unique_ptr<AppState>> runStartUp(PlatformChannels& channels,
   auto zelq = std::make_unique<zelq::ZELQ>(store, std::move(zelqConfiguration));
 
   step("appState");
-  auto appState =
-      std::make_unique<AppState>(std::move(vyrd), std::move(zelq), std::move(beltData), &logger);
+  auto appState = std::make_unique<AppState>(std::move(vyrd), std::move(zelq), std::move(beltData),
+                                             std::move(logger));
   appState->init();
   // The history records share the store opened above, in the user's Documents folder.
   appState->initDriveHistory([&database]() -> object_store::Database& { return database; });

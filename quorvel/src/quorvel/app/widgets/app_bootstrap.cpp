@@ -238,11 +238,12 @@ QCoro::Task<> appBootstrap(QWidget* root, PlatformChannels& channels, StartUpOpt
   // for this thread (secure-store calls end at once with a failure) or for the network
   // (transfers end), so the work in progress ends quickly; local writes in progress finish.
   // The state goes once no pool job and no calculation runs any more; this thread never waits
-  // for them.
+  // for them. Usage events not yet sent stay queued for the next start.
   AppState* state = appState.release();
   std::shared_ptr<BlockingChannelCalls> blockingCalls = channels.blockingCalls();
   QObject::connect(root, &QObject::destroyed, [state, blockingCalls] {
     blockingCalls->close();
+    state->logger().shutdown();
     state->vyrd().http().abortTransfers();
     state->zelq().http().abortTransfers();
     destroyWhenIdle(

@@ -27,7 +27,10 @@ namespace quorvel {
 
 AppView::AppView(AppState& appState, PlatformChannels& channels, const QString& initialLocation,
                  Scheduler scheduler, QWidget* parent)
-    : QWidget(parent), _appState(appState), _scheduler(std::move(scheduler)) {
+    : QWidget(parent),
+      _appState(appState),
+      _toasts(new ToastManager(this)),
+      _scheduler(std::move(scheduler)) {
   setObjectName("app_view");
   // Every dialog of the application inside the screen, with all of its text.
   installDialogScreenFit(this);
@@ -64,11 +67,14 @@ AppView::AppView(AppState& appState, PlatformChannels& channels, const QString& 
   _shell.layout = &_providers.get<LayoutCubit>();
   _shell.channels = &channels;
   _shell.providers = &_providers;
+  _shell.toasts = _toasts;
+  _shell.loader = &_appState.loader();
   AppEventsLogger* logger = &_appState.logger();
   _shell.logEvent = [logger](const QString& name) { logger->logEvent(name.toStdString()); };
   _shell.logScreenView = [logger](const QString& name) {
     logger->logScreenView(name.toStdString());
   };
+  _shell.setUserId = [logger](const QString& id) { logger->setUserId(id.toStdString()); };
 
   // Screens scale from the 1512 x 982 design size through ResponsiveExtensions of the window
   // size; the theme's font sizes follow the width factor.
@@ -90,9 +96,9 @@ AppView::AppView(AppState& appState, PlatformChannels& channels, const QString& 
   toastLayout->setContentsMargins(0, 0, 0, 0);
   _routerView = new RouterView(_shell, toastChild);
   toastLayout->addWidget(_routerView);
-  auto* toasts = new ToastOverlay(toastChild, ToastManager::instance().overlayKey());
+  auto* toasts = new ToastOverlay(toastChild, _toasts->overlayKey());
   _overlayHost = new BusyOverlayHost(toasts, this);
-  _overlayHost->attachTo(LoaderManager::instance());
+  _overlayHost->attachTo(_appState.loader());
   layout->addWidget(_overlayHost);
   _routerView->rebuild();
 }

@@ -13,6 +13,7 @@ namespace quorvel {
 
 class RouterView;
 class BusyOverlayHost;
+class ToastManager;
 
 class AppView : public QWidget {
   Q_OBJECT
@@ -30,6 +31,7 @@ class AppView : public QWidget {
   ProviderScope& providers() { return _providers; }
   AppRouter& appRouter() { return *_appRouter; }
   const ShellContext& shell() const { return _shell; }
+  ToastManager& toasts() const { return *_toasts; }
   RouterView* routerView() const { return _routerView; }
   BusyOverlayHost* overlayHost() const { return _overlayHost; }
 
@@ -39,6 +41,7 @@ class AppView : public QWidget {
 
  private:
   AppState& _appState;
+  ToastManager* _toasts;
   ProviderScope _providers;
   std::unique_ptr<SecureStorageProvider> _routerStorage;
   std::unique_ptr<AppRouter> _appRouter;

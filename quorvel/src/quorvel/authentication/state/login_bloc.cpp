@@ -1,6 +1,7 @@
 #include "quorvel/authentication/state/login_bloc.h"
 
-#include "quorvel/logging/app_events_logger.h"
+#include <stdexcept>
+
 #include "quorvel/shared/validation/email_input.h"
 #include "vyrd/errors/errors.h"
 
@@ -10,11 +11,8 @@ using LoginKind = LoginState::Kind;
 
 LoginBloc::LoginBloc(vyrd::AuthenticationRepo& repo, Logger logger, QObject* parent)
     : Bloc(LoginState{}, parent), _repo(repo), _logger(std::move(logger)) {
-  if (!_logger.setUserId) {
-    _logger.setUserId = [](const std::string& id) { AppEventsLogger::instance().setUserId(id); };
-  }
-  if (!_logger.logEvent) {
-    _logger.logEvent = [](const std::string& e) { AppEventsLogger::instance().logEvent(e); };
+  if (!_logger.setUserId || !_logger.logEvent) {
+    throw std::invalid_argument("LoginBloc: the usage-event logger is missing");
   }
   on<LoginUserEvent>([this](const LoginUserEvent& e) { return onLogin(e); });
   on<LoginInputValidationEvent>([this](const LoginInputValidationEvent& e) {

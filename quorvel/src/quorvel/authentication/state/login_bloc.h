@@ -42,11 +42,12 @@ struct LoginState {
 
 class LoginBloc : public Bloc<LoginEvent, LoginState> {
  public:
+  // Where a sign-in's user id and event go; both are required (std::invalid_argument).
   struct Logger {
     std::function<void(const std::string&)> setUserId;
     std::function<void(const std::string&)> logEvent;
   };
-  explicit LoginBloc(vyrd::AuthenticationRepo& repo, Logger logger = {}, QObject* parent = nullptr);
+  LoginBloc(vyrd::AuthenticationRepo& repo, Logger logger, QObject* parent = nullptr);
 
  private:
   QCoro::Task<> onLogin(LoginUserEvent event);

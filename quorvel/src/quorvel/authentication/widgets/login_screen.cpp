@@ -53,7 +53,12 @@ LoginScreen::LoginScreen(const ShellContext& shell, vyrd::AuthenticationRepo& au
       _forgotPassword(forgotPassword),
       _registration(registration),
       _verifyAccount(std::move(verifyAccount)),
-      _bloc(std::make_unique<LoginBloc>(auth)) {
+      _bloc(std::make_unique<LoginBloc>(
+          auth, LoginBloc::Logger{
+                    [shell](const std::string& id) { shell.setUserId(QString::fromStdString(id)); },
+                    [shell](const std::string& name) {
+                      shell.logEvent(QString::fromStdString(name));
+                    }})) {
   setObjectName("login_screen");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 #include <optional>
+#include <stdexcept>
 
 #include "quorvel/belt_results/model/no_solution_explanation.h"
 #include "quorvel/belt_results/widgets/belt_result_grid.h"
@@ -31,7 +32,8 @@ QString namesInProse(const QStringList& names) {
 // so a new generation cannot change it; a failed file is named and the others are still saved.
 // One toast at the end names every file written (a toast per file would leave only the last one
 // on show); with a failure it is a warning, so a success toast never hides it.
-QCoro::Task<> downloadPdfsSequentially(std::vector<PdfDownloadHandler::Item> items) {
+QCoro::Task<> downloadPdfsSequentially(std::vector<PdfDownloadHandler::Item> items,
+                                       QPointer<ToastManager> toasts) {
   QStringList written;
   QStringList failed;
   QString folder;
@@ -53,12 +55,12 @@ QCoro::Task<> downloadPdfsSequentially(std::vector<PdfDownloadHandler::Item> ite
       : written.size() == 1
           ? QStringLiteral("File %1 has been downloaded").arg(written.first())
           : QStringLiteral("Files %1 have been downloaded").arg(namesInProse(written));
+  if (!toasts) co_return;  // the window has closed
   if (!failed.isEmpty()) {
     if (!done.isEmpty()) failed << done;
-    ToastManager::instance().showWarning(failed.join(QLatin1Char('\n')),
-                                         QStringLiteral("Download"));
+    toasts->showWarning(failed.join(QLatin1Char('\n')), QStringLiteral("Download"));
   } else if (!done.isEmpty()) {
-    ToastManager::instance().showToast(folder, done);
+    toasts->showToast(folder, done);
   }
 }
 
@@ -102,6 +104,7 @@ BeltResultsScreen::BeltResultsScreen(BeltResultCubit& results, DriveDesignCubit&
       _id(std::move(id)),
       _profileDimension(std::move(profileDimension)),
       _actions(std::move(actions)) {
+  if (!_actions.toasts) throw std::invalid_argument("the results page has no toasts to tell");
   setObjectName(QStringLiteral("belt_results_screen"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -216,11 +219,13 @@ void BeltResultsScreen::queueReports(const BeltResultState& state) {
   add(state.beltTensioningBytes, "beltTensioning");
   add(state.resultTableBytes, "resultTable");
   if (state.reportError) {
-    ToastManager::instance().showWarning(QString::fromStdString(*state.reportError),
-                                         QStringLiteral("Reports"));
+    if (_actions.toasts) {
+      _actions.toasts->showWarning(QString::fromStdString(*state.reportError),
+                                   QStringLiteral("Reports"));
+    }
   }
   _results.clearPdfData();
-  downloadPdfsSequentially(_pdfItems);
+  downloadPdfsSequentially(_pdfItems, _actions.toasts);
 }
 
 void BeltResultsScreen::onState(const BeltResultState& state) {

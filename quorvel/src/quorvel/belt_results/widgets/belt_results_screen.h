@@ -18,6 +18,7 @@
 #include "quorvel/drive_design/state/drive_design_cubit.h"
 #include "quorvel/pdf/repos/pdf_download_handler.h"
 #include "quorvel/shared/models/usage_events.h"
+#include "quorvel/shared/widgets/toast_manager.h"
 
 namespace quorvel {
 
@@ -31,6 +32,8 @@ class BeltResultsScreen : public QWidget {
     std::function<void()> clearBeltSelection;  // the belt selection's clear event
     UsageLogger logEvent;
     UsageLogger logScreenView;
+    // Where the reports' downloads and failures are told (required: std::invalid_argument).
+    QPointer<ToastManager> toasts;
     // Saving, help and reports; without them the header and the download bar are not shown.
     std::optional<SummaryHeaderScope> header;
     std::optional<DownloadLayoutScope> downloads;

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 #include "quorvel/shared/display_text.h"
 #include "quorvel/shared/widgets/app_assets.h"
@@ -33,18 +34,18 @@ QLabel* makeLabel(const QString& text, const char* name, const QString& style, Q
 }
 
 // The update's real outcome, told once the store has it (the dialog is closed by then).
-QCoro::Task<> runUpdate(SavedProjectHistory* history,
+QCoro::Task<> runUpdate(SavedProjectHistory* history, QPointer<ToastManager> toasts,
                         std::shared_ptr<const DriveHistoryEntity> record, std::string name,
                         std::string description, DriveHistoryEntity design) {
   const Result<void> result = co_await history->createUpdatedRecord(
       std::move(record), std::move(name), std::move(description), std::move(design));
+  if (!toasts) co_return;  // the window has closed
   if (result) {
-    ToastManager::instance().showSuccess(QStringLiteral("Record updated successfully"),
-                                         QStringLiteral("Update"));
+    toasts->showSuccess(QStringLiteral("Record updated successfully"), QStringLiteral("Update"));
   } else {
-    ToastManager::instance().showWarning(QStringLiteral("The project could not be updated: %1")
-                                             .arg(QString::fromStdString(result.failure().message)),
-                                         QStringLiteral("Update"));
+    toasts->showWarning(QStringLiteral("The project could not be updated: %1")
+                            .arg(QString::fromStdString(result.failure().message)),
+                        QStringLiteral("Update"));
   }
 }
 
@@ -61,6 +62,7 @@ SaveResultDialog::SaveResultDialog(SaveDialogScope scope, std::optional<std::str
       _historyEntity(std::move(historyEntity)),
       _isCopy(isCopy),
       _isUpdate(isUpdate) {
+  if (!_scope.toasts) throw std::invalid_argument("the save dialog has no toasts to tell outcomes");
   setObjectName(QStringLiteral("save_result_dialog"));
   setModal(true);
   setWindowTitle(isUpdate ? QStringLiteral("Update Confirmation")
@@ -232,7 +234,7 @@ void SaveResultDialog::saveAndProceed() {
     if (_scope.logEvent) _scope.logEvent(QString::fromLatin1(name));
   };
   if (_isUpdate && _historyEntity) {
-    runUpdate(_scope.history, _historyEntity, state.name, state.description,
+    runUpdate(_scope.history, _scope.toasts, _historyEntity, state.name, state.description,
               _scope.currentDesign());
     log("update_drive_history");
     finish({});
@@ -261,10 +263,11 @@ void SaveResultDialog::onState(const SaveProjectState& state) {
   if (_scope.history && !state.savedOnThisComputerOnly) _scope.history->syncWithServer();
   if (_isCopy) {
     if (state.savedOnThisComputerOnly) {
-      ToastManager::instance().showWarning(
-          QStringLiteral("The copy was saved on this computer and will be uploaded at the next "
-                         "synchronisation."),
-          QStringLiteral("Copy"));
+      if (_scope.toasts)
+        _scope.toasts->showWarning(
+            QStringLiteral("The copy was saved on this computer and will be uploaded at the next "
+                           "synchronisation."),
+            QStringLiteral("Copy"));
     }
     finish(QString::fromLatin1(kSuccess));
   }

@@ -15,6 +15,7 @@
 #include "quorvel/belt_results/state/saved_project_history.h"
 #include "quorvel/drive_history/repos/drive_history_repo.h"
 #include "quorvel/shared/text_limits.h"
+#include "quorvel/shared/widgets/toast_manager.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -33,6 +34,8 @@ struct SaveDialogScope {
   SavedProjectHistory* history = nullptr;
   std::function<DriveHistoryEntity()> currentDesign;
   std::function<void(const QString&)> logEvent;
+  // Where an update's outcome and a copy kept on this computer are told (required).
+  QPointer<ToastManager> toasts;
   // A new project was stored (not a copy, not an update), told even when the dialog has closed
   // meanwhile (may be empty).
   std::function<void(std::shared_ptr<const DriveHistoryEntity>)> onProjectSaved;

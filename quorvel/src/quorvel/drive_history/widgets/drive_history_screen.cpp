@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <stdexcept>
 #include <type_traits>
 
 #include <qcoro/qcorotask.h>
@@ -18,7 +19,6 @@
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/notice_label.h"
 #include "quorvel/shared/widgets/state_binding.h"
-#include "quorvel/shared/widgets/toast_manager.h"
 #include "quorvel/shared/widgets/toast_overlay.h"
 
 namespace quorvel {
@@ -37,6 +37,9 @@ QCoro::Task<> reportOutcome(QPointer<DriveHistoryScreen> screen, QCoro::Task<Res
 
 DriveHistoryScreen::DriveHistoryScreen(DriveHistoryCubit& cubit, Actions actions, QWidget* parent)
     : QWidget(parent), _cubit(cubit), _actions(std::move(actions)) {
+  if (!_actions.showSuccess || !_actions.showFailure) {
+    throw std::invalid_argument("the history page has no toasts to tell outcomes");
+  }
   setObjectName(QStringLiteral("drive_history_screen"));
   setAutoFillBackground(true);
   QPalette pal = palette();
@@ -295,19 +298,11 @@ void DriveHistoryScreen::log(const QString& name) const {
 }
 
 void DriveHistoryScreen::success(const QString& message, const QString& title) const {
-  if (_actions.showSuccess) {
-    _actions.showSuccess(message, title);
-  } else {
-    ToastManager::instance().showSuccess(message, title);
-  }
+  _actions.showSuccess(message, title);
 }
 
 void DriveHistoryScreen::failure(const QString& message, const QString& title) const {
-  if (_actions.showFailure) {
-    _actions.showFailure(message, title);
-  } else {
-    ToastManager::instance().showWarning(message, title);
-  }
+  _actions.showFailure(message, title);
 }
 
 }  // namespace quorvel

@@ -41,7 +41,7 @@ class DriveHistoryScreen : public QWidget {
     // Copies the project under a new name; `done(true)` once the copy was saved.
     std::function<void(std::shared_ptr<DriveHistoryEntity>, std::function<void(bool)> done)> copy;
     std::function<void(const QString& name)> logEvent;
-    // Toasts; the application's toast manager when unset.
+    // Toasts (both required: std::invalid_argument).
     std::function<void(const QString& message, const QString& title)> showSuccess;
     std::function<void(const QString& message, const QString& title)> showFailure;
   };

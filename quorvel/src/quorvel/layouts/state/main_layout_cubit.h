@@ -59,7 +59,7 @@ struct MainLayoutParts {
   // Found at the sign-out reset, not before: the application makes them at their first use.
   std::function<DriveDesignCubit&()> design;
   std::function<ServiceFactorCubit&()> serviceFactor;
-  LoaderManager* loader = &LoaderManager::instance();
+  LoaderManager* loader = nullptr;  // the count behind the window's busy overlay
   std::function<void(const QString& name)> logEvent;
 };
 

@@ -68,6 +68,7 @@ MainLayoutParts holderParts(const ShellContext& shell,
   parts.serviceFactor = [providers]() -> ServiceFactorCubit& {
     return providers->get<ServiceFactorCubit>();
   };
+  parts.loader = shell.loader;
   parts.logEvent = shell.logEvent;
   return parts;
 }
@@ -122,10 +123,11 @@ void MainLayoutView::setPage(QWidget* page) {
 
 MainLayoutPrompts MainLayoutView::prompts() {
   MainLayoutPrompts prompts;
-  prompts.catalogueLoadFailed = [] {
+  ToastManager* toasts = &toastsOf(_shell);
+  prompts.catalogueLoadFailed = [toasts] {
     // A frame without catalogues cannot design anything: say so and say what helps, rather
     // than leaving the user with empty lists.
-    ToastManager::instance().showWarning(kCatalogueLoadFailedMessage, kCatalogueLoadFailedTitle);
+    toasts->showWarning(kCatalogueLoadFailedMessage, kCatalogueLoadFailedTitle);
   };
   prompts.cookieConsent = [this] { openCookieConsent(); };
   prompts.profileCreationOpen = [this] {
@@ -133,9 +135,9 @@ MainLayoutPrompts MainLayoutView::prompts() {
   };
   prompts.profileCreation = [this] { openProfileCreation(); };
   prompts.profileLoadFailed = [this] { showProfileLoadError(); };
-  prompts.signOutFailed = [] {
+  prompts.signOutFailed = [toasts] {
     // A sign-out the service did not confirm leaves everything as it was; say so.
-    ToastManager::instance().showWarning(kSignOutFailedMessage, "Logout");
+    toasts->showWarning(kSignOutFailedMessage, "Logout");
   };
   prompts.syncOffer = [this] { offerSync(); };
   return prompts;

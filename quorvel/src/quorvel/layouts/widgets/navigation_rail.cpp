@@ -279,6 +279,7 @@ void CustomNavigationRail::paintEvent(QPaintEvent*) {
 MainNavigationRail::MainNavigationRail(const ShellContext& shell, bool isRestricted,
                                        QWidget* parent)
     : QWidget(parent), _shell(shell), _isRestricted(isRestricted) {
+  if (!isRestricted) (void)toastsOf(shell);  // the offline sign-out notice
   setObjectName("main_navigation_rail");
   auto* trailing = new QWidget();
   auto* column = new QVBoxLayout(trailing);
@@ -351,9 +352,10 @@ void MainNavigationRail::onSignOut() {
   isOnline(*_shell.channels, this, [self](bool online) {
     if (!self) return;
     if (!online) {
-      ToastManager::instance().showWarning(
-          "No internet connection. Please try logging out again when you're back online.",
-          "Logout");
+      toastsOf(self->_shell)
+          .showWarning(
+              "No internet connection. Please try logging out again when you're back online.",
+              "Logout");
       return;
     }
     auto holder = std::make_shared<QPointer<LogoutDialog>>();

@@ -22,21 +22,21 @@ bool bothNames(const QString& first, const QString& last) {
 }
 }  // namespace
 
-ProfileBloc::ProfileBloc(ProfileRepo& repo, QObject* parent)
-    : Bloc(ProfileState{}, parent), _repo(repo) {
+ProfileBloc::ProfileBloc(ProfileRepo& repo, LoaderManager& loader, QObject* parent)
+    : Bloc(ProfileState{}, parent), _repo(repo), _loader(loader) {
   on<FetchUserProfileEvent>([this](const FetchUserProfileEvent&) {
     auto op = [this] { return onFetch(); };
-    return withLoader(op);
+    return withLoader(op, _loader);
   });
   on<LoadProfileEvent>([this](const LoadProfileEvent&) { return onLoad(); });
   on<CheckFormEvent>([this](const CheckFormEvent& e) { onCheckForm(e); });
   on<UpdateProfileEvent>([this](const UpdateProfileEvent& e) {
     auto op = [this, e] { return onUpdate(e); };
-    return withLoader(op);
+    return withLoader(op, _loader);
   });
   on<CreateProfileEvent>([this](const CreateProfileEvent& e) {
     auto op = [this, e] { return onCreate(e); };
-    return withLoader(op);
+    return withLoader(op, _loader);
   });
   on<FirstNameChangedEvent>([this](const FirstNameChangedEvent& e) {
     auto next = state().copy();
@@ -78,7 +78,7 @@ ProfileBloc::ProfileBloc(ProfileRepo& repo, QObject* parent)
   on<PickProfilePhotoEvent>([this](const PickProfilePhotoEvent& e) { onPickPhoto(e); });
   on<LogoutUserEvent>([this](const LogoutUserEvent&) {
     auto op = [this] { return onLogout(); };
-    return withLoader(op);
+    return withLoader(op, _loader);
   });
   on<ClearProfileEvent>([this](const ClearProfileEvent&) {
     // The next user must never see this user's map or store key.
@@ -165,7 +165,7 @@ QCoro::Task<> ProfileBloc::onLoad() {
     return loaded;
   };
   auto work = [this, &call]() -> QCoro::Task<Loaded> { co_return co_await offThread(this, call); };
-  const Loaded loaded = co_await withLoader(work);
+  const Loaded loaded = co_await withLoader(work, _loader);
   ProfileState next;
   switch (loaded.result) {
     case vyrd::ApiResult::unauthorized:

@@ -9,6 +9,7 @@
 
 #include "quorvel/profile/repos/profile_repo.h"
 #include "quorvel/shared/state/bloc.h"
+#include "quorvel/shared/state/loader_manager.h"
 
 namespace quorvel {
 
@@ -127,7 +128,9 @@ using ProfileKind = ProfileState::Kind;
 class ProfileBloc : public Bloc<ProfileEvent, ProfileState> {
  public:
   using EventLog = std::function<void(const std::string&)>;
-  explicit ProfileBloc(ProfileRepo& repo, QObject* parent = nullptr);
+  // `loader` counts the fetch, update and create of the profile for the window's busy overlay;
+  // it outlives the holder.
+  ProfileBloc(ProfileRepo& repo, LoaderManager& loader, QObject* parent = nullptr);
 
   ProfileRepo& repo() { return _repo; }
 
@@ -144,6 +147,7 @@ class ProfileBloc : public Bloc<ProfileEvent, ProfileState> {
   void emitKind(ProfileState::Kind kind);
 
   ProfileRepo& _repo;
+  LoaderManager& _loader;
 };
 
 }  // namespace quorvel

@@ -63,6 +63,7 @@ QLabel* screenHeading(const QString& text, QWidget* parent) {
 ProfileScreen::ProfileScreen(const ShellContext& shell, ProfileBloc& bloc,
                              UserRepoProvider& userRepo, QWidget* parent)
     : QWidget(parent), _shell(shell), _bloc(bloc), _userRepo(userRepo) {
+  (void)toastsOf(shell);  // the offline notices; a composing error shows here, not on a click
   setObjectName("profile_screen");
   if (_shell.channels) _storage = std::make_unique<SecureStorageProvider>(*_shell.channels);
   setAutoFillBackground(true);
@@ -325,7 +326,7 @@ void ProfileScreen::onState(const ProfileState& state) {
 void ProfileScreen::save() {
   whenOnline([this](bool online) {
     if (!online) {
-      ToastManager::instance().showWarning(kOfflineMessage, kOfflineTitle);
+      toastsOf(_shell).showWarning(kOfflineMessage, kOfflineTitle);
       return;
     }
     const ProfileState& state = _bloc.state();
@@ -348,7 +349,7 @@ void ProfileScreen::save() {
 void ProfileScreen::openChangePassword() {
   whenOnline([this](bool online) {
     if (!online) {
-      ToastManager::instance().showWarning(kOfflineMessage, kOfflineTitle);
+      toastsOf(_shell).showWarning(kOfflineMessage, kOfflineTitle);
       return;
     }
     openModal(new ChangePasswordDialog(_shell, _userRepo, &_bloc, window()));

@@ -23,6 +23,7 @@
 #include "quorvel/service_factor/state/service_factor_cubit.h"
 #include "quorvel/shared/widgets/app_assets.h"
 #include "quorvel/shared/widgets/retire_widget.h"
+#include "quorvel/shared/widgets/toast_manager.h"
 #include "quorvel/shell/state/main_layout_links.h"
 
 namespace quorvel {
@@ -66,16 +67,11 @@ void addSavingAndReports(const ShellContext& shell, BeltResultsScreen::Actions& 
   DriveDesignCubit* design = &providers.get<DriveDesignCubit>();
   ServiceFactorCubit* factors = &providers.get<ServiceFactorCubit>();
   SummaryHeaderScope header;
-  header.save.beltResultRepo = &providers.get<BeltResultRepo>();
-  header.save.driveHistoryRepo = &providers.get<DriveHistoryRepo>();
-  header.save.history = &providers.get<SavedProjectHistory>();
+  header.save = saveDialogScopeOf(shell);
   header.save.currentDesign = [design, factors] {
     return savedProjectOf(design->state(), factors->state());
   };
-  header.save.logEvent = shell.logEvent;
-  header.save.onSessionLost = signOutOnLostSession(shell);
-  header.help =
-      HelpScope{shell.channels, assetFolder(), manualPdf, PdfDownloadHandler::downloadPdf};
+  header.help = helpScopeOf(shell);
   actions.header = std::move(header);
 
   DownloadLayoutScope downloads;
@@ -110,6 +106,7 @@ QWidget* resultsScreen(const ShellContext& shell, const QString& id) {
   }
   actions.logEvent = shell.logEvent;
   actions.logScreenView = shell.logScreenView;
+  actions.toasts = &toastsOf(shell);
   addSavingAndReports(shell, actions);
   std::optional<std::string> savedId;
   if (!id.isEmpty()) savedId = id.toStdString();
@@ -120,6 +117,11 @@ QWidget* resultsScreen(const ShellContext& shell, const QString& id) {
 }
 
 }  // namespace
+
+HelpScope helpScopeOf(const ShellContext& shell) {
+  return HelpScope{shell.channels, assetFolder(), manualPdf, PdfDownloadHandler::downloadPdf,
+                   shell.toasts};
+}
 
 QWidget* whenCalculationEnds(const ShellContext& shell, std::function<QWidget*()> build) {
   DesignRoadCubit& road = shell.providers->get<DesignRoadCubit>();

@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+#include "quorvel/shared/widgets/help_info_layout.h"
+
 class QWidget;
 
 namespace quorvel {
@@ -20,5 +22,9 @@ void registerDesignRoadScreens(RouterView& view);
 // in the provider): opened meanwhile, by any way (the rail, a link), it shows a busy page and is
 // built by `build` once the design road's holder says the calculation has ended.
 QWidget* whenCalculationEnds(const ShellContext& shell, std::function<QWidget*()> build);
+
+// The help body's scope over the root: the host's channels, the application's assets, the
+// manuals' renderer and saver, and the root's toasts.
+HelpScope helpScopeOf(const ShellContext& shell);
 
 }  // namespace quorvel

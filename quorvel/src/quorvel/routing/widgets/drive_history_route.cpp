@@ -8,6 +8,7 @@
 #include "quorvel/routing/widgets/project_save_dialogs.h"
 #include "quorvel/routing/widgets/router_view.h"
 #include "quorvel/routing/widgets/screen_needs.h"
+#include "quorvel/shared/widgets/toast_manager.h"
 #include "quorvel/shell/widgets/shell_context.h"
 
 namespace quorvel {
@@ -50,6 +51,13 @@ QWidget* makeDriveHistoryScreen(const ShellContext& shell) {
     };
   }
   actions.logEvent = shell.logEvent;
+  ToastManager* toasts = &toastsOf(shell);
+  actions.showSuccess = [toasts](const QString& message, const QString& title) {
+    toasts->showSuccess(message, title);
+  };
+  actions.showFailure = [toasts](const QString& message, const QString& title) {
+    toasts->showWarning(message, title);
+  };
   auto* screen =
       new DriveHistoryScreen(shell.providers->get<DriveHistoryCubit>(), std::move(actions));
   *shown = screen;

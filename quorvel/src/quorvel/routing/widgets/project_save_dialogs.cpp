@@ -6,6 +6,7 @@
 #include "quorvel/belt_results/repos/belt_result_repo.h"
 #include "quorvel/belt_results/state/saved_project_history.h"
 #include "quorvel/drive_history/repos/drive_history_repo.h"
+#include "quorvel/shared/widgets/toast_manager.h"
 #include "quorvel/shell/widgets/shell_context.h"
 
 namespace quorvel {
@@ -30,6 +31,7 @@ SaveDialogScope saveDialogScopeOf(const ShellContext& shell) {
   scope.driveHistoryRepo = &providers.get<DriveHistoryRepo>();
   scope.history = &providers.get<SavedProjectHistory>();
   scope.logEvent = shell.logEvent;
+  scope.toasts = &toastsOf(shell);
   scope.onSessionLost = signOutOnLostSession(shell);
   return scope;
 }

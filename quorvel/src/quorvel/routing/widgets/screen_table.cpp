@@ -1,6 +1,4 @@
 #include "quorvel/routing/widgets/screen_table.h"
-#include "quorvel/pdf/repos/pdf_download_handler.h"
-#include "quorvel/pdf/widgets/manual_pdf.h"
 
 #include <QPointer>
 #include <chrono>
@@ -33,7 +31,6 @@
 #include "quorvel/documents/widgets/help_screen.h"
 #include "quorvel/documents/widgets/privacy_notice_screen.h"
 #include "quorvel/documents/widgets/terms_of_use_screen.h"
-#include "quorvel/shared/widgets/app_assets.h"
 
 namespace quorvel {
 
@@ -81,7 +78,8 @@ QWidget* beltSelectionScreen(const ShellContext& s, const QString& id) {
   args.back = [router] {
     if (!router->pop()) goToRoute(*router, Routes::dashboard);
   };
-  args.isBusyOverlayShown = [] { return LoaderManager::instance().activeCount() > 0; };
+  LoaderManager* loader = s.loader;
+  args.isBusyOverlayShown = [loader] { return loader && loader->activeCount() > 0; };
   args.logEvent = s.logEvent;
   args.logScreenView = s.logScreenView;
   return new BeltSelectionScreen(p.get<BeltTypeSelectionBloc>(), p.get<DriveDesignCubit>(),
@@ -97,11 +95,12 @@ QWidget* dashboardScreen(const ShellContext& s) {
     pushRoute(*router, Routes::savedBeltTypeSelection, {{QStringLiteral("id"), id}});
   };
   args.viewAll = [router] { goToRoute(*router, Routes::driveHistory); };
-  args.toast = [](const QString& title, const QString& message, bool success) {
+  ToastManager* toasts = &toastsOf(s);
+  args.toast = [toasts](const QString& title, const QString& message, bool success) {
     if (success) {
-      ToastManager::instance().showSuccess(message, title);
+      toasts->showSuccess(message, title);
     } else {
-      ToastManager::instance().showAlert(AlertType::error, std::chrono::seconds(4), message, title);
+      toasts->showAlert(AlertType::error, std::chrono::seconds(4), message, title);
     }
   };
   args.logEvent = s.logEvent;
@@ -142,8 +141,7 @@ void registerDocumentScreens(RouterView& view) {
   composes(view.shell(), Routes::help,
            {provided<DriveHistoryCubit>(view.shell(), "DriveHistoryCubit")});
   view.setScreen(Routes::help, [](const ShellContext& s, const QString&) {
-    auto* screen = new HelpScreen(
-        HelpScope{s.channels, assetFolder(), manualPdf, PdfDownloadHandler::downloadPdf});
+    auto* screen = new HelpScreen(helpScopeOf(s));
     // The banner follows the drive history's offline flag, which the main frame sets from the
     // connection and the records waiting to be sent.
     if (s.providers && s.providers->has<DriveHistoryCubit>()) {

@@ -2,11 +2,6 @@
 
 namespace quorvel {
 
-LoaderManager& LoaderManager::instance() {
-  static LoaderManager manager;
-  return manager;
-}
-
 void LoaderManager::show() {
   ++_activeCount;
   if (hasContext() && _activeCount == 1) _display(true);

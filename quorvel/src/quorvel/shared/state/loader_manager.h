@@ -13,7 +13,8 @@ namespace quorvel {
 
 // Counts the pieces of work that want the busy overlay up. The overlay is shown on the step
 // from 0 to 1 and hidden whenever the count is (or stays) 0. Requests made before a host is
-// attached only change the count. UI thread only.
+// attached only change the count. The application state owns the one the window's overlay
+// follows. UI thread only.
 class LoaderManager {
  public:
   // Shows (true) or hides (false) the overlay of the host.
@@ -22,8 +23,6 @@ class LoaderManager {
   LoaderManager() = default;
   LoaderManager(const LoaderManager&) = delete;
   LoaderManager& operator=(const LoaderManager&) = delete;
-
-  static LoaderManager& instance();
 
   void show();
   void hide();
@@ -42,8 +41,7 @@ class LoaderManager {
 // Runs `operation` (a callable returning a QCoro::Task) between `show` and `hide`; completes
 // with its value or rethrows its error, taking the overlay down on every path.
 template <typename Operation>
-auto withLoader(Operation operation, LoaderManager& manager = LoaderManager::instance())
-    -> decltype(operation()) {
+auto withLoader(Operation operation, LoaderManager& manager) -> decltype(operation()) {
   struct HideOnExit {
     LoaderManager& manager;
     ~HideOnExit() { manager.hide(); }

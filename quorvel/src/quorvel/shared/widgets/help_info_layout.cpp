@@ -10,6 +10,7 @@
 #include <QSvgRenderer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 #include "quorvel/shared/launch_the_url.h"
 #include "quorvel/shared/settings/app_settings.h"
@@ -140,6 +141,7 @@ Result<QByteArray> DownloadHelpManualWidget::manualBytes(const HelpScope& scope,
 DownloadHelpManualWidget::DownloadHelpManualWidget(const QString& title, const QString& fileName,
                                                    HelpScope scope, QWidget* parent)
     : QWidget(parent) {
+  if (!scope.toasts) throw std::invalid_argument("the help page has no toasts to tell downloads");
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(8, 4, 8, 4);
   auto* caption = plain(title, this);
@@ -157,33 +159,34 @@ DownloadHelpManualWidget::DownloadHelpManualWidget(const QString& title, const Q
       "font-weight:600;}"));
   column->addWidget(button, 0, Qt::AlignHCenter);
   connect(button, &QPushButton::clicked, this, [scope, fileName] {
+    if (!scope.toasts) return;  // the window is closing
     auto bytes = manualBytes(scope, fileName);
     if (!bytes) {
-      ToastManager::instance().showWarning(
-          QStringLiteral("The manual could not be prepared: %1")
-              .arg(QString::fromStdString(bytes.failure().message)),
-          QStringLiteral("Help"));
+      scope.toasts->showWarning(QStringLiteral("The manual could not be prepared: %1")
+                                    .arg(QString::fromStdString(bytes.failure().message)),
+                                QStringLiteral("Help"));
       return;
     }
     if (!scope.saveManual) {
-      ToastManager::instance().showWarning(
+      scope.toasts->showWarning(
           QStringLiteral("The manual could not be prepared: the manual %1 cannot be saved")
               .arg(fileName),
           QStringLiteral("Help"));
       return;
     }
-    [](ManualSaver save, QByteArray data, QString name) -> QCoro::Task<> {
+    [](ManualSaver save, QByteArray data, QString name,
+       QPointer<ToastManager> toasts) -> QCoro::Task<> {
       const auto saved = co_await save(std::move(data), name);
+      if (!toasts) co_return;
       if (saved) {
         const QFileInfo file(saved.value());
-        ToastManager::instance().showToast(
-            file.absolutePath(),
-            QStringLiteral("File %1 has been downloaded").arg(file.fileName()));
+        toasts->showToast(file.absolutePath(),
+                          QStringLiteral("File %1 has been downloaded").arg(file.fileName()));
       } else {
-        ToastManager::instance().showWarning(QString::fromStdString(saved.failure().message),
-                                             QStringLiteral("Help"));
+        toasts->showWarning(QString::fromStdString(saved.failure().message),
+                            QStringLiteral("Help"));
       }
-    }(scope.saveManual, bytes.value(), fileName);
+    }(scope.saveManual, bytes.value(), fileName, scope.toasts);
   });
 }
 

@@ -9,10 +9,12 @@
 #include <QByteArray>
 #include <QIcon>
 #include <QLabel>
+#include <QPointer>
 #include <QWidget>
 
 #include "quorvel/shared/models/result.h"
 #include "quorvel/shared/platform/platform_channels.h"
+#include "quorvel/shared/widgets/toast_manager.h"
 
 namespace quorvel {
 
@@ -33,6 +35,8 @@ struct HelpScope {
   QString assetsRoot;
   ManualRenderer renderManual;
   ManualSaver saveManual;
+  // Where a download's outcome is told; required by the download buttons.
+  QPointer<ToastManager> toasts;
 };
 
 class HelpSectionHeader : public QLabel {

@@ -1,5 +1,6 @@
 #include "quorvel/shared/widgets/toast_manager.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QUrl>
 
@@ -7,12 +8,8 @@
 
 namespace quorvel {
 
-ToastManager& ToastManager::instance() {
-  static ToastManager* manager = new ToastManager;  // lives for the process, like the overlay
-  return *manager;
-}
-
-ToastManager::ToastManager() : _folderOpener(&ToastManager::openFolderInFileManager) {}
+ToastManager::ToastManager(QObject* parent)
+    : QObject(parent), _folderOpener(&ToastManager::openFolderInFileManager) {}
 
 void ToastManager::setFolderOpener(ToastNotification::FolderOpener opener) {
   _folderOpener = opener ? std::move(opener) : &ToastManager::openFolderInFileManager;
@@ -59,8 +56,9 @@ void ToastManager::_dismissCurrent() {
 
 void ToastManager::openFolderInFileManager(const QString& folder,
                                            std::function<void(const QString& error)> done) {
-  // No shell, and the folder goes as a file URL, so no path is ever read as an option.
-  auto* process = new QProcess(&instance());
+  // No shell, and the folder goes as a file URL, so no path is ever read as an option. The
+  // viewer may outlive the window that asked for it.
+  auto* process = new QProcess(QCoreApplication::instance());
   process->setProgram(QStringLiteral("xdg-open"));
   process->setArguments({QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded)});
   process->setProcessChannelMode(QProcess::MergedChannels);

@@ -12,12 +12,13 @@ namespace quorvel {
 
 // Shows short notices in the top-right corner of the window, one at a time: a new toast
 // replaces the one shown at once, without its exit animation. Never reports failure to the
-// caller; problems go to the debug console. UI thread only.
+// caller; problems go to the debug console. The root view owns one and hands it to the screens;
+// an overlay over `overlayKey()` shows its toasts. UI thread only.
 class ToastManager : public QObject {
   Q_OBJECT
 
  public:
-  static ToastManager& instance();
+  explicit ToastManager(QObject* parent = nullptr);
 
   ToastOverlayKey& overlayKey() { return _overlayKey; }
 
@@ -36,7 +37,6 @@ class ToastManager : public QObject {
                                       std::function<void(const QString& error)> done);
 
  private:
-  ToastManager();
   void _dismissCurrent();
   void insert(ToastCard* entry);
 

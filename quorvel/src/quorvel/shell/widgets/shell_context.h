@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <functional>
+#include <stdexcept>
 
 #include "quorvel/shared/platform/platform_channels.h"
 #include "quorvel/shared/state/provider.h"
@@ -13,6 +14,9 @@
 
 namespace quorvel {
 
+class LoaderManager;
+class ToastManager;
+
 struct ShellContext {
   AppRouter* router = nullptr;
   RoutingBloc* routing = nullptr;
@@ -20,9 +24,21 @@ struct ShellContext {
   PlatformChannels* channels = nullptr;
   // The root's repositories and state holders; null in screen tests that need none.
   ProviderScope* providers = nullptr;
+  // The root's toasts and the count behind its busy overlay; null in screen tests that need
+  // neither.
+  ToastManager* toasts = nullptr;
+  LoaderManager* loader = nullptr;
   // Usage events; the root sends them to the usage-event logger.
   std::function<void(const QString& name)> logEvent = [](const QString&) {};
   std::function<void(const QString& name)> logScreenView = [](const QString&) {};
+  // The signed-in user's id for the usage events.
+  std::function<void(const QString& userId)> setUserId = [](const QString&) {};
 };
+
+// The root's toasts, for a screen that shows them; a context without them is a composing error.
+inline ToastManager& toastsOf(const ShellContext& shell) {
+  if (!shell.toasts) throw std::logic_error("the shell context has no ToastManager");
+  return *shell.toasts;
+}
 
 }  // namespace quorvel

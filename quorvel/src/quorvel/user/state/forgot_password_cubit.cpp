@@ -1,6 +1,7 @@
 #include "quorvel/user/state/forgot_password_cubit.h"
 
-#include "quorvel/logging/app_events_logger.h"
+#include <stdexcept>
+
 #include "quorvel/shared/async/off_thread.h"
 #include "quorvel/shared/validation/email_input.h"
 #include "quorvel/shared/validation/password_input.h"
@@ -33,11 +34,9 @@ bool ForgotPasswordState::operator==(const ForgotPasswordState& o) const {
 }
 
 ForgotPasswordCubit::ForgotPasswordCubit(UserRepoProvider& repo, EventLog logEvent, QObject* parent)
-    : Cubit(initialState(), parent),
-      _repo(repo),
-      _logEvent(logEvent ? std::move(logEvent) : EventLog([](const std::string& name) {
-        AppEventsLogger::instance().logEvent(name);
-      })) {}
+    : Cubit(initialState(), parent), _repo(repo), _logEvent(std::move(logEvent)) {
+  if (!_logEvent) throw std::invalid_argument("ForgotPasswordCubit: the event log is missing");
+}
 
 ForgotPasswordState ForgotPasswordCubit::initialState() {
   ForgotPasswordState s;

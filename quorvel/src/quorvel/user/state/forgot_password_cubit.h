@@ -41,8 +41,8 @@ struct ForgotPasswordState {
 class ForgotPasswordCubit : public Cubit<ForgotPasswordState> {
  public:
   using EventLog = std::function<void(const std::string&)>;
-  explicit ForgotPasswordCubit(UserRepoProvider& repo, EventLog logEvent = {},
-                               QObject* parent = nullptr);
+  // `logEvent` (required, std::invalid_argument) receives the reset's usage event.
+  ForgotPasswordCubit(UserRepoProvider& repo, EventLog logEvent, QObject* parent = nullptr);
 
   static ForgotPasswordState initialState();
 

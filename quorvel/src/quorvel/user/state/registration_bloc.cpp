@@ -1,8 +1,8 @@
 #include "quorvel/user/state/registration_bloc.h"
 
 #include <QDateTime>
+#include <stdexcept>
 
-#include "quorvel/logging/app_events_logger.h"
 #include "quorvel/shared/validation/email_input.h"
 #include "quorvel/shared/validation/password_input.h"
 
@@ -12,10 +12,9 @@ RegistrationBloc::RegistrationBloc(UserRepoProvider& repo, EventLog logEvent, Cl
                                    QObject* parent)
     : Bloc(RegistrationState{}, parent),
       _repo(repo),
-      _logEvent(logEvent ? std::move(logEvent) : EventLog([](const std::string& name) {
-        AppEventsLogger::instance().logEvent(name);
-      })),
+      _logEvent(std::move(logEvent)),
       _clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentMSecsSinceEpoch(); })) {
+  if (!_logEvent) throw std::invalid_argument("RegistrationBloc: the event log is missing");
   on<RegisterEvent>([this](const RegisterEvent& e) { return onRegister(e); });
   on<OnUserInputValidationEvent>([this](const OnUserInputValidationEvent& e) {
     const bool valid = isValidInput(e.email, e.password, e.confirmPassword);

@@ -73,7 +73,9 @@ class RegistrationBloc : public Bloc<RegistrationEvent, RegistrationState> {
   using Clock = std::function<std::int64_t()>;  // epoch milliseconds
   using EventLog = std::function<void(const std::string&)>;
 
-  RegistrationBloc(UserRepoProvider& repo, EventLog logEvent = {}, Clock clock = {},
+  // `logEvent` (required, std::invalid_argument) receives the registration's usage event;
+  // `clock` is the system's when empty.
+  RegistrationBloc(UserRepoProvider& repo, EventLog logEvent, Clock clock = {},
                    QObject* parent = nullptr);
 
   // Whether the registration form's input may be sent.

@@ -20,7 +20,9 @@ VerifyAccount::VerifyAccount(const ShellContext& shell, UserRepoProvider& repo,
       _shell(shell),
       _email(std::move(email)),
       _isFromLogin(isFromLogin),
-      _bloc(std::make_unique<RegistrationBloc>(repo)),
+      _bloc(std::make_unique<RegistrationBloc>(
+          repo,
+          [shell](const std::string& name) { shell.logEvent(QString::fromStdString(name)); })),
       _countdown(new CodeCountdown(30, this)) {
   setObjectName("verify_account_dialog");
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
