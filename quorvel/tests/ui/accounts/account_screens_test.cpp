@@ -545,6 +545,11 @@ TEST_F(AccountScreensTest, SignedInWithoutACatalogueKeyIsToldCalculationsNeedANe
     }
     return false;
   }));
+  // Grabbed once the toast has slid into place.
+  ASSERT_TRUE(waitUntil([&] {
+    ToastCard* card = view->toasts().currentEntry();
+    return card && card->y() >= 0;
+  }));
   grab("signed_in_without_catalogue_key", view.get());
 }
 
