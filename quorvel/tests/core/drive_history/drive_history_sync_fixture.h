@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QThreadPool>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "core/drive_history/history_machine.h"
+#include "core/drive_history/hold_gate.h"
 #include "quorvel/drive_history/providers/drive_history_provider.h"
 #include "quorvel/drive_history/repos/drive_history_repo.h"
 #include "support/design_on_screen.h"
@@ -89,36 +89,15 @@ class HeldProvider : public quorvel::DriveHistoryProvider {
       beforeCreate;
 
   // The next request of that kind waits.
-  void arm(Call call) {
-    std::lock_guard lock(_mutex);
-    _armed = call;
-  }
-  bool holding() {
-    std::lock_guard lock(_mutex);
-    return _holding;
-  }
-  void release() {
-    std::lock_guard lock(_mutex);
-    _released = true;
-    _changed.notify_all();
-  }
+  void arm(Call call) { _gate.arm(call); }
+  bool holding() { return _gate.holding(); }
+  void release() { _gate.release(); }
 
  private:
-  void hold(Call call) {
-    std::unique_lock lock(_mutex);
-    if (_armed != call) return;
-    _armed = Call::none;
-    _holding = true;
-    _changed.wait(lock, [this] { return _released; });
-    _holding = false;
-    _released = false;
-  }
+  void hold(Call call) { _gate.pass(call); }
 
+  HoldGate<Call> _gate;
   std::mutex _mutex;
-  std::condition_variable _changed;
-  Call _armed = Call::none;
-  bool _holding = false;
-  bool _released = false;
   std::vector<std::int64_t> _listedSince;
 };
 

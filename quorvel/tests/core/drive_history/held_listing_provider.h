@@ -2,14 +2,13 @@
 // until the test releases it: the service not answering, for exactly as long as a test needs.
 #pragma once
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/drive_history/hold_gate.h"
 #include "quorvel/drive_history/providers/drive_history_provider.h"
 
 namespace quorvel_test {
@@ -20,41 +19,17 @@ class HeldListingProvider : public quorvel::DriveHistoryProvider {
   using DriveHistoryProvider::DriveHistoryProvider;
 
   quorvel::HistoryListing listHistory(std::int64_t since, Session session = std::nullopt) override {
-    {
-      std::unique_lock lock(_mutex);
-      if (_armed) {
-        _armed = false;
-        _holding = true;
-        _changed.wait(lock, [this] { return _released; });
-        _holding = false;
-      }
-    }
+    _gate.pass();
     return DriveHistoryProvider::listHistory(since, std::move(session));
   }
 
-  void arm() {
-    std::lock_guard lock(_mutex);
-    _armed = true;
-    _released = false;
-  }
-  bool holding() {
-    std::lock_guard lock(_mutex);
-    return _holding;
-  }
+  void arm() { _gate.arm(); }
+  bool holding() { return _gate.holding(); }
   // Lets a held listing go on (and disarms one not yet reached).
-  void release() {
-    std::lock_guard lock(_mutex);
-    _armed = false;
-    _released = true;
-    _changed.notify_all();
-  }
+  void release() { _gate.release(); }
 
  private:
-  std::mutex _mutex;
-  std::condition_variable _changed;
-  bool _armed = false;
-  bool _holding = false;
-  bool _released = false;
+  HoldGate<> _gate;
 };
 
 }  // namespace quorvel_test

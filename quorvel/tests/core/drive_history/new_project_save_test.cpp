@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QThreadPool>
-#include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -14,6 +13,7 @@
 #include <string>
 
 #include "core/drive_history/history_machine.h"
+#include "core/drive_history/hold_gate.h"
 #include "core/wait_until.h"
 #include "quorvel/belt_results/repos/belt_result_repo.h"
 #include "quorvel/belt_results/state/save_project_cubit.h"
@@ -38,42 +38,23 @@ class HeldCreateProvider : public DriveHistoryProvider {
       const zelq::DriveHistoryCreateRequest& request, Session session) override {
     std::function<void()> first;
     {
-      std::unique_lock lock(_mutex);
+      std::lock_guard lock(_mutex);
       std::swap(first, beforeCreate);
-      if (_armed) {
-        _armed = false;
-        _holding = true;
-        _changed.wait(lock, [this] { return _released; });
-        _holding = false;
-        _released = false;
-      }
     }
+    _gate.pass();
     if (first) first();
     return DriveHistoryProvider::createDriveDesignRecord(request, std::move(session));
   }
 
   // Runs once, on the worker thread, before the next create goes out.
   std::function<void()> beforeCreate;
-  void arm() {
-    std::lock_guard lock(_mutex);
-    _armed = true;
-  }
-  bool holding() {
-    std::lock_guard lock(_mutex);
-    return _holding;
-  }
-  void release() {
-    std::lock_guard lock(_mutex);
-    _released = true;
-    _changed.notify_all();
-  }
+  void arm() { _gate.arm(); }
+  bool holding() { return _gate.holding(); }
+  void release() { _gate.release(); }
 
  private:
   std::mutex _mutex;
-  std::condition_variable _changed;
-  bool _armed = false;
-  bool _holding = false;
-  bool _released = false;
+  quorvel_test::HoldGate<> _gate;
 };
 
 using SaveMachine = quorvel_test::HistoryMachine<HeldCreateProvider>;
