@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -115,6 +116,23 @@ struct Machine : HistoryMachine<HeldProvider> {
     record->lastModificationDate = service->now();
     await(repo->saveNewRecord(std::nullopt, record));
     return record;
+  }
+  // A project saved offline whose create went out and whose answer never came (the client gave
+  // up waiting), then deleted here as the history holder deletes a record the service never
+  // confirmed. Gives the create as it went out.
+  quorvel::DriveHistoryEntity deletedBeforeItsCreateWasConfirmed(const std::string& name) {
+    auto record = saveOffline(name);
+    quorvel::DriveHistoryEntity firstAttempt = detachedCopy(*record);
+    provider->beforeCreate = [](const quorvel::DriveHistoryEntity&,
+                                const std::optional<std::string>&) {
+      throw std::runtime_error("Timeout was reached");
+    };
+    EXPECT_ANY_THROW(sync());
+    record->syncStatus = "deleted";
+    record->isDeleted = true;
+    record->isSynced = false;
+    await(repo->updateDriveHistory(record));
+    return firstAttempt;
   }
   std::optional<std::string> timestamp() {
     return store->get(quorvel::DriveHistoryRepo::kLastSyncTimestampKey);

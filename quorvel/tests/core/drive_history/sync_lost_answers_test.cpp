@@ -350,18 +350,7 @@ TEST_F(DriveHistorySyncTest, AProjectDeletedBeforeItsCreateWasConfirmedNeverCome
     registerUser(email);
     Machine m(emulator, email);
     Machine other(emulator, email);
-    auto record = m.saveOffline("Doomed");
-    const DriveHistoryEntity firstAttempt = detachedCopy(*record);
-    // The create goes out and the client gives up waiting for it.
-    m.provider->beforeCreate = [](const DriveHistoryEntity&, const std::optional<std::string>&) {
-      throw std::runtime_error("Timeout was reached");
-    };
-    EXPECT_ANY_THROW(m.sync());
-    // Deleted the way the history holder deletes a record the service never confirmed.
-    record->syncStatus = "deleted";
-    record->isDeleted = true;
-    record->isSynced = false;
-    await(m.repo->updateDriveHistory(record));
+    const DriveHistoryEntity firstAttempt = m.deletedBeforeItsCreateWasConfirmed("Doomed");
     auto land = [&] {
       m.provider->DriveHistoryProvider::saveDriveDesignRecord(firstAttempt, firstAttempt.historyId);
     };
@@ -491,16 +480,7 @@ TEST_F(DriveHistorySyncTest, APassingRefusalOfTheClaimingCreateKeepsTheDeletionP
     registerUser(email);
     Machine m(emulator, email);
     Machine other(emulator, email);
-    auto record = m.saveOffline("Doomed");
-    const DriveHistoryEntity firstAttempt = detachedCopy(*record);
-    m.provider->beforeCreate = [](const DriveHistoryEntity&, const std::optional<std::string>&) {
-      throw std::runtime_error("Timeout was reached");
-    };
-    EXPECT_ANY_THROW(m.sync());
-    record->syncStatus = "deleted";
-    record->isDeleted = true;
-    record->isSynced = false;
-    await(m.repo->updateDriveHistory(record));
+    const DriveHistoryEntity firstAttempt = m.deletedBeforeItsCreateWasConfirmed("Doomed");
 
     m.provider->beforeCreate = [&](const DriveHistoryEntity&, const std::optional<std::string>&) {
       // On the worker thread, just before the claim goes out.
