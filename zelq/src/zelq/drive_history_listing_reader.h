@@ -91,7 +91,6 @@ class DriveHistoryListingReader {
   bool _keyEscaped = false;
   bool _keyTooLong = false;
   bool _seenData = false;
-  bool _dataDone = false;
   std::optional<Json> _pagination;
 
   // The value being scanned.
