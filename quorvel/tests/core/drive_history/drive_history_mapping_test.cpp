@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "core/drive_history/design_input_keys.h"
 #include "quorvel/drive_history/providers/drive_history_provider.h"
 #include "quorvel/shared/number_text.h"
 #include "zelq/errors.h"
@@ -60,63 +61,13 @@ DriveHistoryEntity newRecord() {
 
 TEST(DesignInputsLayout, KeysInTheirOrderAndValueForms) {
   const auto created = driveDesignInputs(newRecord());
-  const std::vector<std::string> newKeys = {"isElectricMotorStandard",
-                                            "driveRSpeed",
-                                            "driveNSpeed",
-                                            "powerLoad",
-                                            "centerDistance",
-                                            "serviceFactorSynchronousBelt",
-                                            "serviceFactorVBelt",
-                                            "serviceFactorOperatingCondition",
-                                            "serviceFactorDriveRId",
-                                            "serviceFactorDriveNId",
-                                            "minCCTravelDistance",
-                                            "maxCCTravelDistance",
-                                            "maxDriveRDiameter",
-                                            "maxDriveNDiameter",
-                                            "maxDriveRWidth",
-                                            "maxDriveNWidth",
-                                            "driveRShaftSize",
-                                            "driveRShaftUnit",
-                                            "driveNShaftSize",
-                                            "driveNShaftUnit",
-                                            "driveNSpeedPositiveTolerance",
-                                            "driveNSpeedNegativeTolerance",
-                                            "maxDriveWidthUnit",
-                                            "maxDriveDiameterUnit",
-                                            "cCTravelDistanceUnit",
-                                            "centerDistanceUnit",
-                                            "powerLoadUnit"};
+  const std::vector<std::string>& newKeys = quorvel_test::kNewDriveInputKeys;
   EXPECT_EQ(keysOf(created), newKeys);
   EXPECT_TRUE(created["centerDistance"].is_number());
   EXPECT_EQ(created["centerDistance"].get<double>(), 800);
 
   const auto existing = driveDesignInputs(existingRecord());
-  const std::vector<std::string> existingKeys = {"isVBelt",
-                                                 "driveRFlanged",
-                                                 "driveNFlanged",
-                                                 "isClockWise",
-                                                 "serviceFactorSynchronousBelt",
-                                                 "serviceFactorVBelt",
-                                                 "serviceFactorOperatingCondition",
-                                                 "serviceFactorDriveRId",
-                                                 "serviceFactorDriveNId",
-                                                 "driveRDiameter",
-                                                 "driveNDiameter",
-                                                 "driveRSpeed",
-                                                 "driveNSpeed",
-                                                 "adjustablePulleyIndex",
-                                                 "beltWidth",
-                                                 "beltGrooves",
-                                                 "centerDistance",
-                                                 "stockBeltLength",
-                                                 "actualBeltLength",
-                                                 "powerLoad",
-                                                 "distanceOrBeltLengthCalculationType",
-                                                 "powerLoadUnit",
-                                                 "driveDiameterUnit",
-                                                 "beltWidthUnit",
-                                                 "distanceOrBeltLengthCalculationTypeUnit"};
+  const std::vector<std::string>& existingKeys = quorvel_test::kExistingDriveInputKeys;
   EXPECT_EQ(keysOf(existing), existingKeys);
   EXPECT_EQ(existing["centerDistance"], "800.0");
   EXPECT_EQ(existing["stockBeltLength"], "62.5");

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "core/drive_history/design_input_keys.h"
 #include "support/design_on_screen.h"
 
 namespace quorvel {
@@ -91,33 +92,7 @@ std::vector<std::string> jsonKeysOf(const Json& map) {
 }
 
 TEST(SavedProjectMaps, NewDriveSendsTwentySevenKeysInWireOrderWithNullsForWhatIsUnset) {
-  const std::vector<std::string> order = {"isElectricMotorStandard",
-                                          "driveRSpeed",
-                                          "driveNSpeed",
-                                          "powerLoad",
-                                          "centerDistance",
-                                          "serviceFactorSynchronousBelt",
-                                          "serviceFactorVBelt",
-                                          "serviceFactorOperatingCondition",
-                                          "serviceFactorDriveRId",
-                                          "serviceFactorDriveNId",
-                                          "minCCTravelDistance",
-                                          "maxCCTravelDistance",
-                                          "maxDriveRDiameter",
-                                          "maxDriveNDiameter",
-                                          "maxDriveRWidth",
-                                          "maxDriveNWidth",
-                                          "driveRShaftSize",
-                                          "driveRShaftUnit",
-                                          "driveNShaftSize",
-                                          "driveNShaftUnit",
-                                          "driveNSpeedPositiveTolerance",
-                                          "driveNSpeedNegativeTolerance",
-                                          "maxDriveWidthUnit",
-                                          "maxDriveDiameterUnit",
-                                          "cCTravelDistanceUnit",
-                                          "centerDistanceUnit",
-                                          "powerLoadUnit"};
+  const std::vector<std::string>& order = quorvel_test::kNewDriveInputKeys;
   DesignOnScreen on = newDrive();
   on.design.serviceFactorSynchronous.reset();
   const Json m = saveDesignInputs(on.record());
@@ -166,31 +141,7 @@ TEST(SavedProjectMaps, BothShaftUnitsFollowTheOneShaftEntry) {
 }
 
 TEST(SavedProjectMaps, ExistingDriveSendsTwentyFiveKeysAndLengthsAsDecimalText) {
-  const std::vector<std::string> order = {"isVBelt",
-                                          "driveRFlanged",
-                                          "driveNFlanged",
-                                          "isClockWise",
-                                          "serviceFactorSynchronousBelt",
-                                          "serviceFactorVBelt",
-                                          "serviceFactorOperatingCondition",
-                                          "serviceFactorDriveRId",
-                                          "serviceFactorDriveNId",
-                                          "driveRDiameter",
-                                          "driveNDiameter",
-                                          "driveRSpeed",
-                                          "driveNSpeed",
-                                          "adjustablePulleyIndex",
-                                          "beltWidth",
-                                          "beltGrooves",
-                                          "centerDistance",
-                                          "stockBeltLength",
-                                          "actualBeltLength",
-                                          "powerLoad",
-                                          "distanceOrBeltLengthCalculationType",
-                                          "powerLoadUnit",
-                                          "driveDiameterUnit",
-                                          "beltWidthUnit",
-                                          "distanceOrBeltLengthCalculationTypeUnit"};
+  const std::vector<std::string>& order = quorvel_test::kExistingDriveInputKeys;
   struct Case {
     DriveDesignType type;
     std::string adjustable;
