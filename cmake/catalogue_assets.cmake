@@ -42,10 +42,12 @@ endfunction()
 
 # For test and benchmark targets: builds the packed sample assets first and tells the code
 # where they are (QV_SAMPLE_ASSET_DIR, the asset root) and which key settings file unlocks
-# them (QV_SAMPLE_KEY_FILE). tests/support/test_assets.h wraps both.
+# them (QV_SAMPLE_KEY_FILE). tests/support/test_assets.h wraps both; it and the other helpers there
+# read the catalogues with the library's internal headers.
 function(qv_use_sample_catalogues target)
   add_dependencies(${target} qv_catalogue_assets)
   target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/quorvane_belt_data/tests")
+  target_link_libraries(${target} PRIVATE quorvane_belt_data_internal)
   target_compile_definitions(${target} PRIVATE
     QV_SAMPLE_ASSET_DIR="${QV_ASSET_ROOT}"
     QV_SAMPLE_KEY_FILE="${QV_CATALOGUE_KEY_FILE}")
