@@ -94,8 +94,14 @@ std::string reasonOf(const std::exception_ptr& error) {
 std::string syncFailureMessage(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
-  } catch (const DriveHistoryStoreError&) {
-    return {};
+  } catch (const DriveHistoryStoreError& e) {
+    // A disk fault met while the synchronisation stored what it brought: the lists still read,
+    // but hold only what was stored before it. Said in the store's own words, as an open's.
+    if (e.kind() != DriveHistoryStoreError::Kind::storage) return {};
+    return std::string(
+               "Not every project from the drive-history service could be stored on this "
+               "computer, so the list is incomplete. ") +
+           e.what();
   } catch (...) {
   }
   return "Your projects could not be synchronised with the drive-history service (" +

@@ -27,8 +27,10 @@ Failure historyFailure(const std::exception_ptr& error);
 bool isLostSession(const std::exception_ptr& error);
 
 // What the project lists say while synchronisations fail with `error`: that the projects could
-// not be synchronised and why, and that those on this computer are shown and kept. Empty for a
-// failure of the local store, which the lists say themselves.
+// not be synchronised and why, and that those on this computer are shown and kept. A disk fault
+// of the local store (full, read-only, held by another program) says that the list is incomplete
+// and, in the store's own words, why; any other failure of the local store is empty: the lists
+// say it themselves.
 std::string syncFailureMessage(const std::exception_ptr& error);
 
 // What the user reads of a save or copy of a new project that ended neither saved nor with the
