@@ -33,10 +33,13 @@ bool isLostSession(const std::exception_ptr& error);
 // say it themselves.
 std::string syncFailureMessage(const std::exception_ptr& error);
 
-// What the user reads of a save or copy of a new project that ended neither saved nor with the
-// session gone (SaveOutcome::Kind::notSaved or accountChanged): that it was not saved and why,
-// or where the project is.
+// What the user reads of a save or copy of a new project that was not stored online nor kept for
+// upload (SaveOutcome::Kind::notSaved, lostSession or accountChanged): that it was not saved and
+// why, or where the project is.
 std::string newProjectFailureMessage(const SaveOutcome& outcome);
+// The same for a save that ended with its session gone (the project kept with its account), and
+// named: what the user reads wherever they are once the save dialog is gone.
+std::string newProjectNotice(const SaveOutcome& outcome, const std::string& name);
 
 // An edit of a project that another computer deleted meanwhile: the deletion won and the
 // project is gone here too; the design on screen can still be saved as a new project.
