@@ -85,7 +85,7 @@ TEST_F(SaveProjectCubitTest, SaveOutcomeAndWhatIsStoredFollowTheServiceAnswer) {
        []() -> zelq::DriveHistoryCreateResponse {
          throw vyrd::UnauthorizedException("VyrdSdkProvider", "AuthExpired");
        },
-       SaveKind::unAuthorised, false, 0, ""},
+       SaveKind::unAuthorised, false, 1, "created"},
       {"invalid request",
        []() -> zelq::DriveHistoryCreateResponse {
          throw zelq::InvalidRequestException("DriveHistoryCreateRequest", "belt list missing");
@@ -137,6 +137,78 @@ TEST_F(SaveProjectCubitTest, SaveOutcomeAndWhatIsStoredFollowTheServiceAnswer) {
       EXPECT_NE(cubit.state().message.find("The project cannot be saved: "), std::string::npos)
           << cubit.state().message;
     }
+  }
+}
+
+// A save refused while the dialog is gone: the user is told by name on whatever screen they
+// are. A refusal of the body takes only the version it sent (a rename made in History while the
+// create was on its way stays, to be sent on its own); a refusal for an ended session was no
+// verdict on the project, which stays with its account as "created" for its next upload.
+TEST_F(SaveProjectCubitTest, ARefusedSaveKeepsANewerEditAndAnEndedSessionsProjectAndSaysSo) {
+  struct Case {
+    const char* what;
+    int status;
+    bool renameOnTheWay;
+    std::size_t storedCount;
+    const char* storedName;
+    bool sessionEnded;
+    const char* said;
+  };
+  const std::vector<Case> cases = {
+      {"refused as invalid", 422, false, 0, nullptr, false, "The project cannot be saved"},
+      {"too large, renamed on the way", 413, true, 1, "Renamed", false,
+       "changes made to it since are kept on this computer"},
+      {"bad request, renamed on the way", 400, true, 1, "Renamed", false,
+       "changes made to it since are kept"},
+      {"session ended", 401, false, 1, "Pump 9", true, "kept on this computer"},
+      {"session ended, renamed on the way", 401, true, 1, "Renamed", true,
+       "goes online after you sign in again"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    historyRepo->initializeRepo(std::string("user-") + c.what, quorvel_test::urlSafeKeyText('r'));
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> sent{false};
+    std::string sentId;
+    BeltResultRepo repo([&, released](const zelq::DriveHistoryCreateRequest& r) {
+      sentId = r.clientRecordId.value_or("");
+      sent = true;
+      released.wait();
+      return [&]() -> zelq::DriveHistoryCreateResponse {
+        throw zelq::HttpRequestError("t", "u", "POST", c.status, "refused", "c", "e");
+      }();
+    });
+    auto cubit = std::make_unique<SaveProjectCubit>(repo, *historyRepo, std::string("Pump 9"),
+                                                    std::nullopt, std::nullopt);
+    std::vector<std::pair<std::string, bool>> notices;
+    cubit->setOnProjectNotSaved([&notices](const std::string& notice, bool sessionEnded) {
+      notices.emplace_back(notice, sessionEnded);
+    });
+    QCoro::Task<> request = cubit->saveProject("Pump 9", "", design());
+    ASSERT_TRUE(testing::waitUntil([&] { return sent.load(); }));
+    if (c.renameOnTheWay) {
+      // The rename in History: the box's own object, written back.
+      auto live = await(historyRepo->findLiveRecord(sentId));
+      ASSERT_NE(live, nullptr);
+      live->name = "Renamed";
+      live->lastModificationDate += 1;
+      await(historyRepo->updateDriveHistory(live));
+    }
+    cubit.reset();  // the dialog closed
+    release.set_value();
+    await(std::move(request));
+    const auto records = stored();
+    ASSERT_EQ(records.size(), c.storedCount);
+    if (c.storedCount) {
+      EXPECT_EQ(records[0]->name, c.storedName);
+      EXPECT_EQ(records[0]->syncStatus, "created") << "it goes out with the next upload";
+      EXPECT_EQ(records[0]->historyId, sentId);
+    }
+    ASSERT_EQ(notices.size(), 1u) << "told once, with the dialog gone";
+    EXPECT_NE(notices[0].first.find("\"Pump 9\""), std::string::npos) << notices[0].first;
+    EXPECT_NE(notices[0].first.find(c.said), std::string::npos) << notices[0].first;
+    EXPECT_EQ(notices[0].second, c.sessionEnded);
   }
 }
 

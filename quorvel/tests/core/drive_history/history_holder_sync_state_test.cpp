@@ -3,6 +3,9 @@
 // (on the dashboard's list too) until one succeeds.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <QDir>
+#include <QFileInfo>
 #include <QThreadPool>
 
 #include "core/drive_history/held_listing_provider.h"
@@ -131,6 +134,37 @@ TEST_F(HistoryHolderSyncStateTest, AFailedSynchronisationIsSaidUntilOneSucceeds)
   EXPECT_EQ(cubit->state().syncError, "");
 }
 
+// The synchronisation cannot write what it brings (another program holds the projects' file):
+// the lists still show what is stored, and beside them the words say that the list is incomplete
+// and why, as an open that meets the fault says it.
+TEST_F(HistoryHolderSyncStateTest, ADiskFaultOfTheSynchronisationIsSaidBesideTheLists) {
+  saveHere("Alpha");
+  await(cubit->loadNonDeletedRecords());
+  ASSERT_EQ(cubit->state().historyList.size(), 1u);
+  std::string box;
+  for (const QFileInfo& file : QDir(machine->folder.path()).entryInfoList({"*.qvbox"})) {
+    box = file.absoluteFilePath().toStdString();
+  }
+  ASSERT_FALSE(box.empty());
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(box.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const bool synced = await(cubit->syncWithServer());
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_FALSE(synced);
+  const DriveHistoryState& state = cubit->state();
+  EXPECT_NE(state.syncError.find("the list is incomplete"), std::string::npos) << state.syncError;
+  EXPECT_NE(state.syncError.find("Another program holds the file of your saved projects"),
+            std::string::npos)
+      << state.syncError;
+  EXPECT_TRUE(state.storeError.empty()) << state.storeError;
+  EXPECT_EQ(state.historyList.size(), 1u) << "the projects stored stay listed";
+  // Once the file is free the next synchronisation stores everything and the words go.
+  EXPECT_TRUE(await(cubit->syncWithServer()));
+  EXPECT_EQ(cubit->state().syncError, "");
+}
+
 // The reason in the words the lists show, for each kind of failure a synchronisation ends with.
 TEST(SyncFailureWords, EachFailureIsSaidPlainlyAndAStoreFailureNotAtAll) {
   using Transport = vyrd::HttpTransportError;
@@ -190,6 +224,15 @@ TEST(SyncFailureWords, EachFailureIsSaidPlainlyAndAStoreFailureNotAtAll) {
        std::make_exception_ptr(DriveHistoryStoreError(DriveHistoryStoreError::Kind::damaged, "x")),
        nullptr},
   };
+  // A disk fault while the synchronisation stores what it brought: the list is incomplete, and
+  // why in the store's own words.
+  const std::string full =
+      "There is no room left in Documents, so your saved projects cannot be "
+      "opened or changed now.";
+  const std::string diskSaid = syncFailureMessage(
+      std::make_exception_ptr(DriveHistoryStoreError(DriveHistoryStoreError::Kind::storage, full)));
+  EXPECT_NE(diskSaid.find("the list is incomplete"), std::string::npos) << diskSaid;
+  EXPECT_NE(diskSaid.find(full), std::string::npos) << diskSaid;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string said = syncFailureMessage(c.error);

@@ -145,6 +145,7 @@ class MainLayoutCubitTest : public quorvel_test::IdentityTest {
       profileCreationOpen = true;
     };
     p.profileLoadFailed = [this] { prompted.push_back("profileLoadFailed"); };
+    p.serviceUnreachable = [this] { prompted.push_back("serviceUnreachable"); };
     p.signOutFailed = [this] { prompted.push_back("signOutFailed"); };
     p.syncOffer = [this] { prompted.push_back("syncOffer"); };
     return p;
@@ -324,6 +325,61 @@ TEST_F(MainLayoutCubitTest, ASignedInOfflineStartWithoutAStoredProfileRunsTheAcc
   // The profile is asked for: the service has none yet, so its creation is offered.
   ASSERT_TRUE(waitUntil([&] { return count("profileCreation") == 1; }));
   EXPECT_EQ(profile.state().isProfileCompleted, false);
+}
+
+// Signed in before, started while the connection is up but the service cannot serve the
+// profile: for a failure to reach it (a refused connection, a 5xx) the projects open from the
+// stored profile copy and the user is told; a refusal of another kind, or no stored copy, keeps
+// the profile's own retry.
+TEST_F(MainLayoutCubitTest, AServiceThatCannotBeReachedOpensTheProjectsFromTheStoredProfile) {
+  struct Case {
+    const char* name;
+    std::function<void()> fault;
+    bool storedCopy;
+    bool opened;
+  };
+  const std::string map = R"({"userId":"u-1","uniqueKey":"k-1","dimension":"Inches"})";
+  const auto status = [this](int code) {
+    return [this, code] {
+      emulator.setFaults(
+          {{"serverErrorStatus", code}, {"serverErrorCount", 1000}, {"pathContains", "profiles"}});
+    };
+  };
+  // The refused connection comes last: it stops the emulator.
+  const Case cases[] = {
+      {"the service answers 503", status(503), true, true},
+      {"the service answers 502", status(502), true, true},
+      {"the service refuses the request (403)", status(403), true, false},
+      {"503 without a stored copy", status(503), false, false},
+      {"the connection is refused", [this] { ASSERT_EQ(emulator.stop(), 0); }, true, true},
+  };
+  signedInUser("unreachable@example.com");
+  consent.createCookies(true, false, false);
+  ASSERT_TRUE(waitUntil([&] { return !consentBusy(); }));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    holder.reset();
+    profile.add(ClearProfileEvent{});
+    testing::drainEvents();
+    history.reset();
+    prompted.clear();
+    storage.entries.erase("qvel_collection:profile_map_key");
+    if (c.storedCopy) storage.entries["qvel_collection:profile_map_key"] = map;
+    c.fault();
+    start();
+    ASSERT_TRUE(waitUntil([&] { return !prompted.empty(); }));
+    testing::drainEvents();
+    EXPECT_TRUE(holder->state().onlineAtStart);
+    if (c.opened) {
+      EXPECT_EQ(prompted, Journal{"serviceUnreachable"});
+      ASSERT_EQ(history.openedAndSynced.size(), 1u);
+      EXPECT_EQ(history.openedAndSynced.front(), nlohmann::json::parse(map));
+    } else {
+      EXPECT_EQ(prompted, Journal{"profileLoadFailed"});
+      EXPECT_TRUE(history.openedAndSynced.empty());
+    }
+    if (emulator.running()) emulator.clearFaults();
+  }
 }
 
 TEST_F(MainLayoutCubitTest, EveryLostSessionResetsTheUsersHoldersInOrderAndSignsOut) {

@@ -32,6 +32,22 @@ SaveProjectState endOf(const SaveOutcome& outcome, const std::string& name,
   return SaveProjectState::failed(name, description, newProjectFailureMessage(outcome));
 }
 
+// Tells the named notice of a save that was not stored for upload.
+void tellNotSaved(const SaveProjectCubit::ProjectNotSaved& onNotSaved, const SaveOutcome& outcome,
+                  const std::string& name) {
+  if (!onNotSaved) return;
+  switch (outcome.kind) {
+    case SaveOutcome::Kind::online:
+    case SaveOutcome::Kind::thisComputerOnly:
+      return;
+    case SaveOutcome::Kind::lostSession:
+    case SaveOutcome::Kind::notSaved:
+    case SaveOutcome::Kind::accountChanged:
+      break;
+  }
+  onNotSaved(newProjectNotice(outcome, name), outcome.kind == SaveOutcome::Kind::lostSession);
+}
+
 }  // namespace
 
 SaveProjectCubit::SaveProjectCubit(BeltResultRepo& beltResultRepo,
@@ -62,6 +78,7 @@ QCoro::Task<> SaveProjectCubit::saveProject(std::string name, std::string descri
   emitState(SaveProjectState::requested(shownName, shownDescription));
   QPointer<SaveProjectCubit> self(this);
   const ProjectStored onStored = _onProjectStored;
+  const ProjectNotSaved onNotSaved = _onNotSaved;
   SaveOutcome outcome;
   try {
     NewProject project = newProjectOfDesign(name, description, design);
@@ -77,12 +94,14 @@ QCoro::Task<> SaveProjectCubit::saveProject(std::string name, std::string descri
   if (stored && onStored) onStored(outcome.record);
   SaveProjectState end = endOf(outcome, shownName, shownDescription);
   if (self) self->emitState(std::move(end));
+  tellNotSaved(onNotSaved, outcome, name);
 }
 
 QCoro::Task<> SaveProjectCubit::saveCopyProject(std::shared_ptr<const DriveHistoryEntity> record,
                                                 std::string name, std::string description) {
   emitState(SaveProjectState::requested(name, description));
   QPointer<SaveProjectCubit> self(this);
+  const ProjectNotSaved onNotSaved = _onNotSaved;
   SaveOutcome outcome;
   if (record) {
     NewProject project = newProjectCopyOf(*record, name, description);
@@ -91,6 +110,7 @@ QCoro::Task<> SaveProjectCubit::saveCopyProject(std::shared_ptr<const DriveHisto
   }
   SaveProjectState end = endOf(outcome, name, description);
   if (self) self->emitState(std::move(end));
+  if (record) tellNotSaved(onNotSaved, outcome, name);
 }
 
 }  // namespace quorvel

@@ -77,6 +77,14 @@ SaveResultDialog::SaveResultDialog(SaveDialogScope scope, std::optional<std::str
   _cubit = new SaveProjectCubit(*_scope.beltResultRepo, *_scope.driveHistoryRepo, _name,
                                 _description, isProjectDetailsUpdated(), this);
   if (!_isCopy && !_isUpdate) _cubit->setOnProjectStored(_scope.onProjectSaved);
+  // Told here while the dialog shows; once it is gone, or the session ended (the sign-in page
+  // comes next), on whatever screen the user is.
+  _cubit->setOnProjectNotSaved(
+      [toasts = QPointer<ToastManager>(_scope.toasts), dialog = QPointer<SaveResultDialog>(this)](
+          const std::string& notice, bool sessionEnded) {
+        if (!toasts || (!sessionEnded && dialog && dialog->isVisible())) return;
+        toasts->showWarning(QString::fromStdString(notice), QStringLiteral("Save"));
+      });
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(32, 28, 32, 28);

@@ -166,14 +166,32 @@ QCoro::Task<SaveOutcome> saveNewProject(DriveHistoryRepo& repo,
   if (answer.error) {
     out.error = answer.error;
     const ServiceRefusal refusal = serviceRefusalOf(answer.error);
-    if (refusal == ServiceRefusal::lostSession || refusal == ServiceRefusal::body) {
-      // The service stored nothing, and never will from this request: neither does this
-      // computer keep it.
-      out.kind = refusal == ServiceRefusal::lostSession ? SaveOutcome::Kind::lostSession
-                                                        : SaveOutcome::Kind::notSaved;
+    if (refusal == ServiceRefusal::lostSession) {
+      // The service never judged the project: it stays with the account that saved it, as
+      // "created", and goes out with that account's first synchronisation after it signs in.
+      out.kind = SaveOutcome::Kind::lostSession;
+      co_return out;
+    }
+    if (refusal == ServiceRefusal::body) {
+      // The service stored nothing, and never will from this request. Only the version it
+      // refused goes: an edit made here while it was on its way stays, and is sent on its own.
+      out.kind = SaveOutcome::Kind::notSaved;
+      std::shared_ptr<DriveHistoryEntity> live;
+      try {
+        live = co_await repo.findLiveRecord(record->historyId);
+      } catch (const ContextDestroyed&) {
+        throw;
+      } catch (...) {
+        live = record;
+      }
+      if (live && live->syncStatus == "created" && !(*live == *sent)) {
+        out.record = live;
+        out.newerEditKept = true;
+        co_return out;
+      }
       out.record.reset();
       try {
-        co_await repo.removeDriveHistory(record);
+        co_await repo.removeDriveHistory(live ? live : record);
       } catch (const ContextDestroyed&) {
         throw;
       } catch (...) {

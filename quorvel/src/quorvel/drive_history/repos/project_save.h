@@ -9,8 +9,9 @@
 //      repeats that very create, which the service answers with the project it stored then.
 // So nothing about a retry lives in memory: a second save is a new record with a new id, and a
 // project at the service is always one this computer stored first. A request the service can
-// never take, or one refused because the session is gone, stores nothing there, and its record
-// goes here too.
+// never take stores nothing there, and the version it carried goes here too (an edit made here
+// meanwhile stays, to be sent on its own); one refused because the session is gone was never
+// judged, and its record stays with the account that saved it.
 #pragma once
 
 #include <exception>
@@ -79,9 +80,11 @@ struct SaveOutcome {
     // Stored here only; the next synchronisation uploads it. `error`: what the create met.
     thisComputerOnly,
     // Stored nowhere: the local write failed (nothing was sent), or the service can never take
-    // the request. `error` says why.
+    // the request. `error` says why. With `newerEditKept`, an edit made here while the request
+    // was on its way is kept (`record`) and goes out with the next synchronisation.
     notSaved,
-    // The session is gone: stored nowhere.
+    // The session is gone: the project is kept here (`record`, still "created") with the account
+    // that saved it, and goes out after that account signs in again.
     lostSession,
     // Another account signed in before the save ended: the project is kept in the box of the
     // account that saved it (`serviceHasIt` when the service confirmed it), and nothing more of
@@ -89,10 +92,11 @@ struct SaveOutcome {
     accountChanged,
   };
   Kind kind = Kind::notSaved;
-  // The stored record (online, thisComputerOnly).
+  // The stored record (online, thisComputerOnly, lostSession, notSaved with newerEditKept).
   std::shared_ptr<DriveHistoryEntity> record;
   std::exception_ptr error;
   bool serviceHasIt = false;
+  bool newerEditKept = false;
 };
 
 // Runs the steps above. The repository and the sender must outlive the save (they are

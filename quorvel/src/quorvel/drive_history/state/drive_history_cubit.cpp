@@ -240,6 +240,14 @@ QCoro::Task<bool> DriveHistoryCubit::syncWithServer() {
   }
   if (failure) _syncError = syncFailureMessage(failure);
   co_await _reloadLists();
+  if (!state().storeError.empty() && !_syncError.empty() &&
+      historyFailure(failure).kind == FailureKind::storage) {
+    // The lists cannot be read either and say so themselves: said once.
+    _syncError.clear();
+    DriveHistoryState next = state();
+    _withSyncState(next);
+    emitState(std::move(next));
+  }
   co_return false;
 }
 

@@ -94,8 +94,14 @@ std::string reasonOf(const std::exception_ptr& error) {
 std::string syncFailureMessage(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
-  } catch (const DriveHistoryStoreError&) {
-    return {};
+  } catch (const DriveHistoryStoreError& e) {
+    // A disk fault met while the synchronisation stored what it brought: the lists still read,
+    // but hold only what was stored before it. Said in the store's own words, as an open's.
+    if (e.kind() != DriveHistoryStoreError::Kind::storage) return {};
+    return std::string(
+               "Not every project from the drive-history service could be stored on this "
+               "computer, so the list is incomplete. ") +
+           e.what();
   } catch (...) {
   }
   return "Your projects could not be synchronised with the drive-history service (" +
@@ -105,6 +111,11 @@ std::string syncFailureMessage(const std::exception_ptr& error) {
 }
 
 std::string newProjectFailureMessage(const SaveOutcome& outcome) {
+  if (outcome.kind == SaveOutcome::Kind::lostSession) {
+    return "Your session ended before the project reached the drive-history service. It is kept "
+           "on this computer with your account's projects and goes online after you sign in "
+           "again.";
+  }
   if (outcome.kind == SaveOutcome::Kind::accountChanged) {
     return outcome.serviceHasIt
                ? "The project is stored in the online drive history of the account that saved "
@@ -125,17 +136,29 @@ std::string newProjectFailureMessage(const SaveOutcome& outcome) {
   } catch (...) {
   }
   if (serviceRefusalOf(outcome.error) == ServiceRefusal::body) {
+    std::string said;
     try {
       std::rethrow_exception(outcome.error);
     } catch (const zelq::InvalidRequestException& e) {
-      return "The project cannot be saved: " + e.message + ".";
+      said = "The project cannot be saved: " + e.message + ".";
     } catch (const vyrd::InvalidRequestException& e) {
-      return "The project cannot be saved: " + e.message + ".";
+      said = "The project cannot be saved: " + e.message + ".";
     } catch (...) {
-      return "The project cannot be saved: the service refused the project as invalid.";
+      said = "The project cannot be saved: the service refused the project as invalid.";
     }
+    if (outcome.newerEditKept) {
+      said +=
+          " The changes made to it since are kept on this computer and are sent with the next "
+          "synchronisation.";
+    }
+    return said;
   }
   return "The project was not saved: " + reasonOf(outcome.error) + ".";
+}
+
+std::string newProjectNotice(const SaveOutcome& outcome, const std::string& name) {
+  const QString shown = boundedDisplayText(QString::fromStdString(name).simplified(), 80);
+  return "Project \"" + shown.toStdString() + "\": " + newProjectFailureMessage(outcome);
 }
 
 bool isLostSession(const std::exception_ptr& error) {

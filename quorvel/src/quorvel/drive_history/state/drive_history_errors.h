@@ -27,14 +27,19 @@ Failure historyFailure(const std::exception_ptr& error);
 bool isLostSession(const std::exception_ptr& error);
 
 // What the project lists say while synchronisations fail with `error`: that the projects could
-// not be synchronised and why, and that those on this computer are shown and kept. Empty for a
-// failure of the local store, which the lists say themselves.
+// not be synchronised and why, and that those on this computer are shown and kept. A disk fault
+// of the local store (full, read-only, held by another program) says that the list is incomplete
+// and, in the store's own words, why; any other failure of the local store is empty: the lists
+// say it themselves.
 std::string syncFailureMessage(const std::exception_ptr& error);
 
-// What the user reads of a save or copy of a new project that ended neither saved nor with the
-// session gone (SaveOutcome::Kind::notSaved or accountChanged): that it was not saved and why,
-// or where the project is.
+// What the user reads of a save or copy of a new project that was not stored online nor kept for
+// upload (SaveOutcome::Kind::notSaved, lostSession or accountChanged): that it was not saved and
+// why, or where the project is.
 std::string newProjectFailureMessage(const SaveOutcome& outcome);
+// The same for a save that ended with its session gone (the project kept with its account), and
+// named: what the user reads wherever they are once the save dialog is gone.
+std::string newProjectNotice(const SaveOutcome& outcome, const std::string& name);
 
 // An edit of a project that another computer deleted meanwhile: the deletion won and the
 // project is gone here too; the design on screen can still be saved as a new project.

@@ -187,6 +187,32 @@ QCoro::Task<> MainLayoutCubit::_offlineSync() {
   co_await checkOfflineRecords();
 }
 
+QCoro::Task<> MainLayoutCubit::_startFromStoredProfile() {
+  QPointer<MainLayoutCubit> self(this);
+  auto stored = co_await _secureStorage->getAsync(secure_store_keys::profileMapKey);
+  if (!self) co_return;
+  nlohmann::json profileMap;
+  if (stored.ok() && stored.value()) {
+    profileMap = nlohmann::json::parse(*stored.value(), nullptr, false);
+  }
+  const bool usable = profileMap.is_object() && profileMap.contains("userId") &&
+                      profileMap["userId"].is_string() && profileMap.contains("uniqueKey") &&
+                      profileMap["uniqueKey"].is_string();
+  if (!usable) {
+    // Nothing here to open the projects with: only the profile's own retry can help.
+    qCWarning(lcLayout) << "The service cannot be reached and no copy of the profile is stored";
+    prompt(_prompts.profileLoadFailed);
+    co_return;
+  }
+  prompt(_prompts.serviceUnreachable);
+  const QString userId = QString::fromStdString(profileMap["userId"].get<std::string>());
+  if (_historyUserId == userId) co_return;
+  _historyUserId = userId;
+  // The lists come from this computer's copy; the synchronisation after them fails while the
+  // service cannot be reached and says so beside the lists, and a later one catches up.
+  co_await _parts.history->openAndSync(std::move(profileMap));
+}
+
 QCoro::Task<> MainLayoutCubit::checkOfflineRecords() {
   QPointer<MainLayoutCubit> self(this);
   HistoryLink& history = *_parts.history;
@@ -267,7 +293,11 @@ void MainLayoutCubit::watchAccountHolders() {
         openHistoryStore(*profile.profileMap);
       }
     } else if (profile.is(Kind::ProfileLoadFailedState)) {
-      prompt(_prompts.profileLoadFailed);
+      if (profile.serviceUnreachable) {
+        _startFromStoredProfile();
+      } else {
+        prompt(_prompts.profileLoadFailed);
+      }
     } else if (profile.is(Kind::ProfileApiFailedState) && !profile.requestMap) {
       // A sign-out the service did not confirm leaves everything as it was; say so.
       prompt(_prompts.signOutFailed);

@@ -75,6 +75,9 @@ struct MainLayoutPrompts {
   std::function<void()> profileCreation;
   // The profile could not be read; "OK" continues with fetchProfileCompletionState().
   std::function<void()> profileLoadFailed;
+  // The service could not be reached for the profile: the projects open from this computer's
+  // copy, and the user is told so.
+  std::function<void()> serviceUnreachable;
   // The service did not confirm a sign-out.
   std::function<void()> signOutFailed;
   // The offer to synchronise pending records; "Sync" continues with acceptSyncOffer(), and
@@ -120,6 +123,10 @@ class MainLayoutCubit : public Cubit<MainLayoutState> {
   // Offline start: the user's local history store from the stored profile map, then the
   // banner test.
   QCoro::Task<> _offlineSync();
+  // The profile could not be fetched because the service cannot be reached: the user's store
+  // opens from the stored profile copy, as offline, and the synchronisation that follows says
+  // why it failed; without a stored copy the profile's failure is shown as it is.
+  QCoro::Task<> _startFromStoredProfile();
   // Shows the offline banner when records wait to be synchronised.
   QCoro::Task<> checkOfflineRecords();
   // Every lost-session signal of the profile, consent and history holders ends in sign-out.

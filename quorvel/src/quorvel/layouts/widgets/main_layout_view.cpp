@@ -135,6 +135,9 @@ MainLayoutPrompts MainLayoutView::prompts() {
   };
   prompts.profileCreation = [this] { openProfileCreation(); };
   prompts.profileLoadFailed = [this] { showProfileLoadError(); };
+  prompts.serviceUnreachable = [toasts] {
+    toasts->showWarning(kServiceUnreachableMessage, kServiceUnreachableTitle);
+  };
   prompts.signOutFailed = [toasts] {
     // A sign-out the service did not confirm leaves everything as it was; say so.
     toasts->showWarning(kSignOutFailedMessage, "Logout");

@@ -85,4 +85,11 @@ inline constexpr const char* kSignOutFailedMessage =
 inline constexpr const char* kProfileLoadFailedMessage =
     "Your profile could not be loaded. Press OK to try again.";
 
+// The profile could not be fetched because the service cannot be reached: the projects open from
+// this computer's copy.
+inline constexpr const char* kServiceUnreachableTitle = "Service not reachable";
+inline constexpr const char* kServiceUnreachableMessage =
+    "The service cannot be reached. Your projects are shown from this computer's copy; changes "
+    "you make are kept here and synchronised once the service can be reached again.";
+
 }  // namespace quorvel

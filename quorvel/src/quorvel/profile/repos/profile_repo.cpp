@@ -53,14 +53,43 @@ vyrd::ApiResult ProfileRepo::failureResult(const std::exception_ptr& error) {
     message = e.what();
   } catch (...) {
   }
+  const bool unreachable = isUnreachable(error);
   std::lock_guard lock(_failureMutex);
   _lastFailureMessage = std::move(message);
+  _lastFailureUnreachable = unreachable;
   return result;
 }
 
 std::string ProfileRepo::lastFailureMessage() const {
   std::lock_guard lock(_failureMutex);
   return _lastFailureMessage;
+}
+
+bool ProfileRepo::lastFailureUnreachable() const {
+  std::lock_guard lock(_failureMutex);
+  return _lastFailureUnreachable;
+}
+
+bool ProfileRepo::isUnreachable(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const vyrd::HttpTransportError& e) {
+    using Kind = vyrd::HttpTransportError::Kind;
+    switch (e.kind()) {
+      case Kind::connection:
+      case Kind::timeout:
+      case Kind::tls:
+        return true;
+      case Kind::status:
+        return e.statusCode() >= 500;
+      case Kind::other:
+        return false;
+    }
+  } catch (const vyrd::HttpRequestError& e) {
+    return e.statusCode >= 500;
+  } catch (...) {
+  }
+  return false;
 }
 
 vyrd::ApiResult ProfileRepo::fetchUserProfile() {

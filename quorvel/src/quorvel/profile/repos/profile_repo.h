@@ -57,6 +57,11 @@ class ProfileRepo {
   vyrd::ApiResult failureResult(const std::exception_ptr& error);
   // The message of the last failure failureResult translated; empty when it had none.
   std::string lastFailureMessage() const;
+  // Whether the last failure failureResult translated means the service could not be reached:
+  // no connection (refused, reset), no answer in time, a secure connection that could not be
+  // made, or a service error (5xx).
+  bool lastFailureUnreachable() const;
+  static bool isUnreachable(const std::exception_ptr& error);
 
   vyrd::VYRD& vyrd;
   vyrd::VyrdSdkProvider vyrdSdkProvider;
@@ -69,6 +74,7 @@ class ProfileRepo {
  private:
   mutable std::mutex _failureMutex;
   std::string _lastFailureMessage;
+  bool _lastFailureUnreachable = false;
 };
 
 }  // namespace quorvel

@@ -99,11 +99,22 @@ void ProfileBloc::emitKind(ProfileKind kind) {
 QCoro::Task<> ProfileBloc::onFetch() {
   emitKind(ProfileKind::ProfileFetchRequestedState);
   ProfileRepo* repo = &_repo;
-  auto call = [repo] {
-    const auto result = repo->fetchUserProfile();
-    return std::make_pair(result, repo->storedSession().email);
+  struct Fetched {
+    vyrd::ApiResult result = vyrd::ApiResult::failure;
+    std::string email;
+    bool unreachable = false;
   };
-  const auto [result, email] = co_await offThread(this, call);
+  auto call = [repo] {
+    Fetched fetched;
+    fetched.result = repo->fetchUserProfile();
+    fetched.unreachable =
+        fetched.result == vyrd::ApiResult::failure && repo->lastFailureUnreachable();
+    fetched.email = repo->storedSession().email;
+    return fetched;
+  };
+  const Fetched fetched = co_await offThread(this, call);
+  const vyrd::ApiResult result = fetched.result;
+  const std::string& email = fetched.email;
   if (result == vyrd::ApiResult::success) _repo.userProfileMap = _repo.profileResponse;
   ProfileState next;
   switch (result) {
@@ -126,7 +137,9 @@ QCoro::Task<> ProfileBloc::onFetch() {
       emitState(next);
       break;
     case vyrd::ApiResult::failure:
-      emitKind(ProfileKind::ProfileLoadFailedState);
+      next.kind = ProfileKind::ProfileLoadFailedState;
+      next.serviceUnreachable = fetched.unreachable;
+      emitState(next);
       break;
   }
 }

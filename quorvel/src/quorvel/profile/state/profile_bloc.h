@@ -116,6 +116,9 @@ struct ProfileState {
   std::optional<ProfileMap> updatedProfileMap{};
   std::optional<bool> isProfileChanged{};
   std::optional<ProfileMap> requestMap{};  // the map being saved
+  // A failed load: the service could not be reached (no connection, no answer, no secure
+  // connection, a 5xx), as opposed to an answer that refused or could not be read.
+  bool serviceUnreachable = false;
   QByteArray photoBytes{};
 
   bool is(Kind k) const { return kind == k; }
