@@ -347,6 +347,43 @@ TEST(EmulatorBinaryTest, AStopEndsASlowAnswersWait) {
   waiting.join();
 }
 
+// A second emulator on a port that one already serves would share it and split the connections
+// between two states: it says so in one line and ends, its state untouched (a later start of the
+// run command still finds none and seeds the demo account), and the first serves every
+// connection.
+TEST(EmulatorBinaryTest, ASecondEmulatorOnAPortInUseSaysSoAndEnds) {
+  std::string pattern = (fs::temp_directory_path() / "service_emulator_XXXXXX").string();
+  const fs::path folder = mkdtemp(pattern.data());
+  const fs::path state = folder / "state";
+  Child first({"--port", "0", "--seed-demo"});
+  const auto demo = first.errLine();
+  ASSERT_TRUE(demo);
+  const std::string password = demo->substr(demo->rfind(' ') + 1);
+  const auto ready = first.outLine();
+  ASSERT_TRUE(ready);
+  const int port = portOf(*ready);
+
+  Child second({"--port", std::to_string(port), "--state", state.string(), "--seed-demo"});
+  EXPECT_EQ(second.errLine(), "service_emulator: 127.0.0.1 port " + std::to_string(port) +
+                                  " is already in use (another service emulator or program "
+                                  "listens there)");
+  EXPECT_EQ(second.errLine(), std::nullopt) << "more than one line";
+  int status = -1;
+  const auto output = second.terminate(status);
+  ASSERT_TRUE(output);
+  EXPECT_EQ(*output, "") << "the second said it was listening";
+  EXPECT_EQ(status, 1);
+  EXPECT_FALSE(fs::exists(state)) << "the second start made its state";
+  fs::remove_all(folder);
+
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(signIn(port, "demo@example.com", password), 200) << "connection " << i;
+  }
+  const auto rest = first.terminate(status);
+  ASSERT_TRUE(rest);
+  EXPECT_EQ(status, 0);
+}
+
 TEST(EmulatorBinaryTest, BadOptionsExitWithUsageAndWithoutServing) {
   Child child({"--port", "70000"});
   EXPECT_FALSE(child.outLine());

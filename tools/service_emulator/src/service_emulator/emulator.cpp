@@ -2,6 +2,14 @@
 
 #include "service_emulator/crypto_util.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
@@ -58,18 +66,23 @@ std::string identityPath(const std::string& service, const std::string& path) {
 Emulator::Emulator(EmulatorOptions options)
     : _options(std::move(options)),
       _settings(EmulatorSettings::load(_options.settingsFile, _options.catalogueKeyFile)) {
-  openState();
   _server =
       std::make_unique<httplib::SSLServer>(_options.certFile.c_str(), _options.keyFile.c_str());
   if (!_server->is_valid()) {
     throw std::runtime_error("cannot load the TLS certificate " + _options.certFile +
                              " or its key");
   }
+  // This process alone listens on its port: httplib's default options add SO_REUSEPORT, with
+  // which a second emulator binds the same port and the system splits the connections between
+  // two states. SO_REUSEADDR lets a restart bind while the last run's connections linger.
+  _server->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   _server->set_keep_alive_timeout(2);
   // Larger bodies are refused with 413 before they are read into memory (the largest real
   // body, a 5 MiB picture in base64 inside JSON, stays well below).
   _server->set_payload_max_length(kMaxBodyBytes);
-  registerRoutes();
 }
 
 Emulator::~Emulator() = default;
@@ -113,6 +126,28 @@ void Emulator::openState() {
   }
 }
 
+namespace {
+
+// Why 127.0.0.1:port cannot be bound (0: it can); httplib only says that it failed.
+int bindError(int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    return errno;
+  }
+  int yes = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const int error =
+      ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ? 0 : errno;
+  close(fd);
+  return error;
+}
+
+}  // namespace
+
 int Emulator::bind() {
   if (_options.port == 0) {
     _port = _server->bind_to_any_port("127.0.0.1");
@@ -122,8 +157,20 @@ int Emulator::bind() {
     _port = -1;
   }
   if (_port <= 0) {
-    throw std::runtime_error("cannot listen on 127.0.0.1 port " + std::to_string(_options.port));
+    const std::string where = "127.0.0.1 port " + std::to_string(_options.port);
+    const int error = _options.port == 0 ? 0 : bindError(_options.port);
+    if (error == EADDRINUSE) {
+      throw std::runtime_error(where +
+                               " is already in use (another service emulator or program "
+                               "listens there)");
+    }
+    throw std::runtime_error("cannot listen on " + where +
+                             (error == 0 ? std::string() : ": " + std::string(strerror(error))));
   }
+  // Only once the port is this process's: a start that failed leaves no state behind (the run
+  // command seeds the demo account when it finds none).
+  openState();
+  registerRoutes();
   return _port;
 }
 

@@ -39,7 +39,8 @@ class Emulator {
   explicit Emulator(EmulatorOptions options);
   ~Emulator();
 
-  // Binds 127.0.0.1 (the configured port, or a free one for 0); returns the port.
+  // Binds 127.0.0.1 (the configured port, or a free one for 0), then opens the state and
+  // sets up the routes; returns the port. A port in use throws before the state is touched.
   int bind();
   // Serves until stop(); returns false when the server failed.
   bool listen();
