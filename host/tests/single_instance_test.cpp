@@ -341,8 +341,8 @@ TEST(HandOverSocketName, AnotherAccountHoldingTheNameIsNoRunningCopy) {
                          ::listen(fd, 4) == 0;
       char byte = bound ? 'y' : 'n';
       if (::write(ready[1], &byte, 1) != 1) ::_exit(1);
-      ::read(release[0], &byte, 1);
-      ::_exit(0);
+      // Holds the name until the test closes its end.
+      ::_exit(::read(release[0], &byte, 1) < 0 ? 1 : 0);
     }
     ::close(ready[1]);
     ::close(release[0]);
