@@ -1,6 +1,7 @@
 // The quorvel executable: opens the main window, runs the engine with the application module
 // from the "data" folder beside the executable, and returns when the window is closed. A second
-// start by the same user brings the running window forward instead and ends with 0.
+// start by the same user brings the running window forward instead and ends with 0; a start
+// that cannot make sure it runs only once says so and ends with 1.
 
 #include <iostream>
 
@@ -38,7 +39,13 @@ int main(int argc, char** argv) {
   // before the application module is loaded, so it touches none of the user's boxes, keys or
   // queues.
   SingleInstance instance(userDataFolder());
-  if (!instance.isFirst()) {
+  if (instance.role() == SingleInstance::Role::Blocked) {
+    // Neither the lock nor the socket's name can be held: running could make a second copy.
+    std::cerr << "quorvel: " << instance.blockedReason().toStdString() << std::endl;
+    QMessageBox::critical(nullptr, "Quorvel", instance.blockedReason());
+    return 1;
+  }
+  if (instance.role() == SingleInstance::Role::Later) {
     const bool answered = instance.askToBringForward(kAnswerBoundMs);
     std::cerr << (answered ? "quorvel is already open: its window is brought to the front."
                            : "quorvel is already open but does not answer.")
