@@ -302,6 +302,59 @@ TEST_F(DriveHistoryRepoTest, ADiskFaultIsToldInPlainWordsAndTheProjectsComeBack)
   }
 }
 
+// A home or Documents folder reached through a link (a linked /home, Documents moved to another
+// disk and linked back) holds the projects like any other: made there when there are none,
+// shown and saved when there are.
+TEST_F(DriveHistoryRepoTest, ProjectsAreShownAndSavedThroughALinkedHomeOrDocumentsFolder) {
+  namespace fs = std::filesystem;
+  const fs::path root = folder.path().toStdString();
+  fs::create_directories(root / "disk1/alice");
+  fs::create_symlink(root / "disk1", root / "home");
+  fs::create_directories(root / "disk2/documents");
+  fs::create_directories(root / "plain/bob");
+  fs::create_symlink(root / "disk2/documents", root / "plain/bob/Documents");
+  const struct {
+    const char* what;
+    fs::path documents;
+    fs::path real;
+  } layouts[] = {
+      {"a linked home", root / "home/alice/Documents", root / "disk1/alice/Documents"},
+      {"a linked Documents folder", root / "plain/bob/Documents", root / "disk2/documents"},
+  };
+  for (const auto& layout : layouts) {
+    SCOPED_TRACE(layout.what);
+    // u1 has no box yet; u2's box was made before the folder was linked.
+    {
+      object_store::Database store(layout.real);
+      quorvel::Database::registerAdapters(store);
+      DriveHistoryRepo repo("", "", store, secureStore);
+      repo.initializeRepo("u2", key);
+      await(repo.saveNewRecord(std::nullopt, sampleEntity("earlier")));
+    }
+    for (const char* user : {"u1", "u2"}) {
+      SCOPED_TRACE(user);
+      const std::size_t before = std::string(user) == "u2" ? 1 : 0;
+      {
+        object_store::Database store(layout.documents);
+        quorvel::Database::registerAdapters(store);
+        DriveHistoryRepo repo("", "", store, secureStore);
+        repo.initializeRepo(user, key);
+        EXPECT_EQ(await(repo.getAllDriveHistories()).size(), before);
+        await(repo.saveNewRecord(std::nullopt, sampleEntity("saved")));
+        EXPECT_EQ(await(repo.getAllDriveHistories()).size(), before + 1);
+      }
+      // After a restart, through the link and where the files really are.
+      for (const fs::path& where : {layout.documents, layout.real}) {
+        object_store::Database store(where);
+        quorvel::Database::registerAdapters(store);
+        DriveHistoryRepo repo("", "", store, secureStore);
+        repo.initializeRepo(user, key);
+        EXPECT_EQ(await(repo.getAllDriveHistories()).size(), before + 1) << where;
+      }
+    }
+  }
+}
+
 // The UI thread owns the live records and may go on editing one while its write runs on the
 // worker: the write stores the record as it was when the write was asked for.
 TEST_F(DriveHistoryRepoTest, AWriteStoresTheRecordAsItWasWhenAsked) {
