@@ -124,6 +124,9 @@ std::optional<Database::Recovery> Database::recoverBox(
                      "Box \"" + name + "\" is open and cannot be recovered.");
   }
   const std::filesystem::path path = boxPath(name);
+  refuseLinks(path, name);
+  // A recovery cut short is finished first: its box is the one to recover from.
+  settleLeftovers(path, name);
   if (!boxFileExists(path)) return std::nullopt;
   std::vector<BoxFile::StoredRow> rows;
   try {

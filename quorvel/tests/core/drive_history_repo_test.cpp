@@ -224,6 +224,25 @@ TEST_F(DriveHistoryRepoTest, ADamagedBoxIsRecoveredWithItsReadableProjects) {
   EXPECT_EQ(await(repo.getAllDriveHistories()).size(), carried + 1);
 }
 
+// A recovery the process does not live to finish is finished by the next open, which cannot tell
+// that one began: from the moment a recovery is asked, the next synchronisation pulls everything,
+// whether it completes or not.
+TEST_F(DriveHistoryRepoTest, ARecoveryOnceAskedHasTheNextSynchronisationPullEverything) {
+  {
+    auto repo = makeRepo("u1", key);
+    await(repo.saveDriveHistory(sampleEntity("srv-1")));
+  }
+  restart();
+  const auto boxFile = database->boxPath("drive_history_u1");
+  // A -shm that is a link: the recovery is refused before anything moves.
+  std::filesystem::create_symlink(boxFile.parent_path() / "elsewhere", boxFile.string() + "-shm");
+  auto repo = makeRepo("u1", key);
+  secureStore.add(DriveHistoryRepo::kLastSyncTimestampKey, "1700000000");
+  EXPECT_EQ(failureOf(repo.recoverDamagedBox()), StoreErrorKind::storage);
+  EXPECT_FALSE(secureStore.get(DriveHistoryRepo::kLastSyncTimestampKey));
+  EXPECT_FALSE(std::filesystem::exists(boxFile.string() + "-unreadable-1"));
+}
+
 // A disk that fails (full, read-only, a side file that is a link) is said in plain words, never
 // as damage: nothing is offered for recovery, nothing is set aside, and the projects are shown
 // again once the disk is well. The words name neither the box nor the database engine.
