@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -93,8 +95,8 @@ std::optional<bool> scratchIsDead(std::string_view rest) {
 std::filesystem::path asideName(const std::filesystem::path& path) {
   std::error_code ec;
   for (int n = 1; n <= 1000; ++n) {
-    const std::string aside = path.string() + "-unreadable-" + std::to_string(n);
-    bool taken = false;
+    const std::string aside = path.string() + kAsideTag + std::to_string(n);
+    bool taken = boxFileExists(recoveredName(path, aside));
     for (const char* suffix : kSideSuffixes) {
       taken = taken || std::filesystem::exists(aside + suffix, ec) || ec;
     }
@@ -135,13 +137,46 @@ void removeScratch(const std::filesystem::path& scratch) {
   }
 }
 
-void removeDeadScratch(const std::filesystem::path& path) {
+std::filesystem::path recoveredName(const std::filesystem::path& path,
+                                    const std::filesystem::path& aside) {
+  const std::size_t number = path.string().size() + std::strlen(kAsideTag);
+  return path.string() + kRecoveredTag + aside.string().substr(number);
+}
+
+void finishRecovery(const std::filesystem::path& path, const std::filesystem::path& recovered,
+                    const std::filesystem::path& aside, const std::string& name) {
+  // The side files first: a box file never stands without its log.
+  for (const char* suffix : {"-journal", "-wal", "-shm", ""}) {
+    const std::string from = path.string() + suffix;
+    if (!boxFileExists(from)) continue;
+    const int error = renameNoReplace(from, aside.string() + suffix);
+    if (error != 0) throw ioFailure(error, "Box \"" + name + "\" cannot be set aside");
+  }
+  const int error = renameNoReplace(recovered, path);
+  if (error != 0) throw ioFailure(error, "Box \"" + name + "\" could not be replaced");
+  syncFolder(path.parent_path());
+}
+
+void settleLeftovers(const std::filesystem::path& path, const std::string& name) {
   const std::string box = path.filename().string();
   std::error_code ec;
+  // A recovered box under its own name was complete before anything else moved, and the
+  // damaged file is kept: once decided, a recovery is finished whenever its process ended.
+  const std::string recoveredPrefix = box + kRecoveredTag;
+  std::vector<int> recovered;
   std::vector<std::filesystem::path> dead;
   for (std::filesystem::directory_iterator it(path.parent_path(), ec), end; !ec && it != end;
        it.increment(ec)) {
     const std::string file = it->path().filename().string();
+    if (file.size() > recoveredPrefix.size() && file.starts_with(recoveredPrefix)) {
+      int n = 0;
+      const char* last = file.data() + file.size();
+      std::error_code typeError;
+      if (std::from_chars(file.data() + recoveredPrefix.size(), last, n).ptr == last &&
+          it->symlink_status(typeError).type() == std::filesystem::file_type::regular) {
+        recovered.push_back(n);
+      }
+    }
     for (const char* tag : {kNewScratchTag, kCheckScratchTag}) {
       const std::string prefix = box + tag;
       if (file.size() > prefix.size() && file.starts_with(prefix) &&
@@ -149,6 +184,11 @@ void removeDeadScratch(const std::filesystem::path& path) {
         dead.push_back(it->path());
       }
     }
+  }
+  std::sort(recovered.begin(), recovered.end());
+  for (const int n : recovered) {
+    const std::filesystem::path aside = path.string() + kAsideTag + std::to_string(n);
+    finishRecovery(path, recoveredName(path, aside), aside, name);
   }
   for (const auto& file : dead) std::filesystem::remove(file, ec);
 }

@@ -12,6 +12,10 @@ inline constexpr const char* kSideSuffixes[] = {"", "-journal", "-wal", "-shm"};
 // Scratch files beside a box: a new box built complete, a copy taken to be checked.
 inline constexpr const char* kNewScratchTag = "-new-";
 inline constexpr const char* kCheckScratchTag = "-check-";
+// A recovery's new box, complete, under "<path>-recovered-<n>": the recovery is decided, and the
+// damaged file goes to "<path>-unreadable-<n>".
+inline constexpr const char* kRecoveredTag = "-recovered-";
+inline constexpr const char* kAsideTag = "-unreadable-";
 
 // Moves from onto to unless to exists (EEXIST then); 0 or errno. Falls back to link and unlink
 // where the file system has no such rename.
@@ -25,10 +29,20 @@ std::filesystem::path uniqueScratch(const std::filesystem::path& path, const std
                                     const char* tag);
 // Removes the scratch file with its SQLite side files.
 void removeScratch(const std::filesystem::path& scratch);
-// Removes the scratch files (and their side files) beside the box whose creator has ended: a
-// process killed while it built or checked the box left them. A check copy of a plain box holds
-// every record in the clear.
-void removeDeadScratch(const std::filesystem::path& path);
+// What a process that ended while it worked on the box left beside it, settled before the box is
+// used: a recovery it had decided is finished (see finishRecovery), then the scratch files (and
+// their side files) of ended creators are removed (a process killed while it built or checked
+// the box; a check copy of a plain box holds every record in the clear).
+void settleLeftovers(const std::filesystem::path& path, const std::string& name);
+
+// Where a recovery that sets the box file aside as `aside` keeps its new box meanwhile.
+std::filesystem::path recoveredName(const std::filesystem::path& path,
+                                    const std::filesystem::path& aside);
+// Moves the box file with its side files to `aside` (what is there already stays) and the
+// recovered box under the name: the end of a recovery, whoever began it. StoreError (io) when a
+// move fails.
+void finishRecovery(const std::filesystem::path& path, const std::filesystem::path& recovered,
+                    const std::filesystem::path& aside, const std::string& name);
 
 // Log files left beside a box file that is gone belong to that lost box: SQLite would replay
 // them into a new file of the same name. They are moved to asideName, never deleted.

@@ -99,7 +99,7 @@ std::vector<std::uint8_t> BoxFile::associatedData(
 std::unique_ptr<BoxFile> BoxFile::open(const std::filesystem::path& path, const std::string& name,
                                        std::optional<BoxCipher> cipher) {
   refuseLinks(path, name);
-  removeDeadScratch(path);
+  settleLeftovers(path, name);
   if (!boxFileExists(path)) {
     createBoxFile(path, name, cipher);
   } else if (hasLog(path)) {
@@ -124,7 +124,7 @@ bool BoxFile::sealInPlace(const std::filesystem::path& path, const std::string& 
                           const BoxCipher& cipher) {
   refuseLinks(path, name);
   // A check copy a killed process left of a plain box holds its records in the clear.
-  removeDeadScratch(path);
+  settleLeftovers(path, name);
   if (!boxFileExists(path)) return false;
   // As for opening: a damaged box with a log keeps the log and every byte of its file.
   if (hasLog(path)) checkAsItIs(path, name, [&](sqlite3* db) { (void)readMeta(db, name); });
@@ -172,24 +172,34 @@ std::filesystem::path BoxFile::replace(const std::filesystem::path& path, const 
                                        const std::optional<BoxCipher>& cipher,
                                        const std::vector<StoredRow>& rows) {
   refuseLinks(path, name);
-  removeDeadScratch(path);
+  settleLeftovers(path, name);
   // The new box is complete before the old file moves: a disk that fails meanwhile leaves the
   // old file where it was.
   const std::filesystem::path scratch = builtScratch(path, name, cipher, rows);
   std::filesystem::path aside;
+  std::filesystem::path recovered;
   try {
-    aside = setAsideFile(path, name);
+    aside = asideName(path);
+    recovered = recoveredName(path, aside);
+    const int error = renameNoReplace(scratch, recovered);
+    if (error != 0) throw ioFailure(error, "Box \"" + name + "\" could not be replaced");
   } catch (...) {
     removeScratch(scratch);
     throw;
   }
-  const int error = renameNoReplace(scratch, path);
-  if (error != 0) {
-    removeScratch(scratch);
-    putBack(aside, path);
-    throw ioFailure(error, "Box \"" + name + "\" could not be replaced");
-  }
+  // The commit point: from this name on, the recovery is finished by whoever opens the box next,
+  // should this process end before it has moved the files itself.
   syncFolder(path.parent_path());
+  try {
+    finishRecovery(path, recovered, aside, name);
+  } catch (...) {
+    // Another opener found the recovery decided and finished it meanwhile.
+    if (!boxFileExists(recovered) && boxFileExists(path)) return aside;
+    // A move that failed is undone, so that the file stays where it was; what cannot be undone
+    // the next open finishes.
+    if (boxFileExists(recovered) && putBack(aside, path)) removeScratch(recovered);
+    throw;
+  }
   return aside;
 }
 

@@ -24,8 +24,8 @@ std::filesystem::path asideName(const std::filesystem::path& path);
 
 class BoxFile {
  public:
-  // Scratch files a killed process left beside the box are removed first; a box file or log that
-  // is a symbolic link is refused (io) without being opened.
+  // What a killed process left beside the box is settled first (see settleLeftovers); a box file
+  // or log that is a symbolic link is refused (io) without being opened.
   // Opens the file, creating it complete when missing (log files a lost box left beside it are
   // first moved to asideName). An existing file is only read, until the first write; on any
   // failure it is left exactly as it was. A file without both of the box's tables (emptied,
@@ -43,6 +43,8 @@ class BoxFile {
   // Builds a box of the rows (as they are stored) in a scratch file, then moves the file under
   // the box's name aside (see asideName) and the new box into its place. Returns where the old
   // file is kept. On failure nothing is lost: the old file stays, or is put back, where it was.
+  // The new box, once complete, takes its recovery's own name first (see recoveredName): a
+  // process ended after that leaves the rest to the next open, which finishes it.
   static std::filesystem::path replace(const std::filesystem::path& path, const std::string& name,
                                        const std::optional<BoxCipher>& cipher,
                                        const std::vector<StoredRow>& rows);

@@ -15,6 +15,14 @@ namespace object_store {
 
 namespace {
 
+// A file cut short (its header counts more pages than it holds) is refused as a whole by SQLite,
+// although its first pages, the layout and most records, can still be read. Allowed so on a
+// connection that only salvages, the pages past the end fail one by one instead, costing only
+// their own rows.
+void readPastTheEnd(sqlite3* db) {
+  sqlite3_db_config(db, SQLITE_DBCONFIG_WRITABLE_SCHEMA, 1, nullptr);
+}
+
 // The rows BoxFile::salvage takes, read through `db`.
 std::vector<BoxFile::StoredRow> salvageRows(sqlite3* db, const std::string& name,
                                             const std::optional<BoxCipher>& cipher) {
@@ -112,13 +120,16 @@ std::vector<BoxFile::StoredRow> BoxFile::salvage(const std::filesystem::path& pa
   std::error_code ec;
   if (std::filesystem::file_size(path, ec) == 0 && !ec) throwDamaged(name);
   refuseLinks(path, name);
-  removeDeadScratch(path);
+  settleLeftovers(path, name);
   const auto db = openReadOnly(path, name);
+  readPastTheEnd(db.get());
   const int rc = beginRead(db.get());
   if (rc == SQLITE_READONLY_ROLLBACK) {
     // A hot journal: the records are read from a copy that takes it back, as opening would.
     const CheckCopy copy(path, name);
-    return salvageRows(openDatabase(copy.path(), name, 0).get(), name, cipher);
+    const auto copyDb = openDatabase(copy.path(), name, 0);
+    readPastTheEnd(copyDb.get());
+    return salvageRows(copyDb.get(), name, cipher);
   }
   if (rc != SQLITE_OK) throwSqliteFailure(db.get(), rc, "Box \"" + name + "\" could not be read");
   return salvageRows(db.get(), name, cipher);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "object_store/box_disk.h"
+#include "object_store/sqlite_access.h"
 
 namespace object_store {
 
@@ -16,15 +17,29 @@ std::mutex& globalMutex() {
   return mutex;
 }
 constexpr std::size_t kMaxNameLength = 200;
+
+// The folder with every link on its way resolved. The folders above the boxes are the user's
+// arrangement (a linked home, Documents moved to another disk and linked back); SQLite, which
+// refuses a link anywhere in a path it opens, is then given a path whose only possible link is
+// the box file's own.
+std::filesystem::path resolvedFolder(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec || !std::filesystem::is_directory(folder)) {
+    throw StoreError(StoreError::Kind::io, "The store folder cannot be created: " + ec.message(),
+                     ioCauseOf(ec.value()));
+  }
+  auto resolved = std::filesystem::canonical(folder, ec);
+  if (ec) {
+    throw StoreError(StoreError::Kind::io, "The store folder cannot be found: " + ec.message(),
+                     ioCauseOf(ec.value()));
+  }
+  return resolved;
+}
+
 }  // namespace
 
-Database::Database(std::filesystem::path folder) : folder_(std::move(folder)) {
-  std::error_code ec;
-  std::filesystem::create_directories(folder_, ec);
-  if (ec || !std::filesystem::is_directory(folder_)) {
-    throw StoreError(StoreError::Kind::io, "The store folder cannot be created: " + ec.message());
-  }
-}
+Database::Database(const std::filesystem::path& folder) : folder_(resolvedFolder(folder)) {}
 
 Database::~Database() {
   std::map<std::string, std::shared_ptr<BoxBase>> boxes;
@@ -109,6 +124,9 @@ std::optional<Database::Recovery> Database::recoverBox(
                      "Box \"" + name + "\" is open and cannot be recovered.");
   }
   const std::filesystem::path path = boxPath(name);
+  refuseLinks(path, name);
+  // A recovery cut short is finished first: its box is the one to recover from.
+  settleLeftovers(path, name);
   if (!boxFileExists(path)) return std::nullopt;
   std::vector<BoxFile::StoredRow> rows;
   try {

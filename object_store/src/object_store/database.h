@@ -20,8 +20,9 @@ namespace object_store {
 
 class Database {
  public:
-  // Creates the folder when missing.
-  explicit Database(std::filesystem::path folder);
+  // Creates the folder when missing, then works in it with every link on its way resolved
+  // (folder() is that path): the folders above are the user's arrangement.
+  explicit Database(const std::filesystem::path& folder);
   // Closes every open box.
   ~Database();
   Database(const Database&) = delete;

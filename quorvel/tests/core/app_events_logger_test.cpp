@@ -419,6 +419,42 @@ TEST(SealedEventsBox, AFailingDiskLeavesTheQueueWhereItIs) {
   EXPECT_EQ(box->length(), 3u);
 }
 
+// The queue lives in the user's Documents folder, wherever links take it: made there, kept and
+// sealed there; only a queue file that is itself a link is refused, its target unchanged.
+TEST(SealedEventsBox, AQueueInALinkedDocumentsFolderIsKeptAndALinkedQueueFileRefused) {
+  QTemporaryDir folder;
+  const std::filesystem::path root = folder.path().toStdString();
+  std::filesystem::create_directories(root / "disk2/documents");
+  std::filesystem::create_symlink(root / "disk2", root / "home");
+  const std::filesystem::path documents = root / "home/documents";
+  const std::vector<std::uint8_t> key(32, 0x42);
+  for (int start = 0; start < 2; ++start) {
+    object_store::Database database(documents);
+    quorvel::Database::registerAdapters(database);
+    auto box = quorvel::openSealedEventsBox(database, key);
+    ASSERT_TRUE(box) << start;
+    EXPECT_EQ(box->length(), static_cast<std::size_t>(start * 3));
+    box->close();
+    queueEvents(database, key, 3);
+  }
+  EXPECT_TRUE(std::filesystem::is_regular_file(
+      std::filesystem::symlink_status(root / "disk2/documents/app_events.qvbox")));
+  EXPECT_TRUE(setAsideQueues(documents).empty());
+
+  const std::filesystem::path plainDocuments = root / "plain";
+  std::filesystem::create_directories(plainDocuments);
+  const auto target = root / "other.db";
+  std::ofstream(target) << "another program's file";
+  std::filesystem::create_symlink(target, plainDocuments / "app_events.qvbox");
+  object_store::Database database(plainDocuments);
+  quorvel::Database::registerAdapters(database);
+  EXPECT_EQ(quorvel::openSealedEventsBox(database, key), nullptr);
+  std::ifstream in(target);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "another program's file");
+  EXPECT_TRUE(std::filesystem::is_symlink(plainDocuments / "app_events.qvbox"));
+  EXPECT_TRUE(setAsideQueues(plainDocuments).empty());
+}
+
 // Usage events never stop start-up: a queue that can neither be opened nor set aside leaves the
 // application without one, and the file is left as it is for a later start.
 TEST(SealedEventsBox, AQueueThatCannotBeOpenedLeavesTheApplicationWithoutOne) {

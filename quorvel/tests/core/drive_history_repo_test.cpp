@@ -224,6 +224,25 @@ TEST_F(DriveHistoryRepoTest, ADamagedBoxIsRecoveredWithItsReadableProjects) {
   EXPECT_EQ(await(repo.getAllDriveHistories()).size(), carried + 1);
 }
 
+// A recovery the process does not live to finish is finished by the next open, which cannot tell
+// that one began: from the moment a recovery is asked, the next synchronisation pulls everything,
+// whether it completes or not.
+TEST_F(DriveHistoryRepoTest, ARecoveryOnceAskedHasTheNextSynchronisationPullEverything) {
+  {
+    auto repo = makeRepo("u1", key);
+    await(repo.saveDriveHistory(sampleEntity("srv-1")));
+  }
+  restart();
+  const auto boxFile = database->boxPath("drive_history_u1");
+  // A -shm that is a link: the recovery is refused before anything moves.
+  std::filesystem::create_symlink(boxFile.parent_path() / "elsewhere", boxFile.string() + "-shm");
+  auto repo = makeRepo("u1", key);
+  secureStore.add(DriveHistoryRepo::kLastSyncTimestampKey, "1700000000");
+  EXPECT_EQ(failureOf(repo.recoverDamagedBox()), StoreErrorKind::storage);
+  EXPECT_FALSE(secureStore.get(DriveHistoryRepo::kLastSyncTimestampKey));
+  EXPECT_FALSE(std::filesystem::exists(boxFile.string() + "-unreadable-1"));
+}
+
 // A disk that fails (full, read-only, a side file that is a link) is said in plain words, never
 // as damage: nothing is offered for recovery, nothing is set aside, and the projects are shown
 // again once the disk is well. The words name neither the box nor the database engine.
@@ -299,6 +318,59 @@ TEST_F(DriveHistoryRepoTest, ADiskFaultIsToldInPlainWordsAndTheProjectsComeBack)
       EXPECT_EQ(await(repo.getAllDriveHistories()).size(), 1u);
     }
     if (mounted) ::umount2(documents.c_str(), MNT_DETACH);
+  }
+}
+
+// A home or Documents folder reached through a link (a linked /home, Documents moved to another
+// disk and linked back) holds the projects like any other: made there when there are none,
+// shown and saved when there are.
+TEST_F(DriveHistoryRepoTest, ProjectsAreShownAndSavedThroughALinkedHomeOrDocumentsFolder) {
+  namespace fs = std::filesystem;
+  const fs::path root = folder.path().toStdString();
+  fs::create_directories(root / "disk1/alice");
+  fs::create_symlink(root / "disk1", root / "home");
+  fs::create_directories(root / "disk2/documents");
+  fs::create_directories(root / "plain/bob");
+  fs::create_symlink(root / "disk2/documents", root / "plain/bob/Documents");
+  const struct {
+    const char* what;
+    fs::path documents;
+    fs::path real;
+  } layouts[] = {
+      {"a linked home", root / "home/alice/Documents", root / "disk1/alice/Documents"},
+      {"a linked Documents folder", root / "plain/bob/Documents", root / "disk2/documents"},
+  };
+  for (const auto& layout : layouts) {
+    SCOPED_TRACE(layout.what);
+    // u1 has no box yet; u2's box was made before the folder was linked.
+    {
+      object_store::Database store(layout.real);
+      quorvel::Database::registerAdapters(store);
+      DriveHistoryRepo repo("", "", store, secureStore);
+      repo.initializeRepo("u2", key);
+      await(repo.saveNewRecord(std::nullopt, sampleEntity("earlier")));
+    }
+    for (const char* user : {"u1", "u2"}) {
+      SCOPED_TRACE(user);
+      const std::size_t before = std::string(user) == "u2" ? 1 : 0;
+      {
+        object_store::Database store(layout.documents);
+        quorvel::Database::registerAdapters(store);
+        DriveHistoryRepo repo("", "", store, secureStore);
+        repo.initializeRepo(user, key);
+        EXPECT_EQ(await(repo.getAllDriveHistories()).size(), before);
+        await(repo.saveNewRecord(std::nullopt, sampleEntity("saved")));
+        EXPECT_EQ(await(repo.getAllDriveHistories()).size(), before + 1);
+      }
+      // After a restart, through the link and where the files really are.
+      for (const fs::path& where : {layout.documents, layout.real}) {
+        object_store::Database store(where);
+        quorvel::Database::registerAdapters(store);
+        DriveHistoryRepo repo("", "", store, secureStore);
+        repo.initializeRepo(user, key);
+        EXPECT_EQ(await(repo.getAllDriveHistories()).size(), before + 1) << where;
+      }
+    }
   }
 }
 

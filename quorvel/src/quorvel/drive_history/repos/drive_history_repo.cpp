@@ -169,14 +169,15 @@ QCoro::Task<std::size_t> DriveHistoryRepo::recoverDamagedBox() {
   object_store::Database* database = &database_;
   vyrd_store::Store<std::string>* store = &secureStore_;
   auto recover = storeWork([database, store, name, key] {
-    const auto recovery = database->recoverBox(name, key);
     // The projects not carried over are still at the service: the next synchronisation pulls
-    // them all, whatever the last one was.
+    // them all, whatever the last one was. Forgotten first: a recovery cut short is finished by
+    // the next open, which cannot tell that it began here.
     try {
       store->del(kLastSyncTimestampKey);
     } catch (...) {
       // The repository remembers it for this run as well.
     }
+    const auto recovery = database->recoverBox(name, key);
     return recovery ? recovery->carried : std::size_t{0};
   });
   const std::size_t carried = co_await offThread(recover);
