@@ -41,6 +41,15 @@ AnalyticsSenderConfig configFor(const qv_testing::EmulatorProcess& emulator,
   return config;
 }
 
+// True once every post the sender was handed has ended, within the bound (the sender itself
+// never waits: it tells its listener).
+bool waitUntilIdle(MeasurementProtocolSender& sender, std::chrono::milliseconds bound) {
+  auto idle = std::make_shared<std::promise<void>>();
+  std::future<void> ended = idle->get_future();
+  sender.whenIdle([idle] { idle->set_value(); });
+  return ended.wait_for(bound) == std::future_status::ready;
+}
+
 std::vector<std::string> names(const std::vector<nlohmann::json>& events) {
   std::vector<std::string> out;
   for (const auto& e : events) out.push_back(e["name"].get<std::string>());
@@ -58,7 +67,7 @@ TEST(AnalyticsSender, PostsTheProtocolBodyAndDropsReservedNamesAndCredentials) {
   sender.sendEvent("screen_view", {{"platform", "windows"}});
   sender.sendEvent("session_start", {{"platform", "windows"}});
   sender.sendEvent("landingscreen", {{"logged_at", "x"}, {"access_token", "tok-123"}});
-  ASSERT_TRUE(sender.waitUntilIdle(std::chrono::milliseconds(120000)));
+  ASSERT_TRUE(waitUntilIdle(sender, std::chrono::milliseconds(120000)));
   EXPECT_EQ(sender.failedPosts(), 0u);
 
   const auto events = emulator.analyticsEvents();
@@ -100,7 +109,7 @@ TEST(AnalyticsSender, SettingsNameTheCollectorAndPinExactlySixRoots) {
   MeasurementProtocolSender sender(config);
   EXPECT_FALSE(sender.initialize());
   sender.sendEvent("logout", {});
-  EXPECT_TRUE(sender.waitUntilIdle(std::chrono::milliseconds(1000)));
+  EXPECT_TRUE(waitUntilIdle(sender, std::chrono::milliseconds(1000)));
   EXPECT_EQ(sender.completedPosts() + sender.failedPosts(), 0u);
 }
 
@@ -129,7 +138,7 @@ TEST(AnalyticsSender, ACollectorOutsideThePinnedRootsIsNeverReached) {
   QTemporaryDir folder;
   MeasurementProtocolSender sender(configFor(emulator, folder));
   ASSERT_TRUE(sender.initialize());
-  ASSERT_TRUE(sender.waitUntilIdle(std::chrono::milliseconds(120000)));
+  ASSERT_TRUE(waitUntilIdle(sender, std::chrono::milliseconds(120000)));
   EXPECT_EQ(sender.completedPosts(), 0u);
   EXPECT_EQ(sender.failedPosts(), 1u);
 }
@@ -182,7 +191,7 @@ TEST(AnalyticsSender, QueuedEventsReachTheCollectorOnceInOrderWithTheirOwnTimes)
   connectivity->online = true;
   for (auto& callback : connectivity->callbacks) callback();
   logger.syncOfflineEvents().waitForFinished();
-  ASSERT_TRUE(sender->waitUntilIdle(std::chrono::milliseconds(120000)));
+  ASSERT_TRUE(waitUntilIdle(*sender, std::chrono::milliseconds(120000)));
 
   const auto events = emulator.analyticsEvents();
   ASSERT_EQ(names(events), (std::vector<std::string>{"app_launch", "windows_desktop_screen_views",
@@ -237,7 +246,7 @@ TEST(AnalyticsSender, QueuedUserIdsAndReservedNamesAndOverlappingReplays) {
     replays.push_back(logger.syncOfflineEvents());
   }
   for (auto& replay : replays) replay.waitForFinished();
-  ASSERT_TRUE(sender->waitUntilIdle(std::chrono::milliseconds(120000)));
+  ASSERT_TRUE(waitUntilIdle(*sender, std::chrono::milliseconds(120000)));
   EXPECT_EQ(box->length(), 0u);
 
   const auto events = emulator.analyticsEvents();

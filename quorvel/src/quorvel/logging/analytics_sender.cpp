@@ -217,14 +217,24 @@ void MeasurementProtocolSender::sendEvent(const std::string& name,
   ++pending_;
   worker_.post([this, body = body.dump()] {
     (post(body) ? completed_ : failed_)++;
-    std::lock_guard done(mutex_);
-    if (--pending_ == 0) idle_.notify_all();
+    std::vector<std::function<void()>> idle;
+    {
+      std::lock_guard done(mutex_);
+      if (--pending_ == 0) idle.swap(idleListeners_);
+    }
+    for (auto& listener : idle) listener();
   });
 }
 
-bool MeasurementProtocolSender::waitUntilIdle(std::chrono::milliseconds bound) {
-  std::unique_lock lock(mutex_);
-  return idle_.wait_for(lock, bound, [this] { return pending_ == 0; });
+void MeasurementProtocolSender::whenIdle(std::function<void()> idle) {
+  {
+    std::lock_guard lock(mutex_);
+    if (pending_ != 0) {
+      idleListeners_.push_back(std::move(idle));
+      return;
+    }
+  }
+  idle();
 }
 
 bool MeasurementProtocolSender::post(const std::string& body) {

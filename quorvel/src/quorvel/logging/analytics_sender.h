@@ -7,11 +7,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "object_store/value.h"
 #include "quorvel/shared/async/serial_worker.h"
@@ -60,8 +61,9 @@ class MeasurementProtocolSender : public AnalyticsSender {
 
   static bool isReservedName(const std::string& name);
   std::string installationId() const;
-  // For tests and shutdown: true once every handed-over post has finished within the bound.
-  bool waitUntilIdle(std::chrono::milliseconds bound);
+  // Calls `idle` once every post handed over so far has ended: at once when none is pending,
+  // else on the worker's thread. Tests wait for it; nothing in the application waits.
+  void whenIdle(std::function<void()> idle);
   std::uint64_t completedPosts() const { return completed_; }
   std::uint64_t failedPosts() const { return failed_; }
 
@@ -71,7 +73,7 @@ class MeasurementProtocolSender : public AnalyticsSender {
   const AnalyticsSenderConfig config_;
   std::string collectUrl_;
   mutable std::mutex mutex_;
-  std::condition_variable idle_;
+  std::vector<std::function<void()>> idleListeners_;
   // Posts handed to the worker and not yet ended.
   std::size_t pending_ = 0;
   bool stopping_ = false;
