@@ -7,6 +7,7 @@
 // run.
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -112,6 +113,11 @@ class CloseJourney : public JourneyTest {
       QWidget* stop = stops[static_cast<std::size_t>(k)];
       trace(("  focus in " + describe(stop).toStdString()).c_str());
       stop->setFocus(Qt::TabFocusReason);
+      // A field is left edited, as a user leaves it when closing: its focus-out then finishes
+      // the edit.
+      if (auto* edit = qobject_cast<QLineEdit*>(stop); edit && !edit->isReadOnly()) {
+        QTest::keyClick(edit, Qt::Key_7);
+      }
       drain();
       EXPECT_GT(reader.walk(), 0);
       closeHost(m, host);
