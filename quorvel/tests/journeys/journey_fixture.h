@@ -211,6 +211,14 @@ class Machine {
     testing::showAndSettle(view.get());
   }
 
+  // A fresh view over this machine's state, starting at `location`, inside `host` (a window
+  // standing for the executable's); the view it replaces goes first.
+  void openViewIn(QWidget* host, const QString& location) {
+    view.reset();
+    drain();
+    view = std::make_unique<AppView>(*state, channels, location, AppView::Scheduler{}, host);
+  }
+
   // Waits for what still runs off the UI thread (the frame's consent check, store reads,
   // synchronisation), then takes the view and the state down.
   void shutDown() {
@@ -328,7 +336,8 @@ class Machine {
  private:
   bool belongsHere(QWidget* top) const {
     if (!view) return false;
-    if (top == view.get()) return true;
+    // The view's own window, or the window it was opened in.
+    if (top == view.get() || top == view->window()) return true;
     // Dialogs are windows of their own, parented into the view.
     for (QObject* p = top->parent(); p; p = p->parent()) {
       if (p == view.get()) return true;

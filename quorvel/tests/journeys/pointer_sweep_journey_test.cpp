@@ -1,6 +1,7 @@
 // Every screen and dialog of the screenshot tour, with the pointer moved into and out of every
 // control, each pressed, toggled or typed into (support/pointer_sweep.h), under the sanitizers: a
-// screen that deletes a widget while an event of it is still being delivered fails here.
+// screen that deletes a widget while an event of it is still being delivered fails here. An
+// assistive client reads the windows after every step, as a screen reader does beside a user.
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include "quorvel/belt_selection/widgets/belt_type_selection_item.h"
 #include "quorvel/drive_history/state/drive_history_cubit.h"
 #include "quorvel/profile/state/profile_bloc.h"
+#include "support/accessibility_reader.h"
 #include "support/belt_sections.h"
 #include "support/pointer_sweep.h"
 
@@ -28,7 +30,8 @@ class PointerSweep : public JourneyTest {
     ASSERT_NE(shown, nullptr);
     QPointer<QWidget> watched(shown);
     const testing::SweepReport report = testing::sweepEveryControl(
-        shown->window(), [&] { return watched && watched->isVisible(); });
+        shown->window(), [&] { return watched && watched->isVisible(); },
+        [] { testing::AccessibilityReader::walk(); });
     EXPECT_GT(report.visited, 0) << name.toStdString();
     EXPECT_TRUE(report.stoppedAt.isEmpty())
         << name.toStdString() << " went away after " << report.stoppedAt.toStdString();
@@ -36,8 +39,12 @@ class PointerSweep : public JourneyTest {
   }
 
   // The pointer's way about: clicks on controls found by name.
-  static void go(Machine& m, const QString& name) { m.press(name); }
+  static void go(Machine& m, const QString& name) {
+    m.press(name);
+    testing::AccessibilityReader::walk();
+  }
 
+  testing::AccessibilityReader reader;
   QStringList swept;
 };
 

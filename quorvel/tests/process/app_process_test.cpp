@@ -116,6 +116,26 @@ TEST(AppProcessTest, ClosingDoesNotWaitForAStalledAnalyticsCollector) {
   EXPECT_TRUE(output.contains("first-frame saved landing_page")) << output.toStdString();
 }
 
+// With the platform's accessibility bridge on, as when a screen reader runs, the bridge reads
+// every object Qt reports while the window starts, shows and closes; the close must still end
+// the process with 0 and no sanitizer report.
+TEST(AppProcessTest, ClosingWithAnAccessibilityBridgeOnEndsWithZero) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  QProcess process;
+  startApp(process, home,
+           {{"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
+            {"QV_FIRST_FRAME_FILE", home.filePath("first_frame.png")},
+            {"QV_CLOSE_AFTER_FIRST_FRAME", "1"}});
+  ASSERT_TRUE(process.waitForStarted(kBoundMs));
+  const QString output = expectExitSoonAfter(process, "first-frame");
+  EXPECT_TRUE(output.contains("first-frame saved")) << output.toStdString();
+  const QString errors = QString::fromUtf8(process.readAllStandardError());
+  for (const char* report : {"runtime error", "AddressSanitizer", "UndefinedBehaviorSanitizer"}) {
+    EXPECT_FALSE(errors.contains(QLatin1String(report))) << errors.toStdString();
+  }
+}
+
 // The usage-event queue's file cannot be opened (a folder stands in its place, so sealing it
 // fails with an I/O error): the application starts without the queue, on the landing page.
 TEST(AppProcessTest, AUsageEventQueueThatCannotBeOpenedDoesNotStopStartUp) {

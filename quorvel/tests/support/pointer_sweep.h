@@ -130,15 +130,20 @@ inline std::vector<QWidget*> shownControls(QWidget* window) {
 // move), then each is pressed, clicked or typed into. The controls are looked up afresh at every
 // step, so a page that makes a part anew is swept on in its new part. `stillHere` tells whether
 // the page is still the one swept (a control may take it away); the sweep stops when it says
-// no. Returns what was done, so a caller can see that the page was not empty.
+// no. `afterStep`, when given, runs after every step (an assistive client reading the window).
+// Returns what was done, so a caller can see that the page was not empty.
 inline SweepReport sweepEveryControl(QWidget* window,
-                                     const std::function<bool()>& stillHere = nullptr) {
+                                     const std::function<bool()>& stillHere = nullptr,
+                                     const std::function<void()>& afterStep = nullptr) {
   using namespace sweep_detail;
   SweepReport report;
   QWindow* handle = window->windowHandle();
   if (!handle) return report;
   const QRect area(QPoint(0, 0), window->size());
-  auto settle = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
+  auto settle = [&afterStep] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (afterStep) afterStep();
+  };
   auto here = [&] { return window->isVisible() && (!stillHere || stillHere()); };
   OpenedCloser closer(window);
 

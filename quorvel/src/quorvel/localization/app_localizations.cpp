@@ -13,10 +13,6 @@ using K = PrivacyNoticeKey;
 // The dynamic property of a localisation scope's root object.
 constexpr const char* kScopeProperty = "quorvel.localizations";
 
-struct ScopeHolder {
-  std::shared_ptr<const AppLocalizations> localizations;
-};
-
 // English wording; "%1" stands for the support phone number.
 QString englishText(PrivacyNoticeKey key) {
   switch (key) {
@@ -702,15 +698,17 @@ QString AppLocalizationsDe::settings() const {
 
 void installLocalizationScope(QObject* root,
                               std::shared_ptr<const AppLocalizations> localizations) {
-  auto* holder = new ScopeHolder{std::move(localizations)};
-  root->setProperty(kScopeProperty, QVariant::fromValue(static_cast<void*>(holder)));
-  QObject::connect(root, &QObject::destroyed, [holder]() { delete holder; });
+  // Kept by the root's own property, the scope lasts until the root's QObject part goes, after
+  // its children: a widget tells of its end (`destroyed`) before it deletes them, and they may
+  // still ask for their texts on their way out.
+  root->setProperty(kScopeProperty, QVariant::fromValue(std::move(localizations)));
 }
 
 const AppLocalizations& AppLocalizations::of(const QObject* context) {
   for (const QObject* object = context; object != nullptr; object = object->parent()) {
     const QVariant value = object->property(kScopeProperty);
-    if (value.isValid()) return *static_cast<ScopeHolder*>(value.value<void*>())->localizations;
+    // The root's property holds the object as long as the root lives.
+    if (value.isValid()) return *value.value<std::shared_ptr<const AppLocalizations>>();
   }
   throw std::logic_error("No AppLocalizations found: the widget is outside the localisation scope");
 }

@@ -237,8 +237,10 @@ QCoro::Task<> appBootstrap(QWidget* root, PlatformChannels& channels, StartUpOpt
   // destroys the root at once, from the close itself: from then on nothing on the pool may wait
   // for this thread (secure-store calls end at once with a failure) or for the network
   // (transfers end), so the work in progress ends quickly; local writes in progress finish.
-  // The state goes once no pool job and no calculation runs any more; this thread never waits
-  // for them. Usage events not yet sent stay queued for the next start.
+  // A widget tells of its end (`destroyed`) before it deletes its children, so the view is still
+  // there then: the state goes from the event loop, once the view is gone and no pool job and no
+  // calculation runs any more; this thread never waits for them. Usage events not yet sent stay
+  // queued for the next start.
   AppState* state = appState.release();
   std::shared_ptr<BlockingChannelCalls> blockingCalls = channels.blockingCalls();
   QObject::connect(root, &QObject::destroyed, [state, blockingCalls] {
@@ -246,12 +248,17 @@ QCoro::Task<> appBootstrap(QWidget* root, PlatformChannels& channels, StartUpOpt
     state->logger().shutdown();
     state->vyrd().http().abortTransfers();
     state->zelq().http().abortTransfers();
-    destroyWhenIdle(
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
         [state] {
-          return QThreadPool::globalInstance()->activeThreadCount() > 0 ||
-                 state->quorvaneBeltDataSdkProvider().calculationRunning();
+          destroyWhenIdle(
+              [state] {
+                return QThreadPool::globalInstance()->activeThreadCount() > 0 ||
+                       state->quorvaneBeltDataSdkProvider().calculationRunning();
+              },
+              [state] { delete state; });
         },
-        [state] { delete state; });
+        Qt::QueuedConnection);
   });
   QWidget* view = nullptr;
   try {

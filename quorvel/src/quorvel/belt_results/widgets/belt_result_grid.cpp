@@ -215,7 +215,7 @@ BeltResultGrid::BeltResultGrid(BeltResultCubit& cubit,
   _table->setSelectionMode(QAbstractItemView::NoSelection);
   // The keyboard picks a solution as the radio button does: the arrows move to a row, Space or
   // Enter choose it.
-  _keys = new GridKeyboard(
+  _keys = std::make_unique<GridKeyboard>(
       _table,
       [this](const QModelIndex& current, int key) {
         if (key == Qt::Key_Delete) return false;
@@ -233,7 +233,7 @@ BeltResultGrid::BeltResultGrid(BeltResultCubit& cubit,
   // Only a window too narrow for the whole part numbers needs it.
   _table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   applyTableLook(_table);
-  _table->setItemDelegate(new ResultCellDelegate(cubit, _keys, this));
+  _table->setItemDelegate(new ResultCellDelegate(cubit, _keys.get(), this));
   layout->addWidget(_table);
 
   _placeholder = new EmptyBeltResultWidget(true, _table->viewport());

@@ -4,6 +4,7 @@
 // created with; later states move the selection and may clear the filters.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,11 +19,11 @@
 #include "quorvel/belt_results/model/belt_result_filter_proxy.h"
 #include "quorvel/belt_results/model/belt_result_table_model.h"
 #include "quorvel/belt_results/state/belt_result_cubit.h"
+#include "quorvel/shared/widgets/grid_keyboard.h"
 
 namespace quorvel {
 
 class EmptyBeltResultWidget;
-class GridKeyboard;
 
 // "mm" when the profile's "dimension" is "Millimetre", else "Inch".
 QString gridDimensionUnit(const std::optional<std::string>& profileDimension);
@@ -85,7 +86,7 @@ class BeltResultGrid : public QWidget {
   BeltResultTableModel _model;
   BeltResultFilterProxy _proxy;
   QTableView* _table = nullptr;
-  GridKeyboard* _keys = nullptr;
+  std::unique_ptr<GridKeyboard> _keys;
   FilterHeaderView* _header = nullptr;
   EmptyBeltResultWidget* _placeholder = nullptr;
   QTimer _filterTimer;

@@ -37,7 +37,7 @@ class FamilySelectButton : public QPushButton {
   }
 
  private:
-  KeyboardFocusMark* _mark;
+  std::unique_ptr<KeyboardFocusMark> _mark;
 };
 
 }  // namespace

@@ -221,7 +221,7 @@ DriveHistoryGrid::DriveHistoryGrid(RecordAction onName, RecordAction onDelete, Q
   _table->setMouseTracking(true);
   // Enter or Space opens the row's project, or asks to delete it on the delete cell; Delete asks
   // from anywhere on the row.
-  _keys = new GridKeyboard(_table, [this](const QModelIndex& current, int key) {
+  _keys = std::make_unique<GridKeyboard>(_table, [this](const QModelIndex& current, int key) {
     const auto record = _proxy.recordAt(current.row());
     if (!record) return false;
     const bool onDelete =

@@ -14,10 +14,9 @@
 #include <vector>
 
 #include "quorvel/drive_history/widgets/drive_history_grid_model.h"
+#include "quorvel/shared/widgets/grid_keyboard.h"
 
 namespace quorvel {
-
-class GridKeyboard;
 
 class EmptyDriveHistoryWidget;
 
@@ -76,7 +75,7 @@ class DriveHistoryGrid : public QWidget {
   // The record shown in that row of the table, as sorted and filtered.
   std::shared_ptr<DriveHistoryEntity> recordAtRow(int row) const { return _proxy.recordAt(row); }
   int hoveredRow() const { return _hoveredRow; }
-  const GridKeyboard* keys() const { return _keys; }
+  const GridKeyboard* keys() const { return _keys.get(); }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -89,7 +88,7 @@ class DriveHistoryGrid : public QWidget {
   DriveHistoryGridModel _model;
   DriveHistoryFilterProxy _proxy;
   QTableView* _table = nullptr;
-  GridKeyboard* _keys = nullptr;
+  std::unique_ptr<GridKeyboard> _keys;
   HistoryFilterHeader* _header = nullptr;
   EmptyDriveHistoryWidget* _placeholder = nullptr;
   QTimer _filterTimer;

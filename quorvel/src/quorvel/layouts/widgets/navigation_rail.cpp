@@ -125,7 +125,7 @@ class TrailingButton : public QAbstractButton {
   }
 
  private:
-  KeyboardFocusMark* _mark;
+  std::unique_ptr<KeyboardFocusMark> _mark;
   std::optional<RailIcon> _icon;
   QString _picture;
   bool _expanded = false;

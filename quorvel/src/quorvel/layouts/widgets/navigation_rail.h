@@ -7,17 +7,17 @@
 #include <QVariantAnimation>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "quorvel/shared/widgets/focus_ring.h"
 #include "quorvel/shell/widgets/shell_context.h"
 
 class QVBoxLayout;
 class QFrame;
 
 namespace quorvel {
-
-class KeyboardFocusMark;
 
 enum class RailIcon { dashboard, list, help, exit };
 
@@ -39,7 +39,7 @@ class CustomNavigationRailDestination : public QAbstractButton {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  KeyboardFocusMark* _mark;
+  std::unique_ptr<KeyboardFocusMark> _mark;
   RailIcon _icon;
   bool _selected = false;
   bool _expanded = false;

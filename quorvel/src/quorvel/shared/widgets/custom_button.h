@@ -3,10 +3,11 @@
 #include <functional>
 
 #include <QPushButton>
+#include <memory>
+
+#include "quorvel/shared/widgets/focus_ring.h"
 
 namespace quorvel {
-
-class KeyboardFocusMark;
 
 // What the application's own buttons share: the action a press runs (inert without one), the
 // look the derived button gives for `isEnabled` and the theme, made again whenever the theme may
@@ -39,7 +40,7 @@ class CustomButton : public QPushButton {
   std::function<void()> _onPressed;
   bool _isEnabled = true;
   double _ringRadius;
-  KeyboardFocusMark* _focusMark;
+  std::unique_ptr<KeyboardFocusMark> _focusMark;
 };
 
 }  // namespace quorvel

@@ -16,7 +16,7 @@ namespace quorvel {
 
 CustomDropDown::CustomDropDown(Options options, QWidget* parent)
     : QWidget(parent), _options(std::move(options)), _combo(new QComboBox(this)) {
-  _mark = new KeyboardFocusMark(_combo);
+  _mark = std::make_unique<KeyboardFocusMark>(_combo);
   _combo->installEventFilter(this);
   const QMargins padding = _options.contentPadding.value_or(QMargins(12, 12, 16, 8));
   auto* layout = new QVBoxLayout(this);

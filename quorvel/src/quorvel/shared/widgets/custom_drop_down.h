@@ -7,10 +7,11 @@
 #include <QMargins>
 #include <QStringList>
 #include <QWidget>
+#include <memory>
+
+#include "quorvel/shared/widgets/focus_ring.h"
 
 namespace quorvel {
-
-class KeyboardFocusMark;
 
 // A unit drop-down in an outlined frame with a floating label; its menu runs under the light
 // theme. Entries are valued by their text and labelled by `getLocalisedText`.
@@ -46,7 +47,7 @@ class CustomDropDown : public QWidget {
  private:
   void applyStyle();
 
-  KeyboardFocusMark* _mark;
+  std::unique_ptr<KeyboardFocusMark> _mark;
   Options _options;
   QComboBox* _combo;
   std::function<void(const QString&)> _onChanged;

@@ -5,10 +5,11 @@
 
 #include <QIcon>
 #include <QPushButton>
+#include <memory>
+
+#include "quorvel/shared/widgets/focus_ring.h"
 
 namespace quorvel {
-
-class KeyboardFocusMark;
 
 // A text button showing an icon, a gap and a label on one centred row.
 class CustomIconedButton : public QPushButton {
@@ -40,7 +41,7 @@ class CustomIconedButton : public QPushButton {
  private:
   void applyStyle();
 
-  KeyboardFocusMark* _mark;
+  std::unique_ptr<KeyboardFocusMark> _mark;
   Options _options;
   std::function<void()> _onPressed;
 };

@@ -4,10 +4,11 @@
 
 #include <QAbstractButton>
 #include <QVariantAnimation>
+#include <memory>
+
+#include "quorvel/shared/widgets/focus_ring.h"
 
 namespace quorvel {
-
-class KeyboardFocusMark;
 
 // A 24 x 18 on/off switch. A tap flips it, redraws it and then reports the new position; the
 // track and knob move over 350 ms. It starts at `value` and does not follow it afterwards.
@@ -36,7 +37,7 @@ class CustomSwitch : public QAbstractButton {
   std::function<void(bool)> _onChanged;
   std::function<void()> _onSubmit;
   QVariantAnimation _motion;  // 0 = off, 1 = on
-  KeyboardFocusMark* _mark;
+  std::unique_ptr<KeyboardFocusMark> _mark;
 };
 
 }  // namespace quorvel

@@ -45,29 +45,25 @@ void paintFocusRing(QPainter& painter, const QRectF& ring, double radius) {
   painter.restore();
 }
 
-KeyboardFocusMark::KeyboardFocusMark(QWidget* widget) : QObject(widget), _widget(widget) {
-  widget->installEventFilter(this);
-}
+KeyboardFocusMark::KeyboardFocusMark(QWidget* widget) : WidgetFilter(widget) {}
 
 bool KeyboardFocusMark::shown() const {
-  return _keyboard && _widget->hasFocus();
+  return _keyboard && widget()->hasFocus();
 }
 
-bool KeyboardFocusMark::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == _widget) {
-    switch (event->type()) {
-      case QEvent::FocusIn:
-        set(isKeyboardFocusReason(static_cast<QFocusEvent*>(event)->reason()));
-        break;
-      case QEvent::FocusOut:
-        set(false);
-        break;
-      case QEvent::KeyPress:
-        set(true);
-        break;
-      default:
-        break;
-    }
+bool KeyboardFocusMark::widgetEvent(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::FocusIn:
+      set(isKeyboardFocusReason(static_cast<QFocusEvent*>(event)->reason()));
+      break;
+    case QEvent::FocusOut:
+      set(false);
+      break;
+    case QEvent::KeyPress:
+      set(true);
+      break;
+    default:
+      break;
   }
   return false;
 }
@@ -75,7 +71,7 @@ bool KeyboardFocusMark::eventFilter(QObject* watched, QEvent* event) {
 void KeyboardFocusMark::set(bool keyboard) {
   if (keyboard == _keyboard) return;
   _keyboard = keyboard;
-  _widget->update();
+  widget()->update();
 }
 
 }  // namespace quorvel

@@ -3,8 +3,9 @@
 // opening shows no ring, as on the platforms' own controls, until a key is pressed there.
 #pragma once
 
-#include <QObject>
 #include <Qt>
+
+#include "quorvel/shared/widgets/widget_filter.h"
 
 class QKeyEvent;
 class QPainter;
@@ -27,19 +28,19 @@ void paintFocusRing(QPainter& painter, const QRectF& ring, double radius);
 
 // Follows, for the widget it is made for, whether the ring shows: from a focus the keyboard
 // brought, or a key pressed while focused, until the focus leaves. The widget is repainted when
-// that changes; it draws the ring itself.
-class KeyboardFocusMark : public QObject {
+// that changes; it draws the ring itself. The widget's class keeps it in a member
+// (widget_filter.h).
+class KeyboardFocusMark : public WidgetFilter {
  public:
   explicit KeyboardFocusMark(QWidget* widget);
   bool shown() const;
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool widgetEvent(QEvent* event) override;
 
  private:
   void set(bool keyboard);
 
-  QWidget* _widget;
   bool _keyboard = false;
 };
 

@@ -6,19 +6,16 @@
 #include <QStyleOptionViewItem>
 #include <QTableView>
 
-#include "quorvel/shared/widgets/focus_ring.h"
-
 namespace quorvel {
 
 GridKeyboard::GridKeyboard(QTableView* table, KeyAction onKey, StartRow startRow)
-    : QObject(table),
+    : WidgetFilter(table),
       _table(table),
-      _mark(new KeyboardFocusMark(table)),
+      _mark(std::make_unique<KeyboardFocusMark>(table)),
       _onKey(std::move(onKey)),
       _startRow(std::move(startRow)) {
   table->setTabKeyNavigation(false);
   table->setFocusPolicy(Qt::StrongFocus);
-  table->installEventFilter(this);
 }
 
 bool GridKeyboard::showsRing() const {
@@ -39,8 +36,7 @@ void GridKeyboard::paintRing(QPainter* painter, const QStyleOptionViewItem& opti
   painter->restore();
 }
 
-bool GridKeyboard::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != _table) return false;
+bool GridKeyboard::widgetEvent(QEvent* event) {
   if (event->type() == QEvent::FocusIn) {
     QAbstractItemModel* model = _table->model();
     if (model && model->rowCount() > 0 && !_table->currentIndex().isValid()) {

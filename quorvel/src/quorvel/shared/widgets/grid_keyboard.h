@@ -1,13 +1,17 @@
 // Keyboard use of a data grid, as on the desktop: Tab and Shift+Tab leave the table for the next
 // control (its filters, the page's buttons) instead of walking its cells, the arrows move the
 // row the keyboard is on, and keys on that row (Enter, Space, Delete) go to the grid's own
-// action. While the keyboard holds the table, that row shows the focus ring.
+// action. While the keyboard holds the table, that row shows the focus ring. The widget that made
+// the table keeps this in a member and the table to its own end (widget_filter.h).
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QModelIndex>
-#include <QObject>
+
+#include "quorvel/shared/widgets/focus_ring.h"
+#include "quorvel/shared/widgets/widget_filter.h"
 
 class QPainter;
 class QStyleOptionViewItem;
@@ -15,9 +19,7 @@ class QTableView;
 
 namespace quorvel {
 
-class KeyboardFocusMark;
-
-class GridKeyboard : public QObject {
+class GridKeyboard : public WidgetFilter {
  public:
   // Acts on `key` pressed on the row of `current`; true when it did.
   using KeyAction = std::function<bool(const QModelIndex& current, int key)>;
@@ -32,11 +34,11 @@ class GridKeyboard : public QObject {
                  const QModelIndex& index) const;
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool widgetEvent(QEvent* event) override;
 
  private:
   QTableView* _table;
-  KeyboardFocusMark* _mark;
+  std::unique_ptr<KeyboardFocusMark> _mark;
   KeyAction _onKey;
   StartRow _startRow;
 };

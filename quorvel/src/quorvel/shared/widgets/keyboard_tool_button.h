@@ -4,10 +4,11 @@
 #pragma once
 
 #include <QToolButton>
+#include <memory>
+
+#include "quorvel/shared/widgets/focus_ring.h"
 
 namespace quorvel {
-
-class KeyboardFocusMark;
 
 class KeyboardToolButton : public QToolButton {
  public:
@@ -20,7 +21,7 @@ class KeyboardToolButton : public QToolButton {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  KeyboardFocusMark* _mark;
+  std::unique_ptr<KeyboardFocusMark> _mark;
 };
 
 }  // namespace quorvel

@@ -8,12 +8,13 @@
 #include <QColor>
 #include <QRadioButton>
 #include <QRectF>
+#include <memory>
+
+#include "quorvel/shared/widgets/focus_ring.h"
 
 class QPainter;
 
 namespace quorvel {
-
-class KeyboardFocusMark;
 
 template <class Base>
 class MarkedChoice : public Base {
@@ -46,7 +47,7 @@ class MarkedChoice : public Base {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  KeyboardFocusMark* _focusMark;
+  std::unique_ptr<KeyboardFocusMark> _focusMark;
 };
 
 extern template class MarkedChoice<QCheckBox>;
