@@ -104,21 +104,27 @@ TEST(Units, KilowattsAndHorsepowerByOneFactor) {
 // A conversion takes only its own quantity's unit: a power unit cannot reach a length conversion
 // nor a length unit a power conversion, and neither is a number.
 template <typename U>
-concept LengthConvertible = requires(U unit) {
+concept ToMillimetresTakes = requires(U unit) {
   toMillimetres(unit, 1.0);
+};
+template <typename U>
+concept FromMillimetresTakes = requires(U unit) {
   fromMillimetres(unit, 1.0);
 };
 template <typename U>
-concept PowerConvertible = requires(U unit) {
+concept ToKilowattsTakes = requires(U unit) {
   toKilowatts(unit, 1.0);
+};
+template <typename U>
+concept FromKilowattsTakes = requires(U unit) {
   fromKilowatts(unit, 1.0);
 };
-static_assert(LengthConvertible<LengthUnit>);
-static_assert(!LengthConvertible<PowerUnit>);
-static_assert(!LengthConvertible<int>);
-static_assert(PowerConvertible<PowerUnit>);
-static_assert(!PowerConvertible<LengthUnit>);
-static_assert(!PowerConvertible<int>);
+static_assert(ToMillimetresTakes<LengthUnit> && FromMillimetresTakes<LengthUnit>);
+static_assert(!ToMillimetresTakes<PowerUnit> && !FromMillimetresTakes<PowerUnit>);
+static_assert(!ToMillimetresTakes<int> && !FromMillimetresTakes<int>);
+static_assert(ToKilowattsTakes<PowerUnit> && FromKilowattsTakes<PowerUnit>);
+static_assert(!ToKilowattsTakes<LengthUnit> && !FromKilowattsTakes<LengthUnit>);
+static_assert(!ToKilowattsTakes<int> && !FromKilowattsTakes<int>);
 static_assert(!std::is_convertible_v<PowerUnit, LengthUnit>);
 static_assert(!std::is_convertible_v<LengthUnit, PowerUnit>);
 // The design's units hold their own kind: the load a power unit, the other fields length units,
