@@ -66,7 +66,7 @@ void BM_ProceedToGridRows(benchmark::State& state) {
   request.energyCost = 0.06;
   request.vBeltServiceFactor = kDefaultVBeltServiceFactor;
   request.syncServiceFactor = kDefaultSyncServiceFactor;
-  BeltResultTableModel model{"Inch"};
+  BeltResultTableModel model{LengthUnit::inch};
   std::size_t rows = 0;
   for (auto _ : state) {
     cubit.calculateResult(request);
@@ -97,7 +97,7 @@ std::shared_ptr<const std::vector<BeltResult>> thousandRows() {
 
 void BM_SortAndFilterThousandRows(benchmark::State& state) {
   app();
-  BeltResultTableModel model{"Inch"};
+  BeltResultTableModel model{LengthUnit::inch};
   model.setRows(thousandRows());
   BeltResultFilterProxy proxy;
   proxy.setSourceModel(&model);

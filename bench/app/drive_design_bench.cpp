@@ -50,11 +50,10 @@ DrivePainterInput paintInput(double centerDistance) {
   DrivePainterInput input;
   input.driveRSpeed = 1750;
   input.driveNSpeed = 875;
-  input.centerDistanceUnit = QStringLiteral("mm");
   input.geometry = DriveDrawingInput{.driveRDiameter = 160,
                                      .driveNDiameter = 320,
                                      .centerDistance = centerDistance,
-                                     .centerDistanceInInches = false,
+                                     .centerDistanceUnit = LengthUnit::millimetre,
                                      .hasCollision = false,
                                      .isDriveNAdjustable = true,
                                      .imageScaleFactor = 1};

@@ -7,9 +7,11 @@
 
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "quorvel/belt_results/model/belt_result_cell_item.h"
 #include "quorvel/drive_design/models/drive_units.h"
+#include "quorvel/drive_design/models/saved_project_units.h"
 #include "quorvel/pdf/models/report_units.h"
 
 namespace quorvel {
@@ -35,10 +37,10 @@ TEST(Units, MillimetresToInchesExactlyAndBackWithinAnUlp) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(millimetresToInches(c.mm), c.inches);
-    EXPECT_EQ(fromMillimetres(Unit::inch, c.mm), c.inches);
-    EXPECT_EQ(fromMillimetres(Unit::millimetre, c.mm), c.mm);
+    EXPECT_EQ(fromMillimetres(LengthUnit::inch, c.mm), c.inches);
+    EXPECT_EQ(fromMillimetres(LengthUnit::millimetre, c.mm), c.mm);
     EXPECT_DOUBLE_EQ(inchesToMillimetres(c.inches), c.mm);
-    EXPECT_DOUBLE_EQ(toMillimetres(Unit::inch, c.inches), c.mm);
+    EXPECT_DOUBLE_EQ(toMillimetres(LengthUnit::inch, c.inches), c.mm);
     EXPECT_EQ(lengthText(c.mm, true).toStdString(), c.grid);
   }
 }
@@ -59,10 +61,10 @@ TEST(Units, InchesToMillimetresExactlyAndBackWithinAnUlp) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(inchesToMillimetres(c.inches), c.mm);
-    EXPECT_EQ(toMillimetres(Unit::inch, c.inches), c.mm);
-    EXPECT_EQ(toMillimetres(Unit::millimetre, c.inches), c.inches);
+    EXPECT_EQ(toMillimetres(LengthUnit::inch, c.inches), c.mm);
+    EXPECT_EQ(toMillimetres(LengthUnit::millimetre, c.inches), c.inches);
     EXPECT_DOUBLE_EQ(millimetresToInches(c.mm), c.inches);
-    EXPECT_DOUBLE_EQ(fromMillimetres(Unit::inch, c.mm), c.inches);
+    EXPECT_DOUBLE_EQ(fromMillimetres(LengthUnit::inch, c.mm), c.inches);
   }
 }
 
@@ -81,55 +83,228 @@ TEST(Units, KilowattsAndHorsepowerByOneFactor) {
       {"zero", 0, 0, "0.00 Hp"},
   };
   ReportUnits report;
-  report.power = QStringLiteral("Hp");
+  report.power = PowerUnit::horsepower;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_DOUBLE_EQ(kilowattsToHorsepower(c.kilowatts), c.horsepower);
     EXPECT_DOUBLE_EQ(horsepowerToKilowatts(c.horsepower), c.kilowatts);
-    EXPECT_EQ(toCalculationUnit(DriveSpecField::load, c.horsepower, Unit::horsepower),
+    EXPECT_EQ(toKilowatts(PowerUnit::horsepower, c.horsepower),
               horsepowerToKilowatts(c.horsepower));
-    EXPECT_EQ(toCalculationUnit(DriveSpecField::load, c.kilowatts, Unit::kilowatt), c.kilowatts);
+    EXPECT_EQ(toKilowatts(PowerUnit::kilowatt, c.kilowatts), c.kilowatts);
+    EXPECT_EQ(fromKilowatts(PowerUnit::horsepower, c.kilowatts),
+              kilowattsToHorsepower(c.kilowatts));
+    EXPECT_EQ(fromKilowatts(PowerUnit::kilowatt, c.kilowatts), c.kilowatts);
+    EXPECT_EQ(toCalculationUnit(c.horsepower, std::optional(PowerUnit::horsepower)),
+              horsepowerToKilowatts(c.horsepower));
+    EXPECT_EQ(toCalculationUnit(c.kilowatts, std::optional(PowerUnit::kilowatt)), c.kilowatts);
     EXPECT_EQ(report.powerText(c.kilowatts, 2).toStdString(), c.report);
   }
 }
 
-// A unit is named by exactly one text at each edge that speaks it; any other text names none and
-// is refused there, never read as millimetres.
+// A conversion takes only its own quantity's unit: a power unit cannot reach a length conversion
+// nor a length unit a power conversion, and neither is a number.
+template <typename U>
+concept ToMillimetresTakes = requires(U unit) {
+  toMillimetres(unit, 1.0);
+};
+template <typename U>
+concept FromMillimetresTakes = requires(U unit) {
+  fromMillimetres(unit, 1.0);
+};
+template <typename U>
+concept ToKilowattsTakes = requires(U unit) {
+  toKilowatts(unit, 1.0);
+};
+template <typename U>
+concept FromKilowattsTakes = requires(U unit) {
+  fromKilowatts(unit, 1.0);
+};
+static_assert(ToMillimetresTakes<LengthUnit> && FromMillimetresTakes<LengthUnit>);
+static_assert(!ToMillimetresTakes<PowerUnit> && !FromMillimetresTakes<PowerUnit>);
+static_assert(!ToMillimetresTakes<int> && !FromMillimetresTakes<int>);
+static_assert(ToKilowattsTakes<PowerUnit> && FromKilowattsTakes<PowerUnit>);
+static_assert(!ToKilowattsTakes<LengthUnit> && !FromKilowattsTakes<LengthUnit>);
+static_assert(!ToKilowattsTakes<int> && !FromKilowattsTakes<int>);
+static_assert(!std::is_convertible_v<PowerUnit, LengthUnit>);
+static_assert(!std::is_convertible_v<LengthUnit, PowerUnit>);
+// The design's units hold their own kind: the load a power unit, the other fields length units,
+// and a V-belt pulley converts by a length unit only.
+template <typename U>
+concept LoadUnitOf = requires(FieldUnitMap map, U unit) {
+  map.load = unit;
+};
+template <typename U>
+concept LengthFieldUnitOf = requires(FieldUnitMap map, U unit) {
+  map.lengths[DriveSpecField::centerDistance] = unit;
+};
+template <typename U>
+concept PulleyUnitOf = requires(U unit) {
+  pulleyForCalculation(DriveDesignType::existingTwoPulleyVBelt, unit, 1.0);
+};
+static_assert(LoadUnitOf<PowerUnit> && !LoadUnitOf<LengthUnit>);
+static_assert(LengthFieldUnitOf<LengthUnit> && !LengthFieldUnitOf<PowerUnit>);
+static_assert(PulleyUnitOf<LengthUnit> && !PulleyUnitOf<PowerUnit>);
+
+TEST(Units, ConversionsPerQuantityAreExact) {
+  struct LengthCase {
+    LengthUnit unit;
+    double value, millimetres;
+  };
+  for (const LengthCase& c :
+       {LengthCase{LengthUnit::millimetre, 100, 100}, LengthCase{LengthUnit::inch, 1, 25.4},
+        LengthCase{LengthUnit::inch, 30, 762}, LengthCase{LengthUnit::inch, -10, -254},
+        LengthCase{LengthUnit::millimetre, 0, 0}}) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(toMillimetres(c.unit, c.value), c.millimetres);
+    EXPECT_EQ(fromMillimetres(c.unit, c.millimetres), c.value);
+  }
+  struct PowerCase {
+    PowerUnit unit;
+    double value, kilowatts;
+  };
+  for (const PowerCase& c :
+       {PowerCase{PowerUnit::kilowatt, 7.5, 7.5}, PowerCase{PowerUnit::horsepower, 1.34102, 1},
+        PowerCase{PowerUnit::horsepower, 0, 0}}) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(toKilowatts(c.unit, c.value), c.kilowatts);
+    EXPECT_EQ(fromKilowatts(c.unit, c.kilowatts), c.value);
+  }
+}
+
+// A unit is named by exactly one text at each edge that speaks it, and only as a unit of its own
+// quantity; any other text names none and is refused there, never read as millimetres, inches or
+// horsepower. The edges: the form's selectors (whose texts the saved record stores for lengths and
+// the load), the saved record's shaft-size unit, the profile's "dimension" and "power".
 TEST(Units, EachEdgeNamesAUnitByItsOwnTextsOnly) {
+  using L = std::optional<LengthUnit>;
+  using P = std::optional<PowerUnit>;
   struct Case {
     const char* text;
-    std::optional<Unit> form;     // the form's unit selectors
-    std::optional<Unit> profile;  // the profile's "dimension" and "power"
+    L formLength;
+    P formPower;
+    L recordShaft;
+    L profileLength;
+    P profilePower;
   };
+  const L none{};
+  const P nonePower{};
   const Case cases[] = {
-      {"mm", Unit::millimetre, std::nullopt},
-      {"In", Unit::inch, std::nullopt},
-      {"kW", Unit::kilowatt, std::nullopt},
-      {"Hp", Unit::horsepower, std::nullopt},
-      {"Millimetre", std::nullopt, Unit::millimetre},
-      {"Inches", std::nullopt, Unit::inch},
-      {"Kilowatts", std::nullopt, Unit::kilowatt},
-      {"Horsepower", std::nullopt, Unit::horsepower},
-      {"in", std::nullopt, std::nullopt},
-      {"Inch", std::nullopt, std::nullopt},
-      {"Mm", std::nullopt, std::nullopt},
-      {"MilliMeter", std::nullopt, std::nullopt},
-      {"", std::nullopt, std::nullopt},
+      {"mm", LengthUnit::millimetre, nonePower, none, none, nonePower},
+      {"In", LengthUnit::inch, nonePower, none, none, nonePower},
+      {"kW", none, PowerUnit::kilowatt, none, none, nonePower},
+      {"Hp", none, PowerUnit::horsepower, none, none, nonePower},
+      {"MilliMeter", none, nonePower, LengthUnit::millimetre, none, nonePower},
+      {"Inch", none, nonePower, LengthUnit::inch, none, nonePower},
+      {"Millimetre", none, nonePower, none, LengthUnit::millimetre, nonePower},
+      {"Inches", none, nonePower, none, LengthUnit::inch, nonePower},
+      {"Kilowatts", none, nonePower, none, none, PowerUnit::kilowatt},
+      {"Horsepower", none, nonePower, none, none, PowerUnit::horsepower},
+      {"in", none, nonePower, none, none, nonePower},
+      {"HP", none, nonePower, none, none, nonePower},
+      {"hp", none, nonePower, none, none, nonePower},
+      {"Mm", none, nonePower, none, none, nonePower},
+      {"millimetre", none, nonePower, none, none, nonePower},
+      {"Watts", none, nonePower, none, none, nonePower},
+      {"", none, nonePower, none, none, nonePower},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(unitFromText(c.text), c.form);
-    const std::optional<Unit> profile = lengthUnitFromProfile(c.text)
-                                            ? lengthUnitFromProfile(c.text)
-                                            : powerUnitFromProfile(c.text);
-    EXPECT_EQ(profile, c.profile);
-    if (c.form) {
-      EXPECT_EQ(unitText(*c.form), c.text);
+    EXPECT_EQ(lengthUnitFromText(c.text), c.formLength);
+    EXPECT_EQ(powerUnitFromText(c.text), c.formPower);
+    EXPECT_EQ(shaftUnitFromRecord(c.text), c.recordShaft);
+    EXPECT_EQ(lengthUnitFromProfile(std::string(c.text)), c.profileLength);
+    EXPECT_EQ(powerUnitFromProfile(std::string(c.text)), c.profilePower);
+    if (c.formLength) {
+      EXPECT_EQ(unitText(*c.formLength), c.text);
+    }
+    if (c.formPower) {
+      EXPECT_EQ(unitText(*c.formPower), c.text);
+    }
+    if (c.recordShaft) {
+      EXPECT_EQ(shaftUnitRecordText(*c.recordShaft), c.text);
     }
   }
-  // The profile's units are each of their own kind.
-  EXPECT_EQ(lengthUnitFromProfile("Kilowatts"), std::nullopt);
-  EXPECT_EQ(powerUnitFromProfile("Inches"), std::nullopt);
+}
+
+// The saved record's unit texts are the form's: a record written before stays readable.
+TEST(Units, TheStoredTextsAreUnchanged) {
+  EXPECT_EQ(unitText(LengthUnit::millimetre), "mm");
+  EXPECT_EQ(unitText(LengthUnit::inch), "In");
+  EXPECT_EQ(unitText(PowerUnit::kilowatt), "kW");
+  EXPECT_EQ(unitText(PowerUnit::horsepower), "Hp");
+  EXPECT_EQ(shaftUnitRecordText(LengthUnit::millimetre), "MilliMeter");
+  EXPECT_EQ(shaftUnitRecordText(LengthUnit::inch), "Inch");
+  EXPECT_EQ(resultText(LengthUnit::millimetre), "mm");
+  EXPECT_EQ(resultText(LengthUnit::inch), "Inch");
+}
+
+// The profile edge: a text that names no unit of its kind is refused and kept to be told, not
+// read as inches or horsepower in silence; no profile (or no entry) is the documented default.
+TEST(Units, TheProfileEdgeRefusesAnUnknownTextAndSaysSo) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> dimension, power;
+    LengthUnit length;
+    PowerUnit unitOfPower;
+    std::optional<std::string> unknownLength, unknownPower;
+  };
+  const Case cases[] = {
+      {"metric", "Millimetre", "Kilowatts", LengthUnit::millimetre, PowerUnit::kilowatt, {}, {}},
+      {"imperial", "Inches", "Horsepower", LengthUnit::inch, PowerUnit::horsepower, {}, {}},
+      {"no profile", {}, {}, LengthUnit::inch, PowerUnit::horsepower, {}, {}},
+      {"unknown length",
+       "Metres",
+       "Kilowatts",
+       LengthUnit::inch,
+       PowerUnit::kilowatt,
+       "Metres",
+       {}},
+      {"unknown power",
+       "Millimetre",
+       "Watts",
+       LengthUnit::millimetre,
+       PowerUnit::horsepower,
+       {},
+       "Watts"},
+      {"a power text for the length", "Kilowatts", "Inches", LengthUnit::inch,
+       PowerUnit::horsepower, "Kilowatts", "Inches"},
+      {"empty texts", "", "", LengthUnit::inch, PowerUnit::horsepower, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProfileUnitChoice choice = profileUnitChoice(c.dimension, c.power);
+    EXPECT_EQ(choice.length, c.length);
+    EXPECT_EQ(choice.power, c.unitOfPower);
+    EXPECT_EQ(choice.unknownLength, c.unknownLength);
+    EXPECT_EQ(choice.unknownPower, c.unknownPower);
+    const std::string notice = profileUnitNotice(choice);
+    EXPECT_EQ(notice.empty(), !c.unknownLength && !c.unknownPower) << notice;
+    for (const auto& text : {c.unknownLength, c.unknownPower}) {
+      if (text) {
+        EXPECT_NE(notice.find("\"" + *text + "\""), std::string::npos) << notice;
+      }
+    }
+  }
+  // A long text is named cut short.
+  const std::string notice = profileUnitNotice(profileUnitChoice(std::string(5000, 'x'), {}));
+  EXPECT_LT(notice.size(), 400u);
+}
+
+// The form's unit map from the profile: the load takes the power unit, every other field the
+// length unit; the report and the grid take the same units from the same profile.
+TEST(Units, ThePowerAndLengthUnitsOfTheProfileReachTheirOwnFieldsOnly) {
+  const FieldUnitMap map = profileUnitMap(LengthUnit::millimetre, PowerUnit::horsepower);
+  EXPECT_EQ(map.load, PowerUnit::horsepower);
+  EXPECT_EQ(map.lengthOf(DriveSpecField::load), std::nullopt);
+  EXPECT_EQ(map.lengthOf(DriveSpecField::centerDistance), LengthUnit::millimetre);
+  EXPECT_EQ(map.lengthOf(DriveSpecField::beltWidth), LengthUnit::millimetre);
+  ReportSettings settings{{"dimension", "Inch"}, {"power", "Hp"}};
+  EXPECT_EQ(ReportUnits::from(settings).length, LengthUnit::inch);
+  EXPECT_EQ(ReportUnits::from(settings).power, PowerUnit::horsepower);
+  // The report's own texts are the only ones it reads; anything else keeps the metric default.
+  settings = {{"dimension", "In"}, {"power", "HP"}};
+  EXPECT_EQ(ReportUnits::from(settings).length, LengthUnit::millimetre);
+  EXPECT_EQ(ReportUnits::from(settings).power, PowerUnit::kilowatt);
 }
 
 }  // namespace

@@ -243,10 +243,11 @@ TEST(ResultInputs, UnitsAreConvertedAndMissingValuesDefaulted) {
   d.maxDriveRWidth = 2;
   d.minCCTravelDistance = 3;
   d.maxCCTravelDistance = 7;
-  d.fieldToUnitMap = FieldUnitMap{{DriveSpecField::centerDistance, Unit::inch},
-                                  {DriveSpecField::load, Unit::horsepower},
-                                  {DriveSpecField::maxDriveRWidth, Unit::millimetre},
-                                  {DriveSpecField::minCCTravelDistance, Unit::inch}};
+  d.fieldToUnitMap =
+      FieldUnitMap{.load = PowerUnit::horsepower,
+                   .lengths = {{DriveSpecField::centerDistance, LengthUnit::inch},
+                               {DriveSpecField::maxDriveRWidth, LengthUnit::millimetre},
+                               {DriveSpecField::minCCTravelDistance, LengthUnit::inch}}};
   d.selectedDriveRShaftSize = "Unknown";
   d.selectedDriveNShaftSize = "1 3/8";
   d.serviceFactorVBelt.reset();
@@ -263,7 +264,7 @@ TEST(ResultInputs, UnitsAreConvertedAndMissingValuesDefaulted) {
   EXPECT_DOUBLE_EQ(in.vBeltServiceFactor, 1.2);
   EXPECT_DOUBLE_EQ(in.syncServiceFactor, 1.7);
   d.selectedDriveNShaftSize = "Unknown";
-  d.fieldToUnitMap->emplace(DriveSpecField::driveShaftSize, Unit::inch);
+  d.fieldToUnitMap->lengths.emplace(DriveSpecField::driveShaftSize, LengthUnit::inch);
   const NewDriveInputs both = newDriveInputsFrom(d);
   EXPECT_EQ(both.drivenShaftSize, "-1");
   EXPECT_EQ(both.shaftUnit, "In");

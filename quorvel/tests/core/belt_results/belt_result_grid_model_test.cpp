@@ -114,7 +114,7 @@ TEST(TextFilter, CaseInsensitiveUntrimmedContainment) {
 
 class GridModelTest : public ::testing::Test {
  protected:
-  BeltResultTableModel model{"Inch"};
+  BeltResultTableModel model{LengthUnit::inch};
   BeltResultFilterProxy proxy;
   QAbstractItemModelTester modelTester{&model,
                                        QAbstractItemModelTester::FailureReportingMode::Fatal};
@@ -152,7 +152,7 @@ TEST_F(GridModelTest, HeadersCarryTheUnitLineOnlyOnLengths) {
             "Center\nDistance\n [Inch]");
   EXPECT_EQ(model.headerData(13, Qt::Horizontal, Qt::DisplayRole).toString(),
             "Drive\nCosts\nIndex");
-  BeltResultTableModel mm{"mm"};
+  BeltResultTableModel mm{LengthUnit::millimetre};
   EXPECT_EQ(mm.headerData(12, Qt::Horizontal, Qt::DisplayRole).toString(),
             "Overall\nLength\n [mm]");
 }

@@ -34,7 +34,7 @@ DriveHistoryEntity design(std::vector<int> belts = {3, 7}) {
   in.driveRSpeed = 1750;
   in.driveNSpeed = 875;
   in.engineLoad = 10;
-  in.fieldToUnitMap = FieldUnitMap{{DriveSpecField::load, Unit::kilowatt}};
+  in.fieldToUnitMap = FieldUnitMap{.load = PowerUnit::kilowatt, .lengths = {}};
   return on.record();
 }
 

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "support/belt_session.h"
 
@@ -38,14 +40,24 @@ class DriveDesignCubitTest : public ::testing::Test {
   std::vector<DriveDesignState> emitted;
 };
 
+// Whether a length field's unit switch takes a unit of type `U`.
+template <typename U>
+concept TakesLengthUnit = requires(DriveDesignCubit& cubit, U unit) {
+  cubit.updateSelectedFieldUnit(DriveSpecField::centerDistance, unit);
+};
+
 TEST(DriveDesignUnits, ProfileValuesGiveTheUnitMap) {
-  const auto metric = profileUnitMap("Millimetre", "Kilowatts");
-  const auto fallback = profileUnitMap(std::nullopt, "Watts");
-  ASSERT_EQ(metric.size(), 12u);
-  ASSERT_EQ(fallback.size(), 12u);
-  for (const auto& [field, unit] : metric) {
-    EXPECT_EQ(unit, field == DriveSpecField::load ? Unit::kilowatt : Unit::millimetre);
-    EXPECT_EQ(fallback.at(field), field == DriveSpecField::load ? Unit::horsepower : Unit::inch);
+  const auto metric = profileUnitMap(LengthUnit::millimetre, PowerUnit::kilowatt);
+  const auto imperial = profileUnitMap(LengthUnit::inch, PowerUnit::horsepower);
+  EXPECT_EQ(metric.load, PowerUnit::kilowatt);
+  EXPECT_EQ(imperial.load, PowerUnit::horsepower);
+  ASSERT_EQ(metric.lengths.size(), 11u);
+  ASSERT_EQ(imperial.lengths.size(), 11u);
+  EXPECT_EQ(metric.lengthOf(DriveSpecField::load), std::nullopt);
+  for (const auto& [field, unit] : metric.lengths) {
+    EXPECT_NE(field, DriveSpecField::load);
+    EXPECT_EQ(unit, LengthUnit::millimetre);
+    EXPECT_EQ(imperial.lengths.at(field), LengthUnit::inch);
   }
 }
 
@@ -145,38 +157,74 @@ TEST_F(DriveDesignCubitTest, TwoLengthEditsSetTheirOwnFieldsOrNothing) {
   }
 }
 
+// The profile's unit texts reach the design at one edge: a text naming no unit of its kind is
+// refused, the design takes the default in its place (inches, horsepower), and the user is told
+// which; a known text says nothing.
+TEST_F(DriveDesignCubitTest, AProfileUnitItDoesNotKnowIsRefusedAndTheUserIsTold) {
+  struct Case {
+    const char *dimension, *power;
+    LengthUnit length;
+    PowerUnit load;
+    std::vector<std::string> named;
+  };
+  for (const Case& c :
+       {Case{"Millimetre", "Kilowatts", LengthUnit::millimetre, PowerUnit::kilowatt, {}},
+        Case{"Metres", "Kilowatts", LengthUnit::inch, PowerUnit::kilowatt, {"Metres"}},
+        Case{"Millimetre", "PS", LengthUnit::millimetre, PowerUnit::horsepower, {"PS"}},
+        Case{"Kilowatts",
+             "Inches",
+             LengthUnit::inch,
+             PowerUnit::horsepower,
+             {"Kilowatts", "Inches"}}}) {
+    SCOPED_TRACE(std::string(c.dimension) + " / " + c.power);
+    DriveDesignCubit fresh{provider};
+    fresh.setDriveDesign(DriveDesignType::newDriveDesign, {testing::section("stNaTalvyn8M")}, true,
+                         c.dimension, c.power);
+    fresh.initialize(c.dimension, c.power);
+    const DriveDesignState& state = fresh.state();
+    EXPECT_EQ(state.loadUnit(), c.load);
+    EXPECT_EQ(state.lengthUnitOf(DriveSpecField::centerDistance), c.length);
+    EXPECT_EQ(state.restoreNotice.empty(), c.named.empty()) << state.restoreNotice;
+    for (const std::string& text : c.named) {
+      EXPECT_NE(state.restoreNotice.find('"' + text + '"'), std::string::npos)
+          << state.restoreNotice;
+    }
+  }
+}
+
 TEST_F(DriveDesignCubitTest, UnitChangesConvertValuesAndPartners) {
   startNew("Inches");
   cubit.updateMaxWidth(2, 5);
-  cubit.updateSelectedFieldUnit(DriveSpecField::maxDriveNWidth, Unit::millimetre);
+  cubit.updateSelectedFieldUnit(DriveSpecField::maxDriveNWidth, LengthUnit::millimetre);
   EXPECT_DOUBLE_EQ(s().maxDriveRWidth, 50.8);
   EXPECT_DOUBLE_EQ(s().maxDriveNWidth, 127);
-  EXPECT_EQ(s().fieldToUnitMap->at(DriveSpecField::maxDriveRWidth), Unit::millimetre);
+  EXPECT_EQ(s().fieldToUnitMap->lengths.at(DriveSpecField::maxDriveRWidth), LengthUnit::millimetre);
   EXPECT_TRUE(s().updateTextFields);
 
-  cubit.updateSelectedFieldUnit(DriveSpecField::load, Unit::kilowatt);
+  cubit.updateSelectedFieldUnit(PowerUnit::kilowatt);
   EXPECT_DOUBLE_EQ(s().engineLoad, 10 / 1.34102);
-  cubit.updateSelectedFieldUnit(DriveSpecField::load, Unit::horsepower);
+  cubit.updateSelectedFieldUnit(PowerUnit::horsepower);
   EXPECT_NEAR(s().engineLoad, 10, 1e-12);
 
   // The unit already set changes no number.
   const double cd = s().centerDistance;
-  cubit.updateSelectedFieldUnit(DriveSpecField::centerDistance, Unit::inch);
+  cubit.updateSelectedFieldUnit(DriveSpecField::centerDistance, LengthUnit::inch);
   EXPECT_EQ(s().centerDistance, cd);
-  cubit.updateSelectedFieldUnit(DriveSpecField::centerDistance, Unit::millimetre);
+  cubit.updateSelectedFieldUnit(DriveSpecField::centerDistance, LengthUnit::millimetre);
   EXPECT_DOUBLE_EQ(s().centerDistance, 762);
 
-  // A unit of the other kind is no unit of the field: refused, nothing changes.
+  // A unit of the other kind is no unit of the field: a length unit for the load is refused and
+  // nothing changes; a power unit for a length does not compile.
+  static_assert(TakesLengthUnit<LengthUnit> && !TakesLengthUnit<PowerUnit>);
   const auto units = s().fieldToUnitMap;
   const double load = s().engineLoad;
-  cubit.updateSelectedFieldUnit(DriveSpecField::load, Unit::millimetre);
-  cubit.updateSelectedFieldUnit(DriveSpecField::centerDistance, Unit::horsepower);
+  cubit.updateSelectedFieldUnit(DriveSpecField::load, LengthUnit::millimetre);
   EXPECT_EQ(s().fieldToUnitMap, units);
   EXPECT_EQ(s().engineLoad, load);
   EXPECT_DOUBLE_EQ(s().centerDistance, 762);
 
   cubit.updateDriveShaftSize("1 1/2", true);
-  cubit.updateSelectedFieldUnit(DriveSpecField::driveShaftSize, Unit::inch);
+  cubit.updateSelectedFieldUnit(DriveSpecField::driveShaftSize, LengthUnit::inch);
   EXPECT_EQ(s().selectedDriveRShaftSize, "Unknown");
   EXPECT_EQ(s().selectedDriveNShaftSize, "Unknown");
   // The engine is not told: the state holds display units only.
@@ -185,16 +233,16 @@ TEST_F(DriveDesignCubitTest, UnitChangesConvertValuesAndPartners) {
 
 TEST_F(DriveDesignCubitTest, CalculationParameterIsMillimetreDecimalText) {
   startNew("Millimetre");
-  EXPECT_EQ(cubit.getCalculationParameter(Unit::millimetre),
+  EXPECT_EQ(cubit.getCalculationParameter(LengthUnit::millimetre),
             (CalculationParameter{"centerDistance", "800.0"}));
   cubit.clear();
   startNew("Inches");
-  EXPECT_EQ(cubit.getCalculationParameter(Unit::inch),
+  EXPECT_EQ(cubit.getCalculationParameter(LengthUnit::inch),
             (CalculationParameter{"centerDistance", "762.0"}));
   cubit.updateDriveSpecForCalculation(SpecKind::stockBeltLength);
-  EXPECT_EQ(cubit.getCalculationParameter(Unit::inch).key, "stockBeltLength");
-  EXPECT_EQ(cubit.getCalculationParameter(Unit::inch).value,
-            cubit.getCalculationParameter(Unit::millimetre).value);
+  EXPECT_EQ(cubit.getCalculationParameter(LengthUnit::inch).key, "stockBeltLength");
+  EXPECT_EQ(cubit.getCalculationParameter(LengthUnit::inch).value,
+            cubit.getCalculationParameter(LengthUnit::millimetre).value);
 }
 
 TEST(DriveDesignNearestStock, TiesGoToTheLaterEntry) {
@@ -348,7 +396,7 @@ TEST_F(DriveDesignCubitTest, LengthEditsMoveTheDrivenPulleyAndRestoreTheAdjustab
   EXPECT_EQ(s().stockBeltLength, stock);
   EXPECT_NEAR(s().actualBeltLength, stock * 25.4, 1e-9);
   EXPECT_NEAR(s().centerDistance, engine().centerDistance, 1e-9);
-  EXPECT_TRUE(cubit.isStockLength(Unit::millimetre, s().actualBeltLength));
+  EXPECT_TRUE(cubit.isStockLength(LengthUnit::millimetre, s().actualBeltLength));
 }
 
 // With a stock length chosen, picking the pulley the drive already has (as a pick and the
@@ -413,9 +461,9 @@ TEST_F(DriveDesignCubitTest, StockLengthMembershipToleratesUnitRoundTrips) {
                         Case{inches * 25.4 + 0.0085, true}, Case{inches * 25.4 - 0.0085, true},
                         Case{inches * 25.4 + 0.011, false}, Case{inches * 25.4 - 0.011, false},
                         Case{inches * 25.4 + 0.02, false}}) {
-    EXPECT_EQ(cubit.isStockLength(Unit::millimetre, c.mm), c.stock) << c.mm;
+    EXPECT_EQ(cubit.isStockLength(LengthUnit::millimetre, c.mm), c.stock) << c.mm;
   }
-  EXPECT_TRUE(cubit.isStockLength(Unit::inch, inches));
+  EXPECT_TRUE(cubit.isStockLength(LengthUnit::inch, inches));
 }
 
 // A field in inches shows two decimals: the shown value of a millimetre stock length, sent back
@@ -427,8 +475,8 @@ TEST_F(DriveDesignCubitTest, StockLengthMembershipInInchesAllowsHalfAShownHundre
   ASSERT_FALSE(s().stockBeltLengthList.empty());
   for (double mm : s().stockBeltLengthList) {
     const double shown = std::round(mm / 25.4 * 100) / 100;
-    EXPECT_TRUE(cubit.isStockLength(Unit::inch, shown)) << mm;
-    EXPECT_FALSE(cubit.isStockLength(Unit::inch, shown + 0.01)) << mm;
+    EXPECT_TRUE(cubit.isStockLength(LengthUnit::inch, shown)) << mm;
+    EXPECT_FALSE(cubit.isStockLength(LengthUnit::inch, shown + 0.01)) << mm;
   }
 }
 
@@ -487,7 +535,7 @@ TEST_F(DriveDesignCubitTest, ClearedLoadLeavesTheDriveAtTheLoadTheStateShows) {
   cubit.updateEngineLoad(std::nullopt);
   EXPECT_NEAR(enginePower(), 10 / 1.34102, 1e-9);
   EXPECT_EQ(s().engineLoad, 10);
-  cubit.updateSelectedFieldUnit(DriveSpecField::load, Unit::kilowatt);
+  cubit.updateSelectedFieldUnit(PowerUnit::kilowatt);
   EXPECT_NEAR(s().engineLoad, enginePower(), 1e-9);
   cubit.updateEngineLoad(15.0);
   EXPECT_NEAR(enginePower(), 15, 1e-12);

@@ -72,13 +72,13 @@ TEST_F(DriveDesignRestoreTest, NewDriveRecordRestoresEveryField) {
   EXPECT_EQ(s().driveNSpeedPositiveTolerance, 2);
   EXPECT_EQ(s().driveNSpeedNegativeTolerance, 1);
   const auto& map = *s().fieldToUnitMap;
-  EXPECT_EQ(map.at(DriveSpecField::load), Unit::kilowatt);
-  EXPECT_EQ(map.at(DriveSpecField::centerDistance), Unit::inch);
-  EXPECT_EQ(map.at(DriveSpecField::minCCTravelDistance), Unit::inch);
-  EXPECT_EQ(map.at(DriveSpecField::maxDriveRDiameter),
-            Unit::millimetre);  // empty: the profile's unit
-  EXPECT_EQ(map.at(DriveSpecField::maxDriveNWidth), Unit::inch);
-  EXPECT_EQ(map.at(DriveSpecField::driveShaftSize), Unit::inch);
+  EXPECT_EQ(map.load, PowerUnit::kilowatt);
+  EXPECT_EQ(map.lengths.at(DriveSpecField::centerDistance), LengthUnit::inch);
+  EXPECT_EQ(map.lengths.at(DriveSpecField::minCCTravelDistance), LengthUnit::inch);
+  EXPECT_EQ(map.lengths.at(DriveSpecField::maxDriveRDiameter),
+            LengthUnit::millimetre);  // empty: the profile's unit
+  EXPECT_EQ(map.lengths.at(DriveSpecField::maxDriveNWidth), LengthUnit::inch);
+  EXPECT_EQ(map.lengths.at(DriveSpecField::driveShaftSize), LengthUnit::inch);
   // No energy data: the defaults stay for a new drive.
   EXPECT_EQ(s().hoursPerWeek, 168);
   EXPECT_EQ(s().energyCost, 0.15);
@@ -211,8 +211,8 @@ TEST_F(DriveDesignRestoreTest, ExistingDriveRecordRestoresEveryField) {
   EXPECT_EQ(s().hoursPerWeek, 80);
   EXPECT_EQ(s().weeksPerYear, 50);
   EXPECT_EQ(s().energyCost, 0.2);
-  EXPECT_EQ(s().fieldToUnitMap->at(DriveSpecField::driveRDiameter), Unit::millimetre);
-  EXPECT_EQ(s().fieldToUnitMap->at(DriveSpecField::load), Unit::kilowatt);
+  EXPECT_EQ(s().fieldToUnitMap->lengths.at(DriveSpecField::driveRDiameter), LengthUnit::millimetre);
+  EXPECT_EQ(s().fieldToUnitMap->load, PowerUnit::kilowatt);
   EXPECT_FALSE(s().driveRDiameterOrTeethList.empty());
 
   // Without energy data an existing drive restores zeros, as stored records expect.
@@ -232,15 +232,15 @@ TEST_F(DriveDesignRestoreTest, CalculationParameterOfARecord) {
   x.actualBeltLength = 2540;
   struct Case {
     const char* kind;
-    Unit unit;
+    LengthUnit unit;
     CalculationParameter expected;
   };
   for (const Case& c :
-       {Case{"center Distance", Unit::inch, {"centerDistance", "762.0"}},
-        Case{"", Unit::millimetre, {"centerDistance", "30.0"}},
-        Case{"stock belt length", Unit::inch, {"stockBeltLength", "80.0"}},
+       {Case{"center Distance", LengthUnit::inch, {"centerDistance", "762.0"}},
+        Case{"", LengthUnit::millimetre, {"centerDistance", "30.0"}},
+        Case{"stock belt length", LengthUnit::inch, {"stockBeltLength", "80.0"}},
         // Classical stock lengths are in inches.
-        Case{"actual belt length", Unit::millimetre, {"actualBeltLength", "100.0"}}}) {
+        Case{"actual belt length", LengthUnit::millimetre, {"actualBeltLength", "100.0"}}}) {
     x.distanceOrBeltLengthCalculationType = c.kind;
     EXPECT_EQ(cubit.setCalculationParameter(x, c.unit), c.expected) << c.kind;
   }

@@ -128,7 +128,7 @@ TEST(DriveDrawingGeometry, TravelArrowLengthAndSide) {
   };
   for (const auto& c : cases) {
     auto in = drive(100, 200, c.value);
-    in.centerDistanceInInches = c.inches;
+    in.centerDistanceUnit = c.inches ? LengthUnit::inch : LengthUnit::millimetre;
     const auto l = layoutDriveDrawing(in, 800, 450);
     ASSERT_FALSE(l.invalidConfig) << c.value;
     ASSERT_TRUE(l.driveN.arrow);
@@ -154,7 +154,7 @@ TEST(DriveDrawingGeometry, TheDrawingDoesNotChangeWithTheUnitShown) {
     SCOPED_TRACE(millimetres);
     auto metric = drive(100, 200, millimetres);
     auto inches = drive(100, 200, millimetres / 25.4);
-    inches.centerDistanceInInches = true;
+    inches.centerDistanceUnit = LengthUnit::inch;
     for (const bool driveNAdjustable : {true, false}) {
       metric.isDriveNAdjustable = driveNAdjustable;
       inches.isDriveNAdjustable = driveNAdjustable;

@@ -11,46 +11,48 @@ namespace {
 
 TEST(DriveUnits, OnlyAnHpLoadAndAnInchLengthAreConverted) {
   struct Case {
-    DriveSpecField field;
     double value;
-    std::optional<Unit> unit;
+    std::optional<LengthUnit> unit;
     double expected;
   };
-  const Case cases[] = {
-      {DriveSpecField::load, 10, Unit::horsepower, 10 / kHpPerKw},
-      {DriveSpecField::load, 10, Unit::kilowatt, 10},
-      {DriveSpecField::load, 10, Unit::inch, 10},  // a length unit on a load changes nothing
-      {DriveSpecField::centerDistance, 10, Unit::inch, 254},
-      {DriveSpecField::minCCTravelDistance, 3, Unit::inch, 76.2},
-      {DriveSpecField::maxDriveRWidth, 2, Unit::millimetre, 2},
-      {DriveSpecField::maxDriveNWidth, 2, Unit::horsepower, 2},
-      {DriveSpecField::maxCCTravelDistance, 7, std::nullopt, 7},
+  const Case lengths[] = {
+      {10, LengthUnit::inch, 254},
+      {3, LengthUnit::inch, 76.2},
+      {2, LengthUnit::millimetre, 2},
+      {7, std::nullopt, 7},
   };
-  for (const Case& c : cases) {
-    EXPECT_DOUBLE_EQ(toCalculationUnit(c.field, c.value, c.unit), c.expected)
-        << static_cast<int>(c.field) << " " << (c.unit ? static_cast<int>(*c.unit) : -1);
+  for (const Case& c : lengths) {
+    EXPECT_DOUBLE_EQ(toCalculationUnit(c.value, c.unit), c.expected) << c.value;
   }
+  EXPECT_DOUBLE_EQ(toCalculationUnit(10, std::optional(PowerUnit::horsepower)), 10 / kHpPerKw);
+  EXPECT_DOUBLE_EQ(toCalculationUnit(10, std::optional(PowerUnit::kilowatt)), 10);
+  EXPECT_DOUBLE_EQ(toCalculationUnit(10, std::optional<PowerUnit>()), 10);
 }
 
 TEST(DriveUnits, AMissingMapOrEntryHasNoUnit) {
-  const FieldUnitMap map{{DriveSpecField::load, Unit::horsepower}};
-  EXPECT_EQ(unitEntryOf(map, DriveSpecField::load), std::optional<Unit>(Unit::horsepower));
-  EXPECT_EQ(unitEntryOf(map, DriveSpecField::centerDistance), std::nullopt);
-  EXPECT_EQ(unitEntryOf(std::nullopt, DriveSpecField::load), std::nullopt);
+  const FieldUnitMap map{.load = PowerUnit::horsepower,
+                         .lengths = {{DriveSpecField::load, LengthUnit::inch}}};
+  EXPECT_EQ(loadEntryOf(map), PowerUnit::horsepower);
+  EXPECT_EQ(lengthEntryOf(map, DriveSpecField::centerDistance), std::nullopt);
+  // A length entry under the load's key is never read as the load's unit, nor as a length's.
+  EXPECT_EQ(lengthEntryOf(map, DriveSpecField::load), std::nullopt);
+  EXPECT_EQ(loadEntryOf(std::nullopt), std::nullopt);
+  EXPECT_EQ(lengthEntryOf(std::nullopt, DriveSpecField::centerDistance), std::nullopt);
 }
 
 TEST(DriveUnits, OnlyAnInchVBeltDiameterIsConvertedForTheCalculation) {
   struct Case {
     DriveDesignType type;
-    Unit unit;
+    LengthUnit unit;
     double value;
     double expected;
   };
   const Case cases[] = {
-      {DriveDesignType::existingTwoPulleyVBelt, Unit::inch, 7.87, 7.87 * kMmPerInch},
-      {DriveDesignType::existingTwoPulleyVBelt, Unit::millimetre, 200, 200},
-      {DriveDesignType::existingTowPulleySynchronousBelt, Unit::inch, 22, 22},  // teeth stay teeth
-      {DriveDesignType::newDriveDesign, Unit::inch, 5, 5},
+      {DriveDesignType::existingTwoPulleyVBelt, LengthUnit::inch, 7.87, 7.87 * kMmPerInch},
+      {DriveDesignType::existingTwoPulleyVBelt, LengthUnit::millimetre, 200, 200},
+      {DriveDesignType::existingTowPulleySynchronousBelt, LengthUnit::inch, 22,
+       22},  // teeth stay teeth
+      {DriveDesignType::newDriveDesign, LengthUnit::inch, 5, 5},
   };
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(pulleyForCalculation(c.type, c.unit, c.value), c.expected)
@@ -59,8 +61,8 @@ TEST(DriveUnits, OnlyAnInchVBeltDiameterIsConvertedForTheCalculation) {
 }
 
 TEST(DriveUnits, MillimetresReadBackInTheFieldsUnit) {
-  EXPECT_DOUBLE_EQ(fromMillimetres(Unit::inch, 762), 30);
-  EXPECT_DOUBLE_EQ(fromMillimetres(Unit::millimetre, 762), 762);
+  EXPECT_DOUBLE_EQ(fromMillimetres(LengthUnit::inch, 762), 30);
+  EXPECT_DOUBLE_EQ(fromMillimetres(LengthUnit::millimetre, 762), 762);
 }
 
 }  // namespace

@@ -21,87 +21,76 @@ TEST(DriveInputRanges, EveryInputRefusesWhatTheDriverRefuses) {
   struct Case {
     DriveInput input;
     double value;
-    std::optional<Unit> unit;
+    InputUnit unit;
     bool accepted;
   };
   using I = DriveInput;
   for (const Case& c : {
-           Case{I::driveRSpeed, 1750, std::nullopt, true},
-           Case{I::driveRSpeed, 100000, std::nullopt, true},
-           Case{I::driveRSpeed, 100000.5, std::nullopt, false},
-           Case{I::driveRSpeed, 0, std::nullopt, false},
-           Case{I::driveNSpeed, -5, std::nullopt, false},
-           Case{I::driveNSpeed, kNotANumber, std::nullopt, false},
-           Case{I::load, 10000, Unit::kilowatt, true}, Case{I::load, 10001, Unit::kilowatt, false},
-           Case{I::load, 13000, Unit::horsepower, true},  // 9,694 kW
-           Case{I::load, 13500, Unit::horsepower, false}, Case{I::load, 0, Unit::horsepower, false},
-           Case{I::load, -1, Unit::kilowatt, false}, Case{I::load, 1e308, Unit::kilowatt, false},
-           Case{I::centerDistance, 100000, Unit::millimetre, true},
-           Case{I::centerDistance, 3937, Unit::inch, true},  // 99,999.8 mm
-           Case{I::centerDistance, 3938, Unit::inch, false},
-           Case{I::centerDistance, 0, Unit::millimetre, false},
-           Case{I::travel, 0, Unit::millimetre, true},
-           Case{I::travel, 10000, Unit::millimetre, true},
-           Case{I::travel, 394, Unit::inch, false},  // 10,007.6 mm
-           Case{I::travel, -0.5, Unit::millimetre, false},
-           Case{I::maxDiameter, 0, Unit::inch, true},  // no limit
-           Case{I::maxWidth, kInf, Unit::millimetre, false},
-           Case{I::speedTolerance, 0, std::nullopt, true},
-           Case{I::speedTolerance, 99, std::nullopt, true},
-           Case{I::speedTolerance, 100, std::nullopt, false},
-           Case{I::serviceFactor, 10, std::nullopt, true},
-           Case{I::serviceFactor, 10.5, std::nullopt, false},
-           Case{I::serviceFactor, -kInf, std::nullopt, false},
-           Case{I::hoursPerWeek, 168, std::nullopt, true},
-           Case{I::hoursPerWeek, 169, std::nullopt, false},
-           Case{I::weeksPerYear, 53, std::nullopt, true},
-           Case{I::weeksPerYear, 54, std::nullopt, false},
-           Case{I::energyCost, 0, std::nullopt, true},
-           Case{I::energyCost, -0.15, std::nullopt, false},
-           Case{I::energyCost, 1e308, std::nullopt, false},
-           Case{I::pulleyDiameterOrTeeth, 72, std::nullopt, true},
-           Case{I::pulleyDiameterOrTeeth, 0, std::nullopt, false},
-           Case{I::beltLength, 5000, Unit::millimetre, true},
-           Case{I::beltLength, 4000, Unit::inch, false},
-           Case{I::beltLength, kNotANumber, Unit::inch, false},
+           Case{I::driveRSpeed, 1750, {}, true}, Case{I::driveRSpeed, 100000, {}, true},
+           Case{I::driveRSpeed, 100000.5, {}, false}, Case{I::driveRSpeed, 0, {}, false},
+           Case{I::driveNSpeed, -5, {}, false}, Case{I::driveNSpeed, kNotANumber, {}, false},
+           Case{I::load, 10000, PowerUnit::kilowatt, true},
+           Case{I::load, 10001, PowerUnit::kilowatt, false},
+           Case{I::load, 13000, PowerUnit::horsepower, true},  // 9,694 kW
+           Case{I::load, 13500, PowerUnit::horsepower, false},
+           Case{I::load, 0, PowerUnit::horsepower, false},
+           Case{I::load, -1, PowerUnit::kilowatt, false},
+           Case{I::load, 1e308, PowerUnit::kilowatt, false},
+           Case{I::centerDistance, 100000, LengthUnit::millimetre, true},
+           Case{I::centerDistance, 3937, LengthUnit::inch, true},  // 99,999.8 mm
+           Case{I::centerDistance, 3938, LengthUnit::inch, false},
+           Case{I::centerDistance, 0, LengthUnit::millimetre, false},
+           Case{I::travel, 0, LengthUnit::millimetre, true},
+           Case{I::travel, 10000, LengthUnit::millimetre, true},
+           Case{I::travel, 394, LengthUnit::inch, false},  // 10,007.6 mm
+           Case{I::travel, -0.5, LengthUnit::millimetre, false},
+           Case{I::maxDiameter, 0, LengthUnit::inch, true},  // no limit
+           Case{I::maxWidth, kInf, LengthUnit::millimetre, false},
+           Case{I::speedTolerance, 0, {}, true}, Case{I::speedTolerance, 99, {}, true},
+           Case{I::speedTolerance, 100, {}, false}, Case{I::serviceFactor, 10, {}, true},
+           Case{I::serviceFactor, 10.5, {}, false}, Case{I::serviceFactor, -kInf, {}, false},
+           Case{I::hoursPerWeek, 168, {}, true}, Case{I::hoursPerWeek, 169, {}, false},
+           Case{I::weeksPerYear, 53, {}, true}, Case{I::weeksPerYear, 54, {}, false},
+           Case{I::energyCost, 0, {}, true}, Case{I::energyCost, -0.15, {}, false},
+           Case{I::energyCost, 1e308, {}, false}, Case{I::pulleyDiameterOrTeeth, 72, {}, true},
+           Case{I::pulleyDiameterOrTeeth, 0, {}, false},
+           Case{I::beltLength, 5000, LengthUnit::millimetre, true},
+           Case{I::beltLength, 4000, LengthUnit::inch, false},
+           Case{I::beltLength, kNotANumber, LengthUnit::inch, false},
            // The application's floors: tiny positive numbers are no speed, load or length.
-           Case{I::driveRSpeed, 0.001, std::nullopt, false},
-           Case{I::driveRSpeed, 0.0011, std::nullopt, true},
-           Case{I::driveNSpeed, 4.9e-324, std::nullopt, false},
-           Case{I::load, 1e-200, Unit::kilowatt, false},
-           Case{I::load, 0.001, Unit::horsepower, false},
-           Case{I::load, 0.002, Unit::horsepower, true},
-           Case{I::centerDistance, 0.999, Unit::millimetre, false},
-           Case{I::centerDistance, 1, Unit::millimetre, true},
-           Case{I::centerDistance, 0.039, Unit::inch, false},
-           Case{I::centerDistance, 0.04, Unit::inch, true},
-           Case{I::beltLength, 1e-200, Unit::millimetre, false},
-           Case{I::beltLength, 1, Unit::millimetre, true},
-           Case{I::pulleyDiameterOrTeeth, 0.5, std::nullopt, false},  // teeth
-           Case{I::pulleyDiameterOrTeeth, 1, std::nullopt, true},
-           Case{I::pulleyDiameterOrTeeth, 0.5, Unit::millimetre, false},
-           Case{I::pulleyDiameterOrTeeth, 0.04, Unit::inch, true},
-           Case{I::serviceFactor, 0.99, std::nullopt, false},
-           Case{I::serviceFactor, 1, std::nullopt, true},
-           Case{I::travel, 0, Unit::inch, true},  // no travel is a travel
+           Case{I::driveRSpeed, 0.001, {}, false}, Case{I::driveRSpeed, 0.0011, {}, true},
+           Case{I::driveNSpeed, 4.9e-324, {}, false},
+           Case{I::load, 1e-200, PowerUnit::kilowatt, false},
+           Case{I::load, 0.001, PowerUnit::horsepower, false},
+           Case{I::load, 0.002, PowerUnit::horsepower, true},
+           Case{I::centerDistance, 0.999, LengthUnit::millimetre, false},
+           Case{I::centerDistance, 1, LengthUnit::millimetre, true},
+           Case{I::centerDistance, 0.039, LengthUnit::inch, false},
+           Case{I::centerDistance, 0.04, LengthUnit::inch, true},
+           Case{I::beltLength, 1e-200, LengthUnit::millimetre, false},
+           Case{I::beltLength, 1, LengthUnit::millimetre, true},
+           Case{I::pulleyDiameterOrTeeth, 0.5, {}, false},  // teeth
+           Case{I::pulleyDiameterOrTeeth, 1, {}, true},
+           Case{I::pulleyDiameterOrTeeth, 0.5, LengthUnit::millimetre, false},
+           Case{I::pulleyDiameterOrTeeth, 0.04, LengthUnit::inch, true},
+           Case{I::serviceFactor, 0.99, {}, false}, Case{I::serviceFactor, 1, {}, true},
+           Case{I::travel, 0, LengthUnit::inch, true},  // no travel is a travel
        }) {
     EXPECT_EQ(isInRange(c.input, c.value, c.unit), c.accepted)
-        << static_cast<int>(c.input) << " " << c.value << " "
-        << (c.unit ? static_cast<int>(*c.unit) : -1);
+        << static_cast<int>(c.input) << " " << c.value << " unit #" << c.unit.index();
     EXPECT_EQ(rangeMessage(c.input, c.value, c.unit).isEmpty(), c.accepted)
-        << static_cast<int>(c.input) << " " << c.value << " "
-        << (c.unit ? static_cast<int>(*c.unit) : -1);
+        << static_cast<int>(c.input) << " " << c.value << " unit #" << c.unit.index();
   }
 }
 
 TEST(DriveInputRanges, MessagesGiveTheBoundsInTheFieldsUnit) {
-  EXPECT_EQ(rangeMessage(DriveInput::load, 20000, Unit::horsepower),
+  EXPECT_EQ(rangeMessage(DriveInput::load, 20000, PowerUnit::horsepower),
             "Load must be greater than 0.001 and at most 13,410.2 Hp");
-  EXPECT_EQ(rangeMessage(DriveInput::load, 1e-200, Unit::kilowatt),
+  EXPECT_EQ(rangeMessage(DriveInput::load, 1e-200, PowerUnit::kilowatt),
             "Load must be greater than 0.001 and at most 10,000 kW");
-  EXPECT_EQ(rangeMessage(DriveInput::centerDistance, 5000, Unit::inch),
+  EXPECT_EQ(rangeMessage(DriveInput::centerDistance, 5000, LengthUnit::inch),
             "Center distance must be at least 0.04 and at most 3,937.01 In");
-  EXPECT_EQ(rangeMessage(DriveInput::centerDistance, 0.5, Unit::millimetre),
+  EXPECT_EQ(rangeMessage(DriveInput::centerDistance, 0.5, LengthUnit::millimetre),
             "Center distance must be at least 1 and at most 100,000 mm");
   EXPECT_EQ(rangeMessage(DriveInput::driveNSpeed, 200000),
             "DriveN speed must be greater than 0.001 and at most 100,000 RPM");
@@ -146,9 +135,9 @@ TEST_F(DriveInputCubitTest, EditsOutsideTheRangesAreRefused) {
       {"max diameter", [](auto& c) { c.updateMaxDiameter(std::nullopt, -3.0); }},
       {"max width", [](auto& c) { c.updateMaxWidth(kNotANumber, std::nullopt); }},
       {"tolerance", [](auto& c) { c.updateSpeedTolerance(150.0, std::nullopt); }},
-      {"hours", [](auto& c) { c.updateEnergySavings(500.0, std::nullopt, std::nullopt); }},
+      {"hours", [](auto& c) { c.updateEnergySavings(500.0, {}, std::nullopt); }},
       {"weeks", [](auto& c) { c.updateEnergySavings(std::nullopt, -1.0, std::nullopt); }},
-      {"energy cost", [](auto& c) { c.updateEnergySavings(std::nullopt, std::nullopt, -0.2); }},
+      {"energy cost", [](auto& c) { c.updateEnergySavings(std::nullopt, {}, -0.2); }},
       {"service factor",
        [](auto& c) {
          c.updateServiceFactor({.syncValue = 50.0,
@@ -220,7 +209,7 @@ TEST_F(DriveInputCubitTest, ProceedCheckNamesTheFirstInputOutOfRange) {
                 "Service factor must be at least 1 and at most 10"},
            Case{"travel in inches",
                 [](auto& s) {
-                  (*s.fieldToUnitMap)[DriveSpecField::maxCCTravelDistance] = Unit::inch;
+                  s.fieldToUnitMap->lengths[DriveSpecField::maxCCTravelDistance] = LengthUnit::inch;
                   s.maxCCTravelDistance = 500;
                 },
                 "Travel distance must be at least 0 and at most 393.7 In"},

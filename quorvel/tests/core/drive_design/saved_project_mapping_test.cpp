@@ -12,14 +12,16 @@ namespace {
 
 using Field = DriveSpecField;
 
-FieldUnitMap unitsOf(Unit length, Unit power) {
+FieldUnitMap unitsOf(LengthUnit length, PowerUnit power) {
   FieldUnitMap map;
-  for (int f = 0; f <= static_cast<int>(Field::beltWidth); ++f) map[static_cast<Field>(f)] = length;
-  map[Field::load] = power;
+  for (int f = 1; f <= static_cast<int>(Field::beltWidth); ++f) {
+    map.lengths[static_cast<Field>(f)] = length;
+  }
+  map.load = power;
   return map;
 }
 
-DriveDesignState newDesign(Unit length, Unit power) {
+DriveDesignState newDesign(LengthUnit length, PowerUnit power) {
   DriveDesignState s;
   s.driveDesignType = DriveDesignType::newDriveDesign;
   s.fieldToUnitMap = unitsOf(length, power);
@@ -36,8 +38,8 @@ DriveDesignState newDesign(Unit length, Unit power) {
   s.maxDriveNDiameter = 12;
   s.maxDriveRWidth = 3;
   s.maxDriveNWidth = 4;
-  s.selectedDriveRShaftSize = length == Unit::inch ? "1 1/8" : "28";
-  s.selectedDriveNShaftSize = length == Unit::inch ? "1 1/2" : "38";
+  s.selectedDriveRShaftSize = length == LengthUnit::inch ? "1 1/8" : "28";
+  s.selectedDriveNShaftSize = length == LengthUnit::inch ? "1 1/2" : "38";
   s.driveNSpeedPositiveTolerance = 2;
   s.driveNSpeedNegativeTolerance = 1.5;
   s.hoursPerWeek = 80;
@@ -46,8 +48,8 @@ DriveDesignState newDesign(Unit length, Unit power) {
   return s;
 }
 
-DriveDesignState existingDesign(DriveDesignType type, DriveSpecTypeForCalculation kind, Unit length,
-                                Unit power) {
+DriveDesignState existingDesign(DriveDesignType type, DriveSpecTypeForCalculation kind,
+                                LengthUnit length, PowerUnit power) {
   DriveDesignState s;
   s.driveDesignType = type;
   s.fieldToUnitMap = unitsOf(length, power);
@@ -109,10 +111,11 @@ void expectSameNewInputs(const DriveDesignState& a, const DriveDesignState& b) {
   EXPECT_EQ(a.hoursPerWeek, b.hoursPerWeek);
   EXPECT_EQ(a.weeksPerYear, b.weeksPerYear);
   EXPECT_EQ(a.energyCost, b.energyCost);
-  for (Field f : {Field::load, Field::centerDistance, Field::minCCTravelDistance,
-                  Field::maxCCTravelDistance, Field::maxDriveRDiameter, Field::maxDriveNDiameter,
-                  Field::maxDriveRWidth, Field::maxDriveNWidth, Field::driveShaftSize}) {
-    EXPECT_EQ(a.unitOf(f), b.unitOf(f)) << static_cast<int>(f);
+  EXPECT_EQ(a.loadUnit(), b.loadUnit());
+  for (Field f : {Field::centerDistance, Field::minCCTravelDistance, Field::maxCCTravelDistance,
+                  Field::maxDriveRDiameter, Field::maxDriveNDiameter, Field::maxDriveRWidth,
+                  Field::maxDriveNWidth, Field::driveShaftSize}) {
+    EXPECT_EQ(a.lengthUnitOf(f), b.lengthUnitOf(f)) << static_cast<int>(f);
   }
 }
 
@@ -135,9 +138,10 @@ void expectSameExistingInputs(const DriveDesignState& a, const DriveDesignState&
   EXPECT_EQ(a.hoursPerWeek, b.hoursPerWeek);
   EXPECT_EQ(a.weeksPerYear, b.weeksPerYear);
   EXPECT_EQ(a.energyCost, b.energyCost);
-  for (Field f : {Field::load, Field::centerDistance, Field::driveRDiameter, Field::driveNDiameter,
-                  Field::beltWidth}) {
-    EXPECT_EQ(a.unitOf(f), b.unitOf(f)) << static_cast<int>(f);
+  EXPECT_EQ(a.loadUnit(), b.loadUnit());
+  for (Field f :
+       {Field::centerDistance, Field::driveRDiameter, Field::driveNDiameter, Field::beltWidth}) {
+    EXPECT_EQ(a.lengthUnitOf(f), b.lengthUnitOf(f)) << static_cast<int>(f);
   }
 }
 
@@ -151,20 +155,21 @@ TEST(SavedProjectMapping, EveryStoredInputSurvivesTheRoundTrip) {
     std::optional<std::string> dimension, power;
   };
   const Case cases[] = {
-      {"new drive in inches and Hp", newDesign(Unit::inch, Unit::horsepower), "Millimetre",
-       "Kilowatts"},
-      {"new drive in mm and kW", newDesign(Unit::millimetre, Unit::kilowatt), "Inches",
+      {"new drive in inches and Hp", newDesign(LengthUnit::inch, PowerUnit::horsepower),
+       "Millimetre", "Kilowatts"},
+      {"new drive in mm and kW", newDesign(LengthUnit::millimetre, PowerUnit::kilowatt), "Inches",
        "Horsepower"},
       {"V-belt drive by centre distance",
-       existingDesign(T::existingTwoPulleyVBelt, K::centerDistance, Unit::inch, Unit::horsepower),
+       existingDesign(T::existingTwoPulleyVBelt, K::centerDistance, LengthUnit::inch,
+                      PowerUnit::horsepower),
        "Millimetre", "Kilowatts"},
       {"V-belt drive by actual length",
-       existingDesign(T::existingTwoPulleyVBelt, K::actualBeltLength, Unit::millimetre,
-                      Unit::kilowatt),
+       existingDesign(T::existingTwoPulleyVBelt, K::actualBeltLength, LengthUnit::millimetre,
+                      PowerUnit::kilowatt),
        "Inches", "Horsepower"},
       {"synchronous drive by stock length",
-       existingDesign(T::existingTowPulleySynchronousBelt, K::stockBeltLength, Unit::inch,
-                      Unit::kilowatt),
+       existingDesign(T::existingTowPulleySynchronousBelt, K::stockBeltLength, LengthUnit::inch,
+                      PowerUnit::kilowatt),
        "Millimetre", std::nullopt},
   };
   for (const Case& c : cases) {
@@ -239,8 +244,8 @@ TEST(SavedProjectMapping, OlderAndPartialRecordsRestoreWhatTheyHold) {
     EXPECT_EQ(restored->weeksPerYear, c.weeksPerYear);
     EXPECT_EQ(restored->energyCost, c.energyCost);
     // Units the record lacks come from the profile.
-    EXPECT_EQ(restored->unitOf(Field::centerDistance), Unit::millimetre);
-    EXPECT_EQ(restored->unitOf(Field::load), Unit::horsepower);
+    EXPECT_EQ(restored->lengthUnitOf(Field::centerDistance), LengthUnit::millimetre);
+    EXPECT_EQ(restored->loadUnit(), PowerUnit::horsepower);
     // What the record does not hold stays the base's.
     EXPECT_EQ(restored->stockBeltLengthList, base.stockBeltLengthList);
     EXPECT_TRUE(restored->selectedBelts.has_value());

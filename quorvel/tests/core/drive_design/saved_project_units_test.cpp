@@ -32,50 +32,51 @@ TEST(SavedProjectUnits, ANewDriveTakesItsStoredUnitsAndTheProfileForTheRest) {
        stored,
        "Millimetre",
        "Horsepower",
-       {{F::load, Unit::kilowatt},
-        {F::centerDistance, Unit::millimetre},
-        {F::minCCTravelDistance, Unit::inch},
-        {F::maxCCTravelDistance, Unit::inch},
-        {F::maxDriveRDiameter, Unit::millimetre},
-        {F::maxDriveNDiameter, Unit::millimetre},
-        {F::maxDriveRWidth, Unit::inch},
-        {F::maxDriveNWidth, Unit::inch},
-        {F::driveShaftSize, Unit::inch},
-        {F::driveRDiameter, Unit::millimetre},
-        {F::driveNDiameter, Unit::millimetre},
-        {F::beltWidth, Unit::millimetre}}},
+       {PowerUnit::kilowatt,
+        {{F::centerDistance, LengthUnit::millimetre},
+         {F::minCCTravelDistance, LengthUnit::inch},
+         {F::maxCCTravelDistance, LengthUnit::inch},
+         {F::maxDriveRDiameter, LengthUnit::millimetre},
+         {F::maxDriveNDiameter, LengthUnit::millimetre},
+         {F::maxDriveRWidth, LengthUnit::inch},
+         {F::maxDriveNWidth, LengthUnit::inch},
+         {F::driveShaftSize, LengthUnit::inch},
+         {F::driveRDiameter, LengthUnit::millimetre},
+         {F::driveNDiameter, LengthUnit::millimetre},
+         {F::beltWidth, LengthUnit::millimetre}}}},
       {"no stored units: the profile's",
        old,
        "Millimetre",
        "Kilowatts",
-       {{F::load, Unit::kilowatt},
-        {F::centerDistance, Unit::millimetre},
-        {F::minCCTravelDistance, Unit::millimetre},
-        {F::maxCCTravelDistance, Unit::millimetre},
-        {F::maxDriveRDiameter, Unit::millimetre},
-        {F::maxDriveNDiameter, Unit::millimetre},
-        {F::maxDriveRWidth, Unit::millimetre},
-        {F::maxDriveNWidth, Unit::millimetre},
-        {F::driveShaftSize, Unit::millimetre},
-        {F::driveRDiameter, Unit::millimetre},
-        {F::driveNDiameter, Unit::millimetre},
-        {F::beltWidth, Unit::millimetre}}},
+       {PowerUnit::kilowatt,
+        {{F::centerDistance, LengthUnit::millimetre},
+         {F::minCCTravelDistance, LengthUnit::millimetre},
+         {F::maxCCTravelDistance, LengthUnit::millimetre},
+         {F::maxDriveRDiameter, LengthUnit::millimetre},
+         {F::maxDriveNDiameter, LengthUnit::millimetre},
+         {F::maxDriveRWidth, LengthUnit::millimetre},
+         {F::maxDriveNWidth, LengthUnit::millimetre},
+         {F::driveShaftSize, LengthUnit::millimetre},
+         {F::driveRDiameter, LengthUnit::millimetre},
+         {F::driveNDiameter, LengthUnit::millimetre},
+         {F::beltWidth, LengthUnit::millimetre}}}},
       {"no units and no profile: inches and Hp",
        old,
        std::nullopt,
        "Watts",
-       {{F::load, Unit::horsepower},
-        {F::centerDistance, Unit::inch},
-        {F::minCCTravelDistance, Unit::inch},
-        {F::maxCCTravelDistance, Unit::inch},
-        {F::maxDriveRDiameter, Unit::inch},
-        {F::maxDriveNDiameter, Unit::inch},
-        {F::maxDriveRWidth, Unit::inch},
-        {F::maxDriveNWidth, Unit::inch},
-        {F::driveShaftSize, Unit::inch},  // no shaft unit stored: the profile's, as for the others
-        {F::driveRDiameter, Unit::inch},
-        {F::driveNDiameter, Unit::inch},
-        {F::beltWidth, Unit::inch}}},
+       {PowerUnit::horsepower,
+        {{F::centerDistance, LengthUnit::inch},
+         {F::minCCTravelDistance, LengthUnit::inch},
+         {F::maxCCTravelDistance, LengthUnit::inch},
+         {F::maxDriveRDiameter, LengthUnit::inch},
+         {F::maxDriveNDiameter, LengthUnit::inch},
+         {F::maxDriveRWidth, LengthUnit::inch},
+         {F::maxDriveNWidth, LengthUnit::inch},
+         {F::driveShaftSize,
+          LengthUnit::inch},  // no shaft unit stored: the profile's, as for the others
+         {F::driveRDiameter, LengthUnit::inch},
+         {F::driveNDiameter, LengthUnit::inch},
+         {F::beltWidth, LengthUnit::inch}}}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(restoredUnitsOf(c.record, c.dimension, c.power), c.expected) << c.name;
@@ -89,17 +90,17 @@ TEST(SavedProjectUnits, AShaftUnitItDoesNotKnowFallsBackToTheProfileAndIsNamed) 
     const char* driveR;
     const char* driveN;
     std::optional<std::string> dimension;
-    Unit expected;
+    LengthUnit expected;
     std::vector<std::string> named;
   };
   const Case cases[] = {
-      {"Inch", "Inch", "Millimetre", Unit::inch, {}},
-      {"MilliMeter", "MilliMeter", "Inches", Unit::millimetre, {}},
-      {"", "", "Inches", Unit::inch, {}},
-      {"", "", "Millimetre", Unit::millimetre, {}},
-      {"cm", "cm", "Inches", Unit::inch, {"cm"}},
-      {"<b>big</b>", "MilliMeter", "Millimetre", Unit::millimetre, {"<b>big</b>"}},
-      {"Inch", "inch", "Millimetre", Unit::inch, {"inch"}},
+      {"Inch", "Inch", "Millimetre", LengthUnit::inch, {}},
+      {"MilliMeter", "MilliMeter", "Inches", LengthUnit::millimetre, {}},
+      {"", "", "Inches", LengthUnit::inch, {}},
+      {"", "", "Millimetre", LengthUnit::millimetre, {}},
+      {"cm", "cm", "Inches", LengthUnit::inch, {"cm"}},
+      {"<b>big</b>", "MilliMeter", "Millimetre", LengthUnit::millimetre, {"<b>big</b>"}},
+      {"Inch", "inch", "Millimetre", LengthUnit::inch, {"inch"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.driveR) + " / " + c.driveN);
@@ -113,7 +114,7 @@ TEST(SavedProjectUnits, AShaftUnitItDoesNotKnowFallsBackToTheProfileAndIsNamed) 
     record.driveNShaftUnit = c.driveN;
     std::vector<std::string> unknown;
     const FieldUnitMap map = restoredUnitsOf(record, c.dimension, "Kilowatts", &unknown);
-    EXPECT_EQ(map.at(F::driveShaftSize), c.expected);
+    EXPECT_EQ(map.lengths.at(F::driveShaftSize), c.expected);
     EXPECT_EQ(unknown, c.named);
   }
 }
@@ -134,25 +135,25 @@ TEST(SavedProjectUnits, AnExistingDriveTakesItsStoredUnitsAndTheProfileForTheRes
   emptyOptionals.driveDiameterUnit = "";
   emptyOptionals.beltWidthUnit = "";
   const ExistingDriveDesignData old;  // no optional units at all
-  auto everyLength = [](Unit unit, Unit power) {
+  auto everyLength = [](LengthUnit unit, PowerUnit power) {
     FieldUnitMap map;
-    for (int f = 0; f <= static_cast<int>(F::beltWidth); ++f) map[static_cast<F>(f)] = unit;
-    map[F::load] = power;
+    for (int f = 1; f <= static_cast<int>(F::beltWidth); ++f) map.lengths[static_cast<F>(f)] = unit;
+    map.load = power;
     return map;
   };
-  FieldUnitMap storedMap = everyLength(Unit::millimetre, Unit::kilowatt);
-  storedMap[F::centerDistance] = Unit::inch;
-  storedMap[F::driveRDiameter] = Unit::inch;
-  storedMap[F::driveNDiameter] = Unit::inch;
-  storedMap[F::beltWidth] = Unit::inch;
+  FieldUnitMap storedMap = everyLength(LengthUnit::millimetre, PowerUnit::kilowatt);
+  storedMap.lengths[F::centerDistance] = LengthUnit::inch;
+  storedMap.lengths[F::driveRDiameter] = LengthUnit::inch;
+  storedMap.lengths[F::driveNDiameter] = LengthUnit::inch;
+  storedMap.lengths[F::beltWidth] = LengthUnit::inch;
   const Case cases[] = {
       {"stored units win over the profile", stored, "Millimetre", "Horsepower", storedMap},
       {"empty units: the profile's", emptyOptionals, "Millimetre", "Kilowatts",
-       everyLength(Unit::millimetre, Unit::kilowatt)},
+       everyLength(LengthUnit::millimetre, PowerUnit::kilowatt)},
       {"missing units: the profile's", old, "Millimetre", std::nullopt,
-       everyLength(Unit::millimetre, Unit::horsepower)},
+       everyLength(LengthUnit::millimetre, PowerUnit::horsepower)},
       {"no profile either: inches and Hp", old, std::nullopt, std::nullopt,
-       everyLength(Unit::inch, Unit::horsepower)},
+       everyLength(LengthUnit::inch, PowerUnit::horsepower)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(restoredUnitsOf(c.record, c.dimension, c.power), c.expected) << c.name;

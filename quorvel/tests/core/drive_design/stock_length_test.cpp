@@ -14,16 +14,16 @@ namespace {
 
 TEST(StockLength, LengthsMoveBetweenFieldUnitsAndStockUnits) {
   struct Case {
-    Unit unit;
+    LengthUnit unit;
     bool stockInches;
     double length;  // in `unit`
     double stock;   // the same length in stock units
   };
   const Case cases[] = {
-      {Unit::millimetre, false, 2540, 2540},
-      {Unit::millimetre, true, 2540, 100},
-      {Unit::inch, false, 100, 2540},
-      {Unit::inch, true, 100, 100},
+      {LengthUnit::millimetre, false, 2540, 2540},
+      {LengthUnit::millimetre, true, 2540, 100},
+      {LengthUnit::inch, false, 100, 2540},
+      {LengthUnit::inch, true, 100, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(unitText(c.unit)) + (c.stockInches ? " stock in" : " stock mm"));
@@ -55,20 +55,24 @@ TEST(StockLength, ALengthShowsAsAStockLengthWithinItsLastShownDigit) {
   struct Case {
     std::vector<double> list;
     bool stockInches;
-    Unit unit;
+    LengthUnit unit;
     double length;
     bool expected;
   };
   const Case cases[] = {
-      {{1250}, false, Unit::millimetre, 1250, true},
-      {{1250}, false, Unit::millimetre, 1250.005, true},  // shows as 1,250.01 but within the band
-      {{1250}, false, Unit::millimetre, 1250.02, false},
-      {{1250}, false, Unit::inch, 49.21, true},  // 1,250 mm shown in inches
-      {{1250}, false, Unit::inch, 49.22, false},
-      {{50}, true, Unit::millimetre, 1270, true},  // a stock length in inches, shown in mm
-      {{50}, true, Unit::inch, 50.004, true},
-      {{50}, true, Unit::inch, 50.006, false},
-      {{}, false, Unit::millimetre, 0, false},
+      {{1250}, false, LengthUnit::millimetre, 1250, true},
+      {{1250},
+       false,
+       LengthUnit::millimetre,
+       1250.005,
+       true},  // shows as 1,250.01 but within the band
+      {{1250}, false, LengthUnit::millimetre, 1250.02, false},
+      {{1250}, false, LengthUnit::inch, 49.21, true},  // 1,250 mm shown in inches
+      {{1250}, false, LengthUnit::inch, 49.22, false},
+      {{50}, true, LengthUnit::millimetre, 1270, true},  // a stock length in inches, shown in mm
+      {{50}, true, LengthUnit::inch, 50.004, true},
+      {{50}, true, LengthUnit::inch, 50.006, false},
+      {{}, false, LengthUnit::millimetre, 0, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(showsAsStockLength(c.list, c.stockInches, c.unit, c.length), c.expected)
@@ -80,18 +84,21 @@ TEST(StockLength, TheCalculationQuantityFollowsTheChosenKind) {
   using K = DriveSpecTypeForCalculation;
   struct Case {
     K kind;
-    Unit unit;
+    LengthUnit unit;
     bool stockInches;
     CalculationQuantity expected;
   };
   // Centre distance 30, stock length 1250, actual length 40 (in the field's unit).
   const Case cases[] = {
-      {K::centerDistance, Unit::millimetre, false, {"centerDistance", 30}},
-      {K::centerDistance, Unit::inch, true, {"centerDistance", 762}},
-      {K::stockBeltLength, Unit::inch, false, {"stockBeltLength", 1250}},  // no unit plays a part
-      {K::actualBeltLength, Unit::inch, false, {"actualBeltLength", 1016}},
-      {K::actualBeltLength, Unit::inch, true, {"actualBeltLength", 40}},
-      {K::actualBeltLength, Unit::millimetre, true, {"actualBeltLength", 40 / kMmPerInch}},
+      {K::centerDistance, LengthUnit::millimetre, false, {"centerDistance", 30}},
+      {K::centerDistance, LengthUnit::inch, true, {"centerDistance", 762}},
+      {K::stockBeltLength,
+       LengthUnit::inch,
+       false,
+       {"stockBeltLength", 1250}},  // no unit plays a part
+      {K::actualBeltLength, LengthUnit::inch, false, {"actualBeltLength", 1016}},
+      {K::actualBeltLength, LengthUnit::inch, true, {"actualBeltLength", 40}},
+      {K::actualBeltLength, LengthUnit::millimetre, true, {"actualBeltLength", 40 / kMmPerInch}},
   };
   for (const Case& c : cases) {
     const auto q = calculationQuantityOf(c.kind, 30, 1250, 40, c.unit, c.stockInches);

@@ -221,7 +221,7 @@ inline quorvel::DriveHistoryEntity aDesign() {
   on.design.engineLoad = 10;
   on.beltCodes = {3, 7};
   on.design.fieldToUnitMap =
-      quorvel::FieldUnitMap{{quorvel::DriveSpecField::load, quorvel::Unit::kilowatt}};
+      quorvel::FieldUnitMap{.load = quorvel::PowerUnit::kilowatt, .lengths = {}};
   return on.record();
 }
 

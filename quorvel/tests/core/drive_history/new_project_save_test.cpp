@@ -65,7 +65,7 @@ DriveHistoryEntity pumpDesign() {
   on.design.driveNSpeed = 875;
   on.design.engineLoad = 10;
   on.beltCodes = {3, 7};
-  on.design.fieldToUnitMap = FieldUnitMap{{DriveSpecField::load, Unit::kilowatt}};
+  on.design.fieldToUnitMap = FieldUnitMap{.load = PowerUnit::kilowatt, .lengths = {}};
   return on.record();
 }
 

@@ -42,12 +42,13 @@ DesignOnScreen newDrive() {
   in.weeksPerYear = 52;
   in.energyCost = 0.15;
   in.isElectricMotorStandard = true;
-  in.fieldToUnitMap = FieldUnitMap{{DriveSpecField::load, Unit::kilowatt},
-                                   {DriveSpecField::centerDistance, Unit::millimetre},
-                                   {DriveSpecField::maxCCTravelDistance, Unit::millimetre},
-                                   {DriveSpecField::maxDriveRDiameter, Unit::inch},
-                                   {DriveSpecField::maxDriveRWidth, Unit::millimetre},
-                                   {DriveSpecField::driveShaftSize, Unit::millimetre}};
+  in.fieldToUnitMap =
+      FieldUnitMap{.load = PowerUnit::kilowatt,
+                   .lengths = {{DriveSpecField::centerDistance, LengthUnit::millimetre},
+                               {DriveSpecField::maxCCTravelDistance, LengthUnit::millimetre},
+                               {DriveSpecField::maxDriveRDiameter, LengthUnit::inch},
+                               {DriveSpecField::maxDriveRWidth, LengthUnit::millimetre},
+                               {DriveSpecField::driveShaftSize, LengthUnit::millimetre}}};
   on.beltCodes = {3, 7};
   on.factors.operatingCondition = OperatingCondition::continuous;
   on.factors.driverTypes = testing::selectedType("Electric motor");
@@ -78,9 +79,10 @@ DesignOnScreen existingDrive(DriveDesignType type) {
   in.actualBeltLength = 1612.25;
   in.engineLoad = 7.5;
   in.driveSpecForCalculation = DriveSpecTypeForCalculation::stockBeltLength;
-  in.fieldToUnitMap = FieldUnitMap{{DriveSpecField::load, Unit::horsepower},
-                                   {DriveSpecField::driveRDiameter, Unit::millimetre},
-                                   {DriveSpecField::centerDistance, Unit::inch}};
+  in.fieldToUnitMap =
+      FieldUnitMap{.load = PowerUnit::horsepower,
+                   .lengths = {{DriveSpecField::driveRDiameter, LengthUnit::millimetre},
+                               {DriveSpecField::centerDistance, LengthUnit::inch}}};
   on.beltCodes = {40};
   return on;
 }
@@ -117,19 +119,20 @@ TEST(SavedProjectMaps, NewDriveSendsTwentySevenKeysInWireOrderWithNullsForWhatIs
 
 TEST(SavedProjectMaps, BothShaftUnitsFollowTheOneShaftEntry) {
   struct Case {
-    std::optional<Unit> entry;
+    std::optional<LengthUnit> entry;
     bool mapSet;
     const char* expected;
   };
-  for (const Case& c : {Case{Unit::millimetre, true, "MilliMeter"}, Case{Unit::inch, true, "Inch"},
-                        Case{std::nullopt, true, "Inch"}, Case{std::nullopt, false, "Inch"}}) {
+  for (const Case& c :
+       {Case{LengthUnit::millimetre, true, "MilliMeter"}, Case{LengthUnit::inch, true, "Inch"},
+        Case{std::nullopt, true, "Inch"}, Case{std::nullopt, false, "Inch"}}) {
     DesignOnScreen on = newDrive();
     DriveDesignState& in = on.design;
     if (!c.mapSet) {
       in.fieldToUnitMap.reset();
     } else {
-      in.fieldToUnitMap->erase(DriveSpecField::driveShaftSize);
-      if (c.entry) (*in.fieldToUnitMap)[DriveSpecField::driveShaftSize] = *c.entry;
+      in.fieldToUnitMap->lengths.erase(DriveSpecField::driveShaftSize);
+      if (c.entry) in.fieldToUnitMap->lengths[DriveSpecField::driveShaftSize] = *c.entry;
     }
     const Json m = saveDesignInputs(on.record());
     EXPECT_EQ(m["driveRShaftUnit"], c.expected) << (c.entry ? unitText(*c.entry) : "(none)");
@@ -261,10 +264,7 @@ TEST(SavedProjectRecord, ChangeDetectionAgainstTheSavedRecord) {
        false},
       {"another belt", [](DesignOnScreen& in) { in.beltCodes = {3}; }, true},
       {"a speed", [](DesignOnScreen& in) { in.design.driveNSpeed = 875.50000001; }, true},
-      {"a unit",
-       [](DesignOnScreen& in) {
-         (*in.design.fieldToUnitMap)[DriveSpecField::load] = Unit::horsepower;
-       },
+      {"a unit", [](DesignOnScreen& in) { in.design.fieldToUnitMap->load = PowerUnit::horsepower; },
        true},
       {"energy", [](DesignOnScreen& in) { in.design.hoursPerWeek = 40; }, true},
       {"not a number", [](DesignOnScreen& in) { in.design.engineLoad = NAN; }, true},
@@ -281,7 +281,7 @@ TEST(SavedProjectRecord, ChangeDetectionAgainstTheSavedRecord) {
   unset.design.serviceFactorVBelt.reset();
   EXPECT_EQ(designDiffersFromRecord(*savedFrom(unset), unset.record()), true);
   DesignOnScreen noUnit = base;
-  noUnit.design.fieldToUnitMap->erase(DriveSpecField::load);
+  noUnit.design.fieldToUnitMap->load.reset();
   EXPECT_EQ(designDiffersFromRecord(*savedFrom(noUnit), noUnit.record()), true);
 
   const auto existing = existingDrive(DriveDesignType::existingTwoPulleyVBelt);

@@ -184,9 +184,10 @@ TEST_F(DriveHistorySyncTest, AnEditWhileTheRecordIsOnItsWayReachesTheServiceInTh
 TEST_F(DriveHistorySyncTest, CubitRebuildsARecordFromTheDesignAndFactorStates) {
   DriveHistoryCubit cubit(*a->service, *a->store);
   DriveDesignState design;
-  design.fieldToUnitMap = FieldUnitMap{{DriveSpecField::driveShaftSize, Unit::millimetre},
-                                       {DriveSpecField::load, Unit::kilowatt},
-                                       {DriveSpecField::centerDistance, Unit::millimetre}};
+  design.fieldToUnitMap =
+      FieldUnitMap{.load = PowerUnit::kilowatt,
+                   .lengths = {{DriveSpecField::driveShaftSize, LengthUnit::millimetre},
+                               {DriveSpecField::centerDistance, LengthUnit::millimetre}}};
   design.centerDistance = 812.5;
   design.serviceFactorVBelt = std::nullopt;
   design.hoursPerWeek = 80;

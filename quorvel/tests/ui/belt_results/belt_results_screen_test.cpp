@@ -102,7 +102,7 @@ TEST_F(BeltResultsScreenTest, RowsSortedFirstSelectedFilterAndClearAll) {
   const int rows = grid->proxy().rowCount();
   ASSERT_GT(rows, 1);
   EXPECT_EQ(views, QStringList{"belt_result_screen"});
-  EXPECT_EQ(grid->dimensionUnit(), "mm");
+  EXPECT_EQ(grid->dimensionUnit(), LengthUnit::millimetre);
   EXPECT_TRUE(
       grid->model().headerData(6, Qt::Horizontal, Qt::DisplayRole).toString().endsWith("[mm]"));
   // First row is the cheapest and is the selected one.
@@ -280,7 +280,7 @@ TEST_F(BeltResultsScreenTest, BeginNewCalculationClearsOnlyForASavedProject) {
   screen.reset();
   open(std::string("1712345"), "Inches");
   ASSERT_TRUE(finished());
-  EXPECT_EQ(screen->grid()->dimensionUnit(), "Inch");
+  EXPECT_EQ(screen->grid()->dimensionUnit(), LengthUnit::inch);
   QTest::mouseClick(screen->findChild<QPushButton*>("begin_new_calculation_button"),
                     Qt::LeftButton);
   EXPECT_EQ(beltClears, 1);

@@ -44,12 +44,13 @@ testing::DesignOnScreen design() {
   on.beltCodes = {3, 7};
   in.serviceFactorSynchronous = 1.7;
   in.serviceFactorVBelt = 1.2;
-  in.fieldToUnitMap = FieldUnitMap{{DriveSpecField::load, Unit::kilowatt},
-                                   {DriveSpecField::centerDistance, Unit::millimetre},
-                                   {DriveSpecField::maxCCTravelDistance, Unit::millimetre},
-                                   {DriveSpecField::maxDriveRDiameter, Unit::millimetre},
-                                   {DriveSpecField::maxDriveRWidth, Unit::millimetre},
-                                   {DriveSpecField::driveShaftSize, Unit::millimetre}};
+  in.fieldToUnitMap =
+      FieldUnitMap{.load = PowerUnit::kilowatt,
+                   .lengths = {{DriveSpecField::centerDistance, LengthUnit::millimetre},
+                               {DriveSpecField::maxCCTravelDistance, LengthUnit::millimetre},
+                               {DriveSpecField::maxDriveRDiameter, LengthUnit::millimetre},
+                               {DriveSpecField::maxDriveRWidth, LengthUnit::millimetre},
+                               {DriveSpecField::driveShaftSize, LengthUnit::millimetre}}};
   in.hoursPerWeek = 40;
   return on;
 }
@@ -142,9 +143,7 @@ TEST_F(SaveResultDialogTest, UpdateIsEnabledOnlyByARealChange) {
       {"a speed", [](testing::DesignOnScreen& in) { in.design.driveNSpeed = 900; },
        [](SaveResultDialog&) {}, true},
       {"a unit",
-       [](testing::DesignOnScreen& in) {
-         (*in.design.fieldToUnitMap)[DriveSpecField::load] = Unit::horsepower;
-       },
+       [](testing::DesignOnScreen& in) { in.design.fieldToUnitMap->load = PowerUnit::horsepower; },
        [](SaveResultDialog&) {}, true},
       {"the belts", [](testing::DesignOnScreen& in) { in.beltCodes = {3}; },
        [](SaveResultDialog&) {}, true},

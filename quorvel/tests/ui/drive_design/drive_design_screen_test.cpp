@@ -464,8 +464,8 @@ TEST_F(DriveDesignScreenTest, UnknownStoredUnitsFallBackAlikeEverywhereAndTheUse
                                 {testing::section("stNaTalvyn8M")}, "Millimetre", "Horsepower"),
       "");
   open(DriveDesignType::newDriveDesign, testing::section("stNaTalvyn8M"));
-  EXPECT_EQ(cubit.state().unitOf(DriveSpecField::load), Unit::horsepower);
-  EXPECT_EQ(cubit.state().unitOf(DriveSpecField::centerDistance), Unit::millimetre);
+  EXPECT_EQ(cubit.state().loadUnit(), PowerUnit::horsepower);
+  EXPECT_EQ(cubit.state().lengthUnitOf(DriveSpecField::centerDistance), LengthUnit::millimetre);
   EXPECT_EQ(find<QComboBox>("engineLoad_unit")->currentText(), "Hp");
   EXPECT_EQ(find<QComboBox>("centerDistance_unit")->currentText(), "mm");
   EXPECT_EQ(find<QLabel>("footer_value_1")->text(), "10 Hp");
@@ -473,6 +473,17 @@ TEST_F(DriveDesignScreenTest, UnknownStoredUnitsFallBackAlikeEverywhereAndTheUse
   auto* notice = find<QLabel>("restored_project_notice");
   EXPECT_TRUE(notice->isVisible());
   EXPECT_TRUE(notice->text().contains("\"PS\", \"km\"")) << notice->text().toStdString();
+}
+
+// A length unit the profile names that the application does not know is not taken for inches in
+// silence: the form shows the inches it uses in its place and the page says so.
+TEST_F(DriveDesignScreenTest, AnUnknownProfileUnitIsShownAsItsDefaultAndTheUserIsTold) {
+  open(DriveDesignType::newDriveDesign, testing::section("stNaTalvyn8M"), "Metres");
+  EXPECT_EQ(find<QComboBox>("centerDistance_unit")->currentText(), "In");
+  EXPECT_EQ(find<QComboBox>("engineLoad_unit")->currentText(), "Hp");
+  auto* notice = find<QLabel>("restored_project_notice");
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_TRUE(notice->text().contains("\"Metres\"")) << notice->text().toStdString();
 }
 
 // A shaft size or shaft unit a record names that the form does not know: the boxes show the

@@ -17,7 +17,7 @@ DrivePainterInput drawing(double dR, double dN, double a, double imageScaleFacto
   DrivePainterInput in;
   in.driveRSpeed = 1750;
   in.driveNSpeed = 1750 * dR / std::max(dN, 1.0);
-  in.centerDistanceUnit = QStringLiteral("mm");
+  in.geometry.centerDistanceUnit = LengthUnit::millimetre;
   in.geometry.driveRDiameter = dR;
   in.geometry.driveNDiameter = dN;
   in.geometry.centerDistance = a;

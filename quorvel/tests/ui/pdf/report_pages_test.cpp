@@ -352,13 +352,13 @@ TEST(ResultTableReportTest, CellsPerUnitSystem) {
   friction.driveNDiameter = 254;
   ReportSolutionRow sync = solutionRow(2, 500);
   sync.noiseLevel = -1;
-  EXPECT_EQ(ResultTablePage::cells(friction, "Inch", 250),
+  EXPECT_EQ(ResultTablePage::cells(friction, LengthUnit::inch, 250),
             (QStringList{"Type1", "BP-001", "5.00", "10.00", "1610/2012", "1001.0", "20.00",
                          "875.0", "1.8", "72.0", "2400.5", "2.00", "30.00", "1.00"}));
-  EXPECT_EQ(ResultTablePage::cells(sync, "Inch", 250),
+  EXPECT_EQ(ResultTablePage::cells(sync, LengthUnit::inch, 250),
             (QStringList{"Type2", "BP-002", "32.0", "64.0", "1610/2012", "1002.0", "20.00", "875.0",
                          "1.8", "N/A", "2400.5", "2.00", "30.00", "2.00"}));
-  EXPECT_EQ(ResultTablePage::cells(friction, "mm", 250),
+  EXPECT_EQ(ResultTablePage::cells(friction, LengthUnit::millimetre, 250),
             (QStringList{"Type1", "BP-001", "127.0", "254.0", "1610/2012", "1001.0", "508.0",
                          "875.0", "1.8", "72.0", "2400.5", "50.8", "762.0", "1.00"}));
 }
@@ -609,22 +609,21 @@ TEST(DriveLayoutReportTest, TheDrawingIsTheReportedSolution) {
     ReportData data;
     ReportSettings settings;
     double driveR, driveN, centre;
-    QString unit;
-    bool inches, driveNAdjustable;
+    LengthUnit unit;
+    bool driveNAdjustable;
   };
   const Case cases[] = {
-      {"synchronous metric", synchronousData(), metricSettings(), 81.487, 162.975, 508, "mm", false,
-       true},
-      {"friction imperial", frictionDriveRAdjustable, imperialSettings(), 127, 254, 20, "In", true,
-       false},
+      {"synchronous metric", synchronousData(), metricSettings(), 81.487, 162.975, 508,
+       LengthUnit::millimetre, true},
+      {"friction imperial", frictionDriveRAdjustable, imperialSettings(), 127, 254, 20,
+       LengthUnit::inch, false},
   };
   for (const Case& c : cases) {
     const DrivePainterInput in = DriveDetailsPage::drawingInput(c.data, c.settings);
     EXPECT_EQ(in.geometry.driveRDiameter, c.driveR) << c.name;
     EXPECT_EQ(in.geometry.driveNDiameter, c.driveN) << c.name;
     EXPECT_EQ(in.geometry.centerDistance, c.centre) << c.name;
-    EXPECT_EQ(in.centerDistanceUnit, c.unit) << c.name;
-    EXPECT_EQ(in.geometry.centerDistanceInInches, c.inches) << c.name;
+    EXPECT_EQ(in.geometry.centerDistanceUnit, c.unit) << c.name;
     EXPECT_EQ(in.geometry.isDriveNAdjustable, c.driveNAdjustable) << c.name;
     EXPECT_FALSE(in.geometry.hasCollision) << c.name;
     EXPECT_EQ(in.driveRSpeed, 1750) << c.name;

@@ -41,10 +41,12 @@ const BeltResultColumnSpec& columnSpec(BeltResultColumn column) {
   return kColumns.at(static_cast<std::size_t>(column));
 }
 
-QString columnHeader(BeltResultColumn column, const QString& dimensionUnit) {
+QString columnHeader(BeltResultColumn column, LengthUnit dimensionUnit) {
   const auto& spec = columnSpec(column);
   QString text = QString::fromUtf8(spec.header);
-  if (spec.hasUnitLine) text += QStringLiteral(" [") + dimensionUnit + QStringLiteral("]");
+  if (spec.hasUnitLine)
+    text += QStringLiteral(" [") + QString::fromLatin1(resultText(dimensionUnit).data()) +
+            QStringLiteral("]");
   return text;
 }
 

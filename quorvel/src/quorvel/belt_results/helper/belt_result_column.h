@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include "quorvel/shared/units.h"
+
 namespace quorvel {
 
 // The thirteen data columns, in grid order.
@@ -61,7 +63,7 @@ struct BeltResultColumnSpec {
 
 const BeltResultColumnSpec& columnSpec(BeltResultColumn column);
 // The header text with the unit line for lengths ("Inch" or "mm").
-QString columnHeader(BeltResultColumn column, const QString& dimensionUnit);
+QString columnHeader(BeltResultColumn column, LengthUnit dimensionUnit);
 // The data property of a data column; beltType has none (the caller must not ask).
 BeltResultColumnProperty propertyOf(BeltResultColumn column);
 

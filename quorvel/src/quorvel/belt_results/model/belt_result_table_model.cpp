@@ -4,8 +4,8 @@
 
 namespace quorvel {
 
-BeltResultTableModel::BeltResultTableModel(QString dimensionUnit, QObject* parent)
-    : QAbstractTableModel(parent), _dimensionUnit(std::move(dimensionUnit)) {}
+BeltResultTableModel::BeltResultTableModel(LengthUnit dimensionUnit, QObject* parent)
+    : QAbstractTableModel(parent), _dimensionUnit(dimensionUnit) {}
 
 void BeltResultTableModel::setRows(std::shared_ptr<const std::vector<BeltResult>> rows) {
   beginResetModel();
@@ -43,7 +43,7 @@ RowTint BeltResultTableModel::tintOf(const BeltResult& result,
 
 QString BeltResultTableModel::cellText(const BeltResult& r, BeltResultColumn column) const {
   if (column == BeltResultColumn::beltType) return QString::fromStdString(r.beltType);
-  return cellItem(r, propertyOf(column), _dimensionUnit == QLatin1String("Inch")).toString();
+  return cellItem(r, propertyOf(column), _dimensionUnit == LengthUnit::inch).toString();
 }
 
 QString BeltResultTableModel::sortValue(const BeltResult& r, BeltResultColumn column) const {

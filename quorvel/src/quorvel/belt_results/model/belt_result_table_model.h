@@ -27,12 +27,11 @@ class BeltResultTableModel : public QAbstractTableModel {
     TintRole,         // a RowTint
   };
 
-  // "Inch" or "mm".
-  explicit BeltResultTableModel(QString dimensionUnit, QObject* parent = nullptr);
+  explicit BeltResultTableModel(LengthUnit dimensionUnit, QObject* parent = nullptr);
 
   void setRows(std::shared_ptr<const std::vector<BeltResult>> rows);
   void setSelectedResultId(std::optional<std::string> id);
-  const QString& dimensionUnit() const { return _dimensionUnit; }
+  LengthUnit dimensionUnit() const { return _dimensionUnit; }
   const BeltResult* resultAt(int row) const;
   // The list the rows show (shared with the state that gave it).
   const std::shared_ptr<const std::vector<BeltResult>>& rows() const { return _rows; }
@@ -48,7 +47,7 @@ class BeltResultTableModel : public QAbstractTableModel {
   QString cellText(const BeltResult& r, BeltResultColumn column) const;
   QString sortValue(const BeltResult& r, BeltResultColumn column) const;
 
-  QString _dimensionUnit;
+  LengthUnit _dimensionUnit;
   std::shared_ptr<const std::vector<BeltResult>> _rows;
   std::optional<std::string> _selectedId;
 };

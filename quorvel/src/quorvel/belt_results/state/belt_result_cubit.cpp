@@ -7,6 +7,8 @@
 #include <QLoggingCategory>
 
 #include "quorvel/belt_results/state/new_drive_inputs.h"
+#include "quorvel/drive_design/models/drive_design_type.h"
+#include "quorvel/pdf/models/report_units.h"
 #include "quorvel/provider/report_data_mapping.h"
 #include "quorvel/shared/async/off_thread.h"
 
@@ -207,11 +209,17 @@ ReportSettings reportSettingsOf(ReportSettings profile, const std::string& custo
   const auto is = [&](const char* key, const char* value) {
     return profile.value(QString::fromLatin1(key)).toString() == QString::fromLatin1(value);
   };
-  const bool mm = is("dimension", "Millimetre");
-  const bool kw = is("power", "Kilowatts");
+  // The profile's units as the design took them (a text naming none gives its default there, and
+  // the design screen told the user).
+  const auto text = [&](const char* key) -> std::optional<std::string> {
+    const QVariant value = profile.value(QString::fromLatin1(key));
+    if (!value.isValid()) return std::nullopt;
+    return value.toString().toStdString();
+  };
+  const ProfileUnitChoice units = profileUnitChoice(text("dimension"), text("power"));
   const bool newton = is("force", "Newton");
-  profile[QStringLiteral("dimension")] = mm ? QStringLiteral("mm") : QStringLiteral("Inch");
-  profile[QStringLiteral("power")] = kw ? QStringLiteral("kW") : QStringLiteral("Hp");
+  profile[QStringLiteral("dimension")] = reportUnitText(units.length);
+  profile[QStringLiteral("power")] = reportUnitText(units.power);
   profile[QStringLiteral("force")] = newton ? QStringLiteral("N") : QStringLiteral("Lbs");
   profile[QStringLiteral("customerInfo")] = QString::fromStdString(customerInformation);
   return profile;

@@ -9,10 +9,9 @@ namespace quorvel {
 
 namespace {
 
-// `value` of `field` in the calculation's unit: "Hp" loads to kW, "In" lengths to mm; a field
-// without a unit entry is taken as it is.
+// A length `field`'s value in millimetres; a field without a unit entry is taken as it is.
 double inCalculationUnit(const DriveDesignState& d, DriveSpecField field, double value) {
-  return toCalculationUnit(field, value, unitEntryOf(d.fieldToUnitMap, field));
+  return toCalculationUnit(value, lengthEntryOf(d.fieldToUnitMap, field));
 }
 
 // The shaft size as the calculation takes it: "-1" skips the shaft-size check.
@@ -30,13 +29,14 @@ NewDriveInputs newDriveInputsFrom(const DriveDesignState& d) {
   in.driverShaftSize = shaftSizeInput(d.selectedDriveRShaftSize);
   in.drivenShaftSize = shaftSizeInput(d.selectedDriveNShaftSize);
   // The calculation's shaft texts: SAE sizes on "In", metric on "Mm".
-  in.shaftUnit = unitEntryOf(d.fieldToUnitMap, F::driveShaftSize) == Unit::inch ? "In" : "Mm";
+  in.shaftUnit =
+      lengthEntryOf(d.fieldToUnitMap, F::driveShaftSize) == LengthUnit::inch ? "In" : "Mm";
   in.driverSpeed = d.driveRSpeed;
   in.drivenSpeed = d.driveNSpeed;
   in.centreDistance = inCalculationUnit(d, F::centerDistance, d.centerDistance);
   in.drivenSpeedPlusTolerance = d.driveNSpeedPositiveTolerance;
   in.drivenSpeedMinusTolerance = d.driveNSpeedNegativeTolerance;
-  in.power = inCalculationUnit(d, F::load, d.engineLoad);
+  in.power = toCalculationUnit(d.engineLoad, loadEntryOf(d.fieldToUnitMap));
   in.driverMaxDiameter = inCalculationUnit(d, F::maxDriveRDiameter, d.maxDriveRDiameter);
   in.drivenMaxDiameter = inCalculationUnit(d, F::maxDriveNDiameter, d.maxDriveNDiameter);
   in.driverMaxWidth = inCalculationUnit(d, F::maxDriveRWidth, d.maxDriveRWidth);

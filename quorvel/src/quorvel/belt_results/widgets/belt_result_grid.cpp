@@ -13,6 +13,7 @@
 #include "quorvel/belt_results/helper/custom_text_filter_type.h"
 #include "quorvel/belt_results/helper/range_filter_type.h"
 #include "quorvel/belt_results/model/no_solution_explanation.h"
+#include "quorvel/drive_design/models/drive_design_type.h"
 #include "quorvel/shared/widgets/empty_belt_result_widget.h"
 #include "quorvel/shared/widgets/grid_keyboard.h"
 #include "quorvel/shared/widgets/state_binding.h"
@@ -137,9 +138,8 @@ class ResultCellDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-QString gridDimensionUnit(const std::optional<std::string>& profileDimension) {
-  return profileDimension && *profileDimension == "Millimetre" ? QStringLiteral("mm")
-                                                               : QStringLiteral("Inch");
+LengthUnit gridDimensionUnit(const std::optional<std::string>& profileDimension) {
+  return profileUnitChoice(profileDimension, std::nullopt).length;
 }
 
 FilterHeaderView::FilterHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {

@@ -25,8 +25,8 @@ namespace quorvel {
 
 class EmptyBeltResultWidget;
 
-// "mm" when the profile's "dimension" is "Millimetre", else "Inch".
-QString gridDimensionUnit(const std::optional<std::string>& profileDimension);
+// The grid's length unit: the profile's, as the design takes it (inches where it names none).
+LengthUnit gridDimensionUnit(const std::optional<std::string>& profileDimension);
 
 // The header with a filter field under each column title.
 class FilterHeaderView : public QHeaderView {
@@ -59,7 +59,7 @@ class BeltResultGrid : public QWidget {
   QTableView* table() const { return _table; }
   BeltResultTableModel& model() { return _model; }
   BeltResultFilterProxy& proxy() { return _proxy; }
-  const QString& dimensionUnit() const { return _model.dimensionUnit(); }
+  LengthUnit dimensionUnit() const { return _model.dimensionUnit(); }
   QLineEdit* filterField(int column) const { return _header->editor(column); }
   bool isPlaceholderShown() const;
   // Applies the filter texts typed so far at once (what the pause would do).

@@ -2,6 +2,8 @@
 
 #include <numeric>
 
+#include "quorvel/profile/models/profile_units.h"
+#include "quorvel/shared/display_text.h"
 #include "quorvel/shared/units.h"
 
 namespace quorvel {
@@ -47,33 +49,67 @@ DriveSpecTypeForCalculation driveSpecTypeFromString(const std::string& text) {
   return DriveSpecTypeForCalculation::centerDistance;
 }
 
-std::optional<Unit> lengthUnitFromProfile(const std::optional<std::string>& dimension) {
-  if (dimension == "Inches") return Unit::inch;
-  if (dimension == "Millimetre") return Unit::millimetre;
-  return std::nullopt;
+std::optional<LengthUnit> FieldUnitMap::lengthOf(DriveSpecField field) const {
+  if (field == DriveSpecField::load) return std::nullopt;
+  const auto it = lengths.find(field);
+  if (it == lengths.end()) return std::nullopt;
+  return it->second;
 }
 
-std::optional<Unit> powerUnitFromProfile(const std::optional<std::string>& power) {
-  if (power == "Horsepower") return Unit::horsepower;
-  if (power == "Kilowatts") return Unit::kilowatt;
-  return std::nullopt;
+std::optional<LengthUnit> lengthUnitFromProfile(const std::optional<std::string>& dimension) {
+  return dimension ? lengthUnitOfProfileText(*dimension) : std::nullopt;
 }
 
-FieldUnitMap profileUnitMap(const std::optional<std::string>& dimension,
-                            const std::optional<std::string>& power) {
-  const Unit length = lengthUnitFromProfile(dimension).value_or(Unit::inch);
-  FieldUnitMap map;
-  for (int i = 0; i <= static_cast<int>(DriveSpecField::beltWidth); ++i) {
-    map[static_cast<DriveSpecField>(i)] = length;
+std::optional<PowerUnit> powerUnitFromProfile(const std::optional<std::string>& power) {
+  return power ? powerUnitOfProfileText(*power) : std::nullopt;
+}
+
+ProfileUnitChoice profileUnitChoice(const std::optional<std::string>& dimension,
+                                    const std::optional<std::string>& power) {
+  ProfileUnitChoice choice;
+  if (auto length = lengthUnitFromProfile(dimension)) {
+    choice.length = *length;
+  } else {
+    choice.unknownLength = dimension;
   }
-  map[DriveSpecField::load] = powerUnitFromProfile(power).value_or(Unit::horsepower);
+  if (auto unit = powerUnitFromProfile(power)) {
+    choice.power = *unit;
+  } else {
+    choice.unknownPower = power;
+  }
+  return choice;
+}
+
+FieldUnitMap profileUnitMap(LengthUnit length, PowerUnit power) {
+  FieldUnitMap map;
+  map.load = power;
+  for (int i = static_cast<int>(DriveSpecField::load) + 1;
+       i <= static_cast<int>(DriveSpecField::beltWidth); ++i) {
+    map.lengths[static_cast<DriveSpecField>(i)] = length;
+  }
   return map;
 }
 
-std::optional<double> convertData(Unit from, Unit to, double value) {
-  if (from == Unit::inch && to == Unit::millimetre) return inchesToMillimetres(value);
-  if (from == Unit::millimetre && to == Unit::inch) return millimetresToInches(value);
-  return std::nullopt;
+std::string profileUnitNotice(const ProfileUnitChoice& choice) {
+  constexpr qsizetype kNamedLength = 40;
+  std::string notice;
+  const auto tell = [&](const std::optional<std::string>& text, const char* kind,
+                        const char* used) {
+    if (!text) return;
+    if (!notice.empty()) notice += ' ';
+    notice += std::string("Your profile's ") + kind + " unit \"" +
+              boundedDisplayText(*text, kNamedLength).toStdString() +
+              "\" is not one this application knows: the design uses " + used +
+              ". Choose the unit in your profile.";
+  };
+  tell(choice.unknownLength, "length", "inches");
+  tell(choice.unknownPower, "power", "horsepower");
+  return notice;
+}
+
+std::optional<double> convertData(LengthUnit from, LengthUnit to, double value) {
+  if (from == to) return std::nullopt;
+  return to == LengthUnit::millimetre ? inchesToMillimetres(value) : millimetresToInches(value);
 }
 
 namespace {
@@ -119,8 +155,8 @@ const std::vector<std::string>& metricShaftSizes() {
   return sizes;
 }
 
-const std::vector<std::string>& shaftSizesFor(Unit unit) {
-  return unit == Unit::inch ? inchShaftSizes() : metricShaftSizes();
+const std::vector<std::string>& shaftSizesFor(LengthUnit unit) {
+  return unit == LengthUnit::inch ? inchShaftSizes() : metricShaftSizes();
 }
 
 }  // namespace quorvel

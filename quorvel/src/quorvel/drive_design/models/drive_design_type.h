@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "quorvel/profile/models/profile_units.h"
 #include "quorvel/provider/drive_design_kinds.h"
 #include "quorvel/shared/units.h"
 
@@ -28,7 +29,17 @@ enum class DriveSpecField {
   beltWidth,
 };
 
-using FieldUnitMap = std::map<DriveSpecField, Unit>;
+// The units of the unit-bearing inputs, each of its own quantity: the load's power unit and
+// the other fields' length units (an entry for the load there is never read).
+struct FieldUnitMap {
+  std::optional<PowerUnit> load;
+  std::map<DriveSpecField, LengthUnit> lengths;
+
+  bool empty() const { return !load && lengths.empty(); }
+  // The unit of a length field; none for the load or a field without one.
+  std::optional<LengthUnit> lengthOf(DriveSpecField field) const;
+  bool operator==(const FieldUnitMap&) const = default;
+};
 
 // The field that always shares `field`'s unit, if any.
 std::optional<DriveSpecField> partnerOf(DriveSpecField field);
@@ -42,19 +53,32 @@ DriveSpecTypeForCalculation driveSpecTypeFromString(const std::string& text);
 
 // The profile's "dimension" ("Inches", "Millimetre") and "power" ("Horsepower", "Kilowatts")
 // texts; none for anything else.
-std::optional<Unit> lengthUnitFromProfile(const std::optional<std::string>& dimension);
-std::optional<Unit> powerUnitFromProfile(const std::optional<std::string>& power);
-// `load` gets the power unit (horsepower when none), every other field the length unit
-// (inches when none).
-FieldUnitMap profileUnitMap(const std::optional<std::string>& dimension,
-                            const std::optional<std::string>& power);
+std::optional<LengthUnit> lengthUnitFromProfile(const std::optional<std::string>& dimension);
+std::optional<PowerUnit> powerUnitFromProfile(const std::optional<std::string>& power);
 
-// Between inches and millimetres only; any other pair (the same unit included) gives none.
-std::optional<double> convertData(Unit from, Unit to, double value);
+// The profile's units as the design takes them: inches and horsepower where the profile names
+// none (no profile yet, or no entry). A text the profile holds that names no unit of its kind is
+// refused, never read as a unit: the default is used and the text is kept, so the user can be
+// told.
+struct ProfileUnitChoice {
+  LengthUnit length = kDefaultProfileLength;
+  PowerUnit power = kDefaultProfilePower;
+  std::optional<std::string> unknownLength;
+  std::optional<std::string> unknownPower;
+};
+ProfileUnitChoice profileUnitChoice(const std::optional<std::string>& dimension,
+                                    const std::optional<std::string>& power);
+// `load` gets the power unit, every other field the length unit.
+FieldUnitMap profileUnitMap(LengthUnit length, PowerUnit power);
+// What the design screen tells the user about refused profile texts; empty when none.
+std::string profileUnitNotice(const ProfileUnitChoice& choice);
+
+// Between inches and millimetres; the same unit gives none.
+std::optional<double> convertData(LengthUnit from, LengthUnit to, double value);
 
 // Shaft sizes offered for the shaft unit; both lists start with "Unknown".
 const std::vector<std::string>& inchShaftSizes();
 const std::vector<std::string>& metricShaftSizes();
-const std::vector<std::string>& shaftSizesFor(Unit unit);
+const std::vector<std::string>& shaftSizesFor(LengthUnit unit);
 
 }  // namespace quorvel

@@ -2,17 +2,21 @@
 
 namespace quorvel {
 
-std::optional<Unit> unitEntryOf(const std::optional<FieldUnitMap>& map, DriveSpecField field) {
-  if (!map) return std::nullopt;
-  const auto it = map->find(field);
-  if (it == map->end()) return std::nullopt;
-  return it->second;
+std::optional<LengthUnit> lengthEntryOf(const std::optional<FieldUnitMap>& map,
+                                        DriveSpecField field) {
+  return map ? map->lengthOf(field) : std::nullopt;
 }
 
-double toCalculationUnit(DriveSpecField field, double value, std::optional<Unit> unit) {
-  if (!unit) return value;
-  if (field == DriveSpecField::load) return toKilowatts(*unit, value);
-  return toMillimetres(*unit, value);
+std::optional<PowerUnit> loadEntryOf(const std::optional<FieldUnitMap>& map) {
+  return map ? map->load : std::nullopt;
+}
+
+double toCalculationUnit(double value, std::optional<LengthUnit> unit) {
+  return unit ? toMillimetres(*unit, value) : value;
+}
+
+double toCalculationUnit(double value, std::optional<PowerUnit> unit) {
+  return unit ? toKilowatts(*unit, value) : value;
 }
 
 }  // namespace quorvel

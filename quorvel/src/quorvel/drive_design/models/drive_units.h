@@ -9,15 +9,19 @@
 
 namespace quorvel {
 
-// The unit-map entry of `field`; none when the map or the entry is missing.
-std::optional<Unit> unitEntryOf(const std::optional<FieldUnitMap>& map, DriveSpecField field);
-// `value` of `field` in the calculation's units: a load in horsepower to kW, a length in inches
-// to mm. Without a unit the value is taken as it is.
-double toCalculationUnit(DriveSpecField field, double value, std::optional<Unit> unit);
+// The unit-map entry of a length `field` and of the load; none when the map or the entry is
+// missing.
+std::optional<LengthUnit> lengthEntryOf(const std::optional<FieldUnitMap>& map,
+                                        DriveSpecField field);
+std::optional<PowerUnit> loadEntryOf(const std::optional<FieldUnitMap>& map);
+// A value in the calculation's units: a length in inches to mm, a load in horsepower to kW.
+// Without a unit the value is taken as it is.
+double toCalculationUnit(double value, std::optional<LengthUnit> unit);
+double toCalculationUnit(double value, std::optional<PowerUnit> unit);
 
 // A pulley of `type` as the calculation takes it: a V-belt diameter in millimetres (`unit` is the
 // diameters' unit); tooth counts of a synchronous drive are never converted.
-inline double pulleyForCalculation(DriveDesignType type, Unit unit, double value) {
+inline double pulleyForCalculation(DriveDesignType type, LengthUnit unit, double value) {
   return type == DriveDesignType::existingTwoPulleyVBelt ? toMillimetres(unit, value) : value;
 }
 

@@ -15,7 +15,7 @@ namespace {
 struct InputRule {
   InputRange range;
   const char* what;
-  bool isLength;  // converted between "In" and "mm"
+  bool isLength;  // converted between inches and millimetres
 };
 
 InputRule ruleOf(DriveInput input) {
@@ -62,8 +62,20 @@ struct Floor {
   bool included;
 };
 
-std::optional<Floor> floorOf(DriveInput input, std::optional<Unit> unit) {
-  const bool inches = unit == Unit::inch;
+// A length input's unit; none for any other input or unit.
+std::optional<LengthUnit> lengthUnitOf(const InputRule& rule, const InputUnit& unit) {
+  const auto* length = std::get_if<LengthUnit>(&unit);
+  return rule.isLength && length ? std::optional<LengthUnit>(*length) : std::nullopt;
+}
+
+// The load's unit; none for any other input or unit.
+std::optional<PowerUnit> powerUnitOf(DriveInput input, const InputUnit& unit) {
+  const auto* power = std::get_if<PowerUnit>(&unit);
+  return input == DriveInput::load && power ? std::optional<PowerUnit>(*power) : std::nullopt;
+}
+
+std::optional<Floor> floorOf(DriveInput input, const InputUnit& unit) {
+  const bool inches = lengthUnitOf(ruleOf(input), unit) == LengthUnit::inch;
   switch (input) {
     case DriveInput::driveRSpeed:
     case DriveInput::driveNSpeed:
@@ -81,8 +93,7 @@ std::optional<Floor> floorOf(DriveInput input, std::optional<Unit> unit) {
 }
 
 // The lower bound in the field's unit: the stricter of the calculation's and the floor.
-Floor lowerBound(DriveInput input, const InputRange& range, double factor,
-                 std::optional<Unit> unit) {
+Floor lowerBound(DriveInput input, const InputRange& range, double factor, const InputUnit& unit) {
   const Floor calculation{range.min * factor, range.minIncluded};
   const auto floor = floorOf(input, unit);
   if (!floor || floor->value < calculation.value) return calculation;
@@ -98,15 +109,19 @@ QString boundText(double value) {
 
 // The factor from the calculation's unit to the field's unit.
 double fieldUnitsPerCalculationUnit(DriveInput input, const InputRule& rule,
-                                    std::optional<Unit> unit) {
-  if (input == DriveInput::load && unit == Unit::horsepower) return kHpPerKw;
-  if (rule.isLength && unit) return fromMillimetres(*unit, 1);
+                                    const InputUnit& unit) {
+  if (auto power = powerUnitOf(input, unit)) return fromKilowatts(*power, 1);
+  if (auto length = lengthUnitOf(rule, unit)) return fromMillimetres(*length, 1);
   return 1;
+}
+
+QString unitSuffix(std::string_view text) {
+  return QStringLiteral(" ") + QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
 }  // namespace
 
-bool isInRange(DriveInput input, double value, std::optional<Unit> unit) {
+bool isInRange(DriveInput input, double value, InputUnit unit) {
   const InputRule rule = ruleOf(input);
   const double factor = fieldUnitsPerCalculationUnit(input, rule, unit);
   if (!rule.range.contains(value / factor)) return false;
@@ -114,7 +129,7 @@ bool isInRange(DriveInput input, double value, std::optional<Unit> unit) {
   return !floor || (floor->included ? value >= floor->value : value > floor->value);
 }
 
-QString rangeMessage(DriveInput input, double value, std::optional<Unit> unit) {
+QString rangeMessage(DriveInput input, double value, InputUnit unit) {
   if (isInRange(input, value, unit)) return {};
   const InputRule rule = ruleOf(input);
   const double factor = fieldUnitsPerCalculationUnit(input, rule, unit);
@@ -123,10 +138,10 @@ QString rangeMessage(DriveInput input, double value, std::optional<Unit> unit) {
     suffix = QStringLiteral(" RPM");
   } else if (input == DriveInput::speedTolerance) {
     suffix = QStringLiteral(" %");
-  } else if (unit && (input == DriveInput::load ? !isLengthUnit(*unit)
-                                                : rule.isLength && isLengthUnit(*unit))) {
-    const std::string_view text = unitText(*unit);
-    suffix = QStringLiteral(" ") + QString::fromLatin1(text.data(), qsizetype(text.size()));
+  } else if (auto power = powerUnitOf(input, unit)) {
+    suffix = unitSuffix(unitText(*power));
+  } else if (auto length = lengthUnitOf(rule, unit)) {
+    suffix = unitSuffix(unitText(*length));
   }
   const Floor low = lowerBound(input, rule.range, factor, unit);
   return QString::fromLatin1(rule.what) + QStringLiteral(" must be ") +

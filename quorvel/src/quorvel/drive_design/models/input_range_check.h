@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <variant>
 
 #include <QString>
 
@@ -30,12 +31,15 @@ enum class DriveInput {
   beltLength,
 };
 
-// Whether `value`, given in `unit` (a power unit for the load, a length unit for lengths; none
-// or ignored elsewhere), lies in the input's range. NaN and the infinities never do.
-bool isInRange(DriveInput input, double value, std::optional<Unit> unit = std::nullopt);
+// The unit an input's value is given in: a power unit for the load, a length unit for lengths;
+// none (or a unit of the other quantity, which is ignored) elsewhere.
+using InputUnit = std::variant<std::monostate, LengthUnit, PowerUnit>;
+
+// Whether `value`, given in `unit`, lies in the input's range. NaN and the infinities never do.
+bool isInRange(DriveInput input, double value, InputUnit unit = {});
 
 // Empty when `value` is in range; otherwise the field's message with the bounds in `unit`, e.g.
 // "Load must be greater than 0 and at most 13,410.2 Hp".
-QString rangeMessage(DriveInput input, double value, std::optional<Unit> unit = std::nullopt);
+QString rangeMessage(DriveInput input, double value, InputUnit unit = {});
 
 }  // namespace quorvel

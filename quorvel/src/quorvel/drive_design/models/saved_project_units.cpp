@@ -1,44 +1,37 @@
 #include "quorvel/drive_design/models/saved_project_units.h"
 
 #include <algorithm>
-#include <initializer_list>
-#include <utility>
 
 namespace quorvel {
 
 namespace {
 
 // A stored unit the forms and the calculation do not know takes the same fallback as an empty
-// one, everywhere alike, and is remembered so that the user can be told.
+// one, everywhere alike, and is remembered so that the user can be told. The profile's own
+// refused texts are told by the design, not here.
 struct ProfileUnits {
-  Unit length;
-  Unit power;
+  LengthUnit length;
+  PowerUnit power;
   std::vector<std::string>* unknown;
 
-  ProfileUnits(const std::optional<std::string>& dimension, const std::optional<std::string>& power,
-               std::vector<std::string>* unknownUnits)
-      : length(lengthUnitFromProfile(dimension).value_or(Unit::inch)),
-        power(powerUnitFromProfile(power).value_or(Unit::horsepower)),
-        unknown(unknownUnits) {}
+  ProfileUnits(const ProfileUnitChoice& profile, std::vector<std::string>* unknownUnits)
+      : length(profile.length), power(profile.power), unknown(unknownUnits) {}
 
-  Unit lengthOr(const std::string& stored) const {
-    return known(stored, {{"In", Unit::inch}, {"mm", Unit::millimetre}}).value_or(length);
+  LengthUnit lengthOr(const std::string& stored) const {
+    return known(stored, lengthUnitFromText(stored)).value_or(length);
   }
-  Unit powerOr(const std::string& stored) const {
-    return known(stored, {{"Hp", Unit::horsepower}, {"kW", Unit::kilowatt}}).value_or(power);
+  PowerUnit powerOr(const std::string& stored) const {
+    return known(stored, powerUnitFromText(stored)).value_or(power);
   }
   // The shaft sizes' unit is stored under its own names.
-  Unit shaftOr(const std::string& stored) const {
-    return known(stored, {{"Inch", Unit::inch}, {"MilliMeter", Unit::millimetre}}).value_or(length);
+  LengthUnit shaftOr(const std::string& stored) const {
+    return known(stored, shaftUnitFromRecord(stored)).value_or(length);
   }
 
  private:
-  std::optional<Unit> known(const std::string& stored,
-                            std::initializer_list<std::pair<const char*, Unit>> units) const {
-    if (stored.empty()) return std::nullopt;
-    for (const auto& [text, unit] : units) {
-      if (stored == text) return unit;
-    }
+  template <typename U>
+  std::optional<U> known(const std::string& stored, std::optional<U> unit) const {
+    if (stored.empty() || unit) return unit;
     if (unknown && std::find(unknown->begin(), unknown->end(), stored) == unknown->end()) {
       unknown->push_back(stored);
     }
@@ -48,26 +41,38 @@ struct ProfileUnits {
 
 }  // namespace
 
+std::string_view shaftUnitRecordText(LengthUnit unit) {
+  return unit == LengthUnit::millimetre ? "MilliMeter" : "Inch";
+}
+
+std::optional<LengthUnit> shaftUnitFromRecord(std::string_view text) {
+  for (LengthUnit unit : {LengthUnit::millimetre, LengthUnit::inch}) {
+    if (text == shaftUnitRecordText(unit)) return unit;
+  }
+  return std::nullopt;
+}
+
 FieldUnitMap restoredUnitsOf(const NewDriveDesignData& n,
                              const std::optional<std::string>& dimension,
                              const std::optional<std::string>& power,
                              std::vector<std::string>* unknownUnits) {
-  const ProfileUnits profile(dimension, power, unknownUnits);
+  const ProfileUnits profile(profileUnitChoice(dimension, power), unknownUnits);
   FieldUnitMap map;
-  map[DriveSpecField::load] = profile.powerOr(n.powerLoadUnit);
-  map[DriveSpecField::centerDistance] = profile.lengthOr(n.centerDistanceUnit);
-  map[DriveSpecField::minCCTravelDistance] = profile.lengthOr(n.cCTravelDistanceUnit);
-  map[DriveSpecField::maxCCTravelDistance] = profile.lengthOr(n.cCTravelDistanceUnit);
-  map[DriveSpecField::maxDriveRDiameter] = profile.lengthOr(n.maxDriveDiameterUnit);
-  map[DriveSpecField::maxDriveNDiameter] = profile.lengthOr(n.maxDriveDiameterUnit);
-  map[DriveSpecField::maxDriveRWidth] = profile.lengthOr(n.maxDriveWidthUnit);
-  map[DriveSpecField::maxDriveNWidth] = profile.lengthOr(n.maxDriveWidthUnit);
+  auto& lengths = map.lengths;
+  map.load = profile.powerOr(n.powerLoadUnit);
+  lengths[DriveSpecField::centerDistance] = profile.lengthOr(n.centerDistanceUnit);
+  lengths[DriveSpecField::minCCTravelDistance] = profile.lengthOr(n.cCTravelDistanceUnit);
+  lengths[DriveSpecField::maxCCTravelDistance] = profile.lengthOr(n.cCTravelDistanceUnit);
+  lengths[DriveSpecField::maxDriveRDiameter] = profile.lengthOr(n.maxDriveDiameterUnit);
+  lengths[DriveSpecField::maxDriveNDiameter] = profile.lengthOr(n.maxDriveDiameterUnit);
+  lengths[DriveSpecField::maxDriveRWidth] = profile.lengthOr(n.maxDriveWidthUnit);
+  lengths[DriveSpecField::maxDriveNWidth] = profile.lengthOr(n.maxDriveWidthUnit);
   // One unit serves both shafts: the driver's; the driven one's is only checked.
-  map[DriveSpecField::driveShaftSize] = profile.shaftOr(n.driveRShaftUnit);
+  lengths[DriveSpecField::driveShaftSize] = profile.shaftOr(n.driveRShaftUnit);
   profile.shaftOr(n.driveNShaftUnit);
-  map[DriveSpecField::driveRDiameter] = profile.length;
-  map[DriveSpecField::driveNDiameter] = profile.length;
-  map[DriveSpecField::beltWidth] = profile.length;
+  lengths[DriveSpecField::driveRDiameter] = profile.length;
+  lengths[DriveSpecField::driveNDiameter] = profile.length;
+  lengths[DriveSpecField::beltWidth] = profile.length;
   return map;
 }
 
@@ -75,20 +80,22 @@ FieldUnitMap restoredUnitsOf(const ExistingDriveDesignData& x,
                              const std::optional<std::string>& dimension,
                              const std::optional<std::string>& power,
                              std::vector<std::string>* unknownUnits) {
-  const ProfileUnits profile(dimension, power, unknownUnits);
+  const ProfileUnits profile(profileUnitChoice(dimension, power), unknownUnits);
   FieldUnitMap map;
-  map[DriveSpecField::load] = profile.powerOr(x.powerLoadUnit);
-  map[DriveSpecField::centerDistance] = profile.lengthOr(x.distanceOrBeltLengthCalculationTypeUnit);
+  auto& lengths = map.lengths;
+  map.load = profile.powerOr(x.powerLoadUnit);
+  lengths[DriveSpecField::centerDistance] =
+      profile.lengthOr(x.distanceOrBeltLengthCalculationTypeUnit);
   for (auto field : {DriveSpecField::minCCTravelDistance, DriveSpecField::maxCCTravelDistance,
                      DriveSpecField::maxDriveRDiameter, DriveSpecField::maxDriveNDiameter,
                      DriveSpecField::maxDriveRWidth, DriveSpecField::maxDriveNWidth,
                      DriveSpecField::driveShaftSize}) {
-    map[field] = profile.length;
+    lengths[field] = profile.length;
   }
-  const Unit diameterUnit = profile.lengthOr(x.driveDiameterUnit.value_or(""));
-  map[DriveSpecField::driveRDiameter] = diameterUnit;
-  map[DriveSpecField::driveNDiameter] = diameterUnit;
-  map[DriveSpecField::beltWidth] = profile.lengthOr(x.beltWidthUnit.value_or(""));
+  const LengthUnit diameterUnit = profile.lengthOr(x.driveDiameterUnit.value_or(""));
+  lengths[DriveSpecField::driveRDiameter] = diameterUnit;
+  lengths[DriveSpecField::driveNDiameter] = diameterUnit;
+  lengths[DriveSpecField::beltWidth] = profile.lengthOr(x.beltWidthUnit.value_or(""));
   return map;
 }
 

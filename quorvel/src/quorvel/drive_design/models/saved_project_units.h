@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "quorvel/drive_design/models/drive_design_type.h"
@@ -12,6 +13,11 @@
 #include "quorvel/drive_history/models/new_drive_design_data.h"
 
 namespace quorvel {
+
+// The saved record's texts of the shaft sizes' unit ("Inch" / "MilliMeter"); none for any
+// other text. The other units are stored under the form's texts (`unitText`).
+std::string_view shaftUnitRecordText(LengthUnit unit);
+std::optional<LengthUnit> shaftUnitFromRecord(std::string_view text);
 
 // The diameter, width and belt-width units a new drive does not store come from the profile. A
 // stored unit other than "In" / "mm" (lengths), "Hp" / "kW" (load) or "Inch" / "MilliMeter"

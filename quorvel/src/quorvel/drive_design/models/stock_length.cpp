@@ -23,13 +23,13 @@ double stockUnitsFromMillimetres(double lengthMm, bool stockInches) {
   return stockInches ? millimetresToInches(lengthMm) : lengthMm;
 }
 
-double stockUnitsFrom(Unit unit, double length, bool stockInches) {
-  if (stockInches) return unit == Unit::inch ? length : millimetresToInches(length);
+double stockUnitsFrom(LengthUnit unit, double length, bool stockInches) {
+  if (stockInches) return unit == LengthUnit::inch ? length : millimetresToInches(length);
   return toMillimetres(unit, length);
 }
 
-double lengthFromStockUnits(double stockLength, Unit unit, bool stockInches) {
-  if (unit == Unit::inch) return stockInches ? stockLength : millimetresToInches(stockLength);
+double lengthFromStockUnits(double stockLength, LengthUnit unit, bool stockInches) {
+  if (unit == LengthUnit::inch) return stockInches ? stockLength : millimetresToInches(stockLength);
   return stockInches ? inchesToMillimetres(stockLength) : stockLength;
 }
 
@@ -43,7 +43,7 @@ std::optional<double> nearestStockLength(std::optional<double> target,
   return best;
 }
 
-bool showsAsStockLength(const std::vector<double>& list, bool stockInches, Unit unit,
+bool showsAsStockLength(const std::vector<double>& list, bool stockInches, LengthUnit unit,
                         double length) {
   const double band = fromMillimetres(unit, kCalculationBandMm);
   const double tolerance = std::max(kHalfShownDigit, band);
@@ -57,7 +57,7 @@ bool showsAsStockLength(const std::vector<double>& list, bool stockInches, Unit 
 }
 
 CalculationQuantity calculationQuantityOf(DriveSpecTypeForCalculation kind, double centerDistance,
-                                          double stockLength, double actualLength, Unit unit,
+                                          double stockLength, double actualLength, LengthUnit unit,
                                           bool stockInches) {
   switch (kind) {
     case DriveSpecTypeForCalculation::actualBeltLength:

@@ -14,16 +14,16 @@ namespace quorvel {
 // A belt length in millimetres (the session drive's) in stock units.
 double stockUnitsFromMillimetres(double lengthMm, bool stockInches);
 // A belt length in `unit` in stock units.
-double stockUnitsFrom(Unit unit, double length, bool stockInches);
+double stockUnitsFrom(LengthUnit unit, double length, bool stockInches);
 // A stock length in `unit`.
-double lengthFromStockUnits(double stockLength, Unit unit, bool stockInches);
+double lengthFromStockUnits(double stockLength, LengthUnit unit, bool stockInches);
 // The entry of `list` nearest to `target`, the later one on a tie; none without a target or
 // entries.
 std::optional<double> nearestStockLength(std::optional<double> target,
                                          const std::vector<double>& list);
 // Whether `length` (in `unit`) shows as one of the stock lengths: within half a unit of the
 // field's last shown digit, or within the calculation's own band where that is wider.
-bool showsAsStockLength(const std::vector<double>& list, bool stockInches, Unit unit,
+bool showsAsStockLength(const std::vector<double>& list, bool stockInches, LengthUnit unit,
                         double length);
 
 // The quantity handed to the calculation: a centre distance in millimetres, or a belt length in
@@ -35,7 +35,7 @@ struct CalculationQuantity {
 };
 // `centerDistance` and `actualLength` are in `unit`, `stockLength` in stock units.
 CalculationQuantity calculationQuantityOf(DriveSpecTypeForCalculation kind, double centerDistance,
-                                          double stockLength, double actualLength, Unit unit,
+                                          double stockLength, double actualLength, LengthUnit unit,
                                           bool stockInches);
 
 }  // namespace quorvel

@@ -13,7 +13,7 @@ Q_LOGGING_CATEGORY(lcDriveDesign, "quorvel.drive_design")
 
 std::string widthForEngine(const DriveDesignState& s, const std::string& text) {
   if (s.driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt &&
-      s.unitOf(DriveSpecField::beltWidth) == Unit::inch) {
+      s.lengthUnitOf(DriveSpecField::beltWidth) == LengthUnit::inch) {
     if (auto n = Provider::tryParseNumber(text)) {
       return decimalText(inchesToMillimetres(*n));
     }
@@ -21,13 +21,14 @@ std::string widthForEngine(const DriveDesignState& s, const std::string& text) {
   return text;
 }
 
-std::optional<Unit> diameterUnit(const DriveDesignState& s) {
-  if (s.driveDesignType != DriveDesignType::existingTwoPulleyVBelt) return std::nullopt;
-  return s.unitOf(DriveSpecField::driveRDiameter);
+InputUnit diameterUnit(const DriveDesignState& s) {
+  if (s.driveDesignType != DriveDesignType::existingTwoPulleyVBelt) return {};
+  return s.lengthUnitOf(DriveSpecField::driveRDiameter);
 }
 
 double diameterForEngine(const DriveDesignState& s, double value) {
-  return pulleyForCalculation(s.driveDesignType, s.unitOf(DriveSpecField::driveRDiameter), value);
+  return pulleyForCalculation(s.driveDesignType, s.lengthUnitOf(DriveSpecField::driveRDiameter),
+                              value);
 }
 
 CalculationParameter parameterOf(const CalculationQuantity& quantity) {

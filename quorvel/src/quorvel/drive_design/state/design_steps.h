@@ -22,13 +22,12 @@ std::string widthForEngine(const DriveDesignState& s, const std::string& text);
 
 // An edit carrying a value outside its accepted range is refused as a whole: the state and the
 // session drive keep what they had, and the field shows the range message.
-inline bool refused(DriveInput input, const std::optional<double>& value,
-                    std::optional<Unit> unit = std::nullopt) {
+inline bool refused(DriveInput input, const std::optional<double>& value, InputUnit unit = {}) {
   return value && !isInRange(input, *value, unit);
 }
 
 // The unit of the pulley fields; none for tooth counts.
-std::optional<Unit> diameterUnit(const DriveDesignState& s);
+InputUnit diameterUnit(const DriveDesignState& s);
 double diameterForEngine(const DriveDesignState& s, double value);
 CalculationParameter parameterOf(const CalculationQuantity& quantity);
 

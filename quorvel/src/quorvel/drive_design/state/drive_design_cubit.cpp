@@ -55,8 +55,8 @@ void DriveDesignCubit::updateLengths(DriveInput input, std::optional<double> fir
                                      std::optional<double> second, DriveSpecField secondField,
                                      double DriveDesignState::*secondMember) {
   const auto& c = state();
-  if (refused(input, first, c.unitOf(firstField)) ||
-      refused(input, second, c.unitOf(secondField))) {
+  if (refused(input, first, c.lengthUnitOf(firstField)) ||
+      refused(input, second, c.lengthUnitOf(secondField))) {
     return;
   }
   auto s = state().next();
@@ -118,11 +118,11 @@ void DriveDesignCubit::updateState() {
 }
 
 double DriveDesignCubit::loadInKw(const DriveDesignState& s, double load) const {
-  return toCalculationUnit(DriveSpecField::load, load, s.unitOf(DriveSpecField::load));
+  return toKilowatts(s.loadUnit(), load);
 }
 
 void DriveDesignCubit::updateEngineLoad(std::optional<double> load) {
-  if (refused(DriveInput::load, load, state().unitOf(DriveSpecField::load))) return;
+  if (refused(DriveInput::load, load, state().loadUnit())) return;
   auto s = state().next();
   // A cleared field sends nothing: the drive keeps the load the state holds, which is what the
   // field shows again when it is refilled (a unit change), so the two never differ.

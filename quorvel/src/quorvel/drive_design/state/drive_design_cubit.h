@@ -45,19 +45,20 @@ class DriveDesignCubit : public Cubit<DriveDesignState, Identity> {
                                   const std::optional<std::string>& power);
   // The calculation parameter of a saved existing drive, with its centre-distance unit.
   CalculationParameter setCalculationParameter(const ExistingDriveDesignData& record,
-                                               Unit unit) const;
+                                               LengthUnit unit) const;
 
   // Units and conversions.
-  // A unit that is not one of the field's kind (a length unit for the load) is refused.
-  void updateSelectedFieldUnit(DriveSpecField field, Unit unit);
-  CalculationParameter getCalculationParameter(Unit unit) const;
+  // A length unit for the load is refused; the load's unit is a power unit.
+  void updateSelectedFieldUnit(DriveSpecField field, LengthUnit unit);
+  void updateSelectedFieldUnit(PowerUnit unit);
+  CalculationParameter getCalculationParameter(LengthUnit unit) const;
   double getCalculatedStockBeltLengthOnSelectedBelt(double lengthMm) const;
   std::optional<bool> isExistingStockBeltLengthInch() const;
-  double convertActualBeltLengthToStockBeltLengthUOM(Unit unit, double length) const;
+  double convertActualBeltLengthToStockBeltLengthUOM(LengthUnit unit, double length) const;
   // Whether `lengthInCdUnit` (in the centre-distance unit `unit`) shows as one of the stock
   // lengths: within half a unit of the field's last shown digit, or within the calculation's own
   // band where that is wider.
-  bool isStockLength(Unit unit, double lengthInCdUnit) const;
+  bool isStockLength(LengthUnit unit, double lengthInCdUnit) const;
 
   // Plain edits.
   void updateSpeedTolerance(std::optional<double> positiveValue,

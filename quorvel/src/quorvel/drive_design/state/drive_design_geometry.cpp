@@ -40,7 +40,7 @@ void DriveDesignCubit::keepFiguresCurrent() {
 
 double DriveDesignCubit::sessionCenterDistance() const {
   const auto figures = currentFigures(state());
-  return fromMillimetres(state().unitOf(DriveSpecField::centerDistance),
+  return fromMillimetres(state().lengthUnitOf(DriveSpecField::centerDistance),
                          figures.present ? figures.centerDistance : 0);
 }
 
@@ -66,14 +66,14 @@ void DriveDesignCubit::updateDriveRPM(std::optional<double> speed) {
   if (!(driveN > 0)) return;
   s.driveFigures = _provider.calculateData(
       s.driveRSpeed, driveN,
-      toMillimetres(s.unitOf(DriveSpecField::centerDistance), s.centerDistance));
+      toMillimetres(s.lengthUnitOf(DriveSpecField::centerDistance), s.centerDistance));
   if (speed) s.driveNSpeed = *speed;
   emitNext(std::move(s));
 }
 
 void DriveDesignCubit::updateCenterDistance(std::optional<double> value) {
   const auto& current = state();
-  const Unit unit = current.unitOf(DriveSpecField::centerDistance);
+  const LengthUnit unit = current.lengthUnitOf(DriveSpecField::centerDistance);
   const double cd = value.value_or(current.centerDistance);
   // A centre distance of 0 or less is no drive: it never reaches the calculation.
   if (refused(DriveInput::centerDistance, cd, unit)) return;
@@ -99,7 +99,7 @@ void DriveDesignCubit::updateCenterDistance(std::optional<double> value) {
 }
 
 void DriveDesignCubit::updateActualBeltLength(std::optional<double> value) {
-  const Unit unit = state().unitOf(DriveSpecField::centerDistance);
+  const LengthUnit unit = state().lengthUnitOf(DriveSpecField::centerDistance);
   if (!value || refused(DriveInput::beltLength, value, unit)) return;
   const double stockUnits = convertActualBeltLengthToStockBeltLengthUOM(unit, *value);
   withDriveNAdjustable([&] { _provider.setBeltLength(decimalText(stockUnits)); });
@@ -118,7 +118,7 @@ void DriveDesignCubit::updateActualBeltLength(std::optional<double> value) {
 }
 
 void DriveDesignCubit::updateStockBeltLength(double value) {
-  const Unit unit = state().unitOf(DriveSpecField::centerDistance);
+  const LengthUnit unit = state().lengthUnitOf(DriveSpecField::centerDistance);
   withDriveNAdjustable([&] { _provider.setBeltLength(decimalText(value)); });
   const double cd = sessionCenterDistance();
   const auto reached = currentFigures(state());
@@ -126,7 +126,7 @@ void DriveDesignCubit::updateStockBeltLength(double value) {
   // picked again) or one it cannot reach; only the second is replaced by the measured length.
   const bool atChosenLength =
       reached.present &&
-      showsAsStockLength({value}, stockInches(), Unit::millimetre, reached.beltLength);
+      showsAsStockLength({value}, stockInches(), LengthUnit::millimetre, reached.beltLength);
   if (cd == state().centerDistance && !atChosenLength) {
     updateCenterDistance(state().centerDistance);
     return;
@@ -166,7 +166,8 @@ std::optional<double> DriveDesignCubit::getNearestStockBeltLength(std::optional<
 }
 
 void DriveDesignCubit::reCalculateParameter() {
-  const auto parameter = getCalculationParameter(state().unitOf(DriveSpecField::centerDistance));
+  const auto parameter =
+      getCalculationParameter(state().lengthUnitOf(DriveSpecField::centerDistance));
   withDriveNAdjustable([&] {
     if (parameter.key == "centerDistance") {
       _provider.updatePulleyCenterDistance(Provider::parseNumber(parameter.value));

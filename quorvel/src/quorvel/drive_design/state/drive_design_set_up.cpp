@@ -24,7 +24,7 @@ void DriveDesignCubit::loadExistingLists(DriveDesignState& s, bool displayFormat
   s.driveRDiameterOrTeethList = _provider.getDriveRDiameterList();
   s.driveNDiameterOrTeethList = _provider.getDriveNDiameterList();
   if (s.driveDesignType == DriveDesignType::existingTwoPulleyVBelt &&
-      s.unitOf(DriveSpecField::driveRDiameter) == Unit::inch) {
+      s.lengthUnitOf(DriveSpecField::driveRDiameter) == LengthUnit::inch) {
     for (double& d : s.driveRDiameterOrTeethList) d = millimetresToInches(d);
     for (double& d : s.driveNDiameterOrTeethList) d = millimetresToInches(d);
   }
@@ -34,7 +34,7 @@ void DriveDesignCubit::loadExistingLists(DriveDesignState& s, bool displayFormat
   }
   s.beltWidthOrGrooveList = _provider.getBeltWidthGrooveList();
   if (s.driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt &&
-      s.unitOf(DriveSpecField::beltWidth) == Unit::inch) {
+      s.lengthUnitOf(DriveSpecField::beltWidth) == LengthUnit::inch) {
     for (auto& entry : s.beltWidthOrGrooveList) {
       if (auto n = Provider::tryParseNumber(entry)) {
         entry = displayFormat ? formatDouble(millimetresToInches(*n)).toStdString()
@@ -96,27 +96,27 @@ void DriveDesignCubit::setDriveDesign(DriveDesignType type,
       if (!s.isExisting()) {
         s.driveFigures = _provider.calculateData(
             s.driveRSpeed, s.driveNSpeed,
-            toMillimetres(s.unitOf(DriveSpecField::centerDistance), s.centerDistance));
+            toMillimetres(s.lengthUnitOf(DriveSpecField::centerDistance), s.centerDistance));
       } else {
         loadExistingLists(s, true);
         s.driveFigures = setUpExistingDrive(
-            s, getCalculationParameter(s.unitOf(DriveSpecField::centerDistance)));
+            s, getCalculationParameter(s.lengthUnitOf(DriveSpecField::centerDistance)));
       }
     });
     emitNext(std::move(s));
     return;
   }
-  const FieldUnitMap map = profileUnitMap(dimension, power);
-  const bool cdInch = map.at(DriveSpecField::centerDistance) == Unit::inch;
+  const ProfileUnitChoice profile = profileUnitChoice(dimension, power);
+  const FieldUnitMap map = profileUnitMap(profile.length, profile.power);
+  s.restoreNotice = profileUnitNotice(profile);
+  const bool cdInch = profile.length == LengthUnit::inch;
   if (!s.isExisting()) {
     s.selectedDriveRShaftSize = "Unknown";
     s.selectedDriveNShaftSize = "Unknown";
     s.fieldToUnitMap = map;
     s.centerDistance = cdInch ? 30 : 800;
-    s.maxCCTravelDistance =
-        fromMillimetres(map.at(DriveSpecField::maxCCTravelDistance), s.maxCCTravelDistance);
-    s.minCCTravelDistance =
-        fromMillimetres(map.at(DriveSpecField::minCCTravelDistance), s.minCCTravelDistance);
+    s.maxCCTravelDistance = fromMillimetres(profile.length, s.maxCCTravelDistance);
+    s.minCCTravelDistance = fromMillimetres(profile.length, s.minCCTravelDistance);
     s.driveFigures = _provider.calculateData(s.driveRSpeed, s.driveNSpeed, cdInch ? 762 : 800);
     emitNext(std::move(s));
     return;
@@ -144,7 +144,7 @@ void DriveDesignCubit::setDriveDesign(DriveDesignType type,
   s.driveNDiameterOrTeethList = withMap.driveNDiameterOrTeethList;
   s.stockBeltLengthList = withMap.stockBeltLengthList;
   s.beltWidthOrGrooveList = withMap.beltWidthOrGrooveList;
-  const bool diameterInch = map.at(DriveSpecField::driveRDiameter) == Unit::inch;
+  const bool diameterInch = profile.length == LengthUnit::inch;
   auto pick = [&](double selected, const std::vector<double>& list) {
     if (selected != 0) return selected;
     if (vBelt) return diameterInch ? 7.87 : 200.0;
@@ -168,7 +168,7 @@ void DriveDesignCubit::setDriveDesign(DriveDesignType type,
                                   s.stockBeltLengthList)
             .value_or(s.stockBeltLength);
   }
-  s.actualBeltLength = fromMillimetres(map.at(DriveSpecField::centerDistance), f.beltLength);
+  s.actualBeltLength = fromMillimetres(profile.length, f.beltLength);
   emitNext(std::move(s));
 }
 
@@ -180,41 +180,41 @@ void DriveDesignCubit::initialize(const std::optional<std::string>& dimension,
       if (!s.isExisting()) {
         s.driveFigures = _provider.calculateData(
             s.driveRSpeed, s.driveNSpeed,
-            toMillimetres(s.unitOf(DriveSpecField::centerDistance), s.centerDistance));
+            toMillimetres(s.lengthUnitOf(DriveSpecField::centerDistance), s.centerDistance));
       } else {
         s.driveFigures = setUpExistingDrive(
-            s, getCalculationParameter(s.unitOf(DriveSpecField::centerDistance)));
+            s, getCalculationParameter(s.lengthUnitOf(DriveSpecField::centerDistance)));
       }
     });
     emitNext(std::move(s));
     return;
   }
-  const FieldUnitMap map = profileUnitMap(dimension, power);
-  s.fieldToUnitMap = map;
+  const ProfileUnitChoice profile = profileUnitChoice(dimension, power);
+  s.fieldToUnitMap = profileUnitMap(profile.length, profile.power);
+  s.restoreNotice = profileUnitNotice(profile);
   if (!s.isExisting()) {
     s.selectedDriveRShaftSize = "Unknown";
     s.selectedDriveNShaftSize = "Unknown";
-    s.driveFigures = _provider.calculateData(
-        s.driveRSpeed, s.driveNSpeed,
-        toMillimetres(map.at(DriveSpecField::centerDistance), s.centerDistance));
+    s.driveFigures = _provider.calculateData(s.driveRSpeed, s.driveNSpeed,
+                                             toMillimetres(profile.length, s.centerDistance));
     emitNext(std::move(s));
     return;
   }
-  const bool cdInch = map.at(DriveSpecField::centerDistance) == Unit::inch;
+  const bool cdInch = profile.length == LengthUnit::inch;
   s.driveFigures = setUpExistingDrive(s, {"centerDistance", cdInch ? "762" : "800"});
   if (auto f = currentFigures(s); f.present) {
     s.stockBeltLength =
         getNearestStockBeltLength(getCalculatedStockBeltLengthOnSelectedBelt(f.beltLength),
                                   s.stockBeltLengthList)
             .value_or(s.stockBeltLength);
-    s.actualBeltLength = fromMillimetres(map.at(DriveSpecField::centerDistance), f.beltLength);
+    s.actualBeltLength = fromMillimetres(profile.length, f.beltLength);
   }
   s.updateTextFields = true;
   emitNext(std::move(s));
 }
 
 CalculationParameter DriveDesignCubit::setCalculationParameter(
-    const ExistingDriveDesignData& record, Unit unit) const {
+    const ExistingDriveDesignData& record, LengthUnit unit) const {
   return parameterOf(calculationQuantityOf(
       driveSpecTypeFromString(record.distanceOrBeltLengthCalculationType), record.centerDistance,
       record.stockBeltLength, record.actualBeltLength, unit, stockInches()));
@@ -236,7 +236,7 @@ std::string DriveDesignCubit::setDriveHistoryData(std::shared_ptr<const DriveHis
   auto restored = restoredDesignOf(*record, state().next(), dimension, power);
   if (!restored) return "It holds no inputs of this kind of drive.";
   DriveDesignState& s = *restored;
-  const Unit cdUnit = s.unitOf(DriveSpecField::centerDistance);
+  const LengthUnit cdUnit = s.lengthUnitOf(DriveSpecField::centerDistance);
   setUpOrKeepValues("A restored drive could not be set up:", [&] {
     if (!s.isExisting()) {
       s.driveFigures = _provider.calculateData(s.driveRSpeed, s.driveNSpeed,

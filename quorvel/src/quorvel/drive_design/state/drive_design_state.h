@@ -64,8 +64,8 @@ struct DriveDesignState {
   bool updateTextFields = false;             // one-shot: rewrite the number fields
   bool clearServiceFactorDriveType = false;  // one-shot: pass the factors on as custom values
   std::shared_ptr<const DriveHistoryEntity> historyEntity;
-  // What the user is told about the reopened project (units it names that are not known); empty
-  // when there is nothing to say.
+  // What the user is told about units the design could not take (a reopened project's, the
+  // profile's); empty when there is nothing to say.
   std::string restoreNotice;
 
   // A copy for the next emission: the one-shot flags are off unless set again.
@@ -78,13 +78,16 @@ struct DriveDesignState {
 
   bool isSetUp() const { return fieldToUnitMap && !fieldToUnitMap->empty(); }
   bool isExisting() const { return isExistingDesign(driveDesignType); }
-  // The unit of `field`; millimetres (kilowatts for the load) when the map has none.
-  Unit unitOf(DriveSpecField field) const {
+  // The unit of a length `field`; millimetres when the map has none.
+  LengthUnit lengthUnitOf(DriveSpecField field) const {
     if (fieldToUnitMap) {
-      auto it = fieldToUnitMap->find(field);
-      if (it != fieldToUnitMap->end()) return it->second;
+      if (auto unit = fieldToUnitMap->lengthOf(field)) return *unit;
     }
-    return field == DriveSpecField::load ? Unit::kilowatt : Unit::millimetre;
+    return LengthUnit::millimetre;
+  }
+  // The load's unit; kilowatts when the map has none.
+  PowerUnit loadUnit() const {
+    return fieldToUnitMap && fieldToUnitMap->load ? *fieldToUnitMap->load : PowerUnit::kilowatt;
   }
   const DriveFigures& figures() const { return driveFigures; }
 };

@@ -29,43 +29,49 @@ double DriveDesignCubit::getCalculatedStockBeltLengthOnSelectedBelt(double lengt
   return stockUnitsFromMillimetres(lengthMm, stockInches());
 }
 
-double DriveDesignCubit::convertActualBeltLengthToStockBeltLengthUOM(Unit unit,
+double DriveDesignCubit::convertActualBeltLengthToStockBeltLengthUOM(LengthUnit unit,
                                                                      double length) const {
   return stockUnitsFrom(unit, length, stockInches());
 }
 
-bool DriveDesignCubit::isStockLength(Unit unit, double lengthInCdUnit) const {
+bool DriveDesignCubit::isStockLength(LengthUnit unit, double lengthInCdUnit) const {
   return showsAsStockLength(state().stockBeltLengthList, stockInches(), unit, lengthInCdUnit);
 }
 
-CalculationParameter DriveDesignCubit::getCalculationParameter(Unit unit) const {
+CalculationParameter DriveDesignCubit::getCalculationParameter(LengthUnit unit) const {
   const auto& s = state();
   return parameterOf(calculationQuantityOf(s.driveSpecForCalculation, s.centerDistance,
                                            s.stockBeltLength, s.actualBeltLength, unit,
                                            stockInches()));
 }
 
-void DriveDesignCubit::updateSelectedFieldUnit(DriveSpecField field, Unit unit) {
-  // A power unit for a length or a length unit for the load is no unit of the field.
-  if (isLengthUnit(unit) == (field == DriveSpecField::load)) return;
+void DriveDesignCubit::updateSelectedFieldUnit(PowerUnit unit) {
   DriveDesignState s = state().next();
   FieldUnitMap map = s.fieldToUnitMap.value_or(FieldUnitMap{});
-  const std::optional<Unit> old = map.count(field) ? std::optional<Unit>(map[field]) : std::nullopt;
+  if (map.load && *map.load != unit) {
+    s.engineLoad = fromKilowatts(unit, toKilowatts(*map.load, s.engineLoad));
+  }
+  map.load = unit;
+  s.fieldToUnitMap = std::move(map);
+  s.updateTextFields = true;
+  emitNext(std::move(s));
+}
+
+void DriveDesignCubit::updateSelectedFieldUnit(DriveSpecField field, LengthUnit unit) {
+  // The load's unit is a power unit: no length unit is one of it.
+  if (field == DriveSpecField::load) return;
+  DriveDesignState s = state().next();
+  FieldUnitMap map = s.fieldToUnitMap.value_or(FieldUnitMap{});
+  const std::optional<LengthUnit> old = map.lengthOf(field);
   auto c = [&](double& v) {
     if (!old) return;
     if (auto converted = convertData(*old, unit, v)) v = *converted;
   };
   auto setPartner = [&] {
-    if (auto partner = partnerOf(field)) map[*partner] = unit;
+    if (auto partner = partnerOf(field)) map.lengths[*partner] = unit;
   };
   switch (field) {
     case DriveSpecField::load:
-      if (old == Unit::horsepower && unit == Unit::kilowatt) {
-        s.engineLoad = horsepowerToKilowatts(s.engineLoad);
-      }
-      if (old == Unit::kilowatt && unit == Unit::horsepower) {
-        s.engineLoad = kilowattsToHorsepower(s.engineLoad);
-      }
       break;
     case DriveSpecField::centerDistance:
       c(s.centerDistance);
@@ -99,7 +105,7 @@ void DriveDesignCubit::updateSelectedFieldUnit(DriveSpecField field, Unit unit) 
       c(s.selectedDriveRDiameterOrTeeth);
       c(s.selectedDriveNDiameterOrTeeth);
       setPartner();
-      if (unit == Unit::inch) {
+      if (unit == LengthUnit::inch) {
         for (double& d : s.driveRDiameterOrTeethList) c(d);
         for (double& d : s.driveNDiameterOrTeethList) c(d);
       } else {
@@ -118,7 +124,7 @@ void DriveDesignCubit::updateSelectedFieldUnit(DriveSpecField field, Unit unit) 
           }
         }
       };
-      if (unit == Unit::inch) {
+      if (unit == LengthUnit::inch) {
         for (auto& entry : s.beltWidthOrGrooveList) convertText(entry);
       } else {
         s.beltWidthOrGrooveList = _provider.getBeltWidthGrooveList();
@@ -127,7 +133,7 @@ void DriveDesignCubit::updateSelectedFieldUnit(DriveSpecField field, Unit unit) 
       break;
     }
   }
-  map[field] = unit;
+  map.lengths[field] = unit;
   s.fieldToUnitMap = std::move(map);
   s.updateTextFields = true;
   emitNext(std::move(s));

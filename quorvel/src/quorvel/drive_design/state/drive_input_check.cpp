@@ -12,14 +12,14 @@ namespace {
 struct Checked {
   DriveInput input;
   std::optional<double> value;  // none: not given, nothing to check
-  std::optional<Unit> unit;
+  InputUnit unit;
 };
 
 }  // namespace
 
 QString outOfRangeInput(const DriveDesignState& s) {
-  const Unit load = s.unitOf(DriveSpecField::load);
-  const Unit cd = s.unitOf(DriveSpecField::centerDistance);
+  const PowerUnit load = s.loadUnit();
+  const LengthUnit cd = s.lengthUnitOf(DriveSpecField::centerDistance);
   std::vector<Checked> checks{
       {DriveInput::driveRSpeed, s.driveRSpeed, {}},
       {DriveInput::load, s.engineLoad, load},
@@ -28,30 +28,31 @@ QString outOfRangeInput(const DriveDesignState& s) {
       {DriveInput::energyCost, s.energyCost, {}},
   };
   if (!s.isExisting()) {
-    checks.insert(
-        checks.end(),
-        {
-            {DriveInput::driveNSpeed, s.driveNSpeed, {}},
-            {DriveInput::centerDistance, s.centerDistance, cd},
-            {DriveInput::serviceFactor, s.serviceFactorSynchronous, {}},
-            {DriveInput::serviceFactor, s.serviceFactorVBelt, {}},
-            {DriveInput::travel, s.minCCTravelDistance,
-             s.unitOf(DriveSpecField::minCCTravelDistance)},
-            {DriveInput::travel, s.maxCCTravelDistance,
-             s.unitOf(DriveSpecField::maxCCTravelDistance)},
-            {DriveInput::maxDiameter, s.maxDriveRDiameter,
-             s.unitOf(DriveSpecField::maxDriveRDiameter)},
-            {DriveInput::maxDiameter, s.maxDriveNDiameter,
-             s.unitOf(DriveSpecField::maxDriveNDiameter)},
-            {DriveInput::maxWidth, s.maxDriveRWidth, s.unitOf(DriveSpecField::maxDriveRWidth)},
-            {DriveInput::maxWidth, s.maxDriveNWidth, s.unitOf(DriveSpecField::maxDriveNWidth)},
-            {DriveInput::speedTolerance, s.driveNSpeedPositiveTolerance, {}},
-            {DriveInput::speedTolerance, s.driveNSpeedNegativeTolerance, {}},
-        });
+    checks.insert(checks.end(),
+                  {
+                      {DriveInput::driveNSpeed, s.driveNSpeed, {}},
+                      {DriveInput::centerDistance, s.centerDistance, cd},
+                      {DriveInput::serviceFactor, s.serviceFactorSynchronous, {}},
+                      {DriveInput::serviceFactor, s.serviceFactorVBelt, {}},
+                      {DriveInput::travel, s.minCCTravelDistance,
+                       s.lengthUnitOf(DriveSpecField::minCCTravelDistance)},
+                      {DriveInput::travel, s.maxCCTravelDistance,
+                       s.lengthUnitOf(DriveSpecField::maxCCTravelDistance)},
+                      {DriveInput::maxDiameter, s.maxDriveRDiameter,
+                       s.lengthUnitOf(DriveSpecField::maxDriveRDiameter)},
+                      {DriveInput::maxDiameter, s.maxDriveNDiameter,
+                       s.lengthUnitOf(DriveSpecField::maxDriveNDiameter)},
+                      {DriveInput::maxWidth, s.maxDriveRWidth,
+                       s.lengthUnitOf(DriveSpecField::maxDriveRWidth)},
+                      {DriveInput::maxWidth, s.maxDriveNWidth,
+                       s.lengthUnitOf(DriveSpecField::maxDriveNWidth)},
+                      {DriveInput::speedTolerance, s.driveNSpeedPositiveTolerance, {}},
+                      {DriveInput::speedTolerance, s.driveNSpeedNegativeTolerance, {}},
+                  });
   } else {
     const bool sync = s.driveDesignType == DriveDesignType::existingTowPulleySynchronousBelt;
-    const std::optional<Unit> diameter =
-        sync ? std::nullopt : std::optional<Unit>(s.unitOf(DriveSpecField::driveRDiameter));
+    const InputUnit diameter =
+        sync ? InputUnit{} : InputUnit{s.lengthUnitOf(DriveSpecField::driveRDiameter)};
     checks.insert(
         checks.end(),
         {

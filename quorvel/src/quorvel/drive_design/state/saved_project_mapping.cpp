@@ -15,7 +15,12 @@ namespace {
 // The record stores a field's unit under the form's text ("In", "mm", "Hp", "kW"); empty when the
 // form has none.
 std::string unitOrEmpty(const DriveDesignState& design, DriveSpecField field) {
-  const std::optional<Unit> unit = unitEntryOf(design.fieldToUnitMap, field);
+  const std::optional<LengthUnit> unit = lengthEntryOf(design.fieldToUnitMap, field);
+  return unit ? std::string(unitText(*unit)) : std::string();
+}
+
+std::string loadUnitOrEmpty(const DriveDesignState& design) {
+  const std::optional<PowerUnit> unit = loadEntryOf(design.fieldToUnitMap);
   return unit ? std::string(unitText(*unit)) : std::string();
 }
 
@@ -77,10 +82,8 @@ std::shared_ptr<NewDriveDesignData> newDriveDesignDataOf(const DriveDesignState&
                                                          const ServiceFactorState& factors) {
   auto d = std::make_shared<NewDriveDesignData>();
   // Both shafts share the one shaft-size unit.
-  const std::string shaftUnit =
-      unitEntryOf(s.fieldToUnitMap, DriveSpecField::driveShaftSize) == Unit::millimetre
-          ? "MilliMeter"
-          : "Inch";
+  const std::string shaftUnit(shaftUnitRecordText(
+      lengthEntryOf(s.fieldToUnitMap, DriveSpecField::driveShaftSize).value_or(LengthUnit::inch)));
   d->isElectricMotorStandard = s.isElectricMotorStandard;
   for (const NewDriveNumber& number : kNewDriveNumbers) {
     if (number.form) (*d).*number.record = s.*number.form;
@@ -96,7 +99,7 @@ std::shared_ptr<NewDriveDesignData> newDriveDesignDataOf(const DriveDesignState&
   d->maxDriveDiameterUnit = unitOrEmpty(s, DriveSpecField::maxDriveRDiameter);
   d->cCTravelDistanceUnit = unitOrEmpty(s, DriveSpecField::maxCCTravelDistance);
   d->centerDistanceUnit = unitOrEmpty(s, DriveSpecField::centerDistance);
-  d->powerLoadUnit = unitOrEmpty(s, DriveSpecField::load);
+  d->powerLoadUnit = loadUnitOrEmpty(s);
   return d;
 }
 
@@ -124,7 +127,7 @@ std::shared_ptr<ExistingDriveDesignData> existingDriveDesignDataOf(
   d->actualBeltLength = s.actualBeltLength;
   d->powerLoad = s.engineLoad;
   d->distanceOrBeltLengthCalculationType = driveSpecTypeText(s.driveSpecForCalculation);
-  d->powerLoadUnit = unitOrEmpty(s, DriveSpecField::load);
+  d->powerLoadUnit = loadUnitOrEmpty(s);
   d->driveDiameterUnit = unitOrEmpty(s, DriveSpecField::driveRDiameter);
   d->beltWidthUnit = unitOrEmpty(s, DriveSpecField::beltWidth);
   d->distanceOrBeltLengthCalculationTypeUnit = unitOrEmpty(s, DriveSpecField::centerDistance);
@@ -232,7 +235,7 @@ std::optional<DriveDesignState> restoredDesignOf(const DriveHistoryEntity& recor
   // what the form shows ("Unknown"), and the user is told which.
   std::vector<std::string> unknownSizes;
   if (!base.isExisting()) {
-    const auto& sizes = shaftSizesFor(base.unitOf(DriveSpecField::driveShaftSize));
+    const auto& sizes = shaftSizesFor(base.lengthUnitOf(DriveSpecField::driveShaftSize));
     for (std::string* size : {&base.selectedDriveRShaftSize, &base.selectedDriveNShaftSize}) {
       if (std::find(sizes.begin(), sizes.end(), *size) != sizes.end()) continue;
       if (!size->empty() &&
@@ -242,12 +245,13 @@ std::optional<DriveDesignState> restoredDesignOf(const DriveHistoryEntity& recor
       *size = sizes.front();
     }
   }
-  base.restoreNotice.clear();
+  base.restoreNotice = profileUnitNotice(profileUnitChoice(dimension, power));
   if (!unknownUnits.empty()) {
-    base.restoreNotice = "The saved project names units this application does not know (" +
-                         quotedList(unknownUnits) +
-                         "). Those values are read in the units shown beside them: check them "
-                         "before you proceed.";
+    if (!base.restoreNotice.empty()) base.restoreNotice += ' ';
+    base.restoreNotice += "The saved project names units this application does not know (" +
+                          quotedList(unknownUnits) +
+                          "). Those values are read in the units shown beside them: check them "
+                          "before you proceed.";
   }
   if (!unknownSizes.empty()) {
     if (!base.restoreNotice.empty()) base.restoreNotice += ' ';

@@ -225,11 +225,10 @@ void DriveDesignScreen::refreshDrawing(const DriveDesignState& s) {
   DrivePainterInput input;
   input.driveRSpeed = f.present ? f.driveRSpeed : s.driveRSpeed;
   input.driveNSpeed = f.present ? f.driveNSpeed : s.driveNSpeed;
-  input.centerDistanceUnit = unitText(s, DriveSpecField::centerDistance);
   input.geometry.driveRDiameter = f.driveRDiameter;
   input.geometry.driveNDiameter = f.driveNDiameter;
   input.geometry.centerDistance = s.centerDistance;
-  input.geometry.centerDistanceInInches = input.centerDistanceUnit == QLatin1String("In");
+  input.geometry.centerDistanceUnit = s.lengthUnitOf(DriveSpecField::centerDistance);
   input.geometry.hasCollision = f.isCollision;
   input.geometry.isDriveNAdjustable = s.adjustableDrive == "DriveN";
   input.geometry.imageScaleFactor = std::clamp(width() / 1280.0, 0.4, 1.5);
@@ -240,7 +239,7 @@ void DriveDesignScreen::refreshFooter(const DriveDesignState& s) {
   auto unit = [&](DriveSpecField field) { return unitText(s, field); };
   _footerTitles[0]->setText(QStringLiteral("Load"));
   _footerValues[0]->setText(formatDouble(s.engineLoad) + QStringLiteral(" ") +
-                            unit(DriveSpecField::load));
+                            unitLabel(s.loadUnit()));
   if (!s.isExisting()) {
     _footerTitles[1]->setText(QStringLiteral("Min. CC Travel Distance*"));
     _footerValues[1]->setText(formatDouble(s.minCCTravelDistance) + QStringLiteral(" ") +

@@ -50,14 +50,15 @@ DriveSpecTextFormField* DriveForm::field(const QString& label, const QString& ke
   return f;
 }
 
-std::function<std::optional<Unit>()> DriveForm::unitOfField(DriveSpecField f) const {
-  return [this, f]() -> std::optional<Unit> { return _cubit.state().unitOf(f); };
+std::function<InputUnit()> DriveForm::unitOfField(DriveSpecField f) const {
+  if (f == DriveSpecField::load) return [this] { return InputUnit{_cubit.state().loadUnit()}; };
+  return [this, f] { return InputUnit{_cubit.state().lengthUnitOf(f)}; };
 }
 
 void DriveForm::addUnitSwitch(DriveSpecTextFormField* f, const QStringList& units,
                               DriveSpecField unitField) {
   f->addUnitSelector(units, [this, unitField](const QString& u) {
-    if (auto unit = unitOfLabel(u)) _cubit.updateSelectedFieldUnit(unitField, *unit);
+    if (auto unit = lengthUnitOfLabel(u)) _cubit.updateSelectedFieldUnit(unitField, *unit);
   });
 }
 
@@ -72,7 +73,9 @@ DriveSpecTextFormField* DriveForm::driveRSpeedField() {
 DriveSpecTextFormField* DriveForm::loadField() {
   _load = field(QStringLiteral("Load*"), QStringLiteral("engineLoad"),
                 withRange(loadValidator(), DriveInput::load, unitOfField(DriveSpecField::load)));
-  addUnitSwitch(_load, {QStringLiteral("Hp"), QStringLiteral("kW")}, DriveSpecField::load);
+  _load->addUnitSelector(powerUnits(), [this](const QString& u) {
+    if (auto unit = powerUnitOfLabel(u)) _cubit.updateSelectedFieldUnit(*unit);
+  });
   _load->edit()->onChanged = [this](const QString& t) {
     _cubit.updateEngineLoad(parseFieldNumber(t));
     validateForm();
@@ -128,7 +131,7 @@ void DriveForm::onServiceFactorHeader() {
 
 void DriveForm::build(const DriveDesignState& s) {
   _sfHeader->setConfirmed(s.isServiceFactorEnabled);
-  _load->setUnit(unitText(s, DriveSpecField::load));
+  _load->setUnit(unitLabel(s.loadUnit()));
   _centerDistance->setUnit(unitText(s, DriveSpecField::centerDistance));
   rebuild(s);
   validateForm();

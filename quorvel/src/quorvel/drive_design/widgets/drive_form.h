@@ -46,7 +46,7 @@ class DriveForm : public QWidget {
 
   DriveSpecTextFormField* field(const QString& label, const QString& key,
                                 SpecFieldValidator validator);
-  std::function<std::optional<Unit>()> unitOfField(DriveSpecField field) const;
+  std::function<InputUnit()> unitOfField(DriveSpecField field) const;
   // A unit selector beside `f` whose choice the holder keeps for `unitField`.
   void addUnitSwitch(DriveSpecTextFormField* f, const QStringList& units, DriveSpecField unitField);
   // The inputs both forms hold; the form lays them out and adds listeners where they differ.

@@ -13,14 +13,14 @@
 namespace quorvel {
 
 SpecFieldValidator withRange(SpecFieldValidator first, DriveInput input,
-                             std::function<std::optional<Unit>()> unit) {
+                             std::function<InputUnit()> unit) {
   return [first = std::move(first), input, unit = std::move(unit)](const QString& text) {
     if (first) {
       QString message = first(text);
       if (!message.isEmpty()) return message;
     }
     const auto value = parseFieldNumber(text);
-    return value ? rangeMessage(input, *value, unit ? unit() : std::nullopt) : QString();
+    return value ? rangeMessage(input, *value, unit ? unit() : InputUnit{}) : QString();
   };
 }
 
@@ -58,21 +58,38 @@ QVBoxLayout* formColumn(QWidget* block) {
   return column;
 }
 
-QStringList lengthUnits() {
-  return {QStringLiteral("In"), QStringLiteral("mm")};
-}
-
-QString unitLabel(Unit unit) {
-  const std::string_view text = quorvel::unitText(unit);
+namespace {
+QString latin1(std::string_view text) {
   return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
+}  // namespace
 
-std::optional<Unit> unitOfLabel(const QString& label) {
-  return unitFromText(label.toStdString());
+QStringList lengthUnits() {
+  return {unitLabel(LengthUnit::inch), unitLabel(LengthUnit::millimetre)};
+}
+
+QStringList powerUnits() {
+  return {unitLabel(PowerUnit::horsepower), unitLabel(PowerUnit::kilowatt)};
+}
+
+QString unitLabel(LengthUnit unit) {
+  return latin1(quorvel::unitText(unit));
+}
+
+QString unitLabel(PowerUnit unit) {
+  return latin1(quorvel::unitText(unit));
+}
+
+std::optional<LengthUnit> lengthUnitOfLabel(const QString& label) {
+  return lengthUnitFromText(label.toStdString());
+}
+
+std::optional<PowerUnit> powerUnitOfLabel(const QString& label) {
+  return powerUnitFromText(label.toStdString());
 }
 
 QString unitText(const DriveDesignState& s, DriveSpecField field) {
-  return unitLabel(s.unitOf(field));
+  return unitLabel(s.lengthUnitOf(field));
 }
 
 QStringList textList(const std::vector<std::string>& entries) {

@@ -27,7 +27,7 @@ class CustomLinkButton;
 // `first`'s message when it has one; otherwise, for a text that parses, the range message of
 // the number in the unit `unit` gives (none: a unit-free input).
 SpecFieldValidator withRange(SpecFieldValidator first, DriveInput input,
-                             std::function<std::optional<Unit>()> unit = {});
+                             std::function<InputUnit()> unit = {});
 SpecFieldValidator loadValidator();
 SpecFieldValidator positiveValidator(const QString& label, const QString& what);
 SpecFieldValidator serviceFactorValidator(const QString& label);
@@ -39,13 +39,17 @@ using FormFieldFactory = std::function<DriveSpecTextFormField*(
 // A column of rows with the forms' own spacing and no margin of its own.
 QVBoxLayout* formColumn(QWidget* block);
 
-// "In" / "mm".
+// The selectors' texts: "In" / "mm" and "Hp" / "kW".
 QStringList lengthUnits();
-// The form's text of a unit, of `field`'s unit in `state`, and the unit a selector's text names
-// (none for any other text).
-QString unitLabel(Unit unit);
+QStringList powerUnits();
+// The form's text of a unit, of a length `field`'s unit in `state`, and the unit of the
+// selector's quantity a text names: none for any other text (a power text for a length
+// included), which the selector then refuses, changing nothing.
+QString unitLabel(LengthUnit unit);
+QString unitLabel(PowerUnit unit);
 QString unitText(const DriveDesignState& state, DriveSpecField field);
-std::optional<Unit> unitOfLabel(const QString& label);
+std::optional<LengthUnit> lengthUnitOfLabel(const QString& label);
+std::optional<PowerUnit> powerUnitOfLabel(const QString& label);
 QStringList textList(const std::vector<std::string>& entries);
 // A service factor as the fields show it; empty when there is none.
 QString factorText(const std::optional<double>& factor);

@@ -101,7 +101,7 @@ QWidget* ExistingDriveLayout::pulleysAndSpeeds() {
   _driveNPulley = new DriveSpecEditableDropdown(QStringLiteral("driveNDiameterOrTeeth"), this);
   _diameterUnit = new DriveSpecDropdown(QStringLiteral("driveDiameterUnit"), this);
   _diameterUnit->onSelected = [this](const QString& u) {
-    if (auto unit = unitOfLabel(u))
+    if (auto unit = lengthUnitOfLabel(u))
       _cubit.updateSelectedFieldUnit(DriveSpecField::driveRDiameter, *unit);
   };
   _driveRPulley->onSelected = [this](const QString& t) {
@@ -139,7 +139,7 @@ QWidget* ExistingDriveLayout::adjustablePulleyAndBelt() {
   _belt->allowText();
   _beltUnit = new DriveSpecDropdown(QStringLiteral("beltWidthUnit"), this);
   _beltUnit->onSelected = [this](const QString& u) {
-    if (auto unit = unitOfLabel(u))
+    if (auto unit = lengthUnitOfLabel(u))
       _cubit.updateSelectedFieldUnit(DriveSpecField::beltWidth, *unit);
   };
   _belt->onSelected = [this](const QString& t) {
@@ -246,8 +246,8 @@ void ExistingDriveLayout::takeTypedPulley(bool isDriveR, const QString& text) {
   const auto value = parseFieldNumber(text);
   const bool sync = isSynchronous(s);
   // Tooth counts are whole numbers; V-belt diameters may carry decimals.
-  const std::optional<Unit> unit =
-      sync ? std::nullopt : std::optional<Unit>(s.unitOf(DriveSpecField::driveRDiameter));
+  const InputUnit unit =
+      sync ? InputUnit{} : InputUnit{s.lengthUnitOf(DriveSpecField::driveRDiameter)};
   const bool accepted = value && isInRange(DriveInput::pulleyDiameterOrTeeth, *value, unit) &&
                         (!sync || std::floor(*value) == *value);
   if (!accepted) {
@@ -269,7 +269,7 @@ void ExistingDriveLayout::refreshStockFlag(const DriveDesignState& s) {
   // The length the calculation will use: typed, or derived from the centre distance and the
   // pulleys as they stand (the holder refreshes it after every change of the geometry).
   _isStockBeltLength =
-      _cubit.isStockLength(s.unitOf(DriveSpecField::centerDistance), s.actualBeltLength);
+      _cubit.isStockLength(s.lengthUnitOf(DriveSpecField::centerDistance), s.actualBeltLength);
 }
 
 void ExistingDriveLayout::rebuild(const DriveDesignState& s) {
@@ -324,9 +324,9 @@ void ExistingDriveLayout::rebuild(const DriveDesignState& s) {
   _stockStack->setCurrentIndex(kind == DriveSpecTypeForCalculation::stockBeltLength ? 0 : 1);
   _actualStack->setCurrentIndex(kind == DriveSpecTypeForCalculation::actualBeltLength ? 0 : 1);
   const QString cdUnit = unitText(s, DriveSpecField::centerDistance);
-  const QString stockUnit = _cubit.isExistingStockBeltLengthInch().value_or(false)
-                                ? QStringLiteral("In")
-                                : QStringLiteral("mm");
+  const QString stockUnit =
+      unitLabel(_cubit.isExistingStockBeltLengthInch().value_or(false) ? LengthUnit::inch
+                                                                       : LengthUnit::millimetre);
   QStringList stock;
   for (double l : s.stockBeltLengthList) stock << formatLength(l);
   _stockLength->setEntries(stock, formatLength(s.stockBeltLength));

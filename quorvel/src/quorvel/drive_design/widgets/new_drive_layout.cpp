@@ -148,7 +148,7 @@ QWidget* NewDriveLayout::shaftBox(const QString& label, const QString& key,
     _cubit.updateDriveShaftSize(size.toStdString(), isDriveR);
   };
   unit->onSelected = [this](const QString& u) {
-    if (auto unit = unitOfLabel(u))
+    if (auto unit = lengthUnitOfLabel(u))
       _cubit.updateSelectedFieldUnit(DriveSpecField::driveShaftSize, *unit);
   };
   return captioned(title, list, unit, this);
@@ -188,7 +188,7 @@ void NewDriveLayout::rebuild(const DriveDesignState& s) {
   _maxNDiameter->setUnit(unitText(s, DriveSpecField::maxDriveNDiameter));
   _maxRWidth->setUnit(unitText(s, DriveSpecField::maxDriveRWidth));
   _maxNWidth->setUnit(unitText(s, DriveSpecField::maxDriveNWidth));
-  const Unit shaftUnit = s.unitOf(DriveSpecField::driveShaftSize);
+  const LengthUnit shaftUnit = s.lengthUnitOf(DriveSpecField::driveShaftSize);
   const QStringList sizes = textList(shaftSizesFor(shaftUnit));
   _driveRShaft->setEntries(sizes, QString::fromStdString(s.selectedDriveRShaftSize));
   _driveNShaft->setEntries(sizes, QString::fromStdString(s.selectedDriveNShaftSize));

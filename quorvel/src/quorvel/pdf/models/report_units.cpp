@@ -11,6 +11,14 @@ QString joined(const QString& number, const QString& unit) {
 }
 }  // namespace
 
+QString reportUnitText(LengthUnit unit) {
+  return QString::fromLatin1(resultText(unit).data());
+}
+
+QString reportUnitText(PowerUnit unit) {
+  return QString::fromLatin1(unitText(unit).data());
+}
+
 QString settingText(const ReportSettings& settings, const QString& key) {
   const auto it = settings.constFind(key);
   if (it == settings.constEnd()) return {};
@@ -19,20 +27,21 @@ QString settingText(const ReportSettings& settings, const QString& key) {
 
 ReportUnits ReportUnits::from(const ReportSettings& settings) {
   ReportUnits units;
-  if (const QString d = settingText(settings, "dimension"); !d.isEmpty()) units.length = d;
-  if (const QString p = settingText(settings, "power"); !p.isEmpty()) units.power = p;
+  const QString dimension = settingText(settings, "dimension");
+  if (auto unit = lengthUnitFromResultText(dimension.toStdString())) units.length = *unit;
+  const QString power = settingText(settings, "power");
+  if (auto unit = powerUnitFromText(power.toStdString())) units.power = *unit;
   if (const QString f = settingText(settings, "force"); !f.isEmpty()) units.force = f;
   return units;
 }
 
 QString ReportUnits::lengthText(double mm, int decimals) const {
-  const double value = metricLength() ? mm : millimetresToInches(mm);
-  return joined(report_numbers::fixed(value, decimals), length);
+  return joined(report_numbers::fixed(fromMillimetres(length, mm), decimals),
+                reportUnitText(length));
 }
 
 QString ReportUnits::powerText(double kw, int decimals) const {
-  const double value = power == QLatin1String("kW") ? kw : kilowattsToHorsepower(kw);
-  return joined(report_numbers::fixed(value, decimals), power);
+  return joined(report_numbers::fixed(fromKilowatts(power, kw), decimals), reportUnitText(power));
 }
 
 QString ReportUnits::layoutForceText(double newtons, int decimals) const {

@@ -5,18 +5,24 @@
 #include <QString>
 
 #include "quorvel/pdf/models/report_data.h"
+#include "quorvel/shared/units.h"
 
 namespace quorvel {
 
-struct ReportUnits {
-  QString length = QStringLiteral("mm");  // "mm" or "Inch"
-  QString power = QStringLiteral("kW");   // "kW" or "Hp"
-  QString force = QStringLiteral("N");    // "N" or "Lbs"
+// The settings' texts of the units: "mm" / "Inch" and "kW" / "Hp".
+QString reportUnitText(LengthUnit unit);
+QString reportUnitText(PowerUnit unit);
 
-  // Missing entries keep the metric defaults.
+struct ReportUnits {
+  LengthUnit length = LengthUnit::millimetre;
+  PowerUnit power = PowerUnit::kilowatt;
+  QString force = QStringLiteral("N");  // "N" or "Lbs"
+
+  // Missing entries keep the metric defaults, and so do length and power texts that name no unit
+  // (the settings are written from the units' types, so none is expected).
   static ReportUnits from(const ReportSettings& settings);
 
-  bool metricLength() const { return length == QLatin1String("mm"); }
+  bool metricLength() const { return length == LengthUnit::millimetre; }
 
   QString lengthText(double mm, int decimals) const;
   QString powerText(double kw, int decimals) const;

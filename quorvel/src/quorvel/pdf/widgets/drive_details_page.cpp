@@ -96,7 +96,7 @@ class Builder {
 
   QString toothPitch() const {
     if (_units.metricLength())
-      return num::plain(num::roundHalfAway(_data.toothPitch)) + " " + _units.length;
+      return num::plain(num::roundHalfAway(_data.toothPitch)) + " " + reportUnitText(_units.length);
     return _units.lengthText(_data.toothPitch, 2);
   }
 
@@ -223,11 +223,10 @@ DrivePainterInput DriveDetailsPage::drawingInput(const ReportData& data,
   input.geometry.driveRDiameter = diameters.item1;
   input.geometry.driveNDiameter = diameters.item2;
   // In the page's length unit, rounded as the page prints it.
-  const bool metric = ReportUnits::from(settings).metricLength();
-  const double distance = metric ? data.centerDistance : millimetresToInches(data.centerDistance);
+  const LengthUnit unit = ReportUnits::from(settings).length;
+  const double distance = fromMillimetres(unit, data.centerDistance);
   input.geometry.centerDistance = std::round(distance * 10) / 10;
-  input.geometry.centerDistanceInInches = !metric;
-  input.centerDistanceUnit = metric ? QStringLiteral("mm") : QStringLiteral("In");
+  input.geometry.centerDistanceUnit = unit;
   input.geometry.isDriveNAdjustable = data.isDriveNAdjustable;
   input.geometry.imageScaleFactor = 1;
   return input;

@@ -20,8 +20,8 @@ const std::vector<qreal> kShares{4, 3, 3, 3, 3, 3, 3, 3, 2, 3, 3, 2, 3, 2};
 // Room between the texts of neighbouring columns.
 constexpr qreal kColumnGap = 3;
 
-QStringList titles(const QString& unit) {
-  const QString u = "[" + unit + "]";
+QStringList titles(LengthUnit unit) {
+  const QString u = "[" + reportUnitText(unit) + "]";
   return {"Belt Type",
           "Belt Part\nNumber",
           "Drive R\nDiameter\nor Teeth\nNumber\n" + u,
@@ -84,8 +84,8 @@ bool ResultTablePage::containsSpecificBushing(const ReportSolutionRow& row) {
   return row.bushing.contains(QLatin1String("MPB")) || row.bushing.contains(QLatin1String("SLB"));
 }
 
-QStringList ResultTablePage::cells(const ReportSolutionRow& r, const QString& unit, double lowest) {
-  const bool metric = unit == QLatin1String("mm");
+QStringList ResultTablePage::cells(const ReportSolutionRow& r, LengthUnit unit, double lowest) {
+  const bool metric = unit == LengthUnit::millimetre;
   const auto size = [&](double v) {
     return r.isFriction && !metric ? num::fixed(millimetresToInches(v), 2) : num::plain(v);
   };
@@ -116,8 +116,7 @@ Result<QByteArray> ResultTablePage::generatePDF(const QString& assetsRoot,
   auto frame = ReportFrame::load(assetsRoot, {kBushingMark, kLifeMark});
   if (!frame) return frame.failure();
   const ReportFrame& f = frame.value();
-  QString unit = settingText(settings, "dimension");
-  if (unit.isEmpty()) unit = QStringLiteral("mm");
+  const LengthUnit unit = ReportUnits::from(settings).length;
 
   const auto columns = std::make_shared<TableColumns>(kShares, kColumnGap);
   const BlockPtr titleBar = box(cellsRow(columns, titles(unit), f.font(8, true), Qt::black, true),

@@ -8,6 +8,7 @@
 
 #include "quorvel/pdf/models/report_data.h"
 #include "quorvel/shared/models/result.h"
+#include "quorvel/shared/units.h"
 
 namespace quorvel {
 
@@ -23,7 +24,7 @@ class ResultTablePage {
   static double lowestCost(const std::vector<ReportSolutionRow>& rows);
   static bool containsSpecificBushing(const ReportSolutionRow& row);
   // The fourteen cell texts of a row.
-  static QStringList cells(const ReportSolutionRow& row, const QString& unit, double lowestCost);
+  static QStringList cells(const ReportSolutionRow& row, LengthUnit unit, double lowestCost);
 };
 
 }  // namespace quorvel

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "quorvel/profile/models/profile_units.h"
 #include "quorvel/profile/state/profile_bloc.h"
 #include "quorvel/shell/widgets/account_controls.h"
 
@@ -48,8 +49,10 @@ class ProfileCreationDialog : public AccountDialog {
 };
 
 // The unit choices of the profile forms.
-inline const QStringList kDimensionUnits{"Inches", "Millimetre"};
-inline const QStringList kPowerUnits{"Horsepower", "Kilowatts"};
+inline const QStringList kDimensionUnits{QLatin1String(profileText(LengthUnit::inch).data()),
+                                         QLatin1String(profileText(LengthUnit::millimetre).data())};
+inline const QStringList kPowerUnits{QLatin1String(profileText(PowerUnit::horsepower).data()),
+                                     QLatin1String(profileText(PowerUnit::kilowatt).data())};
 inline const QStringList kForceUnits{"Newton", "Lbs"};
 
 }  // namespace quorvel

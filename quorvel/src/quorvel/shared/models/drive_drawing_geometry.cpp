@@ -199,8 +199,7 @@ DriveDrawingLayout layoutDriveDrawing(const DriveDrawingInput& in, double w, dou
     out.invalidConfig = true;
     return out;
   }
-  const double a =
-      in.centerDistanceInInches ? inchesToMillimetres(in.centerDistance) : in.centerDistance;
+  const double a = toMillimetres(in.centerDistanceUnit, in.centerDistance);
   const double dR = in.driveRDiameter;
   const double dN = in.driveNDiameter;
   const double rR = dR / 2;

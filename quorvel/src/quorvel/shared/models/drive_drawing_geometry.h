@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "quorvel/shared/units.h"
+
 namespace quorvel {
 
 struct DrawPoint {
@@ -30,7 +32,7 @@ struct DriveDrawingInput {
   double driveRDiameter = 0;  // mm
   double driveNDiameter = 0;  // mm
   double centerDistance = 0;  // in centerDistanceUnit
-  bool centerDistanceInInches = false;
+  LengthUnit centerDistanceUnit = LengthUnit::millimetre;
   bool hasCollision = false;
   bool isDriveNAdjustable = true;
   double imageScaleFactor = 1;

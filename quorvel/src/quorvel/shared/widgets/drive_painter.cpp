@@ -15,6 +15,7 @@
 
 #include "quorvel/shared/format_double.h"
 #include "quorvel/shared/number_text.h"
+#include "quorvel/shared/units.h"
 
 namespace quorvel {
 
@@ -53,9 +54,8 @@ void drawErrorText(QPainter& p, QSizeF size) {
 
 void drawCenterDistanceText(QPainter& p, QSizeF size, const DriveDrawingLayout& layout,
                             const DrivePainterInput& in) {
-  const QString value =
-      formatDouble(in.geometry.centerDistance) + QStringLiteral(" ") +
-      (in.centerDistanceUnit == QLatin1String("In") ? QStringLiteral("In") : QStringLiteral("mm"));
+  const QString value = formatDouble(in.geometry.centerDistance) + QStringLiteral(" ") +
+                        QString::fromLatin1(unitText(in.geometry.centerDistanceUnit).data());
   const QString caption = QStringLiteral("Center Distance");
   const QFont valueFont = fontOf(16, 500);
   const QFont captionFont = fontOf(12, 400);
@@ -246,10 +246,10 @@ bool DrivePainterInput::operator==(const DrivePainterInput& o) const {
   const auto& b = o.geometry;
   return driveRSpeed == o.driveRSpeed && driveNSpeed == o.driveNSpeed &&
          primaryColor == o.primaryColor && errorColor == o.errorColor &&
-         centerDistanceUnit == o.centerDistanceUnit && a.driveRDiameter == b.driveRDiameter &&
-         a.driveNDiameter == b.driveNDiameter && a.centerDistance == b.centerDistance &&
-         a.centerDistanceInInches == b.centerDistanceInInches && a.hasCollision == b.hasCollision &&
-         a.isDriveNAdjustable == b.isDriveNAdjustable && a.imageScaleFactor == b.imageScaleFactor;
+         a.driveRDiameter == b.driveRDiameter && a.driveNDiameter == b.driveNDiameter &&
+         a.centerDistance == b.centerDistance && a.centerDistanceUnit == b.centerDistanceUnit &&
+         a.hasCollision == b.hasCollision && a.isDriveNAdjustable == b.isDriveNAdjustable &&
+         a.imageScaleFactor == b.imageScaleFactor;
 }
 
 void DrivePainter::paint(QPainter& p, QSizeF size, const DrivePainterInput& in) {

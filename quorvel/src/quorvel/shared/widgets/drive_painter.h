@@ -21,7 +21,6 @@ struct DrivePainterInput {
   QColor primaryColor{0x1F, 0x6F, 0xB2};
   QColor errorColor{0xE1, 0x80, 0x7F};
   DriveDrawingInput geometry;
-  QString centerDistanceUnit;  // "In" or anything else for mm
 
   bool operator==(const DrivePainterInput& other) const;
 };
