@@ -163,17 +163,27 @@ class Machine {
   }
   ~Machine() { shutDown(); }
 
+  // From now on the home is reached through a symbolic link (a linked /home, say): the folder
+  // `real` inside the temporary home, named by the link `linked` beside it.
+  void linkHome() {
+    QDir(home.path()).mkpath("real/Documents");
+    ASSERT_TRUE(QFile::link(home.filePath("real"), home.filePath("linked")));
+    _homePath = home.filePath("linked");
+  }
+  QString homePath() const { return _homePath.isEmpty() ? home.path() : _homePath; }
+
   // Makes this machine's home the process's one (the reports go to its Downloads folder).
   void useHome() {
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath(".config").toUtf8());
-    const QString runtime = home.filePath(".runtime");
+    const QDir dir(homePath());
+    qputenv("HOME", homePath().toUtf8());
+    qputenv("XDG_CONFIG_HOME", dir.filePath(".config").toUtf8());
+    const QString runtime = dir.filePath(".runtime");
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
   }
-  QString downloads() const { return home.filePath("Downloads"); }
+  QString downloads() const { return QDir(homePath()).filePath("Downloads"); }
 
   void start() {
     useHome();
@@ -198,7 +208,8 @@ class Machine {
         store, vyrd::Configuration::load(env.at("cmsEnv"), env.at("appClientId"), identity, root));
     auto zelq = std::make_unique<zelq::ZELQ>(
         store, zelq::Configuration::load(env.at("zelqEnv"), env.at("appClientId"), history, root));
-    database = std::make_unique<object_store::Database>(home.filePath("Documents").toStdString());
+    database = std::make_unique<object_store::Database>(
+        QDir(homePath()).filePath("Documents").toStdString());
     Database::registerAdapters(*database);
     state = std::make_unique<AppState>(std::move(vyrd), std::move(zelq),
                                        BeltDataFacade::create(QV_SAMPLE_ASSET_DIR));
@@ -346,6 +357,7 @@ class Machine {
   }
 
   std::string _serviceBaseUrl;
+  QString _homePath;  // empty: the temporary home itself
 };
 
 class JourneyTest : public ::testing::Test {

@@ -46,11 +46,15 @@ QString pdfText(const QString& path) {
 
 class Journeys : public JourneyTest {
  protected:
+  // The machines signedIn makes reach their homes through a symbolic link.
+  bool linkedHomes = false;
+
   // A fresh machine signed in from its first start: landing page, sign-in, and where the
   // service has none yet, the cookie consent and a profile in the given units.
   Machine& signedIn(const QString& email, const QString& dimension = "Millimetre",
                     const QString& power = "Kilowatts") {
     Machine& m = newMachine();
+    if (linkedHomes) m.linkHome();
     m.start();
     m.press("start_operation_savings_today");
     EXPECT_NE(m.waitFor("login_screen"), nullptr);
@@ -474,6 +478,67 @@ TEST_F(Journeys, ASessionEndedAtTheServiceSignsOutAtTheNextActionAndKeepsTheProj
   EXPECT_EQ(projectsAtTheService("revoked@example.com"),
             std::vector<std::string>{"Before the session ended"});
   m.settle();
+}
+
+// Signed in before, in a home reached through a link, the user starts while the connection is up
+// but the service refuses connections: the projects show from this computer's copy with words
+// that the service cannot be reached; no retry dialog stands over them. Once the service is back,
+// the next synchronisation (after a save) brings what another computer added meanwhile.
+TEST_F(Journeys, AStartAgainstARefusingServiceShowsTheLocalProjectsAndALaterSyncCatchesUp) {
+  allowWarning("Sync Failed");
+  allowWarning("Couldn't connect");
+  linkedHomes = true;
+  registerVerified("refused@example.com");
+  Machine& m = signedIn("refused@example.com");
+  selectSections(m, "new_drive_design_button", {{"8m", testing::section("stNaTalvyn8M")}});
+  m.enter("engineLoad", "7.5");
+  assignServiceFactor(m);
+  calculate(m);
+  ASSERT_EQ(saveProject(m, "Kept here", "first"), "Project Saved Successfully");
+  m.settle();
+  ASSERT_TRUE(waitUntil([&] { return !m.state->driveHistoryCubit().isSyncing(); }));
+  m.shutDown();
+
+  // The service's port refuses connections; the host still reports a connection.
+  ASSERT_EQ(emulator->stop(), 0);
+  m.start();
+  ASSERT_TRUE(waitUntil([&] { return m.route() == "/dashboard"; })) << m.route().toStdString();
+  DriveHistoryCubit& history = m.state->driveHistoryCubit();
+  ASSERT_TRUE(waitUntil([&] {
+    return history.state().historyList.size() == 1 && !history.state().syncError.empty();
+  }));
+  EXPECT_EQ(history.state().historyList.front()->name, "Kept here");
+  auto* said = m.waitFor<QLabel>("dashboard_sync_error");
+  ASSERT_NE(said, nullptr);
+  EXPECT_TRUE(said->text().contains("the service could not be reached"))
+      << said->text().toStdString();
+  EXPECT_TRUE(said->text().contains("The projects on this computer are shown"));
+  EXPECT_EQ(m.find("profile_load_error_dialog"), nullptr);
+  m.settle();
+
+  // Back; another computer adds a project; the next save's synchronisation brings it here.
+  emulator->restart();
+  Machine& other = signedIn("refused@example.com");
+  selectSections(other, "new_drive_design_button", {{"8m", testing::section("stNaTalvyn8M")}});
+  other.enter("engineLoad", "7.5");
+  assignServiceFactor(other);
+  calculate(other);
+  ASSERT_EQ(saveProject(other, "From elsewhere", "second"), "Project Saved Successfully");
+  other.settle();
+  other.shutDown();
+  m.useHome();
+  selectSections(m, "new_drive_design_button", {{"8m", testing::section("stNaTalvyn8M")}});
+  m.enter("engineLoad", "7.5");
+  assignServiceFactor(m);
+  calculate(m);
+  ASSERT_EQ(saveProject(m, "After the return", "third"), "Project Saved Successfully");
+  ASSERT_TRUE(waitUntil([&] {
+    return history.state().historyList.size() == 3 && !history.isSyncing() &&
+           history.state().syncError.empty();
+  }));
+  m.settle();
+  EXPECT_EQ(projectsAtTheService("refused@example.com"),
+            (std::vector<std::string>{"After the return", "From elsewhere", "Kept here"}));
 }
 
 TEST_F(Journeys, OfflineSaveIsOfferedForSyncWhenTheServiceReturns) {

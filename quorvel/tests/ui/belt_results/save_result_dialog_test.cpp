@@ -326,7 +326,9 @@ TEST_F(SaveResultDialogTest, AnUnsendableProjectIsAnErrorAndNothingIsStored) {
   EXPECT_TRUE(dialog.isUpdateEnabled(dialog.cubit().state()));  // the user may try again
 }
 
-TEST_F(SaveResultDialogTest, ALostSessionStoresNothingAndIsHandedToTheShell) {
+// The session ended: the service never judged the project, which stays here with its account
+// for its next upload, and the shell signs out.
+TEST_F(SaveResultDialogTest, ALostSessionKeepsTheProjectAndIsHandedToTheShell) {
   answer = []() -> zelq::DriveHistoryCreateResponse {
     throw zelq::HttpRequestError("t", "u", "POST", 401, "m", "c", "e");
   };
@@ -340,7 +342,7 @@ TEST_F(SaveResultDialogTest, ALostSessionStoresNothingAndIsHandedToTheShell) {
   ASSERT_TRUE(testing::waitUntil([&] { return lost == 1; }));
   EXPECT_EQ(dialog.cubit().state(), SaveProjectState::unAuthorised());
   EXPECT_FALSE(dialog.isUpdateEnabled(dialog.cubit().state()));
-  EXPECT_EQ(storedCount(), 0u);
+  EXPECT_EQ(storedCount(), 1u);
 }
 
 TEST_F(SaveResultDialogTest, ACopyClosesAtOnceWithSuccess) {
