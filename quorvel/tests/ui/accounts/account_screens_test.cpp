@@ -40,6 +40,7 @@
 #include "quorvel/user/widgets/verify_account.h"
 #include "service_emulator/testing/emulator_process.h"
 #include "support/ui_harness.h"
+#include "ui/focus_marks.h"
 #include "ui/shell/running_app.h"
 #include "velmora_ui/theme/theme_fonts.h"
 #include "vyrd/configuration/configuration.h"
@@ -261,6 +262,36 @@ TEST_F(AccountScreensTest, EnterSignsInAndPressesEachDialogsPrimaryButton) {
   ASSERT_NE(consent, nullptr);
   testing::pressKey(consent, Qt::Key_Return);  // "Accept All"
   EXPECT_NE(waitFor("profile_creation_dialog"), nullptr);
+}
+
+// Each Tab stop of the sign-in page shows its focus on the black panel (pictures in /tmp/uilook).
+TEST_F(AccountScreensTest, EveryTabStopOfTheSignInPageShowsItsFocus) {
+  start();
+  ASSERT_NE(waitFor("login_screen"), nullptr);
+  auto* password = testing::findByName<QWidget>(view.get(), "login_password_form_field");
+  ASSERT_NE(password, nullptr);
+  const struct {
+    const char* name;
+    QWidget* control;
+  } controls[] = {
+      {"email", testing::findByName<QWidget>(view.get(), "login_email_form_field")},
+      {"password", password},
+      {"show_password_eye", testing::findByName<QWidget>(password, "toggle_obscure_text")},
+      {"remember_me", testing::findByName<QWidget>(view.get(), "remember_me_switch")},
+      {"forgot_password", testing::findByName<QWidget>(view.get(), "forgot_password_link")},
+  };
+  for (const auto& c : controls) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.control, nullptr);
+    QWidget* control = c.control;
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    const testing::FocusMarkLook look =
+        testing::lookAtFocusMark(control, QString("sign_in_") + c.name,
+                                 [control] { control->setFocus(Qt::TabFocusReason); });
+    EXPECT_TRUE(control->hasFocus());
+    EXPECT_TRUE(look.visible()) << look.strongPixels << " of " << look.needed << "; see "
+                                << look.picture.toStdString();
+  }
 }
 
 // Enter on the "Remember me" switch signs in, as it does from the fields.

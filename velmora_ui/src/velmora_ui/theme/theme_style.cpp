@@ -12,7 +12,36 @@ int lerpChannel(int a, int b, double t) {
   return std::clamp(static_cast<int>(std::lround(a + (b - a) * t)), 0, 255);
 }
 
+double relativeLuminance(const QColor& color) {
+  auto channel = [](double c) {
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  const QColor rgb = color.toRgb();
+  return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) +
+         0.0722 * channel(rgb.blueF());
+}
+
 }  // namespace
+
+double contrastRatio(const QColor& a, const QColor& b) {
+  const double la = relativeLuminance(a);
+  const double lb = relativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor focusMarkColor(const QColor& accent, const QColor& background) {
+  // 3:1 is the least a mark needs; antialiased edges blend it with the background, so its
+  // colour keeps a margin above that.
+  constexpr double kLeast = 4.5;
+  if (contrastRatio(accent, background) >= kLeast) return accent;
+  // Black and white stand out from any colour by more than 3:1 on their own side of the middle.
+  const QColor end = relativeLuminance(background) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
+  for (int step = 1; step <= 20; ++step) {
+    const QColor mixed = lerpColor(accent, end, step / 20.0);
+    if (contrastRatio(mixed, background) >= kLeast) return mixed;
+  }
+  return end;
+}
 
 QColor lerpColor(const QColor& a, const QColor& b, double t) {
   return QColor(lerpChannel(a.red(), b.red(), t), lerpChannel(a.green(), b.green(), t),

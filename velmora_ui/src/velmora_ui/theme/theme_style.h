@@ -13,6 +13,15 @@ class QvelColors;
 // Per-channel blend of two colours at t (0 gives a, 1 gives b), rounded to whole channels.
 QColor lerpColor(const QColor& a, const QColor& b, double t);
 
+// The contrast ratio of two opaque colours (1 to 21), by their relative luminance.
+double contrastRatio(const QColor& a, const QColor& b);
+
+// A focus mark's colour on `background`: `accent` where it stands out from it by 4.5:1 or more
+// (3:1 at its antialiased edges),
+// else the accent darkened (on a light background) or lightened (on a dark one) until it does, so
+// that a mark keeps the accent's hue and can always be seen.
+QColor focusMarkColor(const QColor& accent, const QColor& background);
+
 // "rgba(r, g, b, a)" with alpha as 0-255, the form style sheets take.
 QString cssColor(const QColor& color);
 

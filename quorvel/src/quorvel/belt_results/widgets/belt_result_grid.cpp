@@ -20,6 +20,8 @@
 #include "quorvel/shared/widgets/table_look.h"
 #include "quorvel/shared/widgets/theme_lookup.h"
 #include "quorvel/shared/widgets/toast_overlay.h"
+#include "velmora_ui/theme/theme_style.h"
+#include "velmora_ui/theme/velmora_ui_theme.h"
 
 namespace quorvel {
 
@@ -160,7 +162,11 @@ void FilterHeaderView::createEditors(int count) {
                                       this);
     edit->setObjectName(QStringLiteral("filter_") +
                         QString::fromLatin1(columnSpec(column).fieldKey));
-    edit->setStyleSheet(QStringLiteral("QLineEdit{border:1px solid #CDCDCD;font-size:11px;}"));
+    // The focused field's outline is the theme's focus mark, 2 px, as on the forms' fields.
+    edit->setStyleSheet(QStringLiteral("QLineEdit{border:1px solid #CDCDCD;font-size:11px;}"
+                                       "QLineEdit:focus{border:2px solid %1;}")
+                            .arg(velmora::cssColor(velmora::focusMarkColor(
+                                velmora::velmoraUIThemeLight().colorScheme.primary, Qt::white))));
     _editors.push_back(edit);
   }
   placeEditors();

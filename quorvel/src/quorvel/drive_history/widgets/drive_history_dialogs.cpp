@@ -16,6 +16,8 @@
 #include "quorvel/shared/widgets/floating_label_text_form_field.h"
 #include "quorvel/shared/widgets/keyboard_tool_button.h"
 #include "quorvel/shared/widgets/primary_action.h"
+#include "velmora_ui/theme/theme_style.h"
+#include "velmora_ui/theme/velmora_ui_theme.h"
 
 namespace quorvel {
 
@@ -85,7 +87,10 @@ EditRecordDialog::EditRecordDialog(
   setFixedSize(560, 470);
   setStyleSheet(QString::fromLatin1(kCardStyle) +
                 QStringLiteral("QPlainTextEdit { border: 1px solid #9e9e9e; border-radius: 6px;"
-                               " padding: 6px; background: white; color: black; }"));
+                               " padding: 6px; background: white; color: black; }"
+                               "QPlainTextEdit:focus { border: 2px solid %1; padding: 5px; }")
+                    .arg(velmora::cssColor(velmora::focusMarkColor(
+                        velmora::velmoraUIThemeLight().colorScheme.primary, Qt::white))));
   // A record's texts may be far longer than the fields take: each field opens with what it can
   // hold, and only edits of that count as changes.
   _openedName = boundedPrefix(_entity->name, FloatingLabelTextFormField::kDefaultMaxLength);

@@ -1,6 +1,7 @@
 #include "quorvel/shared/widgets/custom_text_form_field.h"
 
 #include "quorvel/shared/widgets/app_icons.h"
+#include "quorvel/shared/widgets/keyboard_tool_button.h"
 #include "quorvel/shared/widgets/theme_lookup.h"
 
 namespace quorvel {
@@ -12,7 +13,7 @@ CustomTextFormField::CustomTextFormField(const QString& label, std::optional<boo
   setAutovalidate(true);
   lineEdit()->setMaxLength(kMaxLength);
   if (obscureText.has_value()) {
-    _eye = new QToolButton;
+    _eye = new KeyboardToolButton;
     _eye->setObjectName(QStringLiteral("toggle_obscure_text"));
     _eye->setAutoRaise(true);
     _eye->setCursor(Qt::PointingHandCursor);

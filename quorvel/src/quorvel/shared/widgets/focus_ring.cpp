@@ -12,6 +12,7 @@ namespace quorvel {
 namespace {
 
 constexpr double kRingWidth = 2.0;
+constexpr double kHaloWidth = 1.5;
 
 }  // namespace
 
@@ -37,11 +38,22 @@ void paintFocusRing(QPainter& painter, const QRectF& ring, double radius) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setOpacity(1.0);
-  // Dark on the filled and on the outlined controls alike.
-  painter.setPen(QPen(QColor(0x1A, 0x1A, 0x1A), kRingWidth));
   painter.setBrush(Qt::NoBrush);
+  // A light line along the outside and a dark one inside it: the light one stands out from a dark
+  // background (the black sign-in panel), the dark one from a light background and from the
+  // control's own fill.
   const double r = std::min({radius, ring.height() / 2, ring.width() / 2});
-  painter.drawRoundedRect(ring, r, r);
+  const double out = kRingWidth / 2 - kHaloWidth / 2;
+  const QRectF halo = ring.adjusted(-out, -out, out, out);
+  painter.setPen(QPen(Qt::white, kHaloWidth));
+  painter.drawRoundedRect(halo, r + out, r + out);
+  const double in = kHaloWidth / 2 + 0.5;
+  const QRectF dark = ring.adjusted(in, in, -in, -in);
+  if (dark.width() > 0 && dark.height() > 0) {
+    const double dr = std::max(0.0, r - in);
+    painter.setPen(QPen(QColor(0x1A, 0x1A, 0x1A), kRingWidth));
+    painter.drawRoundedRect(dark, dr, dr);
+  }
   painter.restore();
 }
 
@@ -54,11 +66,15 @@ bool KeyboardFocusMark::shown() const {
 bool KeyboardFocusMark::widgetEvent(QEvent* event) {
   switch (event->type()) {
     case QEvent::FocusIn:
-      set(isKeyboardFocusReason(static_cast<QFocusEvent*>(event)->reason()));
+    case QEvent::FocusOut: {
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
+        widget()->update();  // the ring follows the window's activation
+      } else {
+        set(event->type() == QEvent::FocusIn && isKeyboardFocusReason(reason));
+      }
       break;
-    case QEvent::FocusOut:
-      set(false);
-      break;
+    }
     case QEvent::KeyPress:
       set(true);
       break;

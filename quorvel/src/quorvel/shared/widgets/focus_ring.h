@@ -21,7 +21,8 @@ bool isKeyboardFocusReason(Qt::FocusReason reason);
 // Space does.
 bool isPlainEnter(const QKeyEvent* event);
 
-// Draws the ring inside `widget`'s rectangle, rounded by `radius`.
+// The ring is a light line along its outside and a dark one inside it, so that it shows on light
+// and dark backgrounds alike. Draws the ring inside `widget`'s rectangle, rounded by `radius`.
 void paintFocusRing(QWidget* widget, double radius);
 // Draws the ring along `ring` (the middle of its line), rounded by `radius`.
 void paintFocusRing(QPainter& painter, const QRectF& ring, double radius);
@@ -30,6 +31,8 @@ void paintFocusRing(QPainter& painter, const QRectF& ring, double radius);
 // brought, or a key pressed while focused, until the focus leaves. The widget is repainted when
 // that changes; it draws the ring itself. The widget's class keeps it in a member
 // (widget_filter.h).
+// The window losing and regaining activation (a dialog, a popup, another application) keeps what
+// the focus was: a control reached by the keyboard shows its ring again when the user comes back.
 class KeyboardFocusMark : public WidgetFilter {
  public:
   explicit KeyboardFocusMark(QWidget* widget);

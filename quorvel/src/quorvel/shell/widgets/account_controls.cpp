@@ -50,8 +50,11 @@ LinkButton::LinkButton(const QString& text, const QColor& color, std::function<v
     : QPushButton(text, parent) {
   setFlat(true);
   setCursor(Qt::PointingHandCursor);
-  setStyleSheet(QString("QPushButton { border: none; background: transparent; padding: 0; "
-                        "color: %1; text-decoration: underline; }")
+  // The focused link is framed in its own colour, which stands out from its background.
+  setStyleSheet(QString("QPushButton { border: 1px solid transparent; border-radius: 3px; "
+                        "background: transparent; padding: 0 2px; "
+                        "color: %1; text-decoration: underline; } "
+                        "QPushButton:focus { border-color: %1; }")
                     .arg(color.name()));
   connect(this, &QPushButton::clicked, this, [onClick = std::move(onClick)] {
     if (onClick) onClick();
