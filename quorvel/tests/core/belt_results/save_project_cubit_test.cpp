@@ -315,18 +315,25 @@ TEST_F(SaveProjectCubitTest, ASaveAnsweredAfterASignOutGoesIntoNoOtherUsersProje
       std::promise<void> release;
       std::shared_future<void> released = release.get_future().share();
       std::atomic<bool> entered{false};
-      BeltResultRepo repo([&entered, released, online](const zelq::DriveHistoryCreateRequest&) {
-        entered = true;
-        released.wait();
-        if (!online) throw std::runtime_error("Couldn't connect to server");
-        return zelq::DriveHistoryCreateResponse{"srv-2"};
-      });
+      std::atomic<bool> readingSession{false};
+      // Before the local write: the save is held where it reads the session, so the sign-out
+      // lands before anything is stored whatever the machine's load.
+      BeltResultRepo repo(
+          [&entered, released, online](const zelq::DriveHistoryCreateRequest&) {
+            entered = true;
+            released.wait();
+            if (!online) throw std::runtime_error("Couldn't connect to server");
+            return zelq::DriveHistoryCreateResponse{"srv-2"};
+          },
+          [&readingSession, released, when] {
+            readingSession = true;
+            if (when == 0) released.wait();
+          });
       SaveProjectCubit cubit(repo, *historyRepo, std::string("Pump"), std::nullopt, std::nullopt);
       QCoro::Task<> request = copy ? cubit.saveCopyProject(source, "Fan (Copy)", "")
                                    : cubit.saveProject("Pump", "", design());
-      if (when > 0) {
-        ASSERT_TRUE(quorvel::testing::waitUntil([&] { return entered.load(); }));
-      }
+      ASSERT_TRUE(quorvel::testing::waitUntil(
+          [&] { return when > 0 ? entered.load() : readingSession.load(); }));
       historyRepo->closeRepo();
       historyRepo->initializeRepo("user-2", quorvel_test::urlSafeKeyText('q'));
       release.set_value();

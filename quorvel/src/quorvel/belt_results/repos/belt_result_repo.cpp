@@ -8,8 +8,12 @@ namespace {
 
 class FunctionCreateSender : public ProjectCreateSender {
  public:
-  explicit FunctionCreateSender(BeltResultRepo::Sender send) : _send(std::move(send)) {}
-  Session sessionNow() override { return std::nullopt; }
+  FunctionCreateSender(BeltResultRepo::Sender send, std::function<void()> readingSession)
+      : _send(std::move(send)), _readingSession(std::move(readingSession)) {}
+  Session sessionNow() override {
+    if (_readingSession) _readingSession();
+    return std::nullopt;
+  }
   zelq::DriveHistoryCreateResponse create(const zelq::DriveHistoryCreateRequest& request,
                                           const Session&) override {
     return _send(request);
@@ -17,6 +21,7 @@ class FunctionCreateSender : public ProjectCreateSender {
 
  private:
   BeltResultRepo::Sender _send;
+  std::function<void()> _readingSession;
 };
 
 }  // namespace
@@ -28,7 +33,8 @@ BeltResultRepo::BeltResultRepo(zelq::ZELQ& zelq, vyrd::VYRD& vyrd)
 BeltResultRepo::BeltResultRepo(DriveHistoryProvider& provider)
     : _sender(std::make_shared<GatewayCreateSender>(provider)) {}
 
-BeltResultRepo::BeltResultRepo(Sender sender)
-    : _sender(std::make_shared<FunctionCreateSender>(std::move(sender))) {}
+BeltResultRepo::BeltResultRepo(Sender sender, std::function<void()> readingSession)
+    : _sender(
+          std::make_shared<FunctionCreateSender>(std::move(sender), std::move(readingSession))) {}
 
 }  // namespace quorvel

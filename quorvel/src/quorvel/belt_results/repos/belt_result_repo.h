@@ -25,8 +25,9 @@ class BeltResultRepo {
   BeltResultRepo(zelq::ZELQ& zelq, vyrd::VYRD& vyrd);
   // Over a gateway the caller keeps (tests that hold its requests).
   explicit BeltResultRepo(DriveHistoryProvider& provider);
-  // With another sender and no session (tests of the save's steps).
-  explicit BeltResultRepo(Sender sender);
+  // With another sender and no session (tests of the save's steps); readingSession runs where the
+  // session would be read, on the save's worker, before anything is stored.
+  explicit BeltResultRepo(Sender sender, std::function<void()> readingSession = {});
 
   std::shared_ptr<ProjectCreateSender> createSender() const { return _sender; }
 
