@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -61,11 +62,30 @@ QScreen* screenNearestTo(const QPoint& point) {
   return nearest;
 }
 
-// The native side of a host window: hands every event to the window procedure, and reports
-// moves to a screen of another DPI as DpiChangedEvent.
-class WindowSurface : public QWidget {
+// The native side of a host window: hands every event to the window procedure, reports moves to
+// a screen of another DPI as DpiChangedEvent, and closes when the window system asks although a
+// modal dialog blocks it.
+class WindowSurface : public QWidget, public QAbstractNativeEventFilter {
  public:
-  explicit WindowSurface(Win32Window* owner) : _owner(owner) {}
+  explicit WindowSurface(Win32Window* owner) : _owner(owner) {
+    QCoreApplication::instance()->installNativeEventFilter(this);
+  }
+  ~WindowSurface() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+  WindowSurface(const WindowSurface&) = delete;
+  WindowSurface& operator=(const WindowSurface&) = delete;
+
+  // Qt drops the window system's close of a window that a window-modal or application-modal
+  // dialog blocks (only QWindow::close gets through), so the window manager's close button would
+  // do nothing while any dialog stands over the window. The close is made here instead; a close
+  // of the dialog itself is the dialog's own and stays with it.
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) override {
+    if (_owner == nullptr || !platform::isCloseRequest(eventType, message, this)) return false;
+    QWindow* native = windowHandle();
+    QWindow* modal = QGuiApplication::modalWindow();
+    if (native == nullptr || modal == nullptr || modal == native) return false;
+    native->close();
+    return true;
+  }
 
   Win32Window* owner() const { return _owner; }
   bool defaultEvent(QEvent* event) { return QWidget::event(event); }
@@ -73,6 +93,7 @@ class WindowSurface : public QWidget {
   // The window is gone for its owner; the widget itself goes from the event loop.
   void destroyLater() {
     _owner = nullptr;
+    QCoreApplication::instance()->removeNativeEventFilter(this);
     deleteLater();
   }
 

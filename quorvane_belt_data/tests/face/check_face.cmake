@@ -6,6 +6,7 @@
 # Usage: cmake -DBUILD_DIR=<tree> -DLIBRARY_DIR=<quorvane_belt_data> -DDOOR_DIR=<provider folder>
 #              -DINTERNAL_HEADER=<include spelling> -P check_face.cmake
 cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/../../../cmake/check_build_outcomes.cmake")
 set(failures 0)
 
 # The closure of the door's includes of the library, resolved public first, as the compiler would.
@@ -49,29 +50,9 @@ if(reached_count EQUAL 0)
 endif()
 
 # target, outcome (builds or fails), a text the compiler's failure must name
-set(cases
+qv_check_build_outcomes(failures "the door must not see the library's internal headers"
     "quorvane_belt_data_face_public|builds|"
     "quorvane_belt_data_face_internal|fails|${INTERNAL_HEADER}")
-foreach(case IN LISTS cases)
-  string(REPLACE "|" ";" fields "${case}")
-  list(GET fields 0 target)
-  list(GET fields 1 outcome)
-  list(GET fields 2 named)
-  execute_process(COMMAND "${CMAKE_COMMAND}" --build "${BUILD_DIR}" --target ${target}
-                  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(outcome STREQUAL "builds" AND NOT status EQUAL 0)
-    message("${target}: does not build:\n${output}")
-    math(EXPR failures "${failures} + 1")
-  elseif(outcome STREQUAL "fails")
-    if(status EQUAL 0)
-      message("${target}: builds, but the door must not see the library's internal headers")
-      math(EXPR failures "${failures} + 1")
-    elseif(NOT output MATCHES "error" OR NOT output MATCHES "${named}")
-      message("${target}: fails, but not for naming ${named}:\n${output}")
-      math(EXPR failures "${failures} + 1")
-    endif()
-  endif()
-endforeach()
 
 if(failures GREATER 0)
   message(FATAL_ERROR "the library's public face has ${failures} fault(s)")

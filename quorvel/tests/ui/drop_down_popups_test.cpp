@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
+#include <QWindow>
 
 #include "core/store_test_support.h"
 #include "quorvel/profile/state/profile_bloc.h"
@@ -61,6 +62,38 @@ TEST(DropDownPopups, EachListOfADialogAwayFromTheScreensCornerOpensAtItsField) {
     const QRect list = popup->geometry();
     // Left-aligned with the field, and over it or just below it (the list stands over the field
     // with its chosen entry on the field's line).
+    EXPECT_NEAR(list.left(), at.left(), 2) << "field at " << at.left() << "," << at.top();
+    EXPECT_LE(list.top(), at.bottom() + 4) << "field at " << at.left() << "," << at.top();
+    EXPECT_GE(list.bottom(), at.top()) << "field at " << at.left() << "," << at.top();
+    combo->hidePopup();
+    ASSERT_TRUE(waitUntil([&] { return !popup->isVisible(); }));
+  }
+}
+
+// A window manager placed the dialog and never said where: the dialog's widget holds where it
+// stands, its native window still the origin (planted here by moving the widget while Qt leaves
+// its native window alone). The lists open at the fields the user sees.
+TEST(DropDownPopups, EachListOpensAtItsFieldWhenTheNativeWindowMissedTheDialogsPlace) {
+  WelcomeOverWindow welcome;
+  testing::showAndSettle(&welcome.window);
+  ProfileCreationDialog* dialog = welcome.dialog;
+  testing::showAndSettle(dialog);
+  const QPoint native = dialog->windowHandle()->position();
+  dialog->setAttribute(Qt::WA_DontShowOnScreen);
+  dialog->move(native + QPoint(244, 77));
+  ASSERT_EQ(dialog->windowHandle()->position(), native) << "the planted state did not hold";
+  const char* lists[] = {"dimension_drop_down", "power_drop_down", "force_drop_down"};
+  for (const char* name : lists) {
+    SCOPED_TRACE(name);
+    auto* field = dialog->findChild<CustomDropDown*>(name);
+    ASSERT_NE(field, nullptr);
+    QComboBox* combo = field->comboBox();
+    combo->showPopup();
+    QWidget* popup = combo->view()->window();
+    ASSERT_TRUE(waitUntil([&] { return popup->isVisible(); }));
+    const QRect at(dialog->geometry().topLeft() + combo->mapTo(dialog, QPoint(0, 0)),
+                   combo->size());
+    const QRect list = popup->geometry();
     EXPECT_NEAR(list.left(), at.left(), 2) << "field at " << at.left() << "," << at.top();
     EXPECT_LE(list.top(), at.bottom() + 4) << "field at " << at.left() << "," << at.top();
     EXPECT_GE(list.bottom(), at.top()) << "field at " << at.left() << "," << at.top();

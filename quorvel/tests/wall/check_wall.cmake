@@ -5,33 +5,14 @@
 #     sources.
 # Usage: cmake -DBUILD_DIR=<tree> -DCORE_UNITY_DIR=<dir> -DDOOR_UNITY_DIR=<dir> -P check_wall.cmake
 cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/../../../cmake/check_build_outcomes.cmake")
 set(failures 0)
 
 # target, outcome (builds or fails), a text the compiler's failure must name
-set(cases
+qv_check_build_outcomes(failures "a holder must not reach the belt library"
     "quorvel_wall_door_value_holder|builds|"
     "quorvel_wall_library_header_holder|fails|quorvane_belt_data/models/belt_drive_xy.h"
     "quorvel_wall_library_type_holder|fails|quorvane")
-foreach(case IN LISTS cases)
-  string(REPLACE "|" ";" fields "${case}")
-  list(GET fields 0 target)
-  list(GET fields 1 outcome)
-  list(GET fields 2 named)
-  execute_process(COMMAND "${CMAKE_COMMAND}" --build "${BUILD_DIR}" --target ${target}
-                  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(outcome STREQUAL "builds" AND NOT status EQUAL 0)
-    message("${target}: does not build:\n${output}")
-    math(EXPR failures "${failures} + 1")
-  elseif(outcome STREQUAL "fails")
-    if(status EQUAL 0)
-      message("${target}: builds, but a holder must not reach the belt library")
-      math(EXPR failures "${failures} + 1")
-    elseif(NOT output MATCHES "error" OR NOT output MATCHES "${named}")
-      message("${target}: fails, but not for naming ${named}:\n${output}")
-      math(EXPR failures "${failures} + 1")
-    endif()
-  endif()
-endforeach()
 
 # Unity batches (absent in a build that compiles file by file).
 file(GLOB core_batches "${CORE_UNITY_DIR}/unity_*.cxx")

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include <QByteArray>
 #include <QWidget>
 
 // The few facilities of the host that differ between operating systems. Only the Linux
@@ -31,5 +32,9 @@ void setDarkTitleBar(QWidget* window, bool dark);
 
 // Gives the window its window class, where the window system knows window classes.
 void setWindowClass(QWidget* window, const char* instanceName, const char* className);
+
+// Whether a native message, as a native event filter receives it, is the window system asking to
+// close `window` (its close button, the window manager's close).
+bool isCloseRequest(const QByteArray& eventType, void* message, const QWidget* window);
 
 }  // namespace quorvane::platform

@@ -93,4 +93,23 @@ void setWindowClass(QWidget* window, const char* instanceName, const char* class
   setProperty(window, "WM_CLASS", XCB_ATOM_STRING, value);
 }
 
+bool isCloseRequest(const QByteArray& eventType, void* message, const QWidget* window) {
+  if (eventType != "xcb_generic_event_t" || message == nullptr || window == nullptr) return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  // The high bit marks an event another client sent, as the window manager sends this one.
+  if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
+  const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
+  if (client->format != 32 ||
+      client->window != static_cast<xcb_window_t>(window->internalWinId())) {
+    return false;
+  }
+  xcb_connection_t* connection = x11Connection();
+  if (connection == nullptr) return false;
+  // One connection per process: the atoms are asked for once.
+  static const xcb_atom_t protocols = internAtom(connection, "WM_PROTOCOLS");
+  static const xcb_atom_t deleteWindow = internAtom(connection, "WM_DELETE_WINDOW");
+  return protocols != XCB_ATOM_NONE && client->type == protocols &&
+         client->data.data32[0] == deleteWindow;
+}
+
 }  // namespace quorvane::platform

@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "quorvel/shared/widgets/app_icons.h"
 #include "quorvel/shared/widgets/focus_ring.h"
@@ -14,8 +15,32 @@
 
 namespace quorvel {
 
+namespace {
+
+// A combo box whose list opens at the field even when the dialog's native window has not
+// learnt where it stands. A dialog centres itself as it is shown but leaves the position of its
+// native window to the window manager, and the manager does not always report it: Qt then maps
+// the field through the native window's origin, and the list opens offset by the dialog's
+// position. The widget's own geometry still holds where the dialog was placed.
+class FieldAnchoredComboBox : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+
+  void showPopup() override {
+    QComboBox::showPopup();
+    QWidget* top = window();
+    QWindow* native = top->windowHandle();
+    QWidget* list = view()->window();
+    if (native == nullptr || list == top || !list->isVisible()) return;
+    const QPoint drift = top->geometry().topLeft() - native->position();
+    if (!drift.isNull()) list->move(list->pos() + drift);
+  }
+};
+
+}  // namespace
+
 CustomDropDown::CustomDropDown(Options options, QWidget* parent)
-    : QWidget(parent), _options(std::move(options)), _combo(new QComboBox(this)) {
+    : QWidget(parent), _options(std::move(options)), _combo(new FieldAnchoredComboBox(this)) {
   _mark = std::make_unique<KeyboardFocusMark>(_combo);
   _combo->installEventFilter(this);
   const QMargins padding = _options.contentPadding.value_or(QMargins(12, 12, 16, 8));

@@ -1,0 +1,152 @@
+// The host window on a real X display, closed the way a window manager closes windows: a
+// WM_DELETE_WINDOW message sent to the window. Run by CTest inside xvfb-run on the xcb platform.
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <utility>
+
+#include <QtGui/qguiapplication_platform.h>
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QWindow>
+
+#include "quorvel_host/win32_window.h"
+#include "support/test_support.h"
+
+namespace quorvane {
+namespace {
+
+using quorvane::testing::waitUntil;
+
+xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      connection,
+      xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+  if (reply == nullptr) return XCB_ATOM_NONE;
+  const xcb_atom_t value = reply->atom;
+  std::free(reply);
+  return value;
+}
+
+void sendClientMessage(QWidget* window, const char* type, const char* value) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  ASSERT_NE(x11, nullptr);
+  xcb_connection_t* connection = x11->connection();
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = static_cast<xcb_window_t>(window->winId());
+  event.type = atom(connection, type);
+  event.data.data32[0] = value ? atom(connection, value) : 0;
+  event.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(connection);
+}
+
+// What a window manager sends when the user closes `window` (its close button, Alt+F4).
+void sendWindowManagerClose(QWidget* window) {
+  sendClientMessage(window, "WM_PROTOCOLS", "WM_DELETE_WINDOW");
+}
+
+// Runs `check` when a marker sent after the close arrives: the display keeps the order of one
+// client's messages, so the close has been handled by then.
+class AfterTheClose : public QAbstractNativeEventFilter {
+ public:
+  explicit AfterTheClose(std::function<void()> check) : _check(std::move(check)) {
+    QCoreApplication::instance()->installNativeEventFilter(this);
+  }
+  ~AfterTheClose() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+  AfterTheClose(const AfterTheClose&) = delete;
+  AfterTheClose& operator=(const AfterTheClose&) = delete;
+
+  static void send(QWidget* window) { sendClientMessage(window, kMarker, nullptr); }
+
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+    if (eventType != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
+    const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (client->type != atom(x11->connection(), kMarker)) return false;
+    if (_check) std::exchange(_check, nullptr)();
+    return true;
+  }
+
+ private:
+  static constexpr const char* kMarker = "QUORVEL_TEST_AFTER_CLOSE";
+  std::function<void()> _check;
+};
+
+// Ends the event loop with `code` unless something queued before ends it first (an exit
+// posted in the same pass would overwrite the code of an earlier one, hence the second hop).
+void exitAfterWhatIsQueued(int code) {
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [code] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [code] { QCoreApplication::exit(code); },
+            Qt::QueuedConnection);
+      },
+      Qt::QueuedConnection);
+}
+
+class WindowManagerCloseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+      GTEST_SKIP() << "needs an X display";
+    }
+    ASSERT_TRUE(window.openWindow("main", {10, 10}, {600, 400}));
+    window.setQuitWhenClosed(true);
+    auto* content = new QWidget;
+    window.embedChild(content);
+    ASSERT_TRUE(window.makeVisible());
+    // A warning over the window, opened as the application opens its dialogs.
+    dialog = new QDialog(content);
+    dialog->open();
+    ASSERT_EQ(dialog->windowModality(), Qt::WindowModal);
+    ASSERT_TRUE(waitUntil([&] {
+      return dialog->windowHandle() && dialog->windowHandle()->isExposed() &&
+             window.handle()->windowHandle()->isExposed();
+    }));
+  }
+
+  Win32Window window;
+  QPointer<QDialog> dialog;
+};
+
+// The first close of the main window ends the application, although the dialog blocks it.
+TEST_F(WindowManagerCloseTest, ClosingTheBlockedMainWindowEndsTheApplication) {
+  QWidget* main = window.handle();
+  AfterTheClose afterTheClose([&] {
+    // The window's own exit, queued by the close, comes first.
+    exitAfterWhatIsQueued(window.handle() == nullptr ? 2 : 1);
+  });
+  sendWindowManagerClose(main);
+  AfterTheClose::send(main);
+  EXPECT_EQ(QCoreApplication::exec(), 0)
+      << "1: the close was dropped while the dialog was open; 2: closed without ending";
+}
+
+// Closing only the dialog closes the dialog and leaves the window and the application running.
+TEST_F(WindowManagerCloseTest, ClosingTheDialogClosesOnlyTheDialog) {
+  bool windowThere = false;
+  QObject::connect(dialog, &QDialog::finished, [&] {
+    windowThere = window.handle() != nullptr;
+    exitAfterWhatIsQueued(7);
+  });
+  sendWindowManagerClose(dialog);
+  EXPECT_EQ(QCoreApplication::exec(), 7) << "the application ended";
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_TRUE(windowThere);
+}
+
+}  // namespace
+}  // namespace quorvane
