@@ -12,9 +12,12 @@
 # Refused: a thread start, a pool start or wait, an event loop's exec, processEvents or
 # sendPostedEvents, a wait on a future, condition, semaphore or thread, a sleep, moveToThread,
 # QCoro::waitFor, a static Qt dialog function or a dialog's or drag's exec, an invokeMethod
-# handed Qt::BlockingQueuedConnection, and a call of a function of shared/async/ that waits
-# (SerialWorker::waitForDone, its destructor), but from a destructor, or a constructor destroying
-# the worker it made when it throws (an owner joining its own worker at its teardown).
+# handed Qt::BlockingQueuedConnection, the blocking channel hop (BlockingChannelCalls::call),
+# and a call of a function of shared/async/ that waits (SerialWorker::waitForDone, its
+# destructor), but from a destructor, or from a constructor on its unwinding path only (an owner
+# joining its own worker at its teardown, or when its constructor throws). A SerialWorker is an
+# owner's member: making one anywhere but in a constructor (a local, a temporary, a new one) is
+# refused too, and a constructor that destroys one on its way to returning made a local one.
 # The allowed reaches themselves are kept by scripts/check-symbols (function, symbol and place).
 use strict;
 use warnings;
@@ -53,17 +56,27 @@ my $wait_kind = qr/^(?:pthread_join|pthread_cond_(?:timed|clock)?wait|nanosleep|
   |_ZN14QWaitCondition4wait|_ZN10QSemaphore(?:7acquire|10tryAcquire)
   |_ZN7QObject12moveToThread|_ZN5QCoro7waitFor)/x;
 my $invoke = qr/^_ZN11QMetaObject1[26]invokeMethod/;
+# A worker thread's channel call waits for the UI thread's answer: on the UI thread it never
+# returns. Refused wherever it is called, but by the one caller check-symbols allows.
+my $channel_hop = qr/^_ZN7quorvel20BlockingChannelCalls4call/;
+my $worker_made = qr/^_ZN7quorvel12SerialWorkerC[12]/;
+my $worker_gone = qr/^_ZN7quorvel12SerialWorkerD[12]/;
+# A constructor's own name (not a lambda's or a local class's inside one: those start _ZZ).
+my $constructor = qr/^_ZN.*C[12][EI]/;
 # QCoro's awaiting of a future reads the result once the future has finished, from the UI
 # thread's loop: not walked into.
 my $qcoro_await = qr/^_ZZ?NK?5QCoro6detail/;
 my $async_place = qr{(?:^|/)quorvel/src/quorvel/shared/async/};
 my $module_place = qr{(?:^|/)quorvel/src/|/quorvel/CMakeFiles/[^/]+\.dir/Unity/|/quorvel/[^/]+_autogen/};
 # Owners may join their own SerialWorker at their teardown: in their destructor, or where a
-# constructor that throws destroys the worker it made.
+# constructor that throws destroys the worker it made (its unwinding path, which ends in
+# _Unwind_Resume). %returning_join holds the constructors that destroy a worker on a path that
+# returns: that worker was a local one.
+my %returning_join;
 sub owner_joins {
-  my ($caller, $callee) = @_;
+  my ($obj, $s, $caller, $callee) = @_;
   return 1 if $caller =~ /D[012]Ev$/ && $callee =~ /^_ZN7quorvel12SerialWorker(?:11waitForDone|D[12])/;
-  return $caller =~ /C[12]E/ && $callee =~ /^_ZN7quorvel12SerialWorkerD[12]/;
+  return $caller =~ $constructor && $callee =~ $worker_gone && !$returning_join{$obj}{$s};
 }
 
 sub run { my @out = `$_[0]`; die "thread_reaches: $_[0] failed\n" if $?; return @out }
@@ -256,6 +269,65 @@ for my $obj (@objects) {
   }
 }
 
+# Constructors that destroy a SerialWorker: from each such call, is there a path to a return
+# (or out of the function by a jump) that does not end in _Unwind_Resume or a throw? Calls that
+# never return otherwise (a sanitizer's report) are stepped over: at worst a constructor is
+# refused, never let through.
+my $unwinds = qr/^(?:_Unwind_Resume|__cxa_rethrow|__cxa_throw|__cxa_end_cleanup|_ZSt9terminatev)\b/;
+for my $obj (@objects) {
+  my $g = $graph{$obj};
+  my %ctors;
+  for my $s (keys %{ $g->{place} }) {
+    next if $g->{place}{$s} =~ $async_place || name_of($g, $s) !~ $constructor;
+    my @callees = (keys %{ $g->{ext}{$s} || {} }, map { name_of($g, $_) } keys %{ $g->{edges}{$s} || {} });
+    $ctors{ $g->{secname}{$s} } = $s if grep { $_ =~ $worker_gone } @callees;
+  }
+  next unless %ctors;
+  my $sections = join " ", map { "-j '$_'" } sort keys %ctors;
+  my ($s, @code, %at);
+  my $judge = sub {
+    return unless defined $s;
+    for my $i (grep { ($code[$_]{to} // "") =~ $worker_gone } 0 .. $#code) {
+      my %seen;
+      my @todo = ($i + 1);
+      while (defined(my $j = shift @todo)) {
+        next if $seen{$j}++;
+        if ($j > $#code) { $returning_join{$obj}{$s} = 1; last }
+        my ($op, $args, $to) = @{ $code[$j] }{qw(op args to)};
+        if ($op =~ /^ret/) { $returning_join{$obj}{$s} = 1; last }
+        if ($op =~ /^(?:ud2|hlt|int3)$/) { next }
+        if ($op =~ /^call/) { push @todo, $j + 1 unless defined $to && $to =~ $unwinds; next }
+        if ($op =~ /^j/) {
+          my $target = $args =~ /^([0-9a-f]+) </ && !defined $to ? $at{hex $1} : undef;
+          if (!defined $target) { $returning_join{$obj}{$s} = 1; last }  # out of the function
+          push @todo, $target;
+          push @todo, $j + 1 if $op ne "jmp";
+          next;
+        }
+        push @todo, $j + 1;
+      }
+      last if $returning_join{$obj}{$s};
+    }
+  };
+  for (run(qq{objdump -dr --no-show-raw-insn $sections "$obj"})) {
+    if (/^Disassembly of section (\S+):/) {
+      $judge->();
+      ($s, @code, %at) = ($ctors{$1});
+      next;
+    }
+    next unless defined $s;
+    if (/^\s+[0-9a-f]+:\s+R_X86_64_\w+\s+(\S+?)(?:[-+]0x[0-9a-f]+)?$/) {
+      (my $target = $1) =~ s/^\.text\.//;
+      $code[-1]{to} = $target if @code;
+      next;
+    }
+    next unless /^\s+([0-9a-f]+):\s+(?:(?:bnd|notrack|rep|repz|repnz|lock|data16)\s+)*(\S+)\s*(.*)$/;
+    $at{hex $1} = scalar @code;
+    push @code, { op => $2, args => $3 };
+  }
+  $judge->();
+}
+
 print STDERR "blocking and invokes: ", time - $^T, " s\n" if $ENV{QV_THREAD_REACHES_DEBUG};
 my %out;
 for my $obj (@objects) {
@@ -272,9 +344,11 @@ for my $obj (@objects) {
       next if $s != $start && allowed_function($sname, place_of($g, $s));
       $report->("QMetaObject::invokeMethod with Qt::BlockingQueuedConnection") if $blocking_invoke{$obj}{$s};
       for my $x (keys %{ $g->{ext}{$s} || {} }) {
-        if ($x =~ $start_kind || $x =~ $wait_kind) {
+        if ($x =~ $start_kind || $x =~ $wait_kind || $x =~ $channel_hop) {
           $report->($x);
-        } elsif ($blocking{$x} && !owner_joins($sname, $x)) {
+        } elsif ($blocking{$x} && !owner_joins($obj, $s, $sname, $x)) {
+          $report->($x);
+        } elsif ($x =~ $worker_made && $sname !~ $constructor) {
           $report->($x);
         }
       }
@@ -282,7 +356,12 @@ for my $obj (@objects) {
         my $tn = name_of($g, $t);
         my $tp = place_of($g, $t);
         if ($tp =~ $async_place) {
-          $report->($tn) if $blocking{$tn} && !owner_joins($sname, $tn);
+          $report->($tn) if $blocking{$tn} && !owner_joins($obj, $s, $sname, $tn);
+          $report->($tn) if $tn =~ $worker_made && $sname !~ $constructor;
+          next;
+        }
+        if ($tn =~ $channel_hop) {
+          $report->($tn);
           next;
         }
         next if $seen{$t}++ || $tn =~ $qcoro_await;
