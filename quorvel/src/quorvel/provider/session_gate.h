@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include <qcoro/qcorofuture.h>
@@ -164,7 +165,12 @@ QCoro::Task<R> SessionGate::calculateThenLand(
                              promise->finish();
                            });
                }});
-  Outcome outcome = co_await future;
+  std::optional<Outcome> landed;
+  {
+    detail::PendingResumption pending;
+    landed = co_await future;
+  }
+  Outcome outcome = std::move(*landed);
   co_return detail::unwrap<R>(std::move(outcome));
 }
 

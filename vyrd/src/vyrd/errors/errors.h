@@ -92,6 +92,13 @@ class HttpTransportError : public std::runtime_error {
   long _statusCode;
 };
 
+// A transfer this client ended itself (abortTransfers: the application is closing): an expected
+// end, which callers pass on as a connection failure but never report.
+class TransfersEndedError : public HttpTransportError {
+ public:
+  using HttpTransportError::HttpTransportError;
+};
+
 // An answer whose member has the wrong kind, or that could not be read as the record needs.
 class MalformedAnswerError : public std::runtime_error {
  public:

@@ -177,9 +177,9 @@ HttpTransportError::Kind kindOf(CURLcode code) {
 
 using RawAnswer = RawHttpAnswer;
 
-HttpTransportError abortedError(const char* method) {
-  return HttpTransportError(HttpTransportError::Kind::connection,
-                            std::string("HTTP: ") + method + " ended: the application is closing");
+TransfersEndedError abortedError(const char* method) {
+  return TransfersEndedError(HttpTransportError::Kind::connection,
+                             std::string("HTTP: ") + method + " ended: the application is closing");
 }
 
 // An answer nested too deeply is not parsed: tooDeep is set and null is given.

@@ -18,6 +18,9 @@ bool AuthenticationRepo::fetchCatalogueKey() {
     auth.removeAuthFromClient();
     auth.clearStore();
     return true;
+  } catch (const TransfersEndedError&) {
+    // The application is closing: nothing failed that anyone need hear of.
+    return false;
   } catch (const std::exception& error) {
     std::cerr << "Secret retrieval failed: " << error.what() << '\n';
     return false;

@@ -238,8 +238,10 @@ QCoro::Task<> appBootstrap(QWidget* root, PlatformChannels& channels, StartUpOpt
   // for this thread (secure-store calls end at once with a failure) or for the network
   // (transfers end), so the work in progress ends quickly; local writes in progress finish.
   // A widget tells of its end (`destroyed`) before it deletes its children, so the view is still
-  // there then: the state goes from the event loop, once the view is gone and no pool job and no
-  // calculation runs any more; this thread never waits for them. Usage events not yet sent stay
+  // there then: the state goes from the event loop, once the view is gone, no pool job and no
+  // calculation runs any more, and no coroutine waits to be resumed (one whose holder went with
+  // the view still unwinds through the state's loader count; an app-wide holder's runs to its end
+  // on the failures above); this thread never waits for them. Usage events not yet sent stay
   // queued for the next start.
   AppState* state = appState.release();
   std::shared_ptr<BlockingChannelCalls> blockingCalls = channels.blockingCalls();
@@ -254,6 +256,7 @@ QCoro::Task<> appBootstrap(QWidget* root, PlatformChannels& channels, StartUpOpt
           destroyWhenIdle(
               [state] {
                 return QThreadPool::globalInstance()->activeThreadCount() > 0 ||
+                       pendingResumptions() > 0 ||
                        state->quorvaneBeltDataSdkProvider().calculationRunning();
               },
               [state] { delete state; });

@@ -14,6 +14,10 @@ std::string describe(const std::exception_ptr& error) {
   }
 }
 
+std::size_t pendingResumptions() {
+  return detail::pendingResumptionCount.load(std::memory_order_relaxed);
+}
+
 }  // namespace quorvel
 
 namespace quorvel::detail {

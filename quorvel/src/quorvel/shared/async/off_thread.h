@@ -4,6 +4,8 @@
 // without touching the context (coroutine form).
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -38,6 +40,28 @@ class ContextDestroyed : public std::exception {
 
 // What a failure says: the message of a std::exception, else "unknown error".
 std::string describe(const std::exception_ptr& error);
+
+// How many coroutines wait for a resumption that the event loop is still to deliver: a pool
+// job's end, a channel's reply, a calculation's landing. Whoever owns what those coroutines
+// refer to frees it only once this is 0 (a coroutine whose context died still unwinds through
+// its guards); it is never waited for, only looked at from the event loop.
+std::size_t pendingResumptions();
+
+namespace detail {
+
+inline constinit std::atomic<std::size_t> pendingResumptionCount{0};
+
+// Counts one such coroutine while it lives: made before the coroutine suspends, ended once it
+// has been resumed (or once nothing can resume it any more).
+class PendingResumption {
+ public:
+  PendingResumption() { pendingResumptionCount.fetch_add(1, std::memory_order_relaxed); }
+  ~PendingResumption() { pendingResumptionCount.fetch_sub(1, std::memory_order_relaxed); }
+  PendingResumption(const PendingResumption&) = delete;
+  PendingResumption& operator=(const PendingResumption&) = delete;
+};
+
+}  // namespace detail
 
 namespace detail {
 
@@ -182,7 +206,10 @@ auto offThread(QObject* context, F& work) -> QCoro::Task<std::invoke_result_t<F&
   QPointer<QObject> guard(context);
   auto slot = std::make_shared<std::optional<detail::Outcome<R>>>();
   QFuture<void> finished = detail::startJob(*QThreadPool::globalInstance(), work, slot);
-  co_await finished;
+  {
+    detail::PendingResumption pending;
+    co_await finished;
+  }
   detail::Outcome<R> outcome = detail::takeOutcome<R>(slot);
   if (!guard) throw ContextDestroyed();
   co_return detail::unwrap<R>(std::move(outcome));
@@ -195,7 +222,10 @@ auto offThread(F& work) -> QCoro::Task<std::invoke_result_t<F&>> {
   using R = std::invoke_result_t<F&>;
   auto slot = std::make_shared<std::optional<detail::Outcome<R>>>();
   QFuture<void> finished = detail::startJob(*QThreadPool::globalInstance(), work, slot);
-  co_await finished;
+  {
+    detail::PendingResumption pending;
+    co_await finished;
+  }
   co_return detail::unwrap<R>(detail::takeOutcome<R>(slot));
 }
 
@@ -207,8 +237,11 @@ void offThread(QThreadPool& pool, QObject* context, F work, Done done) {
   using R = std::invoke_result_t<F&>;
   auto slot = std::make_shared<std::optional<detail::Outcome<R>>>();
   auto* watcher = new QFutureWatcher<void>(context);
+  // Counted until `done` has run, or until the watcher goes with its context and `done` with it.
+  auto pending = std::make_shared<detail::PendingResumption>();
   QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,
-                   [watcher, slot, done = std::move(done)]() mutable {
+                   [watcher, slot, pending, done = std::move(done)]() mutable {
+                     const auto counted = std::move(pending);
                      watcher->deleteLater();
                      detail::Outcome<R> outcome = detail::takeOutcome<R>(slot);
                      if (outcome.error && !IsResult<R>::value) {

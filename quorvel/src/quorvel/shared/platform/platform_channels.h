@@ -16,6 +16,8 @@
 #include <QObject>
 #include <nlohmann/json.hpp>
 
+#include "quorvel/shared/async/off_thread.h"
+
 namespace quorvel {
 
 struct ChannelReply {
@@ -97,10 +99,15 @@ class ChannelCall {
   bool await_ready() const noexcept { return false; }
   bool await_suspend(std::coroutine_handle<> waiter) {
     auto slot = _slot;
-    _channels.invokeMethod(_channel, _method, _arguments, [slot](const ChannelReply& reply) {
-      slot->reply = reply;
-      if (slot->waiter) std::exchange(slot->waiter, nullptr).resume();
-    });
+    // Counted while the reply may still resume the waiter: until it came, or until the channel
+    // dropped the handler unanswered.
+    auto pending = std::make_shared<detail::PendingResumption>();
+    _channels.invokeMethod(_channel, _method, _arguments,
+                           [slot, pending](const ChannelReply& reply) mutable {
+                             const auto counted = std::move(pending);
+                             slot->reply = reply;
+                             if (slot->waiter) std::exchange(slot->waiter, nullptr).resume();
+                           });
     if (_slot->reply) return false;  // answered at once: do not suspend
     _slot->waiter = waiter;
     return true;
