@@ -13,6 +13,7 @@
 #include "quorvel/drive_design/models/drive_units.h"
 #include "quorvel/drive_design/models/saved_project_units.h"
 #include "quorvel/pdf/models/report_units.h"
+#include "quorvel/profile/models/profile_units.h"
 
 namespace quorvel {
 namespace {
@@ -127,6 +128,40 @@ static_assert(!ToKilowattsTakes<LengthUnit> && !FromKilowattsTakes<LengthUnit>);
 static_assert(!ToKilowattsTakes<int> && !FromKilowattsTakes<int>);
 static_assert(!std::is_convertible_v<PowerUnit, LengthUnit>);
 static_assert(!std::is_convertible_v<LengthUnit, PowerUnit>);
+// A force unit reaches only the force conversions (and the weight that goes with it), and they
+// take no length or power unit.
+template <typename U>
+concept FromNewtonsTakes = requires(U unit) {
+  fromNewtons(unit, 1.0);
+};
+template <typename U>
+concept FromNewtonsByKgfTakes = requires(U unit) {
+  fromNewtonsByKgf(unit, 1.0);
+};
+template <typename U>
+concept FromKilogramsTakes = requires(U unit) {
+  fromKilograms(unit, 1.0);
+};
+static_assert(FromNewtonsTakes<ForceUnit> && FromNewtonsByKgfTakes<ForceUnit> &&
+              FromKilogramsTakes<ForceUnit>);
+static_assert(!FromNewtonsTakes<LengthUnit> && !FromNewtonsByKgfTakes<LengthUnit> &&
+              !FromKilogramsTakes<LengthUnit>);
+static_assert(!FromNewtonsTakes<PowerUnit> && !FromNewtonsByKgfTakes<PowerUnit> &&
+              !FromKilogramsTakes<PowerUnit>);
+static_assert(!FromNewtonsTakes<int> && !FromNewtonsByKgfTakes<int> && !FromKilogramsTakes<int>);
+static_assert(!ToMillimetresTakes<ForceUnit> && !FromMillimetresTakes<ForceUnit>);
+static_assert(!ToKilowattsTakes<ForceUnit> && !FromKilowattsTakes<ForceUnit>);
+static_assert(!std::is_convertible_v<ForceUnit, LengthUnit> &&
+              !std::is_convertible_v<ForceUnit, PowerUnit>);
+static_assert(!std::is_convertible_v<LengthUnit, ForceUnit> &&
+              !std::is_convertible_v<PowerUnit, ForceUnit>);
+// The reports hold a force unit, not a text.
+template <typename U>
+concept ReportForceOf = requires(ReportUnits units, U unit) {
+  units.force = unit;
+};
+static_assert(ReportForceOf<ForceUnit> && !ReportForceOf<QString> && !ReportForceOf<LengthUnit> &&
+              !ReportForceOf<PowerUnit>);
 // The design's units hold their own kind: the load a power unit, the other fields length units,
 // and a V-belt pulley converts by a length unit only.
 template <typename U>
@@ -169,6 +204,85 @@ TEST(Units, ConversionsPerQuantityAreExact) {
     EXPECT_EQ(toKilowatts(c.unit, c.value), c.kilowatts);
     EXPECT_EQ(fromKilowatts(c.unit, c.kilowatts), c.value);
   }
+}
+
+// The reports' force and weight texts: newtons and kilograms as they are, pounds-force by the
+// layout page's kilogram-force route or the tensioning page's factor (they differ in the fourth
+// digit), pounds by their own factor. The texts are what the reports have always printed.
+TEST(Units, ForcesAndWeightsPerReportUnit) {
+  struct Case {
+    const char* name;
+    ForceUnit unit;
+    double value;
+    const char *layoutForce, *tensioningForce, *weight;
+  };
+  const Case cases[] = {
+      {"a hub load in newtons", ForceUnit::newton, 100, "100.0 N", "100.0 N", "100.0 kg"},
+      {"a hub load in pounds", ForceUnit::poundForce, 100, "22.5 Lbs", "22.5 Lbs", "220.5 Lbs"},
+      {"a tension where the routes part", ForceUnit::poundForce, 430, "96.6 Lbs", "96.7 Lbs",
+       "948.0 Lbs"},
+      {"a pulley weight", ForceUnit::poundForce, 2, "0.4 Lbs", "0.4 Lbs", "4.4 Lbs"},
+      {"zero", ForceUnit::poundForce, 0, "0.0 Lbs", "0.0 Lbs", "0.0 Lbs"},
+      {"negative newtons", ForceUnit::newton, -12.25, "-12.3 N", "-12.3 N", "-12.3 kg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReportUnits units;
+    units.force = c.unit;
+    EXPECT_EQ(units.layoutForceText(c.value, 1).toStdString(), c.layoutForce);
+    EXPECT_EQ(units.tensioningForceText(c.value, 1).toStdString(), c.tensioningForce);
+    EXPECT_EQ(units.layoutWeightText(c.value, 1).toStdString(), c.weight);
+  }
+  // Bit for bit the factors the reports have always used.
+  for (double newtons : {1.0, 100.0, 430.0, 1234.5678}) {
+    EXPECT_EQ(fromNewtons(ForceUnit::poundForce, newtons), newtons * 0.224809);
+    EXPECT_EQ(fromNewtonsByKgf(ForceUnit::poundForce, newtons), newtons / 0.45359237 / 9.81);
+    EXPECT_EQ(fromKilograms(ForceUnit::poundForce, newtons), newtons * 2.20462);
+    EXPECT_EQ(fromNewtons(ForceUnit::newton, newtons), newtons);
+    EXPECT_EQ(fromNewtonsByKgf(ForceUnit::newton, newtons), newtons);
+    EXPECT_EQ(fromKilograms(ForceUnit::newton, newtons), newtons);
+  }
+}
+
+// A force unit is named by the reports' "N" / "Lbs" and the profile's "Newton" / "Lbs" only; no
+// other text is read as either, and no force text names a length or a power unit.
+TEST(Units, ForceTextsNameAForceUnitAtTheirOwnEdgeOnly) {
+  using F = std::optional<ForceUnit>;
+  struct Case {
+    const char* text;
+    F report, profile;
+  };
+  const F none{};
+  const Case cases[] = {
+      {"N", ForceUnit::newton, none},
+      {"Lbs", ForceUnit::poundForce, ForceUnit::poundForce},
+      {"Newton", none, ForceUnit::newton},
+      {"newton", none, none},
+      {"n", none, none},
+      {"Pound", none, none},
+      {"lbs", none, none},
+      {"LBS", none, none},
+      {"lbf", none, none},
+      {"kg", none, none},
+      {" Lbs", none, none},
+      {"", none, none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(forceUnitFromResultText(c.text), c.report);
+    EXPECT_EQ(forceUnitFromProfile(std::string(c.text)), c.profile);
+    EXPECT_EQ(lengthUnitFromText(c.text), std::nullopt);
+    EXPECT_EQ(powerUnitFromText(c.text), std::nullopt);
+    EXPECT_EQ(lengthUnitFromProfile(std::string(c.text)), std::nullopt);
+    EXPECT_EQ(powerUnitFromProfile(std::string(c.text)), std::nullopt);
+    if (c.report) {
+      EXPECT_EQ(resultText(*c.report), c.text);
+      EXPECT_EQ(reportUnitText(*c.report).toStdString(), c.text);
+    }
+  }
+  EXPECT_EQ(forceUnitFromProfile(std::nullopt), std::nullopt);
+  EXPECT_EQ(profileText(ForceUnit::newton), "Newton");
+  EXPECT_EQ(profileText(ForceUnit::poundForce), "Lbs");
 }
 
 // A unit is named by exactly one text at each edge that speaks it, and only as a unit of its own
@@ -241,53 +355,63 @@ TEST(Units, TheStoredTextsAreUnchanged) {
 // The profile edge: a text that names no unit of its kind is refused and kept to be told, not
 // read as inches or horsepower in silence; no profile (or no entry) is the documented default.
 TEST(Units, TheProfileEdgeRefusesAnUnknownTextAndSaysSo) {
+  using T = std::optional<std::string>;
   struct Case {
     const char* name;
-    std::optional<std::string> dimension, power;
+    T dimension, power, force;
     LengthUnit length;
     PowerUnit unitOfPower;
-    std::optional<std::string> unknownLength, unknownPower;
+    ForceUnit unitOfForce;
+    T unknownLength, unknownPower, unknownForce;
   };
+  const LengthUnit mm = LengthUnit::millimetre, in = LengthUnit::inch;
+  const PowerUnit kw = PowerUnit::kilowatt, hp = PowerUnit::horsepower;
+  const ForceUnit n = ForceUnit::newton, lbf = ForceUnit::poundForce;
   const Case cases[] = {
-      {"metric", "Millimetre", "Kilowatts", LengthUnit::millimetre, PowerUnit::kilowatt, {}, {}},
-      {"imperial", "Inches", "Horsepower", LengthUnit::inch, PowerUnit::horsepower, {}, {}},
-      {"no profile", {}, {}, LengthUnit::inch, PowerUnit::horsepower, {}, {}},
-      {"unknown length",
-       "Metres",
+      {"metric", "Millimetre", "Kilowatts", "Newton", mm, kw, n, {}, {}, {}},
+      {"imperial", "Inches", "Horsepower", "Lbs", in, hp, lbf, {}, {}, {}},
+      {"no profile", {}, {}, {}, in, hp, n, {}, {}, {}},
+      {"unknown length", "Metres", "Kilowatts", "Lbs", in, kw, lbf, "Metres", {}, {}},
+      {"unknown power", "Millimetre", "Watts", "Newton", mm, hp, n, {}, "Watts", {}},
+      {"unknown force", "Millimetre", "Kilowatts", "Pound", mm, kw, n, {}, {}, "Pound"},
+      {"the reports' force text", "Inches", "Horsepower", "N", in, hp, n, {}, {}, "N"},
+      {"a power text for the length",
        "Kilowatts",
-       LengthUnit::inch,
-       PowerUnit::kilowatt,
-       "Metres",
+       "Inches",
+       "Newton",
+       in,
+       hp,
+       n,
+       "Kilowatts",
+       "Inches",
        {}},
-      {"unknown power",
-       "Millimetre",
-       "Watts",
-       LengthUnit::millimetre,
-       PowerUnit::horsepower,
-       {},
-       "Watts"},
-      {"a power text for the length", "Kilowatts", "Inches", LengthUnit::inch,
-       PowerUnit::horsepower, "Kilowatts", "Inches"},
-      {"empty texts", "", "", LengthUnit::inch, PowerUnit::horsepower, "", ""},
+      {"empty texts", "", "", "", in, hp, n, "", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ProfileUnitChoice choice = profileUnitChoice(c.dimension, c.power);
+    const ProfileUnitChoice choice = profileUnitChoice(c.dimension, c.power, c.force);
     EXPECT_EQ(choice.length, c.length);
     EXPECT_EQ(choice.power, c.unitOfPower);
+    EXPECT_EQ(choice.force, c.unitOfForce);
     EXPECT_EQ(choice.unknownLength, c.unknownLength);
     EXPECT_EQ(choice.unknownPower, c.unknownPower);
+    EXPECT_EQ(choice.unknownForce, c.unknownForce);
     const std::string notice = profileUnitNotice(choice);
-    EXPECT_EQ(notice.empty(), !c.unknownLength && !c.unknownPower) << notice;
-    for (const auto& text : {c.unknownLength, c.unknownPower}) {
+    EXPECT_EQ(notice.empty(), !c.unknownLength && !c.unknownPower && !c.unknownForce) << notice;
+    for (const auto& text : {c.unknownLength, c.unknownPower, c.unknownForce}) {
       if (text) {
         EXPECT_NE(notice.find("\"" + *text + "\""), std::string::npos) << notice;
       }
     }
+    // The notice says what is used instead.
+    EXPECT_EQ(notice.find("newtons") != std::string::npos, c.unknownForce.has_value()) << notice;
   }
   // A long text is named cut short.
-  const std::string notice = profileUnitNotice(profileUnitChoice(std::string(5000, 'x'), {}));
-  EXPECT_LT(notice.size(), 400u);
+  for (const auto& [dimension, force] :
+       {std::pair<T, T>{std::string(5000, 'x'), {}}, std::pair<T, T>{{}, std::string(5000, 'x')}}) {
+    const std::string notice = profileUnitNotice(profileUnitChoice(dimension, {}, force));
+    EXPECT_LT(notice.size(), 400u);
+  }
 }
 
 // The form's unit map from the profile: the load takes the power unit, every other field the
@@ -305,6 +429,36 @@ TEST(Units, ThePowerAndLengthUnitsOfTheProfileReachTheirOwnFieldsOnly) {
   settings = {{"dimension", "In"}, {"power", "HP"}};
   EXPECT_EQ(ReportUnits::from(settings).length, LengthUnit::millimetre);
   EXPECT_EQ(ReportUnits::from(settings).power, PowerUnit::kilowatt);
+}
+
+// The reports' force comes from its setting's own texts; a setting naming none keeps newtons,
+// never pounds under the unknown text.
+TEST(Units, TheReportsReadTheirForceSettingByItsOwnTexts) {
+  struct Case {
+    const char* name;
+    std::optional<QString> force;
+    ForceUnit unit;
+    const char *layout, *tensioning, *weight;
+  };
+  const Case cases[] = {
+      {"newtons", "N", ForceUnit::newton, "100.0 N", "100.0 N", "2.0 kg"},
+      {"pounds", "Lbs", ForceUnit::poundForce, "22.5 Lbs", "22.5 Lbs", "4.4 Lbs"},
+      {"padded", " Lbs ", ForceUnit::poundForce, "22.5 Lbs", "22.5 Lbs", "4.4 Lbs"},
+      {"missing", {}, ForceUnit::newton, "100.0 N", "100.0 N", "2.0 kg"},
+      {"the profile's text", "Newton", ForceUnit::newton, "100.0 N", "100.0 N", "2.0 kg"},
+      {"unknown", "Pound", ForceUnit::newton, "100.0 N", "100.0 N", "2.0 kg"},
+      {"another case", "lbs", ForceUnit::newton, "100.0 N", "100.0 N", "2.0 kg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReportSettings settings{{"dimension", "mm"}, {"power", "kW"}};
+    if (c.force) settings["force"] = *c.force;
+    const ReportUnits units = ReportUnits::from(settings);
+    EXPECT_EQ(units.force, c.unit);
+    EXPECT_EQ(units.layoutForceText(100, 1).toStdString(), c.layout);
+    EXPECT_EQ(units.tensioningForceText(100, 1).toStdString(), c.tensioning);
+    EXPECT_EQ(units.layoutWeightText(2, 1).toStdString(), c.weight);
+  }
 }
 
 }  // namespace

@@ -112,10 +112,15 @@ TEST_F(ReportRequestsTest, SettingsCarryTheReportUnitsAndTheCustomerInformation)
     const char *dimension, *power, *force;
     const char *mm, *kw, *n;
   };
+  // A unit text the profile does not know gives the profile's default (the design screen told
+  // the user): inches, horsepower, newtons; never pounds under a text naming none.
   for (const Case& c : {Case{"Millimetre", "Kilowatts", "Newton", "mm", "kW", "N"},
-                        Case{"Inches", "Horsepower", "Pound", "Inch", "Hp", "Lbs"},
-                        Case{"millimetre", "kilowatts", "newton", "Inch", "Hp", "Lbs"},
-                        Case{nullptr, nullptr, nullptr, "Inch", "Hp", "Lbs"}}) {
+                        Case{"Inches", "Horsepower", "Lbs", "Inch", "Hp", "Lbs"},
+                        Case{"Millimetre", "Kilowatts", "Pound", "mm", "kW", "N"},
+                        Case{"Inches", "Horsepower", "N", "Inch", "Hp", "N"},
+                        Case{"millimetre", "kilowatts", "newton", "Inch", "Hp", "N"},
+                        Case{"millimetre", "kilowatts", "lbs", "Inch", "Hp", "N"},
+                        Case{nullptr, nullptr, nullptr, "Inch", "Hp", "N"}}) {
     ReportSettings profile{{"company", "Acme"}};
     if (c.dimension) {
       profile["dimension"] = c.dimension;

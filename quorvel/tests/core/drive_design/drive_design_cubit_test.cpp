@@ -158,36 +158,53 @@ TEST_F(DriveDesignCubitTest, TwoLengthEditsSetTheirOwnFieldsOrNothing) {
 }
 
 // The profile's unit texts reach the design at one edge: a text naming no unit of its kind is
-// refused, the design takes the default in its place (inches, horsepower), and the user is told
-// which; a known text says nothing.
+// refused, the design takes the default in its place (inches, horsepower; newtons for the
+// reports), and the user is told which; a known text says nothing.
 TEST_F(DriveDesignCubitTest, AProfileUnitItDoesNotKnowIsRefusedAndTheUserIsTold) {
   struct Case {
-    const char *dimension, *power;
+    const char *dimension, *power, *force;
     LengthUnit length;
     PowerUnit load;
     std::vector<std::string> named;
   };
   for (const Case& c :
-       {Case{"Millimetre", "Kilowatts", LengthUnit::millimetre, PowerUnit::kilowatt, {}},
-        Case{"Metres", "Kilowatts", LengthUnit::inch, PowerUnit::kilowatt, {"Metres"}},
-        Case{"Millimetre", "PS", LengthUnit::millimetre, PowerUnit::horsepower, {"PS"}},
+       {Case{"Millimetre", "Kilowatts", "Newton", LengthUnit::millimetre, PowerUnit::kilowatt, {}},
+        Case{"Inches", "Horsepower", "Lbs", LengthUnit::inch, PowerUnit::horsepower, {}},
+        Case{"Metres", "Kilowatts", "Lbs", LengthUnit::inch, PowerUnit::kilowatt, {"Metres"}},
+        Case{"Millimetre", "PS", "Newton", LengthUnit::millimetre, PowerUnit::horsepower, {"PS"}},
+        Case{"Millimetre",
+             "Kilowatts",
+             "Pound",
+             LengthUnit::millimetre,
+             PowerUnit::kilowatt,
+             {"Pound"}},
         Case{"Kilowatts",
              "Inches",
+             "newton",
              LengthUnit::inch,
              PowerUnit::horsepower,
-             {"Kilowatts", "Inches"}}}) {
-    SCOPED_TRACE(std::string(c.dimension) + " / " + c.power);
-    DriveDesignCubit fresh{provider};
-    fresh.setDriveDesign(DriveDesignType::newDriveDesign, {testing::section("stNaTalvyn8M")}, true,
-                         c.dimension, c.power);
-    fresh.initialize(c.dimension, c.power);
-    const DriveDesignState& state = fresh.state();
-    EXPECT_EQ(state.loadUnit(), c.load);
-    EXPECT_EQ(state.lengthUnitOf(DriveSpecField::centerDistance), c.length);
-    EXPECT_EQ(state.restoreNotice.empty(), c.named.empty()) << state.restoreNotice;
-    for (const std::string& text : c.named) {
-      EXPECT_NE(state.restoreNotice.find('"' + text + '"'), std::string::npos)
-          << state.restoreNotice;
+             {"Kilowatts", "Inches", "newton"}}}) {
+    SCOPED_TRACE(std::string(c.dimension) + " / " + c.power + " / " + c.force);
+    for (bool setUpFirst : {true, false}) {
+      SCOPED_TRACE(setUpFirst ? "set up, then opened" : "opened first");
+      DriveDesignCubit fresh{provider};
+      if (setUpFirst) {
+        fresh.setDriveDesign(DriveDesignType::newDriveDesign, {testing::section("stNaTalvyn8M")},
+                             true, c.dimension, c.power, c.force);
+      }
+      fresh.initialize(c.dimension, c.power, c.force);
+      if (!setUpFirst) {
+        fresh.setDriveDesign(DriveDesignType::newDriveDesign, {testing::section("stNaTalvyn8M")},
+                             true, c.dimension, c.power, c.force);
+      }
+      const DriveDesignState& state = fresh.state();
+      EXPECT_EQ(state.loadUnit(), c.load);
+      EXPECT_EQ(state.lengthUnitOf(DriveSpecField::centerDistance), c.length);
+      EXPECT_EQ(state.restoreNotice.empty(), c.named.empty()) << state.restoreNotice;
+      for (const std::string& text : c.named) {
+        EXPECT_NE(state.restoreNotice.find('"' + text + '"'), std::string::npos)
+            << state.restoreNotice;
+      }
     }
   }
 }

@@ -154,6 +154,33 @@ TEST_F(DriveDesignRestoreTest, AShaftSizeTheFormDoesNotOfferIsRestoredAsUnknownA
   }
 }
 
+// Reopening a saved project tells a profile force text the reports cannot read, as it tells the
+// length and power texts; a known one says nothing.
+TEST_F(DriveDesignRestoreTest, AProfileForceTextItDoesNotKnowIsTold) {
+  for (const auto& [force, told] :
+       {std::pair<const char*, bool>{"Lbs", false}, std::pair<const char*, bool>{"Newton", false},
+        std::pair<const char*, bool>{"Pound", true}, std::pair<const char*, bool>{"N", true}}) {
+    SCOPED_TRACE(force);
+    auto record = std::make_shared<DriveHistoryEntity>();
+    auto n = std::make_shared<NewDriveDesignData>();
+    n->driveRSpeed = 1750;
+    n->driveNSpeed = 875;
+    n->powerLoad = 7.5;
+    n->centerDistance = 800;
+    n->centerDistanceUnit = "mm";
+    n->powerLoadUnit = "kW";
+    record->newDriveDesignData = n;
+    DriveDesignCubit fresh{provider};
+    ASSERT_EQ(fresh.setDriveHistoryData(record, DriveDesignType::newDriveDesign,
+                                        {testing::section("stNaTalvyn8M")}, "Millimetre",
+                                        "Kilowatts", force),
+              "");
+    const std::string& notice = fresh.state().restoreNotice;
+    EXPECT_EQ(notice.find("\"" + std::string(force) + "\"") != std::string::npos, told) << notice;
+    EXPECT_EQ(notice.find("newtons") != std::string::npos, told) << notice;
+  }
+}
+
 TEST_F(DriveDesignRestoreTest, ExistingDriveRecordRestoresEveryField) {
   auto record = std::make_shared<DriveHistoryEntity>();
   record->existingDriveDesignData = std::make_shared<ExistingDriveDesignData>(

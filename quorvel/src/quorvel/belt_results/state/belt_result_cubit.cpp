@@ -206,9 +206,6 @@ void BeltResultCubit::clearPdfData() {
 }
 
 ReportSettings reportSettingsOf(ReportSettings profile, const std::string& customerInformation) {
-  const auto is = [&](const char* key, const char* value) {
-    return profile.value(QString::fromLatin1(key)).toString() == QString::fromLatin1(value);
-  };
   // The profile's units as the design took them (a text naming none gives its default there, and
   // the design screen told the user).
   const auto text = [&](const char* key) -> std::optional<std::string> {
@@ -216,11 +213,11 @@ ReportSettings reportSettingsOf(ReportSettings profile, const std::string& custo
     if (!value.isValid()) return std::nullopt;
     return value.toString().toStdString();
   };
-  const ProfileUnitChoice units = profileUnitChoice(text("dimension"), text("power"));
-  const bool newton = is("force", "Newton");
+  const ProfileUnitChoice units =
+      profileUnitChoice(text("dimension"), text("power"), text("force"));
   profile[QStringLiteral("dimension")] = reportUnitText(units.length);
   profile[QStringLiteral("power")] = reportUnitText(units.power);
-  profile[QStringLiteral("force")] = newton ? QStringLiteral("N") : QStringLiteral("Lbs");
+  profile[QStringLiteral("force")] = reportUnitText(units.force);
   profile[QStringLiteral("customerInfo")] = QString::fromStdString(customerInformation);
   return profile;
 }

@@ -141,7 +141,7 @@ class ResultCellDelegate : public QStyledItemDelegate {
 }  // namespace
 
 LengthUnit gridDimensionUnit(const std::optional<std::string>& profileDimension) {
-  return profileUnitChoice(profileDimension, std::nullopt).length;
+  return profileUnitChoice(profileDimension, std::nullopt, std::nullopt).length;
 }
 
 FilterHeaderView::FilterHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {

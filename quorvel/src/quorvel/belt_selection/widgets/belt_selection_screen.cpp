@@ -227,8 +227,8 @@ void BeltSelectionScreen::setDriveSpecFromHistory(
   if (!record) return;
   const auto [type, sections] = designOf(_bloc.model());
   const ProfileUnits units = _args.profileUnits ? _args.profileUnits() : ProfileUnits{};
-  const std::string unrestorable =
-      _design.setDriveHistoryData(record, type, sections, units.dimension, units.power);
+  const std::string unrestorable = _design.setDriveHistoryData(
+      record, type, sections, units.dimension, units.power, units.force);
   if (!unrestorable.empty()) {
     showFetchFailure("This saved project cannot be opened. " + unrestorable);
     return;
@@ -300,7 +300,8 @@ void BeltSelectionScreen::proceed() {
   const auto [type, sections] = designOf(model);
   if (model.isExistingDriveDesign) log(QStringLiteral("proceed_with_belt_selection"));
   const ProfileUnits units = _args.profileUnits ? _args.profileUnits() : ProfileUnits{};
-  _design.setDriveDesign(type, sections, !_args.id.has_value(), units.dimension, units.power);
+  _design.setDriveDesign(type, sections, !_args.id.has_value(), units.dimension, units.power,
+                         units.force);
   if (_args.openDriveDesign) _args.openDriveDesign(_args.id);
 }
 

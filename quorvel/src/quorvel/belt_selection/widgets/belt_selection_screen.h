@@ -31,11 +31,12 @@ class CustomElevatedButton;
 struct ProfileUnits {
   std::optional<std::string> dimension;
   std::optional<std::string> power;
+  std::optional<std::string> force;
 };
 
 struct BeltSelectionScreenArgs {
   std::optional<QString> id;  // the saved project to show
-  // The profile's "dimension" and "power" entries, each none when absent.
+  // The profile's "dimension", "power" and "force" entries, each none when absent.
   std::function<ProfileUnits()> profileUnits;
   // Pushes the drive design (the saved one with `id`).
   std::function<void(const std::optional<QString>& id)> openDriveDesign;

@@ -64,8 +64,13 @@ std::optional<PowerUnit> powerUnitFromProfile(const std::optional<std::string>& 
   return power ? powerUnitOfProfileText(*power) : std::nullopt;
 }
 
+std::optional<ForceUnit> forceUnitFromProfile(const std::optional<std::string>& force) {
+  return force ? forceUnitOfProfileText(*force) : std::nullopt;
+}
+
 ProfileUnitChoice profileUnitChoice(const std::optional<std::string>& dimension,
-                                    const std::optional<std::string>& power) {
+                                    const std::optional<std::string>& power,
+                                    const std::optional<std::string>& force) {
   ProfileUnitChoice choice;
   if (auto length = lengthUnitFromProfile(dimension)) {
     choice.length = *length;
@@ -76,6 +81,11 @@ ProfileUnitChoice profileUnitChoice(const std::optional<std::string>& dimension,
     choice.power = *unit;
   } else {
     choice.unknownPower = power;
+  }
+  if (auto unit = forceUnitFromProfile(force)) {
+    choice.force = *unit;
+  } else {
+    choice.unknownForce = force;
   }
   return choice;
 }
@@ -94,16 +104,17 @@ std::string profileUnitNotice(const ProfileUnitChoice& choice) {
   constexpr qsizetype kNamedLength = 40;
   std::string notice;
   const auto tell = [&](const std::optional<std::string>& text, const char* kind,
-                        const char* used) {
+                        const char* instead) {
     if (!text) return;
     if (!notice.empty()) notice += ' ';
     notice += std::string("Your profile's ") + kind + " unit \"" +
               boundedDisplayText(*text, kNamedLength).toStdString() +
-              "\" is not one this application knows: the design uses " + used +
+              "\" is not one this application knows: " + instead +
               ". Choose the unit in your profile.";
   };
-  tell(choice.unknownLength, "length", "inches");
-  tell(choice.unknownPower, "power", "horsepower");
+  tell(choice.unknownLength, "length", "the design uses inches");
+  tell(choice.unknownPower, "power", "the design uses horsepower");
+  tell(choice.unknownForce, "force", "the reports use newtons");
   return notice;
 }
 

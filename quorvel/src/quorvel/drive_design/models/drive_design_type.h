@@ -51,23 +51,27 @@ std::string driveSpecTypeText(DriveSpecTypeForCalculation kind);
 // Exact comparison; any other text is the centre distance.
 DriveSpecTypeForCalculation driveSpecTypeFromString(const std::string& text);
 
-// The profile's "dimension" ("Inches", "Millimetre") and "power" ("Horsepower", "Kilowatts")
-// texts; none for anything else.
+// The profile's "dimension" ("Inches", "Millimetre"), "power" ("Horsepower", "Kilowatts") and
+// "force" ("Newton", "Lbs") texts; none for anything else.
 std::optional<LengthUnit> lengthUnitFromProfile(const std::optional<std::string>& dimension);
 std::optional<PowerUnit> powerUnitFromProfile(const std::optional<std::string>& power);
+std::optional<ForceUnit> forceUnitFromProfile(const std::optional<std::string>& force);
 
-// The profile's units as the design takes them: inches and horsepower where the profile names
-// none (no profile yet, or no entry). A text the profile holds that names no unit of its kind is
-// refused, never read as a unit: the default is used and the text is kept, so the user can be
-// told.
+// The profile's units as the design and its reports take them: inches, horsepower and newtons
+// where the profile names none (no profile yet, or no entry). A text the profile holds that names
+// no unit of its kind is refused, never read as a unit: the default is used and the text is kept,
+// so the user can be told.
 struct ProfileUnitChoice {
   LengthUnit length = kDefaultProfileLength;
   PowerUnit power = kDefaultProfilePower;
+  ForceUnit force = kDefaultProfileForce;
   std::optional<std::string> unknownLength;
   std::optional<std::string> unknownPower;
+  std::optional<std::string> unknownForce;
 };
 ProfileUnitChoice profileUnitChoice(const std::optional<std::string>& dimension,
-                                    const std::optional<std::string>& power);
+                                    const std::optional<std::string>& power,
+                                    const std::optional<std::string>& force);
 // `load` gets the power unit, every other field the length unit.
 FieldUnitMap profileUnitMap(LengthUnit length, PowerUnit power);
 // What the design screen tells the user about refused profile texts; empty when none.

@@ -56,7 +56,7 @@ FieldUnitMap restoredUnitsOf(const NewDriveDesignData& n,
                              const std::optional<std::string>& dimension,
                              const std::optional<std::string>& power,
                              std::vector<std::string>* unknownUnits) {
-  const ProfileUnits profile(profileUnitChoice(dimension, power), unknownUnits);
+  const ProfileUnits profile(profileUnitChoice(dimension, power, std::nullopt), unknownUnits);
   FieldUnitMap map;
   auto& lengths = map.lengths;
   map.load = profile.powerOr(n.powerLoadUnit);
@@ -80,7 +80,7 @@ FieldUnitMap restoredUnitsOf(const ExistingDriveDesignData& x,
                              const std::optional<std::string>& dimension,
                              const std::optional<std::string>& power,
                              std::vector<std::string>* unknownUnits) {
-  const ProfileUnits profile(profileUnitChoice(dimension, power), unknownUnits);
+  const ProfileUnits profile(profileUnitChoice(dimension, power, std::nullopt), unknownUnits);
   FieldUnitMap map;
   auto& lengths = map.lengths;
   map.load = profile.powerOr(x.powerLoadUnit);

@@ -31,18 +31,22 @@ class DriveDesignCubit : public Cubit<DriveDesignState, Identity> {
   void clear();
   void clearDriveSelectionEvent(bool clearHistoryEntity = true);
 
-  // Set-up.
+  // Set-up, with the profile's unit texts (`force` only for what the design tells the user: the
+  // reports read it themselves).
   void setDriveDesign(DriveDesignType type, const std::vector<BeltDriveType>& sections, bool forget,
                       const std::optional<std::string>& dimension,
-                      const std::optional<std::string>& power);
+                      const std::optional<std::string>& power,
+                      const std::optional<std::string>& force = std::nullopt);
   void initialize(const std::optional<std::string>& dimension,
-                  const std::optional<std::string>& power);
+                  const std::optional<std::string>& power,
+                  const std::optional<std::string>& force = std::nullopt);
   // Refills the state from a saved project; the sub-record of the design type is needed. Answers
   // why the project cannot be restored (nothing restored then), or an empty text.
   std::string setDriveHistoryData(std::shared_ptr<const DriveHistoryEntity> record,
                                   DriveDesignType type, const std::vector<BeltDriveType>& sections,
                                   const std::optional<std::string>& dimension,
-                                  const std::optional<std::string>& power);
+                                  const std::optional<std::string>& power,
+                                  const std::optional<std::string>& force = std::nullopt);
   // The calculation parameter of a saved existing drive, with its centre-distance unit.
   CalculationParameter setCalculationParameter(const ExistingDriveDesignData& record,
                                                LengthUnit unit) const;

@@ -80,7 +80,8 @@ DriveFigures DriveDesignCubit::setUpExistingDrive(const DriveDesignState& s,
 void DriveDesignCubit::setDriveDesign(DriveDesignType type,
                                       const std::vector<BeltDriveType>& sections, bool forget,
                                       const std::optional<std::string>& dimension,
-                                      const std::optional<std::string>& power) {
+                                      const std::optional<std::string>& power,
+                                      const std::optional<std::string>& force) {
   const auto currentType = state().driveDesignType;
   if (isExistingDesign(currentType) && isExistingDesign(type) && currentType != type) {
     clearDriveSelectionEvent(forget);
@@ -106,7 +107,7 @@ void DriveDesignCubit::setDriveDesign(DriveDesignType type,
     emitNext(std::move(s));
     return;
   }
-  const ProfileUnitChoice profile = profileUnitChoice(dimension, power);
+  const ProfileUnitChoice profile = profileUnitChoice(dimension, power, force);
   const FieldUnitMap map = profileUnitMap(profile.length, profile.power);
   s.restoreNotice = profileUnitNotice(profile);
   const bool cdInch = profile.length == LengthUnit::inch;
@@ -173,7 +174,8 @@ void DriveDesignCubit::setDriveDesign(DriveDesignType type,
 }
 
 void DriveDesignCubit::initialize(const std::optional<std::string>& dimension,
-                                  const std::optional<std::string>& power) {
+                                  const std::optional<std::string>& power,
+                                  const std::optional<std::string>& force) {
   auto s = state().next();
   if (s.isSetUp()) {
     setUpOrKeepValues("The drive could not be set up:", [&] {
@@ -189,7 +191,7 @@ void DriveDesignCubit::initialize(const std::optional<std::string>& dimension,
     emitNext(std::move(s));
     return;
   }
-  const ProfileUnitChoice profile = profileUnitChoice(dimension, power);
+  const ProfileUnitChoice profile = profileUnitChoice(dimension, power, force);
   s.fieldToUnitMap = profileUnitMap(profile.length, profile.power);
   s.restoreNotice = profileUnitNotice(profile);
   if (!s.isExisting()) {
@@ -224,7 +226,8 @@ std::string DriveDesignCubit::setDriveHistoryData(std::shared_ptr<const DriveHis
                                                   DriveDesignType type,
                                                   const std::vector<BeltDriveType>& sections,
                                                   const std::optional<std::string>& dimension,
-                                                  const std::optional<std::string>& power) {
+                                                  const std::optional<std::string>& power,
+                                                  const std::optional<std::string>& force) {
   clearDriveSelectionEvent(false);
   mutableState().driveDesignType = type;
   mutableState().selectedBelts = sections;
@@ -233,7 +236,7 @@ std::string DriveDesignCubit::setDriveHistoryData(std::shared_ptr<const DriveHis
   if (std::string reason = unrestorableReason(*record, type); !reason.empty()) return reason;
   _provider.initBeltDrive(sections, type);
   keepFiguresCurrent();
-  auto restored = restoredDesignOf(*record, state().next(), dimension, power);
+  auto restored = restoredDesignOf(*record, state().next(), dimension, power, force);
   if (!restored) return "It holds no inputs of this kind of drive.";
   DriveDesignState& s = *restored;
   const LengthUnit cdUnit = s.lengthUnitOf(DriveSpecField::centerDistance);

@@ -217,7 +217,8 @@ void restoreExistingDrive(DriveDesignState& s, const ExistingDriveDesignData& x,
 std::optional<DriveDesignState> restoredDesignOf(const DriveHistoryEntity& record,
                                                  DriveDesignState base,
                                                  const std::optional<std::string>& dimension,
-                                                 const std::optional<std::string>& power) {
+                                                 const std::optional<std::string>& power,
+                                                 const std::optional<std::string>& force) {
   const EnergySavingsData* energy = record.energySavingsData.get();
   std::vector<std::string> unknownUnits;
   if (base.driveDesignType == DriveDesignType::newDriveDesign && record.newDriveDesignData) {
@@ -245,7 +246,7 @@ std::optional<DriveDesignState> restoredDesignOf(const DriveHistoryEntity& recor
       *size = sizes.front();
     }
   }
-  base.restoreNotice = profileUnitNotice(profileUnitChoice(dimension, power));
+  base.restoreNotice = profileUnitNotice(profileUnitChoice(dimension, power, force));
   if (!unknownUnits.empty()) {
     if (!base.restoreNotice.empty()) base.restoreNotice += ' ';
     base.restoreNotice += "The saved project names units this application does not know (" +

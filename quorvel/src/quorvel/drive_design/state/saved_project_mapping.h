@@ -31,14 +31,15 @@ DriveHistoryEntity savedProjectOf(const DriveDesignState& design,
 
 // The design a saved project holds, laid over `base`, whose design type chooses the sub-record:
 // every stored input in the unit its record names (units it does not name come from the profile
-// values `dimension` and `power`), the service factors confirmed. The session drive, the value
+// values `dimension` and `power`), the service factors confirmed; the notice also tells a
+// profile's `force` the reports cannot read. The session drive, the value
 // lists and what the calculation derives (an existing drive's driven speed) are `base`'s; the
 // stock length is the stored one, not yet matched to a stock list. None when the record lacks
 // the sub-record of the design type.
-std::optional<DriveDesignState> restoredDesignOf(const DriveHistoryEntity& record,
-                                                 DriveDesignState base,
-                                                 const std::optional<std::string>& dimension,
-                                                 const std::optional<std::string>& power);
+std::optional<DriveDesignState> restoredDesignOf(
+    const DriveHistoryEntity& record, DriveDesignState base,
+    const std::optional<std::string>& dimension, const std::optional<std::string>& power,
+    const std::optional<std::string>& force = std::nullopt);
 
 // Why the saved project cannot be restored as a design of `type` (empty when it can): it lacks
 // the sub-record of that type, or a stored number is not one the design can hold (not finite, or

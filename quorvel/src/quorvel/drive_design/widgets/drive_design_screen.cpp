@@ -65,7 +65,7 @@ DriveDesignScreen::DriveDesignScreen(DriveDesignCubit& cubit,
   white.setColor(QPalette::Window, Qt::white);
   setPalette(white);
   setAutoFillBackground(true);
-  _cubit.initialize(_args.dimension, _args.power);
+  _cubit.initialize(_args.dimension, _args.power, _args.force);
   _existing = _cubit.state().isExisting();
 
   auto* root = new QVBoxLayout(this);

@@ -27,6 +27,7 @@ struct DriveDesignScreenArgs {
   std::optional<QString> id;             // the saved project being edited
   std::optional<std::string> dimension;  // profile values
   std::optional<std::string> power;
+  std::optional<std::string> force;
   UsageLogger log;
   // The screen view when it opens; `log` when unset.
   UsageLogger logScreenView;

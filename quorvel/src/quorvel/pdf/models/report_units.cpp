@@ -19,6 +19,10 @@ QString reportUnitText(PowerUnit unit) {
   return QString::fromLatin1(unitText(unit).data());
 }
 
+QString reportUnitText(ForceUnit unit) {
+  return QString::fromLatin1(resultText(unit).data());
+}
+
 QString settingText(const ReportSettings& settings, const QString& key) {
   const auto it = settings.constFind(key);
   if (it == settings.constEnd()) return {};
@@ -31,7 +35,8 @@ ReportUnits ReportUnits::from(const ReportSettings& settings) {
   if (auto unit = lengthUnitFromResultText(dimension.toStdString())) units.length = *unit;
   const QString power = settingText(settings, "power");
   if (auto unit = powerUnitFromText(power.toStdString())) units.power = *unit;
-  if (const QString f = settingText(settings, "force"); !f.isEmpty()) units.force = f;
+  const QString force = settingText(settings, "force");
+  if (auto unit = forceUnitFromResultText(force.toStdString())) units.force = *unit;
   return units;
 }
 
@@ -45,18 +50,19 @@ QString ReportUnits::powerText(double kw, int decimals) const {
 }
 
 QString ReportUnits::layoutForceText(double newtons, int decimals) const {
-  const double value = force == QLatin1String("N") ? newtons : newtons / 0.45359237 / 9.81;
-  return joined(report_numbers::fixed(value, decimals), force);
+  return joined(report_numbers::fixed(fromNewtonsByKgf(force, newtons), decimals),
+                reportUnitText(force));
 }
 
 QString ReportUnits::layoutWeightText(double kg, int decimals) const {
-  if (force == QLatin1String("N")) return joined(report_numbers::fixed(kg, decimals), "kg");
-  return joined(report_numbers::fixed(kg * 2.20462, decimals), force);
+  // Pounds share the force's text; kilograms have their own.
+  return joined(report_numbers::fixed(fromKilograms(force, kg), decimals),
+                force == ForceUnit::newton ? QStringLiteral("kg") : reportUnitText(force));
 }
 
 QString ReportUnits::tensioningForceText(double newtons, int decimals) const {
-  const double value = force == QLatin1String("N") ? newtons : newtons * 0.224809;
-  return joined(report_numbers::fixed(value, decimals), force);
+  return joined(report_numbers::fixed(fromNewtons(force, newtons), decimals),
+                reportUnitText(force));
 }
 
 QString companyLine(const ReportSettings& settings) {

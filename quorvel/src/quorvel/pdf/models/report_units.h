@@ -9,17 +9,18 @@
 
 namespace quorvel {
 
-// The settings' texts of the units: "mm" / "Inch" and "kW" / "Hp".
+// The settings' texts of the units: "mm" / "Inch", "kW" / "Hp" and "N" / "Lbs".
 QString reportUnitText(LengthUnit unit);
 QString reportUnitText(PowerUnit unit);
+QString reportUnitText(ForceUnit unit);
 
 struct ReportUnits {
   LengthUnit length = LengthUnit::millimetre;
   PowerUnit power = PowerUnit::kilowatt;
-  QString force = QStringLiteral("N");  // "N" or "Lbs"
+  ForceUnit force = ForceUnit::newton;
 
-  // Missing entries keep the metric defaults, and so do length and power texts that name no unit
-  // (the settings are written from the units' types, so none is expected).
+  // Missing entries keep the metric defaults, and so do texts that name no unit (the settings are
+  // written from the units' types, so none is expected).
   static ReportUnits from(const ReportSettings& settings);
 
   bool metricLength() const { return length == LengthUnit::millimetre; }

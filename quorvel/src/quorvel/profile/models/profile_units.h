@@ -1,6 +1,6 @@
-// The profile's unit texts: what the profile forms offer and store under "dimension" and "power",
-// and the unit each names. A text that names no unit of its kind gives none; the design refuses it
-// there and tells the user.
+// The profile's unit texts: what the profile forms offer and store under "dimension", "power" and
+// "force", and the unit each names. A text that names no unit of its kind gives none; the design
+// refuses it there and tells the user.
 #pragma once
 
 #include <optional>
@@ -18,9 +18,14 @@ constexpr std::string_view profileText(PowerUnit unit) {
   return unit == PowerUnit::horsepower ? "Horsepower" : "Kilowatts";
 }
 
+constexpr std::string_view profileText(ForceUnit unit) {
+  return unit == ForceUnit::poundForce ? "Lbs" : "Newton";
+}
+
 // What a profile holds until its user chooses.
 inline constexpr LengthUnit kDefaultProfileLength = LengthUnit::inch;
 inline constexpr PowerUnit kDefaultProfilePower = PowerUnit::horsepower;
+inline constexpr ForceUnit kDefaultProfileForce = ForceUnit::newton;
 
 constexpr std::optional<LengthUnit> lengthUnitOfProfileText(std::string_view text) {
   for (LengthUnit unit : {LengthUnit::inch, LengthUnit::millimetre}) {
@@ -31,6 +36,13 @@ constexpr std::optional<LengthUnit> lengthUnitOfProfileText(std::string_view tex
 
 constexpr std::optional<PowerUnit> powerUnitOfProfileText(std::string_view text) {
   for (PowerUnit unit : {PowerUnit::horsepower, PowerUnit::kilowatt}) {
+    if (text == profileText(unit)) return unit;
+  }
+  return std::nullopt;
+}
+
+constexpr std::optional<ForceUnit> forceUnitOfProfileText(std::string_view text) {
+  for (ForceUnit unit : {ForceUnit::newton, ForceUnit::poundForce}) {
     if (text == profileText(unit)) return unit;
   }
   return std::nullopt;

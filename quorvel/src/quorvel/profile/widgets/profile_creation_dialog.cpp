@@ -135,7 +135,8 @@ ProfileCreationDialog::ProfileCreationDialog(const ShellContext& shell, ProfileB
     holder->add(PowerUomChangedEvent{v.isEmpty() ? QString("Horsepower") : v});
   });
   _force->setOnChanged([holder](const QString& v) {
-    holder->add(ForceUomChangedEvent{v.isEmpty() ? QString("Newton") : v});
+    holder->add(ForceUomChangedEvent{
+        v.isEmpty() ? QString::fromLatin1(profileText(kDefaultProfileForce).data()) : v});
   });
   row->addLayout(right, 1);
   column->addLayout(row);

@@ -53,6 +53,7 @@ inline const QStringList kDimensionUnits{QLatin1String(profileText(LengthUnit::i
                                          QLatin1String(profileText(LengthUnit::millimetre).data())};
 inline const QStringList kPowerUnits{QLatin1String(profileText(PowerUnit::horsepower).data()),
                                      QLatin1String(profileText(PowerUnit::kilowatt).data())};
-inline const QStringList kForceUnits{"Newton", "Lbs"};
+inline const QStringList kForceUnits{QLatin1String(profileText(ForceUnit::newton).data()),
+                                     QLatin1String(profileText(ForceUnit::poundForce).data())};
 
 }  // namespace quorvel

@@ -49,6 +49,7 @@ QWidget* designScreen(const ShellContext& shell, const QString& id) {
   args.id = idOf(id);
   args.dimension = profileUnit(shell, "dimension");
   args.power = profileUnit(shell, "power");
+  args.force = profileUnit(shell, "force");
   args.log = shell.logEvent;
   args.logScreenView = shell.logScreenView;
   args.onProceed = [road](const QImage& drawing, const std::optional<QString>& savedId) {

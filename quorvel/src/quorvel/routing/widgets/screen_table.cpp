@@ -46,6 +46,7 @@ ProfileUnits profileUnitsOf(ProviderScope* providers) {
   if (!map) return units;
   if (map->contains("dimension")) units.dimension = map->value("dimension").toStdString();
   if (map->contains("power")) units.power = map->value("power").toStdString();
+  if (map->contains("force")) units.force = map->value("force").toStdString();
   return units;
 }
 
