@@ -13,6 +13,7 @@
 #include "quorvel/logging/app_events_logger.h"
 #include "quorvel/shared/widgets/app_assets.h"
 #include "quorvel/shared/widgets/engine_channels.h"
+#include "quorvel/shared/widgets/scroll_area_accessibility.h"
 #include "vantro/app_context.h"
 #include "velmora_ui/theme/theme_fonts.h"
 
@@ -20,6 +21,8 @@ extern "C" __attribute__((visibility("default"))) void vantro_main(
     quorvane::vantro::AppContext* context) {
   using namespace quorvel;
   QWidget* root = context->rootWidget();
+  // Before any scroll area has an interface, the start-up pages' included.
+  installGuardedScrollAreaAccessibility();
   auto* channels = new EngineChannels(context->messenger());
   channels->setParent(root);
 

@@ -6,6 +6,10 @@
 // between steps. An interface that Qt hands out or keeps for an object that is gone fails here
 // under the address sanitizer instead of in a user's hands. (The offscreen platform has no
 // accessibility bridge, so Qt sends it no events there; the walks do the client's reading.)
+// A walk also asks every object for children past its count, as a client does that read the count
+// before a scroll bar hid or the page changed: the answer must be nothing.
+
+#include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -41,6 +45,7 @@ class AccessibilityReader {
       open.pop_back();
       if (!iface || !iface->isValid()) continue;
       readOne(iface);
+      askPastTheEnd(iface);
       ++read;
       // Of a grid, the first rows' cells, as a client reads what is in view.
       const int children = iface->role() == QAccessible::Table
@@ -53,6 +58,27 @@ class AccessibilityReader {
 
  private:
   static constexpr int kGridCellsRead = 64;
+
+  // Indexes at, just past and far past the count. An item view's own interface (Qt's) lays its
+  // cells out by row and column and may answer with a header cell of a row past the end, which
+  // must still read safely; every other object answers with nothing.
+  static void askPastTheEnd(QAccessibleInterface* iface) {
+    const int count = iface->childCount();
+    const QAccessible::Role role = iface->role();
+    const bool itemView =
+        role == QAccessible::Table || role == QAccessible::List || role == QAccessible::Tree;
+    for (const int past : {0, 1, 16}) {
+      QAccessibleInterface* stale = iface->child(count + past);
+      if (stale == nullptr) continue;
+      if (stale->isValid()) readOne(stale);
+      if (!itemView) {
+        QObject* object = iface->object();
+        ADD_FAILURE() << "child " << count + past << " of " << count << " answered by "
+                      << (object ? object->metaObject()->className() : "an object-less interface")
+                      << " " << (object ? object->objectName().toStdString() : std::string());
+      }
+    }
+  }
 
   static void readOne(QAccessibleInterface* iface) {
     (void)iface->role();

@@ -17,6 +17,7 @@
 #include "quorvel/shared/widgets/app_assets.h"
 #include "quorvel/shared/widgets/busy_overlay.h"
 #include "quorvel/shared/widgets/dialog_fit.h"
+#include "quorvel/shared/widgets/scroll_area_accessibility.h"
 #include "quorvel/shared/widgets/toast_manager.h"
 #include "quorvel/shared/widgets/toast_overlay.h"
 #include "velmora_ui/theme/app_theme.h"
@@ -34,6 +35,8 @@ AppView::AppView(AppState& appState, PlatformChannels& channels, const QString& 
   setObjectName("app_view");
   // Every dialog of the application inside the screen, with all of its text.
   installDialogScreenFit(this);
+  // A screen reader's index past a scroll area's children is answered with nothing.
+  installGuardedScrollAreaAccessibility();
   // One look of the scroll bars on every page and dialog (the pages are light).
   setStyleSheet(velmora::scrollBarStyleSheet(velmora::velmoraUIThemeLight().colorScheme));
   if (!_scheduler) {

@@ -1,9 +1,11 @@
 #include "quorvel/app/widgets/first_frame_probe.h"
 
+#include <unistd.h>
 #include <QApplication>
 #include <QEvent>
 #include <QPixmap>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <cstdio>
 
@@ -11,9 +13,12 @@ namespace quorvel {
 
 namespace {
 
+// When the window closes after its first frame: not at all, at once, or once standard input ends.
+enum class CloseAfter { never, frame, input };
+
 class FirstFrameProbe : public QObject {
  public:
-  FirstFrameProbe(QWidget* root, QString file, bool close)
+  FirstFrameProbe(QWidget* root, QString file, CloseAfter close)
       : QObject(root), _root(root), _file(std::move(file)), _close(close) {
     qApp->installEventFilter(this);
   }
@@ -49,12 +54,23 @@ class FirstFrameProbe : public QObject {
     // Which page it was, for whoever closes the window on this line.
     std::printf("first-frame %s %s\n", saved ? "saved" : "not-saved", _shown);
     std::fflush(stdout);
-    if (_close) window->close();
+    if (_close == CloseAfter::frame) window->close();
+    if (_close == CloseAfter::input) closeAtEndOfInput();
+  }
+
+  void closeAtEndOfInput() {
+    auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
+    connect(input, &QSocketNotifier::activated, this, [this, input] {
+      char buffer[256];
+      if (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) return;
+      input->setEnabled(false);
+      if (_root) _root->window()->close();
+    });
   }
 
   QPointer<QWidget> _root;
   QString _file;
-  bool _close;
+  CloseAfter _close;
   bool _done = false;
   const char* _shown = "";
 };
@@ -95,7 +111,11 @@ void installFirstFrameProbe(QWidget* root) {
   }
   const QString file = qEnvironmentVariable("QV_FIRST_FRAME_FILE");
   if (file.isEmpty()) return;
-  new FirstFrameProbe(root, file, qEnvironmentVariable("QV_CLOSE_AFTER_FIRST_FRAME") == "1");
+  const QString close = qEnvironmentVariable("QV_CLOSE_AFTER_FIRST_FRAME");
+  new FirstFrameProbe(root, file,
+                      close == "1"       ? CloseAfter::frame
+                      : close == "stdin" ? CloseAfter::input
+                                         : CloseAfter::never);
 }
 
 }  // namespace quorvel
