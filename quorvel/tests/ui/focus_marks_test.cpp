@@ -1,6 +1,6 @@
 // Every control that takes the focus shows a mark a user can see on its background: the edit
-// dialog of a saved drive, the results grid's filter row, and a box that gets the focus back when
-// a dialog it opened closes.
+// dialog of a saved drive, the filter rows of the results and history grids, and a box that gets
+// the focus back when a dialog it opened closes.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,6 +15,7 @@
 
 #include "quorvel/belt_results/widgets/belt_result_grid.h"
 #include "quorvel/drive_history/widgets/drive_history_dialogs.h"
+#include "quorvel/drive_history/widgets/drive_history_grid.h"
 #include "quorvel/shared/widgets/custom_check_box.h"
 #include "quorvel/shared/widgets/dialog_focus.h"
 #include "support/ui_harness.h"
@@ -92,6 +93,22 @@ TEST(FocusMarks, TheResultsGridsFilterFieldsShowTheirFocus) {
   for (const int column : {0, 1, 5}) {
     expectVisibleMark(grid.filterField(column),
                       "results_filter_" + grid.filterField(column)->objectName());
+  }
+}
+
+// Each text filter and each kind button of the history's filter row, as Tab reaches them.
+TEST(FocusMarks, TheHistoryGridsFilterFieldsAndKindButtonsShowTheirFocus) {
+  DriveHistoryGrid grid({}, {});
+  velmora::applyTheme(&grid, velmora::makeAppTheme());
+  grid.resize(1280, 400);
+  testing::showAndSettle(&grid);
+  for (const HistoryColumn column :
+       {HistoryColumn::driveNo, HistoryColumn::name, HistoryColumn::dateOfCreation,
+        HistoryColumn::lastModified, HistoryColumn::driveType, HistoryColumn::solutionType}) {
+    QLineEdit* field = grid.filterField(column);
+    expectVisibleMark(field, "history_filter_" + field->objectName());
+    QToolButton* kind = grid.header()->kindButton(column);
+    expectVisibleMark(kind, "history_filter_" + kind->objectName());
   }
 }
 

@@ -14,6 +14,8 @@
 #include "quorvel/shared/widgets/elided_text_label.h"
 #include "quorvel/shared/widgets/grid_keyboard.h"
 #include "quorvel/shared/widgets/table_look.h"
+#include "velmora_ui/theme/theme_style.h"
+#include "velmora_ui/theme/velmora_ui_theme.h"
 
 namespace quorvel {
 
@@ -34,6 +36,15 @@ class HistoryCellDelegate : public QStyledItemDelegate {
  public:
   explicit HistoryCellDelegate(DriveHistoryGrid* grid) : QStyledItemDelegate(grid), _grid(grid) {}
 
+ protected:
+  // A project on its way says so after its name, in the cell's size as in its drawing.
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QString mark = index.data(kOnItsWayRole).toString();
+    if (!mark.isEmpty()) option->text += QStringLiteral(" (%1)").arg(mark);
+  }
+
+ public:
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
     const auto column = static_cast<HistoryColumn>(index.column());
@@ -103,13 +114,19 @@ HistoryFilterHeader::HistoryFilterHeader(QWidget* parent) : QHeaderView(Qt::Hori
 }
 
 void HistoryFilterHeader::createEditors() {
+  const QString focusMark = velmora::cssColor(
+      velmora::focusMarkColor(velmora::velmoraUIThemeLight().colorScheme.primary, Qt::white));
   for (int c = 0; c < kHistoryColumnCount; ++c) {
     const auto column = static_cast<HistoryColumn>(c);
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QStringLiteral("filter_%1").arg(c));
+    // The focused field and kind button are outlined in the theme's focus mark, 2 px, as the
+    // results grid's filter fields are.
     edit->setStyleSheet(
         QStringLiteral("QLineEdit{border:1px solid #CDCDCD;font-size:11px;background:white;"
-                       "color:black;} QLineEdit:disabled{background:#F2F2F2;}"));
+                       "color:black;} QLineEdit:disabled{background:#F2F2F2;}"
+                       "QLineEdit:focus{border:2px solid %1;}")
+            .arg(focusMark));
     auto* kind = new QToolButton(this);
     kind->setObjectName(QStringLiteral("filter_kind_%1").arg(c));
     // Drawn, as the symbol is missing from the theme's faces.
@@ -117,7 +134,9 @@ void HistoryFilterHeader::createEditors() {
     kind->setIconSize(QSize(16, 16));
     kind->setAutoRaise(true);
     kind->setPopupMode(QToolButton::InstantPopup);
-    kind->setStyleSheet(QStringLiteral("QToolButton::menu-indicator{image:none;}"));
+    kind->setStyleSheet(QStringLiteral("QToolButton::menu-indicator{image:none;}"
+                                       "QToolButton:focus{border:2px solid %1;}")
+                            .arg(focusMark));
     auto* menu = new QMenu(kind);
     for (FilterKind k : kFilterKinds) {
       QAction* action = menu->addAction(filterKindTitle(k));
