@@ -1,7 +1,8 @@
 // Every screen and dialog of the screenshot tour, with the pointer moved into and out of every
 // control, each pressed, toggled or typed into (support/pointer_sweep.h), under the sanitizers: a
 // screen that deletes a widget while an event of it is still being delivered fails here. An
-// assistive client reads the windows after every step, as a screen reader does beside a user.
+// assistive client reads the windows after every step, as a screen reader does beside a user, and
+// every dialog swept has its native window where it is drawn.
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include "quorvel/profile/state/profile_bloc.h"
 #include "support/accessibility_reader.h"
 #include "support/belt_sections.h"
+#include "support/dialog_places.h"
 #include "support/pointer_sweep.h"
 
 namespace quorvel::journeys {
@@ -33,6 +35,7 @@ class PointerSweep : public JourneyTest {
         shown->window(), [&] { return watched && watched->isVisible(); },
         [] { testing::AccessibilityReader::walk(); });
     EXPECT_GT(report.visited, 0) << name.toStdString();
+    places.expectEveryShownDialogInPlace();
     EXPECT_TRUE(report.stoppedAt.isEmpty())
         << name.toStdString() << " went away after " << report.stoppedAt.toStdString();
     swept << name;
@@ -45,6 +48,7 @@ class PointerSweep : public JourneyTest {
   }
 
   testing::AccessibilityReader reader;
+  testing::DialogPlaces places;
   QStringList swept;
 };
 

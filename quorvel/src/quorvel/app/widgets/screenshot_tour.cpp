@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -193,6 +194,19 @@ class ScreenshotTour : public QObject {
       QWidgetList tops;
       for (QWidget* top : QApplication::topLevelWidgets()) {
         if (top != window && top->isVisible() && top->width() > 1) tops.push_back(top);
+      }
+      // Each window's native place against the place its widget holds: an assistive client,
+      // a magnifier and the popups a window opens go by the native one.
+      for (QWidget* top : tops) {
+        const QWindow* native = top->windowHandle();
+        const QPoint drawn = top->geometry().topLeft();
+        const QPoint held = native ? native->position() : QPoint(-1, -1);
+        say(QStringLiteral("%1 %2 at %3,%4 native %5,%6")
+                .arg(drawn == held ? "placed" : "misplaced", top->objectName())
+                .arg(drawn.x())
+                .arg(drawn.y())
+                .arg(held.x())
+                .arg(held.y()));
       }
       // The modal dialog last: it stands over the others.
       QWidget* modal = QApplication::activeModalWidget();

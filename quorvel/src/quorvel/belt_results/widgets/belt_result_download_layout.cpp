@@ -9,6 +9,7 @@
 #include "quorvel/shared/widgets/custom_check_box.h"
 #include "quorvel/shared/widgets/custom_iconed_button.h"
 #include "quorvel/shared/widgets/custom_outlined_button.h"
+#include "quorvel/shared/widgets/dialog_fit.h"
 #include "quorvel/shared/widgets/line_icons.h"
 #include "quorvel/shared/widgets/state_binding.h"
 #include "quorvel/shared/widgets/theme_lookup.h"
@@ -71,6 +72,7 @@ BeltResultDownloadLayout::BeltResultDownloadLayout(BeltResultCubit& results,
         this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     _dialog = dialog;
+    placeBeforeShowing(dialog);
     dialog->open();
   });
   row->addWidget(info);

@@ -8,6 +8,7 @@
 #include "quorvel/shared/launch_the_url.h"
 #include "quorvel/shared/settings/app_settings.h"
 #include "quorvel/shared/widgets/custom_iconed_button.h"
+#include "quorvel/shared/widgets/dialog_fit.h"
 #include "quorvel/shared/widgets/help_dialog.h"
 #include "quorvel/shared/widgets/line_icons.h"
 #include "quorvel/shared/widgets/state_binding.h"
@@ -99,6 +100,7 @@ void DriveSolutionSummaryHeader::openDialog(QDialog* dialog,
   connect(dialog, &QDialog::finished, this, [dialog, onClosed = std::move(onClosed)] {
     if (onClosed) onClosed(dialog);
   });
+  placeBeforeShowing(dialog);
   dialog->open();
 }
 

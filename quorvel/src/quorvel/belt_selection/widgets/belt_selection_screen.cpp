@@ -13,6 +13,7 @@
 #include "quorvel/shared/widgets/belt_selection_header.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/custom_outlined_button.h"
+#include "quorvel/shared/widgets/dialog_fit.h"
 #include "quorvel/shared/widgets/retire_widget.h"
 
 namespace quorvel {
@@ -197,6 +198,7 @@ void BeltSelectionScreen::showFetchFailure(const std::string& message) {
     if (self && self->_args.goToDashboard) self->_args.goToDashboard();
   });
   _tutorial = dialog;
+  placeBeforeShowing(dialog);
   dialog->show();
 }
 
@@ -285,6 +287,7 @@ void BeltSelectionScreen::showTutorial(bool vBelt) {
                                     text, this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   _tutorial = dialog;
+  placeBeforeShowing(dialog);
   dialog->open();
 }
 

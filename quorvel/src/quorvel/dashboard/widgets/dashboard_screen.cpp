@@ -15,6 +15,7 @@
 #include "quorvel/shared/widgets/app_assets.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/custom_outlined_button.h"
+#include "quorvel/shared/widgets/dialog_fit.h"
 #include "quorvel/shared/widgets/notice_label.h"
 #include "quorvel/shared/widgets/retire_widget.h"
 
@@ -253,6 +254,7 @@ void DashboardScreen::editRecord(const std::shared_ptr<DriveHistoryEntity>& reco
   };
   auto* dialog = new DashboardEditDialog(*record, std::move(actions), this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
+  placeBeforeShowing(dialog);
   dialog->open();
 }
 
@@ -260,6 +262,7 @@ void DashboardScreen::deleteRecord(const std::shared_ptr<DriveHistoryEntity>& re
   auto* dialog = new DashboardDeleteDialog([this, record] { runDelete(record); },
                                            [this](const QString& e) { log(e); }, this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
+  placeBeforeShowing(dialog);
   dialog->open();
 }
 

@@ -20,6 +20,7 @@
 #include "quorvel/shared/widgets/belt_selection_header.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/custom_outlined_button.h"
+#include "quorvel/shared/widgets/dialog_fit.h"
 #include "quorvel/shared/widgets/dialog_focus.h"
 #include "quorvel/shared/widgets/drive_painter.h"
 #include "quorvel/shared/widgets/error_dialog.h"
@@ -285,6 +286,7 @@ void DriveDesignScreen::openServiceFactorDialog() {
   auto* dialog = new ServiceFactorDialog(_serviceFactor, _cubit, _args.log, this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   returnFocusOnClose(dialog);
+  placeBeforeShowing(dialog);
   dialog->open();
 }
 
@@ -299,6 +301,7 @@ void DriveDesignScreen::showDialog(bool warning, const QString& title, const QSt
   connect(dialog, &QDialog::finished, this,
           [done = std::move(done)](int result) { done(result == QDialog::Accepted); });
   returnFocusOnClose(dialog);
+  placeBeforeShowing(dialog);
   dialog->open();
 }
 

@@ -11,6 +11,7 @@
 #include "quorvel/shared/widgets/app_icons.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/custom_outlined_button.h"
+#include "quorvel/shared/widgets/dialog_fit.h"
 #include "quorvel/shared/widgets/dialog_focus.h"
 #include "quorvel/shared/widgets/elided_text_label.h"
 #include "quorvel/shared/widgets/floating_label_text_form_field.h"
@@ -251,6 +252,7 @@ void showHistoryDialog(QDialog* dialog) {
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setModal(true);
   returnFocusOnClose(dialog);
+  placeBeforeShowing(dialog);
   dialog->open();
 }
 

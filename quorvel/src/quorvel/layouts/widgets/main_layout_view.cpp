@@ -13,6 +13,7 @@
 #include "quorvel/profile/widgets/profile_creation_dialog.h"
 #include "quorvel/provider/belt_data_facade.h"
 #include "quorvel/service_factor/state/service_factor_cubit.h"
+#include "quorvel/shared/widgets/dialog_fit.h"
 #include "quorvel/shared/widgets/error_dialog.h"
 #include "quorvel/shared/widgets/toast_manager.h"
 #include "quorvel/shell/state/main_layout_links.h"
@@ -155,6 +156,7 @@ void MainLayoutView::openCookieConsent() {
       },
       window());
   dialog->setAttribute(Qt::WA_DeleteOnClose);
+  placeBeforeShowing(dialog);
   dialog->open();
 }
 
@@ -166,6 +168,7 @@ void MainLayoutView::openProfileCreation() {
       },
       window());
   dialog->setAttribute(Qt::WA_DeleteOnClose);
+  placeBeforeShowing(dialog);
   dialog->open();
 }
 
@@ -181,6 +184,7 @@ void MainLayoutView::showProfileLoadError() {
   auto* dialog = new ErrorDialog(options, window());
   dialog->setObjectName("profile_load_error_dialog");
   dialog->setAttribute(Qt::WA_DeleteOnClose);
+  placeBeforeShowing(dialog);
   dialog->open();
 }
 

@@ -6,6 +6,7 @@
 #include "quorvel/belt_results/repos/belt_result_repo.h"
 #include "quorvel/belt_results/state/saved_project_history.h"
 #include "quorvel/drive_history/repos/drive_history_repo.h"
+#include "quorvel/shared/widgets/dialog_fit.h"
 #include "quorvel/shared/widgets/toast_manager.h"
 #include "quorvel/shell/widgets/shell_context.h"
 
@@ -71,6 +72,7 @@ void openCopyDialog(const ShellContext& shell, std::shared_ptr<DriveHistoryEntit
       onCopied();
     }
   });
+  placeBeforeShowing(dialog);
   dialog->open();
 }
 

@@ -130,6 +130,27 @@ void fitDialogToScreen(QDialog* dialog) {
       Qt::QueuedConnection);
 }
 
+void placeBeforeShowing(QDialog* dialog) {
+  // Once made, the native window stays where it was made.
+  if (dialog->testAttribute(Qt::WA_WState_Created) || dialog->testAttribute(Qt::WA_Moved)) return;
+  QWidget* over = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+  if (over == nullptr) return;
+  dialog->ensurePolished();
+  if (!dialog->testAttribute(Qt::WA_Resized)) dialog->adjustSize();
+  // Centred over the window, and inside the screen's room.
+  const QPoint middle = over->frameGeometry().center();
+  QRect placed(middle - QPoint(dialog->width() / 2, dialog->height() / 2), dialog->size());
+  const QRect room = availableArea(dialog);
+  if (!room.isEmpty()) {
+    placed.moveLeft(std::clamp(placed.left(), room.left(),
+                               std::max(room.left(), room.right() - placed.width() + 1)));
+    placed.moveTop(std::clamp(placed.top(), room.top(),
+                              std::max(room.top(), room.bottom() - placed.height() + 1)));
+  }
+  // An explicit place: the dialog's show keeps it, and its native window is made there.
+  dialog->move(placed.topLeft());
+}
+
 void installDialogScreenFit(QObject* owner) {
   qApp->installEventFilter(new DialogScreenFit(owner));
 }

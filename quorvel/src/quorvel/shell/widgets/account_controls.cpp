@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "quorvel/shared/widgets/app_assets.h"
+#include "quorvel/shared/widgets/dialog_fit.h"
 #include "quorvel/shared/widgets/rounded_window.h"
 #include "quorvel/shared/widgets/state_binding.h"
 #include "quorvel/shell/widgets/footers.h"
@@ -94,6 +95,7 @@ void AccountDialog::fitCardToWindow(const ShellContext& shell) {
 void openModal(QDialog* dialog) {
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setModal(true);
+  placeBeforeShowing(dialog);
   dialog->open();
 }
 

@@ -6,6 +6,7 @@
 
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/custom_outlined_button.h"
+#include "quorvel/shared/widgets/dialog_fit.h"
 #include "quorvel/shared/widgets/primary_action.h"
 
 namespace quorvel {
@@ -92,6 +93,7 @@ void LogoutDialog::showEvent(QShowEvent* event) {
 void showShellDialog(QDialog* dialog) {
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setModal(true);
+  placeBeforeShowing(dialog);
   dialog->open();
 }
 
