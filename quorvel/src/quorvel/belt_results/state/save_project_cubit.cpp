@@ -32,14 +32,15 @@ SaveProjectState endOf(const SaveOutcome& outcome, const std::string& name,
   return SaveProjectState::failed(name, description, newProjectFailureMessage(outcome));
 }
 
-// Tells the named notice of a save that was not stored for upload.
+// Tells the named notice of a save that the service did not confirm or that was not stored for
+// upload.
 void tellNotSaved(const SaveProjectCubit::ProjectNotSaved& onNotSaved, const SaveOutcome& outcome,
                   const std::string& name) {
   if (!onNotSaved) return;
   switch (outcome.kind) {
     case SaveOutcome::Kind::online:
-    case SaveOutcome::Kind::thisComputerOnly:
       return;
+    case SaveOutcome::Kind::thisComputerOnly:
     case SaveOutcome::Kind::lostSession:
     case SaveOutcome::Kind::notSaved:
     case SaveOutcome::Kind::accountChanged:

@@ -31,8 +31,9 @@ class SaveProjectCubit : public Cubit<SaveProjectState> {
   // holder is gone by then: the results it was saved from then know their project.
   using ProjectStored = std::function<void(std::shared_ptr<const DriveHistoryEntity>)>;
   void setOnProjectStored(ProjectStored onStored) { _onProjectStored = std::move(onStored); }
-  // Called with the named notice of a save or copy that did not end stored for upload (not
-  // saved, its session gone, another account signed in), even when the holder is gone by then,
+  // Called with the named notice of a save or copy that the service did not confirm (kept here
+  // for the next synchronisation) or that did not end stored for upload (not saved, its session
+  // gone, another account signed in), even when the holder is gone by then,
   // so that the user is told wherever they are; `sessionEnded` when the session was gone.
   using ProjectNotSaved = std::function<void(const std::string& notice, bool sessionEnded)>;
   void setOnProjectNotSaved(ProjectNotSaved onNotSaved) { _onNotSaved = std::move(onNotSaved); }

@@ -1,5 +1,6 @@
 #include "quorvel/dashboard/models/drive_history_item.h"
 
+#include "quorvel/drive_history/models/on_its_way.h"
 #include "quorvel/shared/display_text.h"
 #include "quorvel/shared/format_date.h"
 
@@ -31,7 +32,7 @@ std::vector<DriveHistoryListItem> driveHistoryListItems(
     items.push_back(DriveHistoryListItem{
         QString::number(n - i), boundedDisplayText(r.name),
         formattedDateOfSeconds(r.dateOfCreation), formattedDateOfSeconds(r.lastModificationDate),
-        getDriveType(r.driveType), getSolutionType(r.solutionType)});
+        getDriveType(r.driveType), getSolutionType(r.solutionType), isOnItsWay(r)});
   }
   return items;
 }

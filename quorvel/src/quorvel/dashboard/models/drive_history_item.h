@@ -17,6 +17,8 @@ struct DriveHistoryListItem {
   QString lastModified;
   QString driveType;
   QString solutionType;
+  // Stored here, not yet confirmed by the service.
+  bool onItsWay = false;
 
   bool operator==(const DriveHistoryListItem&) const = default;
 };

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "quorvel/dashboard/widgets/drive_history_header.h"
+#include "quorvel/drive_history/models/on_its_way.h"
 #include "quorvel/shared/widgets/app_icons.h"
 #include "quorvel/shared/widgets/elided_text_label.h"
 #include "quorvel/shared/widgets/keyboard_tool_button.h"
@@ -37,6 +38,21 @@ DriveHistoryItem::DriveHistoryItem(DriveHistoryListItem item, std::function<void
   name->setObjectName(QStringLiteral("drive_history_name"));
   name->setFullText(item.name);
   name->setToolTip(recordToolTip(item.name));
+  QWidget* nameCell = name;
+  if (item.onItsWay) {
+    // Listed as soon as it is stored here; marked until the service confirms it.
+    nameCell = new QWidget(this);
+    auto* nameColumn = new QVBoxLayout(nameCell);
+    nameColumn->setContentsMargins(0, 0, 0, 0);
+    nameColumn->setSpacing(2);
+    name->setParent(nameCell);
+    nameColumn->addWidget(name);
+    auto* mark = new QLabel(QString::fromUtf8(kOnItsWayText), nameCell);
+    mark->setObjectName(QStringLiteral("drive_history_on_its_way"));
+    mark->setToolTip(QString::fromUtf8(kOnItsWayToolTip));
+    mark->setStyleSheet(QStringLiteral("color:#8A4B00;font-style:italic;"));
+    nameColumn->addWidget(mark);
+  }
 
   auto* moreCell = new QWidget(this);
   auto* moreLayout = new QHBoxLayout(moreCell);
@@ -68,7 +84,7 @@ DriveHistoryItem::DriveHistoryItem(DriveHistoryListItem item, std::function<void
           [this, more] { _menu->popup(more->mapToGlobal(QPoint(0, more->height()))); });
 
   addDriveHistoryCells(
-      row, {text(item.serialNumber), name, text(item.dateOfCreation), text(item.lastModified),
+      row, {text(item.serialNumber), nameCell, text(item.dateOfCreation), text(item.lastModified),
             text(item.driveType), text(item.solutionType), more});
   // The name's height follows the width its share gives it.
   QSizePolicy namePolicy = name->sizePolicy();

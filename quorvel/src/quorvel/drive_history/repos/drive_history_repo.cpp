@@ -424,6 +424,7 @@ QCoro::Task<> DriveHistoryRepo::storeNewProject(std::shared_ptr<DriveHistoryEnti
     createsInFlight_.erase(id);
     throw;
   }
+  tellSaveChanged();
 }
 
 }  // namespace quorvel

@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -124,7 +125,15 @@ class DriveHistoryRepo {
   bool createInFlight(const std::string& historyId) const {
     return createsInFlight_.count(historyId) > 0;
   }
-  void endCreateInFlight(const std::string& historyId) { createsInFlight_.erase(historyId); }
+  void endCreateInFlight(const std::string& historyId) {
+    createsInFlight_.erase(historyId);
+    tellSaveChanged();
+  }
+  // Called (UI thread) whenever a new project's save changed what the box holds for it: once its
+  // record is stored, and once its save has ended (confirmed, refused, or left for the next
+  // synchronisation), so that the lists follow what is stored. One listener, the last set; it
+  // may outlive whoever set it, and checks for that itself.
+  void setOnSaveChanged(std::function<void()> onChanged) { onSaveChanged_ = std::move(onChanged); }
 
  private:
   object_store::Database& database_;
@@ -136,6 +145,10 @@ class DriveHistoryRepo {
   std::string newBoxUser_;
   // Ids of new projects whose save is sending their create (UI thread only).
   std::set<std::string> createsInFlight_;
+  std::function<void()> onSaveChanged_;
+  void tellSaveChanged() {
+    if (onSaveChanged_) onSaveChanged_();
+  }
   // Writes of one record land in the order they were asked for: each takes a ticket on the
   // calling thread, and a write that finds a later one of the same record of the same box already
   // done is dropped, so an older state never overwrites a newer one.

@@ -1,5 +1,7 @@
 #include "quorvel/drive_history/state/drive_history_cubit.h"
 
+#include <QPointer>
+#include <QTimer>
 #include <algorithm>
 #include <stdexcept>
 
@@ -24,9 +26,16 @@ std::string requiredText(const nlohmann::json& map, const char* key) {
 
 DriveHistoryCubit::DriveHistoryCubit(DriveHistoryService& driveHistoryService,
                                      vyrd_store::Store<std::string>& secureStore, QObject* parent)
-    : Cubit(DriveHistoryState{}, parent),
-      _service(driveHistoryService),
-      _secureStore(secureStore) {}
+    : Cubit(DriveHistoryState{}, parent), _service(driveHistoryService), _secureStore(secureStore) {
+  QPointer<DriveHistoryCubit> self(this);
+  _service.driveHistoryRepo().setOnSaveChanged([self] {
+    // After the save's own step has returned; nothing for a holder that is gone or signed out.
+    if (!self) return;
+    QTimer::singleShot(0, self.data(), [self] {
+      if (self && self->_isRepoInitialized) self->_reloadLists();
+    });
+  });
+}
 
 void DriveHistoryCubit::initializeRepo(const nlohmann::json& profileMap) {
   if (profileMap.is_null() || profileMap.empty()) return;

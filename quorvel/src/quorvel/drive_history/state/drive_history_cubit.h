@@ -26,6 +26,8 @@ inline constexpr std::size_t kRecentHistoryCount = 10;
 class DriveHistoryCubit : public Cubit<DriveHistoryState, Identity> {
  public:
   // `secureStore` receives the profile map; its blocking door is used off the UI thread.
+  // The lists follow the saves of new projects: a project is listed once it is stored here (as
+  // on its way) and again when its save ends.
   DriveHistoryCubit(DriveHistoryService& driveHistoryService,
                     vyrd_store::Store<std::string>& secureStore, QObject* parent = nullptr);
 

@@ -111,6 +111,10 @@ std::string syncFailureMessage(const std::exception_ptr& error) {
 }
 
 std::string newProjectFailureMessage(const SaveOutcome& outcome) {
+  if (outcome.kind == SaveOutcome::Kind::thisComputerOnly) {
+    return "The drive-history service did not confirm it. It is kept on this computer and goes "
+           "online with the next synchronisation.";
+  }
   if (outcome.kind == SaveOutcome::Kind::lostSession) {
     return "Your session ended before the project reached the drive-history service. It is kept "
            "on this computer with your account's projects and goes online after you sign in "

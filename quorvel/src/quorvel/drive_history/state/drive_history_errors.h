@@ -35,7 +35,8 @@ std::string syncFailureMessage(const std::exception_ptr& error);
 
 // What the user reads of a save or copy of a new project that was not stored online nor kept for
 // upload (SaveOutcome::Kind::notSaved, lostSession or accountChanged): that it was not saved and
-// why, or where the project is.
+// why, or where the project is; of one the service did not confirm (thisComputerOnly), that it
+// is kept here for the next synchronisation.
 std::string newProjectFailureMessage(const SaveOutcome& outcome);
 // The same for a save that ended with its session gone (the project kept with its account), and
 // named: what the user reads wherever they are once the save dialog is gone.

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <algorithm>
 
+#include "quorvel/drive_history/models/on_its_way.h"
 #include "quorvel/shared/display_text.h"
 #include "quorvel/shared/format_date.h"
 
@@ -43,7 +44,17 @@ QString historyDateText(std::int64_t seconds) {
 DriveHistoryGridModel::DriveHistoryGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void DriveHistoryGridModel::setRecords(const Records& records) {
-  if (records == _records) return;
+  if (records == _records) {
+    // The same records; a project the service has confirmed since loses its mark.
+    for (std::size_t i = 0; i < _rows.size(); ++i) {
+      const bool marked = isOnItsWay(*_rows[i].record);
+      if (marked == _rows[i].onItsWay) continue;
+      _rows[i].onItsWay = marked;
+      const QModelIndex name = index(static_cast<int>(i), static_cast<int>(HistoryColumn::name));
+      emit dataChanged(name, name, {kOnItsWayRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+    }
+    return;
+  }
   beginResetModel();
   _records = records;
   Records ordered = records;
@@ -53,7 +64,7 @@ void DriveHistoryGridModel::setRecords(const Records& records) {
   _rows.clear();
   _rows.reserve(ordered.size());
   for (std::size_t i = ordered.size(); i-- > 0;) {
-    _rows.push_back(Row{QString::number(i + 1), ordered[i]});
+    _rows.push_back(Row{QString::number(i + 1), ordered[i], isOnItsWay(*ordered[i])});
   }
   endResetModel();
 }
@@ -102,13 +113,26 @@ QVariant DriveHistoryGridModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
       // Only a bounded part of a name is ever laid out; sorting and filters read it whole.
+      // Only a bounded part of a name is ever laid out; sorting and filters read it whole.
       if (column == HistoryColumn::name) {
         return boundedDisplayText(_rows.at(static_cast<std::size_t>(index.row())).record->name);
       }
       return cellText(index.row(), column);
     case Qt::TextAlignmentRole:
       return static_cast<int>(Qt::AlignCenter);
+    case kOnItsWayRole:
+      // Listed as soon as it is stored here; marked until the service confirms it.
+      if (column == HistoryColumn::name &&
+          isOnItsWay(*_rows.at(static_cast<std::size_t>(index.row())).record)) {
+        return QString::fromUtf8(kOnItsWayText);
+      }
+      return {};
     case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole:
+      if (column == HistoryColumn::name &&
+          isOnItsWay(*_rows.at(static_cast<std::size_t>(index.row())).record)) {
+        return QString::fromUtf8(kOnItsWayToolTip);
+      }
       return column == HistoryColumn::deleteAction ? QVariant(QStringLiteral("Delete"))
                                                    : QVariant();
     default:

@@ -25,6 +25,10 @@ enum class HistoryColumn {
 };
 inline constexpr int kHistoryColumnCount = 7;
 
+// The name cell's mark of a project stored here that the service has not confirmed yet (text;
+// none for others).
+inline constexpr int kOnItsWayRole = Qt::UserRole + 1;
+
 // The heading of each column, which is also its key.
 QString historyColumnTitle(HistoryColumn column);
 // Seconds since the epoch as the local date "dd/MM/yyyy".
@@ -55,6 +59,7 @@ class DriveHistoryGridModel : public QAbstractTableModel {
   struct Row {
     QString number;
     std::shared_ptr<DriveHistoryEntity> record;
+    bool onItsWay = false;  // as last shown
   };
   Records _records;
   std::vector<Row> _rows;
