@@ -34,6 +34,7 @@
 #include "quorvel/shell/state/main_layout_links.h"
 #include "quorvel/shell/state/routing_bloc.h"
 #include "support/belt_session.h"
+#include "support/held_proxy.h"
 #include "support/main_layout_fakes.h"
 #include "vyrd/vyrd.h"
 #include "zelq/zelq.h"
@@ -94,7 +95,11 @@ class FakeSession : public SessionGateway {
 
 class MainLayoutCubitTest : public quorvel_test::IdentityTest {
  protected:
-  MainLayoutCubitTest() {
+  // `throughRelays`: the frame's profile and consent requests reach the service through relays
+  // the test can hold.
+  explicit MainLayoutCubitTest(bool throughRelays = false)
+      : ownFrameVyrd(throughRelays ? relayedVyrd() : nullptr),
+        frameVyrd(ownFrameVyrd ? ownFrameVyrd.get() : vyrd.get()) {
     channels.setHandler(kConnectivityChannel, [this](const std::string&, const nlohmann::json&) {
       return testing::success(connectionKinds);
     });
@@ -182,6 +187,26 @@ class MainLayoutCubitTest : public quorvel_test::IdentityTest {
     return static_cast<std::size_t>(std::count(prompted.begin(), prompted.end(), prompt));
   }
 
+  // The identity SDK of the sign-in, but the profile and consent services behind the relays.
+  std::unique_ptr<vyrd::VYRD> relayedVyrd() {
+    auto configuration = vyrd::Configuration::forIdentityBase(
+        emulator.identityUrl(), quorvel_test::kAppClientId, readPem());
+    const auto via = [](const quorvel_test::HeldProxy& relay) {
+      return vyrd::Configuration::forIdentityBase(relay.url("/identity/"),
+                                                  quorvel_test::kAppClientId, "");
+    };
+    configuration.profileManagementServiceUrl = via(profileRelay).profileManagementServiceUrl;
+    configuration.consentOptionManagementServiceUrl =
+        via(consentRelay).consentOptionManagementServiceUrl;
+    configuration.userConsentManagementServiceUrl =
+        via(consentRelay).userConsentManagementServiceUrl;
+    return std::make_unique<vyrd::VYRD>(store, configuration);
+  }
+
+  quorvel_test::HeldProxy profileRelay{emulator.port()};
+  quorvel_test::HeldProxy consentRelay{emulator.port()};
+  std::unique_ptr<vyrd::VYRD> ownFrameVyrd;
+  vyrd::VYRD* frameVyrd;
   HostChannels channels;
   testing::FakeSecureStorage storage{channels};
   nlohmann::json connectionKinds = nlohmann::json::array({"ethernet"});
@@ -190,10 +215,10 @@ class MainLayoutCubitTest : public quorvel_test::IdentityTest {
   RoutingBloc routing{std::unique_ptr<SessionGateway>(session), loading};
   SecureStorageProvider secure{channels};
   std::unique_ptr<AppRouter> router;
-  ProfileRepo profileRepo{*vyrd};
+  ProfileRepo profileRepo{*frameVyrd};
   LoaderManager loader;
   ProfileBloc profile{profileRepo, loader};
-  CookieConsentRepo consentRepo{*vyrd};
+  CookieConsentRepo consentRepo{*frameVyrd};
   CookieConsentCubit consent{consentRepo, []() -> QCoro::Task<> { co_return; }};
   QuorvaneBeltDataSdkProvider beltData{testing::sampleBeltData()};
   DriveDesignCubit design{beltData};
@@ -354,6 +379,8 @@ TEST_F(MainLayoutCubitTest, AServiceThatCannotBeReachedOpensTheProjectsFromTheSt
       {"the connection is refused", [this] { ASSERT_EQ(emulator.stop(), 0); }, true, true},
   };
   signedInUser("unreachable@example.com");
+  // The copy is the signed-in account's.
+  storage.entries["qvel_collection:user_id"] = "u-1";
   consent.createCookies(true, false, false);
   ASSERT_TRUE(waitUntil([&] { return !consentBusy(); }));
   for (const Case& c : cases) {
@@ -379,6 +406,107 @@ TEST_F(MainLayoutCubitTest, AServiceThatCannotBeReachedOpensTheProjectsFromTheSt
       EXPECT_TRUE(history.openedAndSynced.empty());
     }
     if (emulator.running()) emulator.clearFaults();
+  }
+}
+
+// The frame's profile and consent requests pass through relays that a test holds: a service
+// that accepts the connection and does not answer, for as long as the test needs.
+class MainLayoutHeldServiceTest : public MainLayoutCubitTest {
+ protected:
+  MainLayoutHeldServiceTest() : MainLayoutCubitTest(true) {}
+  void TearDown() override {
+    profileRelay.release();
+    consentRelay.release();
+    MainLayoutCubitTest::TearDown();
+  }
+};
+
+// Signed in before, started while the service accepts the start's requests and does not answer
+// them: the projects open at once from this account's copy of its profile, the window stays
+// usable (no busy overlay) and the frame says the service has not answered; the answer, when it
+// comes, carries on as a start does, and a request that fails ends as it does without the wait.
+TEST_F(MainLayoutHeldServiceTest, TheProjectsOpenFromThisAccountsCopyWhileTheServiceDoesNotAnswer) {
+  enum class Held { consent, profile };
+  enum class End { answers, fails };
+  struct Case {
+    const char* name;
+    Held held;
+    End end;
+    bool ownCopy;  // the stored copy is the signed-in account's
+    Journal prompts;
+  };
+  const Case cases[] = {
+      {"the profile is held, then answered", Held::profile, End::answers, true, {}},
+      {"the profile is held, then reset unanswered",
+       Held::profile,
+       End::fails,
+       true,
+       {"serviceUnreachable"}},
+      {"the consent check is held, then answered", Held::consent, End::answers, true, {}},
+      {"the consent check is held, then reset unanswered", Held::consent, End::fails, true, {}},
+      {"another account's copy waits for the profile", Held::profile, End::answers, false, {}},
+  };
+  signedInUser("held.start@example.com");
+  consent.createCookies(true, false, false);
+  ASSERT_TRUE(waitUntil([&] { return !consentBusy(); }));
+  profile.add(
+      CreateProfileEvent{"Ada", "Lovelace", "Acme", "Engineer", "Millimetre", "Kilowatts", "Lbs"});
+  ASSERT_TRUE(
+      waitUntil([&] { return profile.state().is(ProfileState::Kind::ProfileCreatedState); }));
+  nlohmann::json copy = nlohmann::json::object();
+  const ProfileMap created = *profile.state().profileMap;
+  for (auto it = created.constBegin(); it != created.constEnd(); ++it) {
+    copy[it.key().toStdString()] = it.value().toStdString();
+  }
+  const std::string userId = profileRepo.storedSession().userId.value_or("");
+  ASSERT_FALSE(userId.empty());
+  ASSERT_EQ(copy["userId"], userId);
+  storage.entries["qvel_collection:user_id"] = userId;
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    holder.reset();
+    profile.add(ClearProfileEvent{});
+    if (c.held == Held::consent) consent.clear();
+    testing::drainEvents();
+    history.reset();
+    prompted.clear();
+    nlohmann::json stored = copy;
+    if (!c.ownCopy) stored["userId"] = "another-account";
+    storage.entries["qvel_collection:profile_map_key"] = stored.dump();
+    quorvel_test::HeldProxy& relay = c.held == Held::profile ? profileRelay : consentRelay;
+    relay.hold();
+
+    holder = std::make_unique<MainLayoutCubit>(parts(), prompts());
+    ASSERT_TRUE(waitUntil([&] { return relay.waiting() > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return !c.ownCopy || history.listings > 0; }));
+    testing::drainEvents();
+    // Held: nothing of the service has answered.
+    EXPECT_TRUE(prompted.empty()) << ::testing::PrintToString(prompted);
+    EXPECT_TRUE(history.openedAndSynced.empty());
+    if (c.ownCopy) {
+      ASSERT_EQ(history.openedWith.size(), 1u);
+      EXPECT_EQ(history.openedWith.front(), copy);
+      EXPECT_TRUE(holder->state().waitingForService);
+      EXPECT_EQ(loader.activeCount(), 0) << "the window stays usable while the service is asked";
+    } else {
+      EXPECT_TRUE(history.openedWith.empty()) << "another account's projects never open";
+      EXPECT_FALSE(holder->state().waitingForService);
+      EXPECT_EQ(loader.activeCount(), 1) << "nothing is listed: the wait is shown as before";
+    }
+
+    if (c.end == End::answers) {
+      relay.release();
+    } else {
+      relay.fail();
+    }
+    ASSERT_TRUE(waitUntil([&] { return !history.openedAndSynced.empty(); }));
+    testing::drainEvents();
+    EXPECT_EQ(prompted, c.prompts);
+    ASSERT_EQ(history.openedAndSynced.size(), 1u);
+    EXPECT_EQ(history.openedAndSynced.front()["userId"], userId);
+    EXPECT_FALSE(holder->state().waitingForService);
+    EXPECT_EQ(loader.activeCount(), 0);
   }
 }
 

@@ -87,7 +87,7 @@ MainLayoutCubit::MainLayoutCubit(MainLayoutParts parts, MainLayoutPrompts prompt
         _offlineSync();
         return;
       }
-      runGate();
+      _startOnline();
     });
   });
 
@@ -134,6 +134,50 @@ QCoro::Task<> MainLayoutCubit::loadCatalogues() {
   }
   MainLayoutState next = state();
   next.cataloguesLoaded = loaded;
+  emitState(next);
+}
+
+QCoro::Task<std::optional<nlohmann::json>> MainLayoutCubit::_storedProfileCopy() {
+  QPointer<MainLayoutCubit> self(this);
+  auto stored = co_await _secureStorage->getAsync(secure_store_keys::profileMapKey);
+  if (!self) co_return std::nullopt;
+  auto signedIn = co_await _secureStorage->getAsync(secure_store_keys::userId);
+  if (!self) co_return std::nullopt;
+  nlohmann::json profileMap;
+  if (stored.ok() && stored.value()) {
+    profileMap = nlohmann::json::parse(*stored.value(), nullptr, false);
+  }
+  const bool usable = profileMap.is_object() && profileMap.contains("userId") &&
+                      profileMap["userId"].is_string() && profileMap.contains("uniqueKey") &&
+                      profileMap["uniqueKey"].is_string();
+  // Another account's copy (one that was never signed out) never opens for this one.
+  const bool own = usable && signedIn.ok() && signedIn.value() &&
+                   *signedIn.value() == profileMap["userId"].get<std::string>();
+  if (!own) co_return std::nullopt;
+  co_return profileMap;
+}
+
+QCoro::Task<> MainLayoutCubit::_startOnline() {
+  QPointer<MainLayoutCubit> self(this);
+  std::optional<nlohmann::json> copy = co_await _storedProfileCopy();
+  if (!self) co_return;
+  HistoryLink& history = *_parts.history;
+  if (copy) {
+    // The projects are this computer's: they are listed now, whatever the service does with the
+    // gate's requests; the profile's answer then synchronises them as usual.
+    co_await history.initializeRepo(*copy);
+    if (!self) co_return;
+    _openedFromCopy = history.isRepoInitialized();
+  }
+  runGate();
+  if (_openedFromCopy) co_await history.loadNonDeletedRecords();
+}
+
+void MainLayoutCubit::_updateWaiting() {
+  const bool waiting = _openedFromCopy && (_consentBusy || _profileAsked);
+  if (state().waitingForService == waiting) return;
+  MainLayoutState next = state();
+  next.waitingForService = waiting;
   emitState(next);
 }
 
@@ -189,21 +233,16 @@ QCoro::Task<> MainLayoutCubit::_offlineSync() {
 
 QCoro::Task<> MainLayoutCubit::_startFromStoredProfile() {
   QPointer<MainLayoutCubit> self(this);
-  auto stored = co_await _secureStorage->getAsync(secure_store_keys::profileMapKey);
+  std::optional<nlohmann::json> copy = co_await _storedProfileCopy();
   if (!self) co_return;
-  nlohmann::json profileMap;
-  if (stored.ok() && stored.value()) {
-    profileMap = nlohmann::json::parse(*stored.value(), nullptr, false);
-  }
-  const bool usable = profileMap.is_object() && profileMap.contains("userId") &&
-                      profileMap["userId"].is_string() && profileMap.contains("uniqueKey") &&
-                      profileMap["uniqueKey"].is_string();
-  if (!usable) {
+  if (!copy) {
     // Nothing here to open the projects with: only the profile's own retry can help.
-    qCWarning(lcLayout) << "The service cannot be reached and no copy of the profile is stored";
+    qCWarning(lcLayout)
+        << "The service cannot be reached and no copy of this account's profile is stored";
     prompt(_prompts.profileLoadFailed);
     co_return;
   }
+  nlohmann::json profileMap = std::move(*copy);
   prompt(_prompts.serviceUnreachable);
   const QString userId = QString::fromStdString(profileMap["userId"].get<std::string>());
   if (_historyUserId == userId) co_return;
@@ -280,11 +319,25 @@ void MainLayoutCubit::clearBlocStates() {
   _parts.serviceFactor().clear();
   _parts.consent->clear();
   _parts.history->clear();
+  _openedFromCopy = false;
+  _profileAsked = false;
+  _updateWaiting();
 }
 
 void MainLayoutCubit::watchAccountHolders() {
   _parts.profile->listen(this, [this](const ProfileState& profile) {
     using Kind = ProfileState::Kind;
+    const bool answered = profile.is(Kind::ProfileLoadedState) ||
+                          profile.is(Kind::ProfileLoadFailedState) ||
+                          profile.is(Kind::UnAutherizedState);
+    if (_profileAsked && answered) {
+      // The gate's request has its answer, whatever it is.
+      _profileAsked = false;
+      if (profile.is(Kind::ProfileLoadedState) && profile.isProfileCompleted == true) {
+        _openedFromCopy = false;
+      }
+      _updateWaiting();
+    }
     if (profile.is(Kind::ProfileLoadedState)) {
       // Only the service's "no profile yet" answer offers creation: a new profile would get a
       // new store key and lock the user out of the saved projects.
@@ -309,11 +362,15 @@ void MainLayoutCubit::watchAccountHolders() {
                          consent.is(Kind::CookieConsentCreationRequestedState);
     if (request != _consentBusy) {
       _consentBusy = request;
-      if (request) {
+      // With the projects listed already, the window stays usable while the service is asked.
+      if (request && !_openedFromCopy) {
+        _consentOverlay = true;
         _parts.loader->show();
-      } else {
+      } else if (!request && _consentOverlay) {
+        _consentOverlay = false;
         _parts.loader->hide();
       }
+      _updateWaiting();
     }
     if (consent.is(Kind::CookieConsentProvidedState)) {
       if (state().onlineAtStart || _gateWithoutConnectivity) fetchProfileCompletionState();
@@ -342,7 +399,10 @@ void MainLayoutCubit::fetchProfileCompletionState() {
   ProfileBloc& profile = *_parts.profile;
   const auto completed = profile.state().isProfileCompleted;
   if (!completed) {
-    profile.add(FetchUserProfileEvent{});
+    _profileAsked = true;
+    // The projects listed from this computer's copy stay usable while the profile is asked for.
+    profile.add(FetchUserProfileEvent{_openedFromCopy});
+    _updateWaiting();
   } else if (*completed == false) {
     openProfileCreation();
   }

@@ -1,7 +1,9 @@
 // The work of a signed-in user's frame, without its widgets: the catalogue load, the consent and
-// profile gate or, offline, the offline start; while it lives, the connection (offline banner,
-// offer to synchronise) and every lost-session signal, which ends in the reset of the user's
-// holders and the sign-in page. The frame shows what it asks for through its prompts.
+// profile gate (online, after the projects opened from this account's stored profile copy, so
+// that they never wait on the service) or, offline, the offline start; while it lives, the
+// connection (offline banner, offer to synchronise) and every lost-session signal, which ends in
+// the reset of the user's holders and the sign-in page. The frame shows what it asks for through
+// its prompts.
 #pragma once
 
 #include <QObject>
@@ -90,6 +92,9 @@ struct MainLayoutState {
   bool onlineAtStart = true;
   // The catalogue load's outcome (true: opened); none while it runs.
   std::optional<bool> cataloguesLoaded;
+  // The projects are shown from this computer's copy of the profile while a request of the
+  // account gate (the consent check or the profile) has not been answered yet.
+  bool waitingForService = false;
 
   bool operator==(const MainLayoutState&) const = default;
 };
@@ -116,6 +121,13 @@ class MainLayoutCubit : public Cubit<MainLayoutState> {
 
  private:
   QCoro::Task<> loadCatalogues();
+  // Online start: the projects open from the stored profile copy at once, then the gate runs;
+  // nothing of it waits for the service.
+  QCoro::Task<> _startOnline();
+  // The stored profile copy when it is usable and the signed-in account's own; none otherwise.
+  QCoro::Task<std::optional<nlohmann::json>> _storedProfileCopy();
+  // Publishes whether the shown projects wait on the service's answer.
+  void _updateWaiting();
   void runGate();
   void _handleConnectivityChange(const nlohmann::json& kinds);
   // Back online: offers to synchronise pending saved projects, one offer at a time.
@@ -125,7 +137,8 @@ class MainLayoutCubit : public Cubit<MainLayoutState> {
   QCoro::Task<> _offlineSync();
   // The profile could not be fetched because the service cannot be reached: the user's store
   // opens from the stored profile copy, as offline, and the synchronisation that follows says
-  // why it failed; without a stored copy the profile's failure is shown as it is.
+  // why it failed; without a stored copy of this account's profile the profile's failure is
+  // shown as it is.
   QCoro::Task<> _startFromStoredProfile();
   // Shows the offline banner when records wait to be synchronised.
   QCoro::Task<> checkOfflineRecords();
@@ -144,7 +157,12 @@ class MainLayoutCubit : public Cubit<MainLayoutState> {
   QString _historyUserId;  // the user whose history store this frame opened
   // The last connectivity report delivered; an equal one after it is not delivered again.
   std::optional<nlohmann::json> _lastConnectivityReport;
-  bool _consentBusy = false;  // the busy overlay counted up for a consent request
+  bool _consentBusy = false;     // a consent request is on its way
+  bool _consentOverlay = false;  // the busy overlay counted up for it
+  bool _profileAsked = false;    // the gate's profile request has not been answered yet
+  // The projects were opened from the stored profile copy and the profile has not confirmed them
+  // yet: the gate's requests leave the window usable.
+  bool _openedFromCopy = false;
   // The account gate runs although the connectivity check said offline: the services answered
   // the sign-in, and no copy of the profile was stored to open the projects with.
   bool _gateWithoutConnectivity = false;

@@ -15,6 +15,7 @@
 #include "quorvel/service_factor/state/service_factor_cubit.h"
 #include "quorvel/shared/widgets/dialog_fit.h"
 #include "quorvel/shared/widgets/error_dialog.h"
+#include "quorvel/shared/widgets/notice_label.h"
 #include "quorvel/shared/widgets/toast_manager.h"
 #include "quorvel/shell/state/main_layout_links.h"
 #include "quorvel/shell/widgets/footers.h"
@@ -91,17 +92,27 @@ MainLayoutView::MainLayoutView(const ShellContext& shell, const QString& title, 
   // The profile holder signs out at the service first; the dialog may outlive this frame.
   _rail->onLogoutConfirmed = [profile = parts.profile] { profile->add(LogoutUserEvent{}); };
   row->addWidget(_rail);
-  auto* area = new QWidget(this);
+  auto* right = new QWidget(this);
+  auto* rightColumn = new QVBoxLayout(right);
+  rightColumn->setContentsMargins(0, 0, 0, 0);
+  rightColumn->setSpacing(0);
+  _waitingNotice =
+      noticeLabel(QStringLiteral("service_not_answered_notice"), NoticeKind::warning, 8, right);
+  _waitingNotice->setText(QString::fromUtf8(kServiceNotAnsweredMessage));
+  rightColumn->addWidget(_waitingNotice);
+  auto* area = new QWidget(right);
   area->setObjectName("page_area");
   _pageArea = new QVBoxLayout(area);
   _pageArea->setContentsMargins(0, 0, 0, 0);
-  row->addWidget(area, 1);
+  rightColumn->addWidget(area, 1);
+  row->addWidget(right, 1);
   column->addLayout(row, 1);
   column->addWidget(new ArdenixFooter(_shell, this));
   setPage(page);
 
   _holder = std::make_unique<MainLayoutCubit>(std::move(parts), prompts());
   _holder->listen(this, [this](const MainLayoutState& state) {
+    _waitingNotice->setVisible(state.waitingForService);
     if (state.cataloguesLoaded && !_cataloguesReported) {
       _cataloguesReported = true;
       emit catalogueLoadFinished(*state.cataloguesLoaded);

@@ -11,6 +11,7 @@
 #include "quorvel/layouts/state/main_layout_cubit.h"
 #include "quorvel/shell/widgets/shell_context.h"
 
+class QLabel;
 class QVBoxLayout;
 
 namespace quorvel {
@@ -52,6 +53,7 @@ class MainLayoutView : public QWidget {
   std::unique_ptr<MainLayoutCubit> _holder;
   bool _cataloguesReported = false;
   QVBoxLayout* _pageArea;
+  QLabel* _waitingNotice;
   QPointer<QWidget> _page;
   MainNavigationRail* _rail;
 };
@@ -91,5 +93,11 @@ inline constexpr const char* kServiceUnreachableTitle = "Service not reachable";
 inline constexpr const char* kServiceUnreachableMessage =
     "The service cannot be reached. Your projects are shown from this computer's copy; changes "
     "you make are kept here and synchronised once the service can be reached again.";
+
+// Said above the page while the projects are shown from this computer's copy and the service
+// has not answered the start's request yet.
+inline constexpr const char* kServiceNotAnsweredMessage =
+    "The service has not answered yet. Your projects are shown from this computer's copy; "
+    "changes you make are kept here and synchronised once the service answers.";
 
 }  // namespace quorvel

@@ -24,8 +24,9 @@ bool bothNames(const QString& first, const QString& last) {
 
 ProfileBloc::ProfileBloc(ProfileRepo& repo, LoaderManager& loader, QObject* parent)
     : Bloc(ProfileState{}, parent), _repo(repo), _loader(loader) {
-  on<FetchUserProfileEvent>([this](const FetchUserProfileEvent&) {
+  on<FetchUserProfileEvent>([this](const FetchUserProfileEvent& e) {
     auto op = [this] { return onFetch(); };
+    if (e.inBackground) return op();
     return withLoader(op, _loader);
   });
   on<LoadProfileEvent>([this](const LoadProfileEvent&) { return onLoad(); });

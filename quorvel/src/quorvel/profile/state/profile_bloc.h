@@ -14,6 +14,8 @@
 namespace quorvel {
 
 struct FetchUserProfileEvent {
+  // Asked while the user's projects are shown already: no busy overlay, the window stays usable.
+  bool inBackground = false;
   bool operator==(const FetchUserProfileEvent&) const = default;
 };
 struct LoadProfileEvent {
