@@ -31,7 +31,7 @@ class CustomElevatedButton;
 struct ProfileUnits {
   std::optional<std::string> dimension;
   std::optional<std::string> power;
-  std::optional<std::string> force;
+  std::optional<std::string> force = std::nullopt;
 };
 
 struct BeltSelectionScreenArgs {
