@@ -46,20 +46,30 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (instance.role() == SingleInstance::Role::Later) {
-    const bool answered = instance.askToBringForward(kAnswerBoundMs);
-    std::cerr << (answered ? "quorvel is already open: its window is brought to the front."
-                           : "quorvel is already open but does not answer.")
+    const SingleInstance::Answer answer = instance.askToBringForward(kAnswerBoundMs);
+    if (answer == SingleInstance::Answer::broughtForward) {
+      std::cerr << "quorvel is already open: its window is brought to the front." << std::endl;
+      return 0;
+    }
+    const bool closing = answer == SingleInstance::Answer::closing;
+    std::cerr << (closing ? "quorvel is still closing its window."
+                          : "quorvel is already open but does not answer.")
               << std::endl;
-    // A desktop user never sees that line: a copy that does not answer is said in a window.
-    if (!answered) QMessageBox::information(nullptr, "Quorvel", kNotAnsweringText);
+    // A desktop user never sees that line: whatever keeps this start from running is said in a
+    // window.
+    QMessageBox::information(nullptr, "Quorvel", closing ? kClosingText : kNotAnsweringText);
     return 0;
   }
   EngineWindow window(project);
-  instance.serve([&window] { window.bringToFront(); });
+  // A copy whose window is gone is closing: a later start is told so, never sent away silently.
+  instance.serve([&window] { return window.bringToFront(); });
   if (!window.openWindow("quorvel", {10, 10}, {1280, 720})) return 1;
   window.setQuitWhenClosed(true);
 
   QApplication::exec();
+  // The window is gone; what remains of the ending may take a while, and a later start is told
+  // at once that this copy is closing.
+  instance.stopServing();
 
   platform::uninitializeCom();
   return 0;

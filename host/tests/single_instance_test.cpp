@@ -290,6 +290,38 @@ TEST_F(TwoStarts, AStartAfterTheFirstEndedRuns) {
   }
 }
 
+// A start while the first copy is ending (its window gone, its process not yet) is neither sent
+// away silently as though a window had come forward nor left waiting: it says so at once.
+TEST_F(TwoStarts, AStartWhileTheFirstIsClosingSaysSo) {
+  useModule(QV_TEST_LINGERING_MODULE);
+  const QString release = folder.filePath("release");
+  qputenv("QV_TEST_RELEASE_FILE", release.toUtf8());
+  QProcess first;
+  start(first);
+  QString firstOutput;
+  ASSERT_TRUE(readUntil(first, firstOutput, "gone").split('\n').contains("gone"))
+      << first.readAllStandardError().toStdString();
+
+  useModule(QV_TEST_MINIMISING_MODULE);
+  QProcess second;
+  start(second);
+  QString told;
+  second.setReadChannel(QProcess::StandardError);
+  while (!told.contains('\n') && second.waitForReadyRead(testing::kWaitBoundMs)) {
+    told += QString::fromUtf8(second.readAllStandardError());
+  }
+  EXPECT_TRUE(told.contains("quorvel is still closing its window.")) << told.toStdString();
+  EXPECT_EQ(QString::fromUtf8(second.readAllStandardOutput()), "") << "the module was loaded";
+  // Its message stands in a window until the user closes it.
+  EXPECT_EQ(second.state(), QProcess::Running);
+  end(second);
+
+  QFile(release).open(QIODevice::WriteOnly);
+  ASSERT_TRUE(first.waitForFinished(testing::kWaitBoundMs));
+  EXPECT_EQ(first.exitCode(), 0);
+  qunsetenv("QV_TEST_RELEASE_FILE");
+}
+
 // The socket's name follows the data folder, not the spelling of its path: a home reached
 // through a link, and a data folder not made yet, name the same copy.
 TEST(HandOverSocketName, OneNamePerDataFolderWhateverThePath) {

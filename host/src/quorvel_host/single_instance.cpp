@@ -26,6 +26,7 @@ namespace {
 // The one request a later start sends, and the first copy's answer.
 constexpr char kBringForward[] = "bring-forward\n";
 constexpr char kBroughtForward[] = "ok\n";
+constexpr char kClosing[] = "closing\n";
 // Longer lines are no request.
 constexpr qint64 kMaxRequest = 64;
 // How long a start waits to learn who holds the socket's name.
@@ -207,7 +208,7 @@ SingleInstance::~SingleInstance() {
   if (lockFd >= 0) ::close(lockFd);
 }
 
-void SingleInstance::serve(std::function<void()> bringForward) {
+void SingleInstance::serve(std::function<bool()> bringForward) {
   if (ownRole != Role::First || listenFd < 0 || listening) return;
   connections = std::make_unique<QObject>();
   listening = std::make_unique<QSocketNotifier>(listenFd, QSocketNotifier::Read);
@@ -235,8 +236,7 @@ void SingleInstance::serve(std::function<void()> bringForward) {
           return;
         }
         if (socket->readLine(kMaxRequest + 1) == kBringForward) {
-          bringForward();
-          socket->write(kBroughtForward);
+          socket->write(bringForward() ? kBroughtForward : kClosing);
         }
         socket->disconnectFromServer();
       });
@@ -244,25 +244,47 @@ void SingleInstance::serve(std::function<void()> bringForward) {
   });
 }
 
-bool SingleInstance::askToBringForward(int boundMs) {
+void SingleInstance::stopServing() {
+  listening.reset();
+  connections.reset();
+  if (listenFd >= 0) ::close(listenFd);
+  listenFd = -1;
+  // The process's end still waits for work in progress (its data's writes among them): the lock
+  // is left to the kernel, which releases it when the process is gone, so no later start runs
+  // beside what remains of this one.
+  lockFd = -1;
+}
+
+SingleInstance::Answer SingleInstance::askToBringForward(int boundMs) {
   Holder holder = Holder::Unknown;
   const int fd = connectTo(socketName, boundMs, holder);
-  if (fd < 0) return false;
+  // The lock is held but nobody listens: the running copy has stopped serving, it is ending.
+  if (fd < 0) return Answer::closing;
+  if (holder != Holder::ThisUser) {
+    ::close(fd);
+    return Answer::none;
+  }
+  // A connection the running copy ends without an answer (its listening socket closed under the
+  // request) is a copy that is ending; one it leaves unanswered is a copy that does not answer.
+  bool ended = ::send(fd, kBringForward, sizeof kBringForward - 1, MSG_NOSIGNAL) !=
+               static_cast<ssize_t>(sizeof kBringForward - 1);
   std::string answer;
-  if (holder == Holder::ThisUser &&
-      ::send(fd, kBringForward, sizeof kBringForward - 1, MSG_NOSIGNAL) ==
-          static_cast<ssize_t>(sizeof kBringForward - 1)) {
-    // Each read waits at most the bound; the answer is one short line.
-    char buffer[kMaxRequest];
-    while (answer.find('\n') == std::string::npos && answer.size() <= kMaxRequest) {
-      const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      answer.append(buffer, static_cast<std::size_t>(n));
+  // Each read waits at most the bound; the answer is one short line.
+  char buffer[kMaxRequest];
+  while (!ended && answer.find('\n') == std::string::npos && answer.size() <= kMaxRequest) {
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (n <= 0) {
+      ended = answer.empty();
+      break;
     }
+    answer.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  return answer == kBroughtForward;
+  if (answer == kBroughtForward) return Answer::broughtForward;
+  if (ended || answer == kClosing) return Answer::closing;
+  return Answer::none;
 }
 
 }  // namespace quorvane

@@ -42,11 +42,22 @@ class SingleInstance {
   bool isFirst() const { return ownRole == Role::First; }
   // Why a blocked start cannot run, in words for the user.
   const QString& blockedReason() const { return reason; }
-  // The first copy: from now on runs `bringForward` for every later start that asks.
-  void serve(std::function<void()> bringForward);
-  // A later copy: asks the first to bring its window forward; true when it answered within
-  // `boundMs`.
-  bool askToBringForward(int boundMs);
+  // The first copy: from now on runs `bringForward` for every later start that asks; it says
+  // whether a window was brought forward (none: the copy is closing).
+  void serve(std::function<bool()> bringForward);
+  // The first copy, once its window is gone: later starts are told at once that it is closing
+  // instead of waiting for an answer that will not come. The lock stays held until the process
+  // ends, whatever is destroyed before.
+  void stopServing();
+
+  enum class Answer {
+    broughtForward,  // the running copy's window is in front now
+    closing,         // the running copy is ending: its window is gone
+    none,            // no answer within the bound
+  };
+  // A later copy: asks the first to bring its window forward, waiting at most `boundMs` for
+  // each step.
+  Answer askToBringForward(int boundMs);
 
  private:
   std::string socketName;
@@ -66,6 +77,10 @@ QString userDataFolder();
 // The hand-over socket's name in the abstract namespace (without its leading NUL) for this user's
 // data in `folder`: the same for every path that reaches the same folder.
 std::string handOverSocketName(const QString& folder);
+
+// What a later start tells the user when the running copy is ending.
+inline constexpr const char* kClosingText =
+    "Quorvel is still closing its window. Start it again in a moment.";
 
 // What a later start tells the user when the running copy did not answer.
 inline constexpr const char* kNotAnsweringText =

@@ -10,10 +10,15 @@
 #include <utility>
 
 #include <QtGui/qguiapplication_platform.h>
+#include <QAbstractItemView>
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QMenu>
 #include <QPointer>
+#include <QToolTip>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include "quorvel_host/win32_window.h"
@@ -147,6 +152,117 @@ TEST_F(WindowManagerCloseTest, ClosingTheDialogClosesOnlyTheDialog) {
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_TRUE(windowThere);
 }
+
+// The window in the states a close was seen dropped in; each state is made, then the window
+// manager's close is sent once.
+struct CloseState {
+  const char* name;
+  // Makes the state over `content`; true once it stands.
+  std::function<bool(QWidget* content)> make;
+};
+
+class CloseInEveryState : public ::testing::TestWithParam<CloseState> {
+ protected:
+  void SetUp() override {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+      GTEST_SKIP() << "needs an X display";
+    }
+    ASSERT_TRUE(window.openWindow("main", {10, 10}, {600, 400}));
+    window.setQuitWhenClosed(true);
+    content = new QWidget;
+    window.embedChild(content);
+    ASSERT_TRUE(window.makeVisible());
+    ASSERT_TRUE(waitUntil([&] { return window.handle()->windowHandle()->isExposed(); }));
+  }
+
+  Win32Window window;
+  QWidget* content = nullptr;
+};
+
+bool exposed(QWidget* w) {
+  return waitUntil([w] { return w->windowHandle() && w->windowHandle()->isExposed(); });
+}
+
+TEST_P(CloseInEveryState, OneCloseEndsTheApplication) {
+  ASSERT_TRUE(GetParam().make(content));
+  QWidget* main = window.handle();
+  AfterTheClose afterTheClose([&] { exitAfterWhatIsQueued(window.handle() == nullptr ? 2 : 1); });
+  sendWindowManagerClose(main);
+  AfterTheClose::send(main);
+  EXPECT_EQ(QCoreApplication::exec(), 0) << "1: the close was dropped; 2: closed without ending";
+}
+
+const CloseState kCloseStates[] = {
+    {"menu",
+     [](QWidget* content) {
+       auto* menu = new QMenu(content);
+       menu->addAction("one");
+       menu->popup(content->mapToGlobal(QPoint(20, 20)));
+       return exposed(menu);
+     }},
+    {"comboList",
+     [](QWidget* content) {
+       auto* layout = new QVBoxLayout(content);
+       auto* combo = new QComboBox(content);
+       combo->addItems({"one", "two"});
+       layout->addWidget(combo);
+       combo->show();
+       combo->showPopup();
+       return exposed(combo->view()->window());
+     }},
+    {"toolTip",
+     [](QWidget* content) {
+       QToolTip::showText(content->mapToGlobal(QPoint(20, 20)), "tip", content);
+       return true;
+     }},
+    {"dialogJustClosed",
+     [](QWidget* content) {
+       auto* dialog = new QDialog(content);
+       dialog->open();
+       if (!exposed(dialog)) return false;
+       dialog->close();
+       return true;
+     }},
+    {"dialogOpening",
+     [](QWidget* content) {
+       auto* dialog = new QDialog(content);
+       dialog->open();
+       return true;
+     }},
+    {"dialogClosedEarlier",
+     [](QWidget* content) {
+       auto* dialog = new QDialog(content);
+       dialog->open();
+       if (!exposed(dialog)) return false;
+       dialog->close();
+       return waitUntil([dialog] { return !dialog->windowHandle()->isExposed(); });
+     }},
+    {"twoDialogs",
+     [](QWidget* content) {
+       auto* dialog = new QDialog(content);
+       dialog->open();
+       if (!exposed(dialog)) return false;
+       auto* second = new QDialog(dialog);
+       second->open();
+       return exposed(second);
+     }},
+    {"applicationModal",
+     [](QWidget* content) {
+       auto* dialog = new QDialog(content);
+       dialog->setWindowModality(Qt::ApplicationModal);
+       dialog->show();
+       return exposed(dialog);
+     }},
+    {"nonModalWindow",
+     [](QWidget* content) {
+       auto* dialog = new QDialog(content);
+       dialog->show();
+       return exposed(dialog);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(States, CloseInEveryState, ::testing::ValuesIn(kCloseStates),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quorvane
