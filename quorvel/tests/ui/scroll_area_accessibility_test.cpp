@@ -108,6 +108,7 @@ TEST_F(ScrollAreaAccessibility, AnIndexPastTheChildrenIsAnsweredWithNothing) {
       EXPECT_EQ(hiddenCount, shownCount - 2);
     }
     for (const int index : {hiddenCount, shownCount - 1, shownCount, shownCount + 16}) {
+      if (index < hiddenCount) continue;  // still a child
       EXPECT_EQ(iface->child(index), nullptr) << "index " << index << " of " << hiddenCount;
     }
     EXPECT_EQ(iface->child(-1), nullptr);

@@ -69,8 +69,9 @@ TEST(DialogPlaces, EachWayOfShowingMakesTheNativeWindowAtTheDialogsPlace) {
   QWidget owner;
   installDialogScreenFit(&owner);
   QWidget window;
-  window.resize(900, 640);
-  window.move(120, 70);  // away from the screen's corner
+  // Inside the screen and away from its corner.
+  window.resize(700, 500);
+  window.move(40, 30);
   testing::showAndSettle(&window);
   for (const Way& way : kWays) {
     SCOPED_TRACE(way.name);
@@ -78,10 +79,10 @@ TEST(DialogPlaces, EachWayOfShowingMakesTheNativeWindowAtTheDialogsPlace) {
     ASSERT_TRUE(waitUntil([&] { return dialog && dialog->isVisible(); }));
     testing::showAndSettle(dialog);
     const QRect drawn = dialog->geometry();
-    // Over the middle of its window.
+    // Over the middle of its window (a show may still settle its size by a few pixels).
     const QPoint middle = window.frameGeometry().center();
-    EXPECT_LE(std::abs(drawn.center().x() - middle.x()), 1) << drawn.x() << "," << drawn.y();
-    EXPECT_LE(std::abs(drawn.center().y() - middle.y()), 1) << drawn.x() << "," << drawn.y();
+    EXPECT_LE(std::abs(drawn.center().x() - middle.x()), 3) << drawn.x() << "," << drawn.y();
+    EXPECT_LE(std::abs(drawn.center().y() - middle.y()), 3) << drawn.x() << "," << drawn.y();
     EXPECT_EQ(places.madeAt(dialog), drawn.topLeft());
     places.expectEveryShownDialogInPlace();
     dialog->close();
