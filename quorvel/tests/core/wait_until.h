@@ -11,9 +11,12 @@
 
 namespace quorvel::testing {
 
-// Objects released with deleteLater() go too, as they would in the application's own loop.
+// Objects released with deleteLater() go too, as they would in the application's own loop:
+// also those released before the wait, by work that ended before its await (a pool job finished
+// first) and so ran to its end in the call that started it.
 inline bool waitUntil(const std::function<bool()>& condition, int boundMs = 30000) {
   QDeadlineTimer deadline(boundMs);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   while (!condition()) {
     if (deadline.hasExpired()) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

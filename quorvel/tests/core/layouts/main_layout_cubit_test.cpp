@@ -2,10 +2,14 @@
 // the emulator: consent before the profile gate, the profile-completion offer and the user's
 // store opened once, the offline start, the offer to synchronise when the connection returns,
 // every lost session ending in the reset and the sign-in route, one catalogue load, and the
-// offer to synchronise over the real history holder (its service unreachable).
+// offer to synchronise over the real history holder (its service answering nothing).
 #include "quorvel/layouts/state/main_layout_cubit.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -627,8 +631,43 @@ TEST_F(MainLayoutCubitTest, AMissingPartFailsTheHolderNamingThePart) {
   EXPECT_TRUE(prompted.empty());
 }
 
+// A loopback port that takes connections and answers none until released: a request to it waits
+// in the listening queue, so a synchronisation against it runs until the test lets it fail.
+// Closing the socket resets every connection still queued, and the port refuses from then on.
+class SilentServicePort {
+ public:
+  SilentServicePort() {
+    _socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (_socket < 0 || ::bind(_socket, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        ::listen(_socket, 16) != 0 ||
+        ::getsockname(_socket, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+      ADD_FAILURE() << "no loopback port to listen on";
+      return;
+    }
+    _port = ntohs(address.sin_port);
+  }
+  ~SilentServicePort() { release(); }
+  SilentServicePort(const SilentServicePort&) = delete;
+  SilentServicePort& operator=(const SilentServicePort&) = delete;
+
+  std::string url() const { return "https://127.0.0.1:" + std::to_string(_port); }
+  void release() {
+    if (_socket >= 0) ::close(_socket);
+    _socket = -1;
+  }
+
+ private:
+  int _socket = -1;
+  int _port = 9;
+};
+
 // The offer to synchronise over the application's own history holder and link, with a local
-// store and a history service nobody answers.
+// store and a history service that answers nothing until the test releases it, and then drops
+// the connection.
 class MainLayoutSyncOfferTest : public ::testing::Test {
  protected:
   MainLayoutSyncOfferTest() {
@@ -643,8 +682,7 @@ class MainLayoutSyncOfferTest : public ::testing::Test {
         std::make_unique<vyrd::VYRD>(
             sdkStore,
             vyrd::Configuration::forIdentityBase("https://127.0.0.1:9/identity/", "client", root)),
-        std::make_unique<zelq::ZELQ>(sdkStore,
-                                     zelq::Configuration{"client", "https://127.0.0.1:9", root}),
+        std::make_unique<zelq::ZELQ>(sdkStore, zelq::Configuration{"client", service.url(), root}),
         BeltDataFacade::create(""));
     appState->init();
     appState->initDriveHistory([this]() -> object_store::Database& { return database; });
@@ -671,6 +709,7 @@ class MainLayoutSyncOfferTest : public ::testing::Test {
     testing::drainEvents();
   }
   ~MainLayoutSyncOfferTest() override {
+    service.release();
     holder.reset();
     waitUntil([&] { return !history().isSyncing(); });
     waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; });
@@ -693,6 +732,7 @@ class MainLayoutSyncOfferTest : public ::testing::Test {
   QTemporaryDir folder;
   object_store::Database database{folder.path().toStdString()};
   std::shared_ptr<quorvel_test::FakeStore> sdkStore = std::make_shared<quorvel_test::FakeStore>();
+  SilentServicePort service;
   std::unique_ptr<AppState> appState;
   SecureStorageProvider secure{channels};
   std::unique_ptr<AppRouter> router;
@@ -734,6 +774,7 @@ TEST_F(MainLayoutSyncOfferTest, TheReturningConnectionOffersPendingRecordsOneOff
   EXPECT_EQ(offers, 1);
   EXPECT_TRUE(holder->isSyncDialogShown());
 
+  // The synchronisation waits on the silent service until the test releases it below.
   holder->acceptSyncOffer();
   holder->syncOfferClosed();
   EXPECT_TRUE(history().isSyncing());
@@ -741,24 +782,23 @@ TEST_F(MainLayoutSyncOfferTest, TheReturningConnectionOffersPendingRecordsOneOff
   // While the synchronisation runs, no offer.
   report({"none"});
   report({"wifi"});
-  if (history().isSyncing()) {
-    EXPECT_EQ(offers, 1);
-  }
+  EXPECT_TRUE(history().isSyncing());
+  EXPECT_EQ(offers, 1);
+  EXPECT_FALSE(holder->isSyncDialogShown());
 
-  // The synchronisation fails (no service here); the record is still pending, so the next
-  // reconnection offers again, and an equal report after it is not delivered.
+  // The synchronisation fails (the service drops its connection); the record is still pending,
+  // so the next reconnection offers again, and an equal report after it is not delivered.
+  service.release();
   ASSERT_TRUE(waitUntil([&] { return !history().isSyncing(); }));
-  // A failure quicker than the two reports above has already offered again on the second one;
-  // that offer is answered before the next reconnection is counted.
-  if (holder->isSyncDialogShown()) holder->syncOfferClosed();
-  const int before = offers;
+  testing::drainEvents();
+  EXPECT_EQ(offers, 1) << "the reports made while it ran offer nothing afterwards";
   report({"none"});
   report({"wifi"});
-  ASSERT_TRUE(waitUntil([&] { return offers == before + 1; }));
+  ASSERT_TRUE(waitUntil([&] { return offers == 2; }));
   holder->syncOfferClosed();
   report({"wifi"});
   testing::drainEvents();
-  EXPECT_EQ(offers, before + 1);
+  EXPECT_EQ(offers, 2);
 }
 
 }  // namespace
