@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QLabel>
 #include <QPointer>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include "quorvel/shared/widgets/toast_manager.h"
 #include "support/ui_harness.h"
@@ -157,15 +161,23 @@ TEST_F(ToastFixture, ClickingTheFileToastOpensItsFolderThenDismisses) {
   EXPECT_EQ(manager.currentEntry(), nullptr);
 }
 
-TEST_F(ToastFixture, AFailedOpenLeavesTheToastUp) {
-  openError = "xdg-open not found";
+// Nothing on the computer opens folders: the user is told so in words, with where the file is,
+// in place of the file's toast; the opener's own reason is for the log only.
+TEST_F(ToastFixture, AFolderNothingOpensIsSaidInWords) {
+  openError = "no application opens the folder";
   manager.showToast("/tmp/reports", "File a.pdf has been downloaded");
   QPointer<ToastCard> toast = manager.currentEntry();
   ASSERT_TRUE(toast);
   click(toast, QPoint(40, toast->height() / 2));
   EXPECT_EQ(opened.size(), 1u);
-  EXPECT_FALSE(toast->isDismissing());
-  EXPECT_EQ(manager.currentEntry(), toast.data());
+  ToastCard* told = manager.currentEntry();
+  ASSERT_NE(told, nullptr);
+  ASSERT_NE(told, toast.data());
+  const QString words = texts(told).join(" ");
+  EXPECT_TRUE(words.contains("No application on this computer opens folders"))
+      << words.toStdString();
+  EXPECT_TRUE(words.contains("saved in /tmp/reports")) << words.toStdString();
+  EXPECT_FALSE(words.contains(openError)) << words.toStdString();
 }
 
 TEST_F(ToastFixture, WithoutAnOverlayNothingIsShownAndNothingFails) {
@@ -183,5 +195,58 @@ TEST(ToastFolderOpenerTest, AMissingOpenerProgramIsReportedNotThrown) {
   EXPECT_EQ(answers, 1);
 }
 
+// Stands in for the desktop's opener of files: records what it was asked to open.
+class FileOpener : public QObject {
+  Q_OBJECT
+
+ public:
+  std::vector<QUrl> opened;
+
+ public slots:
+  void open(const QUrl& url) { opened.push_back(url); }
+};
+
+// The default opener is the desktop's, as for links, never one named program (none on the path
+// here): where nothing opens folders the user is told so in words; where the desktop has an
+// opener, it gets the folder as a file URL and the toast goes.
+TEST(DesktopFolderOpener, OpensThroughTheDesktopsOpenerAndSaysWhenNothingCan) {
+  QTemporaryDir bin;
+  ASSERT_TRUE(bin.isValid());
+  const QByteArray savedPath = qgetenv("PATH");
+  qputenv("PATH", bin.path().toUtf8());
+  ToastManager manager;
+  ToastOverlay overlay(new QLabel("page"), manager.overlayKey());
+  overlay.resize(900, 600);
+  testing::showAndSettle(&overlay);
+  const QString folder = bin.filePath("Downloads");
+  QDir().mkpath(folder);
+  auto shownWords = [&] {
+    QStringList out;
+    for (auto* label : manager.currentEntry()->findChildren<QLabel*>()) out << label->text();
+    return out.join(" ");
+  };
+
+  manager.showToast(folder, "File a.pdf has been downloaded");
+  click(manager.currentEntry(), QPoint(40, manager.currentEntry()->height() / 2));
+  ASSERT_TRUE(waitUntil([&] {
+    return manager.currentEntry() && shownWords().contains("No application on this computer");
+  }));
+  EXPECT_TRUE(shownWords().contains("Your file is saved in " + folder))
+      << shownWords().toStdString();
+
+  FileOpener desktop;
+  QDesktopServices::setUrlHandler("file", &desktop, "open");
+  manager.showToast(folder, "File a.pdf has been downloaded");
+  QPointer<ToastCard> toast = manager.currentEntry();
+  ASSERT_TRUE(toast);
+  click(toast, QPoint(40, toast->height() / 2));
+  EXPECT_EQ(desktop.opened, std::vector<QUrl>{QUrl::fromLocalFile(folder)});
+  EXPECT_TRUE(waitUntil([&] { return toast.isNull(); }));
+  QDesktopServices::unsetUrlHandler("file");
+  qputenv("PATH", savedPath);
+}
+
 }  // namespace
 }  // namespace quorvel
+
+#include "toast_manager_test.moc"

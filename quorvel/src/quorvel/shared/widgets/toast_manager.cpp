@@ -1,7 +1,7 @@
 #include "quorvel/shared/widgets/toast_manager.h"
 
-#include <QCoreApplication>
-#include <QProcess>
+#include <QDesktopServices>
+#include <QDir>
 #include <QUrl>
 
 #include "quorvel/shared/widgets/toast_log.h"
@@ -17,8 +17,21 @@ void ToastManager::setFolderOpener(ToastNotification::FolderOpener opener) {
 
 void ToastManager::showToast(const QString& path, const QString& message) {
   _dismissCurrent();
+  // A folder nothing can open is said in words, in place of the file's toast.
+  QPointer<ToastManager> self(this);
+  auto opener = [self, open = _folderOpener](const QString& folder,
+                                             std::function<void(const QString&)> done) {
+    open(folder, [self, folder, done = std::move(done)](const QString& error) {
+      done(error);
+      if (error.isEmpty() || !self) return;
+      self->showWarning(QStringLiteral("No application on this computer opens folders, so the "
+                                       "folder could not be shown. Your file is saved in %1.")
+                            .arg(QDir::toNativeSeparators(folder)),
+                        QStringLiteral("Folder not opened"));
+    });
+  };
   insert(new ToastNotification(
-      message, path, [this] { _dismissCurrent(); }, _folderOpener));
+      message, path, [this] { _dismissCurrent(); }, opener));
 }
 
 void ToastManager::showAlert(AlertType type, std::chrono::milliseconds duration,
@@ -56,24 +69,13 @@ void ToastManager::_dismissCurrent() {
 
 void ToastManager::openFolderInFileManager(const QString& folder,
                                            std::function<void(const QString& error)> done) {
-  // No shell, and the folder goes as a file URL, so no path is ever read as an option. The
-  // viewer may outlive the window that asked for it.
-  auto* process = new QProcess(QCoreApplication::instance());
-  process->setProgram(QStringLiteral("xdg-open"));
-  process->setArguments({QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded)});
-  process->setProcessChannelMode(QProcess::MergedChannels);
-  QObject::connect(process, &QProcess::finished, process, [process, done] {
-    process->readAll();
-    process->deleteLater();
+  // The desktop's opener, as for links: the folder goes as a file URL, so no path is ever read
+  // as an option, and no particular program is assumed to be installed.
+  if (QDesktopServices::openUrl(QUrl::fromLocalFile(folder))) {
     done(QString());
-  });
-  QObject::connect(process, &QProcess::errorOccurred, process,
-                   [process, done](QProcess::ProcessError error) {
-                     if (error != QProcess::FailedToStart) return;
-                     process->deleteLater();
-                     done(process->errorString());
-                   });
-  process->start();
+  } else {
+    done(QStringLiteral("no application opens the folder"));
+  }
 }
 
 }  // namespace quorvel
