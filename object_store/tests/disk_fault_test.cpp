@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -148,7 +149,16 @@ std::vector<DiskFault> diskFaults(FaultyVfs& vfs) {
        [](const fs::path& folder, const fs::path&) {
          ASSERT_EQ(::mount("tmpfs", folder.c_str(), "tmpfs", MS_REMOUNT, nullptr), 0);
        }},
-      {"a -shm file that is a link", Cause::other, false,
+      {"the box file is a link", Cause::link, false,
+       [](const fs::path& folder, const fs::path& box) {
+         fs::rename(box, folder / "moved");
+         fs::create_symlink(folder / "moved", box);
+       },
+       [](const fs::path& folder, const fs::path& box) {
+         fs::remove(box);
+         fs::rename(folder / "moved", box);
+       }},
+      {"a -shm file that is a link", Cause::link, false,
        [](const fs::path& folder, const fs::path& box) {
          std::ofstream(folder / "elsewhere") << "another program's file";
          fs::create_symlink(folder / "elsewhere", box.string() + "-shm");
@@ -187,6 +197,10 @@ TEST(DiskFaults, AFailingDiskIsAnIoFailureWithItsCauseAndLosesNothing) {
       } catch (const StoreError& e) {
         EXPECT_EQ(e.kind(), StoreError::Kind::io) << e.what();
         EXPECT_EQ(e.ioCause(), fault.cause) << e.what();
+        // A link is named, for the user to find.
+        if (fault.cause == Cause::link) {
+          EXPECT_TRUE(fs::is_symlink(folder / e.file())) << e.file();
+        }
       }
       // Nothing set aside, moved, replaced or left behind.
       EXPECT_EQ(snapshot(folder), before);
@@ -216,6 +230,73 @@ TEST(DiskFaults, ALockHeldLongerThanTheWaitIsBusyNotDamage) {
   sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close(holder);
   expectWhole(folder.path(), "held", true);
+}
+
+// A box file left to another user (a run as the administrator made it) in a folder this user
+// can write is told as that, naming the file, not as a folder that cannot be written.
+TEST(DiskFaults, ABoxFileOfAnotherUserIsToldAsSuch) {
+  if (::geteuid() != 0) GTEST_SKIP() << "takes a second account: run as root";
+  constexpr uid_t kUser = 65534;
+  for (const bool withLog : {false, true}) {
+    SCOPED_TRACE(withLog ? "its log" : "the box file");
+    TempFolder temp;
+    const fs::path folder = temp.path() / "Documents";
+    fs::create_directories(folder);
+    fillBox(folder, "projects", true);
+    ASSERT_EQ(::chown(temp.path().c_str(), kUser, kUser), 0);
+    ASSERT_EQ(::chown(folder.c_str(), kUser, kUser), 0);
+    const fs::path box = folder / "projects.qvbox";
+    if (withLog) {
+      // The box is the user's, its log the administrator's (a run that ended without closing it).
+      {
+        Database db(folder);
+        registerTestAdapters(db);
+        db.openBox<Note>("projects", kDiskKey)->put(Key(999), makeNote("by root", 1));
+        fs::copy_file(box.string() + "-wal", folder / "log-copy");
+      }
+      fs::rename(folder / "log-copy", box.string() + "-wal");
+      ASSERT_EQ(::chown(box.c_str(), kUser, kUser), 0);
+    }
+    const auto before = snapshot(folder);
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(report[0]);
+      std::string said = "no failure";
+      if (::setgid(kUser) == 0 && ::setuid(kUser) == 0) {
+        try {
+          Database db(folder);
+          registerTestAdapters(db);
+          db.openBox<Note>("projects", kDiskKey)->put(Key(1000), makeNote("new", 2));
+        } catch (const StoreError& e) {
+          said = std::to_string(static_cast<int>(e.kind())) + " " +
+                 std::to_string(static_cast<int>(e.ioCause())) + " " + e.file();
+        } catch (const std::exception& e) {
+          said = e.what();
+        }
+      } else {
+        said = "no second account";
+      }
+      const ssize_t written = ::write(report[1], said.data(), said.size());
+      ::_exit(written == static_cast<ssize_t>(said.size()) ? 0 : 1);
+    }
+    ::close(report[1]);
+    std::string said;
+    char buffer[256];
+    for (ssize_t n = 0; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) said.append(buffer, n);
+    ::close(report[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const std::string expected = std::to_string(static_cast<int>(StoreError::Kind::io)) + " " +
+                                 std::to_string(static_cast<int>(Cause::othersFile)) + " ";
+    EXPECT_EQ(said.rfind(expected, 0), 0u) << said;
+    EXPECT_TRUE(said == expected + "projects.qvbox" || said == expected + "projects.qvbox-wal" ||
+                said == expected + "projects.qvbox-shm")
+        << said;
+    EXPECT_EQ(snapshot(folder), before);
+  }
 }
 
 // A recovery builds the new box before the damaged file moves: a disk that fails meanwhile

@@ -223,6 +223,47 @@ TEST(RecoveryCutShort, AProcessEndedAtAnyStepOfARecoveryLosesAndDoublesNothing) 
   EXPECT_GE(moves, 4);
 }
 
+// A recovery past its commit point always ends, even when a file of another's took the name its
+// damaged file was to move to (a log another program left there): the damaged file and its logs
+// go together to the next free aside name, and the other file stays as it was.
+TEST(RecoveryCutShort, ATakenAsideNameSendsTheDamagedFileToTheNextFreeOne) {
+  TempFolder root(fastFolder());
+  const fs::path original = root.path() / "original";
+  const auto keys = makeDamagedBox(original);
+  const std::string file = std::string(kRecoveredBox) + ".qvbox";
+  const auto damaged = recoveryBytes(original / file);
+  const auto log = recoveryBytes(original / (file + "-wal"));
+  // Ended after the new box took its recovery's name (the first move), before the log moved.
+  const fs::path folder = root.path() / "ended";
+  copyFolder(original, folder);
+  ASSERT_TRUE(endedAtMove(2, [&] {
+    Database db(folder);
+    registerTestAdapters(db);
+    db.recoverBox(kRecoveredBox);
+  }));
+  ASSERT_TRUE(fs::exists(folder / (file + "-recovered-1")));
+  const std::string foreign = "another program's log";
+  std::ofstream(folder / (file + "-unreadable-1-wal")) << foreign;
+  Database db(folder);
+  registerTestAdapters(db);
+  auto box = db.openBox<Note>(kRecoveredBox);
+  std::set<std::string> found;
+  for (const Key& key : box->keys()) found.insert(key.textValue());
+  EXPECT_EQ(found, keys);
+  box->close();
+  std::set<std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    files.insert(entry.path().filename().string());
+  }
+  const std::string next = file + "-unreadable-2";
+  EXPECT_EQ(files, (std::set<std::string>{file, file + "-unreadable-1-wal", next, next + "-wal",
+                                          next + "-shm"}));
+  EXPECT_EQ(recoveryBytes(folder / next), damaged);
+  EXPECT_EQ(recoveryBytes(folder / (next + "-wal")), log);
+  const auto left = recoveryBytes(folder / (file + "-unreadable-1-wal"));
+  EXPECT_EQ(std::string(left.begin(), left.end()), foreign);
+}
+
 // The stored payload of every row of the box file, by key text.
 std::map<std::string, std::vector<char>> storedPayloads(const fs::path& path) {
   std::map<std::string, std::vector<char>> rows;

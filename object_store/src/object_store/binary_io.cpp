@@ -9,7 +9,87 @@ namespace {
 // Nesting of maps and records beyond this is refused, so crafted input cannot exhaust the stack.
 constexpr int kMaxDepth = 32;
 constexpr const char* kNotEnoughBytes = "Not enough bytes available.";
+
+// Steps over one tagged value by the encoding's layout alone, as BinaryReader reads it; false
+// when the bytes end before it does or a tag is unknown.
+class LayoutWalk {
+ public:
+  explicit LayoutWalk(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+  bool value(int depth) {
+    std::uint8_t tag = 0;
+    if (!byte(tag)) return false;
+    switch (static_cast<ValueTag>(tag)) {
+      case ValueTag::null:
+      case ValueTag::boolFalse:
+      case ValueTag::boolTrue:
+        return true;
+      case ValueTag::integer:
+      case ValueTag::real:
+        return skip(8);
+      case ValueTag::text: {
+        std::uint32_t length = 0;
+        return u32(length) && skip(length);
+      }
+      case ValueTag::intList: {
+        std::uint32_t count = 0;
+        return u32(count) && skip(std::size_t{count} * 8);
+      }
+      case ValueTag::map: {
+        std::uint32_t count = 0;
+        if (depth + 1 > kMaxDepth || !u32(count)) return false;
+        for (std::uint32_t i = 0; i < count; ++i) {
+          std::uint32_t length = 0;
+          if (!u32(length) || !skip(length) || !value(depth + 1)) return false;
+        }
+        return true;
+      }
+      case ValueTag::record:
+        return depth + 1 <= kMaxDepth && fields(depth + 1);
+    }
+    return false;
+  }
+  bool atEnd() const { return pos_ == bytes_.size(); }
+
+ private:
+  // A record's type id, then its field count and (index, value) pairs.
+  bool fields(int depth) {
+    std::uint8_t typeId = 0;
+    std::uint8_t count = 0;
+    if (!byte(typeId) || !byte(count)) return false;
+    for (std::uint8_t i = 0; i < count; ++i) {
+      std::uint8_t index = 0;
+      if (!byte(index) || !value(depth)) return false;
+    }
+    return true;
+  }
+  bool skip(std::size_t count) {
+    if (count > bytes_.size() - pos_) return false;
+    pos_ += count;
+    return true;
+  }
+  bool byte(std::uint8_t& out) {
+    if (pos_ == bytes_.size()) return false;
+    out = bytes_[pos_++];
+    return true;
+  }
+  bool u32(std::uint32_t& out) {
+    if (4 > bytes_.size() - pos_) return false;
+    out = 0;
+    for (int i = 0; i < 4; ++i) out |= std::uint32_t{bytes_[pos_ + i]} << (8 * i);
+    pos_ += 4;
+    return true;
+  }
+
+  const std::vector<std::uint8_t>& bytes_;
+  std::size_t pos_ = 0;
+};
 }  // namespace
+
+bool isWholeRecord(const std::vector<std::uint8_t>& bytes) {
+  if (bytes.empty() || bytes[0] != static_cast<std::uint8_t>(ValueTag::record)) return false;
+  LayoutWalk walk(bytes);
+  return walk.value(0) && walk.atEnd();
+}
 
 void BinaryWriter::writeU32(std::uint32_t v) {
   for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));

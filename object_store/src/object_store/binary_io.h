@@ -126,4 +126,9 @@ class FieldTable {
   const AdapterRegistry* registry_ = nullptr;
 };
 
+// True when the bytes are exactly one record as the store writes it (tag, type id, field table),
+// read by its layout alone: nothing missing, nothing after it. A damaged file's record that stops
+// early or runs on is told from one that reads, whatever adapters are registered.
+bool isWholeRecord(const std::vector<std::uint8_t>& bytes);
+
 }  // namespace object_store

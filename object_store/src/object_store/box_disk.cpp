@@ -13,6 +13,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "object_store/box_file.h"
@@ -143,18 +144,51 @@ std::filesystem::path recoveredName(const std::filesystem::path& path,
   return path.string() + kRecoveredTag + aside.string().substr(number);
 }
 
-void finishRecovery(const std::filesystem::path& path, const std::filesystem::path& recovered,
-                    const std::filesystem::path& aside, const std::string& name) {
+std::filesystem::path finishRecovery(const std::filesystem::path& path,
+                                     const std::filesystem::path& recovered,
+                                     const std::filesystem::path& aside, const std::string& name) {
+  std::filesystem::path target = aside;
+  // What this call moved and where it is now, to be moved back should a move fail.
+  std::vector<std::pair<std::string, std::filesystem::path>> moved;
+  const auto undo = [&] {
+    for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+      renameNoReplace(it->second, path.string() + it->first);
+    }
+  };
   // The side files first: a box file never stands without its log.
   for (const char* suffix : {"-journal", "-wal", "-shm", ""}) {
     const std::string from = path.string() + suffix;
     if (!boxFileExists(from)) continue;
-    const int error = renameNoReplace(from, aside.string() + suffix);
-    if (error != 0) throw ioFailure(error, "Box \"" + name + "\" cannot be set aside");
+    int error = renameNoReplace(from, target.string() + suffix);
+    if (error == EEXIST) {
+      // A file of another's took the name meanwhile (a log another program left, a copy a sync
+      // tool made): what this call moved and the rest go together under the next free name, so
+      // that a decided recovery always ends.
+      try {
+        target = asideName(path);
+      } catch (...) {
+        undo();
+        throw;
+      }
+      for (auto& [done, at] : moved) {
+        const std::filesystem::path there = target.string() + done;
+        if (renameNoReplace(at, there) == 0) at = there;
+      }
+      error = renameNoReplace(from, target.string() + suffix);
+    }
+    if (error != 0) {
+      undo();
+      throw ioFailure(error, "Box \"" + name + "\" cannot be set aside");
+    }
+    moved.emplace_back(suffix, target.string() + suffix);
   }
   const int error = renameNoReplace(recovered, path);
-  if (error != 0) throw ioFailure(error, "Box \"" + name + "\" could not be replaced");
+  if (error != 0) {
+    undo();
+    throw ioFailure(error, "Box \"" + name + "\" could not be replaced");
+  }
   syncFolder(path.parent_path());
+  return target;
 }
 
 void settleLeftovers(const std::filesystem::path& path, const std::string& name) {
@@ -234,25 +268,15 @@ std::filesystem::path setAsideFile(const std::filesystem::path& path, const std:
   return aside;
 }
 
-bool putBack(const std::filesystem::path& aside, const std::filesystem::path& path) {
-  bool back = true;
-  // The side files first, as they were moved: a box file never stands without its log.
-  for (const char* suffix : {"-journal", "-wal", "-shm", ""}) {
-    std::error_code ec;
-    if (!std::filesystem::exists(aside.string() + suffix, ec)) continue;
-    back = renameNoReplace(aside.string() + suffix, path.string() + suffix) == 0 && back;
-  }
-  syncFolder(path.parent_path());
-  return back;
-}
-
 void refuseLinks(const std::filesystem::path& path, const std::string& name) {
   for (const char* suffix : kSideSuffixes) {
     struct stat st {};
     if (::lstat((path.string() + suffix).c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-      throw StoreError(StoreError::Kind::io, "Box \"" + name + "\" is reached through a link (" +
-                                                 path.filename().string() + suffix +
-                                                 "); it is not opened.");
+      const std::string file = path.filename().string() + suffix;
+      throw StoreError(
+          StoreError::Kind::io,
+          "Box \"" + name + "\" is reached through a link (" + file + "); it is not opened.",
+          StoreError::IoCause::link, file);
     }
   }
 }

@@ -39,10 +39,13 @@ void settleLeftovers(const std::filesystem::path& path, const std::string& name)
 std::filesystem::path recoveredName(const std::filesystem::path& path,
                                     const std::filesystem::path& aside);
 // Moves the box file with its side files to `aside` (what is there already stays) and the
-// recovered box under the name: the end of a recovery, whoever began it. StoreError (io) when a
-// move fails.
-void finishRecovery(const std::filesystem::path& path, const std::filesystem::path& recovered,
-                    const std::filesystem::path& aside, const std::string& name);
+// recovered box under the name: the end of a recovery, whoever began it. Where a name under
+// `aside` is taken by a file of another's, the files go to the next free aside name instead.
+// Returns where they went. StoreError (io) when a move fails; what this call moved is then
+// moved back.
+std::filesystem::path finishRecovery(const std::filesystem::path& path,
+                                     const std::filesystem::path& recovered,
+                                     const std::filesystem::path& aside, const std::string& name);
 
 // Log files left beside a box file that is gone belong to that lost box: SQLite would replay
 // them into a new file of the same name. They are moved to asideName, never deleted.
@@ -52,8 +55,6 @@ void setAsideOrphanedSideFiles(const std::filesystem::path& path, const std::str
 // left in the log stays with its file) and returns where. On failure whatever moved is moved
 // back and StoreError (io) thrown.
 std::filesystem::path setAsideFile(const std::filesystem::path& path, const std::string& name);
-// Moves a set-aside box back under its name (undoing setAsideFile); false when it cannot.
-bool putBack(const std::filesystem::path& aside, const std::filesystem::path& path);
 
 // StoreError (io) when the box file or a side file is a symbolic link: SQLite would read and
 // write the logs beside the link's target, another program's file.

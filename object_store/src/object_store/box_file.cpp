@@ -191,16 +191,15 @@ std::filesystem::path BoxFile::replace(const std::filesystem::path& path, const 
   // should this process end before it has moved the files itself.
   syncFolder(path.parent_path());
   try {
-    finishRecovery(path, recovered, aside, name);
+    return finishRecovery(path, recovered, aside, name);
   } catch (...) {
     // Another opener found the recovery decided and finished it meanwhile.
     if (!boxFileExists(recovered) && boxFileExists(path)) return aside;
-    // A move that failed is undone, so that the file stays where it was; what cannot be undone
-    // the next open finishes.
-    if (boxFileExists(recovered) && putBack(aside, path)) removeScratch(recovered);
+    // The moves that failed were undone, so the file stays where it was; what could not be
+    // undone the next open finishes.
+    if (boxFileExists(recovered) && boxFileExists(path)) removeScratch(recovered);
     throw;
   }
-  return aside;
 }
 
 void BoxFile::putStored(const std::vector<StoredRow>& rows) {

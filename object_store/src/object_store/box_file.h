@@ -3,6 +3,7 @@
 // in box_check, what a damaged one still holds in box_salvage.cpp.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -48,14 +49,34 @@ class BoxFile {
   static std::filesystem::path replace(const std::filesystem::path& path, const std::string& name,
                                        const std::optional<BoxCipher>& cipher,
                                        const std::vector<StoredRow>& rows);
+  // What a damaged box file still holds: the rows to carry, and how many rows were found that do
+  // not read whole (not carried).
+  struct Salvaged {
+    std::vector<StoredRow> rows;
+    std::size_t unreadable = 0;
+  };
+  // How far a salvage may go: the rows it may visit and the row ids it may try (steps), the
+  // bytes it may keep, and the time it may take (none: no limit).
+  struct SalvageBounds {
+    std::size_t steps = 0;
+    std::size_t bytes = 0;
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    // Far beyond what a file of this size holds when its pages are sound, and within what this
+    // computer can do.
+    static SalvageBounds forFileOf(std::uintmax_t size);
+  };
   // The rows of a damaged box file that can still be read, only reading it: every row whose
-  // key is a key and whose payload opens with the cipher (any payload in a plain box), found
-  // by row id so that a page that cannot be read costs only its own rows; a key stored as a
-  // text is left out where the same key is there as a blob. StoreError: damaged
-  // when the meta table cannot be read or names another box, undecryptable when the file is
-  // sealed and the cipher provably not its key (or given for a plain box, or missing).
-  static std::vector<StoredRow> salvage(const std::filesystem::path& path, const std::string& name,
-                                        const std::optional<BoxCipher>& cipher);
+  // key is a key and whose payload reads whole (opens with the cipher; in a plain box, is one
+  // whole record), found by row id, forward only and each row once, so that a page that cannot
+  // be read costs only its own rows. A page the file's end cuts through counts as missing, not
+  // as zeros. A key stored as a text is left out where the same key is there as a blob; of the
+  // rows of one key the last one that reads is taken. StoreError: damaged when the meta table
+  // cannot be read or names another box, undecryptable when the file is sealed and the cipher
+  // provably not its key (or given for a plain box, or missing), beyondBounds when the walk
+  // would pass its bounds (forFileOf the file's size unless given).
+  static Salvaged salvage(const std::filesystem::path& path, const std::string& name,
+                          const std::optional<BoxCipher>& cipher,
+                          std::optional<SalvageBounds> bounds = std::nullopt);
   ~BoxFile();
   BoxFile(const BoxFile&) = delete;
   BoxFile& operator=(const BoxFile&) = delete;

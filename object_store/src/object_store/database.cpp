@@ -128,17 +128,18 @@ std::optional<Database::Recovery> Database::recoverBox(
   // A recovery cut short is finished first: its box is the one to recover from.
   settleLeftovers(path, name);
   if (!boxFileExists(path)) return std::nullopt;
-  std::vector<BoxFile::StoredRow> rows;
+  BoxFile::Salvaged salvaged;
   try {
-    rows = BoxFile::salvage(path, name, cipher);
+    salvaged = BoxFile::salvage(path, name, cipher);
   } catch (const StoreError& e) {
     // Without a readable meta table nothing can be told apart: the file is only set aside. A
-    // disk that fails is no damage: nothing is moved.
+    // disk that fails is no damage, and a salvage past its bounds no result: nothing is moved.
     if (e.kind() != StoreError::Kind::damaged) throw;
   }
   Recovery recovery;
-  recovery.setAside = BoxFile::replace(path, name, cipher, rows);
-  recovery.carried = rows.size();
+  recovery.setAside = BoxFile::replace(path, name, cipher, salvaged.rows);
+  recovery.carried = salvaged.rows.size();
+  recovery.unreadable = salvaged.unreadable;
   return recovery;
 }
 

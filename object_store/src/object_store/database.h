@@ -67,12 +67,16 @@ class Database {
     std::filesystem::path setAside;
     // Records carried over into the new box.
     std::size_t carried = 0;
+    // Records found in the file that do not read whole (cut, zeroed, failing their tag): not
+    // carried.
+    std::size_t unreadable = 0;
   };
   // Recovers a damaged box: the records that can still be read from its file (see
   // BoxFile::salvage; none when even its meta table is lost) are carried over as they are
   // stored into a new box of the name, and the damaged file is set aside, unchanged. None when
   // there is no such file. StoreError: invalidArgument while the box is open, undecryptable
-  // when the key provably is not the box's.
+  // when the key provably is not the box's, beyondBounds when reading the file would take more
+  // than a recovery is given (the file then stays as it is).
   std::optional<Recovery> recoverBox(const std::string& name,
                                      const std::optional<std::vector<std::uint8_t>>& key = {});
   // The file that holds the box: every byte outside [A-Za-z0-9_-] of the name is written as

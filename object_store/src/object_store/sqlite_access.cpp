@@ -1,6 +1,7 @@
 #include "object_store/sqlite_access.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -25,6 +26,28 @@ StoreError::IoCause folderCause(sqlite3* db) {
   }
   if (disk.f_bavail == 0) return StoreError::IoCause::noRoom;
   return StoreError::IoCause::other;
+}
+
+// The box file or a file beside it that belongs to another user and cannot be written by this
+// one (as after a run as the administrator): empty when there is none.
+std::string othersFileAt(const std::filesystem::path& file) {
+  const std::string folder = file.parent_path().string();
+  if (::access(folder.c_str(), W_OK) != 0) return {};
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    const std::string path = file.string() + suffix;
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) == 0 && status.st_uid != ::geteuid() &&
+        ::access(path.c_str(), W_OK) != 0) {
+      return std::filesystem::path(path).filename().string();
+    }
+  }
+  return {};
+}
+
+std::string othersFile(sqlite3* db) {
+  const char* file = db != nullptr ? sqlite3_db_filename(db, "main") : nullptr;
+  if (file == nullptr || *file == '\0') return {};
+  return othersFileAt(file);
 }
 
 }  // namespace
@@ -59,6 +82,14 @@ void throwSqliteFailure(sqlite3* db, int rc, const std::string& what) {
   if (code == SQLITE_FULL) cause = StoreError::IoCause::noRoom;
   if (code == SQLITE_READONLY) cause = StoreError::IoCause::readOnly;
   if (code == SQLITE_BUSY || code == SQLITE_LOCKED) cause = StoreError::IoCause::busy;
+  if (cause == StoreError::IoCause::readOnly || cause == StoreError::IoCause::other) {
+    // A file of another user in a folder this one can write: that file is the cause.
+    std::string file = othersFile(db);
+    if (!file.empty()) {
+      throw StoreError(StoreError::Kind::io, message, StoreError::IoCause::othersFile,
+                       std::move(file));
+    }
+  }
   if (cause == StoreError::IoCause::other) cause = folderCause(db);
   throw StoreError(StoreError::Kind::io, message, cause);
 }
@@ -135,22 +166,34 @@ void DbCloser::operator()(sqlite3* db) const {
   sqlite3_close_v2(db);
 }
 
-Connection openDatabase(const std::filesystem::path& path, const std::string& name,
-                        int extraFlags) {
+Connection openDatabase(const std::filesystem::path& path, const std::string& name, int extraFlags,
+                        const char* vfs) {
   sqlite3* raw = nullptr;
   const int mode = (extraFlags & SQLITE_OPEN_READONLY) != 0 ? 0 : SQLITE_OPEN_READWRITE;
-  const int rc =
-      sqlite3_open_v2(path.c_str(), &raw,
-                      mode | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW | extraFlags, nullptr);
+  const int rc = sqlite3_open_v2(
+      path.c_str(), &raw, mode | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW | extraFlags, vfs);
   Connection db(raw);
-  if (rc != SQLITE_OK) throwSqliteFailure(raw, rc, "Box \"" + name + "\" could not be opened");
+  if (rc != SQLITE_OK) {
+    const std::string what = "Box \"" + name + "\" could not be opened";
+    // A file SQLite could not open is not named by the connection: asked here.
+    const int code = rc & 0xff;
+    if (code == SQLITE_CANTOPEN || code == SQLITE_READONLY || code == SQLITE_PERM) {
+      std::string file = othersFileAt(path);
+      if (!file.empty()) {
+        throw StoreError(StoreError::Kind::io, what + ": " + sqlite3_errmsg(raw),
+                         StoreError::IoCause::othersFile, std::move(file));
+      }
+    }
+    throwSqliteFailure(raw, rc, what);
+  }
   sqlite3_busy_timeout(db.get(), kBusyWaitMs);
   sqlite3_extended_result_codes(db.get(), 0);
   return db;
 }
 
-Connection openReadOnly(const std::filesystem::path& path, const std::string& name) {
-  auto db = openDatabase(path, name, SQLITE_OPEN_READONLY);
+Connection openReadOnly(const std::filesystem::path& path, const std::string& name,
+                        const char* vfs) {
+  auto db = openDatabase(path, name, SQLITE_OPEN_READONLY, vfs);
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   return db;
 }

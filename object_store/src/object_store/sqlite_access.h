@@ -71,10 +71,13 @@ struct DbCloser {
 using Connection = std::unique_ptr<sqlite3, DbCloser>;
 
 // Opens the file for reading and writing (SQLITE_OPEN_READONLY in extraFlags: reading only),
-// never through a symbolic link; SQLite waits up to 5 s for another process's lock.
-Connection openDatabase(const std::filesystem::path& path, const std::string& name, int extraFlags);
+// never through a symbolic link; SQLite waits up to 5 s for another process's lock. `vfs`: the
+// name of a registered file layer, none for the default.
+Connection openDatabase(const std::filesystem::path& path, const std::string& name, int extraFlags,
+                        const char* vfs = nullptr);
 // A connection that can only read: it never rolls a journal back into the file, and it neither
 // checkpoints nor deletes a write-ahead log when it closes.
-Connection openReadOnly(const std::filesystem::path& path, const std::string& name);
+Connection openReadOnly(const std::filesystem::path& path, const std::string& name,
+                        const char* vfs = nullptr);
 
 }  // namespace object_store

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace object_store {
 
@@ -29,24 +30,34 @@ class StoreError : public std::runtime_error {
     // lock another process holds, a file that cannot be opened). Never damage: the file is left
     // as it was and opens again once the disk is well.
     io,
+    // Reading what a damaged box file still holds took more rows, memory or time than a recovery
+    // is given (a file whose pages point round in circles, say). Nothing was moved or changed.
+    beyondBounds,
   };
   // What an io failure comes from, for a message in plain words.
   enum class IoCause {
-    other,     // a file that cannot be opened (a link, a missing folder, ...)
-    noRoom,    // the disk (or the user's quota) is full
-    readOnly,  // the folder or file cannot be written
-    busy,      // another process holds the file longer than the store waits
+    other,       // a file that cannot be opened (a link, a missing folder, ...)
+    noRoom,      // the disk (or the user's quota) is full
+    readOnly,    // the folder or file cannot be written
+    busy,        // another process holds the file longer than the store waits
+    link,        // the box file or a file beside it is a symbolic link, which is never opened
+    othersFile,  // the box file or a file beside it belongs to another user and cannot be written
   };
 
-  StoreError(Kind kind, const std::string& message, IoCause cause = IoCause::other)
-      : std::runtime_error(message), kind_(kind), cause_(cause) {}
+  StoreError(Kind kind, const std::string& message, IoCause cause = IoCause::other,
+             std::string file = {})
+      : std::runtime_error(message), kind_(kind), cause_(cause), file_(std::move(file)) {}
   Kind kind() const { return kind_; }
   // Meaningful for io failures only.
   IoCause ioCause() const { return cause_; }
+  // The name (in the box's folder) of the file the failure is about, where one is known: the
+  // link, the file of another user, the box that could not be salvaged.
+  const std::string& file() const { return file_; }
 
  private:
   Kind kind_;
   IoCause cause_;
+  std::string file_;
 };
 
 }  // namespace object_store

@@ -154,10 +154,16 @@ TEST_F(HistoryHolderSyncStateTest, ADiskFaultOfTheSynchronisationIsSaidBesideThe
   sqlite3_close(other);
   EXPECT_FALSE(synced);
   const DriveHistoryState& state = cubit->state();
-  EXPECT_NE(state.syncError.find("the list is incomplete"), std::string::npos) << state.syncError;
+  // The lists still open: they hold what could be stored, and the rest comes later; nothing says
+  // the projects cannot be opened.
   EXPECT_NE(state.syncError.find("Another program holds the file of your saved projects"),
             std::string::npos)
       << state.syncError;
+  EXPECT_NE(state.syncError.find("The list shows the projects that could be stored; the others "
+                                 "are added once that program lets it go."),
+            std::string::npos)
+      << state.syncError;
+  EXPECT_EQ(state.syncError.find("cannot be opened"), std::string::npos) << state.syncError;
   EXPECT_TRUE(state.storeError.empty()) << state.storeError;
   EXPECT_EQ(state.historyList.size(), 1u) << "the projects stored stay listed";
   // Once the file is free the next synchronisation stores everything and the words go.

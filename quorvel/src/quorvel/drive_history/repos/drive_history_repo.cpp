@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <new>
 
 #include "quorvel/drive_history/repos/history_time.h"
 #include "quorvel/shared/async/off_thread.h"
@@ -14,9 +15,10 @@ namespace {
 
 using StoreErrorKind = DriveHistoryStoreError::Kind;
 
-// A disk fault in the user's words: what is wrong with the disk, and that the projects wait
-// unchanged. Neither the box's name nor the database engine's words reach the user.
-std::string diskFaultText(object_store::StoreError::IoCause cause) {
+// A disk fault in the user's words: what is wrong, which file when one is to blame, what the user
+// can do, and that the projects wait unchanged. Neither the box's name nor the database engine's
+// words reach the user.
+std::string diskFaultText(object_store::StoreError::IoCause cause, const std::string& file) {
   using Cause = object_store::StoreError::IoCause;
   const char* unchanged = " Nothing in them was changed; ";
   switch (cause) {
@@ -35,11 +37,33 @@ std::string diskFaultText(object_store::StoreError::IoCause cause) {
                  "Another program holds the file of your saved projects, so they "
                  "cannot be opened or changed now.") +
              unchanged + "once that program lets it go they are shown as before.";
+    case Cause::link:
+      return "The file \"" + file +
+             "\" in Documents is a link to another file, and a link is never opened in place of "
+             "the file of your saved projects, so they cannot be opened or changed now." +
+             unchanged + "replace the link by the file it points to and they are shown as before.";
+    case Cause::othersFile:
+      return "The file \"" + file +
+             "\" in Documents belongs to another user of this computer (as after running the "
+             "application as administrator), so your saved projects cannot be opened or changed "
+             "now." +
+             unchanged +
+             "once the file is yours again (an administrator can give it back to you) they are "
+             "shown as before.";
     case Cause::other:
       break;
   }
   return std::string("The file of your saved projects in Documents cannot be opened now.") +
          unchanged + "once it can be opened they are shown as before.";
+}
+
+DriveHistoryStoreError::DiskFault diskFaultOf(object_store::StoreError::IoCause cause) {
+  using Cause = object_store::StoreError::IoCause;
+  using Fault = DriveHistoryStoreError::DiskFault;
+  if (cause == Cause::noRoom) return Fault::noRoom;
+  if (cause == Cause::readOnly) return Fault::readOnly;
+  if (cause == Cause::busy) return Fault::busy;
+  return Fault::none;
 }
 
 DriveHistoryStoreError translate(const object_store::StoreError& e) {
@@ -55,7 +79,15 @@ DriveHistoryStoreError translate(const object_store::StoreError& e) {
           "The file of your saved projects is damaged and cannot be read. It is "
           "kept unchanged.");
     case object_store::StoreError::Kind::io:
-      return DriveHistoryStoreError(StoreErrorKind::storage, diskFaultText(e.ioCause()));
+      return DriveHistoryStoreError(StoreErrorKind::storage, diskFaultText(e.ioCause(), e.file()),
+                                    diskFaultOf(e.ioCause()));
+    case object_store::StoreError::Kind::beyondBounds:
+      return DriveHistoryStoreError(
+          StoreErrorKind::storage,
+          "The file of your saved projects is too badly damaged to be read within the time and "
+          "memory a recovery may take, so nothing was recovered and the file is kept unchanged. "
+          "To start again with the projects of the drive-history service, move the file \"" +
+              e.file() + "\" out of Documents (keep it if projects saved only here matter).");
     default:
       return DriveHistoryStoreError(StoreErrorKind::storage,
                                     "Your saved projects cannot be used just now. Nothing in them "
@@ -177,8 +209,21 @@ QCoro::Task<std::size_t> DriveHistoryRepo::recoverDamagedBox() {
     } catch (...) {
       // The repository remembers it for this run as well.
     }
-    const auto recovery = database->recoverBox(name, key);
-    return recovery ? recovery->carried : std::size_t{0};
+    try {
+      const auto recovery = database->recoverBox(name, key);
+      return recovery ? recovery->carried : std::size_t{0};
+    } catch (const std::bad_alloc&) {
+      throw DriveHistoryStoreError(
+          StoreErrorKind::storage,
+          "There was not enough memory to recover your saved projects; the damaged file is kept "
+          "as it was. Close other programs and press Recover again.");
+    } catch (const object_store::StoreError&) {
+      throw;
+    } catch (const std::exception&) {
+      throw DriveHistoryStoreError(StoreErrorKind::storage,
+                                   "Your saved projects could not be recovered; the damaged file "
+                                   "is kept as it was. Press Recover to try again.");
+    }
   });
   const std::size_t carried = co_await offThread(recover);
   if (userId == userId_) newBoxUser_ = userId;

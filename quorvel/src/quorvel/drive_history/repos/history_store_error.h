@@ -22,12 +22,23 @@ class DriveHistoryStoreError : public std::runtime_error {
     // Anything else the store reports.
     storage,
   };
-  DriveHistoryStoreError(Kind kind, const std::string& message)
-      : std::runtime_error(message), kind_(kind) {}
+  // What keeps a storage failure's disk from taking a write: the words of a failure depend on
+  // what the user was doing (a synchronisation that stored part of what it brought, an open).
+  enum class DiskFault {
+    none,
+    noRoom,    // the disk or quota is full
+    readOnly,  // Documents cannot be written
+    busy,      // another program holds the file
+  };
+  DriveHistoryStoreError(Kind kind, const std::string& message,
+                         DiskFault diskFault = DiskFault::none)
+      : std::runtime_error(message), kind_(kind), diskFault_(diskFault) {}
   Kind kind() const { return kind_; }
+  DiskFault diskFault() const { return diskFault_; }
 
  private:
   Kind kind_;
+  DiskFault diskFault_;
 };
 
 }  // namespace quorvel

@@ -98,6 +98,25 @@ std::string syncFailureMessage(const std::exception_ptr& error) {
     // A disk fault met while the synchronisation stored what it brought: the lists still read,
     // but hold only what was stored before it. Said in the store's own words, as an open's.
     if (e.kind() != DriveHistoryStoreError::Kind::storage) return {};
+    // The lists still open: what the disk does, that they hold what could be stored, and when
+    // the rest comes.
+    using Fault = DriveHistoryStoreError::DiskFault;
+    const char* notAll =
+        " so not every project from the drive-history service could be stored on this computer. "
+        "The list shows the projects that could be stored; the others are added ";
+    switch (e.diskFault()) {
+      case Fault::noRoom:
+        return std::string("There is no room left in Documents,") + notAll +
+               "once there is room again.";
+      case Fault::readOnly:
+        return std::string("Documents cannot be written,") + notAll +
+               "once Documents can be written again.";
+      case Fault::busy:
+        return std::string("Another program holds the file of your saved projects,") + notAll +
+               "once that program lets it go.";
+      case Fault::none:
+        break;
+    }
     return std::string(
                "Not every project from the drive-history service could be stored on this "
                "computer, so the list is incomplete. ") +
