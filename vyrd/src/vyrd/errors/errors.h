@@ -2,6 +2,8 @@
 // key or personal data: a failed request shows its URL with path values replaced by names.
 #pragma once
 
+#include "vyrd_store/store/store.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -94,7 +96,7 @@ class HttpTransportError : public std::runtime_error {
 
 // A transfer this client ended itself (abortTransfers: the application is closing): an expected
 // end, which callers pass on as a connection failure but never report.
-class TransfersEndedError : public HttpTransportError {
+class TransfersEndedError : public HttpTransportError, public vyrd_store::EndedByClosing {
  public:
   using HttpTransportError::HttpTransportError;
 };

@@ -18,7 +18,7 @@ bool AuthenticationRepo::fetchCatalogueKey() {
     auth.removeAuthFromClient();
     auth.clearStore();
     return true;
-  } catch (const TransfersEndedError&) {
+  } catch (const vyrd_store::EndedByClosing&) {
     // The application is closing: nothing failed that anyone need hear of.
     return false;
   } catch (const std::exception& error) {

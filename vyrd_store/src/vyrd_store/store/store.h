@@ -7,6 +7,13 @@
 
 namespace vyrd_store {
 
+// Marks an error of an operation that ended because the application is closing (its store or its
+// transfers were closed under it): an expected end, passed on as a failure but never reported.
+class EndedByClosing {
+ public:
+  virtual ~EndedByClosing() = default;
+};
+
 template <typename V>
 class Store {
  public:

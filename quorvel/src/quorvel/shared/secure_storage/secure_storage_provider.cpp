@@ -32,6 +32,11 @@ nlohmann::json keyArgument(const std::string& storedKey) {
   return arguments;
 }
 
+[[noreturn]] void throwFailure(const std::string& text, const ChannelReply& reply) {
+  if (reply.code == "closed") throw SecureStoreClosedError(text);
+  throw SecureStoreError(text);
+}
+
 }  // namespace
 
 SecureStorageProvider::SecureStorageProvider(PlatformChannels& channels)
@@ -47,25 +52,26 @@ ChannelReply SecureStorageProvider::blockingCall(const std::string& method,
 
 void SecureStorageProvider::add(const std::string& key, const std::string& value) {
   const ChannelReply reply = blockingCall("write", {{"key", storageKey(key)}, {"value", value}});
-  if (!reply.isSuccess()) throw SecureStoreError(storageFailureText("write", key, reply));
+  if (!reply.isSuccess()) throwFailure(storageFailureText("write", key, reply), reply);
 }
 
 std::optional<std::string> SecureStorageProvider::get(const std::string& key) {
-  auto value = readValue(key, blockingCall("read", {{"key", storageKey(key)}}));
-  if (auto* error = std::get_if<std::string>(&value)) throw SecureStoreError(*error);
+  const ChannelReply reply = blockingCall("read", {{"key", storageKey(key)}});
+  auto value = readValue(key, reply);
+  if (auto* error = std::get_if<std::string>(&value)) throwFailure(*error, reply);
   return std::get<0>(std::move(value));
 }
 
 bool SecureStorageProvider::del(const std::string& key) {
   if (!get(key)) return false;
   const ChannelReply reply = blockingCall("delete", {{"key", storageKey(key)}});
-  if (!reply.isSuccess()) throw SecureStoreError(storageFailureText("delete", key, reply));
+  if (!reply.isSuccess()) throwFailure(storageFailureText("delete", key, reply), reply);
   return true;
 }
 
 void SecureStorageProvider::deleteAll() {
   const ChannelReply reply = blockingCall("deleteAll", nullptr);
-  if (!reply.isSuccess()) throw SecureStoreError(storageFailureText("deleteAll", "", reply));
+  if (!reply.isSuccess()) throwFailure(storageFailureText("deleteAll", "", reply), reply);
 }
 
 // The coroutines copy what they need before their first await and touch no member after it:

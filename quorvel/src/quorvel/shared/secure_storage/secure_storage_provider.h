@@ -30,6 +30,12 @@ class SecureStoreError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The store's channel was closed because the application is closing.
+class SecureStoreClosedError : public SecureStoreError, public vyrd_store::EndedByClosing {
+ public:
+  using SecureStoreError::SecureStoreError;
+};
+
 class SecureStorageProvider : public vyrd_store::Store<std::string> {
  public:
   // `channels` must outlive the wrapper and every call in flight.

@@ -4,14 +4,27 @@
 
 #include "quorvel/shared/async/off_thread.h"
 #include "quorvel/shared/state/bloc.h"
+#include "vyrd_store/store/store.h"
 
 namespace quorvel::detail {
 
 namespace {
 Q_LOGGING_CATEGORY(lcState, "quorvel.shared.state")
+
+// Work ended because the application is closing: expected, so never reported.
+bool endedByClosing(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const vyrd_store::EndedByClosing&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
+}  // namespace
 
 void logListenerError(const std::exception_ptr& error) {
+  if (endedByClosing(error)) return;
   qCWarning(lcState) << "state listener failed:" << describe(error).c_str();
 }
 
@@ -24,6 +37,7 @@ void logUnhandledEvent(const char* typeName) {
 }
 
 void logHandlerError(const std::exception_ptr& error) {
+  if (endedByClosing(error)) return;
   qCWarning(lcState) << "event handler failed:" << describe(error).c_str();
 }
 
