@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "core/event_loop_wait.h"
 #include "quorvel/drive_design/widgets/drive_spec_inputs.h"
@@ -274,6 +275,43 @@ TEST(NumericFieldPaste, TheRefusalTakesNoWidthAndGoesWhenTheUserMovesOn) {
   QApplication::sendEvent(load->edit(), &out);
   EXPECT_EQ(message->text(), "Please enter Load*");
   EXPECT_TRUE(message->isVisible());
+}
+
+// Typed key by key, a number stays as typed: nothing completes it into an entry (25 is not
+// 250.00) and a refused key leaves no first entry behind. A list that takes words as well
+// completes words only.
+TEST(EditableListTyping, ATypedNumberIsNeverCompletedIntoAnEntry) {
+  QWidget window;
+  auto* column = new QVBoxLayout(&window);
+  auto* list = new DriveSpecEditableDropdown("driveRDiameterOrTeeth");
+  list->setEntries({"140.00", "250.00", "300.00", "630.00"}, "200.00");
+  auto* widths = new DriveSpecEditableDropdown("beltWidthOrGroove");
+  widths->allowText();
+  widths->setEntries({"Standard", "Optimal", "25", "50"}, "25");
+  column->addWidget(list);
+  column->addWidget(widths);
+  // Completion follows the focused field, as the user's keys do.
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(testing::waitUntil([&] { return window.isActiveWindow(); }));
+  struct Case {
+    DriveSpecEditableDropdown* list;
+    const char* typed;
+    const char* shown;
+  };
+  for (const Case& c :
+       {Case{list, "25", "25"}, Case{list, "3", "3"}, Case{list, "6", "6"}, Case{list, "abc", ""},
+        Case{list, "1.4.0", "1.40"}, Case{list, "12345678901", "1234567890"},
+        Case{widths, "5", "5"}, Case{widths, "2", "2"}, Case{widths, "Opt", "Optimal"}}) {
+    SCOPED_TRACE(c.typed);
+    QLineEdit* edit = c.list->lineEdit();
+    edit->setFocus();
+    ASSERT_TRUE(edit->hasFocus());
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, c.typed);
+    EXPECT_EQ(edit->text(), c.shown);
+  }
 }
 
 TEST(NumericFieldPaste, AnEditableListSaysTheRefusalUnderItself) {

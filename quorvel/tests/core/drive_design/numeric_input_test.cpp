@@ -20,6 +20,10 @@ TEST(NumericInput, EditFilter) {
            Case{"12", "", ""},
            Case{"", ".", "."},
            Case{"", "-5", "5"},
+           // A longer text the program wrote is shortened as asked, never lengthened.
+           Case{"1234567890.0", "1234567890.", "1234567890."},
+           Case{"1234567890.0", "234567890.0", "234567890.0"},
+           Case{"1234567890.0", "1234567890.05", "1234567890.0"},
        }) {
     EXPECT_EQ(filterNumericEdit(c.previous, c.proposed), QString(c.kept)) << c.proposed;
   }

@@ -9,8 +9,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -26,6 +28,7 @@
 #include "quorvel/drive_design/widgets/service_factor_dialog.h"
 #include "quorvel/drive_history/models/drive_history_entity.h"
 #include "quorvel/shared/format_double.h"
+#include "quorvel/shared/number_text.h"
 #include "quorvel/shared/widgets/custom_check_box.h"
 #include "quorvel/shared/widgets/custom_elevated_button.h"
 #include "quorvel/shared/widgets/custom_outlined_button.h"
@@ -39,6 +42,14 @@
 
 namespace quorvel {
 namespace {
+
+// A number field of a form: a whole part that keeps it in the calculation's range, and the value
+// of the state that the field stands for.
+struct NumberField {
+  const char* key;
+  const char* whole;
+  std::function<double(const DriveDesignState&)> value;
+};
 
 class DriveDesignScreenTest : public ::testing::Test {
  protected:
@@ -69,15 +80,67 @@ class DriveDesignScreenTest : public ::testing::Test {
     return found;
   }
 
+  static void leave(QLineEdit* edit) {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(edit, &out);
+    testing::drainEvents();
+  }
   // Types as a person would and leaves the field.
   static void typeInto(QLineEdit* edit, const QString& text) {
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, text);
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(edit, &out);
+    leave(edit);
+  }
+  // Pastes over the whole text with the keys.
+  static void pasteOver(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keySequence(edit, QKeySequence::Paste);
     testing::drainEvents();
+  }
+
+  // Key by key a second point and an eleventh character are refused, and a paste that would
+  // break either rule is refused whole: after every edit the field shows the number the state
+  // holds, which the drawing, the results and the saved project take from it.
+  void expectEachFieldShowsWhatTheStateHolds(const std::vector<NumberField>& fields) {
+    for (const NumberField& f : fields) {
+      SCOPED_TRACE(f.key);
+      auto* edit = find<QLineEdit>(f.key);
+      ASSERT_NE(edit, nullptr);
+      ASSERT_TRUE(edit->isVisible() && edit->isEnabled());
+      const QString whole = f.whole;
+      struct Typed {
+        QString keys;
+        QString shown;
+      };
+      for (const Typed& t : {Typed{whole + ".2.3", whole + ".23"},
+                             Typed{whole + ".123456789012", (whole + ".123456789012").left(10)}}) {
+        typeInto(edit, t.keys);
+        EXPECT_EQ(edit->text(), t.shown) << t.keys.toStdString();
+        EXPECT_DOUBLE_EQ(f.value(cubit.state()), t.shown.toDouble()) << t.keys.toStdString();
+      }
+      // A lone point is no number: the field says so and Proceed stays closed.
+      const double held = f.value(cubit.state());
+      typeInto(edit, ".");
+      EXPECT_EQ(edit->text(), ".");
+      EXPECT_TRUE(find<QLabel>(QString(f.key) + "_error")->text().startsWith("Please enter "));
+      EXPECT_FALSE(screen->isProceedEnabled());
+      EXPECT_DOUBLE_EQ(f.value(cubit.state()), held);
+      typeInto(edit, whole + ".5");
+      EXPECT_TRUE(screen->isProceedEnabled());
+      for (const char* refused : {"1.2.3", "12345678901", "1,5"}) {
+        pasteOver(edit, refused);
+        EXPECT_EQ(edit->text(), whole + ".5") << refused;
+        EXPECT_DOUBLE_EQ(f.value(cubit.state()), (whole + ".5").toDouble()) << refused;
+      }
+      pasteOver(edit, whole + ".75");
+      leave(edit);
+      EXPECT_EQ(edit->text(), whole + ".75");
+      EXPECT_DOUBLE_EQ(f.value(cubit.state()), (whole + ".75").toDouble());
+    }
   }
   void type(const QString& field, const QString& text) { typeInto(find<QLineEdit>(field), text); }
   // Types into an editable list (a pulley) and leaves it.
@@ -793,35 +856,76 @@ TEST_F(DriveDesignScreenTest, AnExistingDrivesFactorBelongsToItsBeltKind) {
   }
 }
 
+// A typed tooth count or diameter is taken when it is a whole number, exactly as typed (nothing
+// completes it into an entry of the list); any other text brings back the value the state holds.
 TEST_F(DriveDesignScreenTest, TypedPulleysOfAnExistingDrive) {
-  // V-belt diameters may carry decimals; tooth counts must be whole numbers.
   struct Case {
     DriveDesignType type;
     BeltDriveType section;
+    const char* dimension;
+    const char* list;
     const char* typed;
-    bool taken;
+    const char* taken;  // the text shown for the value taken; none when the state's comes back
   };
-  for (const Case& c : {Case{DriveDesignType::existingTwoPulleyVBelt,
-                             testing::section("stNaClassicalA"), "187.5", true},
-                        Case{DriveDesignType::existingTowPulleySynchronousBelt,
-                             testing::section("stNaTalvyn8M"), "30.5", false},
-                        Case{DriveDesignType::existingTowPulleySynchronousBelt,
-                             testing::section("stNaTalvyn8M"), "30", true}}) {
+  const auto vBelt = DriveDesignType::existingTwoPulleyVBelt;
+  const auto sync = DriveDesignType::existingTowPulleySynchronousBelt;
+  const BeltDriveType classical = testing::section("stNaClassicalA");
+  const BeltDriveType talvyn = testing::section("stNaTalvyn8M");
+  const char* mm = "Millimetre";
+  const char* in = "Inches";
+  const char* driveR = "driveRDiameterOrTeeth";
+  const char* driveN = "driveNDiameterOrTeeth";
+  for (const Case& c : {
+           Case{vBelt, classical, mm, driveR, "25", "25.00"},
+           Case{vBelt, classical, mm, driveR, "3", "3.00"},
+           Case{vBelt, classical, mm, driveR, "224", "224.00"},
+           Case{vBelt, classical, mm, driveN, "25", "25.00"},
+           Case{vBelt, classical, mm, driveR, "abc", nullptr},
+           Case{vBelt, classical, mm, driveN, "abc", nullptr},
+           Case{vBelt, classical, mm, driveR, "160.5", nullptr},
+           Case{vBelt, classical, mm, driveR, "187.5", nullptr},
+           Case{vBelt, classical, mm, driveR, "1.2.3", nullptr},
+           Case{vBelt, classical, mm, driveR, "", nullptr},
+           Case{vBelt, classical, in, driveR, "6", "6.00"},
+           Case{vBelt, classical, in, driveR, "abc", nullptr},
+           Case{vBelt, classical, in, driveR, "6.5", nullptr},
+           Case{sync, talvyn, mm, driveR, "30", "30.0"},
+           Case{sync, talvyn, mm, driveN, "3", "3.0"},
+           Case{sync, talvyn, mm, driveR, "30.5", nullptr},
+           Case{sync, talvyn, mm, driveN, "abc", nullptr},
+       }) {
+    SCOPED_TRACE(std::string(c.list) + " " + c.dimension + " typed " + c.typed);
     cubit.clearDriveSelectionEvent();
-    open(c.type, c.section);
-    const double before = cubit.state().selectedDriveRDiameterOrTeeth;
-    auto* list = find<QComboBox>("driveRDiameterOrTeeth");
-    auto* edit = list->lineEdit();
+    open(c.type, c.section, c.dimension);
+    const bool isDriveR = std::string(c.list) == driveR;
+    auto selected = [&] {
+      return isDriveR ? cubit.state().selectedDriveRDiameterOrTeeth
+                      : cubit.state().selectedDriveNDiameterOrTeeth;
+    };
+    const double before = selected();
+    // The focus moves on for real: the list shows the state's value only once it is left.
+    screen->activateWindow();
+    ASSERT_TRUE(testing::waitUntil([&] { return screen->isActiveWindow(); }));
+    auto* edit = find<QComboBox>(c.list)->lineEdit();
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, c.typed);
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(edit, &out);
+    // What stands in the field is what was typed, as far as the number rules let it.
+    EXPECT_EQ(edit->text(), std::string(c.typed) == "1.2.3" ? QString("1.23")
+                            : std::string(c.typed) == "abc" ? QString()
+                                                            : QString(c.typed));
+    find<QLineEdit>("driveRSpeed")->setFocus();
     testing::drainEvents();
-    EXPECT_EQ(cubit.state().selectedDriveRDiameterOrTeeth,
-              c.taken ? QString(c.typed).toDouble() : before)
-        << c.typed;
+    ASSERT_FALSE(edit->hasFocus());
+    if (c.taken) {
+      EXPECT_EQ(selected(), QString(c.typed).toDouble());
+      EXPECT_EQ(edit->text(), c.taken);
+    } else {
+      EXPECT_EQ(selected(), before);
+      EXPECT_EQ(edit->text(), c.type == vBelt ? QString::number(before, 'f', 2)
+                                              : QString::fromStdString(decimalText(before)));
+    }
   }
 }
 
@@ -984,6 +1088,52 @@ TEST_F(DriveDesignScreenTest, ActualLengthShownInInchesStaysAStockLength) {
   pressProceed();
   EXPECT_EQ(openBox(), nullptr);
   EXPECT_EQ(pushes, 1);
+}
+
+TEST_F(DriveDesignScreenTest, EveryNumberFieldOfTheNewDriveFormShowsWhatTheCalculationUses) {
+  open(DriveDesignType::newDriveDesign, testing::section("stNaTalvyn8M"));
+  confirmServiceFactor();
+  using S = DriveDesignState;
+  expectEachFieldShowsWhatTheStateHolds({
+      {"driveRSpeed", "1160", [](const S& s) { return s.driveRSpeed; }},
+      {"driveNSpeed", "875", [](const S& s) { return s.driveNSpeed; }},
+      {"engineLoad", "1", [](const S& s) { return s.engineLoad; }},
+      {"centerDistance", "950", [](const S& s) { return s.centerDistance; }},
+      {"serviceFactorSynchronous", "1", [](const S& s) { return *s.serviceFactorSynchronous; }},
+      {"serviceFactorVBelt", "1", [](const S& s) { return *s.serviceFactorVBelt; }},
+      {"minCCTravel", "10", [](const S& s) { return s.minCCTravelDistance; }},
+      {"maxCCTravel", "20", [](const S& s) { return s.maxCCTravelDistance; }},
+      {"maxDriveRDiameter", "300", [](const S& s) { return s.maxDriveRDiameter; }},
+      {"maxDriveNDiameter", "400", [](const S& s) { return s.maxDriveNDiameter; }},
+      {"maxDriveRWidth", "50", [](const S& s) { return s.maxDriveRWidth; }},
+      {"maxDriveNWidth", "60", [](const S& s) { return s.maxDriveNWidth; }},
+      {"driveNSpeedPlusTol", "2", [](const S& s) { return s.driveNSpeedPositiveTolerance; }},
+      {"driveNSpeedMinusTol", "2", [](const S& s) { return s.driveNSpeedNegativeTolerance; }},
+      {"hoursPerWeek", "100", [](const S& s) { return s.hoursPerWeek; }},
+      {"weeksPerYear", "50", [](const S& s) { return s.weeksPerYear; }},
+      {"energyCost", "0", [](const S& s) { return s.energyCost; }},
+  });
+}
+
+TEST_F(DriveDesignScreenTest, EveryNumberFieldOfTheExistingDriveFormShowsWhatTheCalculationUses) {
+  open(DriveDesignType::existingTwoPulleyVBelt, testing::section("stNaClassicalA"));
+  confirmServiceFactor();
+  using S = DriveDesignState;
+  expectEachFieldShowsWhatTheStateHolds({
+      {"engineLoad", "1", [](const S& s) { return s.engineLoad; }},
+      {"serviceFactor", "1", [](const S& s) { return *s.serviceFactorVBelt; }},
+      {"driveRSpeed", "1160", [](const S& s) { return s.driveRSpeed; }},
+      {"centerDistance", "950", [](const S& s) { return s.centerDistance; }},
+      {"hoursPerWeek", "100", [](const S& s) { return s.hoursPerWeek; }},
+      {"weeksPerYear", "50", [](const S& s) { return s.weeksPerYear; }},
+      {"energyCost", "0", [](const S& s) { return s.energyCost; }},
+  });
+  // The drive the drawing and the results are made from has the load the field shows.
+  EXPECT_NEAR(SessionTesting::driveCopy(provider).pulleys.at(0).power,
+              cubit.state().engineLoad / 1.34102, 1e-9);
+  choose("actualBeltLength");
+  expectEachFieldShowsWhatTheStateHolds(
+      {{"actualBeltLength", "2000", [](const S& s) { return s.actualBeltLength; }}});
 }
 
 // A cleared load is never calculated as 0: the drive keeps the load the state holds, which the

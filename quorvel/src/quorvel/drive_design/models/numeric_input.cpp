@@ -23,7 +23,9 @@ QString filterNumericCharacters(const QString& text) {
 QString filterNumericEdit(const QString& previous, const QString& proposed) {
   const QString kept = filterNumericCharacters(proposed);
   if (kept.count(QLatin1Char('.')) > 1) return previous;
-  if (kept.size() > kMaxNumericInputLength) {
+  // Only an edit that lengthens the text is held to the limit: a longer value written by the
+  // program (a normalised 10-digit number, a stored one) can still be shortened key by key.
+  if (kept.size() > kMaxNumericInputLength && kept.size() > previous.size()) {
     if (previous.size() >= kMaxNumericInputLength) return previous;
     return kept.left(kMaxNumericInputLength);
   }

@@ -11,7 +11,8 @@ namespace quorvel {
 inline constexpr int kMaxNumericInputLength = 10;
 
 // The text a field keeps after an edit from `previous` to `proposed`: other characters are
-// dropped; an edit that would give a second point, or grow a full field, is refused.
+// dropped; an edit that would give a second point, or grow a full field, is refused; a longer
+// edit is cut to the limit.
 QString filterNumericEdit(const QString& previous, const QString& proposed);
 
 // A paste is taken whole or not at all: the per-key filter would silently turn "12,5" into 125

@@ -26,7 +26,8 @@ SpecFieldValidator withRange(SpecFieldValidator first, DriveInput input,
 
 SpecFieldValidator loadValidator() {
   return [](const QString& text) {
-    if (text.isEmpty()) return QStringLiteral("Please enter Load*");
+    // A lone point is no number: the state keeps its load, so the field must not pass.
+    if (!parseFieldNumber(text)) return QStringLiteral("Please enter Load*");
     if (parseFieldNumber(text) == 0.0)
       return QStringLiteral("Rated power must be greater than 0.0");
     return QString();
@@ -35,18 +36,18 @@ SpecFieldValidator loadValidator() {
 
 SpecFieldValidator positiveValidator(const QString& label, const QString& what) {
   return [label, what](const QString& text) {
-    if (text.trimmed().isEmpty()) return QStringLiteral("Please enter ") + label;
     const auto value = parseFieldNumber(text);
-    if (value && !(*value > 0)) return what + QStringLiteral(" must be greater than 0");
+    if (!value) return QStringLiteral("Please enter ") + label;
+    if (!(*value > 0)) return what + QStringLiteral(" must be greater than 0");
     return QString();
   };
 }
 
 SpecFieldValidator serviceFactorValidator(const QString& label) {
   return [label](const QString& text) {
-    if (text.trimmed().isEmpty()) return QStringLiteral("Please enter ") + label;
     const auto value = parseFieldNumber(text);
-    if (value && *value < 1) return QStringLiteral("Service factor must be 1.0 or more");
+    if (!value) return QStringLiteral("Please enter ") + label;
+    if (*value < 1) return QStringLiteral("Service factor must be 1.0 or more");
     return QString();
   };
 }

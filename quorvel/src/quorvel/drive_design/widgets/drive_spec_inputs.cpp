@@ -1,18 +1,23 @@
 #include "quorvel/drive_design/widgets/drive_spec_inputs.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCompleter>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QStringListModel>
 #include <QStyle>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -25,32 +30,37 @@
 namespace quorvel {
 
 SpecFieldValidator requiredValidator(const QString& label) {
+  // A lone point is no number either: the state keeps its value, so the field must not pass.
   return [label](const QString& text) {
-    return text.trimmed().isEmpty() ? QStringLiteral("Please enter ") + label : QString();
+    return parseFieldNumber(text) ? QString() : QStringLiteral("Please enter ") + label;
   };
 }
 
-namespace {
-
-// Applies the input rules to every user edit; the line edit's current text is the text before
-// the edit.
+// Applies the input rules to each key and input-method commit. QLineEdit asks after it has put
+// the edit into its own text, so the edit is judged against the text from before the event.
+// What the program writes (a state's value, a list's entry, an accepted paste) is not judged.
 class NumericEditValidator : public QValidator {
  public:
-  explicit NumericEditValidator(QLineEdit* edit) : QValidator(edit), _edit(edit) {}
+  explicit NumericEditValidator(NumericLineEdit* edit) : QValidator(edit), _edit(edit) {}
   State validate(QString& input, int& pos) const override {
-    const QString previous = _edit->text();
-    const QString kept = filterNumericEdit(previous, input);
-    if (kept == previous && input != previous) return Invalid;
+    const std::optional<QString>& previous = _edit->_textBeforeEdit;
+    if (!previous || input == *previous) return Acceptable;
+    const QString kept = filterNumericEdit(*previous, input);
+    // Refused: QLineEdit takes the edit back and tells no listener.
+    if (kept == *previous) return Invalid;
+    // The caret stays behind the characters kept from before it.
+    int keptBefore = 0;
+    for (int i = 0; i < pos && i < input.size(); ++i) {
+      if (input[i].isDigit() || input[i] == QLatin1Char('.')) ++keptBefore;
+    }
     input = kept;
-    pos = std::min<int>(pos, static_cast<int>(kept.size()));
+    pos = std::min<int>(keptBefore, static_cast<int>(kept.size()));
     return Acceptable;
   }
 
  private:
-  QLineEdit* _edit;
+  NumericLineEdit* _edit;
 };
-
-}  // namespace
 
 QLabel* fieldMessageLabel(const QString& objectName, QWidget* parent) {
   auto* label = new QLabel(parent);
@@ -108,7 +118,18 @@ void NumericLineEdit::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  // Undo and redo go back to texts the field has held.
+  if (!event->matches(QKeySequence::Undo) && !event->matches(QKeySequence::Redo)) {
+    _textBeforeEdit = text();
+  }
   QLineEdit::keyPressEvent(event);
+  _textBeforeEdit.reset();
+}
+
+void NumericLineEdit::inputMethodEvent(QInputMethodEvent* event) {
+  _textBeforeEdit = text();
+  QLineEdit::inputMethodEvent(event);
+  _textBeforeEdit.reset();
 }
 
 void NumericLineEdit::contextMenuEvent(QContextMenuEvent* event) {
@@ -215,8 +236,8 @@ void DriveSpecTextFormField::setLabel(const QString& label) {
 
 void DriveSpecTextFormField::setText(const QString& text) {
   // A value from the state is shown as the field writes numbers (digits and a point, no group
-  // separator), but whole and with its sign: the typing rules would cut a long number and drop
-  // the sign of a stored -5, which the field's check then names.
+  // separator), but whole and with its sign: a long number and the sign of a stored -5 stay, for
+  // the field's check to name (the typing rules judge keys only).
   QString shown;
   for (const QChar c : text) {
     if (c.isDigit() || c == QLatin1Char('.') || (c == QLatin1Char('-') && shown.isEmpty())) {
@@ -224,10 +245,7 @@ void DriveSpecTextFormField::setText(const QString& text) {
     }
   }
   if (_edit->hasFocus() || _edit->text() == shown) return;
-  const QValidator* typing = _edit->validator();
-  _edit->setValidator(nullptr);
   _edit->setText(shown);
-  _edit->setValidator(typing);
   _edit->setCursorPosition(0);
 }
 
@@ -260,6 +278,9 @@ DriveSpecEditableDropdown::DriveSpecEditableDropdown(const QString& fieldKey, QW
   auto* edit = new NumericLineEdit(this);
   edit->reportBeforeNormalising = true;
   setLineEdit(edit);
+  // A typed number is taken as typed: the list's own inline completion would turn 25 into the
+  // entry 250.00, and an emptied field into the first entry.
+  setCompleter(nullptr);
   edit->onFocusLost = [this](const QString& text) {
     if (onFocusLost) onFocusLost(text);
   };
@@ -280,6 +301,22 @@ QLabel* DriveSpecEditableDropdown::makeRefusalLabel(QWidget* parent) {
 void DriveSpecEditableDropdown::allowText() {
   lineEdit()->setValidator(nullptr);
   static_cast<NumericLineEdit*>(lineEdit())->acceptsAnyText = true;
+  // Words ("Standard", "Optimal") complete as typed; numbers never do.
+  _words = new QStringListModel(this);
+  auto* completer = new QCompleter(_words, this);
+  completer->setCaseSensitivity(Qt::CaseInsensitive);
+  completer->setCompletionMode(QCompleter::InlineCompletion);
+  setCompleter(completer);
+  refreshWords();
+}
+
+void DriveSpecEditableDropdown::refreshWords() {
+  if (!_words) return;
+  QStringList words;
+  for (int i = 0; i < count(); ++i) {
+    if (!parseFieldNumber(itemText(i))) words << itemText(i);
+  }
+  _words->setStringList(words);
 }
 
 void DriveSpecEditableDropdown::setEntries(const QStringList& entries, const QString& current) {
@@ -290,6 +327,7 @@ void DriveSpecEditableDropdown::setEntries(const QStringList& entries, const QSt
   if (existing != entries) {
     clear();
     addItems(entries);
+    refreshWords();
   }
   setEditText(current);
   _filling = false;

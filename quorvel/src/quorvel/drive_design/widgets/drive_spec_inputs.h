@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QComboBox>
@@ -14,6 +15,7 @@
 
 class QCheckBox;
 class QHBoxLayout;
+class QStringListModel;
 
 namespace quorvel {
 
@@ -21,8 +23,10 @@ namespace quorvel {
 using SpecFieldValidator = std::function<QString(const QString&)>;
 using TextCallback = std::function<void(const QString&)>;
 
-// "Please enter " + label when the text is blank.
+// "Please enter " + label when the text holds no number (blank, a lone point).
 SpecFieldValidator requiredValidator(const QString& label);
+
+class NumericEditValidator;
 
 // A line edit with the number input rules. On focus loss it normalises the text (unless told
 // to report first) and hands the trimmed text to `onFocusLost`. A paste (keys, context menu,
@@ -47,13 +51,18 @@ class NumericLineEdit : public QLineEdit {
  protected:
   void focusOutEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
+  friend class NumericEditValidator;
   void clearRefusal();
   QString _refusal;
+  // The text before the key or input-method commit being applied; the rules judge an edit
+  // against it. Empty outside such an edit: what the program writes is not judged.
+  std::optional<QString> _textBeforeEdit;
 };
 
 // The red message under a field: it wraps within the width its column gives it and takes none
@@ -103,7 +112,10 @@ class DriveSpecEditableDropdown : public QComboBox {
   TextCallback onFocusLost;
 
  private:
+  void refreshWords();
   bool _filling = false;
+  // The entries that are words, for completing typed words (lists that take text as well).
+  QStringListModel* _words = nullptr;
 };
 
 // A plain list; choosing nothing calls nothing.

@@ -1,7 +1,7 @@
 #include "quorvel/drive_design/widgets/existing_drive_layout.h"
 
+#include <algorithm>
 #include <array>
-#include <cmath>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -243,13 +243,16 @@ QWidget* ExistingDriveLayout::calculationQuantity() {
 
 void ExistingDriveLayout::takeTypedPulley(bool isDriveR, const QString& text) {
   const auto& s = _cubit.state();
-  const auto value = parseFieldNumber(text);
-  const bool sync = isSynchronous(s);
-  // Tooth counts are whole numbers; V-belt diameters may carry decimals.
+  // A typed pulley is a whole number of teeth or of the diameter's unit, taken as typed; any
+  // other text ("abc", "160.5", an entry's "250.00" left as it stood) brings the state's back.
+  const QString typed = text.trimmed();
+  const bool whole = !typed.isEmpty() && std::all_of(typed.begin(), typed.end(), [](QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+  });
+  const auto value = whole ? parseFieldNumber(typed) : std::nullopt;
   const InputUnit unit =
-      sync ? InputUnit{} : InputUnit{s.lengthUnitOf(DriveSpecField::driveRDiameter)};
-  const bool accepted = value && isInRange(DriveInput::pulleyDiameterOrTeeth, *value, unit) &&
-                        (!sync || std::floor(*value) == *value);
+      isSynchronous(s) ? InputUnit{} : InputUnit{s.lengthUnitOf(DriveSpecField::driveRDiameter)};
+  const bool accepted = value && isInRange(DriveInput::pulleyDiameterOrTeeth, *value, unit);
   if (!accepted) {
     _cubit.updateState();
     return;
