@@ -91,7 +91,7 @@ class DashboardJourneyTest : public ::testing::Test {
   void openSelection(std::optional<QString> id) {
     BeltSelectionScreenArgs args;
     args.id = id;
-    args.profileUnits = [] { return ProfileUnits{"Millimetre", "Kilowatts"}; };
+    args.profileUnits = [] { return ProfileUnits{"Millimetre", "Kilowatts", "Newton"}; };
     args.openDriveDesign = [this](const std::optional<QString>& i) { openDesign(i); };
     args.goToDashboard = [this] { openDashboard(); };
     args.logEvent = [this](const QString& e) { events << e; };
@@ -194,6 +194,33 @@ TEST_F(DashboardJourneyTest, DamagedRecordsAreCountedAndTheOthersListed) {
   EXPECT_EQ(dashboard->findChild<QWidget*>("drive_history_item_3"), nullptr);
   testing::showAndSettle(dashboard);
   testing::grabToPng(dashboard, testing::grabFolder() + "/dashboard_unreadable.png");
+}
+
+// A project stored here that the service has not confirmed is listed with the others and says
+// that it is on its way; a confirmed one says nothing of the kind.
+TEST_F(DashboardJourneyTest, AProjectTheServiceHasNotConfirmedIsListedAsOnItsWay) {
+  const auto section = testing::section("stNaTalvyn8M");
+  await(repo->saveDriveHistory(
+      stored("p1", "Confirmed", 1'700'000'000, "NEW_DRIVE_DESIGN", {section})));
+  auto waiting = stored("p2", "Waiting", 1'700'086'400, "NEW_DRIVE_DESIGN", {section});
+  waiting->syncStatus = "created";
+  waiting->isSynced = false;
+  await(repo->saveDriveHistory(waiting));
+  projects.attachRepo(repo.get());
+  ASSERT_TRUE(waitUntil([&] { return !projects.state().isLoading; }));
+  openDashboard();
+  // Row 2 is the newest, the one on its way.
+  auto* newest = dashboard->findChild<QWidget*>("drive_history_item_2");
+  auto* oldest = dashboard->findChild<QWidget*>("drive_history_item_1");
+  ASSERT_NE(newest, nullptr);
+  ASSERT_NE(oldest, nullptr);
+  auto* mark = newest->findChild<QLabel*>("drive_history_on_its_way");
+  ASSERT_NE(mark, nullptr);
+  EXPECT_TRUE(mark->isVisible());
+  EXPECT_EQ(mark->text(), QStringLiteral("on its way to the service"));
+  EXPECT_EQ(oldest->findChild<QLabel*>("drive_history_on_its_way"), nullptr);
+  testing::showAndSettle(dashboard);
+  testing::grabToPng(dashboard, testing::grabFolder() + "/dashboard_on_its_way.png");
 }
 
 // A projects file that cannot be read at all is said, not shown as an empty history.

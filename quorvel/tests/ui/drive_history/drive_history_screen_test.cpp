@@ -175,6 +175,30 @@ TEST_F(DriveHistoryScreenTest, RowsNumberedNewestFirstSortedAsTextAndFilteredByC
   EXPECT_EQ(filtered, (std::vector<std::string>{"epsilon", "eta"}));
 }
 
+// A project stored here that the service has not confirmed says, after its name, that it is on
+// its way; the name the grid sorts and filters by stays the name. Once confirmed the mark goes.
+TEST_F(DriveHistoryScreenTest, AProjectTheServiceHasNotConfirmedSaysItIsOnItsWay) {
+  const std::int64_t base = 1760000000;
+  auto waiting = add("Waiting", base + 3600);
+  add("Confirmed", base, "synced");
+  open();
+  ASSERT_EQ(grid()->proxy().rowCount(), 2);
+  const auto mark = [&](int row) {
+    return grid()->proxy().index(row, static_cast<int>(HistoryColumn::name)).data(kOnItsWayRole);
+  };
+  EXPECT_EQ(column(HistoryColumn::name), (std::vector<std::string>{"Waiting", "Confirmed"}));
+  EXPECT_EQ(mark(0).toString(), QStringLiteral("on its way to the service"));
+  EXPECT_FALSE(mark(1).isValid());
+  testing::grabToPng(screen.get(), testing::grabFolder() + "/drive_history_on_its_way.png");
+
+  // Confirmed in place, as a save's answer settles the box's record.
+  waiting->syncStatus = "synced";
+  waiting->isSynced = true;
+  quorvel_test::await(repo.saveDriveHistory(waiting));
+  quorvel_test::await(cubit.loadNonDeletedRecords());
+  EXPECT_FALSE(mark(0).isValid());
+}
+
 TEST_F(DriveHistoryScreenTest, EmptyHistoryShowsThePlaceholder) {
   add("Gone", 1760000000, "deleted");
   open();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPointer>
 #include <QThreadPool>
 
@@ -14,6 +15,7 @@
 #include "quorvel/service_factor/state/service_factor_cubit.h"
 #include "quorvel/shared/widgets/toast_manager.h"
 #include "quorvel/shell/state/main_layout_links.h"
+#include "support/held_proxy.h"
 #include "support/main_layout_fakes.h"
 #include "ui/shell/shell_fixture.h"
 
@@ -37,6 +39,11 @@ struct MainLayoutTest : testing::ShellFixture {
   FakeHistory* history = nullptr;
   ToastManager toasts;
   std::unique_ptr<MainLayoutView> frame;
+  // Set before SetUp: the profile and consent services accept and do not answer until the test
+  // lets `relay` go on.
+  bool heldService = false;
+  std::unique_ptr<quorvel_test::HeldProxy> relay;
+  std::unique_ptr<vyrd::VYRD> heldVyrd;
 
   void SetUp() override {
     storage.entries["qvel_collection:isFirstTimeUser"] = "true";
@@ -47,8 +54,19 @@ struct MainLayoutTest : testing::ShellFixture {
     ASSERT_TRUE(testing::waitUntil([&] { return state->routingBloc().state().isUserLoggedIn; }));
 
     providers.add(Provider<BeltDataFacade>::existing(state->quorvaneBeltData()));
-    profileRepo = std::make_unique<ProfileRepo>(state->vyrd());
-    consentRepo = std::make_unique<CookieConsentRepo>(state->vyrd());
+    vyrd::VYRD* identity = &state->vyrd();
+    if (heldService) {
+      // In front of the state's service address, which refuses once the relay lets go.
+      relay = std::make_unique<quorvel_test::HeldProxy>(9);
+      relay->hold();
+      vyrd::Configuration configuration = vyrd::Configuration::forIdentityBase(
+          relay->url("/identity"), state->vyrd().configuration().appClientId,
+          state->vyrd().configuration().corporateRootPem);
+      heldVyrd = std::make_unique<vyrd::VYRD>(state->vyrd().store(), configuration);
+      identity = heldVyrd.get();
+    }
+    profileRepo = std::make_unique<ProfileRepo>(*identity);
+    consentRepo = std::make_unique<CookieConsentRepo>(*identity);
     providers.add(Provider<ProfileBloc>::owning(
         std::make_unique<ProfileBloc>(*profileRepo, state->loader())));
     providers.add(
@@ -154,6 +172,42 @@ TEST_F(MainLayoutTest, OfflineStartOpensTheStoredHistoryAndShowsTheBannerForPend
     EXPECT_EQ(history->banner, c.banner);
     frame.reset();
   }
+}
+
+struct MainLayoutHeldServiceTest : MainLayoutTest {
+  MainLayoutHeldServiceTest() { heldService = true; }
+  void TearDown() override {
+    if (relay) relay->fail();
+    MainLayoutTest::TearDown();
+  }
+};
+
+// Signed in before, started while the service accepts the start's requests and does not answer:
+// the projects are listed from this account's copy at once, the window stays usable (no busy
+// overlay over it), and the frame says in words that the service has not answered; once the
+// request ends unanswered, the words go and the start carries on as against a service that
+// cannot be reached.
+TEST_F(MainLayoutHeldServiceTest, TheFrameSaysTheServiceHasNotAnsweredWhileTheProjectsShow) {
+  storage.entries["qvel_collection:profile_map_key"] = R"({"userId":"u-1","uniqueKey":"k-1"})";
+  storage.entries["qvel_collection:user_id"] = "u-1";
+  frame = std::make_unique<MainLayoutView>(shell(), "title", new QWidget());
+  frame->resize(1280, 720);
+  frame->show();
+  ASSERT_TRUE(testing::waitUntil([&] { return relay->waiting() > 0 && history->listings > 0; }));
+  testing::drainEvents();
+  auto* notice = frame->findChild<QLabel*>("service_not_answered_notice");
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_EQ(notice->text(), QString::fromUtf8(kServiceNotAnsweredMessage));
+  ASSERT_EQ(history->openedWith.size(), 1u);
+  EXPECT_EQ(history->openedWith.front()["userId"], "u-1");
+  EXPECT_EQ(state->loader().activeCount(), 0) << "no busy overlay over the window";
+
+  relay->fail();
+  ASSERT_TRUE(testing::waitUntil([&] { return !history->openedAndSynced.empty(); }, 60000));
+  testing::drainEvents();
+  EXPECT_FALSE(notice->isVisible());
+  EXPECT_EQ(state->loader().activeCount(), 0);
 }
 
 TEST_F(MainLayoutTest, OnlineStartOpensNothingOffline) {
