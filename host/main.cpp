@@ -52,12 +52,17 @@ int main(int argc, char** argv) {
       return 0;
     }
     const bool closing = answer == SingleInstance::Answer::closing;
-    std::cerr << (closing ? "quorvel is still closing its window."
-                          : "quorvel is already open but does not answer.")
+    const bool otherUser = answer == SingleInstance::Answer::otherUser;
+    std::cerr << (closing     ? "quorvel is still closing its window."
+                  : otherUser ? "quorvel is already open, but another user holds its socket's name."
+                              : "quorvel is already open but does not answer.")
               << std::endl;
     // A desktop user never sees that line: whatever keeps this start from running is said in a
     // window.
-    QMessageBox::information(nullptr, "Quorvel", closing ? kClosingText : kNotAnsweringText);
+    QMessageBox::information(nullptr, "Quorvel",
+                             closing     ? kClosingText
+                             : otherUser ? kOtherUserText
+                                         : kNotAnsweringText);
     return 0;
   }
   EngineWindow window(project);

@@ -386,6 +386,10 @@ TEST(HandOverSocketName, AnotherAccountHoldingTheNameIsNoRunningCopy) {
       SingleInstance instance(root.filePath(data));
       if (std::string(data) == "usable") {
         EXPECT_EQ(instance.role(), SingleInstance::Role::First);
+        // A later start cannot reach this copy through the name: it says why, not to wait.
+        SingleInstance later(root.filePath(data));
+        EXPECT_EQ(later.role(), SingleInstance::Role::Later);
+        EXPECT_EQ(later.askToBringForward(2000), SingleInstance::Answer::otherUser);
       } else {
         EXPECT_EQ(instance.role(), SingleInstance::Role::Blocked);
         EXPECT_TRUE(instance.blockedReason().contains("another user"))

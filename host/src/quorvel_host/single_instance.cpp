@@ -260,9 +260,10 @@ SingleInstance::Answer SingleInstance::askToBringForward(int boundMs) {
   const int fd = connectTo(socketName, boundMs, holder);
   // The lock is held but nobody listens: the running copy has stopped serving, it is ending.
   if (fd < 0) return Answer::closing;
+  // Another user's program under this user's name: no answer will ever come through it.
   if (holder != Holder::ThisUser) {
     ::close(fd);
-    return Answer::none;
+    return holder == Holder::OtherUser ? Answer::otherUser : Answer::none;
   }
   // A connection the running copy ends without an answer (its listening socket closed under the
   // request) is a copy that is ending; one it leaves unanswered is a copy that does not answer.

@@ -54,6 +54,7 @@ class SingleInstance {
     broughtForward,  // the running copy's window is in front now
     closing,         // the running copy is ending: its window is gone
     none,            // no answer within the bound
+    otherUser,       // another user's program holds the name the running copy is reached by
   };
   // A later copy: asks the first to bring its window forward, waiting at most `boundMs` for
   // each step.
@@ -81,6 +82,14 @@ std::string handOverSocketName(const QString& folder);
 // What a later start tells the user when the running copy is ending.
 inline constexpr const char* kClosingText =
     "Quorvel is still closing its window. Start it again in a moment.";
+
+// What a later start tells the user when another user's program holds the name the running copy
+// is reached by: waiting never mends that.
+inline constexpr const char* kOtherUserText =
+    "Quorvel is already open, but it cannot be asked to come to the front: a program of another "
+    "user of this computer holds the name through which it is reached. Switch to the open Quorvel "
+    "window yourself. To have later starts bring it forward again, close Quorvel once that "
+    "program has ended, and start it again.";
 
 // What a later start tells the user when the running copy did not answer.
 inline constexpr const char* kNotAnsweringText =

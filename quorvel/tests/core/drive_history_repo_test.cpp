@@ -255,7 +255,8 @@ TEST_F(DriveHistoryRepoTest, ADiskFaultIsToldInPlainWordsAndTheProjectsComeBack)
         stop;
   };
   const std::vector<Fault> faults = {
-      {"a -shm that is a link", "cannot be opened", false,
+      {"a -shm that is a link",
+       "The file \"drive_history_u1.qvbox-shm\" in Documents is a link to another file", false,
        [](const auto& folder, const auto& box) {
          std::filesystem::create_symlink(folder / "elsewhere", box.string() + "-shm");
        },
@@ -307,8 +308,9 @@ TEST_F(DriveHistoryRepoTest, ADiskFaultIsToldInPlainWordsAndTheProjectsComeBack)
         EXPECT_EQ(e.kind(), StoreErrorKind::storage);
         const std::string text = e.what();
         EXPECT_NE(text.find(fault.words), std::string::npos) << text;
-        for (const char* hidden : {"could not be stored", "drive_history", "SQLite", "database",
-                                   "damaged", "disk I/O"}) {
+        // Only a file to blame is named (a link, for the user to replace), never the box.
+        for (const char* hidden : {"could not be stored", "\"drive_history_u1\"", "SQLite",
+                                   "database", "damaged", "disk I/O"}) {
           EXPECT_EQ(text.find(hidden), std::string::npos) << text;
         }
       }
