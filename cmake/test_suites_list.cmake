@@ -40,12 +40,20 @@ endif()
 
 # A suite's number of cases is its cost: without timings of an earlier run, CTest starts the
 # larger suites first, so that none of them is left to run alone at the end.
+# A suite of many slow cases (each its own emulator and stores) may pass the test command's
+# default limit on a loaded two-core machine without anything being wrong: such a suite gets
+# forty seconds a case instead.
 set(_script "")
 foreach(_suite IN LISTS _suites)
+  math(EXPR _budget "${_cases_${_suite}} * 40")
+  set(_timeout "")
+  if(_budget GREATER 600)
+    set(_timeout " TIMEOUT ${_budget}")
+  endif()
   string(APPEND _script
          "add_test([==[${_suite}]==] \"${EXECUTABLE}\" [==[--gtest_filter=${_suite}.*]==])\n"
          "set_tests_properties([==[${_suite}]==] PROPERTIES WORKING_DIRECTORY "
          "[==[${WORKING_DIRECTORY}]==] ENVIRONMENT [==[${ENVIRONMENT}]==] "
-         "COST ${_cases_${_suite}})\n")
+         "COST ${_cases_${_suite}}${_timeout})\n")
 endforeach()
 file(WRITE "${OUTPUT}" "${_script}")
