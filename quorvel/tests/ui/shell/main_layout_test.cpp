@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QLabel>
 #include <QPointer>
 #include <QThreadPool>
@@ -190,6 +191,13 @@ struct MainLayoutHeldServiceTest : MainLayoutTest {
 TEST_F(MainLayoutHeldServiceTest, TheFrameSaysTheServiceHasNotAnsweredWhileTheProjectsShow) {
   storage.entries["qvel_collection:profile_map_key"] = R"({"userId":"u-1","uniqueKey":"k-1"})";
   storage.entries["qvel_collection:user_id"] = "u-1";
+  // A signed-in session whose access token is still valid: the start's requests go out to the
+  // service instead of ending the session before they are sent.
+  const qint64 now = QDateTime::currentSecsSinceEpoch();
+  storage.entries["qvel_collection:access_token"] = "access-token";
+  storage.entries["qvel_collection:refresh_token"] = "refresh-token";
+  storage.entries["qvel_collection:auth_time"] = std::to_string(now);
+  storage.entries["qvel_collection:auth_expires"] = std::to_string(now + 24 * 3600);
   frame = std::make_unique<MainLayoutView>(shell(), "title", new QWidget());
   frame->resize(1280, 720);
   frame->show();
