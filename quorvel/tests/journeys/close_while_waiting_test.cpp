@@ -192,9 +192,33 @@ class CloseWhileWaiting : public JourneyTest {
       auto run = startModule(machine);
       emulator->setFaults({{"slowMs", 600000}, {"pathContains", request.pathContains}});
       signIn(*run, email);
+      // Later requests (the new user's profile) come only once the consent is given or the names
+      // saved.
+      const auto asked = [&] {
+        return emulator->control("GET", "/_emulator/faults").at("calls") > 0;
+      };
       ASSERT_TRUE(waitUntil(
-          [&] { return emulator->control("GET", "/_emulator/faults").at("calls") > 0; }, 60000))
+          [&] {
+            return asked() || find(*run, "cookie_consent_dialog") ||
+                   find(*run, "profile_creation_dialog");
+          },
+          60000))
           << "never asked for";
+      if (!asked() && find(*run, "cookie_consent_dialog")) {
+        press(*run, "accept_all_button");
+        ASSERT_TRUE(
+            waitUntil([&] { return asked() || find(*run, "profile_creation_dialog"); }, 60000))
+            << "never asked for";
+      }
+      if (!asked()) {
+        type(*run, "first_name_field", "Ada");
+        type(*run, "last_name_field", "Lovelace");
+        auto* save = waitFor<SpinnerButton>(*run, "save_and_continue_button");
+        ASSERT_NE(save, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return save->canAct(); }));
+        click(save);
+      }
+      ASSERT_TRUE(waitUntil(asked, 60000)) << "never asked for";
       closeThenRelease(*run);
     }
     emulator->clearFaults();
@@ -208,6 +232,7 @@ TEST_F(CloseWhileWaiting, AHeldRequestOfTheSignInEndsWithoutTouchingTheGoneState
       {"the client's own sign-in for the catalogue key", "app-login", false},
       {"the catalogue key", "secrets", false},
       {"the user's sign-in", "user-login", false},
+      {"the profile after the sign-in", "profiles", false},
   };
   int account = 0;
   for (const HeldRequest& request : held) {
