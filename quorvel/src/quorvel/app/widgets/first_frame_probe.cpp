@@ -54,8 +54,14 @@ class FirstFrameProbe : public QObject {
     // Which page it was, for whoever closes the window on this line.
     std::printf("first-frame %s %s\n", saved ? "saved" : "not-saved", _shown);
     std::fflush(stdout);
-    if (_close == CloseAfter::frame) window->close();
+    if (_close == CloseAfter::frame) closeLater(window);
     if (_close == CloseAfter::input) closeAtEndOfInput();
+  }
+
+  // Closing destroys the root and this probe with it, so it never happens inside the probe's own
+  // calls; nor once the window is gone.
+  static void closeLater(QWidget* window) {
+    QTimer::singleShot(0, window, [window] { window->close(); });
   }
 
   void closeAtEndOfInput() {
@@ -64,7 +70,7 @@ class FirstFrameProbe : public QObject {
       char buffer[256];
       if (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) return;
       input->setEnabled(false);
-      if (_root) _root->window()->close();
+      if (_root) closeLater(_root->window());
     });
   }
 
