@@ -15,7 +15,9 @@
 #include <QAccessibleInterface>
 #include <QApplication>
 #include <QWidget>
+#include <QtGlobal>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace quorvel::testing {
@@ -59,6 +61,36 @@ class AccessibilityReader {
  private:
   static constexpr int kGridCellsRead = 64;
 
+  // While an item view is asked past its end, Qt's interface notes the index it refused as a
+  // warning; only that note is kept out of the test's Qt warnings, every other one goes on.
+  class StaleIndexNoteSwallowed {
+   public:
+    StaleIndexNoteSwallowed() { previous() = qInstallMessageHandler(&StaleIndexNoteSwallowed::on); }
+    ~StaleIndexNoteSwallowed() { qInstallMessageHandler(previous()); }
+    StaleIndexNoteSwallowed(const StaleIndexNoteSwallowed&) = delete;
+    StaleIndexNoteSwallowed& operator=(const StaleIndexNoteSwallowed&) = delete;
+
+   private:
+    static QtMessageHandler& previous() {
+      static QtMessageHandler handler = nullptr;
+      return handler;
+    }
+    static void on(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+      if (type == QtWarningMsg &&
+          message.startsWith(QLatin1String("QAccessibleTable::child: Invalid index"))) {
+        return;
+      }
+      if (previous() != nullptr) {
+        previous()(type, context, message);
+      } else {
+        // No handler before this one: Qt's own output.
+        qInstallMessageHandler(nullptr);
+        qt_message_output(type, context, message);
+        qInstallMessageHandler(&StaleIndexNoteSwallowed::on);
+      }
+    }
+  };
+
   // Indexes at, just past and far past the count. An item view's own interface (Qt's) lays its
   // cells out by row and column and may answer with a header cell of a row past the end, which
   // must still read safely; every other object answers with nothing.
@@ -67,6 +99,8 @@ class AccessibilityReader {
     const QAccessible::Role role = iface->role();
     const bool itemView =
         role == QAccessible::Table || role == QAccessible::List || role == QAccessible::Tree;
+    std::optional<StaleIndexNoteSwallowed> swallowed;
+    if (itemView) swallowed.emplace();
     for (const int past : {0, 1, 16}) {
       QAccessibleInterface* stale = iface->child(count + past);
       if (stale == nullptr) continue;
