@@ -180,7 +180,10 @@ class CloseWhileWaiting : public JourneyTest {
       ASSERT_TRUE(waitUntil([&] { return find(*first, "profile_creation_dialog") == nullptr; }));
       ASSERT_NE(waitFor(*first, "dashboard_screen"), nullptr);
       machine.channels.collection = _channels->collection;
-      QThreadPool::globalInstance()->waitForDone(kBound);
+      // The start's pool work may wait on the secure store, which answers on this thread: wait
+      // with the event loop running.
+      ASSERT_TRUE(
+          waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
       closeThenRelease(*first);
       emulator->setFaults({{"slowMs", 600000}, {"pathContains", request.pathContains}});
       auto second = startModule(machine);
@@ -240,8 +243,8 @@ TEST_F(CloseWhileWaiting, AHeldRequestOfTheSignInEndsWithoutTouchingTheGoneState
   }
 }
 
-// A user signed in before; the first start's clean close still prints what its ending cut short.
-TEST_F(CloseWhileWaiting, DISABLED_AHeldRequestOfTheStartEndsWithoutTouchingTheGoneState) {
+// A user signed in before: the second start is closed while one of its requests waits.
+TEST_F(CloseWhileWaiting, AHeldRequestOfTheStartEndsWithoutTouchingTheGoneState) {
   const HeldRequest held[] = {
       {"the profile at start", "profiles", true},
       {"the consent at start", "consents", true},

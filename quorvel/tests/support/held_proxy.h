@@ -169,7 +169,9 @@ class HeldProxy {
         if (got <= 0) return;
         const int to = i == 0 ? service : client;
         for (ssize_t sent = 0; sent < got;) {
-          const ssize_t n = ::write(to, buffer.data() + sent, static_cast<size_t>(got - sent));
+          // A side that has already gone must end the relay, not the test process (SIGPIPE).
+          const ssize_t n =
+              ::send(to, buffer.data() + sent, static_cast<size_t>(got - sent), MSG_NOSIGNAL);
           if (n <= 0) return;
           sent += n;
         }

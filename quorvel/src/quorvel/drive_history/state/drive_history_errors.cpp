@@ -199,6 +199,7 @@ std::string historyLoadFailureMessage(const std::string& lead, const std::except
 }
 
 void logHistoryFailure(const char* prefix, const std::exception_ptr& error) {
+  if (endedByClosing(error)) return;
   qCWarning(lcDriveHistory).noquote()
       << QString::fromUtf8(prefix) + QString::fromStdString(detail::describe(error));
 }

@@ -2,6 +2,8 @@
 
 #include <QLoggingCategory>
 
+#include "vyrd_store/store/store.h"
+
 namespace quorvel {
 
 std::string describe(const std::exception_ptr& error) {
@@ -11,6 +13,16 @@ std::string describe(const std::exception_ptr& error) {
     return e.what();
   } catch (...) {
     return "unknown error";
+  }
+}
+
+bool endedByClosing(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const vyrd_store::EndedByClosing&) {
+    return true;
+  } catch (...) {
+    return false;
   }
 }
 
@@ -27,6 +39,7 @@ Q_LOGGING_CATEGORY(lcOffThread, "quorvel.shared.offthread")
 }
 
 void logDroppedError(const std::exception_ptr& error) {
+  if (endedByClosing(error)) return;
   qCWarning(lcOffThread) << "background work failed:" << describe(error).c_str();
 }
 

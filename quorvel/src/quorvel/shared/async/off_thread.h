@@ -41,6 +41,10 @@ class ContextDestroyed : public std::exception {
 // What a failure says: the message of a std::exception, else "unknown error".
 std::string describe(const std::exception_ptr& error);
 
+// Whether work ended because the application is closing (its store or transfers closed under it):
+// an expected end, passed on as a failure but never reported.
+bool endedByClosing(const std::exception_ptr& error);
+
 // How many coroutines wait for a resumption that the event loop is still to deliver: a pool
 // job's end, a channel's reply, a calculation's landing. Whoever owns what those coroutines
 // refer to frees it only once this is 0 (a coroutine whose context died still unwinds through

@@ -4,23 +4,11 @@
 
 #include "quorvel/shared/async/off_thread.h"
 #include "quorvel/shared/state/bloc.h"
-#include "vyrd_store/store/store.h"
 
 namespace quorvel::detail {
 
 namespace {
 Q_LOGGING_CATEGORY(lcState, "quorvel.shared.state")
-
-// Work ended because the application is closing: expected, so never reported.
-bool endedByClosing(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const vyrd_store::EndedByClosing&) {
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
 }  // namespace
 
 void logListenerError(const std::exception_ptr& error) {
