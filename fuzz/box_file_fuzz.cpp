@@ -20,32 +20,19 @@
 #include <string_view>
 #include <vector>
 
+#include "box_fuzz_files.h"
 #include "object_store/database.h"
 #include "quorvel/drive_history/models/drive_history_entity.h"
 #include "quorvel/drive_history/repos/database.h"
 
 namespace {
 
+using box_fuzz::bytesOf;
+using box_fuzz::kName;
 namespace fs = std::filesystem;
 
-const char* const kName = "drive_history_u1";
-
 const fs::path& folder() {
-  static const fs::path path = [] {
-    // Memory-backed where there is one: every write of the store is synced to its file.
-    std::error_code ec;
-    const fs::path base =
-        fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-    fs::path made = base / ("qv_box_file_fuzz_" + std::to_string(::getpid()));
-    fs::create_directories(made);
-    return made;
-  }();
-  return path;
-}
-
-std::string bytesOf(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return box_fuzz::folder("box_file_fuzz");
 }
 
 std::shared_ptr<quorvel::DriveHistoryEntity> record(const std::string& historyId,

@@ -4,38 +4,19 @@
 
 #include <cstdio>
 
-#include <QEvent>
 #include <QFile>
 #include <QObject>
 #include <QThread>
 #include <QThreadPool>
 #include <QWidget>
 
+#include "close_when_shown.h"
 #include "vantro/app_context.h"
-
-namespace {
-
-class CloseWhenShown : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show) {
-      auto* window = static_cast<QWidget*>(watched);
-      QMetaObject::invokeMethod(
-          window, [window]() { window->close(); }, Qt::QueuedConnection);
-    }
-    return false;
-  }
-};
-
-}  // namespace
 
 extern "C" __attribute__((visibility("default"))) void vantro_main(
     quorvane::vantro::AppContext* context) {
   QWidget* root = context->rootWidget();
-  root->window()->installEventFilter(new CloseWhenShown(root));
+  quorvel_test_modules::closeWhenShown(root);
   const QString release = qEnvironmentVariable("QV_TEST_RELEASE_FILE");
   QObject::connect(root, &QObject::destroyed, [release] {
     // The application's end waits for the shared pool, as it does for work still running.
