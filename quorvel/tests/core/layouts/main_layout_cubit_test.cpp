@@ -5,11 +5,7 @@
 // offer to synchronise over the real history holder (its service answering nothing).
 #include "quorvel/layouts/state/main_layout_cubit.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -40,6 +36,7 @@
 #include "support/belt_session.h"
 #include "support/held_proxy.h"
 #include "support/main_layout_fakes.h"
+#include "support/silent_service_port.h"
 #include "vyrd/vyrd.h"
 #include "zelq/zelq.h"
 
@@ -631,40 +628,6 @@ TEST_F(MainLayoutCubitTest, AMissingPartFailsTheHolderNamingThePart) {
   EXPECT_TRUE(prompted.empty());
 }
 
-// A loopback port that takes connections and answers none until released: a request to it waits
-// in the listening queue, so a synchronisation against it runs until the test lets it fail.
-// Closing the socket resets every connection still queued, and the port refuses from then on.
-class SilentServicePort {
- public:
-  SilentServicePort() {
-    _socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (_socket < 0 || ::bind(_socket, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-        ::listen(_socket, 16) != 0 ||
-        ::getsockname(_socket, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-      ADD_FAILURE() << "no loopback port to listen on";
-      return;
-    }
-    _port = ntohs(address.sin_port);
-  }
-  ~SilentServicePort() { release(); }
-  SilentServicePort(const SilentServicePort&) = delete;
-  SilentServicePort& operator=(const SilentServicePort&) = delete;
-
-  std::string url() const { return "https://127.0.0.1:" + std::to_string(_port); }
-  void release() {
-    if (_socket >= 0) ::close(_socket);
-    _socket = -1;
-  }
-
- private:
-  int _socket = -1;
-  int _port = 9;
-};
-
 // The offer to synchronise over the application's own history holder and link, with a local
 // store and a history service that answers nothing until the test releases it, and then drops
 // the connection.
@@ -732,7 +695,7 @@ class MainLayoutSyncOfferTest : public ::testing::Test {
   QTemporaryDir folder;
   object_store::Database database{folder.path().toStdString()};
   std::shared_ptr<quorvel_test::FakeStore> sdkStore = std::make_shared<quorvel_test::FakeStore>();
-  SilentServicePort service;
+  quorvel_test::SilentServicePort service;
   std::unique_ptr<AppState> appState;
   SecureStorageProvider secure{channels};
   std::unique_ptr<AppRouter> router;

@@ -17,6 +17,7 @@
 #include "quorvel/shared/settings/app_settings.h"
 #include "quorvel/shared/widgets/toast_manager.h"
 #include "support/main_layout_fakes.h"
+#include "support/silent_service_port.h"
 #include "support/ui_harness.h"
 #include "zelq/zelq.h"
 
@@ -57,6 +58,8 @@ std::string corporateRootPem() {
 class SyncOfferTest : public ::testing::Test {
  protected:
   SyncOfferTest() {
+    // Signed in, so the synchronisation goes as far as the service.
+    quorvel_test::storeSignedInSession(*sdkStore);
     quorvel::Database::registerAdapters(database);
     auto vyrd = std::make_unique<vyrd::VYRD>(
         sdkStore, vyrd::Configuration::forIdentityBase("https://127.0.0.1:9/identity/", "client",
@@ -64,13 +67,14 @@ class SyncOfferTest : public ::testing::Test {
     appState = std::make_unique<AppState>(
         std::move(vyrd),
         std::make_unique<zelq::ZELQ>(
-            sdkStore, zelq::Configuration{"client", "https://127.0.0.1:9", corporateRootPem()}),
+            sdkStore, zelq::Configuration{"client", service.url(), corporateRootPem()}),
         BeltDataFacade::create(""));
     appState->init();
     appState->initDriveHistory([this]() -> object_store::Database& { return database; });
     router = std::make_unique<AppRouter>(appState->routingBloc(), secure, "/dashboard");
   }
   ~SyncOfferTest() override {
+    service.release();
     layout.reset();
     waitUntil([&] { return !history().isSyncing(); });
   }
@@ -96,6 +100,8 @@ class SyncOfferTest : public ::testing::Test {
   int offers() { return static_cast<int>(layout->findChildren<SyncConfirmDialog*>().size()); }
   SyncConfirmDialog* offer() { return layout->findChild<SyncConfirmDialog*>(); }
 
+  // The history service: silent until the test lets the synchronisation fail.
+  quorvel_test::SilentServicePort service;
   QTemporaryDir folder;
   object_store::Database database{folder.path().toStdString()};
   std::shared_ptr<quorvel_test::FakeStore> sdkStore = std::make_shared<quorvel_test::FakeStore>();
@@ -138,16 +144,16 @@ TEST_F(SyncOfferTest, OneOfferPerReconnectionWhileRecordsArePending) {
   testing::findByName<QPushButton>(offer(), "sync_confirm_button")->click();
   EXPECT_EQ(events, QStringList{"sync_data_with_server"});
   ASSERT_TRUE(waitUntil([&] { return offers() == 0 || !offer()->isVisible(); }));
-  // While the synchronisation runs, no offer. Against an unanswered service it may already have
-  // failed here; a report is delivered at once, so it is only sent while the synchronisation
-  // still runs (after it, a reconnection rightly offers again).
-  if (history().isSyncing()) {
-    channels.send({"wifi"});
-    EXPECT_TRUE(offers() == 0 || !offer()->isVisible());
-    drain();
-  }
-  // The synchronisation fails (no service here); the record is still pending, so the next
-  // reconnection asks again.
+  // While the synchronisation runs (the service holds it until released below), no offer.
+  ASSERT_TRUE(history().isSyncing());
+  channels.send({"none"});
+  channels.send({"wifi"});
+  drain();
+  EXPECT_TRUE(offers() == 0 || !offer()->isVisible());
+  EXPECT_TRUE(history().isSyncing());
+  // The synchronisation fails (the service drops its connection); the record is still pending,
+  // so the next reconnection asks again.
+  service.release();
   ASSERT_TRUE(waitUntil([&] { return !history().isSyncing(); }));
   ASSERT_TRUE(waitUntil([&] { return offers() == 0; }));
   // The frame ignores a report equal to the one before it: lose the connection first.
