@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,7 +17,8 @@ namespace fs = std::filesystem;
 inline const char* const kName = "drive_history_u1";
 
 // This process's folder, named after `target`; memory-backed where there is one, since every
-// write of the store is synced to its file.
+// write of the store is synced to its file. It goes when the process ends, so runs leave nothing
+// in memory behind them.
 inline const fs::path& folder(const char* target) {
   static const fs::path path = [target] {
     std::error_code ec;
@@ -26,6 +28,11 @@ inline const fs::path& folder(const char* target) {
     fs::create_directories(made);
     return made;
   }();
+  static const int removedAtExit = std::atexit([] {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  });
+  (void)removedAtExit;
   return path;
 }
 
