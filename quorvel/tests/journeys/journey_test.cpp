@@ -448,8 +448,10 @@ TEST_F(Journeys, ASessionEndedAtTheServiceSignsOutAtTheNextActionAndKeepsTheProj
 
   endSessionsOf("revoked@example.com");
   // A synchronisation that runs after this meets the ended session, logs it and signs out: the
-  // road under test, not a fault.
+  // road under test, not a fault. Which it meets depends on which comes first: the service's
+  // refusal of the ended token, or the sign-out of the profile's save, which has removed the token.
   allowWarning("expired userToken");
+  allowWarning("no access token is stored");
   // The next action that needs the service: saving a profile change.
   m.press("rail_profile_button");
   ASSERT_NE(m.waitFor("profile_screen"), nullptr);
