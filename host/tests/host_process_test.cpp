@@ -39,13 +39,16 @@ TEST_P(HostProcessTest, ExitCodeAndEntryArguments) {
     ASSERT_TRUE(QFile::copy(c.module, folder.filePath("data/app.so")));
   }
 
-  // A runtime folder of its own: the starts of other tests or of the user's own copy are not
-  // this one's.
+  // A home and a runtime folder of its own: the one copy per user's data is this start's, so a
+  // copy of the user's own or of another test running at the same time is not found running.
   ASSERT_TRUE(QDir(folder.path()).mkpath("run"));
+  ASSERT_TRUE(QDir(folder.path()).mkpath("home"));
   QFile::setPermissions(folder.filePath("run"),
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("XDG_RUNTIME_DIR", folder.filePath("run"));
+  environment.insert("HOME", folder.filePath("home"));
+  environment.remove("XDG_DATA_HOME");
 
   QProcess process;
   process.setProcessEnvironment(environment);
