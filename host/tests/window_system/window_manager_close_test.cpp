@@ -39,10 +39,17 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
   return value;
 }
 
+// Messages come from another client of the display, as a window manager's or a dock's do; one
+// connection for the whole run, so that the display keeps their order. Each is sent with a round
+// trip: the server discards what a client sent but had not yet read when that client hangs up.
+xcb_connection_t* otherClient() {
+  static xcb_connection_t* const connection = xcb_connect(nullptr, nullptr);
+  return connection;
+}
+
 void sendClientMessage(QWidget* window, const char* type, const char* value) {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  ASSERT_NE(x11, nullptr);
-  xcb_connection_t* connection = x11->connection();
+  xcb_connection_t* connection = otherClient();
+  ASSERT_EQ(xcb_connection_has_error(connection), 0) << "no second connection to the display";
   xcb_client_message_event_t event{};
   event.response_type = XCB_CLIENT_MESSAGE;
   event.format = 32;
@@ -52,7 +59,7 @@ void sendClientMessage(QWidget* window, const char* type, const char* value) {
   event.data.data32[1] = XCB_CURRENT_TIME;
   xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
                  reinterpret_cast<const char*>(&event));
-  xcb_flush(connection);
+  std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
 // What a window manager sends when the user closes `window` (its close button, Alt+F4).
