@@ -6,8 +6,10 @@
 #include <limits>
 
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QWindow>
 
@@ -64,11 +66,12 @@ QScreen* screenNearestTo(const QPoint& point) {
 
 // The native side of a host window: hands every event to the window procedure, reports moves to
 // a screen of another DPI as DpiChangedEvent, and closes when the window system asks although a
-// modal dialog blocks it.
+// modal dialog blocks it or an open list holds the keyboard.
 class WindowSurface : public QWidget, public QAbstractNativeEventFilter {
  public:
   explicit WindowSurface(Win32Window* owner) : _owner(owner) {
     QCoreApplication::instance()->installNativeEventFilter(this);
+    QCoreApplication::instance()->installEventFilter(this);
   }
   ~WindowSurface() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
   WindowSurface(const WindowSurface&) = delete;
@@ -87,6 +90,35 @@ class WindowSurface : public QWidget, public QAbstractNativeEventFilter {
     return true;
   }
 
+  // An open drop-down list or menu holds the keyboard, so the window manager never sees Alt+F4:
+  // the list gets it (first as a shortcut override, with which a combo box's list closes itself).
+  // Then the list closes and so does the window it belongs to, the window the window manager
+  // would have closed. The window closes from the event loop: its content, which it destroys, is
+  // still handling this key.
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (_owner == nullptr || (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)) {
+      return false;
+    }
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    QWidget* popup = QApplication::activePopupWidget();
+    if (key->key() != Qt::Key_F4 || key->modifiers() != Qt::AltModifier || popup == nullptr) {
+      return false;
+    }
+    QWidget* under = popup->parentWidget() ? popup->parentWidget()->window() : nullptr;
+    if (under == nullptr || !isOwnWindow(under)) return false;
+    for (QWidget* open = popup; open != nullptr;) {
+      open->close();
+      QWidget* next = QApplication::activePopupWidget();
+      open = next == open ? nullptr : next;
+    }
+    // Dropped should the window go first.
+    QMetaObject::invokeMethod(
+        under, [under] { under->close(); }, Qt::QueuedConnection);
+    event->accept();
+    return true;
+  }
+
   Win32Window* owner() const { return _owner; }
   bool defaultEvent(QEvent* event) { return QWidget::event(event); }
 
@@ -94,6 +126,7 @@ class WindowSurface : public QWidget, public QAbstractNativeEventFilter {
   void destroyLater() {
     _owner = nullptr;
     QCoreApplication::instance()->removeNativeEventFilter(this);
+    QCoreApplication::instance()->removeEventFilter(this);
     deleteLater();
   }
 
@@ -116,6 +149,14 @@ class WindowSurface : public QWidget, public QAbstractNativeEventFilter {
   bool event(QEvent* event) override { return Win32Window::windowProcedure(this, event); }
 
  private:
+  // This window or a window opened over it (a dialog), whose parents lead here.
+  bool isOwnWindow(const QWidget* window) const {
+    for (const QWidget* w = window; w != nullptr; w = w->parentWidget()) {
+      if (w == this) return true;
+    }
+    return false;
+  }
+
   Win32Window* _owner;
   int _dpi = kDefaultDpi;
 };

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QToolTip>
@@ -270,6 +271,65 @@ const CloseState kCloseStates[] = {
 
 INSTANTIATE_TEST_SUITE_P(States, CloseInEveryState, ::testing::ValuesIn(kCloseStates),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An open drop-down list holds the keyboard, so Alt+F4 reaches the application, not the window
+// manager.
+class AltF4WithAListOpen : public CloseInEveryState {
+ protected:
+  // A list opened over `parent`, as a combo box opens it.
+  static bool openList(QWidget* parent) {
+    auto* layout = new QVBoxLayout(parent);
+    auto* combo = new QComboBox(parent);
+    combo->addItems({"one", "two"});
+    layout->addWidget(combo);
+    combo->show();
+    combo->showPopup();
+    return exposed(combo->view()->window()) && QApplication::activePopupWidget() != nullptr;
+  }
+
+  // The key as the display hands it over while the list holds the keyboard.
+  static void pressAltF4() {
+    QWidget* list = QApplication::activePopupWidget();
+    QWidget* focus = QApplication::focusWidget();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier);
+    QApplication::sendEvent(focus != nullptr && list->isAncestorOf(focus) ? focus : list, &press);
+  }
+};
+
+TEST_F(AltF4WithAListOpen, ClosesTheListAndTheWindowItBelongsTo) {
+  ASSERT_TRUE(openList(content));
+  pressAltF4();
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the list is still open";
+  // Queued after the window's close.
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [&] { exitAfterWhatIsQueued(window.handle() == nullptr ? 2 : 1); }, Qt::QueuedConnection);
+  EXPECT_EQ(QCoreApplication::exec(), 0) << "1: the window stayed; 2: closed without ending";
+}
+
+TEST_F(AltF4WithAListOpen, InADialogClosesTheListAndOnlyTheDialog) {
+  auto* dialog = new QDialog(content);
+  dialog->open();
+  ASSERT_TRUE(exposed(dialog));
+  ASSERT_TRUE(openList(dialog));
+  bool windowThere = false;
+  QObject::connect(dialog, &QDialog::finished, [&] {
+    windowThere = window.handle() != nullptr;
+    exitAfterWhatIsQueued(7);
+  });
+  pressAltF4();
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the list is still open";
+  // Queued after the dialog's close.
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [&] {
+        if (dialog->isVisible()) exitAfterWhatIsQueued(1);
+      },
+      Qt::QueuedConnection);
+  EXPECT_EQ(QCoreApplication::exec(), 7) << "1: the dialog stayed; 0: the application ended";
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_TRUE(windowThere);
+}
 
 }  // namespace
 }  // namespace quorvane
