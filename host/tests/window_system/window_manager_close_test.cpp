@@ -191,6 +191,17 @@ bool exposed(QWidget* w) {
   return waitUntil([w] { return w->windowHandle() && w->windowHandle()->isExposed(); });
 }
 
+// A drop-down list opened over `parent`, as a combo box opens it.
+bool openList(QWidget* parent) {
+  auto* layout = new QVBoxLayout(parent);
+  auto* combo = new QComboBox(parent);
+  combo->addItems({"one", "two"});
+  layout->addWidget(combo);
+  combo->show();
+  combo->showPopup();
+  return exposed(combo->view()->window()) && QApplication::activePopupWidget() != nullptr;
+}
+
 TEST_P(CloseInEveryState, OneCloseEndsTheApplication) {
   ASSERT_TRUE(GetParam().make(content));
   QWidget* main = window.handle();
@@ -208,16 +219,7 @@ const CloseState kCloseStates[] = {
        menu->popup(content->mapToGlobal(QPoint(20, 20)));
        return exposed(menu);
      }},
-    {"comboList",
-     [](QWidget* content) {
-       auto* layout = new QVBoxLayout(content);
-       auto* combo = new QComboBox(content);
-       combo->addItems({"one", "two"});
-       layout->addWidget(combo);
-       combo->show();
-       combo->showPopup();
-       return exposed(combo->view()->window());
-     }},
+    {"comboList", openList},
     {"toolTip",
      [](QWidget* content) {
        QToolTip::showText(content->mapToGlobal(QPoint(20, 20)), "tip", content);
@@ -276,17 +278,6 @@ INSTANTIATE_TEST_SUITE_P(States, CloseInEveryState, ::testing::ValuesIn(kCloseSt
 // manager.
 class AltF4WithAListOpen : public CloseInEveryState {
  protected:
-  // A list opened over `parent`, as a combo box opens it.
-  static bool openList(QWidget* parent) {
-    auto* layout = new QVBoxLayout(parent);
-    auto* combo = new QComboBox(parent);
-    combo->addItems({"one", "two"});
-    layout->addWidget(combo);
-    combo->show();
-    combo->showPopup();
-    return exposed(combo->view()->window()) && QApplication::activePopupWidget() != nullptr;
-  }
-
   // The key as the display hands it over while the list holds the keyboard.
   static void pressAltF4() {
     QWidget* list = QApplication::activePopupWidget();
