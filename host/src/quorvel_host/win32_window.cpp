@@ -105,7 +105,9 @@ class WindowSurface : public QWidget, public QAbstractNativeEventFilter {
     if (key->key() != Qt::Key_F4 || key->modifiers() != Qt::AltModifier || popup == nullptr) {
       return false;
     }
-    QWidget* under = popup->parentWidget() ? popup->parentWidget()->window() : nullptr;
+    // A completer's list has no parent; its field takes its focus.
+    QWidget* from = popup->parentWidget() ? popup->parentWidget() : popup->focusProxy();
+    QWidget* under = from ? from->window() : QApplication::activeWindow();
     if (under == nullptr || !isOwnWindow(under)) return false;
     for (QWidget* open = popup; open != nullptr;) {
       open->close();

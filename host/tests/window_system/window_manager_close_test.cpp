@@ -14,8 +14,10 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QToolTip>
@@ -285,17 +287,33 @@ class AltF4WithAListOpen : public CloseInEveryState {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier);
     QApplication::sendEvent(focus != nullptr && list->isAncestorOf(focus) ? focus : list, &press);
   }
+
+  // Alt+F4 closes the open list and the main window, which ends the application.
+  void expectAltF4EndsTheApplication() {
+    pressAltF4();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the list is still open";
+    // Queued after the window's close.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&] { exitAfterWhatIsQueued(window.handle() == nullptr ? 2 : 1); }, Qt::QueuedConnection);
+    EXPECT_EQ(QCoreApplication::exec(), 0) << "1: the window stayed; 2: closed without ending";
+  }
 };
 
 TEST_F(AltF4WithAListOpen, ClosesTheListAndTheWindowItBelongsTo) {
   ASSERT_TRUE(openList(content));
-  pressAltF4();
-  EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the list is still open";
-  // Queued after the window's close.
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [&] { exitAfterWhatIsQueued(window.handle() == nullptr ? 2 : 1); }, Qt::QueuedConnection);
-  EXPECT_EQ(QCoreApplication::exec(), 0) << "1: the window stayed; 2: closed without ending";
+  expectAltF4EndsTheApplication();
+}
+
+TEST_F(AltF4WithAListOpen, ACompletersListClosesWithTheWindow) {
+  auto* layout = new QVBoxLayout(content);
+  auto* field = new QLineEdit(content);
+  layout->addWidget(field);
+  field->setCompleter(new QCompleter(QStringList{"one", "two"}, field));
+  field->completer()->complete();
+  ASSERT_TRUE(exposed(field->completer()->popup()));
+  ASSERT_EQ(QApplication::activePopupWidget(), field->completer()->popup());
+  expectAltF4EndsTheApplication();
 }
 
 TEST_F(AltF4WithAListOpen, InADialogClosesTheListAndOnlyTheDialog) {
